@@ -266,14 +266,17 @@ void addVerificationEndpoints(std::vector<RefEndpoint>& table) {
                         if (!devices.is_object()) devices = json::object();
                         devices[param(call, "device_id")] = param(call, "token");
                         call.server.setState("tfa_devices", devices);
-                        // The user's union key: the device answers challenges with it.
-                        unsigned char bytes[16];
-                        RAND_bytes(bytes, sizeof bytes);
-                        const std::string secret = hex(bytes, sizeof bytes);
+                        // The user's union key, made at the first registration: the
+                        // device answers challenges with it.
                         json keys = stateOr(call, "union_keys", json::object());
-                        keys[sessionAccount(call).userId] = secret;
-                        call.server.setState("union_keys", keys);
-                        return ok({{"secret", secret}});
+                        const std::string user = sessionAccount(call).userId;
+                        if (!keys.contains(user) || !keys[user].is_string()) {
+                          unsigned char bytes[16];
+                          RAND_bytes(bytes, sizeof bytes);
+                          keys[user] = hex(bytes, sizeof bytes);
+                          call.server.setState("union_keys", keys);
+                        }
+                        return ok({{"secret", keys[user]}});
                       }));
   table.push_back(sessionRow("tfa.registered", "GET", "/tfa/registered", true,
                       {{"device_id", P::Present}, {"device_sys", P::Present}}, [](RefCall& call) {
