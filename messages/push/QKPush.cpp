@@ -22,7 +22,10 @@
 #include "transfer/engine/QKTransmissionNotification.h"
 #include "transport/HttpResponse.h"
 
-QK_CLASS(QKPush, platform::Object);
+// The public settings screen unregisters at logout by these names.
+QK_CLASS(QKPush, platform::Object)
+    .classMethod("unregisterRemotePushWithCompletion:", &QKPush::unregisterRemotePushWithCompletion)
+    .classMethod("clearLocalNotifications", &QKPush::clearLocalNotifications);
 
 namespace qk_push {
 namespace {

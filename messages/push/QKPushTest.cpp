@@ -21,6 +21,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/Subprocess.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/sdk/DesktopNotifications.h"
 #include "platform/sdk/PushServiceClient.h"
 #include "platform/sdk/UnionKeySDK.h"
@@ -125,7 +126,12 @@ TEST_P(QKPushTest, AFailedUnregistrationUnbindsTheAccountAndIsRetriedAtStart) {
   for (const char* path : {"/tfa/unregister", "/v2/tfa/unregister"})
     server().injectFault(path, qktest::RefFault::withBody(qktest::RefFault::Body::ServiceError), 4);
   std::optional<bool> confirmed;
-  QKPush::unregisterRemotePushWithCompletion([&](bool ok) { confirmed = ok; });
+  // By name, as the settings screen's logout sends it.
+  const std::function<void(bool)> done = [&](bool ok) { confirmed = ok; };
+  ASSERT_TRUE(platform::Runtime::respondsTo(platform::Runtime::classNamed("QKPush"),
+                                            "unregisterRemotePushWithCompletion:"));
+  platform::Runtime::send(platform::Runtime::classNamed("QKPush"), "unregisterRemotePushWithCompletion:",
+                          platform::Arguments({platform::Value(done)}));
   ASSERT_TRUE(qktest::pumpUntil([&] { return confirmed.has_value(); }));
   EXPECT_FALSE(*confirmed);
   EXPECT_EQ(client().account(), "");
