@@ -9,6 +9,8 @@
 #include "foundation/values/QKLocalizedString.h"
 #include "messages/QKAnnouncementHTML.h"
 #include "messages/model/QKGongGaoModel.h"
+#include "platform/graphics/CGContext.h"
+#include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/CALayer.h"
 #include "platform/runtime/ClassBuilder.h"
@@ -18,6 +20,25 @@
 #include "platform/ui/UIWindow.h"
 
 QK_CLASS(QKAnnouncementView, platform::UIView);
+
+namespace announcement_view {
+namespace {
+
+// The plus turned a quarter of pi about its centre: a cross.
+std::shared_ptr<platform::UIImage> turnedQuarterOfPi(const std::shared_ptr<platform::UIImage>& image) {
+  if (!image) return image;
+  const auto size = image->size();
+  auto turned = platform::UIGraphicsImageWithDrawing(size, false, image->scale(), [&](platform::CGContext& context) {
+    context.translateCTM(size.width / 2, size.height / 2);
+    context.rotateCTM(M_PI / 4);
+    context.translateCTM(-size.width / 2, -size.height / 2);
+    image->drawInRect({0, 0, size.width, size.height});
+  });
+  return turned ? turned : image;
+}
+
+}  // namespace
+}  // namespace announcement_view
 
 QKAnnouncementView::QKAnnouncementView() {
   dismissBackgroundView_->setBackgroundColor(platform::UIColor::colorWithWhite(0, 0.4));
@@ -36,10 +57,8 @@ QKAnnouncementView::QKAnnouncementView() {
   announcementContentTextView_->setTextContainerInset({});
   announcementContentTextView_->setTextColor(qk_colorWithRGB(0x929CA9));
   announcementContentTextView_->setFont(platform::UIFont::systemFontOfSize(14));
-  closeButton_->setImage(platform::UIImage::imageNamed("file_add_gengduo"), platform::UIControlStateNormal);
-  // The plus turned a quarter of pi: a cross.
-  const double angle = M_PI / 4;
-  closeButton_->setTransform({std::cos(angle), std::sin(angle), -std::sin(angle), std::cos(angle), 0, 0});
+  closeButton_->setImage(announcement_view::turnedQuarterOfPi(platform::UIImage::imageNamed("file_add_gengduo")),
+                         platform::UIControlStateNormal);
   closeButton_->setBackgroundImage(qk_imageWithColor(platform::UIColor::colorWithWhite(0, 0.6)),
                                    platform::UIControlStateNormal);
   closeButton_->setBackgroundImage(qk_imageWithColor(platform::UIColor::colorWithWhite(0, 0.7)),
