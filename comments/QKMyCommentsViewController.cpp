@@ -4,7 +4,9 @@
 
 #include "app/config/server/QKServerConfigHelper.h"
 #include "app/framework/QKMediator.h"
+#include "comments/QKUserMessagesClearing.h"
 #include "comments/model/QKComment.h"
+#include "files/model/QKFileIconHelper.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/ui/QKAlertHelper.h"
 #include "foundation/ui/QKAttributedStringHelper.h"
@@ -19,7 +21,7 @@
 #include "transport/ErrorInfo.h"
 #include "ui/screens/QKHUDHelper.h"
 
-QK_CLASS(QKUserMessageCommentTableViewCell, QKBaseTableViewCell);
+QK_CLASS(QKUserMessageCommentTableViewCell, QKUserMessageTableViewCell);
 QK_CLASS(QKMyCommentsViewController, QKBaseTableViewController);
 
 namespace my_comments {
@@ -47,41 +49,14 @@ using platform::NSIndexPath;
 
 // The row -----------------------------------------------------------------------
 
-QKUserMessageCommentTableViewCell::QKUserMessageCommentTableViewCell(
-    platform::UITableViewCellStyle style,
-    std::string reuseIdentifier)
-    : QKBaseTableViewCell(style, std::move(reuseIdentifier)) {
-  titleLabel_->setFont(platform::UIFont::systemFontOfSize(15));
-  titleLabel_->setTextColor(qk_colorWithRGB(0x282E3D));
-  contentLabel_->setFont(platform::UIFont::systemFontOfSize(13));
-  contentLabel_->setTextColor(qk_colorWithRGB(0x929CA9));
-  contentLabel_->setNumberOfLines(2);
-  timeLabel_->setFont(platform::UIFont::systemFontOfSize(12));
-  timeLabel_->setTextColor(qk_colorWithRGB(0x929CA9));
-  contentView()->addSubview(titleLabel_);
-  contentView()->addSubview(contentLabel_);
-  contentView()->addSubview(timeLabel_);
-}
-
-platform::CGFloat QKUserMessageCommentTableViewCell::heightForCellWithObj(
-    const platform::ObjectPtr& object) {
-  return std::dynamic_pointer_cast<QKComment>(object) ? 88 : 0;
-}
-
 void QKUserMessageCommentTableViewCell::updateCellWithObj(const platform::ObjectPtr& object) {
   auto comment = std::dynamic_pointer_cast<QKComment>(object);
   if (!comment) return;
-  titleLabel_->setText(lineOf(*comment));
-  contentLabel_->setAttributedText(comment->attributedContent());
-  timeLabel_->setText(comment->createTime ? qk_readableString(*comment->createTime) : "");
-  placeSubViews();
-}
-
-void QKUserMessageCommentTableViewCell::placeSubViews() {
-  const double width = std::max(0.0, contentView()->bounds().width() - 30);
-  titleLabel_->setFrame({15, 12, width, 20});
-  contentLabel_->setFrame({15, 36, width, 20});
-  timeLabel_->setFrame({15, 60, width, 16});
+  titleLabel()->setText(lineOf(*comment));
+  timeLabel()->setText(comment->createTime ? qk_readableString(*comment->createTime) : "");
+  iconImageView()->setImage(platform::UIImage::imageNamed(
+      QKFileIconHelper::localFileIconNameWithFileModel(comment->fileModel())));
+  setNeedsLayout();
 }
 
 // The page ------------------------------------------------------------------------
@@ -196,36 +171,18 @@ void QKMyCommentsViewController::reloadData() {
 }
 
 void QKMyCommentsViewController::deleteAllComments() {
-  auto alert = qk_alertControllerWithTitle(myText("Message"), myText("confirm deletion"),
-                                           myText("cancel"), myText("determine"), {});
   std::weak_ptr<QKMyCommentsViewController> weak = sharedAs<QKMyCommentsViewController>();
-  qk_showInViewController(alert, sharedAs<platform::UIViewController>(),
-                          [weak](const std::shared_ptr<platform::UIAlertController>&,
-                                 const std::shared_ptr<platform::UIAlertAction>& action, long) {
-                            auto self = weak.lock();
-                            if (self && action &&
-                                action->style() == platform::UIAlertActionStyle::Destructive)
-                              self->clearAll();
-                          });
-}
-
-void QKMyCommentsViewController::clearAll() {
-  QKHUDHelper::showHUDLoadingInView(view());
-  auto self = sharedAs<QKMyCommentsViewController>();
-  auto failed = [self] {
-    QKHUDHelper::hideHUDLoadingInView(self->view());
-    QKHUDHelper::showToastWithMessage(myText("Operation failed, please check the network"),
-                                      self->view());
-  };
-  QKNetWork::shardstance()->pingLunClear(
-      [self, failed](const std::shared_ptr<HttpResponse>& response) {
-        // An error reply cleared nothing: the rows stay.
-        if (!response || response->errorInfo) return failed();
-        QKHUDHelper::hideHUDLoadingInView(self->view());
-        self->comments_.clear();
-        self->reloadData();
+  qk_clearMessagesAfterAsking(
+      sharedAs<platform::UIViewController>(),
+      [](QKNetWork::Result result, QKNetWork::Failure failure) {
+        QKNetWork::shardstance()->pingLunClear(std::move(result), std::move(failure));
       },
-      [failed](const std::shared_ptr<ErrorInfo>&) { failed(); });
+      [weak] {
+        if (auto self = weak.lock()) {
+          self->comments_.clear();
+          self->reloadData();
+        }
+      });
 }
 
 long QKMyCommentsViewController::tableViewNumberOfRowsInSection(platform::UITableView&, long) {

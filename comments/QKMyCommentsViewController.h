@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ui/UILabel.h"
+#include "comments/QKUserMessageTableViewCell.h"
 #include "ui/screens/QKBaseTableViewCell.h"
 #include "ui/screens/QKBaseTableViewController.h"
 #include "ui/widgets/QKScrollPageProtocols.h"
@@ -31,32 +32,17 @@ class QKUserMessagesSubViewControllerProtocol {
 };
 
 // A comment notice among the messages: the line of who commented where,
-// the words and the time.
-class QKUserMessageCommentTableViewCell : public QKBaseTableViewCell {
+// the time, the file's icon.
+class QKUserMessageCommentTableViewCell : public QKUserMessageTableViewCell {
   QK_OBJECT(QKUserMessageCommentTableViewCell)
 
  public:
-  explicit QKUserMessageCommentTableViewCell(
-      platform::UITableViewCellStyle style = platform::UITableViewCellStyle::Default,
-      std::string reuseIdentifier = {});
+  using QKUserMessageTableViewCell::QKUserMessageTableViewCell;
 
   static std::string reuseIdentifier() {
     return reuseIdentifierFor<QKUserMessageCommentTableViewCell>();
   }
-  static platform::CGFloat heightForCellWithObj(const platform::ObjectPtr& object);
   void updateCellWithObj(const platform::ObjectPtr& object) override;
-
-  const std::shared_ptr<platform::UILabel>& titleLabel() const { return titleLabel_; }
-  const std::shared_ptr<platform::UILabel>& contentLabel() const { return contentLabel_; }
-  const std::shared_ptr<platform::UILabel>& timeLabel() const { return timeLabel_; }
-
- protected:
-  void placeSubViews() override;
-
- private:
-  std::shared_ptr<platform::UILabel> titleLabel_ = std::make_shared<platform::UILabel>();
-  std::shared_ptr<platform::UILabel> contentLabel_ = std::make_shared<platform::UILabel>();
-  std::shared_ptr<platform::UILabel> timeLabel_ = std::make_shared<platform::UILabel>();
 };
 
 // The signed-in user's comment notices, 20 a page in the server's order:
@@ -107,7 +93,6 @@ class QKMyCommentsViewController : public QKBaseTableViewController,
   void requestPreviousComments();
   void requestUpdateComments();
   void reloadData();
-  void clearAll();
 
   std::weak_ptr<QKUserMessagesSubViewControllerDelegate> delegate_;
   int64_t unreadCount_ = 0;

@@ -6,6 +6,7 @@
 #include "account/manager/QKAuthorizeManager.h"
 #include "account/manager/QKLoginUserManager.h"
 #include "account/session/QKLoginModel.h"
+#include "analytics/aop/QKAOPAnalysisManager.h"
 #include "app/config/settings/QKSettingsStore.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "platform/runtime/ClassBuilder.h"
@@ -75,6 +76,8 @@ void QKAuthorizeServiceVersionPublic::loginWithLoginKey(const std::optional<std:
       [completion = std::move(completion)](bool success, const std::optional<std::string>& key,
                                            const std::optional<std::string>& secret, long type,
                                            const std::shared_ptr<SessionResponse>& response) {
+        // Click tracking describes the user of every reply, guests included.
+        QKAOPAnalysisManager::manager().registerUserInfo();
         auto& manager = QKLoginUserManager::manager();
         if (type == QKNetWork::kLoginTypeGuest) {
           manager.handleGuestLoginInfo();

@@ -5,7 +5,9 @@
 #include "app/config/QKAppStyle.h"
 #include "app/config/QKCustomConfig.h"
 #include "app/config/QKCustomManager.h"
+#include "analytics/aop/QKAOPAnalysisManager.h"
 #include "app/debug/QKDebug.h"
+#include "messages/push/QKPush.h"
 #include "app/framework/QKMContext.h"
 #include "files/model/QKLocalEdit.h"
 #include "foundation/util/QKUnity.h"
@@ -158,6 +160,8 @@ void QKBasicModuleVersionPublic::moduleSetUp(const Context& context) {
   QKNetWork::shardstance()->isSetSeverInfo();
   QKAnalysis::initWithConfigUseBlock([](QKAnalysisConfig& config) { config.setLogEnable(QKDebug::logEnable()); });
   QKAnalysis::handleApplicationDidFinishLaunchingWithOptions();
+  // Click tracking's device description, right after the statistics.
+  QKAOPAnalysisManager::manager().registerDeviceInfo();
   if (firstUse) QKAnalysis::handleInstallationDidFinishLaunchingWithOptions();
 }
 
@@ -180,12 +184,25 @@ bool QKPushModuleVersionPublic::isRemotePushEnable() {
   return config && config->isRemotePushEnable();
 }
 
-void QKPushModuleVersionPublic::moduleSetUp(const Context&) {}
-void QKPushModuleVersionPublic::moduleDidFailToRegisterForRemoteNotifications(const Context&) {}
-void QKPushModuleVersionPublic::moduleDidRegisterForRemoteNotifications(const Context&) {}
+void QKPushModuleVersionPublic::moduleSetUp(const Context& context) {
+  if (!isRemotePushEnable()) return;
+  QKPush::initPushWithLog(QKDebug::logEnable(), context ? context->launchOptions : platform::Dictionary());
+}
+
+void QKPushModuleVersionPublic::moduleDidFailToRegisterForRemoteNotifications(const Context& context) {
+  if (!isRemotePushEnable() || !context || !context->notificationsItem) return;
+  QKPush::registerDevice(std::nullopt, context->notificationsItem->notificationError.value_or(
+                                           platform::Error{"QKPush", -1, "No device token."}));
+}
+
+void QKPushModuleVersionPublic::moduleDidRegisterForRemoteNotifications(const Context& context) {
+  if (!isRemotePushEnable() || !context || !context->notificationsItem) return;
+  QKPush::registerDevice(context->notificationsItem->deviceToken, std::nullopt);
+}
 
 void QKPushModuleVersionPublic::moduleDidReceiveRemoteNotification(const Context& context) {
   if (!context || !context->notificationsItem) return;
+  if (isRemotePushEnable()) QKPush::didReceiveRemoteNotification(context->notificationsItem->userInfo, 1);
   // Taken out of the shared record, so that no later event calls it again.
   auto handler = std::exchange(context->notificationsItem->fetchCompletionHandler, nullptr);
   if (handler) handler(platform::UIBackgroundFetchResult::NewData);
@@ -194,11 +211,17 @@ void QKPushModuleVersionPublic::moduleDidReceiveRemoteNotification(const Context
 void QKPushModuleVersionPublic::moduleWillPresentNotification(const Context& context) {
   if (!context || !context->notificationsItem) return;
   auto handler = std::exchange(context->notificationsItem->willPresentCompletionHandler, nullptr);
+  if (isRemotePushEnable())
+    return QKPush::userNotificationCenterWillPresentNotification(context->notificationsItem->notification,
+                                                                 std::move(handler));
   if (handler) handler(platform::UNNotificationPresentationOptionNone);
 }
 
 void QKPushModuleVersionPublic::moduleDidReceiveNotificationResponse(const Context& context) {
   if (!context || !context->notificationsItem) return;
   auto handler = std::exchange(context->notificationsItem->completionHandler, nullptr);
+  if (isRemotePushEnable())
+    return QKPush::userNotificationCenterDidReceiveNotificationResponse(
+        context->notificationsItem->notificationResponse, std::move(handler));
   if (handler) handler();
 }

@@ -107,9 +107,11 @@ class QKPushModuleVersionPrivate : public QKMediatorObject, public virtual QKMMo
   std::string currentVersion() const override { return "VersionPrivate"; }
 };
 
-// The public cloud's notifications. The platform waits on every completion
-// handler it passes: each is called once, with the neutral answer, while no
-// push service takes the notification.
+// The public cloud's notifications: while the customisation's remote push
+// is on, the push handling (QKPush) starts at set-up and takes the device
+// token and the incoming notifications. The platform waits on every
+// completion handler it passes: each is called once, by the push handling
+// or here with the neutral answer.
 class QKPushModuleVersionPublic : public QKMediatorObject, public virtual QKMModuleProtocol {
   QK_OBJECT(QKPushModuleVersionPublic)
 

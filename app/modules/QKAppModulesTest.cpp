@@ -8,6 +8,14 @@
 #include "app/framework/QKMContext.h"
 #include "app/framework/QKMModuleManager.h"
 #include "app/modules/QKAuthorizeModule.h"
+#include "app/config/QKCustomConfig.h"
+#include "app/config/QKCustomManager.h"
+#include "foundation/values/QKLocalizedString.h"
+#include "messages/push/QKNotificationService.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UNUserNotificationCenter.h"
+#include "testing/AlertTesting.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "platform/runtime/Runtime.h"
 #include "shell/QKSetting.h"
@@ -68,6 +76,104 @@ TEST(QKAppModulesTest, EveryNotificationHandlerIsCalledOnceWithTheNeutralAnswer)
     push->moduleDidReceiveNotificationResponse(context);
   }
   EXPECT_EQ(calls, (std::vector<std::string>{"fetch new data", "present 0", "response"}));
+}
+
+// What a push payload does, by how it came and which edition's push
+// module took it: only the public module with remote push on hands it to
+// the notification service.
+TEST(QKAppModulesTest, PushPayloadsByDeliveryAndEdition) {
+  enum class Effect { nothing, alert, logout, badge };
+  enum class Delivery { inFront, delivered, opened };
+  enum class Module { publicOn, publicOff, privateEdition };
+  const struct {
+    const char* what;
+    platform::Dictionary payload;
+    Delivery delivery;
+    Module module;
+    Effect effect;
+  } cases[] = {
+      {"kicked in front", {{"t", platform::Value(std::string("kicked"))}, {"info", platform::Value(std::string("Signed in elsewhere"))}},
+       Delivery::inFront, Module::publicOn, Effect::alert},
+      {"kicked delivered", {{"t", platform::Value(std::string("kicked"))}}, Delivery::delivered, Module::publicOn, Effect::logout},
+      {"kicked opened", {{"t", platform::Value(std::string("kicked"))}}, Delivery::opened, Module::publicOn, Effect::logout},
+      {"message in front", {{"t", platform::Value(std::string("msg"))}}, Delivery::inFront, Module::publicOn, Effect::nothing},
+      {"message opened", {{"t", platform::Value(std::string("msg"))}, {"sid", platform::Value(7L)}}, Delivery::opened,
+       Module::publicOn, Effect::badge},
+      {"no kind delivered", {}, Delivery::delivered, Module::publicOn, Effect::badge},
+      {"kicked, push off", {{"t", platform::Value(std::string("kicked"))}}, Delivery::opened, Module::publicOff, Effect::nothing},
+      {"kicked, private edition", {{"t", platform::Value(std::string("kicked"))}}, Delivery::opened, Module::privateEdition,
+       Effect::nothing},
+  };
+  auto saved = QKCustomManager::manager().customConfig();
+  auto config = std::make_shared<QKCustomConfig>();
+  QKCustomManager::manager().setCustomConfig(config);
+  auto& application = platform::UIApplication::sharedApplication();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    config->setRemotePushEnable(c.module != Module::publicOff);
+    application.setApplicationIconBadgeNumber(1);
+    int logouts = 0;
+    platform::NSNotificationCenter::defaultCenter().addObserver(&logouts, "kLoginOutNotification",
+                                                                [&](const platform::NSNotification&) { ++logouts; });
+    auto context = std::make_shared<QKMContext>();
+    context->notificationsItem = std::make_shared<QKMediatorContextNotificationsItem>();
+    auto& item = *context->notificationsItem;
+    bool answered = false;
+    platform::ObjectPtr module = c.module == Module::privateEdition
+                                     ? platform::ObjectPtr(std::make_shared<QKPushModuleVersionPrivate>())
+                                     : platform::ObjectPtr(std::make_shared<QKPushModuleVersionPublic>());
+    const char* selector = "";
+    auto notification = std::make_shared<platform::UNNotification>("n", c.payload, true);
+    switch (c.delivery) {
+      case Delivery::inFront:
+        item.notification = notification;
+        item.willPresentCompletionHandler = [&](platform::UNNotificationPresentationOptions options) {
+          // Never shown by the system while the app is in front.
+          EXPECT_EQ(options, platform::UNNotificationPresentationOptionNone);
+          answered = true;
+        };
+        selector = "moduleWillPresentNotification:";
+        break;
+      case Delivery::delivered:
+        item.userInfo = c.payload;
+        item.fetchCompletionHandler = [&](platform::UIBackgroundFetchResult) { answered = true; };
+        selector = "moduleDidReceiveRemoteNotification:";
+        break;
+      case Delivery::opened:
+        item.notificationResponse = std::make_shared<platform::UNNotificationResponse>(notification, "open");
+        item.completionHandler = [&] { answered = true; };
+        selector = "moduleDidReceiveNotificationResponse:";
+        break;
+    }
+    if (platform::Runtime::respondsTo(module, selector)) {
+      platform::Runtime::send(module, selector, platform::Arguments({platform::Value(platform::ObjectPtr(context))}));
+      EXPECT_TRUE(answered);
+    }
+    qktest::pumpUntilIdle();
+    auto alert = qktest::visibleAlertView();
+    const Effect effect = alert ? Effect::alert
+                          : logouts ? Effect::logout
+                          : application.applicationIconBadgeNumber() == 0 ? Effect::badge
+                                                                           : Effect::nothing;
+    EXPECT_EQ(static_cast<int>(effect), static_cast<int>(c.effect));
+    if (alert) {
+      EXPECT_EQ(alert->title(), QKUnity::getLocalizedString(std::string("Force logout notice")));
+      EXPECT_EQ(alert->message(), "Signed in elsewhere");
+      EXPECT_EQ(alert->buttonTitleAtIndex(0), QKUnity::getLocalizedString(std::string("re-login")));
+      // "re-login" logs out.
+      ASSERT_TRUE(qktest::tapAlertViewButton(alert, 0));
+      EXPECT_EQ(logouts, 1);
+    }
+    platform::NSNotificationCenter::defaultCenter().removeObserver(&logouts);
+  }
+  // The badge never goes below 0.
+  application.setApplicationIconBadgeNumber(0);
+  QKNotificationService service;
+  service.handleNotificationWithUserInfo({});
+  EXPECT_EQ(application.applicationIconBadgeNumber(), 0);
+  config->setRemotePushEnable(false);
+  if (saved) QKCustomManager::manager().setCustomConfig(saved);
+  qktest::clearStandardPreferences();
 }
 
 class QKAuthorizeModuleTest : public ::testing::Test {

@@ -7,9 +7,11 @@
 #include "app/wiring/QKDebugScreenSources.h"
 #include "app/wiring/QKLoginScreenSources.h"
 #include "app/wiring/QKNoteFormSources.h"
+#include "analytics/aop/QKAOPAnalysisManager.h"
 #include "app/wiring/QKTransmissionListSources.h"
 #include "commonuse/model/QKCommonUseResponses.h"
 #include "files/model/QKDBTableFileModels.h"
+#include "messages/push/QKPush.h"
 #include "server/api/QKNetWork.h"
 #include "transfer/engine/QKDownloadTableOperation.h"
 
@@ -35,7 +37,9 @@ class QKAppWiring {
     settings,
     transferLists,
     loginScreens,
-    noteForms
+    noteForms,
+    push,
+    clickTracking
   };
 
   // Every owner's sources: the app's launch.
@@ -61,6 +65,8 @@ class QKAppWiring {
       QKServerConfigHelper::installSources();
     if constexpr (named<Owner::transferEngine, Owners...>())
       QKDownloadTableOperation::installSources();
+    if constexpr (named<Owner::push, Owners...>()) QKPush::installSources();
+    if constexpr (named<Owner::clickTracking, Owners...>()) QKAOPAnalysisManager::installHookSources();
     if constexpr (named<Owner::settings, Owners...>()) QKDebugScreenSources::installSources();
     if constexpr (named<Owner::transferLists, Owners...>()) QKTransmissionListSources::installSources();
     if constexpr (named<Owner::loginScreens, Owners...>()) QKLoginScreenSources::installSources();

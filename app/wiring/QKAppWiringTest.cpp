@@ -1,4 +1,9 @@
 #include "app/wiring/QKAppWiring.h"
+#include "messages/push/RemoteNotiStore.h"
+#include "platform/sdk/PushServiceClient.h"
+#include "platform/ui/UICollectionView.h"
+#include "platform/ui/UIControl.h"
+#include "transfer/engine/QKTransmissionNotification.h"
 #include "files/picker/QKCreateItemDataSource.h"
 
 #include <gtest/gtest.h>
@@ -405,12 +410,33 @@ class QKAppWiringTest : public qktest::RefServerTest {
         notYetWired("QKPriviligeHelper::setDocsEditTypeCheck", "", "the preview service"),
         notYetWired("QKFileIconHelper::setImageAnswers", "",
                     "the preview service and the local image copies"),
-        notYetWired("QKNewSeverApi::setDeviceTokenSource", "", "the push handling"),
         notYetWired("QKNetWork::setTransferRequestSink", "", "the transfer engine's manager",
                     [] { return swapsSomethingOut(&QKNetWork::setTransferRequestSink); }),
         notYetWired("QKNetWork::setOriginalImageDownloader", "", "the transfer engine"),
-        notYetWired("QKTransmissionNotification::setLocalNotificationPoster", "",
-                    "the push handling's local notifications"),
+        // The push handling's.
+        wired("QKNewSeverApi::setDeviceTokenSource", "",
+              [] {
+                RemoteNotiStore::saveDeviceToken({0x0a, 0xff});
+                const bool read = QKNewSeverApi::deviceToken() == std::optional<std::string>("0aff");
+                qktest::clearStandardPreferences();
+                return read;
+              }),
+        wired("QKTransmissionNotification::setLocalNotificationPoster", "",
+              [] {
+                auto& client = platform::PushServiceClient::sharedInstance();
+                client.resetForTesting();
+                client.setPresenterForTesting([](const auto&, auto) {});
+                QKTransmissionNotification::localNotificationWithMessage("wired", {});
+                const bool posted = client.localNotifications().size() == 1 &&
+                                    client.localNotifications().front().alertBody == "wired";
+                client.resetForTesting();
+                return posted;
+              }),
+        // Click tracking's.
+        wired("UIControl::setSentActionHook", "",
+              [] { return swapsSomethingOut(&platform::UIControl::setSentActionHook); }),
+        wired("UICollectionView::setItemSelectionHook", "",
+              [] { return swapsSomethingOut(&platform::UICollectionView::setItemSelectionHook); }),
     };
     // The facade's listing records: a response comes back as its class.
     for (const auto& names :

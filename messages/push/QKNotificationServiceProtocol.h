@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "app/framework/QKMServiceProtocol.h"
+#include "platform/foundation/Value.h"
 
 // The notification service, reached through the mediator by this name. A
 // login registers the signed-in user for push; the facade, which sits below
@@ -16,4 +18,13 @@ class QKNotificationServiceProtocol : public virtual QKMServiceProtocol {
   static constexpr const char* kRegisterPushSelector = "registerPushWIthUserId:";
 
   virtual void registerPushWIthUserId(std::string userId) = 0;
+  // The completion (may be none) gets whether the server confirmed it.
+  virtual void unregisterRemotePushWithCompletion(std::function<void(bool)> completion) = 0;
+  // A payload that arrived while the app is in front: a forced logout asks
+  // first; anything else waits for the user.
+  virtual void handleRemoteNotificatioinFrontgroundWithUserInfo(const platform::Dictionary& payload) = 0;
+  // A payload delivered to the running app or opened by the user.
+  virtual void handleRemoteNotificatioinActiveWithUserInfo(const platform::Dictionary& payload) = 0;
+  // An ordinary notification: the badge goes down by one, never below 0.
+  virtual void handleNotificationWithUserInfo(const platform::Dictionary& payload) = 0;
 };

@@ -40,6 +40,10 @@ class NotificationDouble : public QKMediatorObject, public virtual QKNotificatio
  public:
   std::string currentVersion() const override { return "Default"; }
   void registerPushWIthUserId(std::string userId) override { told().push_back("push of " + userId); }
+  void unregisterRemotePushWithCompletion(std::function<void(bool)>) override {}
+  void handleRemoteNotificatioinFrontgroundWithUserInfo(const platform::Dictionary&) override {}
+  void handleRemoteNotificatioinActiveWithUserInfo(const platform::Dictionary&) override {}
+  void handleNotificationWithUserInfo(const platform::Dictionary&) override {}
 };
 QK_CLASS(NotificationDouble, QKMediatorObject, QKNotificationServiceProtocol)
     .method(QKNotificationServiceProtocol::kRegisterPushSelector,
@@ -74,8 +78,7 @@ class QKNotificationServiceProtocolTest : public qktest::FacadeWireTest {
     QKDBHelper::sharedDBHelper()->createAllTables();
     facade_->clearLocalSession();
     facade_->setHostUrl(server().baseURL());
-    auto& mediator = QKMediator::sharedInstance();
-    mediator.registerServiceWithProtocol(
+    QKMServiceManager::sharedManager().rebindServiceForTesting(
         platform::Runtime::protocolNamed(QKNetWork::kNotificationServiceProtocol),
         platform::Runtime::classNamed("NotificationDouble"));
     QKMServiceManager::sharedManager().rebindServiceForTesting(
@@ -86,6 +89,9 @@ class QKNotificationServiceProtocolTest : public qktest::FacadeWireTest {
 
   void TearDown() override {
     qktest::pumpUntilIdle();
+    QKMServiceManager::sharedManager().rebindServiceForTesting(
+        platform::Runtime::protocolNamed(QKNetWork::kNotificationServiceProtocol),
+        platform::Runtime::classNamed("QKNotificationService"));
     facade_->clearLocalSession();
     QKLoginModel::shardStance().isLogin.reset();
     qktest::clearStandardPreferences();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -19,9 +20,10 @@ class TargetActionList {
   static constexpr Events kAllEvents = ~Events{0};
 
   // An empty action, or one without events, is ignored.
-  void add(const std::shared_ptr<Object>& target, Action action, Events events = kAllEvents) {
+  void add(const std::shared_ptr<Object>& target, Action action, Events events = kAllEvents,
+           std::string name = {}) {
     if (!action || events == 0) return;
-    entries_.push_back({target, target != nullptr, std::move(action), events});
+    entries_.push_back({target, target != nullptr, std::move(action), events, std::move(name)});
   }
 
   // Takes the events off the target's actions (every action's, for
@@ -52,6 +54,16 @@ class TargetActionList {
       entry.action(args...);
     }
   }
+  // As run(), telling `after` each action's name once it has run.
+  template <class After, class... Args>
+  void runTelling(Events events, const After& after, Args&&... args) const {
+    auto entries = entries_;
+    for (const auto& entry : entries) {
+      if (!(entry.events & events) || entry.isDead()) continue;
+      entry.action(args...);
+      after(entry.name);
+    }
+  }
 
  private:
   struct Entry {
@@ -61,6 +73,7 @@ class TargetActionList {
     bool hasTarget = false;
     Action action;
     Events events = 0;
+    std::string name;
   };
 
   std::vector<Entry> entries_;

@@ -105,6 +105,11 @@ class UIApplication : public UIResponder {
   // turned. Main thread only.
   bool deviceDidChangeOrientation(UIDeviceOrientation orientation);
 
+  // Asks the push service for a device token; the answer comes as the
+  // delegate's registration callbacks, which a test sends. Counts the asks.
+  void registerForRemoteNotifications() { ++remoteNotificationRegistrations_; }
+  long remoteNotificationRegistrations() const { return remoteNotificationRegistrations_; }
+
   // The URLs handed over, in order.
   const std::vector<std::shared_ptr<NSURL>>& openedURLs() const { return openedURLs_; }
 
@@ -122,6 +127,7 @@ class UIApplication : public UIResponder {
   std::vector<std::shared_ptr<UIWindow>> windows_;
   std::weak_ptr<UIWindow> keyWindow_;
   UIApplicationState state_ = UIApplicationState::Inactive;
+  long remoteNotificationRegistrations_ = 0;
   UIStatusBarStyle statusBarStyle_ = UIStatusBarStyle::Default;
   UIInterfaceOrientation statusBarOrientation_ = UIInterfaceOrientation::Portrait;
   long badgeNumber_ = 0;

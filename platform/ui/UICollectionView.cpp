@@ -606,8 +606,20 @@ bool UICollectionView::selectItemByTouch(const NSIndexPath& path) {
   auto keep = weak_from_this().lock();
   cell->setHighlighted(true);
   cell->setHighlighted(false);
-  if (auto* d = delegate()) d->collectionViewDidSelectItemAtIndexPath(*this, path);
+  if (auto* d = delegate()) {
+    d->collectionViewDidSelectItemAtIndexPath(*this, path);
+    if (const auto& hook = itemSelectionHook()) hook(*this, path);
+  }
   return true;
+}
+
+UICollectionView::ItemSelectionHook& UICollectionView::itemSelectionHook() {
+  static ItemSelectionHook hook;
+  return hook;
+}
+
+UICollectionView::ItemSelectionHook UICollectionView::setItemSelectionHook(ItemSelectionHook hook) {
+  return std::exchange(itemSelectionHook(), std::move(hook));
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/ui/UIControl.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/runtime/ClassBuilder.h"
 
@@ -60,10 +61,25 @@ void UIControl::setContentVerticalAlignment(UIControlContentVerticalAlignment al
   setNeedsLayout();
 }
 
+namespace {
+
+UIControl::SentActionHook& sentActionHook() {
+  static UIControl::SentActionHook hook;
+  return hook;
+}
+
+}  // namespace
+
+UIControl::SentActionHook UIControl::setSentActionHook(SentActionHook hook) {
+  return std::exchange(sentActionHook(), std::move(hook));
+}
+
 void UIControl::addTarget(const std::shared_ptr<Object>& target,
                           Action action,
-                          UIControlEvents events) {
-  actions_.add(target, std::move(action), events);
+                          UIControlEvents events,
+                          std::string selector) {
+  if (selector.empty()) selector = "action" + std::to_string(unnamedActions_++);
+  actions_.add(target, std::move(action), events, std::move(selector));
 }
 
 void UIControl::removeTarget(const Object* target, UIControlEvents events) {
@@ -77,7 +93,12 @@ UIControlEvents UIControl::allControlEvents() const {
 void UIControl::sendActionsForControlEvents(UIControlEvents events, const UIEvent* event) {
   // An action may drop the last owner of this control.
   auto keep = weak_from_this().lock();
-  actions_.run(events, *this, event);
+  actions_.runTelling(
+      events,
+      [this](const std::string& selector) {
+        if (const auto& hook = sentActionHook()) hook(*this, selector);
+      },
+      *this, event);
 }
 
 std::string UIControl::describeSelf() const {

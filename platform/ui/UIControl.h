@@ -129,10 +129,19 @@ class UIControl : public UIView {
 
   // `target` may be nullptr: the action then always runs. Actions run in the
   // order they were added.
-  void addTarget(const std::shared_ptr<Object>& target, Action action, UIControlEvents events);
-  void addAction(Action action, UIControlEvents events) {
-    addTarget(nullptr, std::move(action), events);
+  // `selector` names the action for click tracking ("buttonTaped:"); an
+  // action without one is named by its place among the control's actions.
+  void addTarget(const std::shared_ptr<Object>& target, Action action, UIControlEvents events,
+                 std::string selector = {});
+  void addAction(Action action, UIControlEvents events, std::string selector = {}) {
+    addTarget(nullptr, std::move(action), events, std::move(selector));
   }
+
+  // Told after each action a control has sent, with the action's selector
+  // name. One hook for the process, installed at launch; none by default.
+  // Answers the hook it replaced.
+  using SentActionHook = std::function<void(UIControl& sender, const std::string& selector)>;
+  static SentActionHook setSentActionHook(SentActionHook hook);
   // Takes the events off the target's actions (every action's, for nullptr);
   // an action left without events goes.
   void removeTarget(const Object* target, UIControlEvents events);
@@ -150,6 +159,7 @@ class UIControl : public UIView {
 
  private:
   TargetActionList<Action> actions_;
+  unsigned long unnamedActions_ = 0;
   bool enabled_ = true;
   bool selected_ = false;
   bool highlighted_ = false;

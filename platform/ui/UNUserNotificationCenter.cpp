@@ -20,12 +20,29 @@ void UNUserNotificationCenter::getNotificationSettingsWithCompletionHandler(
   });
 }
 
+void UNUserNotificationCenter::requestAuthorizationWithOptions(
+    UNAuthorizationOptions,
+    std::function<void(bool, const std::optional<Error>&)> completionHandler) {
+  if (!completionHandler) return;
+  auto error = authorizationError_;
+  if (!error && status_.load() == UNAuthorizationStatus::NotDetermined) status_ = UNAuthorizationStatus::Authorized;
+  const bool granted = !error && status_.load() != UNAuthorizationStatus::Denied;
+  queue_->async([completionHandler = std::move(completionHandler), granted, error] {
+    completionHandler(granted, error);
+  });
+}
+
+void UNUserNotificationCenter::setAuthorizationErrorForTesting(std::optional<Error> error) {
+  authorizationError_ = std::move(error);
+}
+
 void UNUserNotificationCenter::setAuthorizationStatusForTesting(UNAuthorizationStatus status) {
   status_ = status;
 }
 
 void UNUserNotificationCenter::resetForTesting() {
   status_ = UNAuthorizationStatus::NotDetermined;
+  authorizationError_.reset();
 }
 
 }  // namespace platform

@@ -5,7 +5,10 @@
 #include <memory>
 #include <string>
 
+#include <optional>
+
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
 
@@ -28,15 +31,19 @@ class UNNotification : public Object {
   QK_OBJECT(UNNotification)
 
  public:
-  UNNotification(std::string identifier, Dictionary userInfo)
-      : identifier_(std::move(identifier)), userInfo_(std::move(userInfo)) {}
+  // `pushTriggered`: a remote notification's, not a local one's.
+  UNNotification(std::string identifier, Dictionary userInfo, bool pushTriggered = false)
+      : identifier_(std::move(identifier)), userInfo_(std::move(userInfo)), pushTriggered_(pushTriggered) {}
 
   const std::string& identifier() const { return identifier_; }
   const Dictionary& userInfo() const { return userInfo_; }
+  // Whether the request's trigger is the push service's.
+  bool isPushTriggered() const { return pushTriggered_; }
 
  private:
   std::string identifier_;
   Dictionary userInfo_;
+  bool pushTriggered_ = false;
 };
 
 // The user's answer to a notification: the action they chose.
@@ -54,6 +61,16 @@ class UNNotificationResponse : public Object {
   std::shared_ptr<UNNotification> notification_;
   std::string actionIdentifier_;
 };
+
+enum UNAuthorizationOptions : unsigned long {
+  UNAuthorizationOptionBadge = 1 << 0,
+  UNAuthorizationOptionSound = 1 << 1,
+  UNAuthorizationOptionAlert = 1 << 2,
+};
+
+constexpr UNAuthorizationOptions operator|(UNAuthorizationOptions a, UNAuthorizationOptions b) {
+  return static_cast<UNAuthorizationOptions>(static_cast<unsigned long>(a) | static_cast<unsigned long>(b));
+}
 
 // The platform's values.
 enum class UNAuthorizationStatus : long {
@@ -115,6 +132,13 @@ class UNUserNotificationCenter : public Object {
   void getNotificationSettingsWithCompletionHandler(
       std::function<void(std::shared_ptr<UNNotificationSettings>)> completionHandler);
 
+  // Asks the user once (a test's answer: granted unless the status is
+  // Denied); answers on the centre's queue, with the error a test set.
+  void requestAuthorizationWithOptions(
+      UNAuthorizationOptions options,
+      std::function<void(bool granted, const std::optional<Error>& error)> completionHandler);
+  void setAuthorizationErrorForTesting(std::optional<Error> error);
+
   // What the user has answered, as a test sets it; NotDetermined at the
   // start and after resetForTesting().
   void setAuthorizationStatusForTesting(UNAuthorizationStatus status);
@@ -125,6 +149,7 @@ class UNUserNotificationCenter : public Object {
 
   std::weak_ptr<UNUserNotificationCenterDelegate> delegate_;
   std::atomic<UNAuthorizationStatus> status_{UNAuthorizationStatus::NotDetermined};
+  std::optional<Error> authorizationError_;
   const std::shared_ptr<DispatchQueue> queue_;
 };
 

@@ -477,6 +477,40 @@ void refSeedDemoTree(RefServer& server) {
                                                {"user_name", "Bob"},
                                                {"email", "bob@example.com"},
                                                {"color", "#E59A1B"}}}));
+  // The demo user's activity feed, newest first, and the enterprise's
+  // announcements, one pinned.
+  {
+    const json files = server.state("files");
+    auto metaOf = [&](const char* path) {
+      return files.contains(path) ? json{{"path", path}, {"neid", files[path].value("neid", "")}, {"is_dir", false}}
+                                  : json::object();
+    };
+    const long long day = 24LL * 3600 * 1000;
+    const long long base = 1767225600000LL;  // 2026-01-01
+    server.setState("dynamics",
+                    json::array({{{"id", "903"}, {"uid", "10001"}, {"user_id", "10002"}, {"user_name", "Alice"},
+                                  {"action", "upload_file"}, {"ctime", base + 3 * day},
+                                  {"content", "Alice uploaded Report.pdf to My Documents"},
+                                  {"operand", {{"msgPath", "/My Documents/Report.pdf"}}},
+                                  {"meta_data", metaOf("/My Documents/Report.pdf")}},
+                                 {{"id", "902"}, {"uid", "10001"}, {"user_id", "10003"}, {"user_name", "Bob"},
+                                  {"action", "create_approve"}, {"ctime", base + 2 * day},
+                                  {"content", "Bob asked you to approve the download of Plan.docx"},
+                                  {"operand", json::object()}, {"meta_data", metaOf("/Projects/Plan.docx")}},
+                                 {{"id", "901"}, {"uid", "10001"}, {"user_id", "1"}, {"user_name", "Admin"},
+                                  {"action", "update_user_space"}, {"ctime", base + day},
+                                  {"content", "The administrator changed your personal space to 20 GB"},
+                                  {"operand", {{"updateUserSpace", "21474836480"}}}, {"meta_data", json::object()}}}));
+    server.setState("notices",
+                    json::array({{{"id", "12"}, {"title", "Maintenance on Saturday"},
+                                  {"body", "<p>The service is <b>read-only</b> from 22:00 to 23:00.</p>"},
+                                  {"author", "Admin"}, {"ctime", base + 2 * day}, {"mtime", base + 2 * day},
+                                  {"top_index", "1"}, {"viewed_by", json::array()}},
+                                 {{"id", "11"}, {"title", "Welcome to the new client"},
+                                  {"body", "<p>Files, comments and approvals now live in one place.</p>"},
+                                  {"author", "Admin"}, {"ctime", base + day}, {"mtime", base + day},
+                                  {"top_index", "-1"}, {"viewed_by", json::array()}}}));
+  }
 }
 
 }  // namespace qktest

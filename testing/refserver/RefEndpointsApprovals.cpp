@@ -173,8 +173,17 @@ void addNoticeEndpoints(std::vector<RefEndpoint>& table) {
               return descending ? b.value(key, json()) < a.value(key, json())
                                 : a.value(key, json()) < b.value(key, json());
             });
-            return ok({{"content", slice(notices, number(call, "offset"), number(call, "limit"))},
-                       {"total", notices.size()}});
+            // Each as the user sees it: whether they opened it, and its pin
+            // ("-1" when not pinned).
+            const std::string user = call.session->user;
+            json page = slice(notices, number(call, "offset"), number(call, "limit"));
+            for (auto& notice : page) {
+              const json viewed = notice.value("viewed_by", json::array());
+              notice["isviewed"] = std::find(viewed.begin(), viewed.end(), user) != viewed.end();
+              if (!notice.contains("top_index")) notice["top_index"] = "-1";
+              notice.erase("viewed_by");
+            }
+            return ok({{"content", page}, {"messages", page}, {"total", notices.size()}});
           }));
   // Marks every announcement up to the id seen by the user.
   table.push_back(row("notice.batch_modify", "POST", "/notice/batch_modify",
@@ -200,7 +209,8 @@ void addNoticeEndpoints(std::vector<RefEndpoint>& table) {
 }
 
 // Messages and dynamics --------------------------------------------------
-// "messages": [{logId, text, read}]; "dynamics": [{id, uid, text}].
+// "messages": [{logId, text, read}]; "dynamics": [{id, uid (whose feed), user_id,
+// user_name, action, ctime (ms), content, operand, meta_data, read}].
 
 void addMessageEndpoints(std::vector<RefEndpoint>& table) {
   table.push_back(
@@ -229,8 +239,25 @@ void addMessageEndpoints(std::vector<RefEndpoint>& table) {
                               }
                               return nullptr;
                             });
-                        if (found.is_null()) return notFound("message " + id);
-                        return ok(found);
+                        if (!found.is_null()) return ok(found);
+                        // The feed's newest entry read: the user's feed up to it is.
+                        const std::string uid = refrows::sessionAccount(call).userId;
+                        const json marked = call.server.updateState("dynamics", [&](json& dynamics) -> json {
+                          bool reached = false;
+                          size_t count = 0;
+                          for (auto& item : dynamics) {
+                            if (item.value("uid", "") != uid) continue;
+                            const json& itemId = item["id"];
+                            if ((itemId.is_string() ? itemId.get<std::string>() : itemId.dump()) == id)
+                              reached = true;
+                            if (!reached) continue;
+                            item["read"] = true;
+                            ++count;
+                          }
+                          return reached ? json(count) : json();
+                        });
+                        if (marked.is_null()) return notFound("message " + id);
+                        return ok({{"read", marked}});
                       }));
   table.push_back(
       row("message.list_msg", "GET", "/message/list_msg",

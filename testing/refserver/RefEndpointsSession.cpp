@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <openssl/rand.h>
 
 #include <algorithm>
 #include <chrono>
@@ -265,7 +266,17 @@ void addVerificationEndpoints(std::vector<RefEndpoint>& table) {
                         if (!devices.is_object()) devices = json::object();
                         devices[param(call, "device_id")] = param(call, "token");
                         call.server.setState("tfa_devices", devices);
-                        return ok();
+                        // The user's union key, made at the first registration: the
+                        // device answers challenges with it.
+                        json keys = stateOr(call, "union_keys", json::object());
+                        const std::string user = sessionAccount(call).userId;
+                        if (!keys.contains(user) || !keys[user].is_string()) {
+                          unsigned char bytes[16];
+                          RAND_bytes(bytes, sizeof bytes);
+                          keys[user] = hex(bytes, sizeof bytes);
+                          call.server.setState("union_keys", keys);
+                        }
+                        return ok({{"secret", keys[user]}});
                       }));
   table.push_back(sessionRow("tfa.registered", "GET", "/tfa/registered", true,
                       {{"device_id", P::Present}, {"device_sys", P::Present}}, [](RefCall& call) {
@@ -838,14 +849,25 @@ void addCommentStateEndpoints(std::vector<RefEndpoint>& table) {
                                      ++unread;
                                  }
                                }
-                               // The three counts the app's red spot reads; messages and notices
-                               // from the state's counters, when set.
+                               // The three counts the app's red spot reads: the user's unread
+                               // dynamics, comments and notices; the state's counters, when set,
+                               // stand for the dynamics and the notices.
                                const json counts = stateOr(call, "redpoint_counts", json::object());
+                               size_t dynamics = 0;
+                               for (const auto& item : stateOr(call, "dynamics", json::array())) {
+                                 if (item.value("uid", "") == me && !item.value("read", false)) ++dynamics;
+                               }
+                               size_t notices = 0;
+                               const std::string user = call.session->user;
+                               for (const auto& notice : stateOr(call, "notices", json::array())) {
+                                 const json viewed = notice.value("viewed_by", json::array());
+                                 if (std::find(viewed.begin(), viewed.end(), user) == viewed.end()) ++notices;
+                               }
                                return ok({{"unread", unread},
                                           {"redpoint", unread > 0},
-                                          {"message_retval", counts.value("message", 0)},
+                                          {"message_retval", counts.value("message", dynamics)},
                                           {"comment_retval", unread},
-                                          {"notice_retval", counts.value("notice", 0)}});
+                                          {"notice_retval", counts.value("notice", notices)}});
                              }));
   table.push_back(
       sessionRow("comment.get_recoverycomment", "GET", "/comment/get_recoverycomment", true,

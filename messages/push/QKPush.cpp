@@ -1,0 +1,233 @@
+#include "messages/push/QKPush.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "account/session/QKLoginModel.h"
+#include "app/framework/QKMediator.h"
+#include "foundation/util/QKUtil.h"
+#include "foundation/values/QKLocalizedString.h"
+#include "messages/push/RemoteNotiStore.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/runtime/ClassBuilder.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/sdk/PushServiceClient.h"
+#include "platform/sdk/UnionKeySDK.h"
+#include "platform/ui/UIApplication.h"
+#include "server/api/QKNetWork.h"
+#include "server/requests/QKNewSeverApi.h"
+#include "transfer/engine/QKTransmissionNotification.h"
+#include "transport/HttpResponse.h"
+
+// The public settings screen unregisters at logout by these names.
+QK_CLASS(QKPush, platform::Object)
+    .classMethod("unregisterRemotePushWithCompletion:", &QKPush::unregisterRemotePushWithCompletion)
+    .classMethod("clearLocalNotifications", &QKPush::clearLocalNotifications);
+
+namespace qk_push {
+namespace {
+
+struct PushState {
+  bool log = false;
+  bool launchedByNotification = false;
+  std::string lastSecret;
+};
+
+PushState& pushState() {
+  static PushState state;
+  return state;
+}
+
+// One console line per step while the log switch is on.
+void pushLog(const std::string& step) {
+  if (pushState().log) std::fprintf(stderr, "push: %s\n", step.c_str());
+}
+
+platform::PushServiceClient& pushClient() { return platform::PushServiceClient::sharedInstance(); }
+
+void sendToNotificationService(const char* selector, const platform::Dictionary& payload) {
+  auto service = QKMediator::sharedInstance().serviceWithProtocolString(QKPush::kNotificationServiceProtocol);
+  if (!service || !platform::Runtime::respondsTo(service, selector)) return;
+  platform::Runtime::send(service, selector, platform::Arguments({platform::Value(payload)}));
+}
+
+bool emptyAction(const std::optional<std::string>& action) {
+  return !action || action->empty() || *action == "(null)";
+}
+
+void retryPendingUnregistration() {
+  auto defaults = platform::NSUserDefaults::standardUserDefaults();
+  if (!defaults->boolForKey(QKPush::kUnregisterPendingKey)) return;
+  QKNetWork::shardstance()->requestTFAUnregisterWithCompletion([](const std::shared_ptr<HttpResponse>& response) {
+    if (response && !response->errorInfo)
+      platform::NSUserDefaults::standardUserDefaults()->removeObjectForKey(QKPush::kUnregisterPendingKey);
+  });
+}
+
+}  // namespace
+}  // namespace qk_push
+
+using qk_push::pushClient;
+using qk_push::pushLog;
+using qk_push::pushState;
+
+void QKPush::initPushWithLog(bool log, const platform::Dictionary& launchOptions) {
+  pushState().log = log;
+  auto bundle = platform::NSBundle::mainBundle();
+  uint32_t accessId = 0;
+  std::string accessKey;
+  if (bundle) {
+    if (auto id = bundle->objectForInfoDictionaryKey(kAccessIdInfoKey); id && id->is_number_unsigned())
+      accessId = id->get<uint32_t>();
+    if (auto key = bundle->objectForInfoDictionaryKey(kAccessKeyInfoKey); key && key->is_string())
+      accessKey = key->get<std::string>();
+  }
+  pushClient().startApp(accessId, accessKey);
+  pushLog("started");
+  handleLaunching(launchOptions);
+  qk_push::retryPendingUnregistration();
+}
+
+void QKPush::handleLaunching(const platform::Dictionary& launchOptions) {
+  pushClient().handleLaunching(launchOptions);
+  if (launchOptions.count(kRemoteNotificationLaunchKey)) pushState().launchedByNotification = true;
+}
+
+bool QKPush::isLaunchedByNotification() { return pushState().launchedByNotification; }
+
+void QKPush::registerPushWIthUserId(const std::optional<std::string>& userId) {
+  if (!userId) return;
+  pushClient().setAccount(*userId);
+  pushClient().initForReregister([] { _registerAPNS(); });
+  pushLog("account bound");
+}
+
+void QKPush::_registerAPNS() {
+  auto center = platform::UNUserNotificationCenter::currentNotificationCenter();
+  auto delegate = std::dynamic_pointer_cast<platform::UNUserNotificationCenterDelegate>(
+      platform::UIApplication::sharedApplication().delegate());
+  center->setDelegate(std::weak_ptr<platform::UNUserNotificationCenterDelegate>());
+  center->setDelegate(delegate);
+  center->requestAuthorizationWithOptions(
+      platform::UNAuthorizationOptionBadge | platform::UNAuthorizationOptionSound |
+          platform::UNAuthorizationOptionAlert,
+      [](bool, const std::optional<platform::Error>& error) {
+        if (error) return pushLog("authorisation failed");
+        // Granted or not, the registration goes on, on the main queue.
+        platform::DispatchQueue::main().async(
+            [] { platform::UIApplication::sharedApplication().registerForRemoteNotifications(); });
+      });
+}
+
+void QKPush::registerDevice(const std::optional<std::vector<uint8_t>>& token,
+                            const std::optional<platform::Error>& error) {
+  if (error || !token) return pushLog("no device token");
+  RemoteNotiStore::saveDeviceToken(*token);
+  const auto bytes = *token;
+  pushClient().registerDevice(
+      bytes, [bytes] { _registerServerWithDeviceToken(bytes); },
+      [](const platform::Error&) { pushLog("device registration failed"); });
+}
+
+void QKPush::_registerServerWithDeviceToken(const std::vector<uint8_t>&) {
+  QKNetWork::shardstance()->requestTFARegisterWithCompletion([](const std::shared_ptr<HttpResponse>& response) {
+    if (!response || response->errorInfo) return pushLog("two-factor registration failed");
+    auto reply = QKUtil::stringToDictionary(response->response);
+    std::string secret;
+    if (reply && reply->is_object()) {
+      auto found = reply->find("secret");
+      if (found != reply->end() && found->is_string()) secret = found->get<std::string>();
+    }
+    pushState().lastSecret = secret;
+    // Kept by the union-key store, sealed; never logged.
+    (void)platform::UnionKeySDK::instance().saveUnionUser(QKLoginModel::shardStance().userId.value_or(""), secret);
+  });
+}
+
+void QKPush::unregisterRemotePushWithCompletion(std::function<void(bool)> completion) {
+  QKNetWork::shardstance()->requestTFAUnregisterWithCompletion(
+      [completion](const std::shared_ptr<HttpResponse>& response) {
+        const bool confirmed = response && !response->errorInfo;
+        auto defaults = platform::NSUserDefaults::standardUserDefaults();
+        if (confirmed) {
+          pushClient().clearLocalNotifications();
+          pushClient().unRegisterDevice();
+          defaults->removeObjectForKey(kUnregisterPendingKey);
+        } else {
+          // The next user of the device must get none of this user's pushes.
+          pushClient().setAccount("");
+          (void)defaults->setBool(true, kUnregisterPendingKey);
+        }
+        if (completion) completion(confirmed);
+      });
+}
+
+void QKPush::localNotification(std::optional<platform::NSDate> fireDate,
+                               const std::string& alertBody,
+                               int32_t badge,
+                               const std::optional<std::string>& alertAction,
+                               const platform::Dictionary& userInfo) {
+  const auto when = fireDate.value_or(std::chrono::system_clock::now());
+  const std::string action = qk_push::emptyAction(alertAction)
+                                 ? QKUnity::getLocalizedString(std::string(kDefaultAlertActionKey))
+                                 : *alertAction;
+  pushClient().localNotification(when, alertBody, badge, action, userInfo);
+}
+
+void QKPush::clearLocalNotifications() { pushClient().clearLocalNotifications(); }
+
+void QKPush::userNotificationCenterWillPresentNotification(
+    const std::shared_ptr<platform::UNNotification>& notification,
+    std::function<void(platform::UNNotificationPresentationOptions)> completionHandler) {
+  if (notification && notification->isPushTriggered()) didReceiveRemoteNotification(notification->userInfo(), 0);
+  if (completionHandler) completionHandler(platform::UNNotificationPresentationOptionNone);
+}
+
+void QKPush::userNotificationCenterDidReceiveNotificationResponse(
+    const std::shared_ptr<platform::UNNotificationResponse>& response,
+    std::function<void()> completionHandler) {
+  auto notification = response ? response->notification() : nullptr;
+  if (notification) {
+    if (notification->isPushTriggered())
+      didReceiveRemoteNotification(notification->userInfo(), 1);
+    else
+      didReceiveLocalNotification(notification->userInfo(), 1);
+  }
+  if (completionHandler) completionHandler();
+}
+
+void QKPush::didReceiveRemoteNotification(const std::optional<platform::Dictionary>& payload, long type) {
+  if (!payload) return;
+  if (type == 0) return qk_push::sendToNotificationService("handleRemoteNotificatioinFrontgroundWithUserInfo:", *payload);
+  if (type == 1) qk_push::sendToNotificationService("handleRemoteNotificatioinActiveWithUserInfo:", *payload);
+}
+
+void QKPush::didReceiveLocalNotification(const std::optional<platform::Dictionary>& userInfo, long) {
+  if (!userInfo) return;
+  platform::NSNotificationCenter::defaultCenter().postNotificationName(kLocalNotificationWindowTapedNotification,
+                                                                       nullptr, *userInfo);
+}
+
+void QKPush::logStep(const std::string& step) { pushLog(step); }
+
+const std::string& QKPush::lastTwoFactorSecret() { return pushState().lastSecret; }
+
+void QKPush::installSources() {
+  QKTransmissionNotification::setLocalNotificationPoster(
+      [](const std::string& body, long badge, const std::optional<std::string>& action,
+         const platform::Dictionary& userInfo) {
+        localNotification(std::nullopt, body, static_cast<int32_t>(badge), action, userInfo);
+      });
+  QKNewSeverApi::setDeviceTokenSource([] { return RemoteNotiStore::deviceTokenString(); });
+  // Opening one of the desktop's notifications is the user opening a local
+  // notification.
+  pushClient().setOpenedHandler([](const platform::Dictionary& userInfo) { didReceiveLocalNotification(userInfo, 1); });
+}
+
+void QKPush::resetForTesting() {
+  pushState() = {};
+  RemoteNotiStore::setNotiInfo(std::nullopt);
+}

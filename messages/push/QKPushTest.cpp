@@ -1,0 +1,284 @@
+#include "messages/push/QKPush.h"
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "account/session/QKLoginModel.h"
+#include "foundation/values/QKLocalizedString.h"
+#include "messages/push/QKNotificationService.h"
+#include "messages/push/RemoteNotiStore.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/Subprocess.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/sdk/DesktopNotifications.h"
+#include "platform/sdk/PushServiceClient.h"
+#include "platform/sdk/UnionKeySDK.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIApplicationDriver.h"
+#include "platform/ui/UNUserNotificationCenter.h"
+#include "server/api/QKNetWork.h"
+#include "server/requests/QKNewSeverApi.h"
+#include "testing/Preferences.h"
+#include "testing/RunLoop.h"
+#include "testing/facade/FacadeWireTest.h"
+#include "testing/wiring/AppSources.h"
+#include "transfer/engine/QKTransmissionNotification.h"
+
+extern char** environ;
+
+namespace push_test {
+namespace {
+
+using platform::PushServiceClient;
+
+class QKPushTest : public qktest::FacadeWireTest {
+ protected:
+  void SetUp() override {
+    FacadeWireTest::SetUp();
+    client().resetForTesting();
+    client().setPresenterForTesting([](const auto&, auto) {});
+    QKPush::resetForTesting();
+    qktest::useAppSources<qktest::SourceOwner::push>();
+    platform::UNUserNotificationCenter::currentNotificationCenter()->resetForTesting();
+  }
+  void TearDown() override {
+    client().resetForTesting();
+    QKPush::resetForTesting();
+    qktest::clearStandardPreferences();
+    FacadeWireTest::TearDown();
+  }
+  static PushServiceClient& client() { return PushServiceClient::sharedInstance(); }
+};
+
+TEST_P(QKPushTest, BindingAUserRegistersForRemoteNotificationsAndNoneDoesNothing) {
+  auto& application = platform::UIApplication::sharedApplication();
+  const long before = application.remoteNotificationRegistrations();
+  QKPush::registerPushWIthUserId(std::nullopt);
+  qktest::pumpUntilIdle();
+  EXPECT_TRUE(client().calls().empty());
+  EXPECT_EQ(application.remoteNotificationRegistrations(), before);
+
+  // Refused by the user, the registration still goes on; an error ends it.
+  platform::UNUserNotificationCenter::currentNotificationCenter()->setAuthorizationStatusForTesting(
+      platform::UNAuthorizationStatus::Denied);
+  QKPush::registerPushWIthUserId(std::string("10001"));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return application.remoteNotificationRegistrations() == before + 1; }));
+  EXPECT_EQ(client().account(), "10001");
+  EXPECT_EQ(client().calls(), (std::vector<std::string>{"setAccount", "initForReregister"}));
+  platform::UNUserNotificationCenter::currentNotificationCenter()->setAuthorizationErrorForTesting(
+      platform::Error{"UNErrorDomain", 1, "no"});
+  QKPush::registerPushWIthUserId(std::string("10001"));
+  qktest::pumpFor(std::chrono::milliseconds(100));
+  EXPECT_EQ(application.remoteNotificationRegistrations(), before + 1);
+}
+
+// The device token goes to the push service and the two-factor service;
+// the secret that comes back stays in memory and the union-key store, and
+// the token reaches no log in the clear.
+TEST_P(QKPushTest, ADeviceTokenRegistersTheDeviceAndKeepsTheSecretSealed) {
+  QKLoginModel::shardStance().userId = std::string("10001");
+  const std::vector<uint8_t> token = {0xde, 0xad, 0xbe, 0xef, 0x01, 0x02, 0x03, 0x04, 0x05};
+  QKPush::registerDevice(std::nullopt, platform::Error{"d", 1, "x"});
+  QKPush::registerDevice(std::nullopt, std::nullopt);
+  EXPECT_FALSE(RemoteNotiStore::deviceToken());
+  EXPECT_FALSE(RemoteNotiStore::deviceTokenString());
+  QKPush::registerDevice(token, std::nullopt);
+  ASSERT_TRUE(qktest::pumpUntil([] { return !QKPush::lastTwoFactorSecret().empty(); }));
+  EXPECT_EQ(RemoteNotiStore::deviceToken(), token);
+  EXPECT_EQ(RemoteNotiStore::deviceTokenString(), "deadbeef0102030405");
+  auto registered = server().requestsTo("/tfa/register");
+  if (registered.empty()) registered = server().requestsTo("/v2/tfa/register");
+  ASSERT_EQ(registered.size(), 1u);
+  EXPECT_EQ(registered.front().parameter("token"), "deadbeef0102030405");
+  // The union key answers challenges with the secret the server gave.
+  auto answer = platform::UnionKeySDK::instance().responseForChallenge("c1", "10001");
+  EXPECT_TRUE(answer);
+  EXPECT_EQ(RemoteNotiStore::maskedToken("deadbeef0102030405"), "dead\u20260405");
+  // A failed device registration at the push service stops there.
+  client().setRegisterDeviceFailsForTesting(true);
+  server().clearRequests();
+  QKPush::registerDevice(token, std::nullopt);
+  qktest::pumpFor(std::chrono::milliseconds(100));
+  EXPECT_TRUE(server().requestsTo("/tfa/register").empty());
+  EXPECT_TRUE(server().requestsTo("/v2/tfa/register").empty());
+  QKLoginModel::shardStance().userId.reset();
+}
+
+// A failed unregistration still unbinds the account at the push client, so
+// the next user gets none of these pushes, and is tried again at the next
+// start.
+TEST_P(QKPushTest, AFailedUnregistrationUnbindsTheAccountAndIsRetriedAtStart) {
+  QKPush::registerPushWIthUserId(std::string("10001"));
+  qktest::pumpUntilIdle();
+  ASSERT_EQ(client().account(), "10001");
+  for (const char* path : {"/tfa/unregister", "/v2/tfa/unregister"})
+    server().injectFault(path, qktest::RefFault::withBody(qktest::RefFault::Body::ServiceError), 4);
+  std::optional<bool> confirmed;
+  // By name, as the settings screen's logout sends it.
+  const std::function<void(bool)> done = [&](bool ok) { confirmed = ok; };
+  ASSERT_TRUE(platform::Runtime::respondsTo(platform::Runtime::classNamed("QKPush"),
+                                            "unregisterRemotePushWithCompletion:"));
+  platform::Runtime::send(platform::Runtime::classNamed("QKPush"), "unregisterRemotePushWithCompletion:",
+                          platform::Arguments({platform::Value(done)}));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return confirmed.has_value(); }));
+  EXPECT_FALSE(*confirmed);
+  EXPECT_EQ(client().account(), "");
+  EXPECT_TRUE(platform::NSUserDefaults::standardUserDefaults()->boolForKey(QKPush::kUnregisterPendingKey));
+
+  server().clearFaults();
+  server().clearRequests();
+  QKPush::initPushWithLog(false, {});
+  ASSERT_TRUE(qktest::pumpUntil([] {
+    return !platform::NSUserDefaults::standardUserDefaults()->boolForKey(QKPush::kUnregisterPendingKey);
+  }));
+  // Confirmed: the device goes at the push service and its notifications.
+  confirmed.reset();
+  QKPush::unregisterRemotePushWithCompletion([&](bool ok) { confirmed = ok; });
+  ASSERT_TRUE(qktest::pumpUntil([&] { return confirmed.has_value(); }));
+  EXPECT_TRUE(*confirmed);
+  const auto& calls = client().calls();
+  EXPECT_EQ(std::vector<std::string>(calls.end() - 2, calls.end()),
+            (std::vector<std::string>{"clearLocalNotifications", "unRegisterDevice"}));
+}
+
+TEST_P(QKPushTest, LocalNotificationsFireNowWithTheDefaultActionAndOpenTheTransfers) {
+  platform::Dictionary info = {{"moudle", platform::Value(std::string("transmission"))},
+                               {"action", platform::Value(std::string("download"))}};
+  const auto before = std::chrono::system_clock::now();
+  QKTransmissionNotification::localNotificationWithMessage("plan.txt downloaded", info);
+  QKPush::localNotification(std::nullopt, "b", 1, std::string("(null)"), {});
+  QKPush::localNotification(before - std::chrono::hours(1), "c", 1, std::string("Open"), {});
+  ASSERT_EQ(client().localNotifications().size(), 3u);
+  const auto& first = client().localNotifications()[0];
+  EXPECT_EQ(first.alertBody, "plan.txt downloaded");
+  EXPECT_EQ(first.badge, -1);
+  EXPECT_GE(first.fireDate, before);
+  EXPECT_EQ(first.alertAction, QKUnity::getLocalizedString(std::string("view detail")));
+  EXPECT_EQ(client().localNotifications()[1].alertAction, first.alertAction);
+  EXPECT_EQ(client().localNotifications()[2].alertAction, "Open");
+
+  // Opening one tells the transfer screens which list to show.
+  std::optional<platform::Dictionary> heard;
+  platform::NSNotificationCenter::defaultCenter().addObserver(
+      this, QKPush::kLocalNotificationWindowTapedNotification,
+      [&](const platform::NSNotification& note) { heard = note.userInfo; });
+  QKPush::didReceiveLocalNotification(std::nullopt, 1);
+  EXPECT_FALSE(heard);
+  QKPush::didReceiveLocalNotification(info, 1);
+  ASSERT_TRUE(heard);
+  EXPECT_EQ(heard->at("action").get<std::string>(), "download");
+  platform::NSNotificationCenter::defaultCenter().removeObserver(this);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, QKPushTest,
+                         testing::Values(qktest::RefEdition::Private, qktest::RefEdition::Public),
+                         qktest::editionTestName);
+
+// Under a display with a session bus: a download that finishes while the
+// app is in the background shows its notification when a notification
+// server runs, and shows nothing, failing nothing, when none does.
+class DesktopNotificationsTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+      kill(*it, SIGTERM);
+      waitpid(*it, nullptr, 0);
+    }
+    PushServiceClient::sharedInstance().resetForTesting();
+  }
+
+  pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment = {}) {
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) environment.emplace_back(*e);
+    for (const auto& entry : extraEnvironment) environment.push_back(entry);
+    std::vector<char*> args, envs;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const auto& e : environment) envs.push_back(const_cast<char*>(e.c_str()));
+    envs.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0].c_str(), nullptr, nullptr, args.data(), envs.data()) != 0) return 0;
+    children_.push_back(pid);
+    return pid;
+  }
+
+  static bool waitForPath(const std::filesystem::path& path) {
+    return qktest::pumpUntil([&] { return std::filesystem::exists(path); }, std::chrono::seconds(10));
+  }
+
+  std::vector<pid_t> children_;
+};
+
+TEST_F(DesktopNotificationsTest, ShownWithANotificationServerAndSkippedWithout) {
+  const auto busDaemon = platform::Subprocess::findProgram("dbus-daemon");
+  const auto xvfb = platform::Subprocess::findProgram("Xvfb");
+  const auto dunst = platform::Subprocess::findProgram("dunst");
+  if (!busDaemon || !xvfb || !dunst) GTEST_SKIP() << "needs dbus-daemon, Xvfb and dunst";
+  const auto folder = std::filesystem::path(::testing::TempDir()) / ("desktop-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const auto socket = folder / "bus";
+  // A bus of our own that starts no service by itself: without dunst
+  // running there is no notification server.
+  {
+    std::ofstream config(folder / "session.conf");
+    config << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+              "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\"><busconfig><type>session</type>"
+              "<listen>unix:path="
+           << socket.string()
+           << "</listen><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+              "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>";
+  }
+  ASSERT_TRUE(spawn({*busDaemon, "--nofork", "--config-file=" + (folder / "session.conf").string()}));
+  ASSERT_TRUE(waitForPath(socket));
+  const std::string display = ":" + std::to_string(70 + getpid() % 200);
+  ASSERT_TRUE(spawn({*xvfb, display, "-nolisten", "tcp", "-screen", "0", "640x480x24"}));
+  ASSERT_TRUE(waitForPath("/tmp/.X11-unix/X" + display.substr(1)));
+  const std::string bus = "DBUS_SESSION_BUS_ADDRESS=unix:path=" + socket.string();
+  setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socket.string()).c_str(), 1);
+  setenv("DISPLAY", display.c_str(), 1);
+
+  qktest::useAppSources<qktest::SourceOwner::push>();
+  auto& client = PushServiceClient::sharedInstance();
+  client.resetForTesting();
+  platform::UIApplicationDriver::enterBackground();
+  const platform::Dictionary info = {{"moudle", platform::Value(std::string("transmission"))},
+                                     {"action", platform::Value(std::string("download"))}};
+  // No server: nothing shown, nothing fails.
+  EXPECT_FALSE(platform::DesktopNotifications::serverAvailable());
+  QKTransmissionNotification::postAppNotificatoinWithMessage("plan.txt downloaded", info);
+  ASSERT_EQ(client.localNotifications().size(), 1u);
+
+  ASSERT_TRUE(spawn({*dunst}, {bus, "DISPLAY=" + display}));
+  ASSERT_TRUE(qktest::pumpUntil([] { return platform::DesktopNotifications::serverAvailable(); },
+                                std::chrono::seconds(10)));
+  QKTransmissionNotification::postAppNotificatoinWithMessage("report.pdf downloaded", info);
+  ASSERT_EQ(client.localNotifications().size(), 2u);
+  if (auto dunstctl = platform::Subprocess::findProgram("dunstctl")) {
+    bool shown = false;
+    for (int attempt = 0; attempt < 50 && !shown; ++attempt) {
+      auto count = platform::Subprocess::run({*dunstctl, "count", "displayed"}, std::chrono::seconds(5), {bus});
+      shown = count.exitCode == 0 && std::atoi(count.output.c_str()) >= 1;
+      if (!shown) qktest::pumpFor(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(shown);
+  }
+  platform::DesktopNotifications::closeAll();
+  platform::UIApplicationDriver::enterForeground();
+  platform::UIApplicationDriver::becomeActive();
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
+}  // namespace
+}  // namespace push_test
