@@ -69,7 +69,7 @@ std::string payloadOf(const ArchivingEventValues& values) {
   event.setTimestampFirst(values.timestampFirst);
   event.setTimestampPre(values.timestampPre);
   event.setTimestampCur(values.timestampCur);
-  return event.encode().dump();
+  return event.encodedText();
 }
 
 double ours(const std::vector<ArchivingEventValues>& events) {

@@ -57,7 +57,7 @@ Archiving::~Archiving() { closeLocked(); }
 std::filesystem::path Archiving::filePath() const { return platform::AppDirectories::documents() / kFileName; }
 
 std::string Archiving::recordOf(Event& event) {
-  const std::string payload = event.encode().dump();
+  const std::string payload = event.encodedText();
   std::string record;
   putLE32(record, static_cast<uint32_t>(payload.size()));
   putLE32(record, crcOf(payload.data(), payload.size()));

@@ -110,6 +110,68 @@ Json Event::encode() {
               {"timestampCur", timestampCur()}};
 }
 
+namespace {
+
+void appendJSONString(std::string& out, const std::string& text) {
+  static const char* hex = "0123456789abcdef";
+  out += '"';
+  size_t plain = 0;  // the start of the run not yet copied
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto u = static_cast<unsigned char>(text[i]);
+    if (u >= 0x20 && u != '"' && u != '\\') continue;
+    out.append(text, plain, i - plain);
+    plain = i + 1;
+    if (u < 0x20) {
+      const char escaped[] = {'\\', 'u', '0', '0', hex[u >> 4], hex[u & 0xF]};
+      out.append(escaped, sizeof escaped);
+    } else {
+      const char escaped[] = {'\\', static_cast<char>(u)};
+      out.append(escaped, sizeof escaped);
+    }
+  }
+  out.append(text, plain, std::string::npos);
+  out += '"';
+}
+
+}  // namespace
+
+std::string Event::encodedText() {
+  std::string out;
+  out.reserve(512);
+  out += '{';
+  auto text = [&](const char* key, const std::string& value) {
+    if (out.size() > 1) out += ',';
+    appendJSONString(out, key);
+    out += ':';
+    appendJSONString(out, value);
+  };
+  auto number = [&](const char* key, int64_t value) {
+    out += ',';
+    appendJSONString(out, key);
+    out += ':';
+    out += std::to_string(value);
+  };
+  text("randomValue", randomValue());
+  text("iC", iC());
+  text("timesTampEvent", timesTampEvent());
+  text("networkStatus", networkStatus());
+  text("userIDClass", userIDClass());
+  text("userID", userID());
+  text("category", category());
+  text("action", action());
+  text("label", label());
+  number("value", value());
+  out += ",\"customArray\":";
+  out += mutArray().dump();
+  text("sessionId", sessionId());
+  number("visits", visits());
+  text("timestampFirst", timestampFirst());
+  text("timestampPre", timestampPre());
+  text("timestampCur", timestampCur());
+  out += '}';
+  return out;
+}
+
 std::optional<Event> Event::decode(const Json& coded) {
   if (!coded.is_object()) return std::nullopt;
   Event event;

@@ -55,6 +55,8 @@ class Event {
 
   // The event under its coding keys, read through the getters; and back.
   Json encode();
+  // encode() as JSON text, written straight (the archive's hot path).
+  std::string encodedText();
   static std::optional<Event> decode(const Json& coded);
   // What tells an archived event from another.
   std::string identity();

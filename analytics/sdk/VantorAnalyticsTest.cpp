@@ -366,6 +366,21 @@ TEST_F(ArchivingTest, RemovalKeepsWhatCameSinceAndTheOldestGoPastTheCap) {
   EXPECT_EQ(events.front().action(), "f");
 }
 
+TEST(EventTest, TheArchivedTextIsTheCodedEvent) {
+  Event event;
+  event.setCategory("a \"quoted\" \\ path");
+  event.setAction("上传\x01\n");
+  event.setLabel("");
+  event.setValue(-3);
+  event.setVisits(7);
+  event.setMutArray(Json::array({{{"k", {{"x", 1}}}}}));
+  const Json coded = event.encode();
+  EXPECT_EQ(Json::parse(event.encodedText()), coded);
+  auto back = Event::decode(coded);
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(back->encode(), coded);
+}
+
 TEST(VantorAnalyticsUtilTest, EscapesAndAnswers) {
   EXPECT_EQ(VantorAnalyticsUtil::replaceUnicode("\\u0001"), "\x01");
   EXPECT_EQ(VantorAnalyticsUtil::replaceUnicode("\\u0003"), "\x03");
