@@ -71,8 +71,9 @@ void Archiving::closeLocked() {
 }
 
 void Archiving::loadLocked() {
+  // Asked on every save: the home is compared without making its folders.
+  if (loaded_ && loadedPath_ == platform::AppDirectories::homeLocation() / "Documents" / kFileName) return;
   const auto path = filePath();
-  if (loaded_ && path == loadedPath_) return;
   closeLocked();
   loaded_ = true;
   loadedPath_ = path;
@@ -111,8 +112,8 @@ void Archiving::loadLocked() {
 }
 
 bool Archiving::appendLocked(const std::string& record) {
-  const auto path = filePath();
   if (fd_ < 0) {
+    const auto path = filePath();
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
     fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
