@@ -163,12 +163,11 @@ void QKQRCodeScanViewController::_startCamera() {
 void QKQRCodeScanViewController::QRCodeScanWrapper(QKQRCodeScanWrapper&, const QKQRCodeScanResults& results) {
   if (reported_) return;
   reported_ = true;
-  std::weak_ptr<QKQRCodeScanViewController> weak = sharedAs<QKQRCodeScanViewController>();
-  naviPopBackAnimated(true, [weak, results] {
-    auto self = weak.lock();
-    if (!self || !self->didScanCompletion_) return;
-    auto completion = self->didScanCompletion_;
-    completion(results);
+  // The block goes with the closing, not with the screen: nothing may hold
+  // the screen once it has gone.
+  auto completion = didScanCompletion_;
+  naviPopBackAnimated(true, [completion, results] {
+    if (completion) completion(results);
   });
 }
 
