@@ -52,24 +52,7 @@ ArchivingEventValues eventNumber(int i) {
 
 // The bytes the archive keeps of each event.
 std::string payloadOf(const ArchivingEventValues& values) {
-  Event event;
-  event.setRandomValue(values.randomValue);
-  event.setIC(values.iC);
-  event.setTimesTampEvent(values.timesTampEvent);
-  event.setNetworkStatus(values.networkStatus);
-  event.setUserIDClass("");
-  event.setUserID("");
-  event.setCategory(values.category);
-  event.setAction(values.action);
-  event.setLabel("");
-  event.setValue(values.value);
-  event.setMutArray(values.customParams);
-  event.setSessionId(values.sessionId);
-  event.setVisits(values.visit);
-  event.setTimestampFirst(values.timestampFirst);
-  event.setTimestampPre(values.timestampPre);
-  event.setTimestampCur(values.timestampCur);
-  return event.encodedText();
+  return Archiving::eventWithValues(values).encodedText();
 }
 
 double ours(const std::vector<ArchivingEventValues>& events) {

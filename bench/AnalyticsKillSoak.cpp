@@ -133,8 +133,16 @@ int main(int argc, char** argv) {
   fs::create_directories(home);
 
   for (int round = 1; round <= kills; ++round) {
+    const fs::path log = home / kSavedLog;
+    std::error_code error;
+    const auto logSize = [&] { return fs::exists(log, error) ? fs::file_size(log, error) : 0; };
+    const auto before = logSize();
     pid_t pid = 0;
     if (spawnSelf({"--client", home.string(), server.baseURL(), std::to_string(round)}, &pid) != 0) return 1;
+    // The moment counts from the client's first saved event, not from its
+    // start, so that every round kills it while it records.
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (logSize() == before && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     std::this_thread::sleep_for(std::chrono::milliseconds(moment(random)));
     ::kill(pid, SIGKILL);
     const int status = waitFor(pid);

@@ -134,7 +134,7 @@ bool Archiving::rewriteLocked() {
   return platform::writeFileAtomically(path, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
-void Archiving::saveEventWithRandomValue(const ArchivingEventValues& values) {
+Event Archiving::eventWithValues(const ArchivingEventValues& values) {
   Event event;
   event.setRandomValue(values.randomValue);
   event.setIC(values.iC);
@@ -152,7 +152,11 @@ void Archiving::saveEventWithRandomValue(const ArchivingEventValues& values) {
   event.setTimestampFirst(values.timestampFirst);
   event.setTimestampPre(values.timestampPre);
   event.setTimestampCur(values.timestampCur);
+  return event;
+}
 
+void Archiving::saveEventWithRandomValue(const ArchivingEventValues& values) {
+  Event event = eventWithValues(values);
   std::lock_guard<std::mutex> lock(mutex_);
   loadLocked();
   event_ = event;

@@ -49,6 +49,8 @@ class Archiving {
   ~Archiving();
 
   void saveEventWithRandomValue(const ArchivingEventValues& values);
+  // The event a save keeps of the values.
+  static Event eventWithValues(const ArchivingEventValues& values);
   // None when there is no archive.
   std::optional<std::vector<Event>> searchEvent();
   // Removes the batch's events (at most limitCount of them) that are still
