@@ -12,6 +12,7 @@
 #include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
 #include "commonuse/screens/QKCommonUseFavoriteFolderTableViewCell.h"
+#include "commonuse/screens/QKCommonUsePictureListViewController.h"
 #include "commonuse/screens/QKCommonUseFavoriteFolderViewController.h"
 #include "commonuse/service/QKCommonUseRecentPictureTableViewCell.h"
 #include "commonuse/service/QKCommonUseRecentRows.h"
@@ -414,9 +415,16 @@ TEST_P(QKCommonViewControllerTest, APictureGroupShowsFourTilesAndItsCount) {
   writePNG(std::string("common-picture-group-") + (isPublic() ? "public" : "private"));
   ASSERT_TRUE(strip.selectItemByTouch(platform::NSIndexPath::indexPathForItem(1, 0)));
   EXPECT_EQ(previewed(), Names{"/Photos/IMG_1.jpg"});
-  // The whole group waits for the picture list's screen.
+  // The last tile opens the whole group.
+  bind("QKCommonUsePictureListViewControllerProtocol", "QKCommonUsePictureListViewController");
   ASSERT_TRUE(strip.selectItemByTouch(platform::NSIndexPath::indexPathForItem(3, 0)));
   EXPECT_EQ(previewed().size(), 1u);
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    return std::dynamic_pointer_cast<QKCommonUsePictureListViewController>(navigation_->topViewController()) != nullptr;
+  }));
+  auto list = std::dynamic_pointer_cast<QKCommonUsePictureListViewController>(navigation_->topViewController());
+  EXPECT_EQ(list->currentVersion(), isPublic() ? "VersionPublic" : "VersionPrivate");
+  EXPECT_TRUE(qktest::pumpUntil([&] { return list->fileModels().size() == 10; }));
 }
 
 // The public tab's scanner: a code it cannot use shows the unrecognised-code
