@@ -437,3 +437,35 @@ TEST(NetWorkTest, OnlyHttpsLeavesTheMachine) {
 
 }  // namespace
 }  // namespace vantoranalyticstest
+
+namespace vantoranalyticstest {
+namespace {
+
+[[noreturn]] void handlerBeforeOurs() {
+  std::fputs("the handler before ours ran\n", stderr);
+  std::_Exit(3);
+}
+
+// An uncaught exception is recorded as a crash event, then the handler that
+// was there before the library's gets it.
+TEST(VantorAnalyticsCrashDeathTest, TheCrashHandlerChainsToTheOneBefore) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::set_terminate(&handlerBeforeOurs);
+        SCNetworkReachability::setDeviceFlags(0);
+        platform::NSUserDefaults::standardUserDefaults()->setObject(Json("https://collect.example.invalid"),
+                                                                  NetWork::kBaseURLDefaultsKey);
+        Config::singleton().setApplicationToken(kToken);
+        VantorAnalytics::shareInstance().startWithConfigure(Config::singleton());
+        try {
+          throw std::runtime_error("disk on fire");
+        } catch (...) {
+          std::terminate();
+        }
+      },
+      testing::ExitedWithCode(3), "crash reason : disk on fire(.|\n)*the handler before ours ran");
+}
+
+}  // namespace
+}  // namespace vantoranalyticstest
