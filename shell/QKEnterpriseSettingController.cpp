@@ -4,6 +4,7 @@
 #include "account/login/QKUserLoginViewController.h"
 #include "account/login/QKUserLoginWebViewHandler.h"
 #include "app/config/QKCustomManager.h"
+#include "messages/scan/QKQRCodeScanViewControllerProtocol.h"
 #include "messages/web/QKWebViewControllerProtocol.h"
 #include "ui/screens/QKHUDHelper.h"
 #include "app/framework/QKMediator.h"
@@ -43,7 +44,6 @@ QK_CLASS(QKEnterpriseSettingControllerVersionPrivate, QKEnterpriseSettingControl
 namespace {
 const platform::UIColor kTitleColor = qk_colorWithRGB(0x4D5365);
 constexpr const char* kScanProtocol = "QKQRCodeScanViewControllerProtocol";
-constexpr const char* kSetScanCompletionSelector = "setDidScanCompletion:";
 }  // namespace
 
 QKEnterpriseSettingTitileView::QKEnterpriseSettingTitileView() {
@@ -193,13 +193,12 @@ void QKEnterpriseSettingControllerVersionPrivate::scanButtonTaped() {
   if (!scanner) return;
   std::weak_ptr<QKEnterpriseSettingControllerVersionPrivate> weakSelf =
       sharedAs<QKEnterpriseSettingControllerVersionPrivate>();
-  std::function<void(const std::vector<std::string>&)> completion =
-      [weakSelf](const std::vector<std::string>& results) {
-        auto self = weakSelf.lock();
-        if (self && !results.empty()) self->_handleScanedCode(results.front());
-      };
-  if (platform::Runtime::respondsTo(scanner, kSetScanCompletionSelector))
-    platform::Runtime::perform(scanner, kSetScanCompletionSelector, completion);
+  if (auto screen = std::dynamic_pointer_cast<QKQRCodeScanViewControllerProtocol>(scanner)) {
+    screen->setDidScanCompletion([weakSelf](const QKQRCodeScanResults& results) {
+      auto self = weakSelf.lock();
+      if (self && !results.empty() && results.front()) self->_handleScanedCode(results.front()->resultString);
+    });
+  }
   QKMediator::sharedInstance().navigator().presentServiceWithAnimated(scanner, true);
 }
 

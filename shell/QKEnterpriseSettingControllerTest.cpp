@@ -8,6 +8,9 @@
 
 #include "account/login/QKLoginMoreHelper.h"
 #include "app/framework/QKMAppDelegate.h"
+#include "app/framework/QKMServiceManager.h"
+#include "messages/scan/QKQRCodeScanViewController.h"
+#include "platform/runtime/Runtime.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/NSLocale.h"
 #include "platform/ui/UIAlertController.h"
@@ -18,6 +21,8 @@
 #include "server/api/QKNetWork.h"
 #include "shell/QKSetting.h"
 #include "testing/AlertTesting.h"
+#include "testing/QRCodeTestImage.h"
+#include "platform/ui/UIAlertAction.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
@@ -160,6 +165,43 @@ TEST_P(QKEnterpriseSettingControllerTest, ScannedCodesNeedAJSONObjectWithAHost) 
   ASSERT_TRUE(qktest::pumpUntil([&] { return navigation_->topViewController() != screen; }));
   EXPECT_EQ(screen->serverAddressCell()->text(), server().baseURL());
   EXPECT_EQ(QKSetting::settingServerAddress(), server().baseURL());
+}
+
+// The scan button's scanner, fed a picture of the set-up page's code,
+// fills the server address once the user agrees.
+TEST_P(QKEnterpriseSettingControllerTest, TheScannerFillsTheServerAddress) {
+  QKMServiceManager::sharedManager().registerServiceWithProtocol(
+      platform::Runtime::protocolNamed(QKQRCodeScanViewControllerProtocol::kProtocolName),
+      platform::Runtime::classNamed("QKQRCodeScanViewController"));
+  auto camera = std::make_shared<platform::CameraFrameSource>();
+  platform::CameraFrameSource::setDefaultVideoDevice(camera);
+  auto screen = pushSettings();
+  ASSERT_NE(screen->scanButtonItem(), nullptr);
+  screen->scanButtonTaped();
+  auto scanner = [&]() -> std::shared_ptr<QKQRCodeScanViewController> {
+    auto shown = std::dynamic_pointer_cast<platform::UINavigationController>(navigation_->presentedViewController());
+    if (!shown || shown->viewControllers().empty()) return nullptr;
+    return std::dynamic_pointer_cast<QKQRCodeScanViewController>(shown->viewControllers().front());
+  };
+  ASSERT_TRUE(qktest::pumpUntil([&] { return scanner() && camera->isRunning(); }));
+  settingsWindow_->layoutIfNeeded();
+  // The code inside the scan square of the camera's picture.
+  const int width = 540, height = 960;
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0xFFFFFFFFu);
+  auto code = qktest::qrCodeImage("{\"host\":\"" + server().baseURL() + "\"}", 3);
+  for (int y = 0; y < code->height(); ++y)
+    for (int x = 0; x < code->width(); ++x)
+      pixels[static_cast<size_t>(340 + y) * width + static_cast<size_t>(120 + x)] = code->pixelAt(x, y);
+  camera->feedFrame(platform::CGImage::imageWithPixels(width, height, reinterpret_cast<const uint8_t*>(pixels.data()),
+                                                       static_cast<size_t>(width) * 4));
+  ASSERT_TRUE(qktest::pumpUntil([] { return qktest::presentedAlertController() != nullptr; }));
+  auto alert = qktest::presentedAlertController();
+  EXPECT_EQ(alert->message(), "Server found. Use it and sign in with your account?");
+  for (size_t i = 0; i < alert->actions().size(); ++i) {
+    if (alert->actions()[i]->style() == platform::UIAlertActionStyle::Destructive) qktest::chooseAlertAction(i);
+  }
+  ASSERT_TRUE(qktest::pumpUntil([&] { return screen->serverAddressCell()->text() == server().baseURL(); }));
+  platform::CameraFrameSource::setDefaultVideoDevice(std::make_shared<platform::CameraFrameSource>());
 }
 
 using QKPublicEnterpriseSettingTest = QKEnterpriseSettingControllerTest;

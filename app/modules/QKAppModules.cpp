@@ -1,6 +1,10 @@
 #include "app/modules/QKAppModules.h"
 
 #include "analytics/QKAnalysis.h"
+#include "analytics/QKOstrelTools.h"
+#include "analytics/sdk/Config.h"
+#include "analytics/sdk/VantorAnalytics.h"
+#include "platform/foundation/NSUserDefaults.h"
 
 #include "app/config/QKAppStyle.h"
 #include "app/config/QKCustomConfig.h"
@@ -44,6 +48,7 @@ QK_CLASS(QKBasicModuleVersionPublic, QKMediatorObject, QKMModuleProtocol)
     .method("moduleDidBecomeActive:", &QKBasicModuleVersionPublic::moduleDidBecomeActive)
     .method("moduleWillResignActive:", &QKBasicModuleVersionPublic::moduleWillResignActive)
     .method("moduleWillTerminate:", &QKBasicModuleVersionPublic::moduleWillTerminate)
+    .method("moduleOpenURL:", &QKBasicModuleVersionPublic::moduleOpenURL)
     .classMethod("basicModuleLevel", &QKBasicModuleVersionPublic::basicModuleLevel)
     .classMethod("modulePriority", &QKBasicModuleVersionPublic::modulePriority);
 QK_CLASS(QKPushModuleVersionPrivate, QKMediatorObject, QKMModuleProtocol);
@@ -163,6 +168,19 @@ void QKBasicModuleVersionPublic::moduleSetUp(const Context& context) {
   // Click tracking's device description, right after the statistics.
   QKAOPAnalysisManager::manager().registerDeviceInfo();
   if (firstUse) QKAnalysis::handleInstallationDidFinishLaunchingWithOptions();
+  auto& analyticsConfig = Config::singleton();
+  analyticsConfig.setApplicationToken(analyticsApplicationToken());
+  VantorAnalytics::shareInstance().startWithConfigure(analyticsConfig);
+  QKOstrelTools::startup(QKOstrelTools::kStartedByTap);
+}
+
+std::string QKBasicModuleVersionPublic::analyticsApplicationToken() {
+  auto stored = platform::NSUserDefaults::standardUserDefaults()->stringForKey(kAnalyticsTokenDefaultsKey);
+  return stored && !stored->empty() ? *stored : kDefaultAnalyticsToken;
+}
+
+void QKBasicModuleVersionPublic::moduleOpenURL(const Context&) {
+  QKOstrelTools::startup(QKOstrelTools::kOpenedByOtherApp);
 }
 
 void QKBasicModuleVersionPublic::moduleWillEnterForeground(const Context&) {
@@ -175,7 +193,10 @@ void QKBasicModuleVersionPublic::moduleWillResignActive(const Context&) {
   QKAnalysis::handleApplicationWillResignActive();
 }
 
-void QKBasicModuleVersionPublic::moduleWillTerminate(const Context&) { QKAnalysis::handleApplicationWillTerminate(); }
+void QKBasicModuleVersionPublic::moduleWillTerminate(const Context&) {
+  QKAnalysis::handleApplicationWillTerminate();
+  QKOstrelTools::logout_click(QKOstrelTools::kProgramClosed);
+}
 
 // Notifications ------------------------------------------------------------------------
 

@@ -89,9 +89,17 @@ class QKBasicModuleVersionPublic : public QKMediatorObject, public virtual QKMMo
   static void basicModuleLevel() {}
   static uint64_t modulePriority() { return 1000; }
 
+  // The analytics library's application token: a setting, this user
+  // default when set, else the build's own.
+  static constexpr const char* kAnalyticsTokenDefaultsKey = "VantorAnalyticsApplicationToken";
+  static constexpr const char* kDefaultAnalyticsToken = "VHXPUBLIC001";
+  static std::string analyticsApplicationToken();
+
   // Also sets up the usage events, sends the launch's and, on the first
-  // use, the installation's.
+  // use, the installation's, and starts the analytics library.
   void moduleSetUp(const std::shared_ptr<QKMContext>& context);
+  // The app opened by another app.
+  void moduleOpenURL(const std::shared_ptr<QKMContext>& context);
   void moduleWillEnterForeground(const std::shared_ptr<QKMContext>& context);
   // The active spans of the usage events.
   void moduleDidBecomeActive(const std::shared_ptr<QKMContext>& context);

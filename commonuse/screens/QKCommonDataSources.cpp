@@ -5,6 +5,9 @@
 #include "commonuse/model/QKCollectServiceProtocol.h"
 #include "commonuse/screens/QKCommonUseFavoriteFolderTableViewCell.h"
 #include "commonuse/screens/QKCommonUseFavoriteFolderViewController.h"
+#include "commonuse/service/QKCommonUsePictureListViewControllerProtocol.h"
+#include "commonuse/service/QKCommonUseRecentPictureTableViewCell.h"
+#include "preview/QKPreviewRequest.h"
 #include "commonuse/service/QKCommonUseRecentRows.h"
 #include "files/browse/QKFileListTableViewCell.h"
 #include "files/model/QKFileListModel.h"
@@ -113,6 +116,8 @@ void QKCommonRecentDataSource::registerCellClassWithTableView(platform::UITableV
       QKBaseSwipTableViewCell::reuseIdentifierFor<QKCommonUseRecentFileTableViewCell>());
   table.registerClassForCellReuseIdentifier<QKCommonUseRecentDeliveryTableViewCell>(
       QKBaseSwipTableViewCell::reuseIdentifierFor<QKCommonUseRecentDeliveryTableViewCell>());
+  table.registerClassForCellReuseIdentifier<QKCommonUseRecentPictureTableViewCell>(
+      QKBaseSwipTableViewCell::reuseIdentifierFor<QKCommonUseRecentPictureTableViewCell>());
 }
 
 std::shared_ptr<platform::UIImage> QKCommonRecentDataSource::imageWhenNoData() {
@@ -217,11 +222,23 @@ std::shared_ptr<QKSelectableTableViewCell> QKCommonRecentDataSource::tableViewCe
         table.dequeueReusableCellWithIdentifier(QKBaseSwipTableViewCell::reuseIdentifierFor<QKCommonUseRecentDeliveryTableViewCell>()));
     if (!row) row = std::make_shared<QKCommonUseRecentDeliveryTableViewCell>();
     cell = row;
-  } else {
-    // Picture groups get the file row until they have a row of their own.
+  } else if (!record || record->type == QKCommonUseRecentInfo::kFileType) {
     auto row = std::dynamic_pointer_cast<QKCommonUseRecentFileTableViewCell>(
         table.dequeueReusableCellWithIdentifier(QKBaseSwipTableViewCell::reuseIdentifierFor<QKCommonUseRecentFileTableViewCell>()));
     if (!row) row = std::make_shared<QKCommonUseRecentFileTableViewCell>();
+    cell = row;
+  } else {
+    // A group of pictures (and any record of a kind the server did not name).
+    auto row = std::dynamic_pointer_cast<QKCommonUseRecentPictureTableViewCell>(
+        table.dequeueReusableCellWithIdentifier(QKBaseSwipTableViewCell::reuseIdentifierFor<QKCommonUseRecentPictureTableViewCell>()));
+    if (!row) row = std::make_shared<QKCommonUseRecentPictureTableViewCell>();
+    const long at = path.row;
+    row->imageTapedBlock = [weak, at](long index, const std::shared_ptr<platform::UIImageView>& imageView,
+                                      bool isMoreButton) {
+      if (auto self = weak.lock()) {
+        self->_handleImageTapedWithIndex(index, imageView, isMoreButton, platform::NSIndexPath::indexPathForRow(at, 0));
+      }
+    };
     cell = row;
   }
   cell->updateCellWithObj(record);
@@ -233,6 +250,9 @@ double QKCommonRecentDataSource::tableViewHeightForRowAtIndexPath(QKSelectableTa
   auto record = recordAt(path);
   if (record && record->type == QKCommonUseRecentInfo::kShareLinkType) {
     return QKCommonUseRecentDeliveryTableViewCell::heightForCellWithObj(record);
+  }
+  if (record && record->type != QKCommonUseRecentInfo::kFileType) {
+    return QKCommonUseRecentPictureTableViewCell::heightForCellWithObj(record);
   }
   const double height = QKCommonUseRecentFileTableViewCell::heightForCellWithObj(record);
   return height > 0 ? height : QKCommonUseRecentFileTableViewCell::kMinimumHeight;
@@ -278,7 +298,46 @@ void QKCommonRecentDataSource::_handleSelectCellAtIndexPath(const platform::NSIn
     QKHUDHelper::showToastWithMessage(commonText("This feature is not available yet"));
     return;
   }
+  if (record->type == QKCommonUseRecentInfo::kPictureGroupType) {
+    auto list = QKMediator::sharedInstance().service<QKCommonUsePictureListViewControllerProtocol>();
+    if (!list) {
+      QKHUDHelper::showToastWithMessage(commonText("This feature is not available yet"));
+      return;
+    }
+    list->setRecentInfo(record);
+    QKMediator::sharedInstance().navigator().pushServiceWithAnimated(std::dynamic_pointer_cast<platform::Object>(list),
+                                                                     true, true);
+    return;
+  }
   previewFile(record->fileModel, {record->fileModel}, false);
+}
+
+void QKCommonRecentDataSource::_handleImageTapedWithIndex(long index,
+                                                          const std::shared_ptr<platform::UIImageView>& imageView,
+                                                          bool isMoreButton,
+                                                          const platform::NSIndexPath& path) {
+  if (isMoreButton) {
+    _handleSelectCellAtIndexPath(path);
+    return;
+  }
+  auto record = recordAt(path);
+  if (!record || record->type != QKCommonUseRecentInfo::kPictureGroupType || !record->subFiles) return;
+  const auto& pictures = *record->subFiles;
+  if (index < 0 || index >= static_cast<long>(pictures.size())) return;
+  const auto& picture = pictures[static_cast<size_t>(index)];
+  if (!picture) return;
+  if (picture->isDeleted()) {
+    QKHUDHelper::showToastWithMessage(commonText("File does not exist or has been deleted."));
+    return;
+  }
+  auto service = QKMediator::sharedInstance().service<QKPreviewServiceProtocol>();
+  if (!service) return;
+  auto request = QKPreviewRequest::previewRequestWithPreviewFileModel(picture);
+  // The strip's neighbours: at most the four it shows.
+  request->fileModels.assign(pictures.begin(), pictures.begin() + static_cast<long>(std::min<size_t>(4, pictures.size())));
+  request->defaultReferenceView = imageView;
+  request->defaultReferenceImage = imageView ? imageView->image() : nullptr;
+  service->previewFileWithRequest(request, nullptr);
 }
 
 QKCommonRecentDataSource::Records QKCommonRecentDataSource::selectedRecords() {

@@ -92,6 +92,10 @@ class QKCommonRecentDataSource : public QKCommonPageDataSource {
   void _requestLatestRecentInfoList();
   void _reloadTableView();
   void _handleSelectCellAtIndexPath(const platform::NSIndexPath& path);
+  // A tile of a picture group's row: a preview among the row's pictures, or
+  // on the "more" tile the whole group.
+  void _handleImageTapedWithIndex(long index, const std::shared_ptr<platform::UIImageView>& imageView,
+                                  bool isMoreButton, const platform::NSIndexPath& path);
   void _downloadRecentInfos(const Records& records);
   void _deleteRecentInfos(const Records& records);
   void _requestDeleteRecentInfos(const Records& records);

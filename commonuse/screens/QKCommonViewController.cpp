@@ -8,6 +8,7 @@
 #include "foundation/ui/QKDeviceHelper.h"
 #include "foundation/util/QKUtil.h"
 #include "foundation/values/QKDictionaryHelper.h"
+#include "messages/scan/QKQRCodeScanViewControllerProtocol.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringValidators.h"
 #include "foundation/values/QKURLHelper.h"
@@ -34,7 +35,6 @@
 #include "ui/widgets/QKSegmentedViewStyle.h"
 
 QK_PROTOCOL(QKCommonViewControllerProtocol, QKMServiceProtocol);
-QK_PROTOCOL(QKQRCodeScanViewControllerProtocol, QKMServiceProtocol);
 
 QK_CLASS(QKCommonViewController, QKBaseEditableTableViewController, QKCommonViewControllerProtocol)
     .method("initWithParams:", &QKCommonViewController::initWithParams);
@@ -314,9 +314,9 @@ void QKCommonViewControllerVersionPublic::scanButtonTaped() {
     return;
   }
   std::weak_ptr<QKCommonViewControllerVersionPublic> weak = sharedAs<QKCommonViewControllerVersionPublic>();
-  scanner->setScanCompletion([weak](const std::vector<std::string>& results) {
+  scanner->setDidScanCompletion([weak](const QKQRCodeScanResults& results) {
     auto self = weak.lock();
-    if (self && !results.empty()) self->_handleScanedCode(results.front());
+    if (self && !results.empty() && results.front()) self->_handleScanedCode(results.front()->resultString);
   });
   QKMediator::sharedInstance().navigator().presentService(std::dynamic_pointer_cast<platform::Object>(scanner),
                                                           sharedAs<QKCommonViewControllerVersionPublic>(), true,
@@ -351,7 +351,14 @@ void QKCommonViewControllerVersionPublic::_handleScanedCode(const std::string& t
     }
     return;
   }
-  QKHUDHelper::showToastWithMessage(commonTabText("This feature is not available yet"));
+  auto failed = std::make_shared<QKScanFailedViewController>();
+  failed->setDelegate(std::static_pointer_cast<QKScanFailedViewControllerDelegate>(
+      sharedAs<QKCommonViewControllerVersionPublic>()));
+  failed->presenteFromViewController(sharedAs<QKCommonViewControllerVersionPublic>());
+}
+
+void QKCommonViewControllerVersionPublic::scanFailedViewController(QKScanFailedViewController&, long type) {
+  if (type == QKScanFailedViewControllerDelegate::kScanAgain) scanButtonTaped();
 }
 
 void QKCommonViewControllerVersionPublic::scanCodeConfirmViewControllerDidDismissedWithResult(

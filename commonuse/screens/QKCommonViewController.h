@@ -10,6 +10,7 @@
 #include "app/framework/QKMServiceProtocol.h"
 #include "commonuse/screens/QKCommonDataSources.h"
 #include "foundation/ui/QKViewControllerHelper.h"
+#include "messages/scan/QKScanFailedViewController.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "ui/widgets/QKBaseEditableTableViewController.h"
 #include "ui/widgets/QKSegmentedView.h"
@@ -17,16 +18,6 @@
 // The Common tab, the home screen's first tab, by this name.
 class QKCommonViewControllerProtocol : public virtual QKMServiceProtocol {
   QK_PROTOCOL_NAME(QKCommonViewControllerProtocol)
-};
-
-// The QR scanner, by this name: it hands back what it read, first result
-// first.
-class QKQRCodeScanViewControllerProtocol : public virtual QKMServiceProtocol {
-  QK_PROTOCOL_NAME(QKQRCodeScanViewControllerProtocol)
-
- public:
-  using ScanCompletion = std::function<void(const std::vector<std::string>& results)>;
-  virtual void setScanCompletion(ScanCompletion completion) = 0;
 };
 
 // The recently viewed files or the favourites, chosen by a two-title strip
@@ -101,7 +92,8 @@ class QKCommonViewController : public QKBaseEditableTableViewController,
 };
 
 class QKCommonViewControllerVersionPublic : public QKCommonViewController,
-                                            public QKScanCodeConfirmViewControllerDelegate {
+                                            public QKScanCodeConfirmViewControllerDelegate,
+                                            public QKScanFailedViewControllerDelegate {
   QK_OBJECT(QKCommonViewControllerVersionPublic)
 
  public:
@@ -121,6 +113,7 @@ class QKCommonViewControllerVersionPublic : public QKCommonViewController,
   void scanCodeConfirmViewControllerDidDismissedWithResult(QKScanCodeConfirmViewController&,
                                                            int64_t result,
                                                            const std::optional<std::string>& scanCode) override;
+  void scanFailedViewController(QKScanFailedViewController&, long type) override;
 
  private:
   std::shared_ptr<platform::UIBarButtonItem> scanButtonItem_;

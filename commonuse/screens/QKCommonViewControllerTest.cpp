@@ -12,8 +12,12 @@
 #include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
 #include "commonuse/screens/QKCommonUseFavoriteFolderTableViewCell.h"
+#include "commonuse/screens/QKCommonUsePictureListViewController.h"
 #include "commonuse/screens/QKCommonUseFavoriteFolderViewController.h"
+#include "commonuse/service/QKCommonUseRecentPictureTableViewCell.h"
 #include "commonuse/service/QKCommonUseRecentRows.h"
+#include "messages/scan/QKQRCodeScanViewController.h"
+#include "messages/scan/QKScanFailedViewController.h"
 #include "files/browse/QKFileListTableViewCell.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKLocalizedString.h"
@@ -28,6 +32,7 @@
 #include "preview/QKPreviewResponse.h"
 #include "preview/QKPreviewServiceProtocol.h"
 #include "testing/Edition.h"
+#include "testing/QRCodeTestImage.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
@@ -376,6 +381,90 @@ TEST_P(QKCommonViewControllerTest, TheRedSpotFollowsTheUnreadCounts) {
     auto badge = qk_badgeView(*screen_->noticeButtonItem());
     EXPECT_EQ(badge && !badge->isHidden(), c.shown);
   }
+}
+
+// A group of ten pictures shows four tiles, "+6" on the last; a tile
+// previews its picture among the four, the last one opens the whole group.
+TEST_P(QKCommonViewControllerTest, APictureGroupShowsFourTilesAndItsCount) {
+  Json neids = Json::array();
+  server().updateState("files", [&](Json& files) -> Json {
+    for (int i = 0; i < 10; ++i) {
+      const std::string neid = "pic" + std::to_string(i);
+      files["/Photos/IMG_" + std::to_string(i) + ".jpg"] = {{"neid", neid}, {"bytes", 2000 + i}, {"access_mode", 0xFFF}};
+      neids.push_back(neid);
+    }
+    return nullptr;
+  });
+  server().setState("recents", Json::array({{{"id", "g1"},
+                                             {"fileType", 4},
+                                             {"neids", neids},
+                                             {"nsid", "1"},
+                                             {"recent_createtime", "2026-01-05T09:30:00+0000"}}}));
+  showScreen();
+  ASSERT_TRUE(rowsBecome(1));
+  auto row = std::dynamic_pointer_cast<QKCommonUseRecentPictureTableViewCell>(
+      table()->cellForRowAtIndexPath(platform::NSIndexPath::indexPathForRow(0, 0)));
+  ASSERT_NE(row, nullptr);
+  auto& strip = *row->pictureCollectionView();
+  strip.layoutIfNeeded();
+  ASSERT_EQ(strip.numberOfItemsInSection(0), 4);
+  auto last = std::dynamic_pointer_cast<_QKCommonUseRecentPictureCollectionViewCell>(
+      strip.cellForItemAtIndexPath(platform::NSIndexPath::indexPathForItem(3, 0)));
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->countLabel()->text(), "+6");
+  writePNG(std::string("common-picture-group-") + (isPublic() ? "public" : "private"));
+  ASSERT_TRUE(strip.selectItemByTouch(platform::NSIndexPath::indexPathForItem(1, 0)));
+  EXPECT_EQ(previewed(), Names{"/Photos/IMG_1.jpg"});
+  // The last tile opens the whole group.
+  bind("QKCommonUsePictureListViewControllerProtocol", "QKCommonUsePictureListViewController");
+  ASSERT_TRUE(strip.selectItemByTouch(platform::NSIndexPath::indexPathForItem(3, 0)));
+  EXPECT_EQ(previewed().size(), 1u);
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    return std::dynamic_pointer_cast<QKCommonUsePictureListViewController>(navigation_->topViewController()) != nullptr;
+  }));
+  auto list = std::dynamic_pointer_cast<QKCommonUsePictureListViewController>(navigation_->topViewController());
+  EXPECT_EQ(list->currentVersion(), isPublic() ? "VersionPublic" : "VersionPrivate");
+  EXPECT_TRUE(qktest::pumpUntil([&] { return list->fileModels().size() == 10; }));
+}
+
+// The public tab's scanner: a code it cannot use shows the unrecognised-code
+// screen, whose "scan again" opens the scanner anew.
+TEST_P(QKCommonViewControllerTest, AnUnknownCodeOffersToScanAgain) {
+  if (!isPublic()) GTEST_SKIP() << "the private tab has no scanner";
+  bind(QKQRCodeScanViewControllerProtocol::kProtocolName, "QKQRCodeScanViewController");
+  auto camera = std::make_shared<platform::CameraFrameSource>();
+  platform::CameraFrameSource::setDefaultVideoDevice(camera);
+  showScreen();
+  auto publicTab = std::dynamic_pointer_cast<QKCommonViewControllerVersionPublic>(screen_);
+  ASSERT_NE(publicTab, nullptr);
+  auto presentedScanner = [&]() -> std::shared_ptr<QKQRCodeScanViewController> {
+    auto shown = std::dynamic_pointer_cast<platform::UINavigationController>(navigation_->presentedViewController());
+    if (!shown || shown->viewControllers().empty()) return nullptr;
+    return std::dynamic_pointer_cast<QKQRCodeScanViewController>(shown->viewControllers().front());
+  };
+  publicTab->scanButtonTaped();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return presentedScanner() && camera->isRunning(); }));
+  shownWindow_->layoutIfNeeded();
+  // A camera picture with the code inside the scan square.
+  const int width = 540, height = 960;
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0xFFFFFFFFu);
+  auto code = qktest::qrCodeImage("hello there", 4);
+  for (int y = 0; y < code->height(); ++y)
+    for (int x = 0; x < code->width(); ++x)
+      pixels[static_cast<size_t>(360 + y) * width + static_cast<size_t>(150 + x)] = code->pixelAt(x, y);
+  camera->feedFrame(platform::CGImage::imageWithPixels(width, height, reinterpret_cast<const uint8_t*>(pixels.data()),
+                                                       static_cast<size_t>(width) * 4));
+  auto failedScreen = [&]() -> std::shared_ptr<QKScanFailedViewController> {
+    auto shown = std::dynamic_pointer_cast<platform::UINavigationController>(navigation_->presentedViewController());
+    if (!shown || shown->viewControllers().empty()) return nullptr;
+    return std::dynamic_pointer_cast<QKScanFailedViewController>(shown->viewControllers().front());
+  };
+  ASSERT_TRUE(qktest::pumpUntil([&] { return failedScreen() != nullptr; }));
+  auto failed = failedScreen();
+  failed->view()->layoutIfNeeded();
+  EXPECT_TRUE(qktest::tap(failed->rescanButton()));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return presentedScanner() != nullptr; }));
+  platform::CameraFrameSource::setDefaultVideoDevice(std::make_shared<platform::CameraFrameSource>());
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, QKCommonViewControllerTest,

@@ -18,4 +18,17 @@ void CameraFrameSource::feedFrame(const std::shared_ptr<CGImage>& frame) {
   handler(*frame);
 }
 
+namespace {
+std::shared_ptr<CameraFrameSource>& defaultCameraSlot() {
+  static std::shared_ptr<CameraFrameSource> device = std::make_shared<CameraFrameSource>();
+  return device;
+}
+}  // namespace
+
+std::shared_ptr<CameraFrameSource> CameraFrameSource::defaultVideoDevice() { return defaultCameraSlot(); }
+
+void CameraFrameSource::setDefaultVideoDevice(std::shared_ptr<CameraFrameSource> device) {
+  defaultCameraSlot() = std::move(device);
+}
+
 }  // namespace platform

@@ -23,7 +23,20 @@ class CameraFrameSource : public Object {
   // A picture the camera took; dropped while not running.
   void feedFrame(const std::shared_ptr<CGImage>& frame);
 
+  // The device's default video camera; none on a machine without one (a
+  // test can take it away or put a fresh one in). Main thread.
+  static std::shared_ptr<CameraFrameSource> defaultVideoDevice();
+  static void setDefaultVideoDevice(std::shared_ptr<CameraFrameSource> device);
+  // The torch beside the lens: whether there is one (a test says) and its
+  // mode. Switching it without one changes nothing.
+  bool hasTorch() const { return hasTorch_; }
+  void setHasTorch(bool hasTorch) { hasTorch_ = hasTorch; }
+  bool isTorchOn() const { return torchOn_; }
+  void setTorchOn(bool on) { torchOn_ = hasTorch_ && on; }
+
  private:
+  bool hasTorch_ = true;
+  bool torchOn_ = false;
   bool running_ = false;
   FrameHandler handler_;
 };

@@ -9,6 +9,12 @@ namespace platform {
 
 std::vector<std::string> QRCodeDecoder::decode(const CGImage& image) {
   std::vector<std::string> texts;
+  for (auto& symbol : decodeSymbols(image)) texts.push_back(std::move(symbol.text));
+  return texts;
+}
+
+std::vector<QRCodeDecoder::Symbol> QRCodeDecoder::decodeSymbols(const CGImage& image) {
+  std::vector<Symbol> texts;
   const int width = image.width();
   const int height = image.height();
   if (width <= 0 || height <= 0) return texts;
@@ -38,7 +44,12 @@ std::vector<std::string> QRCodeDecoder::decode(const CGImage& image) {
   for (auto* symbol = zbar::zbar_image_first_symbol(frame.get()); symbol;
        symbol = zbar::zbar_symbol_next(symbol)) {
     if (zbar::zbar_symbol_get_type(symbol) != zbar::ZBAR_QRCODE) continue;
-    texts.emplace_back(zbar::zbar_symbol_get_data(symbol), zbar::zbar_symbol_get_data_length(symbol));
+    Symbol found{std::string(zbar::zbar_symbol_get_data(symbol), zbar::zbar_symbol_get_data_length(symbol)), {}};
+    const unsigned points = zbar::zbar_symbol_get_loc_size(symbol);
+    for (unsigned i = 0; i < points; ++i) {
+      found.corners.emplace_back(zbar::zbar_symbol_get_loc_x(symbol, i), zbar::zbar_symbol_get_loc_y(symbol, i));
+    }
+    texts.push_back(std::move(found));
   }
   return texts;
 }

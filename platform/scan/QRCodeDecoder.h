@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics/CGImage.h"
@@ -12,6 +13,14 @@ namespace platform {
 class QRCodeDecoder {
  public:
   static std::vector<std::string> decode(const CGImage& image);
+
+  // The same with where each code lies: the corner points zbar located, in
+  // pixels of the picture.
+  struct Symbol {
+    std::string text;
+    std::vector<std::pair<int, int>> corners;
+  };
+  static std::vector<Symbol> decodeSymbols(const CGImage& image);
 };
 
 }  // namespace platform

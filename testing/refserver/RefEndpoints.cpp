@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "testing/refserver/RefEndpointsApprovals.h"
+#include "testing/refserver/RefEndpointsCollect.h"
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/refserver/RefEndpointsLinks.h"
 #include "testing/refserver/RefEndpointsListing.h"
@@ -454,6 +455,8 @@ std::vector<RefEndpoint> makeTable() {
   addLinksEndpoints(table);
 
   addApprovalsEndpoints(table);
+
+  addCollectEndpoints(table);
   return table;
 }
 

@@ -874,6 +874,9 @@ RefReply createRecent(RefCall& call) {
   return replyWith({{"id", record["id"]}, {"neid", firstNeid}});
 }
 
+// The pictures a group's record carries in the list.
+constexpr size_t kRecentGroupCarried = 10;
+
 // As the list sends them: "recent_id", and a file's entry beside it.
 RefReply listRecents(RefCall& call) {
   const json recents = call.server.state("recents");
@@ -891,6 +894,17 @@ RefReply listRecents(RefCall& call) {
       if (auto path = pathOfNeid(files, neids[0].get<std::string>())) {
         item.update(entryJSON(*path, files[*path]));
       }
+    }
+    if (type == 4) {
+      // A group carries its first pictures and counts them all; the rest
+      // come page by page from "/recent/sub_list".
+      json pictures = json::array();
+      for (const auto& neid : neids) {
+        if (pictures.size() >= kRecentGroupCarried) break;
+        if (auto path = pathOfNeid(files, neid)) pictures.push_back(entryJSON(*path, files[*path]));
+      }
+      item["subContent"] = pictures;
+      item["count"] = neids.size();
     }
     content.push_back(item);
   }

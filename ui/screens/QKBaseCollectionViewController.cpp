@@ -21,14 +21,16 @@ QKBaseCollectionViewController::collectionViewFlowLayout() {
 
 const std::shared_ptr<platform::UICollectionView>&
 QKBaseCollectionViewController::collectionView() {
-  if (!collectionView_) {
-    collectionView_ = std::make_shared<platform::UICollectionView>(platform::CGRect{},
-                                                                   collectionViewFlowLayout());
-    auto self = sharedAs<QKBaseCollectionViewController>();
-    collectionView_->setDataSource(self);
-    collectionView_->setDelegate(self);
-  }
+  if (!collectionView_) collectionView_ = makeCollectionView();
   return collectionView_;
+}
+
+std::shared_ptr<platform::UICollectionView> QKBaseCollectionViewController::makeCollectionView() {
+  auto made = std::make_shared<platform::UICollectionView>(platform::CGRect{}, collectionViewFlowLayout());
+  auto self = sharedAs<QKBaseCollectionViewController>();
+  made->setDataSource(self);
+  made->setDelegate(self);
+  return made;
 }
 
 std::weak_ptr<QKListPaging> QKBaseCollectionViewController::pagingSelf() {

@@ -25,6 +25,10 @@ class QKBaseCollectionViewController : public QKBaseLoadingViewController,
   // Made on first use with collectionViewFlowLayout, this screen its data
   // source and delegate.
   const std::shared_ptr<platform::UICollectionView>& collectionView();
+  // The collection view collectionView() makes: by default a plain one with
+  // this screen its data source and delegate; a subclass may make a grid of
+  // its own kind (wired up there).
+  virtual std::shared_ptr<platform::UICollectionView> makeCollectionView();
   // A plain flow layout; item size and spacing are the subclass's.
   const std::shared_ptr<platform::UICollectionViewFlowLayout>& collectionViewFlowLayout();
 
