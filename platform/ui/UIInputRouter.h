@@ -55,6 +55,9 @@ class UIInputRouter {
 
   // Whether a finger is down.
   bool isPressed() const;
+  // Whether typed text has somewhere to go besides a text field: the view
+  // taking raw input that was pressed last.
+  bool wantsRawText() const;
 
  private:
   struct Press;
@@ -64,6 +67,8 @@ class UIInputRouter {
   void finishTap(const CGPoint& point);
 
   std::unique_ptr<Press> press_;
+  std::weak_ptr<UIView> rawPress_;  // the raw-input view under the button, while down
+  std::weak_ptr<UIView> rawFocus_;  // the raw-input view pressed last
   unsigned long serial_ = 0;
   // The long-press timer runs only while the router lives.
   std::shared_ptr<int> life_ = std::make_shared<int>();
