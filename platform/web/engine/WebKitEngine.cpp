@@ -3,6 +3,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <csignal>
+#include <cstdlib>
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -855,6 +858,9 @@ bool WebKitEngine::install() {
     return gtk_init_check(nullptr, nullptr) != FALSE;
   }();
   if (!reachable) return false;
+  // The script engine suspends its threads with a signal, SIGUSR1 unless
+  // told; that one asks the window for a capture.
+  setenv("JSC_SIGNAL_FOR_GC", std::to_string(SIGRTMIN + 6).c_str(), 0);
   SDLDisplay::runGLibMainContext();
   WKWebView::installEngine(
       [](const std::shared_ptr<WKWebView>& view) -> std::unique_ptr<WKWebViewEngine> {

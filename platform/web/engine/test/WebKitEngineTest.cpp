@@ -5,7 +5,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <httplib.h>
 
 #include "platform/foundation/NSURLRequest.h"
@@ -85,7 +88,10 @@ class WebKitEngineTest : public qktest::UITest {
   void SetUp() override {
     UITest::SetUp();
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (scripts/test starts an Xvfb)";
-    auto error = platform::SDLDisplay::open({.title = "Engine test", .videoDriver = "x11"});
+    captures_ = std::filesystem::path(::testing::TempDir()) / ("engine-captures-" + std::to_string(getpid()));
+    std::filesystem::remove_all(captures_);
+    auto error =
+        platform::SDLDisplay::open({.title = "Engine test", .captureFolder = captures_, .videoDriver = "x11"});
     ASSERT_FALSE(error) << error->message;
     display_ = platform::SDLDisplay::current();
     ASSERT_TRUE(platform::WebKitEngine::install());
@@ -96,6 +102,7 @@ class WebKitEngineTest : public qktest::UITest {
   void TearDown() override {
     webView_.reset();
     platform::SDLDisplay::close();
+    std::filesystem::remove_all(captures_);
     server_.stop();
     UITest::TearDown();
   }
@@ -133,6 +140,7 @@ class WebKitEngineTest : public qktest::UITest {
   }
 
   platform::SDLDisplay* display_ = nullptr;
+  std::filesystem::path captures_;
   qktest::RefServer server_;
   std::shared_ptr<WKWebView> webView_;
   std::shared_ptr<RecordingNavigation> navigation_ = std::make_shared<RecordingNavigation>();
@@ -156,10 +164,13 @@ TEST_F(WebKitEngineTest, RendersAServerPageInTheWindowWithItsTexts) {
   EXPECT_TRUE(shows("Line 2 of the minutes"));
   EXPECT_NE(view->window()->describeTree().find("minutes.txt"), std::string::npos);
 
-  // The window's own pixels: dark ink where the heading is.
-  display_->requestCapture();
-  const auto frames = display_->framesPresented();
-  ASSERT_TRUE(runUntil([&] { return display_->framesPresented() > frames && display_->lastCapturedFrame(); }));
+  // The window's own pixels: dark ink where the heading is. Asked as the
+  // walk-through asks, by signal, which the engine's threads leave alone.
+  kill(getpid(), SIGUSR1);
+  ASSERT_TRUE(runUntil([&] { return display_->capturesWritten() > 0; }));
+  std::ifstream written(captures_ / "texts.json");
+  const std::string capture((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+  EXPECT_NE(capture.find("\"minutes.txt\""), std::string::npos);
   auto picture = display_->lastCapturedFrame();
   const double scale = picture->width() / view->window()->bounds().width();
   const CGRect box = view->convertRectToView(heading->frame, nullptr);
