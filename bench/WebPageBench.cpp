@@ -26,6 +26,7 @@
 #include <string>
 
 #include "bench/Comparison.h"
+#include "bench/XvfbDisplay.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
@@ -75,27 +76,6 @@ double cpuSecondsWithChildren() {
   return total;
 }
 
-pid_t startXvfb() {
-  int ends[2];
-  if (pipe(ends) != 0) return -1;
-  pid_t child = fork();
-  if (child == 0) {
-    close(ends[0]);
-    const std::string fd = std::to_string(ends[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x800x24", "-nolisten", "tcp",
-           static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(ends[1]);
-  char number[16] = {};
-  ssize_t got = read(ends[0], number, sizeof number - 1);
-  close(ends[0]);
-  if (child < 0 || got <= 0) return -1;
-  std::string display = ":" + std::string(number, static_cast<size_t>(got));
-  while (!display.empty() && (display.back() == '\n' || display.back() == ' ')) display.pop_back();
-  setenv("DISPLAY", display.c_str(), 1);
-  return child;
-}
 
 // The bare engine: an offscreen window of its own, run by GLib's loop,
 // until the first picture after the page finished loading.
@@ -140,7 +120,7 @@ int main(int argc, char** argv) {
   const double idleSeconds = argc > 1 ? std::max(0.5, std::atof(argv[1])) : 10;
   pid_t xvfb = -1;
   if (!platform::SDLDisplay::environmentHasDisplay()) {
-    xvfb = startXvfb();
+    xvfb = qkbench::startXvfb();
     if (xvfb < 0) {
       std::fprintf(stderr, "bench_web_page: no display and no Xvfb to start\n");
       return 1;

@@ -440,7 +440,10 @@ void SDLDisplay::turn(Clock::time_point deadline, const std::function<bool()>& s
     ran = true;
     if (stop()) break;
   }
-  if (dispatchGLib() && stop()) return;
+  if (dispatchGLib()) {
+    needsDraw_ = true;
+    if (stop()) return;
+  }
   SDL_Event event;
   while (!closed_ && SDL_PollEvent(&event)) {
     handle(event);
@@ -520,7 +523,11 @@ bool SDLDisplay::waitWithGLib(int milliseconds, SDL_Event& event) {
   const int wait = milliseconds == INT_MAX ? timeout : timeout < 0 ? milliseconds : std::min(timeout, milliseconds);
   g_poll(fds.data(), static_cast<guint>(fds.size()), wait);
   fds.pop_back();
-  if (g_main_context_check(context, priority, fds.data(), count)) g_main_context_dispatch(context);
+  if (g_main_context_check(context, priority, fds.data(), count)) {
+    g_main_context_dispatch(context);
+    // What GLib ran (the web engine's callbacks) may have changed the screen.
+    needsDraw_ = true;
+  }
   g_main_context_release(context);
   return SDL_PollEvent(&event) == 1;
 }

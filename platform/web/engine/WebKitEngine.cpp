@@ -453,6 +453,16 @@ class WebKitPage : public WKWebViewEngine {
     auto view = view_.lock();
     if (!view) return;
     webkit_user_content_manager_remove_all_scripts(content_);
+    if (!styled_) {
+      // A phone's pages show no scroll bars; the engine's own would also
+      // keep repainting themselves while the page stands still.
+      styled_ = true;
+      WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(
+          "::-webkit-scrollbar { display: none; width: 0; height: 0; }", WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+          WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
+      webkit_user_content_manager_add_style_sheet(content_, sheet);
+      webkit_user_style_sheet_unref(sheet);
+    }
     auto add = [&](const std::string& source, bool topOnly, bool atStart, const std::vector<std::string>& hosts) {
       std::vector<std::string> patterns;
       for (const auto& host : hosts) patterns.push_back("*://" + lowered(host) + "/*");
@@ -847,6 +857,7 @@ class WebKitPage : public WKWebViewEngine {
   bool failed_ = false;
   bool committed_ = false;
   bool focused_ = false;
+  bool styled_ = false;
 };
 
 }  // namespace
@@ -859,8 +870,17 @@ bool WebKitEngine::install() {
   }();
   if (!reachable) return false;
   // The script engine suspends its threads with a signal, SIGUSR1 unless
-  // told; that one asks the window for a capture.
-  setenv("JSC_SIGNAL_FOR_GC", std::to_string(SIGRTMIN + 6).c_str(), 0);
+  // told; that one asks the window for a capture. It reads the choice as it
+  // comes up (with the first context); the engine's own processes, which
+  // take no signals of ours, would only complain of it.
+  static const bool started = [] {
+    const bool own = std::getenv("JSC_SIGNAL_FOR_GC") == nullptr;
+    if (own) setenv("JSC_SIGNAL_FOR_GC", std::to_string(SIGRTMIN + 6).c_str(), 1);
+    (void)sharedContext();
+    if (own) unsetenv("JSC_SIGNAL_FOR_GC");
+    return true;
+  }();
+  (void)started;
   SDLDisplay::runGLibMainContext();
   WKWebView::installEngine(
       [](const std::shared_ptr<WKWebView>& view) -> std::unique_ptr<WKWebViewEngine> {
