@@ -44,6 +44,7 @@
 #include "platform/ui/UIDocumentBrowserViewController.h"
 #include "platform/ui/display/GtkDocumentChooser.h"
 #include "platform/ui/display/SDLDisplay.h"
+#include "platform/web/engine/WebKitEngine.h"
 #include "shell/QKEnterpriseSettingController.h"
 #include "shell/QKSetting.h"
 
@@ -85,6 +86,9 @@ bool chooseDisplay(int& argc, char** argv) {
     std::fprintf(stderr, "vantorhalvex: window \"%s\"\n", options.title.c_str());
     // Beside the window, documents come from the desktop's file chooser.
     platform::UIDocumentChooser::install(platform::GtkDocumentChooser::make());
+    // And web pages are rendered by the real engine, drawn into the window.
+    if (!platform::WebKitEngine::install())
+      std::fprintf(stderr, "vantorhalvex: the web engine cannot reach the display; web pages stay headless\n");
   }
   return true;
 }

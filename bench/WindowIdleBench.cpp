@@ -22,6 +22,7 @@
 
 #include "bench/Comparison.h"
 #include "bench/WindowFixture.h"
+#include "bench/XvfbDisplay.h"
 #include "platform/ui/display/SDLDisplay.h"
 
 namespace {
@@ -33,31 +34,6 @@ double cpuSeconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// Starts Xvfb on a display number it picks; answers its pid, or -1.
-pid_t startXvfb() {
-  int ends[2];
-  if (pipe(ends) != 0) return -1;
-  pid_t child = fork();
-  if (child == 0) {
-    close(ends[0]);
-    int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) dup2(null, STDERR_FILENO);
-    const std::string fd = std::to_string(ends[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x800x24", "-nolisten",
-           "tcp", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(ends[1]);
-  char number[16] = {};
-  ssize_t got = read(ends[0], number, sizeof number - 1);
-  close(ends[0]);
-  if (child < 0 || got <= 0) return -1;
-  std::string display = ":" + std::string(number, static_cast<size_t>(got));
-  while (!display.empty() && (display.back() == '\n' || display.back() == ' ')) display.pop_back();
-  setenv("DISPLAY", display.c_str(), 1);
-  return child;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,7 +41,7 @@ int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::max(0.5, std::atof(argv[1])) : 10;
   pid_t xvfb = -1;
   if (!platform::SDLDisplay::environmentHasDisplay()) {
-    xvfb = startXvfb();
+    xvfb = qkbench::startXvfb();
     if (xvfb < 0) {
       std::fprintf(stderr, "bench_window_idle: no display and no Xvfb to start\n");
       return 1;

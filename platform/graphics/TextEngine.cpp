@@ -362,11 +362,12 @@ CGSize layoutSize(const Layout& layout) {
 // would fail the leak check. The same goes for the D-Bus connection SDL's
 // window opens (its input method and screen-saver calls), GTK's start for the
 // file chooser, whose blocks are known only as GLib's (GLib keeps no frame
-// pointers), and libxml2's per-thread state of a worker thread that ends as the
-// process does (its destructor runs only at a thread's own exit). One list for
-// the process: the sanitizer reads only one.
+// pointers), libxml2's per-thread state of a worker thread that ends as the
+// process does (its destructor runs only at a thread's own exit), and the web
+// engine's script engine, which keeps its heap's blocks for the process's life.
+// One list for the process: the sanitizer reads only one.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libgtk-3.so\nleak:libgdk-3.so\nleak:libglib-2.0.so\n"
-         "leak:xmlGetGlobalState\n";
+         "leak:xmlGetGlobalState\nleak:libjavascriptcoregtk-4.1.so\nleak:libwebkit2gtk-4.1.so\n";
 }
 #endif

@@ -16,6 +16,7 @@
 #include "platform/ui/UICollectionView.h"
 #include "platform/ui/UIControl.h"
 #include "platform/ui/UIEvent.h"
+#include "platform/ui/UIRawInputTarget.h"
 #include "platform/ui/UILongPressGestureRecognizer.h"
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationController.h"
@@ -181,8 +182,32 @@ struct UIInputRouter::PendingTap {
 UIInputRouter::UIInputRouter() = default;
 UIInputRouter::~UIInputRouter() = default;
 
+namespace {
+
+// The view under the point that takes raw input, if any.
+std::pair<ViewPtr, UIRawInputTarget*> rawTargetOf(ViewPtr view) {
+  for (; view; view = view->superview()) {
+    auto* target = dynamic_cast<UIRawInputTarget*>(view.get());
+    if (target && target->takesRawInput()) return {view, target};
+  }
+  return {nullptr, nullptr};
+}
+
+UIRawInputTarget* rawTargetIn(const std::weak_ptr<UIView>& weak, ViewPtr& keep) {
+  keep = weak.lock();
+  auto* target = keep ? dynamic_cast<UIRawInputTarget*>(keep.get()) : nullptr;
+  return target && target->takesRawInput() ? target : nullptr;
+}
+
+}  // namespace
+
 bool UIInputRouter::isPressed() const {
-  return press_ != nullptr;
+  return press_ != nullptr || !rawPress_.expired();
+}
+
+bool UIInputRouter::wantsRawText() const {
+  ViewPtr keep;
+  return rawTargetIn(rawFocus_, keep) != nullptr;
 }
 
 void UIInputRouter::press(const CGPoint& point) {
@@ -192,6 +217,12 @@ void UIInputRouter::press(const CGPoint& point) {
   window->layoutIfNeeded();
   ViewPtr hit = window->hitTest(point, nullptr);
   if (!hit) return;
+  if (auto [view, target] = rawTargetOf(hit); target) {
+    rawPress_ = rawFocus_ = view;
+    target->rawPointer(UIRawInputTarget::Phase::Press, inView(*view, point));
+    return;
+  }
+  rawFocus_.reset();
   auto state = std::make_unique<Press>();
   state->serial = ++serial_;
   state->start = state->last = point;
@@ -244,6 +275,10 @@ void UIInputRouter::beginLongPress(unsigned long serial) {
 }
 
 void UIInputRouter::move(const CGPoint& point) {
+  ViewPtr raw;
+  if (auto* target = rawTargetIn(rawPress_, raw)) {
+    return target->rawPointer(UIRawInputTarget::Phase::Move, inView(*raw, point));
+  }
   if (!press_) return;
   press_->last = point;
   press_->touch->setPhase(UITouchPhase::Moved);
@@ -299,6 +334,12 @@ void UIInputRouter::beginDrag(const CGPoint& point) {
 }
 
 void UIInputRouter::release(const CGPoint& point) {
+  ViewPtr raw;
+  if (auto* target = rawTargetIn(rawPress_, raw)) {
+    rawPress_.reset();
+    return target->rawPointer(UIRawInputTarget::Phase::Release, inView(*raw, point));
+  }
+  rawPress_.reset();
   if (!press_) return;
   if (point != press_->last) move(point);
   if (!press_) return;
@@ -440,6 +481,9 @@ void UIInputRouter::wheel(const CGPoint& point, CGFloat notchesX, CGFloat notche
   if (!window || (notchesX == 0 && notchesY == 0)) return;
   window->layoutIfNeeded();
   const CGPoint delta{-notchesX * kWheelStep, -notchesY * kWheelStep};
+  if (auto [raw, target] = rawTargetOf(window->hitTest(point, nullptr)); target) {
+    return target->rawWheel(inView(*raw, point), notchesX, notchesY);
+  }
   for (ViewPtr view = window->hitTest(point, nullptr); view; view = view->superview()) {
     auto* scroll = dynamic_cast<UIScrollView*>(view.get());
     if (!scroll || !canScroll(*scroll, {-delta.x, -delta.y})) continue;
@@ -455,6 +499,8 @@ void UIInputRouter::wheel(const CGPoint& point, CGFloat notchesX, CGFloat notche
 
 void UIInputRouter::text(const std::string& utf8) {
   if (utf8.empty()) return;
+  ViewPtr raw;
+  if (auto* target = rawTargetIn(rawFocus_, raw)) return target->rawText(utf8);
   auto responder = UIView::currentFirstResponder();
   if (auto field = std::dynamic_pointer_cast<UITextField>(responder)) {
     (void)field->insertText(utf8);

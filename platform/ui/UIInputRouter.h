@@ -59,6 +59,9 @@ class UIInputRouter {
 
   // Whether a finger is down.
   bool isPressed() const;
+  // Whether typed text has somewhere to go besides a text field: the view
+  // taking raw input that was pressed last.
+  bool wantsRawText() const;
 
  private:
   struct Press;
@@ -73,6 +76,8 @@ class UIInputRouter {
   std::unique_ptr<Press> press_;
   // A tap held back while a recogniser of more taps may still take it.
   std::unique_ptr<PendingTap> pending_;
+  std::weak_ptr<UIView> rawPress_;  // the raw-input view under the button, while down
+  std::weak_ptr<UIView> rawFocus_;  // the raw-input view pressed last
   unsigned long serial_ = 0;
   // The long-press timer runs only while the router lives.
   std::shared_ptr<int> life_ = std::make_shared<int>();

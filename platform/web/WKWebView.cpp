@@ -7,6 +7,7 @@
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/graphics/HTMLAttributedStringReader.h"
 #include "platform/graphics/NSStringDrawing.h"
+#include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/net/NSHTTPCookieStorage.h"
@@ -24,6 +25,16 @@ QK_CLASS(WKWebView, UIView);
 namespace {
 
 std::atomic<uint64_t> gCacheCleanings{0};
+
+WKWebView::EngineFactory& engineFactory() {
+  static WKWebView::EngineFactory factory;
+  return factory;
+}
+
+std::function<void()>& engineCacheCleaner() {
+  static std::function<void()> cleaner;
+  return cleaner;
+}
 
 std::string lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -119,6 +130,24 @@ void WKHTTPCookieStore::setCookie(const std::shared_ptr<NSHTTPCookie>& cookie) {
            kept->path() == cookie->path();
   });
   cookies_.push_back(cookie);
+  if (jar_) jar_->addCookie(cookie);
+}
+
+void WKHTTPCookieStore::deleteAllCookies() {
+  cookies_.clear();
+  if (jar_) jar_->deleteAllCookies();
+}
+
+void WKHTTPCookieStore::getAllCookies(CookiesCompletion completion) {
+  if (jar_) return jar_->getAllCookies(std::move(completion));
+  DispatchQueue::main().async([cookies = cookies_, completion = std::move(completion)] { completion(cookies); });
+}
+
+void WKHTTPCookieStore::setJar(std::shared_ptr<Jar> jar) {
+  jar_ = std::move(jar);
+  if (jar_) {
+    for (const auto& cookie : cookies_) jar_->addCookie(cookie);
+  }
 }
 
 std::vector<std::shared_ptr<NSHTTPCookie>> WKHTTPCookieStore::cookiesForURL(const NSURL& url) const {
@@ -155,10 +184,38 @@ void WKWebView::loadRequest(const std::shared_ptr<NSURL>& url) {
 }
 
 void WKWebView::loadRequest(const std::shared_ptr<NSURLRequest>& request) {
+  if (request && request->URL() && engine()) {
+    ++loadNumber_;
+    url_ = request->URL();
+    return engine_->load(*request);
+  }
   navigate(request, WKNavigationType::Other);
 }
 
+void WKWebView::installEngine(EngineFactory factory, std::function<void()> cleanCache) {
+  engineFactory() = std::move(factory);
+  engineCacheCleaner() = std::move(cleanCache);
+}
+
+bool WKWebView::hasEngine() { return static_cast<bool>(engineFactory()); }
+
+WKWebViewEngine* WKWebView::engine() {
+  if (!engine_ && engineFactory()) {
+    engine_ = engineFactory()(sharedAs<WKWebView>());
+    if (engine_) {
+      engine_->resize(bounds().size);
+      if (cookieStore_) cookieStore_->setJar(engine_->jar());
+    }
+  }
+  return engine_.get();
+}
+
 void WKWebView::loadHTMLString(const std::string& html, const std::shared_ptr<NSURL>& baseURL) {
+  if (engine()) {
+    ++loadNumber_;
+    url_ = baseURL ? baseURL : NSURL::URLWithString("about:blank");
+    return engine_->loadHTML(html, baseURL ? baseURL->absoluteString() : std::string());
+  }
   if (task_) task_->cancel();
   task_.reset();
   url_ = baseURL ? baseURL : NSURL::URLWithString("about:blank");
@@ -180,6 +237,7 @@ void WKWebView::loadHTMLString(const std::string& html, const std::shared_ptr<NS
 
 void WKWebView::stopLoading() {
   ++loadNumber_;
+  if (engine_) engine_->stop();
   if (task_) task_->cancel();
   task_.reset();
 }
@@ -303,7 +361,10 @@ uint64_t WKWebView::addEstimatedProgressObserver(ProgressObserver observer) {
 
 void WKWebView::removeEstimatedProgressObserver(uint64_t token) { progressObservers_.erase(token); }
 
-void WKWebView::cleanCache() { ++gCacheCleanings; }
+void WKWebView::cleanCache() {
+  ++gCacheCleanings;
+  if (engineCacheCleaner()) engineCacheCleaner()();
+}
 
 uint64_t WKWebView::cacheCleanings() { return gCacheCleanings; }
 
@@ -313,6 +374,11 @@ std::optional<WKSecurityOrigin> WKWebView::mainFrameOrigin() const {
 }
 
 std::string WKWebView::visibleText() const {
+  if (engine_) {
+    std::string shown;
+    for (const auto& text : engineTexts_) shown += (shown.empty() ? "" : "\n") + text.text;
+    return shown;
+  }
   auto read = HTMLAttributedStringReader::read(pageText_);
   return read ? read->string() : std::string();
 }
@@ -380,7 +446,134 @@ bool WKWebView::receiveScriptMessage(const std::string& name, const std::string&
   return configuration_.userContentController->deliver(message);
 }
 
-void WKWebView::layoutSubviews() { scrollView_->setFrame(bounds()); }
+void WKWebView::layoutSubviews() {
+  scrollView_->setFrame(bounds());
+  if (engine_) engine_->resize(bounds().size);
+}
+
+void WKWebView::rawPointer(Phase phase, const CGPoint& point) {
+  if (engine_) engine_->pointer(phase, point);
+}
+
+void WKWebView::rawWheel(const CGPoint& point, CGFloat notchesX, CGFloat notchesY) {
+  if (engine_) engine_->wheel(point, notchesX, notchesY);
+}
+
+void WKWebView::rawText(const std::string& utf8) {
+  if (engine_) engine_->text(utf8);
+}
+
+void WKWebView::engineDecideNavigationAction(const WKNavigationAction& action,
+                                             std::function<void(WKNavigationActionPolicy)> decide) {
+  auto delegate = navigationDelegate_.lock();
+  if (!delegate) return decide(WKNavigationActionPolicy::Allow);
+  auto keep = sharedAs<WKWebView>();
+  auto decided = std::make_shared<bool>(false);
+  delegate->webViewDecidePolicyForNavigationAction(
+      *this, action, [decided, decide = std::move(decide)](WKNavigationActionPolicy policy) {
+        if (*decided) return;  // answered once only
+        *decided = true;
+        decide(policy);
+      });
+}
+
+void WKWebView::engineDecideNavigationResponse(const WKNavigationResponse& response,
+                                               std::function<void(WKNavigationResponsePolicy)> decide) {
+  auto delegate = navigationDelegate_.lock();
+  auto decided = std::make_shared<bool>(false);
+  auto once = [decided, canShow = response.canShowMIMEType, decide = std::move(decide)](WKNavigationResponsePolicy p) {
+    if (*decided) return;
+    *decided = true;
+    // What the engine would download is refused whatever the delegate says.
+    decide(canShow ? p : WKNavigationResponsePolicy::Cancel);
+  };
+  if (!delegate) return once(WKNavigationResponsePolicy::Allow);
+  auto keep = sharedAs<WKWebView>();
+  delegate->webViewDecidePolicyForNavigationResponse(*this, response, once);
+}
+
+void WKWebView::engineRequestsNewWindow(const WKNavigationAction& action) {
+  // Only a link the person followed may reach another view; a script's
+  // window is refused before it gets here.
+  if (action.navigationType != WKNavigationType::LinkActivated) return;
+  auto keep = sharedAs<WKWebView>();
+  if (auto ui = uiDelegate_.lock()) {
+    if (auto opened = ui->webViewCreateWebViewWithConfiguration(*this, action)) opened->loadRequest(action.request);
+  }
+}
+
+void WKWebView::engineStarted(const std::shared_ptr<NSURL>& url) {
+  if (url) url_ = url;
+  engineLoading_ = true;
+  auto keep = sharedAs<WKWebView>();
+  if (auto delegate = navigationDelegate_.lock()) delegate->webViewDidStartProvisionalNavigation(*this);
+}
+
+void WKWebView::engineCommitted(const std::shared_ptr<NSURL>& url, long statusCode) {
+  if (url) url_ = url;
+  statusCode_ = statusCode;
+  engineTexts_.clear();
+}
+
+void WKWebView::engineFinished() {
+  engineLoading_ = false;
+  auto keep = sharedAs<WKWebView>();
+  if (auto delegate = navigationDelegate_.lock()) delegate->webViewDidFinishNavigation(*this);
+  if (finished_) finished_(std::nullopt);
+}
+
+void WKWebView::engineFailed(const Error& error, bool provisional) {
+  engineLoading_ = false;
+  auto keep = sharedAs<WKWebView>();
+  if (auto delegate = navigationDelegate_.lock()) {
+    if (provisional) {
+      delegate->webViewDidFailProvisionalNavigation(*this, error);
+    } else {
+      delegate->webViewDidFailNavigation(*this, error);
+    }
+  }
+  if (finished_) finished_(error);
+}
+
+void WKWebView::engineTLSFailed(const WKServerTrustChallenge& challenge) {
+  // The load fails whatever the delegate answers.
+  auto keep = sharedAs<WKWebView>();
+  if (auto delegate = navigationDelegate_.lock())
+    delegate->webViewDidReceiveServerTrustChallenge(*this, challenge, [](WKChallengeDisposition) {});
+}
+
+void WKWebView::engineProgress(double progress) { setProgress(progress); }
+
+void WKWebView::engineNeedsDisplay() {
+  // The window draws again after any task of the main queue ran.
+  DispatchQueue::main().async([] {});
+}
+
+void WKWebView::engineTexts(std::vector<DrawnText> texts) { engineTexts_ = std::move(texts); }
+
+void WKWebView::engineScriptMessage(const std::string& name, const std::string& body) {
+  // The engine posts from the top frame only: the handlers go dead in every
+  // other frame before its scripts run.
+  WKScriptMessage message;
+  message.name = name;
+  message.body = body;
+  message.frameInfo.mainFrame = true;
+  message.frameInfo.request = url_;
+  if (url_) message.frameInfo.securityOrigin = WKSecurityOrigin::originOfURL(*url_);
+  auto keep = sharedAs<WKWebView>();
+  configuration_.userContentController->deliver(message);
+}
+
+void WKWebView::engineScriptDialog(int kind, const std::string& message) {
+  // Nothing is shown: the delegate hears of it and the page gets the
+  // refusing answer.
+  auto keep = sharedAs<WKWebView>();
+  auto ui = uiDelegate_.lock();
+  if (!ui) return;
+  if (kind == 0) ui->webViewRunJavaScriptAlertPanelWithMessage(*this, message, [] {});
+  if (kind == 1) ui->webViewRunJavaScriptConfirmPanelWithMessage(*this, message, [](bool) {});
+  if (kind == 2) ui->webViewRunJavaScriptTextInputPanelWithPrompt(*this, message, [](std::optional<std::string>) {});
+}
 
 namespace {
 
@@ -393,6 +586,15 @@ const NSAttributes& pageTextAttributes() {
 }  // namespace
 
 std::vector<UIView::DrawnText> WKWebView::drawnTexts() const {
+  if (engine_) {
+    std::vector<DrawnText> shown;
+    for (const auto& text : engineTexts_) {
+      const CGRect& f = text.frame;
+      if (f.maxX() > 0 && f.maxY() > 0 && f.minX() < bounds().width() && f.minY() < bounds().height())
+        shown.push_back(text);
+    }
+    return shown;
+  }
   // The page's blocks one under the other, from the top left.
   std::vector<DrawnText> lines;
   const std::string shown = visibleText();
@@ -425,6 +627,10 @@ std::vector<UIView::DrawnText> WKWebView::drawnTexts() const {
 }
 
 void WKWebView::drawRect(const CGRect&) const {
+  if (engine_) {
+    if (auto context = UIGraphicsGetCurrentContext()) engine_->draw(*context, bounds());
+    return;
+  }
   for (const auto& line : drawnTexts()) drawInRect(line.text, line.frame, pageTextAttributes());
 }
 

@@ -9,7 +9,9 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/NSURL.h"
+#include "platform/graphics/CGContext.h"
 #include "platform/net/NSHTTPCookie.h"
+#include "platform/ui/UIRawInputTarget.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UIView.h"
 
@@ -96,14 +98,30 @@ class WKHTTPCookieStore : public Object {
   QK_OBJECT(WKHTTPCookieStore)
 
  public:
+  using CookiesCompletion = std::function<void(std::vector<std::shared_ptr<NSHTTPCookie>>)>;
+  // Where the cookies go besides this store: the engine's own jar.
+  class Jar {
+   public:
+    virtual ~Jar() = default;
+    virtual void addCookie(const std::shared_ptr<NSHTTPCookie>& cookie) = 0;
+    virtual void deleteAllCookies() = 0;
+    virtual void getAllCookies(CookiesCompletion completion) = 0;
+  };
+
   // Replaces a cookie of the same name, domain and path.
   void setCookie(const std::shared_ptr<NSHTTPCookie>& cookie);
+  // What was set here (and, headless, what replies set).
   std::vector<std::shared_ptr<NSHTTPCookie>> allCookies() const { return cookies_; }
   std::vector<std::shared_ptr<NSHTTPCookie>> cookiesForURL(const NSURL& url) const;
-  void deleteAllCookies() { cookies_.clear(); }
+  void deleteAllCookies();
+  // The cookies the page's requests carry, on the main queue: the engine's
+  // jar when one renders the view, else this store's.
+  void getAllCookies(CookiesCompletion completion);
+  void setJar(std::shared_ptr<Jar> jar);
 
  private:
   std::vector<std::shared_ptr<NSHTTPCookie>> cookies_;
+  std::shared_ptr<Jar> jar_;
 };
 
 struct WKPreferences {
@@ -199,6 +217,28 @@ class WKUIDelegate {
   }
 };
 
+// The engine that renders a view shown in a window (platform/web/engine/).
+// It loads, runs the page's scripts, renders offscreen and tells the view
+// what happened through its engine...() members, on the main thread.
+class WKWebViewEngine {
+ public:
+  virtual ~WKWebViewEngine() = default;
+  // Asked of the engine's own policy: the view's delegate has no say here.
+  virtual void load(const NSURLRequest& request) = 0;
+  virtual void loadHTML(const std::string& html, const std::string& baseURL) = 0;
+  virtual void stop() = 0;
+  virtual void resize(const CGSize& size) = 0;
+  // Draws the last rendered picture into the view's bounds.
+  virtual void draw(CGContext& context, const CGRect& bounds) const = 0;
+  // Input in the view's coordinates.
+  virtual void pointer(UIRawInputTarget::Phase phase, const CGPoint& point) = 0;
+  // Notches of the wheel: positive moves the content down.
+  virtual void wheel(const CGPoint& point, CGFloat notchesX, CGFloat notchesY) = 0;
+  virtual void text(const std::string& utf8) = 0;
+  // Cookies: the engine's jar, or none when the view shares the process's.
+  virtual std::shared_ptr<WKHTTPCookieStore::Jar> jar() = 0;
+};
+
 // A web view. Headless form: loads an address over the platform's HTTP
 // (TLS with the client's own trust settings), follows redirects, asks its
 // navigation delegate about each navigation and reply, reports progress,
@@ -206,7 +246,7 @@ class WKUIDelegate {
 // frame. No script runs: a test posts the page's script messages with
 // receiveScriptMessage and follows its links by their text. Main thread
 // only.
-class WKWebView : public UIView {
+class WKWebView : public UIView, public UIRawInputTarget {
   QK_OBJECT(WKWebView)
 
  public:
@@ -241,7 +281,7 @@ class WKWebView : public UIView {
   void loadHTMLString(const std::string& html, const std::shared_ptr<NSURL>& baseURL);
   void stopLoading();
   void setNavigationFinished(LoadCompletion completion) { finished_ = std::move(completion); }
-  bool isLoading() const { return task_ != nullptr; }
+  bool isLoading() const { return task_ != nullptr || engineLoading_; }
   const std::shared_ptr<NSURL>& URL() const { return url_; }
   std::optional<WKSecurityOrigin> mainFrameOrigin() const;
   // The body of the last page loaded, as text.
@@ -282,6 +322,36 @@ class WKWebView : public UIView {
   std::vector<DrawnText> drawnTexts() const override;
   std::string describeSelf() const override;
 
+  // The engine of views shown in a window; none: every view is headless.
+  // Installed once, by the app when its window opens (or an engine test).
+  using EngineFactory = std::function<std::unique_ptr<WKWebViewEngine>(const std::shared_ptr<WKWebView>& view)>;
+  static void installEngine(EngineFactory factory, std::function<void()> cleanCache);
+  static bool hasEngine();
+  // Whether this view renders through the engine (made at its first load).
+  bool rendersThroughEngine() const { return engine_ != nullptr; }
+  // Input over the page, from the window, goes to the engine as it comes.
+  bool takesRawInput() const override { return engine_ != nullptr; }
+  void rawPointer(Phase phase, const CGPoint& point) override;
+  void rawWheel(const CGPoint& point, CGFloat notchesX, CGFloat notchesY) override;
+  void rawText(const std::string& utf8) override;
+
+  // What the engine reports (the engine's calls only).
+  void engineDecideNavigationAction(const WKNavigationAction& action,
+                                    std::function<void(WKNavigationActionPolicy)> decide);
+  void engineDecideNavigationResponse(const WKNavigationResponse& response,
+                                      std::function<void(WKNavigationResponsePolicy)> decide);
+  void engineRequestsNewWindow(const WKNavigationAction& action);
+  void engineStarted(const std::shared_ptr<NSURL>& url);
+  void engineCommitted(const std::shared_ptr<NSURL>& url, long statusCode);
+  void engineFinished();
+  void engineFailed(const Error& error, bool provisional);
+  void engineTLSFailed(const WKServerTrustChallenge& challenge);
+  void engineProgress(double progress);
+  void engineTexts(std::vector<DrawnText> texts);
+  void engineNeedsDisplay();
+  void engineScriptMessage(const std::string& name, const std::string& body);
+  void engineScriptDialog(int kind, const std::string& message);
+
  private:
   void navigate(const std::shared_ptr<NSURLRequest>& request, WKNavigationType type);
   void startLoad(const std::shared_ptr<NSURLRequest>& request);
@@ -307,6 +377,11 @@ class WKWebView : public UIView {
   uint64_t nextObserver_ = 0;
   LoadCompletion finished_;
   uint64_t loadNumber_ = 0;
+  std::unique_ptr<WKWebViewEngine> engine_;
+  std::vector<DrawnText> engineTexts_;
+  bool engineLoading_ = false;
+
+  WKWebViewEngine* engine();
 };
 
 }  // namespace platform

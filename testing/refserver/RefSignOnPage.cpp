@@ -33,9 +33,17 @@ void serveSignOnPage(RefServer& server) {
                  }
                  // Ids are the server's own hex texts: nothing to escape.
                  const RefSession session = server.openSession(user);
+                 // The page hands the session to the app from its own script,
+                 // where a page engine runs it.
                  response.set_content("<html><body data-session=\"" + session.id +
                                           "\" data-s=\"" + session.csrf +
-                                          "\">Signed in</body></html>",
+                                          "\">Signed in<script>(function () {"
+                                          "var handlers = window.webkit && window.webkit.messageHandlers;"
+                                          "if (!handlers || !handlers.ThirdLoginOk) return;"
+                                          "var data = document.body.dataset;"
+                                          "handlers.ThirdLoginOk.postMessage("
+                                          "JSON.stringify({session: data.session, s: data.s}));"
+                                          "})();</script></body></html>",
                                       "text/html; charset=utf-8");
                });
 }

@@ -9,8 +9,8 @@ class RefServer;
 // The enterprise's single-sign-on web page, outside the REST API.
 // serveSignOnPage() makes the server answer kSignOnPagePath: with
 // "?user=<account>" of a known account the page has signed that user in and
-// carries the new session for the app, as the page's script would post it
-// in "ThirdLoginOk"; without one, the sign-in form. The session's id and
+// carries the new session for the app, and its script posts it in
+// "ThirdLoginOk" where a page engine runs it; without one, the sign-in form. The session's id and
 // CSRF text sit in the page as data-session and data-s.
 inline constexpr const char* kSignOnPagePath = "/sso/page";
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <glib.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -31,6 +32,8 @@
 
 namespace platform {
 
+int sdlWindowConnection(SDL_Window* window);  // SDLDisplayConnection.cpp
+
 namespace {
 
 // A display frame: nothing is drawn more often.
@@ -39,6 +42,10 @@ constexpr auto kFrame = std::chrono::milliseconds(16);
 constexpr auto kSpinnerStep = std::chrono::milliseconds(83);
 
 std::unique_ptr<SDLDisplay> gDisplay;
+
+// Whether the loop runs GLib's default main context too (shared with the
+// main queue's wake-up hook, which may run on any thread).
+std::shared_ptr<std::atomic<bool>> gRunsGLib = std::make_shared<std::atomic<bool>>(false);
 
 // SIGUSR1 asks for a capture. The handler may only write to a pipe; a thread
 // of its own reads it and hands the request to the main queue, which wakes
@@ -238,12 +245,15 @@ std::optional<Error> SDLDisplay::start() {
   const unsigned wake = wakeEvent_;
   // Shared: a thread may still be in the hook while the display goes.
   std::shared_ptr<std::atomic<bool>> sleeping = sleeping_;
-  MainQueue::shared().setTaskQueuedHook([wake, sleeping] {
+  std::shared_ptr<std::atomic<bool>> glib = gRunsGLib;
+  MainQueue::shared().setTaskQueuedHook([wake, sleeping, glib] {
     if (!sleeping->exchange(false)) return;
+    if (*glib) g_main_context_wakeup(nullptr);
     SDL_Event event = {};
     event.type = wake;
     SDL_PushEvent(&event);
   });
+  connection_ = sdlWindowConnection(window_);
   return std::nullopt;
 }
 
@@ -400,8 +410,9 @@ void SDLDisplay::handle(const SDL_Event& event) {
 
 void SDLDisplay::followFirstResponder() {
   auto responder = UIView::currentFirstResponder();
-  const bool wants = responder && (std::dynamic_pointer_cast<UITextField>(responder) ||
-                                   std::dynamic_pointer_cast<UITextView>(responder));
+  const bool wants = (responder && (std::dynamic_pointer_cast<UITextField>(responder) ||
+                                    std::dynamic_pointer_cast<UITextView>(responder))) ||
+                     input_->wantsRawText();
   if (wants != textInput_) {
     if (wants) {
       SDL_StartTextInput();
@@ -410,7 +421,7 @@ void SDLDisplay::followFirstResponder() {
     }
     textInput_ = wants;
   }
-  if (wants) {
+  if (wants && responder) {
     // Where an input method puts its candidates.
     const CGRect frame = responder->convertRectToView(responder->bounds(), nullptr);
     SDL_Rect rect{static_cast<int>(frame.minX()), static_cast<int>(frame.minY()),
@@ -428,6 +439,10 @@ void SDLDisplay::turn(Clock::time_point deadline, const std::function<bool()>& s
     queue.runUntilIdle();
     ran = true;
     if (stop()) break;
+  }
+  if (dispatchGLib()) {
+    needsDraw_ = true;
+    if (stop()) return;
   }
   SDL_Event event;
   while (!closed_ && SDL_PollEvent(&event)) {
@@ -470,9 +485,51 @@ void SDLDisplay::turn(Clock::time_point deadline, const std::function<bool()>& s
     milliseconds = static_cast<int>(
         std::min<long long>(INT_MAX, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
   }
-  const bool got = milliseconds > 0 && SDL_WaitEventTimeout(&event, milliseconds) == 1;
+  bool got = false;
+  if (milliseconds > 0) {
+    got = *gRunsGLib && connection_ >= 0 ? waitWithGLib(milliseconds, event)
+                                         : SDL_WaitEventTimeout(&event, milliseconds) == 1;
+  }
   *sleeping_ = false;
   if (got) handle(event);
+}
+
+void SDLDisplay::runGLibMainContext() { *gRunsGLib = true; }
+
+bool SDLDisplay::dispatchGLib() {
+  if (!*gRunsGLib) return false;
+  bool any = false;
+  // Bounded: a source that is always ready leaves the window its turn.
+  for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i) any = true;
+  return any;
+}
+
+bool SDLDisplay::waitWithGLib(int milliseconds, SDL_Event& event) {
+  // Events Xlib already read sit in SDL's queue or Xlib's, not on the socket.
+  SDL_PumpEvents();
+  if (SDL_PollEvent(&event) == 1) return true;
+  GMainContext* context = g_main_context_default();
+  if (!g_main_context_acquire(context)) return SDL_WaitEventTimeout(&event, milliseconds) == 1;
+  gint priority = 0;
+  g_main_context_prepare(context, &priority);
+  std::vector<GPollFD> fds(16);
+  gint timeout = -1;
+  gint count = 0;
+  while ((count = g_main_context_query(context, priority, &timeout, fds.data(), static_cast<gint>(fds.size()))) >
+         static_cast<gint>(fds.size()))
+    fds.resize(static_cast<size_t>(count));
+  fds.resize(static_cast<size_t>(count));
+  fds.push_back(GPollFD{connection_, G_IO_IN, 0});
+  const int wait = milliseconds == INT_MAX ? timeout : timeout < 0 ? milliseconds : std::min(timeout, milliseconds);
+  g_poll(fds.data(), static_cast<guint>(fds.size()), wait);
+  fds.pop_back();
+  if (g_main_context_check(context, priority, fds.data(), count)) {
+    g_main_context_dispatch(context);
+    // What GLib ran (the web engine's callbacks) may have changed the screen.
+    needsDraw_ = true;
+  }
+  g_main_context_release(context);
+  return SDL_PollEvent(&event) == 1;
 }
 
 bool SDLDisplay::runUntil(const std::function<bool()>& condition, Clock::duration timeout) {

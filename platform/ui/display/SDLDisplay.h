@@ -88,6 +88,11 @@ class SDLDisplay {
   // Draws the key window into the picture and presents it now.
   void present();
 
+  // From now on the loop also runs GLib's default main context (the web
+  // engine's): it sleeps in one poll on the window's connection, GLib's
+  // sources and the main queue's wake-up. Any display, open or not.
+  static void runGLibMainContext();
+
  private:
   explicit SDLDisplay(const Options& options);
   [[nodiscard]] std::optional<Error> start();
@@ -99,6 +104,8 @@ class SDLDisplay {
   bool spinnerShown() const;
   void followFirstResponder();
   void writeWindowFile() const;
+  bool dispatchGLib();
+  bool waitWithGLib(int milliseconds, SDL_Event& event);
 
   Options options_;
   SDL_Window* window_ = nullptr;
@@ -110,6 +117,7 @@ class SDLDisplay {
   int pixelHeight_ = 0;
   double scale_ = 1;
   unsigned wakeEvent_ = 0;
+  int connection_ = -1;  // the X connection's socket; -1 without X
   std::shared_ptr<std::atomic<bool>> sleeping_ = std::make_shared<std::atomic<bool>>(false);
   std::atomic<bool> captureRequested_{false};
   bool closed_ = false;

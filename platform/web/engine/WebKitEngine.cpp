@@ -1,0 +1,896 @@
+#include "platform/web/engine/WebKitEngine.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <csignal>
+#include <cstdlib>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <utility>
+
+#include "platform/foundation/Check.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/NSURLRequest.h"
+#include "platform/net/NSHTTPCookieStorage.h"
+#include "platform/net/NSHTTPURLResponse.h"
+#include "platform/net/NSURLError.h"
+#include "platform/net/NSURLSession.h"
+#include "platform/ui/UIScreen.h"
+#include "platform/ui/display/SDLDisplay.h"
+#include "platform/web/WKWebView.h"
+
+#if defined(QK_ENGINE_UBSAN_SUPPRESSIONS)
+// The script engine releases its shared pointers through our copy of the
+// standard library's, whose type check cannot know its classes.
+extern "C" const char* __ubsan_default_options() {
+  return "suppressions=" QK_ENGINE_UBSAN_SUPPRESSIONS;
+}
+#endif
+
+namespace platform {
+
+namespace {
+
+std::string lowered(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+// The page's texts as a reader sees them: each text node's words and the box
+// around them, in CSS pixels of the view (the view's points).
+constexpr const char* kTextsScript = R"JS((() => {
+  const out = [];
+  if (!document.body) return JSON.stringify(out);
+  const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  const range = document.createRange();
+  let node;
+  while ((node = walker.nextNode())) {
+    const text = node.textContent.replace(/\s+/g, ' ').trim();
+    if (!text) continue;
+    const parent = node.parentElement;
+    if (parent) {
+      const style = getComputedStyle(parent);
+      if (style.visibility !== 'visible' || style.display === 'none' || parent.closest('script,style,noscript'))
+        continue;
+    }
+    range.selectNodeContents(node);
+    const box = range.getBoundingClientRect();
+    if (box.width <= 0 || box.height <= 0) continue;
+    out.push([text, box.x, box.y, box.width, box.height]);
+  }
+  return JSON.stringify(out);
+})())JS";
+
+// Only the top frame may post to the app's handlers: in every other frame
+// the handlers' postMessage is replaced for good before any of the frame's
+// scripts runs (the engine's `webkit` object itself cannot be taken away).
+// The handlers of one frame share one prototype; %s is a handler's name.
+constexpr const char* kFrameGuardScript = R"JS(if (window !== window.top) {
+  const handler = window.webkit && window.webkit.messageHandlers[%s];
+  if (handler) {
+    Object.defineProperty(Object.getPrototypeOf(handler), 'postMessage',
+                          {value: function () {}, writable: false, configurable: false});
+  }
+})JS";
+
+// What the views may load at all; whatever else a delegate lets through
+// (tel:, file:...) is stopped here.
+bool isLoadableScheme(const std::string& scheme) {
+  static const std::set<std::string> schemes{"http", "https", "about", "data", "blob"};
+  return schemes.count(lowered(scheme)) != 0;
+}
+
+std::shared_ptr<NSHTTPCookie> cookieFromSoup(SoupCookie* cookie) {
+  NSHTTPCookieProperties properties;
+  properties.name = soup_cookie_get_name(cookie);
+  properties.value = soup_cookie_get_value(cookie);
+  properties.domain = soup_cookie_get_domain(cookie);
+  properties.path = soup_cookie_get_path(cookie);
+  properties.secure = soup_cookie_get_secure(cookie);
+  properties.HTTPOnly = soup_cookie_get_http_only(cookie);
+  if (GDateTime* expires = soup_cookie_get_expires(cookie))
+    properties.expires = std::chrono::system_clock::from_time_t(g_date_time_to_unix(expires));
+  return NSHTTPCookie::cookieWithProperties(properties);
+}
+
+SoupCookie* soupFromCookie(const NSHTTPCookie& cookie) {
+  // A domain without a leading dot stays host-only in the engine's jar too.
+  SoupCookie* made = soup_cookie_new(cookie.name().c_str(), cookie.value().c_str(), cookie.domain().c_str(),
+                                     cookie.path().c_str(), -1);
+  soup_cookie_set_secure(made, cookie.isSecure());
+  soup_cookie_set_http_only(made, cookie.isHTTPOnly());
+  if (auto expires = cookie.expiresDate()) {
+    GDateTime* when = g_date_time_new_from_unix_utc(std::chrono::system_clock::to_time_t(*expires));
+    soup_cookie_set_expires(made, when);
+    g_date_time_unref(when);
+  }
+  return made;
+}
+
+// Loads wait for the cookies given before them: the engine adds cookies
+// asynchronously, and a page must not go out without them.
+struct CookieGate {
+  int pending = 0;
+  std::vector<std::function<void()>> waiting;
+  void whenReady(std::function<void()> run) {
+    if (pending == 0) return run();
+    waiting.push_back(std::move(run));
+  }
+  void done() {
+    if (--pending > 0) return;
+    auto run = std::move(waiting);
+    waiting.clear();
+    for (auto& next : run) next();
+  }
+};
+
+class WebKitJar : public WKHTTPCookieStore::Jar {
+ public:
+  // Holds the context: the cookie manager lives only as long as it.
+  explicit WebKitJar(WebKitWebContext* context)
+      : context_(static_cast<WebKitWebContext*>(g_object_ref(context))),
+        data_(webkit_web_context_get_website_data_manager(context)),
+        manager_(webkit_website_data_manager_get_cookie_manager(data_)),
+        gate_(std::make_shared<CookieGate>()) {
+    webkit_cookie_manager_set_accept_policy(manager_, WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY);
+  }
+  ~WebKitJar() override { g_object_unref(context_); }
+
+  void addCookie(const std::shared_ptr<NSHTTPCookie>& cookie) override {
+    if (!cookie) return;
+    ++gate_->pending;
+    SoupCookie* soup = soupFromCookie(*cookie);
+    webkit_cookie_manager_add_cookie(
+        manager_, soup, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+          std::unique_ptr<std::shared_ptr<CookieGate>> gate(static_cast<std::shared_ptr<CookieGate>*>(data));
+          GError* error = nullptr;
+          if (!webkit_cookie_manager_add_cookie_finish(WEBKIT_COOKIE_MANAGER(source), result, &error)) {
+            g_printerr("WebKitEngine: a cookie was refused: %s\n", error->message);
+            g_error_free(error);
+          }
+          (*gate)->done();
+        },
+        new std::shared_ptr<CookieGate>(gate_));
+    soup_cookie_free(soup);
+  }
+
+  void deleteAllCookies() override {
+    ++gate_->pending;
+    webkit_website_data_manager_clear(
+        data_, WEBKIT_WEBSITE_DATA_COOKIES, 0, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer gate) {
+          std::unique_ptr<std::shared_ptr<CookieGate>> held(static_cast<std::shared_ptr<CookieGate>*>(gate));
+          (void)webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, nullptr);
+          (*held)->done();
+        },
+        new std::shared_ptr<CookieGate>(gate_));
+  }
+
+  void getAllCookies(WKHTTPCookieStore::CookiesCompletion completion) override {
+    // After the cookies still being added.
+    gate_->whenReady([manager = manager_, completion = std::move(completion)]() mutable {
+      webkit_cookie_manager_get_all_cookies(
+          manager, nullptr,
+          [](GObject* source, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<WKHTTPCookieStore::CookiesCompletion> done(
+                static_cast<WKHTTPCookieStore::CookiesCompletion*>(data));
+            std::vector<std::shared_ptr<NSHTTPCookie>> cookies;
+            GList* list = webkit_cookie_manager_get_all_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, nullptr);
+            for (GList* item = list; item; item = item->next) {
+              if (auto cookie = cookieFromSoup(static_cast<SoupCookie*>(item->data))) cookies.push_back(cookie);
+            }
+            g_list_free_full(list, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
+            DispatchQueue::main().async([done = std::move(*done), cookies] { done(cookies); });
+          },
+          new WKHTTPCookieStore::CookiesCompletion(std::move(completion)));
+    });
+  }
+
+  const std::shared_ptr<CookieGate>& gate() const { return gate_; }
+
+ private:
+  WebKitWebContext* context_;
+  WebKitWebsiteDataManager* data_;
+  WebKitCookieManager* manager_;
+  std::shared_ptr<CookieGate> gate_;
+};
+
+WebKitWebContext* makeContext() {
+  // In memory only: no cache, cookie or storage file is written.
+  WebKitWebContext* context = webkit_web_context_new_ephemeral();
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  WebKitWebsiteDataManager* data = webkit_web_context_get_website_data_manager(context);
+  // A certificate that fails the system's evaluation fails the load.
+  webkit_website_data_manager_set_tls_errors_policy(data, WEBKIT_TLS_ERRORS_POLICY_FAIL);
+  // What the engine would download is never fetched to disk.
+  g_signal_connect(context, "download-started", G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download, gpointer) {
+                     webkit_download_cancel(download);
+                   }),
+                   nullptr);
+  return context;
+}
+
+struct SharedContext {
+  WebKitWebContext* context = nullptr;
+  std::shared_ptr<WebKitJar> jar;
+};
+
+SharedContext& sharedContext() {
+  static SharedContext shared = [] {
+    SharedContext made;
+    made.context = makeContext();
+    made.jar = std::make_shared<WebKitJar>(made.context);
+    return made;
+  }();
+  return shared;
+}
+
+class WebKitPage;
+std::set<WebKitPage*>& livePages() {
+  static std::set<WebKitPage*> pages;
+  return pages;
+}
+
+class WebKitPage : public WKWebViewEngine {
+ public:
+  explicit WebKitPage(const std::shared_ptr<WKWebView>& view) : view_(view) {
+    const bool ephemeral = view->configuration().ephemeral;
+    if (ephemeral) {
+      context_ = makeContext();
+      jar_ = std::make_shared<WebKitJar>(context_);
+    } else {
+      context_ = static_cast<WebKitWebContext*>(g_object_ref(sharedContext().context));
+      jar_ = sharedContext().jar;
+    }
+    content_ = webkit_user_content_manager_new();
+    web_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
+                                        content_, nullptr));
+    WebKitSettings* settings = webkit_web_view_get_settings(web_);
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    webkit_settings_set_enable_javascript(settings, view->configuration().preferences.javaScriptEnabled);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+    if (view->configuration().preferences.minimumFontSize > 0)
+      webkit_settings_set_minimum_font_size(settings,
+                                            static_cast<guint32>(view->configuration().preferences.minimumFontSize));
+    scale_ = std::max(1.0, static_cast<double>(UIScreen::mainScreen().scale()));
+    webkit_web_view_set_zoom_level(web_, scale_);
+    cancellable_ = g_cancellable_new();
+
+    window_ = gtk_offscreen_window_new();
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_));
+    g_signal_connect(window_, "damage-event", G_CALLBACK(onDamage), this);
+    g_signal_connect(web_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+    g_signal_connect(web_, "load-changed", G_CALLBACK(onLoadChanged), this);
+    g_signal_connect(web_, "load-failed", G_CALLBACK(onLoadFailed), this);
+    g_signal_connect(web_, "load-failed-with-tls-errors", G_CALLBACK(onTLSFailed), this);
+    g_signal_connect(web_, "notify::estimated-load-progress", G_CALLBACK(onProgress), this);
+    g_signal_connect(web_, "create", G_CALLBACK(onCreate), this);
+    g_signal_connect(web_, "script-dialog", G_CALLBACK(onScriptDialog), this);
+    g_signal_connect(web_, "permission-request", G_CALLBACK(onPermission), this);
+    g_signal_connect(web_, "context-menu", G_CALLBACK(onContextMenu), this);
+    g_signal_connect(web_, "web-process-terminated", G_CALLBACK(onProcessGone), this);
+    gtk_widget_show_all(window_);
+    livePages().insert(this);
+  }
+
+  ~WebKitPage() override {
+    livePages().erase(this);
+    g_cancellable_cancel(cancellable_);
+    g_signal_handlers_disconnect_by_data(web_, this);
+    g_signal_handlers_disconnect_by_data(window_, this);
+    for (const auto& name : handlers_) webkit_user_content_manager_unregister_script_message_handler(content_, name.c_str());
+    g_signal_handlers_disconnect_matched(content_, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
+                                         reinterpret_cast<gpointer>(onScriptMessage), nullptr);
+    webkit_web_view_stop_loading(web_);
+    gtk_widget_destroy(window_);
+    g_object_unref(content_);
+    g_object_unref(context_);
+    g_object_unref(cancellable_);
+  }
+
+  void load(const NSURLRequest& request) override {
+    syncContent();
+    const std::string address = request.URL()->absoluteString();
+    auto go = [web = web_, address, headers = request.allHTTPHeaderFields(),
+               alive = std::weak_ptr<int>(alive_)] {
+      if (alive.expired()) return;
+      WebKitURIRequest* made = webkit_uri_request_new(address.c_str());
+      if (SoupMessageHeaders* fields = webkit_uri_request_get_http_headers(made)) {
+        // Cookies come from the jar, never from a header a caller made up.
+        for (const auto& [name, value] : headers) {
+          if (lowered(name) != "cookie") soup_message_headers_replace(fields, name.c_str(), value.c_str());
+        }
+      }
+      webkit_web_view_load_request(web, made);
+      g_object_unref(made);
+    };
+    if (auto view = view_.lock(); view && !view->configuration().ephemeral) {
+      // The shared context carries the process's cookies for the address.
+      for (const auto& cookie : NSHTTPCookieStorage::sharedHTTPCookieStorage().cookiesForURL(*request.URL()))
+        jar_->addCookie(cookie);
+    }
+    jar_->gate()->whenReady(go);
+  }
+
+  void loadHTML(const std::string& html, const std::string& baseURL) override {
+    syncContent();
+    webkit_web_view_load_html(web_, html.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
+  }
+
+  void stop() override { webkit_web_view_stop_loading(web_); }
+
+  void resize(const CGSize& size) override {
+    const int width = std::max(1, static_cast<int>(std::lround(size.width * scale_)));
+    const int height = std::max(1, static_cast<int>(std::lround(size.height * scale_)));
+    if (width == width_ && height == height_) return;
+    width_ = width;
+    height_ = height;
+    gtk_window_resize(GTK_WINDOW(window_), width, height);
+    gtk_widget_set_size_request(GTK_WIDGET(web_), width, height);
+  }
+
+  void draw(CGContext& context, const CGRect& bounds) const override {
+    cairo_surface_t* picture = gtk_offscreen_window_get_surface(GTK_OFFSCREEN_WINDOW(window_));
+    if (!picture) return;
+    cairo_t* cr = context.cairo();
+    cairo_save(cr);
+    cairo_rectangle(cr, bounds.minX(), bounds.minY(), bounds.width(), bounds.height());
+    cairo_clip(cr);
+    cairo_translate(cr, bounds.minX(), bounds.minY());
+    cairo_scale(cr, 1 / scale_, 1 / scale_);
+    cairo_set_source_surface(cr, picture, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+    cairo_restore(cr);
+  }
+
+  void pointer(UIRawInputTarget::Phase what, const CGPoint& point) override {
+    GdkWindow* target = gtk_widget_get_window(GTK_WIDGET(web_));
+    if (!target) return;
+    if (what == UIRawInputTarget::Phase::Press) gtk_widget_grab_focus(GTK_WIDGET(web_));
+    GdkEvent* event = gdk_event_new(what == UIRawInputTarget::Phase::Press     ? GDK_BUTTON_PRESS
+                                    : what == UIRawInputTarget::Phase::Release ? GDK_BUTTON_RELEASE
+                                                               : GDK_MOTION_NOTIFY);
+    const double x = point.x * scale_, y = point.y * scale_;
+    if (what == UIRawInputTarget::Phase::Move) {
+      event->motion.window = GDK_WINDOW(g_object_ref(target));
+      event->motion.time = GDK_CURRENT_TIME;
+      event->motion.x = event->motion.x_root = x;
+      event->motion.y = event->motion.y_root = y;
+      event->motion.state = GDK_BUTTON1_MASK;
+    } else {
+      event->button.window = GDK_WINDOW(g_object_ref(target));
+      event->button.time = GDK_CURRENT_TIME;
+      event->button.x = event->button.x_root = x;
+      event->button.y = event->button.y_root = y;
+      event->button.button = 1;
+      event->button.state = what == UIRawInputTarget::Phase::Release ? GDK_BUTTON1_MASK : 0;
+    }
+    send(event);
+  }
+
+  void wheel(const CGPoint& point, CGFloat dx, CGFloat dy) override {
+    GdkWindow* target = gtk_widget_get_window(GTK_WIDGET(web_));
+    if (!target) return;
+    GdkEvent* event = gdk_event_new(GDK_SCROLL);
+    event->scroll.window = GDK_WINDOW(g_object_ref(target));
+    event->scroll.time = GDK_CURRENT_TIME;
+    event->scroll.x = event->scroll.x_root = point.x * scale_;
+    event->scroll.y = event->scroll.y_root = point.y * scale_;
+    event->scroll.direction = GDK_SCROLL_SMOOTH;
+    // The window's notches: positive moves the content down.
+    event->scroll.delta_x = -dx;
+    event->scroll.delta_y = -dy;
+    send(event);
+  }
+
+  void text(const std::string& utf8) override {
+    GdkWindow* target = gtk_widget_get_window(window_);
+    if (!target) return;
+    for (const char* at = utf8.c_str(); *at; at = g_utf8_next_char(at)) {
+      const gunichar character = g_utf8_get_char(at);
+      for (const GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+        GdkEvent* event = gdk_event_new(type);
+        event->key.window = GDK_WINDOW(g_object_ref(target));
+        event->key.time = GDK_CURRENT_TIME;
+        event->key.keyval = gdk_unicode_to_keyval(character);
+        GdkKeymapKey* keys = nullptr;
+        gint count = 0;
+        if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()),
+                                              event->key.keyval, &keys, &count) &&
+            count > 0) {
+          event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+          event->key.group = static_cast<guint8>(keys[0].group);
+          if (keys[0].level == 1) event->key.state = GDK_SHIFT_MASK;
+        }
+        g_free(keys);
+        gchar piece[8] = {};
+        g_unichar_to_utf8(character, piece);
+        event->key.string = g_strdup(piece);
+        event->key.length = static_cast<gint>(strlen(piece));
+        send(event, window_);
+      }
+    }
+  }
+
+  std::shared_ptr<WKHTTPCookieStore::Jar> jar() override { return jar_; }
+
+  void cleanCache() { webkit_web_context_clear_cache(context_); }
+
+ private:
+  void send(GdkEvent* event, GtkWidget* to = nullptr) {
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    if (seat) {
+      GdkDevice* device = event->type == GDK_KEY_PRESS || event->type == GDK_KEY_RELEASE
+                              ? gdk_seat_get_keyboard(seat)
+                              : gdk_seat_get_pointer(seat);
+      if (device) gdk_event_set_device(event, device);
+    }
+    if (event->type == GDK_KEY_PRESS) focusIn();
+    gtk_widget_event(to ? to : GTK_WIDGET(web_), event);
+    gdk_event_free(event);
+  }
+
+  void focusIn() {
+    if (focused_) return;
+    focused_ = true;
+    GdkEvent* focus = gdk_event_new(GDK_FOCUS_CHANGE);
+    focus->focus_change.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window_)));
+    focus->focus_change.in = TRUE;
+    gtk_widget_send_focus_change(window_, focus);
+    gdk_event_free(focus);
+  }
+
+  // The view's scripts and handlers, as they stand at each load.
+  void syncContent() {
+    auto view = view_.lock();
+    if (!view) return;
+    webkit_user_content_manager_remove_all_scripts(content_);
+    if (!styled_) {
+      // A phone's pages show no scroll bars; the engine's own would also
+      // keep repainting themselves while the page stands still.
+      styled_ = true;
+      WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(
+          "::-webkit-scrollbar { display: none; width: 0; height: 0; }", WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+          WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
+      webkit_user_content_manager_add_style_sheet(content_, sheet);
+      webkit_user_style_sheet_unref(sheet);
+    }
+    auto add = [&](const std::string& source, bool topOnly, bool atStart, const std::vector<std::string>& hosts) {
+      std::vector<std::string> patterns;
+      for (const auto& host : hosts) patterns.push_back("*://" + lowered(host) + "/*");
+      std::vector<const gchar*> list;
+      for (const auto& pattern : patterns) list.push_back(pattern.c_str());
+      list.push_back(nullptr);
+      WebKitUserScript* script = webkit_user_script_new(
+          source.c_str(), topOnly ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+          atStart ? WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START : WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END,
+          patterns.empty() ? nullptr : list.data(), nullptr);
+      webkit_user_content_manager_add_script(content_, script);
+      webkit_user_script_unref(script);
+    };
+    const auto names = view->userContentController()->handlerNames();
+    if (!names.empty()) {
+      const std::string guard = kFrameGuardScript;
+      const size_t at = guard.find("%s");
+      add(guard.substr(0, at) + Json(names.front()).dump() + guard.substr(at + 2), false, true, {});
+    }
+    for (const auto& script : view->userContentController()->userScripts())
+      add(script.source, script.forMainFrameOnly,
+          script.injectionTime == WKUserScriptInjectionTime::AtDocumentStart, script.allowedHosts);
+    const std::set<std::string> wanted(names.begin(), names.end());
+    for (auto it = handlers_.begin(); it != handlers_.end();) {
+      if (wanted.count(*it)) {
+        ++it;
+        continue;
+      }
+      webkit_user_content_manager_unregister_script_message_handler(content_, it->c_str());
+      it = handlers_.erase(it);
+    }
+    for (const auto& name : wanted) {
+      if (handlers_.count(name)) continue;
+      const std::string signal = "script-message-received::" + name;
+      g_signal_connect_data(content_, signal.c_str(), G_CALLBACK(onScriptMessage), new Handler{this, name},
+                            [](gpointer data, GClosure*) { delete static_cast<Handler*>(data); }, GConnectFlags{});
+      webkit_user_content_manager_register_script_message_handler(content_, name.c_str());
+      handlers_.insert(name);
+    }
+  }
+
+  struct Handler {
+    WebKitPage* page;
+    std::string name;
+  };
+
+  static void onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+    auto* handler = static_cast<Handler*>(data);
+    auto view = handler->page->view_.lock();
+    if (!view) return;
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    std::string body;
+    if (jsc_value_is_string(value)) {
+      gchar* text = jsc_value_to_string(value);
+      body = text ? text : "";
+      g_free(text);
+    } else if (!jsc_value_is_undefined(value) && !jsc_value_is_null(value)) {
+      gchar* json = jsc_value_to_json(value, 0);
+      body = json ? json : "";
+      g_free(json);
+    }
+    view->engineScriptMessage(handler->name, body);
+  }
+
+  static gboolean onDamage(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* page = static_cast<WebKitPage*>(data);
+    if (auto view = page->view_.lock()) view->engineNeedsDisplay();
+    page->collectTexts(nullptr);
+    return FALSE;
+  }
+
+  // Reads the page's texts again; `then` runs once they are in the view.
+  void collectTexts(std::function<void()> then) {
+    if (then) afterTexts_.push_back(std::move(then));
+    if (collecting_) {
+      collectAgain_ = true;
+      return;
+    }
+    collecting_ = true;
+    webkit_web_view_evaluate_javascript(web_, kTextsScript, -1, "vantorhalvex-reader", nullptr, cancellable_,
+                                        onTexts, this);
+  }
+
+  static void onTexts(GObject* source, GAsyncResult* result, gpointer data) {
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    if (!value && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+      g_error_free(error);
+      return;  // the page is gone
+    }
+    auto* page = static_cast<WebKitPage*>(data);
+    std::vector<UIView::DrawnText> texts;
+    if (value) {
+      gchar* json = jsc_value_to_string(value);
+      const Json read = Json::parse(json ? json : "[]", nullptr, false);
+      g_free(json);
+      g_object_unref(value);
+      if (read.is_array()) {
+        for (const auto& item : read) {
+          if (!item.is_array() || item.size() != 5 || !item[0].is_string()) continue;
+          texts.push_back({item[0].get<std::string>(), CGRect{item[1].get<double>(), item[2].get<double>(),
+                                                              item[3].get<double>(), item[4].get<double>()}});
+        }
+      }
+    } else if (error) {
+      g_error_free(error);
+    }
+    page->collecting_ = false;
+    auto view = page->view_.lock();
+    if (view) view->engineTexts(std::move(texts));
+    if (page->collectAgain_) {
+      page->collectAgain_ = false;
+      return page->collectTexts(nullptr);
+    }
+    auto after = std::move(page->afterTexts_);
+    page->afterTexts_.clear();
+    for (auto& next : after) next();
+  }
+
+  static WKNavigationType navigationType(WebKitNavigationType type) {
+    switch (type) {
+      case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
+        return WKNavigationType::LinkActivated;
+      case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
+      case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
+        return WKNavigationType::FormSubmitted;
+      case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD:
+        return WKNavigationType::BackForward;
+      case WEBKIT_NAVIGATION_TYPE_RELOAD:
+        return WKNavigationType::Reload;
+      default:
+        return WKNavigationType::Other;
+    }
+  }
+
+  WKNavigationAction actionOf(WebKitNavigationAction* action, bool newWindow) const {
+    WKNavigationAction made;
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    auto url = NSURL::URLWithString(webkit_uri_request_get_uri(request));
+    made.request = url ? NSURLRequest::requestWithURL(url) : nullptr;
+    made.navigationType = navigationType(webkit_navigation_action_get_navigation_type(action));
+    made.targetsNewWindow = newWindow;
+    if (auto view = view_.lock()) {
+      made.sourceFrame.request = view->URL();
+      if (view->URL()) made.sourceFrame.securityOrigin = WKSecurityOrigin::originOfURL(*view->URL());
+    }
+    return made;
+  }
+
+  static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                 gpointer data) {
+    auto* page = static_cast<WebKitPage*>(data);
+    auto view = page->view_.lock();
+    if (!view) {
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+      // No window opens: a link the person followed may reach another view.
+      WebKitNavigationAction* action =
+          webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      const bool byPerson = webkit_navigation_action_is_user_gesture(action);
+      WKNavigationAction asked = page->actionOf(action, true);
+      webkit_policy_decision_ignore(decision);
+      if (byPerson && asked.request) view->engineRequestsNewWindow(asked);
+      return TRUE;
+    }
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+      WebKitNavigationAction* action =
+          webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      WKNavigationAction asked = page->actionOf(action, false);
+      if (!asked.request) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+      }
+      const std::string scheme = asked.request->URL()->scheme();
+      g_object_ref(decision);
+      view->engineDecideNavigationAction(asked, [decision, scheme](WKNavigationActionPolicy policy) {
+        if (policy == WKNavigationActionPolicy::Allow && isLoadableScheme(scheme)) {
+          webkit_policy_decision_use(decision);
+        } else {
+          webkit_policy_decision_ignore(decision);
+        }
+        g_object_unref(decision);
+      });
+      return TRUE;
+    }
+    auto* responseDecision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    WebKitURIResponse* response = webkit_response_policy_decision_get_response(responseDecision);
+    std::vector<HTTPHeaderFields::Field> fields;
+    if (SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response)) {
+      SoupMessageHeadersIter iter;
+      soup_message_headers_iter_init(&iter, headers);
+      const char* name = nullptr;
+      const char* value = nullptr;
+      while (soup_message_headers_iter_next(&iter, &name, &value)) fields.emplace_back(name, value);
+    }
+    WKNavigationResponse asked;
+    asked.response = std::make_shared<NSHTTPURLResponse>(NSURL::URLWithString(webkit_uri_response_get_uri(response)),
+                                                         static_cast<long>(webkit_uri_response_get_status_code(response)),
+                                                         fields);
+    asked.forMainFrame = webkit_response_policy_decision_is_main_frame_main_resource(responseDecision);
+    const std::string disposition = lowered(asked.response->valueForHTTPHeaderField("Content-Disposition").value_or(""));
+    asked.canShowMIMEType = webkit_response_policy_decision_is_mime_type_supported(responseDecision) &&
+                            disposition.rfind("attachment", 0) != 0;
+    if (!asked.forMainFrame) {
+      // A frame's or a resource's reply: only what would be downloaded is stopped.
+      if (asked.canShowMIMEType) {
+        webkit_policy_decision_use(decision);
+      } else {
+        webkit_policy_decision_ignore(decision);
+      }
+      return TRUE;
+    }
+    g_object_ref(decision);
+    view->engineDecideNavigationResponse(asked, [decision](WKNavigationResponsePolicy policy) {
+      if (policy == WKNavigationResponsePolicy::Allow) {
+        webkit_policy_decision_use(decision);
+      } else {
+        webkit_policy_decision_ignore(decision);
+      }
+      g_object_unref(decision);
+    });
+    return TRUE;
+  }
+
+  static void onLoadChanged(WebKitWebView* web, WebKitLoadEvent event, gpointer data) {
+    auto* page = static_cast<WebKitPage*>(data);
+    auto view = page->view_.lock();
+    if (!view) return;
+    const char* uri = webkit_web_view_get_uri(web);
+    auto url = uri ? NSURL::URLWithString(uri) : nullptr;
+    switch (event) {
+      case WEBKIT_LOAD_STARTED:
+        page->failed_ = false;
+        page->committed_ = false;
+        view->engineStarted(url);
+        break;
+      case WEBKIT_LOAD_COMMITTED: {
+        page->committed_ = true;
+        long status = 0;
+        if (WebKitWebResource* resource = webkit_web_view_get_main_resource(web)) {
+          if (WebKitURIResponse* response = webkit_web_resource_get_response(resource))
+            status = static_cast<long>(webkit_uri_response_get_status_code(response));
+        }
+        view->engineCommitted(url, status);
+        break;
+      }
+      case WEBKIT_LOAD_FINISHED:
+        if (page->failed_ && !page->retryURI_.empty()) {
+          struct Retry {
+            std::weak_ptr<int> alive;
+            WebKitWebView* web;
+            std::string uri;
+          };
+          g_idle_add_full(
+              G_PRIORITY_DEFAULT_IDLE,
+              [](gpointer data) -> gboolean {
+                auto* retry = static_cast<Retry*>(data);
+                if (!retry->alive.expired()) webkit_web_view_load_uri(retry->web, retry->uri.c_str());
+                return G_SOURCE_REMOVE;
+              },
+              new Retry{page->alive_, web, std::exchange(page->retryURI_, std::string())},
+              [](gpointer data) { delete static_cast<Retry*>(data); });
+          break;
+        }
+        if (page->failed_) break;
+        // The texts are in the view before anyone hears the page finished.
+        page->collectTexts([weak = std::weak_ptr<WKWebView>(view)] {
+          if (auto shown = weak.lock()) shown->engineFinished();
+        });
+        break;
+      default:
+        break;
+    }
+  }
+
+  static Error errorOf(const GError* error) {
+    if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
+      return Error{"WebKitErrorDomain", 102, "Frame load interrupted"};
+    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED))
+      return NSURLError(NSURLErrorCancelled);
+    if (error->domain == WEBKIT_POLICY_ERROR)
+      return Error{"WebKitErrorDomain", error->code, error->message};
+    return NSURLError(NSURLErrorCannotConnectToHost, error->message);
+  }
+
+  static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar*, GError* error, gpointer data) {
+    auto* page = static_cast<WebKitPage*>(data);
+    if (page->failed_) return TRUE;
+    page->failed_ = true;
+    if (auto view = page->view_.lock()) view->engineFailed(errorOf(error), event != WEBKIT_LOAD_COMMITTED && !page->committed_);
+    return TRUE;  // no error page of the engine's own
+  }
+
+  static gboolean onTLSFailed(WebKitWebView*, gchar* uri, GTlsCertificate* certificate, GTlsCertificateFlags flags,
+                              gpointer data) {
+    auto* page = static_cast<WebKitPage*>(data);
+    page->failed_ = true;
+    auto view = page->view_.lock();
+    if (!view) return TRUE;
+    WKServerTrustChallenge challenge;
+    if (auto url = NSURL::URLWithString(uri ? uri : "")) {
+      challenge.host = url->host().value_or("");
+      challenge.port = url->port().value_or(443);
+    }
+    // The engine knows the system's store only; the client also trusts the
+    // certificates of its own settings (a company's CA), as its HTTP does.
+    const std::string key = challenge.host + ":" + std::to_string(challenge.port);
+    if (!page->retriedHosts_.count(key) && trustedByClient(certificate, challenge.host, challenge.port)) {
+      page->retriedHosts_.insert(key);
+      webkit_web_context_allow_tls_certificate_for_host(page->context_, certificate, challenge.host.c_str());
+      // Again once the failed load has ended (its end must not end the retry).
+      page->retryURI_ = uri;
+      return TRUE;
+    }
+    challenge.trusted = false;
+    challenge.reason = "the server's certificate failed evaluation (flags " + std::to_string(flags) + ")";
+    view->engineTLSFailed(challenge);
+    view->engineFailed(NSURLError(NSURLErrorServerCertificateUntrusted, challenge.reason), true);
+    return TRUE;
+  }
+
+  static bool trustedByClient(GTlsCertificate* certificate, const std::string& host, int port) {
+    const auto file = NSURLSessionConfiguration::defaultSessionConfiguration()->additionalTrustedCertificatesFile;
+    if (!certificate || !file || host.empty()) return false;
+    GError* error = nullptr;
+    GTlsDatabase* database = g_tls_file_database_new(file->c_str(), &error);
+    if (!database) {
+      g_error_free(error);
+      return false;
+    }
+    GSocketConnectable* identity = g_network_address_new(host.c_str(), static_cast<guint16>(port));
+    const GTlsCertificateFlags flags =
+        g_tls_database_verify_chain(database, certificate, G_TLS_DATABASE_PURPOSE_AUTHENTICATE_SERVER, identity,
+                                    nullptr, G_TLS_DATABASE_VERIFY_NONE, nullptr, nullptr);
+    g_object_unref(identity);
+    g_object_unref(database);
+    return flags == 0;
+  }
+
+  static void onProgress(WebKitWebView* web, GParamSpec*, gpointer data) {
+    auto* page = static_cast<WebKitPage*>(data);
+    if (auto view = page->view_.lock()) view->engineProgress(webkit_web_view_get_estimated_load_progress(web));
+  }
+
+  static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+
+  static gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
+    auto* page = static_cast<WebKitPage*>(data);
+    const WebKitScriptDialogType type = webkit_script_dialog_get_dialog_type(dialog);
+    if (type == WEBKIT_SCRIPT_DIALOG_CONFIRM || type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM)
+      webkit_script_dialog_confirm_set_confirmed(dialog, type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM);
+    const int kind = type == WEBKIT_SCRIPT_DIALOG_ALERT ? 0 : type == WEBKIT_SCRIPT_DIALOG_PROMPT ? 2 : 1;
+    const char* message = webkit_script_dialog_get_message(dialog);
+    if (auto view = page->view_.lock()) view->engineScriptDialog(kind, message ? message : "");
+    return TRUE;  // answered, nothing shown
+  }
+
+  static gboolean onPermission(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
+    webkit_permission_request_deny(request);
+    return TRUE;
+  }
+
+  static gboolean onContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer) {
+    return TRUE;
+  }
+
+  static void onProcessGone(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+    auto* page = static_cast<WebKitPage*>(data);
+    page->failed_ = true;
+    if (auto view = page->view_.lock()) view->engineFailed(NSURLError(NSURLErrorNetworkConnectionLost), false);
+  }
+
+  std::weak_ptr<WKWebView> view_;
+  WebKitWebContext* context_ = nullptr;
+  WebKitUserContentManager* content_ = nullptr;
+  WebKitWebView* web_ = nullptr;
+  GtkWidget* window_ = nullptr;
+  GCancellable* cancellable_ = nullptr;
+  std::shared_ptr<WebKitJar> jar_;
+  std::shared_ptr<int> alive_ = std::make_shared<int>();
+  std::set<std::string> handlers_;
+  std::set<std::string> retriedHosts_;
+  std::string retryURI_;
+  std::vector<std::function<void()>> afterTexts_;
+  double scale_ = 1;
+  int width_ = 0;
+  int height_ = 0;
+  bool collecting_ = false;
+  bool collectAgain_ = false;
+  bool failed_ = false;
+  bool committed_ = false;
+  bool focused_ = false;
+  bool styled_ = false;
+};
+
+}  // namespace
+
+bool WebKitEngine::install() {
+  checkMainThread("WebKitEngine");
+  static const bool reachable = [] {
+    gtk_disable_setlocale();
+    return gtk_init_check(nullptr, nullptr) != FALSE;
+  }();
+  if (!reachable) return false;
+  // The script engine suspends its threads with a signal, SIGUSR1 unless
+  // told; that one asks the window for a capture. It reads the choice as it
+  // comes up (with the first context); the engine's own processes, which
+  // take no signals of ours, would only complain of it.
+  static const bool started = [] {
+    const bool own = std::getenv("JSC_SIGNAL_FOR_GC") == nullptr;
+    if (own) setenv("JSC_SIGNAL_FOR_GC", std::to_string(SIGRTMIN + 6).c_str(), 1);
+    (void)sharedContext();
+    if (own) unsetenv("JSC_SIGNAL_FOR_GC");
+    return true;
+  }();
+  (void)started;
+  SDLDisplay::runGLibMainContext();
+  WKWebView::installEngine(
+      [](const std::shared_ptr<WKWebView>& view) -> std::unique_ptr<WKWebViewEngine> {
+        return std::make_unique<WebKitPage>(view);
+      },
+      [] {
+        webkit_web_context_clear_cache(sharedContext().context);
+        for (WebKitPage* page : livePages()) page->cleanCache();
+      });
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,308 @@
+#include "platform/web/engine/WebKitEngine.h"
+
+#include <gtest/gtest.h>
+#include <strings.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+#include <httplib.h>
+
+#include "platform/foundation/NSURLRequest.h"
+#include "platform/net/NSURLError.h"
+#include "platform/net/NSURLSession.h"
+#include "platform/ui/UIWindow.h"
+#include "platform/ui/display/SDLDisplay.h"
+#include "platform/web/WKWebView.h"
+#include "testing/UITestSupport.h"
+#include "testing/refserver/RefEndpointsFiles.h"
+#include "testing/refserver/RefPreviewPages.h"
+#include "testing/refserver/RefServer.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using platform::CGRect;
+using platform::NSHTTPCookie;
+using platform::NSURL;
+using platform::WKWebView;
+
+class RecordingNavigation : public platform::WKNavigationDelegate {
+ public:
+  void webViewDecidePolicyForNavigationAction(platform::WKWebView&, const platform::WKNavigationAction& action,
+                                              std::function<void(platform::WKNavigationActionPolicy)> decide) override {
+    const std::string address = action.request->URL()->absoluteString();
+    asked.push_back(address);
+    const std::string scheme = action.request->URL()->scheme();
+    decide(scheme == "http" || scheme == "https" || scheme == "about" ? platform::WKNavigationActionPolicy::Allow
+                                                                       : platform::WKNavigationActionPolicy::Cancel);
+  }
+  void webViewDidFinishNavigation(platform::WKWebView&) override { ++finished; }
+  void webViewDidFailProvisionalNavigation(platform::WKWebView&, const platform::Error& error) override {
+    failures.push_back(error);
+  }
+  void webViewDidReceiveServerTrustChallenge(platform::WKWebView&, const platform::WKServerTrustChallenge& challenge,
+                                             std::function<void(platform::WKChallengeDisposition)> answer) override {
+    challenges.push_back(challenge);
+    // Even a delegate that trusts it cannot save the load.
+    answer(platform::WKChallengeDisposition::UseCredential);
+  }
+  std::vector<std::string> asked;
+  int finished = 0;
+  std::vector<platform::Error> failures;
+  std::vector<platform::WKServerTrustChallenge> challenges;
+};
+
+class RecordingUI : public platform::WKUIDelegate {
+ public:
+  std::shared_ptr<WKWebView> webViewCreateWebViewWithConfiguration(WKWebView&,
+                                                                   const platform::WKNavigationAction& action) override {
+    windows.push_back(action.request->URL()->absoluteString());
+    return nullptr;
+  }
+  void webViewRunJavaScriptAlertPanelWithMessage(WKWebView&, const std::string& message,
+                                                 std::function<void()> done) override {
+    alerts.push_back(message);
+    done();
+  }
+  std::vector<std::string> windows;
+  std::vector<std::string> alerts;
+};
+
+class RecordingHandler : public platform::WKScriptMessageHandler {
+ public:
+  void userContentControllerDidReceiveScriptMessage(platform::WKUserContentController&,
+                                                    const platform::WKScriptMessage& message) override {
+    messages.push_back(message);
+  }
+  std::vector<platform::WKScriptMessage> messages;
+};
+
+// A window on the X display with one web view filling its root view, the
+// engine behind it, and the reference server.
+class WebKitEngineTest : public qktest::UITest {
+ protected:
+  void SetUp() override {
+    UITest::SetUp();
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (scripts/test starts an Xvfb)";
+    captures_ = std::filesystem::path(::testing::TempDir()) / ("engine-captures-" + std::to_string(getpid()));
+    std::filesystem::remove_all(captures_);
+    auto error =
+        platform::SDLDisplay::open({.title = "Engine test", .captureFolder = captures_, .videoDriver = "x11"});
+    ASSERT_FALSE(error) << error->message;
+    display_ = platform::SDLDisplay::current();
+    ASSERT_TRUE(platform::WebKitEngine::install());
+    qktest::servePreviewPages(server_);
+    server_.setState("files", {{"/", {{"is_dir", true}, {"neid", "1"}}}});
+    ASSERT_TRUE(server_.start());
+  }
+  void TearDown() override {
+    webView_.reset();
+    platform::SDLDisplay::close();
+    std::filesystem::remove_all(captures_);
+    server_.stop();
+    UITest::TearDown();
+  }
+
+  std::shared_ptr<WKWebView> showWebView(bool ephemeral = true,
+                                         std::shared_ptr<platform::WKUserContentController> content = nullptr) {
+    auto root = controller("root");
+    show(root);
+    platform::WKWebViewConfiguration configuration;
+    configuration.ephemeral = ephemeral;
+    configuration.userContentController = content;
+    webView_ = std::make_shared<WKWebView>(root->view()->bounds(), configuration);
+    root->view()->addSubview(webView_);
+    webView_->setNavigationDelegate(navigation_);
+    webView_->setUIDelegate(ui_);
+    return webView_;
+  }
+
+  bool runUntil(const std::function<bool()>& condition) { return display_->runUntil(condition, 20s); }
+  bool loadAndWait(const std::string& address) {
+    const int before = navigation_->finished + static_cast<int>(navigation_->failures.size());
+    webView_->loadRequest(NSURL::URLWithString(address));
+    return runUntil([&] { return navigation_->finished + static_cast<int>(navigation_->failures.size()) > before; });
+  }
+  bool loadHTMLAndWait(const std::string& html) {
+    const int before = navigation_->finished;
+    webView_->loadHTMLString(html, NSURL::URLWithString(server_.url("/")));
+    return runUntil([&] { return navigation_->finished > before; });
+  }
+  bool shows(const std::string& text) const {
+    for (const auto& drawn : webView_->drawnTexts()) {
+      if (drawn.text == text) return true;
+    }
+    return false;
+  }
+
+  platform::SDLDisplay* display_ = nullptr;
+  std::filesystem::path captures_;
+  qktest::RefServer server_;
+  std::shared_ptr<WKWebView> webView_;
+  std::shared_ptr<RecordingNavigation> navigation_ = std::make_shared<RecordingNavigation>();
+  std::shared_ptr<RecordingUI> ui_ = std::make_shared<RecordingUI>();
+};
+
+TEST_F(WebKitEngineTest, RendersAServerPageInTheWindowWithItsTexts) {
+  auto stored = qktest::refStoreFile(server_, "/minutes.txt", "Line 1 of the minutes\nLine 2 of the minutes\n");
+  ASSERT_TRUE(stored);
+  auto view = showWebView();
+  ASSERT_TRUE(loadAndWait(server_.url(qktest::kPreviewViewPath + stored->value("neid", ""))));
+  ASSERT_TRUE(view->rendersThroughEngine());
+  EXPECT_EQ(view->lastStatusCode(), 200);
+  EXPECT_DOUBLE_EQ(view->estimatedProgress(), 1.0);
+  // The heading, where the page put it, and in the tree's description.
+  const auto texts = view->drawnTexts();
+  auto heading = std::find_if(texts.begin(), texts.end(), [](const auto& t) { return t.text == "minutes.txt"; });
+  ASSERT_NE(heading, texts.end());
+  EXPECT_LT(heading->frame.minY(), 60);
+  EXPECT_GT(heading->frame.height(), 20);  // a heading's size, not a line's
+  EXPECT_TRUE(shows("Line 2 of the minutes"));
+  EXPECT_NE(view->window()->describeTree().find("minutes.txt"), std::string::npos);
+
+  // The window's own pixels: dark ink where the heading is. Asked as the
+  // walk-through asks, by signal, which the engine's threads leave alone.
+  kill(getpid(), SIGUSR1);
+  ASSERT_TRUE(runUntil([&] { return display_->capturesWritten() > 0; }));
+  std::ifstream written(captures_ / "texts.json");
+  const std::string capture((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+  EXPECT_NE(capture.find("\"minutes.txt\""), std::string::npos);
+  auto picture = display_->lastCapturedFrame();
+  const double scale = picture->width() / view->window()->bounds().width();
+  const CGRect box = view->convertRectToView(heading->frame, nullptr);
+  int dark = 0;
+  for (int y = static_cast<int>(box.minY() * scale); y < static_cast<int>(box.maxY() * scale); ++y) {
+    for (int x = static_cast<int>(box.minX() * scale); x < static_cast<int>(box.maxX() * scale); ++x) {
+      if (((picture->pixelAt(x, y) >> 16) & 0xff) < 80) ++dark;
+    }
+  }
+  EXPECT_GT(dark, 50);
+  if (std::getenv("VANTORHALVEX_KEEP_TEST_FILES"))
+    (void)cairo_surface_write_to_png(picture->surface(),
+                                     (std::filesystem::path(::testing::TempDir()) / "engine-page.png").c_str());
+}
+
+// Cookies given to the view go to its host only, as the engine's jar keeps
+// them: what the server saw beside what the jar holds.
+TEST_F(WebKitEngineTest, CookiesReachTheHostShownOnly) {
+  struct Case {
+    const char* name;
+    const char* domain;
+    bool secure;
+    bool sent;  // to http://127.0.0.1:<port>
+  };
+  const Case cases[] = {
+      {"host_only", "127.0.0.1", false, true},
+      {"other_host", "localhost", false, false},
+      {"secure_on_http", "127.0.0.1", true, false},
+  };
+  auto view = showWebView();
+  for (const auto& c : cases) {
+    view->httpCookieStore()->setCookie(NSHTTPCookie::cookieWithProperties(
+        {.name = c.name, .value = "v", .domain = c.domain, .path = "/", .secure = c.secure, .HTTPOnly = true}));
+  }
+  ASSERT_TRUE(loadAndWait(server_.url(qktest::kOtherOriginPagePath)));
+  auto seen = server_.requestsTo(qktest::kOtherOriginPagePath);
+  ASSERT_FALSE(seen.empty());
+  std::string header;
+  for (const auto& [name, value] : seen.back().headers) {
+    if (strcasecmp(name.c_str(), "Cookie") == 0) header = value;
+  }
+  std::vector<std::shared_ptr<NSHTTPCookie>> jar;
+  bool read = false;
+  view->httpCookieStore()->getAllCookies([&](auto cookies) {
+    jar = cookies;
+    read = true;
+  });
+  ASSERT_TRUE(runUntil([&] { return read; }));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(header.find(std::string(c.name) + "=v") != std::string::npos, c.sent) << header;
+    auto kept = std::find_if(jar.begin(), jar.end(), [&](const auto& cookie) { return cookie->name() == c.name; });
+    ASSERT_NE(kept, jar.end());
+    EXPECT_EQ((*kept)->domain(), c.domain);  // host-only stays host-only
+    EXPECT_EQ((*kept)->isSecure(), c.secure);
+    EXPECT_TRUE((*kept)->isHTTPOnly());
+  }
+}
+
+// What the page's scripts may do: post to the app's handlers from the top
+// frame, not open windows, not show dialogs, not leave for other schemes.
+TEST_F(WebKitEngineTest, PageScriptsStayWithinWhatTheViewAllows) {
+  auto content = std::make_shared<platform::WKUserContentController>();
+  auto handler = std::make_shared<RecordingHandler>();
+  ASSERT_TRUE(content->addScriptMessageHandler(handler, "app"));
+  content->addUserScript({.source = "window.fromApp = 'here';",
+                          .allowedHosts = {"127.0.0.1"}});
+  content->addUserScript({.source = "window.fromOther = 'leaked';",
+                          .allowedHosts = {"example.com"}});
+  auto view = showWebView(true, content);
+  ASSERT_TRUE(loadHTMLAndWait(
+      "<h1 id=t>start</h1><iframe src='" + server_.url(qktest::kOtherOriginPagePath, "localhost") +
+      "'></iframe><script>"
+      "window.webkit.messageHandlers.app.postMessage('from top');"
+      "const opened = window.open('" + server_.url("/popup") + "');"
+      "const asked = confirm('sure?');"
+      "alert('hello');"
+      "document.getElementById('t').textContent = [window.fromApp, window.fromOther, opened, asked].map(String).join(' ');"
+      "</script>"));
+  ASSERT_TRUE(runUntil([&] { return shows("here undefined null false"); })) << view->window()->describeTree();
+  ASSERT_EQ(handler->messages.size(), 1u);
+  EXPECT_EQ(handler->messages[0].body, "from top");
+  EXPECT_TRUE(handler->messages[0].frameInfo.mainFrame);
+  ASSERT_TRUE(handler->messages[0].frameInfo.securityOrigin);
+  EXPECT_EQ(handler->messages[0].frameInfo.securityOrigin->host, "127.0.0.1");
+  EXPECT_TRUE(ui_->windows.empty());
+  EXPECT_EQ(ui_->alerts, std::vector<std::string>{"hello"});
+
+  // A script's leap to another scheme is asked of the delegate and stays
+  // cancelled.
+  navigation_->asked.clear();
+  webView_->loadHTMLString("<p>dialing</p><script>location.href = 'TEL:+861012345678';</script>",
+                           NSURL::URLWithString(server_.url("/")));
+  ASSERT_TRUE(runUntil([&] {
+    return std::find(navigation_->asked.begin(), navigation_->asked.end(), "tel:+861012345678") !=
+           navigation_->asked.end();
+  }));
+  ASSERT_TRUE(runUntil([&] { return shows("dialing"); }));
+  EXPECT_EQ(view->URL()->absoluteString(), server_.url("/"));
+}
+
+TEST_F(WebKitEngineTest, DownloadsAndUntrustedServersFailTheLoad) {
+  server_.route("GET", "/report.bin", [](const httplib::Request&, httplib::Response& response) {
+    response.set_header("Content-Disposition", "attachment; filename=report.bin");
+    response.set_content("secret", "application/octet-stream");
+  });
+  showWebView();
+  ASSERT_TRUE(loadAndWait(server_.url("/report.bin")));
+  ASSERT_EQ(navigation_->failures.size(), 1u);
+  EXPECT_EQ(navigation_->failures[0].code, 102);
+
+  qktest::RefServer secure({.tls = true});
+  qktest::servePreviewPages(secure);
+  ASSERT_TRUE(secure.start());
+  ASSERT_TRUE(loadAndWait(secure.url(qktest::kOtherOriginPagePath)));
+  ASSERT_EQ(navigation_->failures.size(), 2u);
+  EXPECT_EQ(navigation_->failures[1].code, platform::NSURLErrorServerCertificateUntrusted);
+  ASSERT_EQ(navigation_->challenges.size(), 1u);
+  EXPECT_FALSE(navigation_->challenges[0].trusted);
+  EXPECT_EQ(navigation_->finished, 0);
+
+  // The certificate the client's own settings trust passes in a new view,
+  // as it does for the client's HTTP.
+  platform::NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(secure.certificateFile());
+  showWebView();
+  const bool loaded = loadAndWait(secure.url(qktest::kOtherOriginPagePath));
+  platform::NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(std::nullopt);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(navigation_->failures.size(), 2u);
+  EXPECT_TRUE(shows("Another site")) << webView_->window()->describeTree();
+  EXPECT_EQ(navigation_->challenges.size(), 1u);  // the retry was not asked again
+  secure.stop();
+}
+
+}  // namespace
