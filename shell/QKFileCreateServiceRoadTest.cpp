@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "app/framework/QKMAppDelegate.h"
 #include "app/framework/QKMServiceManager.h"
@@ -130,8 +132,16 @@ TEST_P(QKFileCreateServiceRoadTest, AlbumPicturesTickedInThePickerAreUploadedUnd
   auto& uploads = QKTransmission::sharedInstance().uploadTransmission();
   ASSERT_TRUE(qktest::pumpUntil([&] { return uploads->completedItems().size() == 2u; }, std::chrono::seconds(60)))
       << uploads->transmissingItems().size() << " still going";
-  for (const char* name : {"/Photos/20250303 080000.jpg", "/Photos/20250304 090000.jpg"})
-    EXPECT_TRUE(qktest::refFileContent(server(), name).has_value()) << name;
+  // Each arrives as the file in the library, byte for byte.
+  const std::pair<const char*, const char*> landed[] = {{"/Photos/20250303 080000.jpg", "IMG_1.jpg"},
+                                                        {"/Photos/20250304 090000.jpg", "IMG_2.jpg"}};
+  for (const auto& [name, source] : landed) {
+    const auto content = qktest::refFileContent(server(), name);
+    ASSERT_TRUE(content.has_value()) << name;
+    std::ifstream in(pictures_ / source, std::ios::binary);
+    const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(*content == original) << name << ": " << content->size() << " bytes, not " << original.size();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, QKFileCreateServiceRoadTest, testing::Values(RefEdition::Public),
