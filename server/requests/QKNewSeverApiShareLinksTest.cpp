@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
+
 #include "foundation/values/QKDateHelper.h"
 #include "platform/foundation/NSLocale.h"
 #include "server/requests/QKNewSeverApi.h"
@@ -51,6 +55,31 @@ json code(const json& link) { return link.value("code", ""); }
 
 // Each row builds on the server state the rows before it left: the links
 // are numbered L1, L2, ... as they are made.
+// Base64 of the text sealed under the PEM public key with PKCS#1 v1.5, as
+// the client seals passwords.
+std::string sealedForServer(const std::string& pem, const std::string& text) {
+  std::unique_ptr<BIO, decltype(&BIO_free)> in(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())), &BIO_free);
+  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(PEM_read_bio_PUBKEY(in.get(), nullptr, nullptr, nullptr),
+                                                          &EVP_PKEY_free);
+  if (!key) return {};
+  std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> context(EVP_PKEY_CTX_new(key.get(), nullptr),
+                                                                      &EVP_PKEY_CTX_free);
+  size_t length = 0;
+  if (!context || EVP_PKEY_encrypt_init(context.get()) != 1 ||
+      EVP_PKEY_CTX_set_rsa_padding(context.get(), RSA_PKCS1_PADDING) != 1 ||
+      EVP_PKEY_encrypt(context.get(), nullptr, &length, reinterpret_cast<const unsigned char*>(text.data()),
+                       text.size()) != 1)
+    return {};
+  std::vector<unsigned char> cipher(length);
+  if (EVP_PKEY_encrypt(context.get(), cipher.data(), &length, reinterpret_cast<const unsigned char*>(text.data()),
+                       text.size()) != 1)
+    return {};
+  std::string base64(4 * ((length + 2) / 3) + 1, '\0');
+  const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(base64.data()), cipher.data(), static_cast<int>(length));
+  base64.resize(static_cast<size_t>(written));
+  return base64;
+}
+
 TEST_P(ShareLinkWireTest, EveryShareLinkRequestAndItsReply) {
   struct Case {
     const char* name;
@@ -61,6 +90,9 @@ TEST_P(ShareLinkWireTest, EveryShareLinkRequestAndItsReply) {
     Params params;
   };
   const std::string iso = "2099-03-01T10:00:00+0800";
+  // A link's code goes sealed under the server's key, as the settings screen seals it.
+  const std::string sealed = sealedForServer(server().publicKeyPem(), "pw3");
+  ASSERT_FALSE(sealed.empty());
   const std::vector<Case> cases = {
       // First generation, by path.
       {"by path: create",
@@ -303,12 +335,12 @@ TEST_P(ShareLinkWireTest, EveryShareLinkRequestAndItsReply) {
         {"is_approval", "false"}, {"creator_remark", "nm"}, {"delivery_id", ""}, {"id", ""}}},
       {"private: save the existing link",
        typed<QKCreateDeliveryResponse>(
-           [](auto& api, auto done) {
+           [sealed](auto& api, auto done) {
              api.createAnDeliveryWithFilePath(
                  {.file = {.path = "/docs/b.txt", .pathType = "ent", .neid = "43", .nsid = "1"},
                   .mode = "r",
                   .waterMarkEnable = false,
-                  .password = "pw3",
+                  .password = sealed,
                   .description = "d",
                   .needLoginVerify = true,
                   .snapshotEnable = false,
@@ -328,7 +360,7 @@ TEST_P(ShareLinkWireTest, EveryShareLinkRequestAndItsReply) {
              EXPECT_EQ((*r.delivery)["expired"], false);
            }),
        "delivery.create", "POST", "/v2/delivery/create/datahalvex/docs/b.txt",
-       {{"mode", "r"}, {"is_checked_watermark", "false"}, {"password", "pw3"},
+       {{"mode", "r"}, {"is_checked_watermark", "false"}, {"password", sealed},
         {"description", "d"}, {"path_type", "ent"}, {"prefix_neid", ""}, {"from", ""},
         {"neid", "43"}, {"nsid", "1"}, {"is_login_verify", "true"}, {"is_snapshot", "false"},
         {"limited_download", "-1"}, {"is_approval", "true"}, {"eod", R"({"eod":1})"},

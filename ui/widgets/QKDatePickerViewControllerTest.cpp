@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/NSTimeZone.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
@@ -180,7 +181,7 @@ TEST_F(QKDatePickerViewControllerTest, PermanentIsOfferedOnlyForOneDay) {
     bool canPermanent;
     std::vector<std::string> buttons;
   } cases[] = {
-      {QKCalendarSelectionSingle, true, {"permanent", "Today"}},
+      {QKCalendarSelectionSingle, true, {QKUnity::getLocalizedString(std::string("permanent")), "Today"}},
       {QKCalendarSelectionSingle, false, {"Today"}},
       {QKCalendarSelectionRange, true, {"Today"}},
   };

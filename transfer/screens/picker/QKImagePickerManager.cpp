@@ -191,10 +191,11 @@ void QKImagePickerManager::clearAlbums() {
 }
 
 void QKImagePickerManager::photoLibraryDidChange(const platform::PHChange&) {
-  // Every reader of the lists is on the main thread; the manager is never released.
-  std::weak_ptr<QKImagePickerManager> weak = sharedAs<QKImagePickerManager>();
+  // Every reader of the lists is on the main thread. The library's watcher
+  // may tell a manager that is going away: then there is nothing to clear.
+  std::weak_ptr<platform::Object> weak = weak_from_this();
   DispatchQueue::main().async([weak] {
-    if (auto self = weak.lock()) self->clearAlbums();
+    if (auto self = std::dynamic_pointer_cast<QKImagePickerManager>(weak.lock())) self->clearAlbums();
   });
 }
 
