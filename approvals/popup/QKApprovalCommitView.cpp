@@ -27,11 +27,6 @@ using platform::CGFloat;
 using platform::CGRect;
 using platform::UIColor;
 
-// The platform posts no frame-change notification of its own name yet; the
-// system's name is what a keyboard sends.
-constexpr const char* kKeyboardWillChangeFrameNotification =
-    "UIKeyboardWillChangeFrameNotification";
-
 using qk_approval_popup::endEditingOnKeyWindow;
 using qk_approval_popup::rgb;
 using qk_approval_popup::screenHeight;
@@ -163,12 +158,7 @@ CGRect QKApprovalCommitView::_viewFrameWithApprovers(const Approvers& approvers,
 }
 
 void QKApprovalCommitView::_prepare() {
-  std::weak_ptr<QKApprovalCommitView> weak = sharedAs<QKApprovalCommitView>();
-  platform::NSNotificationCenter::defaultCenter().addObserver(
-      this, kKeyboardWillChangeFrameNotification,
-      [weak](const platform::NSNotification& notification) {
-        if (auto self = weak.lock()) self->keyboardWillChangeFrame(notification.userInfo);
-      });
+  qk_approval_popup::observeKeyboard(sharedAs<QKApprovalCommitView>());
   addSubview(titleLabel());
   addSubview(lineView());
   addSubview(messageLabel());
@@ -443,30 +433,6 @@ void QKApprovalCommitView::cancelTapped() {
   });
 }
 
-void QKApprovalCommitView::keyboardWillChangeFrame(const platform::Dictionary& info) {
-  if (platform::UIApplication::sharedApplication().applicationState() !=
-      platform::UIApplicationState::Active) {
-    return;
-  }
-  auto read = [&info](const char* key) -> const platform::Value* {
-    auto it = info.find(key);
-    return it == info.end() ? nullptr : &it->second;
-  };
-  const platform::Value* end = read(platform::UIKeyboardFrameEndUserInfoKey);
-  if (!end) return;
-  const CGFloat top = end->as<CGRect>().minY() - frame().height();
-  if (top == frame().minY()) return;
-  const platform::Value* duration = read(platform::UIKeyboardAnimationDurationUserInfoKey);
-  const platform::Value* curve = read(platform::UIKeyboardAnimationCurveUserInfoKey);
-  auto self = sharedAs<QKApprovalCommitView>();
-  platform::UIView::animateWithDuration(
-      duration ? duration->as<double>() : qk_approval_popup::kAnimationSeconds, 0,
-      qk_animationOptionsForCurve(curve ? curve->as<long>() : 0), [self, top] {
-        auto f = self->frame();
-        self->setFrame({f.minX(), top, f.width(), f.height()});
-      });
-}
-
 void QKApprovalCommitView::touchesBegan(const platform::UIEvent*) {
   endEditingOnKeyWindow();
 }
@@ -501,38 +467,17 @@ CGFloat QKApprovalCommitView::tableViewHeightForRowAtIndexPath(platform::UITable
 bool QKApprovalCommitView::growingTextViewShouldChangeTextInRange(platform::GrowingTextView& view,
                                                                   platform::NSRange range,
                                                                   const std::string& text) {
-  const std::string& current = view.text();
-  const size_t length = qk_utf16Length(current);
-  const size_t start = std::min(range.location, length);
-  const size_t cut = std::min(range.length, length - start);
-  const std::string head = qk_substringWithString(current, 0, start);
-  const std::string tail = qk_substringWithString(current, start + cut, length);
-  const size_t resulting = qk_utf16Length(head) + qk_utf16Length(text) + qk_utf16Length(tail);
-  if (resulting <= kDescriptionLimit) return true;
-  // A long paste is cut at the limit rather than refused whole.
-  const size_t overflow = resulting - kDescriptionLimit;
-  const size_t typed = qk_utf16Length(text);
-  if (typed > overflow) {
-    view.setText(head + qk_substringWithString(text, 0, typed - overflow) + tail);
-  }
-  return false;
+  return qk_approval_popup::limitNoteChange(view, range, text);
 }
 
 void QKApprovalCommitView::growingTextViewWillChangeHeight(platform::GrowingTextView&,
                                                            CGFloat height) {
-  // The popup grows upwards: its bottom edge stays where it is.
-  const CGFloat change = height - fieldHeight_;
+  qk_approval_popup::growUpwards(*this, height - fieldHeight_);
   fieldHeight_ = height;
-  auto f = frame();
-  setFrame({f.minX(), f.minY() - change, f.width(), f.height() + change});
   _placeSubViews();
 }
 
 void QKApprovalCommitView::growingTextViewDidChange(platform::GrowingTextView& view) {
-  // What an input method commits past the limit is cut afterwards.
-  if (qk_utf16Length(view.text()) > kDescriptionLimit) {
-    view.setText(qk_substringWithString(view.text(), 0, kDescriptionLimit));
-    return;
-  }
+  if (qk_approval_popup::cutNoteAfterChange(view)) return;
   placeholderLabel()->setHidden(!view.text().empty());
 }
