@@ -28,6 +28,7 @@ using platform::CGRect;
 using platform::UIColor;
 
 using qk_approval_popup::endEditingOnKeyWindow;
+using qk_approval_popup::initialOf;
 using qk_approval_popup::rgb;
 using qk_approval_popup::screenHeight;
 using qk_approval_popup::screenWidth;
@@ -51,18 +52,6 @@ constexpr CGFloat kDescriptionHeight = 44;
 constexpr CGFloat kThirdPartyHeight = 249.5;
 constexpr CGFloat kButtonsHeight = 50;
 constexpr CGFloat kInset = 20;
-
-// The first character, kept whole beyond the Basic Multilingual Plane; a
-// nameless approver shows an empty badge.
-std::string initialOf(const std::optional<std::string>& name) {
-  std::string first;
-  qk_enumerateCharactersUsingBlock(name.value_or(""), [&first](std::string_view c, size_t,
-                                                               bool& stop) {
-    first = std::string(c);
-    stop = true;
-  });
-  return first;
-}
 
 size_t rowsShown(size_t count) { return std::min(count, kVisibleRows); }
 

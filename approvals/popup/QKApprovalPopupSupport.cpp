@@ -86,6 +86,16 @@ void growUpwards(platform::UIView& popup, platform::CGFloat change) {
   popup.setFrame({f.minX(), f.minY() - change, f.width(), f.height() + change});
 }
 
+std::string initialOf(const std::optional<std::string>& name) {
+  std::string first;
+  qk_enumerateCharactersUsingBlock(name.value_or(""), [&first](std::string_view c, size_t,
+                                                               bool& stop) {
+    first = std::string(c);
+    stop = true;
+  });
+  return first;
+}
+
 platform::CGFloat screenWidth() { return platform::UIScreen::mainScreen().bounds().width(); }
 platform::CGFloat screenHeight() { return platform::UIScreen::mainScreen().bounds().height(); }
 

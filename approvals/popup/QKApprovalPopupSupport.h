@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include <optional>
 #include <string>
 
 #include "platform/foundation/Value.h"
@@ -58,6 +59,10 @@ void followKeyboard(const std::shared_ptr<platform::UIView>& popup,
                     const platform::Dictionary& info);
 // The popup grows upwards as the field does: its bottom stays.
 void growUpwards(platform::UIView& popup, platform::CGFloat change);
+
+// An approver's badge text: the first character, kept whole beyond the
+// Basic Multilingual Plane; empty for a nameless approver.
+std::string initialOf(const std::optional<std::string>& name);
 
 platform::CGFloat screenWidth();
 platform::CGFloat screenHeight();
