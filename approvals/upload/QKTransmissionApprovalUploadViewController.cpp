@@ -239,13 +239,19 @@ void QKTransmissionApprovalUploadViewController::viewDidLoad() {
   navigationItem()->setRightBarButtonItem(moreButton());
   view()->addSubview(tableView());
   view()->addSubview(nextButton());
-  const auto bounds = view()->bounds();
-  const CGFloat bottom = bounds.height() - view()->safeAreaInsets().bottom;
-  nextButton()->setFrame({0, bottom - kApprovalUploadBarHeight, bounds.width(),
-                          kApprovalUploadBarHeight});
-  tableView()->setFrame({0, 0, bounds.width(), bottom - kApprovalUploadBarHeight});
+  viewDidLayoutSubviews();
   (void)dataSource();
   loadData();
+}
+
+void QKTransmissionApprovalUploadViewController::viewDidLayoutSubviews() {
+  QKBaseLoadingViewController::viewDidLayoutSubviews();
+  // The bar rests on the safe area's bottom; the list fills what is above.
+  const auto bounds = view()->bounds();
+  const CGFloat bottom = bounds.height() - view()->safeAreaInsets().bottom;
+  nextButton()->setFrame(
+      {0, bottom - kApprovalUploadBarHeight, bounds.width(), kApprovalUploadBarHeight});
+  tableView()->setFrame({0, 0, bounds.width(), std::max<CGFloat>(0, bottom - kApprovalUploadBarHeight)});
 }
 
 void QKTransmissionApprovalUploadViewController::loadData() {

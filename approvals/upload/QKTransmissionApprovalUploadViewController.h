@@ -85,6 +85,7 @@ class QKTransmissionApprovalUploadViewController
   void prepareFileModelForSnapshot(QKFileListModel& model) const;
 
   void viewDidLoad() override;
+  void viewDidLayoutSubviews() override;
   // Loads the task again (the load at opening, and the reload button).
   void loadData();
   // The empty state's reload button loads again.
