@@ -338,33 +338,20 @@ const std::shared_ptr<platform::UIView>& QKApprovalCommitView::buttonsContainerV
 
 const std::shared_ptr<platform::UIButton>& QKApprovalCommitView::cancelButton() {
   if (!cancelButton_) {
-    cancelButton_ = std::make_shared<platform::UIButton>();
-    cancelButton_->setBackgroundColor(UIColor::whiteColor());
-    cancelButton_->setTitle(QKUnity::getLocalizedString("cancel"), platform::UIControlStateNormal);
-    cancelButton_->setTitleColor(rgb(77, 83, 101), platform::UIControlStateNormal);
     std::weak_ptr<QKApprovalCommitView> weak = sharedAs<QKApprovalCommitView>();
-    cancelButton_->addAction(
-        [weak](platform::UIControl&, const platform::UIEvent*) {
-          if (auto self = weak.lock()) self->cancelTapped();
-        },
-        platform::UIControlEventTouchUpInside);
+    cancelButton_ = qk_approval_popup::makeStripButton("cancel", rgb(77, 83, 101), [weak] {
+      if (auto self = weak.lock()) self->cancelTapped();
+    });
   }
   return cancelButton_;
 }
 
 const std::shared_ptr<platform::UIButton>& QKApprovalCommitView::confirmButton() {
   if (!confirmButton_) {
-    confirmButton_ = std::make_shared<platform::UIButton>();
-    confirmButton_->setBackgroundColor(UIColor::whiteColor());
-    confirmButton_->setTitle(QKUnity::getLocalizedString("determine"),
-                             platform::UIControlStateNormal);
-    confirmButton_->setTitleColor(rgb(0, 100, 235), platform::UIControlStateNormal);
     std::weak_ptr<QKApprovalCommitView> weak = sharedAs<QKApprovalCommitView>();
-    confirmButton_->addAction(
-        [weak](platform::UIControl&, const platform::UIEvent*) {
-          if (auto self = weak.lock()) self->confirmTapped();
-        },
-        platform::UIControlEventTouchUpInside);
+    confirmButton_ = qk_approval_popup::makeStripButton("determine", rgb(0, 100, 235), [weak] {
+      if (auto self = weak.lock()) self->confirmTapped();
+    });
   }
   return confirmButton_;
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "foundation/ui/QKViewHelper.h"
+#include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/ui/UIApplication.h"
@@ -84,6 +85,21 @@ void followKeyboard(const std::shared_ptr<platform::UIView>& popup,
 void growUpwards(platform::UIView& popup, platform::CGFloat change) {
   auto f = popup.frame();
   popup.setFrame({f.minX(), f.minY() - change, f.width(), f.height() + change});
+}
+
+std::shared_ptr<platform::UIButton> makeStripButton(const std::string& titleKey,
+                                                    const platform::UIColor& titleColor,
+                                                    std::function<void()> onTap) {
+  auto button = std::make_shared<platform::UIButton>();
+  button->setBackgroundColor(platform::UIColor::whiteColor());
+  button->setTitle(QKUnity::getLocalizedString(titleKey), platform::UIControlStateNormal);
+  button->setTitleColor(titleColor, platform::UIControlStateNormal);
+  button->addAction(
+      [onTap = std::move(onTap)](platform::UIControl&, const platform::UIEvent*) {
+        if (onTap) onTap();
+      },
+      platform::UIControlEventTouchUpInside);
+  return button;
 }
 
 std::string initialOf(const std::optional<std::string>& name) {

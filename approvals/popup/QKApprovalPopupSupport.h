@@ -9,6 +9,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/ui/GrowingTextView.h"
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UIView.h"
 
 // What the approval popups share: a black dimming layer over the screen, the
@@ -59,6 +60,11 @@ void followKeyboard(const std::shared_ptr<platform::UIView>& popup,
                     const platform::Dictionary& info);
 // The popup grows upwards as the field does: its bottom stays.
 void growUpwards(platform::UIView& popup, platform::CGFloat change);
+
+// A white button of a popup's button strip with its title and its tap.
+std::shared_ptr<platform::UIButton> makeStripButton(const std::string& titleKey,
+                                                    const platform::UIColor& titleColor,
+                                                    std::function<void()> onTap);
 
 // An approver's badge text: the first character, kept whole beyond the
 // Basic Multilingual Plane; empty for a nameless approver.

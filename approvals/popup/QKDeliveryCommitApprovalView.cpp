@@ -316,33 +316,20 @@ const std::shared_ptr<platform::UIView>& QKDeliveryCommitApprovalView::buttonsCo
 
 const std::shared_ptr<platform::UIButton>& QKDeliveryCommitApprovalView::cancelButton() {
   if (!cancelButton_) {
-    cancelButton_ = std::make_shared<platform::UIButton>();
-    cancelButton_->setBackgroundColor(UIColor::whiteColor());
-    cancelButton_->setTitle(QKUnity::getLocalizedString("Cancel"), platform::UIControlStateNormal);
-    cancelButton_->setTitleColor(rgb(0, 0, 58), platform::UIControlStateNormal);
     std::weak_ptr<QKDeliveryCommitApprovalView> weak = sharedAs<QKDeliveryCommitApprovalView>();
-    cancelButton_->addAction(
-        [weak](platform::UIControl&, const platform::UIEvent*) {
-          if (auto self = weak.lock()) self->dismiss();
-        },
-        platform::UIControlEventTouchUpInside);
+    cancelButton_ = qk_approval_popup::makeStripButton("Cancel", rgb(0, 0, 58), [weak] {
+      if (auto self = weak.lock()) self->dismiss();
+    });
   }
   return cancelButton_;
 }
 
 const std::shared_ptr<platform::UIButton>& QKDeliveryCommitApprovalView::confirmButton() {
   if (!confirmButton_) {
-    confirmButton_ = std::make_shared<platform::UIButton>();
-    confirmButton_->setBackgroundColor(UIColor::whiteColor());
-    confirmButton_->setTitle(QKUnity::getLocalizedString("determine"),
-                             platform::UIControlStateNormal);
-    confirmButton_->setTitleColor(rgb(0, 100, 235), platform::UIControlStateNormal);
     std::weak_ptr<QKDeliveryCommitApprovalView> weak = sharedAs<QKDeliveryCommitApprovalView>();
-    confirmButton_->addAction(
-        [weak](platform::UIControl&, const platform::UIEvent*) {
-          if (auto self = weak.lock()) self->confirmTapped();
-        },
-        platform::UIControlEventTouchUpInside);
+    confirmButton_ = qk_approval_popup::makeStripButton("determine", rgb(0, 100, 235), [weak] {
+      if (auto self = weak.lock()) self->confirmTapped();
+    });
   }
   return confirmButton_;
 }

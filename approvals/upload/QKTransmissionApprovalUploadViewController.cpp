@@ -324,11 +324,8 @@ void QKTransmissionApprovalUploadViewController::reloadButtonStates() {
 
 void QKTransmissionApprovalUploadViewController::reloadLoadingHeader() {
   auto list = transmission();
-  loadingSectionView()->setTitle(approvalUploadCount(
-      "uploading(%@)", static_cast<size_t>(dataSource()->numberOfRowsForSection(0) > 0 &&
-                                                   dataSource()->isContainsTransmissionItem()
-                                               ? dataSource()->transmissingItems()->size()
-                                               : 0)));
+  const auto& items = dataSource()->transmissingItems();
+  loadingSectionView()->setTitle(approvalUploadCount("uploading(%@)", items ? items->size() : 0));
   loadingSectionView()->setTransmissing(list && list->isTransmissing());
 }
 
