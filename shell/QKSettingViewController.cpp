@@ -8,6 +8,7 @@
 #include "account/session/QKTenantCapability.h"
 #include "app/config/QKAppStyle.h"
 #include "app/framework/QKMediator.h"
+#include "approvals/web/QKApprovalWebViewHandler.h"
 #include "files/model/QKSecurityLevel.h"
 #include "foundation/ui/QKAlertHelper.h"
 #include "foundation/ui/QKColorHelper.h"
@@ -649,6 +650,7 @@ void QKSettingViewControllerVersionPrivate::_handleMyApprovalCellTaped(long flag
   web->setNavBarStyle(1);
   web->setShareUserCookies(true);
   web->setRequestURL(platform::NSURL::URLWithString(approvalAddress(flag)));
+  web->addHandler(std::make_shared<QKApprovalWebViewHandler>());
   QKMediator::sharedInstance().navigator().pushServiceWithAnimated(std::dynamic_pointer_cast<platform::Object>(web), true);
 }
 

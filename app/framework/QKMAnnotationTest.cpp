@@ -108,7 +108,7 @@ TEST(QKMAnnotationTest, LoadingAnImageFillsTheRegistriesInOrder) {
 TEST(QKMAnnotationTest, ThisProgramIsThePrivateEditionLoggingAtDebugLevel) {
   const auto& sections = qkm_executableImageSections();
   EXPECT_EQ(sections.modules.size(), 6u);
-  EXPECT_EQ(sections.services.size(), 84u);
+  EXPECT_EQ(sections.services.size(), 85u);
   EXPECT_TRUE(sections.serviceURL.empty());
   // Read before main.
   EXPECT_EQ(QKMediator::sharedInstance().context()->versionString, "VersionPrivate");

@@ -109,6 +109,8 @@ constexpr const char* kServices[] = {
     "{ \"QKCreateItemViewControllerProtocol\" : \"QKCreateItemViewController\"}",
     "{ \"QKPhotoPreviewViewControllerProtocol\" : \"QKPhotoPreviewViewController\"}",
     "{ \"QKUploadFileByAppViewControllerProtocol\" : \"QKUploadFileByAppViewController\"}",
+    "{ \"QKTransmissionApprovalUploadViewControllerProtocol\" : "
+    "\"QKTransmissionApprovalUploadViewController\"}",
 };
 
 }  // namespace

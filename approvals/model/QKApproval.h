@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/NSDate.h"
 #include "platform/foundation/Object.h"
 #include "platform/graphics/UIColor.h"
 
 class QKApprover;
+class QKFileExchangeTaskApproveUid;
 
 // The approval records the server hands out. Plain values of their owner:
 // no locking. Each modelWithDictionary answers none for anything but a
@@ -66,6 +68,10 @@ class QKApprover : public platform::Object {
 
  public:
   static std::shared_ptr<QKApprover> modelWithDictionary(const Json& dictionary);
+  // From an exchange channel's approver; red when it names no colour.
+  static std::shared_ptr<QKApprover> initWithApproveUid(const QKFileExchangeTaskApproveUid& uid);
+  // The colour as "#RRGGBB", or empty without one.
+  Json toDictionary() const;
 
   std::optional<std::string> userId;
   // "name", else "user_name".
@@ -82,8 +88,27 @@ class QKApproval : public platform::Object {
  public:
   static std::shared_ptr<QKApproval> modelWithDictionary(const Json& dictionary);
 
-  // The key of every later request on the task.
+  // The key of every later request on the task: "task_id", else "id".
   std::optional<std::string> taskId;
+  std::optional<std::string> ruleId;  // "r_id"
+  // The server's numbering, not read here.
+  int64_t status = 0;
+  int64_t actionType = 0;  // "action_type"
+  std::optional<std::string> deliveryId;     // "business_id": the link of a link approval
+  std::optional<std::string> applyUserId;    // "apply_uid"
+  std::optional<std::string> applyUserName;  // "apply_name"
+  // The deciding approver's id; the replies carry no key of their own for
+  // it, and "apply_uid" is the applicant's, so it stays empty.
+  std::optional<std::string> approvedUserId;
+  std::optional<std::string> approvedUserName;     // "approved_name"
+  std::optional<std::string> approvedDescription;  // "approvedDescription"
+  // "ctime", "mtime", "etime" in whole seconds; "approved_time" ISO text.
+  std::optional<platform::NSDate> createTime;
+  std::optional<platform::NSDate> modifyTime;
+  std::optional<platform::NSDate> expiredTime;
+  std::optional<platform::NSDate> approvedTime;
+  std::optional<std::string> sourceFileModelJson;  // "source_info", carried
+  std::optional<std::string> deliveryJson;         // "delivery_json", carried
   // The folder that holds the files uploaded under an upload task.
   std::optional<std::string> snapshotFileNeid;
   // How that folder is addressed.

@@ -1,6 +1,7 @@
 #include "approvals/model/QKApproval.h"
 #include "approvals/model/QKFileExchange.h"
 #include "foundation/ui/QKColorHelper.h"
+#include "foundation/values/QKDateHelper.h"
 #include "foundation/values/QKDictionaryHelper.h"
 
 namespace {
@@ -20,6 +21,18 @@ std::vector<std::shared_ptr<QKApprover>> approversOf(const Json& dictionary, con
     if (auto approver = QKApprover::modelWithDictionary(item)) approvers.push_back(approver);
   }
   return approvers;
+}
+
+// Whole seconds since 1970; none when the key is absent.
+std::optional<platform::NSDate> approvalSecondsOf(const Json& dictionary, const char* key) {
+  if (!qk_containsObjectForKey(dictionary, key)) return std::nullopt;
+  return platform::dateByAddingSeconds(platform::NSDate{},
+                                       qk_longlongValueForKey(dictionary, key));
+}
+
+// The system red of a badge without colour.
+platform::UIColor approvalDefaultRed() {
+  return platform::UIColor::colorWithRed(1.0, 59.0 / 255.0, 48.0 / 255.0);
 }
 
 }  // namespace
@@ -51,17 +64,66 @@ std::shared_ptr<QKApprover> QKApprover::modelWithDictionary(const Json& dictiona
   return approver;
 }
 
+std::shared_ptr<QKApprover> QKApprover::initWithApproveUid(
+    const QKFileExchangeTaskApproveUid& uid) {
+  auto approver = std::make_shared<QKApprover>();
+  approver->name = uid.name;
+  approver->userId = uid.uid;
+  approver->email = uid.email;
+  // Only a record without colour text is red; text that does not read
+  // leaves none.
+  approver->color = uid.color ? qk_colorWithHexString(*uid.color)
+                              : std::optional<platform::UIColor>(approvalDefaultRed());
+  return approver;
+}
+
+Json QKApprover::toDictionary() const {
+  Json dictionary = Json::object();
+  if (userId) dictionary["id"] = *userId;
+  if (name) dictionary["name"] = *name;
+  if (email) dictionary["email"] = *email;
+  dictionary["color"] = color ? qk_hexString(*color) : std::string();
+  return dictionary;
+}
+
 std::shared_ptr<QKApproval> QKApproval::modelWithDictionary(const Json& dictionary) {
   if (!dictionary.is_object()) return nullptr;
   auto approval = std::make_shared<QKApproval>();
   approval->taskId = qk_containsObjectForKey(dictionary, "task_id") ? textOf(dictionary, "task_id")
                                                                     : textOf(dictionary, "id");
+  approval->ruleId = textOf(dictionary, "r_id");
+  approval->status = qk_longlongValueForKey(dictionary, "status");
+  approval->actionType = qk_longlongValueForKey(dictionary, "action_type");
   approval->snapshotFileNeid = textOf(dictionary, "snapshot_neid");
   approval->from = textOf(dictionary, "from");
+  approval->deliveryId = textOf(dictionary, "business_id");
+  approval->applyUserId = textOf(dictionary, "apply_uid");
+  approval->applyUserName = textOf(dictionary, "apply_name");
   approval->approvalDescription = textOf(dictionary, "approved_desc");
+  approval->approvedUserName = textOf(dictionary, "approved_name");
+  approval->approvedDescription = textOf(dictionary, "approvedDescription");
+  approval->createTime = approvalSecondsOf(dictionary, "ctime");
+  approval->modifyTime = approvalSecondsOf(dictionary, "mtime");
+  approval->expiredTime = approvalSecondsOf(dictionary, "etime");
+  if (auto text = textOf(dictionary, "approved_time"))
+    approval->approvedTime = qk_dateWithISOFormatString(*text);
+  approval->sourceFileModelJson = textOf(dictionary, "source_info");
+  approval->deliveryJson = textOf(dictionary, "delivery_json");
   approval->approvers = approversOf(dictionary, "approve_uids");
   approval->attributes = dictionary;
   return approval;
+}
+
+std::shared_ptr<QKFileExchangeTaskApproveUid> QKFileExchangeTaskApproveUid::modelWithDictionary(
+    const Json& dictionary) {
+  if (!dictionary.is_object()) return nullptr;
+  auto uid = std::make_shared<QKFileExchangeTaskApproveUid>();
+  uid->email = textOf(dictionary, "email");
+  uid->pId = textOf(dictionary, "p_id");
+  uid->uid = textOf(dictionary, "id");
+  uid->name = textOf(dictionary, "name");
+  uid->color = textOf(dictionary, "color");
+  return uid;
 }
 
 std::shared_ptr<QKFileExchangeTask> QKFileExchangeTask::modelWithDictionary(

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "approvals/model/QKApproval.h"
+#include "approvals/model/QKFileExchange.h"
+#include "foundation/values/QKDateHelper.h"
 #include "foundation/ui/QKColorHelper.h"
 
 namespace approval_records_test {
@@ -78,6 +80,97 @@ TEST(QKApprovalPolicyTest, ApproversAndTasksReadTheirRecords) {
   ASSERT_EQ(task->approvers.size(), 1u);
   EXPECT_EQ(task->approvers[0]->name, "Alice");
   EXPECT_FALSE(QKApproval::modelWithDictionary(json::array()));
+}
+
+TEST(QKApprovalTest, TaskFieldsDatesAndTheTaskIdKey) {
+  struct Row {
+    const char* name;
+    json dictionary;
+    std::optional<std::string> taskId;
+    std::optional<int64_t> createSeconds;
+  };
+  const std::vector<Row> rows = {
+      {"task_id over id", {{"task_id", "t1"}, {"id", "i1"}}, "t1", std::nullopt},
+      {"id without task_id", {{"id", 12345}}, "12345", std::nullopt},
+      {"neither", {{"r_id", "r"}}, std::nullopt, std::nullopt},
+      {"ctime 0 is the epoch", {{"task_id", "t"}, {"ctime", 0}}, "t", 0},
+      {"ctime in seconds", {{"task_id", "t"}, {"ctime", 1700000000}}, "t", 1700000000},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto task = QKApproval::modelWithDictionary(row.dictionary);
+    ASSERT_TRUE(task);
+    EXPECT_EQ(task->taskId, row.taskId);
+    ASSERT_EQ(task->createTime.has_value(), row.createSeconds.has_value());
+    if (row.createSeconds)
+      EXPECT_EQ(platform::timeIntervalSince1970(*task->createTime), *row.createSeconds);
+  }
+
+  auto task = QKApproval::modelWithDictionary({{"task_id", "t9"},
+                                               {"r_id", "r9"},
+                                               {"status", 1},
+                                               {"action_type", 3},
+                                               {"business_id", "link7"},
+                                               {"apply_uid", "u1"},
+                                               {"apply_name", "Ann"},
+                                               {"approved_name", "Bea"},
+                                               {"approvedDescription", "fine"},
+                                               {"approved_desc", "please"},
+                                               {"mtime", 60},
+                                               {"etime", 120},
+                                               {"approved_time", "2024-03-01T16:30:00+0800"},
+                                               {"source_info", "{\"neid\":1}"},
+                                               {"delivery_json", "{}"}});
+  ASSERT_TRUE(task);
+  EXPECT_EQ(task->ruleId, "r9");
+  EXPECT_EQ(task->status, 1);
+  EXPECT_EQ(task->actionType, 3);
+  EXPECT_EQ(task->deliveryId, "link7");
+  EXPECT_EQ(task->applyUserId, "u1");
+  EXPECT_FALSE(task->approvedUserId);  // not the applicant's "apply_uid"
+  EXPECT_EQ(task->applyUserName, "Ann");
+  EXPECT_EQ(task->approvedUserName, "Bea");
+  EXPECT_EQ(task->approvedDescription, "fine");
+  EXPECT_EQ(task->approvalDescription, "please");
+  EXPECT_EQ(platform::timeIntervalSince1970(*task->modifyTime), 60);
+  EXPECT_EQ(platform::timeIntervalSince1970(*task->expiredTime), 120);
+  ASSERT_TRUE(task->approvedTime);
+  EXPECT_EQ(platform::timeIntervalSince1970(*task->approvedTime), 1709281800);
+  EXPECT_EQ(task->sourceFileModelJson, "{\"neid\":1}");
+  EXPECT_EQ(task->deliveryJson, "{}");
+
+  auto unparsed = QKApproval::modelWithDictionary({{"approved_time", "yesterday"}});
+  ASSERT_TRUE(unparsed);
+  EXPECT_FALSE(unparsed->approvedTime);
+}
+
+TEST(QKApproverTest, FromAnExchangeApproverAndBackToADictionary) {
+  struct Row {
+    const char* name;
+    json record;
+    std::optional<std::string> hex;
+  };
+  const std::vector<Row> rows = {
+      {"colour text", {{"id", "u1"}, {"name", "Ann"}, {"email", "a@x"}, {"color", "#12AB34"}},
+       "#12AB34"},
+      {"no colour text: red", {{"id", "u1"}, {"name", "Ann"}}, "#FF3B30"},
+      {"colour text that does not read: none", {{"id", "u1"}, {"color", "zz"}}, std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto uid = QKFileExchangeTaskApproveUid::modelWithDictionary(row.record);
+    ASSERT_TRUE(uid);
+    auto approver = QKApprover::initWithApproveUid(*uid);
+    EXPECT_EQ(approver->userId, "u1");
+    EXPECT_EQ(approver->name, uid->name);
+    EXPECT_EQ(approver->email, uid->email);
+    ASSERT_EQ(approver->color.has_value(), row.hex.has_value());
+    if (row.hex) EXPECT_EQ(qk_hexString(*approver->color), *row.hex);
+    EXPECT_EQ(approver->toDictionary()["color"], row.hex.value_or(""));
+  }
+  auto uid = QKFileExchangeTaskApproveUid::modelWithDictionary({{"p_id", "p"}});
+  ASSERT_TRUE(uid);
+  EXPECT_EQ(uid->pId, "p");
 }
 
 }  // namespace approval_records_test

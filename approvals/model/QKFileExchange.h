@@ -13,6 +13,20 @@
 // owner: no locking. Each modelWithDictionary answers none for anything but
 // a dictionary.
 
+// One approver of an exchange channel.
+class QKFileExchangeTaskApproveUid : public platform::Object {
+  QK_OBJECT(QKFileExchangeTaskApproveUid)
+
+ public:
+  static std::shared_ptr<QKFileExchangeTaskApproveUid> modelWithDictionary(const Json& dictionary);
+
+  std::optional<std::string> email;
+  std::optional<std::string> pId;  // "p_id"
+  std::optional<std::string> uid;  // "id": the approver's user id
+  std::optional<std::string> name;
+  std::optional<std::string> color;  // hex text of the profile colour
+};
+
 // One exchange task.
 class QKFileExchangeTask : public platform::Object {
   QK_OBJECT(QKFileExchangeTask)

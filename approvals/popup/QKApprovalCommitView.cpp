@@ -27,12 +27,8 @@ using platform::CGFloat;
 using platform::CGRect;
 using platform::UIColor;
 
-// The platform posts no frame-change notification of its own name yet; the
-// system's name is what a keyboard sends.
-constexpr const char* kKeyboardWillChangeFrameNotification =
-    "UIKeyboardWillChangeFrameNotification";
-
 using qk_approval_popup::endEditingOnKeyWindow;
+using qk_approval_popup::initialOf;
 using qk_approval_popup::rgb;
 using qk_approval_popup::screenHeight;
 using qk_approval_popup::screenWidth;
@@ -56,18 +52,6 @@ constexpr CGFloat kDescriptionHeight = 44;
 constexpr CGFloat kThirdPartyHeight = 249.5;
 constexpr CGFloat kButtonsHeight = 50;
 constexpr CGFloat kInset = 20;
-
-// The first character, kept whole beyond the Basic Multilingual Plane; a
-// nameless approver shows an empty badge.
-std::string initialOf(const std::optional<std::string>& name) {
-  std::string first;
-  qk_enumerateCharactersUsingBlock(name.value_or(""), [&first](std::string_view c, size_t,
-                                                               bool& stop) {
-    first = std::string(c);
-    stop = true;
-  });
-  return first;
-}
 
 size_t rowsShown(size_t count) { return std::min(count, kVisibleRows); }
 
@@ -163,12 +147,7 @@ CGRect QKApprovalCommitView::_viewFrameWithApprovers(const Approvers& approvers,
 }
 
 void QKApprovalCommitView::_prepare() {
-  std::weak_ptr<QKApprovalCommitView> weak = sharedAs<QKApprovalCommitView>();
-  platform::NSNotificationCenter::defaultCenter().addObserver(
-      this, kKeyboardWillChangeFrameNotification,
-      [weak](const platform::NSNotification& notification) {
-        if (auto self = weak.lock()) self->keyboardWillChangeFrame(notification.userInfo);
-      });
+  qk_approval_popup::observeKeyboard(sharedAs<QKApprovalCommitView>());
   addSubview(titleLabel());
   addSubview(lineView());
   addSubview(messageLabel());
@@ -359,33 +338,20 @@ const std::shared_ptr<platform::UIView>& QKApprovalCommitView::buttonsContainerV
 
 const std::shared_ptr<platform::UIButton>& QKApprovalCommitView::cancelButton() {
   if (!cancelButton_) {
-    cancelButton_ = std::make_shared<platform::UIButton>();
-    cancelButton_->setBackgroundColor(UIColor::whiteColor());
-    cancelButton_->setTitle(QKUnity::getLocalizedString("cancel"), platform::UIControlStateNormal);
-    cancelButton_->setTitleColor(rgb(77, 83, 101), platform::UIControlStateNormal);
     std::weak_ptr<QKApprovalCommitView> weak = sharedAs<QKApprovalCommitView>();
-    cancelButton_->addAction(
-        [weak](platform::UIControl&, const platform::UIEvent*) {
-          if (auto self = weak.lock()) self->cancelTapped();
-        },
-        platform::UIControlEventTouchUpInside);
+    cancelButton_ = qk_approval_popup::makeStripButton("cancel", rgb(77, 83, 101), [weak] {
+      if (auto self = weak.lock()) self->cancelTapped();
+    });
   }
   return cancelButton_;
 }
 
 const std::shared_ptr<platform::UIButton>& QKApprovalCommitView::confirmButton() {
   if (!confirmButton_) {
-    confirmButton_ = std::make_shared<platform::UIButton>();
-    confirmButton_->setBackgroundColor(UIColor::whiteColor());
-    confirmButton_->setTitle(QKUnity::getLocalizedString("determine"),
-                             platform::UIControlStateNormal);
-    confirmButton_->setTitleColor(rgb(0, 100, 235), platform::UIControlStateNormal);
     std::weak_ptr<QKApprovalCommitView> weak = sharedAs<QKApprovalCommitView>();
-    confirmButton_->addAction(
-        [weak](platform::UIControl&, const platform::UIEvent*) {
-          if (auto self = weak.lock()) self->confirmTapped();
-        },
-        platform::UIControlEventTouchUpInside);
+    confirmButton_ = qk_approval_popup::makeStripButton("determine", rgb(0, 100, 235), [weak] {
+      if (auto self = weak.lock()) self->confirmTapped();
+    });
   }
   return confirmButton_;
 }
@@ -443,30 +409,6 @@ void QKApprovalCommitView::cancelTapped() {
   });
 }
 
-void QKApprovalCommitView::keyboardWillChangeFrame(const platform::Dictionary& info) {
-  if (platform::UIApplication::sharedApplication().applicationState() !=
-      platform::UIApplicationState::Active) {
-    return;
-  }
-  auto read = [&info](const char* key) -> const platform::Value* {
-    auto it = info.find(key);
-    return it == info.end() ? nullptr : &it->second;
-  };
-  const platform::Value* end = read(platform::UIKeyboardFrameEndUserInfoKey);
-  if (!end) return;
-  const CGFloat top = end->as<CGRect>().minY() - frame().height();
-  if (top == frame().minY()) return;
-  const platform::Value* duration = read(platform::UIKeyboardAnimationDurationUserInfoKey);
-  const platform::Value* curve = read(platform::UIKeyboardAnimationCurveUserInfoKey);
-  auto self = sharedAs<QKApprovalCommitView>();
-  platform::UIView::animateWithDuration(
-      duration ? duration->as<double>() : qk_approval_popup::kAnimationSeconds, 0,
-      qk_animationOptionsForCurve(curve ? curve->as<long>() : 0), [self, top] {
-        auto f = self->frame();
-        self->setFrame({f.minX(), top, f.width(), f.height()});
-      });
-}
-
 void QKApprovalCommitView::touchesBegan(const platform::UIEvent*) {
   endEditingOnKeyWindow();
 }
@@ -501,38 +443,17 @@ CGFloat QKApprovalCommitView::tableViewHeightForRowAtIndexPath(platform::UITable
 bool QKApprovalCommitView::growingTextViewShouldChangeTextInRange(platform::GrowingTextView& view,
                                                                   platform::NSRange range,
                                                                   const std::string& text) {
-  const std::string& current = view.text();
-  const size_t length = qk_utf16Length(current);
-  const size_t start = std::min(range.location, length);
-  const size_t cut = std::min(range.length, length - start);
-  const std::string head = qk_substringWithString(current, 0, start);
-  const std::string tail = qk_substringWithString(current, start + cut, length);
-  const size_t resulting = qk_utf16Length(head) + qk_utf16Length(text) + qk_utf16Length(tail);
-  if (resulting <= kDescriptionLimit) return true;
-  // A long paste is cut at the limit rather than refused whole.
-  const size_t overflow = resulting - kDescriptionLimit;
-  const size_t typed = qk_utf16Length(text);
-  if (typed > overflow) {
-    view.setText(head + qk_substringWithString(text, 0, typed - overflow) + tail);
-  }
-  return false;
+  return qk_approval_popup::limitNoteChange(view, range, text);
 }
 
 void QKApprovalCommitView::growingTextViewWillChangeHeight(platform::GrowingTextView&,
                                                            CGFloat height) {
-  // The popup grows upwards: its bottom edge stays where it is.
-  const CGFloat change = height - fieldHeight_;
+  qk_approval_popup::growUpwards(*this, height - fieldHeight_);
   fieldHeight_ = height;
-  auto f = frame();
-  setFrame({f.minX(), f.minY() - change, f.width(), f.height() + change});
   _placeSubViews();
 }
 
 void QKApprovalCommitView::growingTextViewDidChange(platform::GrowingTextView& view) {
-  // What an input method commits past the limit is cut afterwards.
-  if (qk_utf16Length(view.text()) > kDescriptionLimit) {
-    view.setText(qk_substringWithString(view.text(), 0, kDescriptionLimit));
-    return;
-  }
+  if (qk_approval_popup::cutNoteAfterChange(view)) return;
   placeholderLabel()->setHidden(!view.text().empty());
 }

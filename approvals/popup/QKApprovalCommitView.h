@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "approvals/popup/QKApprovalPopupSupport.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/GrowingTextView.h"
 #include "platform/ui/UIButton.h"
@@ -63,7 +64,7 @@ class QKApprovalCommitView : public platform::UIView,
 
   // The approval runs in an outside approval system.
   static constexpr unsigned long kThirdPartyKind = 2;
-  static constexpr size_t kDescriptionLimit = 100;
+  static constexpr size_t kDescriptionLimit = qk_approval_popup::kNoteLimit;
 
   QKApprovalCommitView(Passkey, Approvers approvers, unsigned long kind);
   ~QKApprovalCommitView() override;
@@ -134,7 +135,6 @@ class QKApprovalCommitView : public platform::UIView,
   platform::CGRect _viewFrameWithApprovers(const Approvers& approvers, unsigned long kind) const;
   void _prepare();
   void _placeSubViews();
-  void keyboardWillChangeFrame(const platform::Dictionary& info);
   void dismissThen(std::function<void()> completion);
   void confirmTapped();
   void cancelTapped();

@@ -153,13 +153,13 @@ TEST_P(ApprovalsWireTest, EveryApprovalAndExchangeRequest) {
          });
        },
        "POST", "/v2/approve/create_upload_task", P{{"neid", "n4"}, {"nsid", "5"}},
-       json{"3", "snap-n4", "approval", "draft"}},
+       json{"3", "snap-n4", "approval", 0}},
       {"commit the upload approval",
        wirePlain(
            [](auto& api, auto c) { api.commitUploadApprovalWithTaskId("3", "files are up", c); },
            wireKey("status")),
        "POST", "/v2/approve/update_task_commit",
-       P{{"task_id", "3"}, {"apply_desc", "files are up"}}, "pending"},
+       P{{"task_id", "3"}, {"apply_desc", "files are up"}}, 1},
       {"a second commit is refused",
        wirePlain(
            [](auto& api, auto c) { api.commitUploadApprovalWithTaskId("3", std::nullopt, c); },
@@ -435,7 +435,7 @@ TEST_P(ApprovalsWireTest, OnlyTheTasksOwnUsersActOnIt) {
        wirePlain([](auto& api, auto c) { api.commitUploadApprovalWithTaskId("1", "", c); },
                  wireKey("status")),
        "POST", "/v2/approve/update_task_commit", P{{"task_id", "1"}, {"apply_desc", ""}},
-       "pending"}};
+       1}};
   runWireCases(*api_, commit);
 }
 

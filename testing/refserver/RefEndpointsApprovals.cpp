@@ -388,8 +388,8 @@ void addApprovalEndpoints(std::vector<RefEndpoint>& table) {
                                            {"apply_desc", param(call, "apply_desc")},
                                            {"status", "pending"}}));
                       }));
-  // A draft the applicant commits once the files are up; the task id is a
-  // number, as the server sends it.
+  // A draft (status 0) the applicant commits once the files are up (status
+  // 1); the task id and the status are numbers, as the server sends them.
   table.push_back(row("approve.create_upload_task", "POST", "/approve/create_upload_task",
                       {{"neid", P::Required}, {"nsid", P::Present}, {"apply_desc", P::Optional}},
                       [](RefCall& call) {
@@ -398,7 +398,7 @@ void addApprovalEndpoints(std::vector<RefEndpoint>& table) {
                                              {"apply_desc", param(call, "apply_desc")},
                                              {"snapshot_neid", "snap-" + param(call, "neid")},
                                              {"from", "approval"},
-                                             {"status", "draft"}});
+                                             {"status", 0}});
                         task["task_id"] = std::atol(task["task_id"].get<std::string>().c_str());
                         return ok(task);
                       }));
@@ -413,8 +413,8 @@ void addApprovalEndpoints(std::vector<RefEndpoint>& table) {
           if (!tasks.is_object() || !tasks.contains(id)) return "missing";
           json& task = tasks[id];
           if (task["applicant"] != user) return "foreign";
-          if (task["status"] != "draft") return "committed";
-          task["status"] = "pending";
+          if (task["status"] != 0) return "committed";
+          task["status"] = 1;
           task["apply_desc"] = description;
           return task;
         });

@@ -1,0 +1,157 @@
+#include "approvals/web/QKApprovalWebViewHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/framework/QKMServiceManager.h"
+#include "approvals/model/QKApproval.h"
+#include "approvals/service/QKTransmissionApprovalUploadViewControllerProtocol.h"
+#include "files/model/QKFileListModel.h"
+#include "platform/runtime/ClassBuilder.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/ui/UIViewController.h"
+#include "testing/RunLoop.h"
+#include "testing/facade/FacadeWireTest.h"
+#include "transfer/engine/QKTransmissionServiceProtocol.h"
+#include "ui/screens/QKHUDHelper.h"
+
+namespace approval_web_handler_test {
+
+std::vector<std::string>& heard() {
+  static std::vector<std::string> log;
+  return log;
+}
+
+}  // namespace approval_web_handler_test
+
+// What the handler hands the transfers and the upload screen.
+class ApprovalWebTransmissionDouble : public platform::Object,
+                                      public virtual QKTransmissionServiceProtocol {
+  QK_OBJECT(ApprovalWebTransmissionDouble)
+
+ public:
+  std::string currentVersion() const override { return "Default"; }
+  void setNetworkParams(std::shared_ptr<NetworkParam>) override {}
+  void userLoginedWithUserId(std::string) override {}
+  void addDownloadTransmissionsWithFileModels(const FileModels& models) override {
+    std::string names = "download";
+    for (const auto& model : models) names += " " + model->filePath.value_or("?");
+    approval_web_handler_test::heard().push_back(names);
+  }
+};
+QK_CLASS(ApprovalWebTransmissionDouble, platform::Object, QKTransmissionServiceProtocol);
+
+class ApprovalWebUploadScreenDouble
+    : public platform::UIViewController,
+      public virtual QKTransmissionApprovalUploadViewControllerProtocol {
+  QK_OBJECT(ApprovalWebUploadScreenDouble)
+
+ public:
+  std::string currentVersion() const override { return "Default"; }
+  void setApproval(platform::ObjectPtr object) {
+    auto approval = std::dynamic_pointer_cast<QKApproval>(object);
+    approval_web_handler_test::heard().push_back(
+        "upload screen " + (approval ? approval->taskId.value_or("?") : std::string("none")));
+  }
+};
+QK_CLASS(ApprovalWebUploadScreenDouble, platform::UIViewController,
+         QKTransmissionApprovalUploadViewControllerProtocol)
+    .method("setApproval:", &ApprovalWebUploadScreenDouble::setApproval);
+
+namespace approval_web_handler_test {
+
+class QKApprovalWebViewHandlerTest : public qktest::FacadeWireTest {
+ protected:
+  void SetUp() override {
+    FacadeWireTest::SetUp();
+    heard().clear();
+    bind("QKTransmissionServiceProtocol", "ApprovalWebTransmissionDouble");
+    bind("QKTransmissionApprovalUploadViewControllerProtocol", "ApprovalWebUploadScreenDouble");
+    handler = std::make_shared<QKApprovalWebViewHandler>();
+  }
+  void TearDown() override {
+    bind("QKTransmissionServiceProtocol", "QKTransmissionService");
+    bind("QKTransmissionApprovalUploadViewControllerProtocol", "QKMediatorObject");
+    FacadeWireTest::TearDown();
+  }
+  static void bind(const char* protocol, const char* cls) {
+    QKMServiceManager::sharedManager().rebindServiceForTesting(
+        platform::Runtime::protocolNamed(protocol), platform::Runtime::classNamed(cls));
+  }
+  void post(const std::string& name, const std::string& body) {
+    platform::WKUserContentController controller;
+    handler->userContentControllerDidReceiveScriptMessage(controller, {name, body, {}});
+  }
+
+  std::shared_ptr<QKApprovalWebViewHandler> handler;
+};
+
+TEST_P(QKApprovalWebViewHandlerTest, EachMessageReachesItsActionAndBadBodiesAreIgnored) {
+  EXPECT_EQ(handler->jsListnerStrings(),
+            (std::vector<std::string>{"toBack", "previewFile", "downloadFile", "uploadFile",
+                                      "shareLink", "previewFolder"}));
+  struct Row {
+    const char* name;
+    std::string message;
+    std::string body;
+    std::vector<std::string> heard;
+  };
+  const std::vector<Row> rows = {
+      {"a task id as a number", "uploadFile", "12345", {"upload screen 12345"}},
+      {"a task id as a text", "uploadFile", "\"77\"", {"upload screen 77"}},
+      {"an empty task id", "uploadFile", "\"\"", {}},
+      {"downloads skip what does not read", "downloadFile",
+       R"([{"path":"/ent/a.txt","neid":"1","nsid":"5"},"not a file",{"path":"/ent/c.txt","neid":"3","nsid":"5"}])",
+       {"download /ent/a.txt /ent/c.txt"}},
+      {"downloads of no array", "downloadFile", R"({"path":"/ent/a.txt"})", {}},
+      {"a name in other letter case", "UploadFile", "12345", {}},
+      {"an unknown name", "deleteFile", "12345", {}},
+      {"a preview of no object", "previewFile", "[1]", {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    heard().clear();
+    post(row.message, row.body);
+    EXPECT_EQ(heard(), row.heard);
+  }
+}
+
+TEST_P(QKApprovalWebViewHandlerTest, OnlyTheMainFrameOfTheServerIsHeard) {
+  struct Row {
+    const char* name;
+    bool mainFrame;
+    std::string address;
+    bool heard;
+  };
+  const std::vector<Row> rows = {
+      {"the server's page", true, server().baseURL() + "/mobile/approve?flag=2", true},
+      {"a frame inside it", false, server().baseURL() + "/mobile/approve?flag=2", false},
+      {"another site", true, "https://elsewhere.example.com/mobile/approve?flag=2", false},
+      {"no address", true, "", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    platform::WKFrameInfo frame;
+    frame.mainFrame = row.mainFrame;
+    if (!row.address.empty()) frame.request = platform::NSURL::URLWithString(row.address);
+    EXPECT_EQ(handler->acceptsScriptMessageSender(frame), row.heard);
+  }
+}
+
+TEST_P(QKApprovalWebViewHandlerTest, AFolderPreviewOfAFileDoesNothingOnceTheIndicatorIsGone) {
+  QKHUDHelper::resetToastRecordForTesting();
+  post("previewFolder", R"({"id":"missing","nsid":"5","path":"/ent/none.txt"})");
+  // The server does not know it: the error is toasted.
+  EXPECT_TRUE(qktest::pumpUntil([] { return QKHUDHelper::lastToastMessage().has_value(); }));
+  EXPECT_TRUE(heard().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions,
+                         QKApprovalWebViewHandlerTest,
+                         testing::Values(qktest::RefEdition::Private),
+                         qktest::editionTestName);
+
+}  // namespace approval_web_handler_test
