@@ -128,7 +128,7 @@ TEST_F(QKDeliveryHelperPrivateTest, ValidityPasswordModeAndSecurity) {
   }
   auto safe = QKDeliveryHelper::defaultDeliveryWithFileModel(file(false), 1, precondition(1));
   EXPECT_EQ(safe->name->find(QKUnity::stringWithObjectFormat(text("Safe link created by %@"), "")), 0u);
-  EXPECT_EQ(QKDeliveryHelper::defaultDeliveryWithFileModel(nullptr, 0, nullptr)->mode, "");
+  EXPECT_EQ(QKDeliveryHelper::defaultDeliveryWithFileModel(nullptr, 0, QKDeliveryHelper::Precondition())->mode, "");
 }
 
 TEST_F(QKDeliveryHelperPrivateTest, LocalSecurityInForceWhenThePreconditionAsks) {
