@@ -26,7 +26,8 @@ class QKDeliverySelectTableViewCell : public QKBaseTableViewCell {
   QKDeliverySelectTableViewCell();
   const std::shared_ptr<platform::UILabel>& nameLabel();
   const std::shared_ptr<platform::UILabel>& detailLabel();
-  void updateCellWithObj(const std::shared_ptr<platform::Object>& obj);
+  void updateCellWithObj(const std::shared_ptr<platform::Object>& obj) override;
+  bool hasSeparatorLine = false;
   static platform::CGFloat heightForCellWithObj(const std::shared_ptr<platform::Object>&) { return 64; }
 
  protected:
