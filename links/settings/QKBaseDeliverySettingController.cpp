@@ -100,6 +100,11 @@ std::optional<std::string> QKBaseDeliverySettingController::saveCheckMessage(con
   return baseSettingText("password cannot be empty");
 }
 
+std::string& QKBaseDeliverySettingController::approvalPanelClassName() {
+  static std::string name = kApprovalPanelClass;
+  return name;
+}
+
 std::string QKBaseDeliverySettingController::kindName() const { return baseSettingText("New link"); }
 
 void QKBaseDeliverySettingController::addRow(const std::string& title,
@@ -287,7 +292,7 @@ void QKBaseDeliverySettingController::_showApprovalMenuWithApprovers(
     return;
   }
   if (auto window = platform::UIApplication::sharedApplication().keyWindow()) window->endEditing(true);
-  platform::Class panelClass = Runtime::classNamed(kApprovalPanelClass);
+  platform::Class panelClass = Runtime::classNamed(approvalPanelClassName());
   std::optional<Value> made;
   if (panelClass) {
     made = Runtime::send(panelClass, "approalViewWithApprovers:", Arguments({Value(*approvers)}));

@@ -69,6 +69,9 @@ class QKBaseDeliverySettingController : public QKBaseLoadingViewController,
   static constexpr const char* kNoApproverKey =
       "The approval rule has no approvers, please contact the administrator";
 
+  // The class looked up for the approval panel; tests name a double.
+  static std::string& approvalPanelClassName();
+
   // What the checks before a save read.
   struct SaveInput {
     std::optional<std::string> name;
