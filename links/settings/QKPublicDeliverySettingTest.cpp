@@ -219,6 +219,8 @@ class QKPublicDeliverySettingScreenTest : public qktest::FacadeWireTest {
     root_->presentViewController(std::make_shared<platform::UINavigationController>(screen), false);
     window_->layoutIfNeeded();
     qktest::pumpUntilIdle();
+    // The default name (the file's with the time) runs past 32 characters.
+    if (screen->nameField()) screen->nameField()->setText("Plan");
     return screen;
   }
 
@@ -313,7 +315,7 @@ TEST_P(QKPublicDeliverySettingScreenTest, UnderApprovalThePanelsReasonIsSent) {
   EXPECT_EQ(ApprovalPanelDouble::shown(), 1);
   const auto creates = server().requestsTo("/v2/delivery/create_ex");
   ASSERT_EQ(creates.size(), 1u);
-  EXPECT_NE(creates.front().body.find("for+the+audit"), std::string::npos) << creates.front().body;
+  EXPECT_NE(creates.front().body.find("applicant_reas=for%20the%20audit"), std::string::npos) << creates.front().body;
   EXPECT_NE(creates.front().body.find("request_approval=true"), std::string::npos) << creates.front().body;
   Base::approvalPanelClassName() = saved;
 }
@@ -333,6 +335,9 @@ TEST_P(QKPublicDeliverySettingScreenTest, TheForcedStaffOnlySwitchIsSent) {
   ASSERT_TRUE(qktest::tap(screen->createButton()));
   ASSERT_TRUE(qktest::pumpUntil([&] { return !told_.empty(); }));
   EXPECT_TRUE(screen->delivery()->staffOnly);
+  const auto creates = server().requestsTo("/v2/delivery/create_ex");
+  ASSERT_EQ(creates.size(), 1u);
+  EXPECT_NE(creates.front().body.find("staff_only=1"), std::string::npos) << creates.front().body;
 }
 
 TEST_P(QKPublicDeliverySettingScreenTest, ASafeLinkCarriesItsWatermarkReadOnlyAndPrint) {
