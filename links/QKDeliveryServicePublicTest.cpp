@@ -15,6 +15,7 @@
 #include "links/QKDeliveryService.h"
 #include "links/model/QKDelivery.h"
 #include "links/select/QKDeliverySelectViewController.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIPasteboard.h"
 #include "platform/ui/UIWindow.h"
@@ -204,9 +205,15 @@ TEST_P(QKDeliveryServicePublicTest, UnderApprovalTheKindsScreenIsOpened) {
   ASSERT_TRUE(chooser);
   ASSERT_TRUE(chooser->deliveryStatus()->mustApproval);
   ASSERT_TRUE(qktest::tapRow(*chooser->tableView(), {0, 0}));
-  // No screen of the kind is bound here: the app says so, and no panel comes.
-  ASSERT_TRUE(qktest::pumpUntil([] { return QKHUDHelper::lastToastMessage().has_value(); }));
-  EXPECT_EQ(*QKHUDHelper::lastToastMessage(), publicText(QKDeliveryService::kUnavailableKey));
+  // The settings screen of the kind, in a navigation controller of its own.
+  std::shared_ptr<platform::UINavigationController> shown;
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    shown = std::dynamic_pointer_cast<platform::UINavigationController>(root_->presentedViewController());
+    return shown != nullptr;
+  }));
+  ASSERT_FALSE(shown->viewControllers().empty());
+  EXPECT_TRUE(platform::Runtime::conformsTo(shown->viewControllers().front(),
+                                            Service::kNormalScreenProtocol));
   EXPECT_FALSE(QKShareMenu::shownMenu());
   EXPECT_EQ(linkCount(), 0u);
 }

@@ -155,10 +155,12 @@ void QKBaseDeliverySettingController::viewDidLoad() {
 
   downloadSwitch_ = std::make_shared<platform::UISwitch>();
   downloadSwitch_->setOn(delivery_->containsMode(QKDelivery::kDownloadMode));
-  addRow(baseSettingText("Download"), downloadSwitch_);
   previewSwitch_ = std::make_shared<platform::UISwitch>();
   previewSwitch_->setOn(delivery_->containsMode(QKDelivery::kPreviewMode));
-  addRow(baseSettingText("Preview"), previewSwitch_);
+  if (showsRightRows()) {
+    addRow(baseSettingText("Download"), downloadSwitch_);
+    addRow(baseSettingText("Preview"), previewSwitch_);
+  }
 
   staffOnlySwitch_ = std::make_shared<platform::UISwitch>();
   // Forced on before real-name authentication, and then the link says so too.
@@ -202,8 +204,10 @@ double QKBaseDeliverySettingController::layoutRows(
     const std::vector<std::pair<std::shared_ptr<platform::UILabel>, std::shared_ptr<platform::UIView>>>& rows,
     double top, double width) {
   for (const auto& [label, control] : rows) {
-    label->setFrame({{16, top}, {width * 0.45, 48}});
     const bool toggle = std::dynamic_pointer_cast<platform::UISwitch>(control) != nullptr;
+    // A switch row's title may take the width up to the switch.
+    label->setFrame({{16, top}, {toggle ? width - 16 - 51 - 24 : width * 0.45, 48}});
+    label->setNumberOfLines(2);
     if (toggle) {
       control->setFrame({{width - 16 - 51, top + 8.5}, {51, 31}});
     } else {
@@ -238,6 +242,11 @@ void QKBaseDeliverySettingController::refreshCreateButton() {
 }
 
 void QKBaseDeliverySettingController::applySwitchesToLink() {
+  if (!showsRightRows()) {
+    delivery_->staffOnly = staffOnlySwitch_->isOn();
+    applyKindRows();
+    return;
+  }
   if (downloadSwitch_->isOn()) {
     delivery_->addOneMode(QKDelivery::kDownloadMode);
   } else {

@@ -136,6 +136,8 @@ class QKBaseDeliverySettingController : public QKBaseLoadingViewController,
   void naviPopBack() override;
 
  protected:
+  // Whether the shared download and preview rows are shown.
+  virtual bool showsRightRows() const { return true; }
   // Extra rows of a kind, under the shared ones; answers the next free top.
   virtual double layoutKindRows(double top, double width) { (void)width; return top; }
   virtual void makeKindRows() {}

@@ -57,6 +57,7 @@ class QKRedazEvudeDeliverySettingController : public QKBaseDeliverySettingContro
   const std::shared_ptr<platform::UISwitch>& allowDownloadSwitch() const { return allowDownloadSwitch_; }
 
  protected:
+  bool showsRightRows() const override { return false; }
   void makeKindRows() override;
   void applyKindRows() override;
 
