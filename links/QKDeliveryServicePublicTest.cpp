@@ -18,6 +18,7 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIPasteboard.h"
+#include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
 #include "share/panel/QKShareMenu.h"
 #include "share/panel/QKShareMenuActionTableViewCell.h"
@@ -108,6 +109,11 @@ class QKDeliveryServicePublicTest : public qktest::FacadeWireTest {
     return chooser;
   }
 
+  void writeWindowPNG(const std::string& name) {
+    window_->layoutIfNeeded();
+    EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/" + name + ".png", 2), std::nullopt);
+  }
+
   std::shared_ptr<QKShareMenu> waitForPanel() {
     qktest::pumpUntil([] { return QKShareMenu::shownMenu() != nullptr; });
     return QKShareMenu::shownMenu();
@@ -131,9 +137,12 @@ TEST_P(QKDeliveryServicePublicTest, CopyLinkCreatesExactlyOneLinkAndCopiesIt) {
   ASSERT_EQ(chooser->dataMuArr().size(), 2u);
   EXPECT_EQ(chooser->tableView()->frame().size.height, 2 * 64.0);
   EXPECT_EQ(chooser->cancelButton()->frame().size.height, 47.0);
+  writeWindowPNG("links-public-chooser-en");
   ASSERT_TRUE(qktest::tapRow(*chooser->tableView(), {0, 0}));
   auto menu = waitForPanel();
   ASSERT_TRUE(menu);
+  qktest::pumpFor(std::chrono::milliseconds(400));
+  writeWindowPNG("links-public-one-tap-en");
   // The one-tap panel: title, link, channels, cancel, and no link yet.
   EXPECT_EQ(menu->contentView()->actions().size(), 4u);
   EXPECT_EQ(linkCount(), 0u);
