@@ -14,6 +14,7 @@
 #include "foundation/values/QKLocalizedString.h"
 #include "links/model/QKDelivery.h"
 #include "links/model/QKDeliverySettings.h"
+#include "platform/foundation/NSTimeZone.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIWindow.h"
 #include "testing/Edition.h"
@@ -267,3 +268,31 @@ TEST_F(QKDeliveryHelperPublicTest, ASafeLinkWithoutARuleTakesTheDefaults) {
 }
 
 }  // namespace delivery_helper_public_test
+
+namespace delivery_helper_zone_test {
+
+// The end of validity of a picked day is 23:59:59 in China of that day, on
+// devices west and east of China alike.
+TEST(QKDeliveryValidityZoneTest, ThePickedDayIsKeptOnDevicesInOtherZones) {
+  using platform::NSTimeZone;
+  const auto at = [](int64_t seconds) { return platform::NSDate(std::chrono::seconds(seconds)); };
+  struct Case {
+    const char* deviceZone;
+    int64_t picked;  // 00:30 or 23:30 on 10 March 2027 on the device
+  } cases[] = {
+      {"America/Los_Angeles", 1804667400}, {"America/Los_Angeles", 1804750200},
+      {"Asia/Tokyo", 1804606200},          {"Asia/Tokyo", 1804689000},
+  };
+  const auto saved = NSTimeZone::systemTimeZone();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.deviceZone) + " " + std::to_string(c.picked));
+    NSTimeZone::setSystemTimeZone(NSTimeZone::timeZoneWithName(c.deviceZone));
+    ASSERT_EQ(qk_stringWithFormat(at(c.picked), "yyyy-MM-dd"), "2027-03-10");
+    const platform::NSDate end = qk_lastSecendDateOfDay(at(c.picked));
+    NSTimeZone::setSystemTimeZone(NSTimeZone::timeZoneWithName("Asia/Shanghai"));
+    EXPECT_EQ(qk_stringWithFormat(end, "yyyy-MM-dd HH:mm:ss"), "2027-03-10 23:59:59");
+  }
+  NSTimeZone::setSystemTimeZone(saved);
+}
+
+}  // namespace delivery_helper_zone_test

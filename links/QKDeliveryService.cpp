@@ -54,6 +54,23 @@ ObjectPtr QKDeliveryService::listScreenFor(const FileModel& file) {
   return screen;
 }
 
+void QKDeliveryService::presentSettingScreen(const char* protocol, const FileModel& file,
+                                             const Delivery& delivery, const ObjectPtr& rule) {
+  ObjectPtr screen = screenFor(protocol);
+  if (!screen) return;
+  (void)Runtime::send(screen, "setFileModel:", Arguments({Value(ObjectPtr(file))}));
+  if (delivery) (void)Runtime::send(screen, "setDelivery:", Arguments({Value(ObjectPtr(delivery))}));
+  if (rule) (void)Runtime::send(screen, "setDeliveryRule:", Arguments({Value(rule)}));
+  // Every saved link ends in its share panel, with the file this call had.
+  auto self = sharedAs<QKDeliveryService>();
+  std::function<void(ObjectPtr, ObjectPtr)> created = [self, file](ObjectPtr, ObjectPtr saved) {
+    auto link = std::dynamic_pointer_cast<QKDelivery>(saved);
+    if (link) self->shareDelivery(link, file);
+  };
+  (void)Runtime::send(screen, "setDidDeliveryCreatedBlock:", Arguments({Value(created)}));
+  QKMediator::sharedInstance().navigator().presentServiceWithAnimated(screen, true);
+}
+
 void QKDeliveryService::listDeliveryWithFileModel(const FileModel& file) {
   if (ObjectPtr screen = listScreenFor(file)) {
     QKMediator::sharedInstance().navigator().presentServiceWithAnimated(screen, true);
@@ -68,18 +85,7 @@ void QKDeliveryServiceVersionPrivate::listDeliveryWithFileModel(const FileModel&
 
 void QKDeliveryServiceVersionPrivate::openSettingScreen(const Delivery& delivery,
                                                         const FileModel& file) {
-  ObjectPtr screen = screenFor(kSettingScreenProtocol);
-  if (!screen) return;
-  (void)Runtime::send(screen, "setFileModel:", Arguments({Value(ObjectPtr(file))}));
-  if (delivery) (void)Runtime::send(screen, "setDelivery:", Arguments({Value(ObjectPtr(delivery))}));
-  // Every saved link ends in its share panel, with the file this call had.
-  auto self = sharedAs<QKDeliveryServiceVersionPrivate>();
-  std::function<void(ObjectPtr, ObjectPtr)> created = [self, file](ObjectPtr, ObjectPtr saved) {
-    auto link = std::dynamic_pointer_cast<QKDelivery>(saved);
-    if (link) self->shareDelivery(link, file);
-  };
-  (void)Runtime::send(screen, "setDidDeliveryCreatedBlock:", Arguments({Value(created)}));
-  QKMediator::sharedInstance().navigator().presentServiceWithAnimated(screen, true);
+  presentSettingScreen(kSettingScreenProtocol, file, delivery, nullptr);
 }
 
 void QKDeliveryServiceVersionPrivate::createDeliveryWithFileModel(const FileModel& file) {
@@ -212,18 +218,7 @@ void QKDeliveryServiceVersionPublic::openKindScreen(long kind, const FileModel& 
                                                     const std::shared_ptr<QKDeliveryRule>& rule) {
   const char* protocol = kindScreenProtocol(kind);
   if (!protocol) return;
-  ObjectPtr screen = screenFor(protocol);
-  if (!screen) return;
-  (void)Runtime::send(screen, "setFileModel:", Arguments({Value(ObjectPtr(file))}));
-  if (delivery) (void)Runtime::send(screen, "setDelivery:", Arguments({Value(ObjectPtr(delivery))}));
-  (void)Runtime::send(screen, "setDeliveryRule:", Arguments({Value(ObjectPtr(rule))}));
-  auto self = sharedAs<QKDeliveryServiceVersionPublic>();
-  std::function<void(ObjectPtr, ObjectPtr)> created = [self, file](ObjectPtr, ObjectPtr saved) {
-    auto link = std::dynamic_pointer_cast<QKDelivery>(saved);
-    if (link) self->shareDelivery(link, file);
-  };
-  (void)Runtime::send(screen, "setDidDeliveryCreatedBlock:", Arguments({Value(created)}));
-  QKMediator::sharedInstance().navigator().presentServiceWithAnimated(screen, true);
+  presentSettingScreen(protocol, file, delivery, rule);
 }
 
 void QKDeliveryServiceVersionPublic::createDeliveryWithFileModel(const FileModel& file) {

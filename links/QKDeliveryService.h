@@ -29,6 +29,11 @@ class QKDeliveryService : public QKMediatorObject, public virtual QKDeliveryServ
  protected:
   // The list screen with its file; none (and a toast) when none is bound.
   platform::ObjectPtr listScreenFor(const FileModel& file);
+  // Presents the settings screen bound to the protocol with the file, the
+  // link (none for a new one) and the rule (when given); a saved link
+  // comes back to shareDelivery with the same file.
+  void presentSettingScreen(const char* protocol, const FileModel& file, const Delivery& delivery,
+                            const platform::ObjectPtr& rule);
 };
 
 // The private deployment's service: shares through the file's links or a

@@ -5,7 +5,6 @@
 
 #include "account/manager/QKLoginUserManager.h"
 #include "account/session/QKLoginUserState.h"
-#include "account/session/QKUserInfo.h"
 #include "app/config/server/QKServerConfig.h"
 #include "app/framework/QKMAppDelegate.h"
 #include "platform/ui/UIApplication.h"
