@@ -201,6 +201,14 @@ std::shared_ptr<QKShareMenuSubItemsAction> publicChannels(bool enabled) {
   return channels;
 }
 
+// The panel's last row, and the panel on screen.
+void addCancelAndShow(QKShareMenu& menu) {
+  auto cancel = std::make_shared<QKShareMenuCancelAction>();
+  cancel->title = serviceText("cancel");
+  menu.addAction(cancel);
+  menu.show();
+}
+
 platform::SharePlatformType publicPlatform(long position) {
   return static_cast<platform::SharePlatformType>(
       QKDeliveryServiceVersionPublic::kChannelPlatforms[position]);
@@ -325,11 +333,7 @@ std::shared_ptr<QKShareMenu> QKDeliveryServiceVersionPublic::showOneTapPanel(con
         });
   };
   menu->addAction(channels);
-
-  auto cancel = std::make_shared<QKShareMenuCancelAction>();
-  cancel->title = serviceText("cancel");
-  menu->addAction(cancel);
-  menu->show();
+  addCancelAndShow(*menu);
   return menu;
 }
 
@@ -406,11 +410,7 @@ std::shared_ptr<QKShareMenu> QKDeliveryServiceVersionPublic::showSharePanel(cons
     QKShareHelper::helper().shareDelivery(delivery, file, publicPlatform(position));
   };
   menu->addAction(channels);
-
-  auto cancel = std::make_shared<QKShareMenuCancelAction>();
-  cancel->title = serviceText("cancel");
-  menu->addAction(cancel);
-  menu->show();
+  addCancelAndShow(*menu);
   return menu;
 }
 
