@@ -107,15 +107,16 @@ std::string& QKBaseDeliverySettingController::approvalPanelClassName() {
 
 std::string QKBaseDeliverySettingController::kindName() const { return baseSettingText("New link"); }
 
-void QKBaseDeliverySettingController::addRow(const std::string& title,
-                                             const std::shared_ptr<platform::UIView>& control) {
+std::shared_ptr<platform::UILabel> QKBaseDeliverySettingController::addRow(
+    const std::string& title, const std::shared_ptr<platform::UIView>& control, bool kindRow) {
   auto label = std::make_shared<platform::UILabel>();
   label->setText(title);
   label->setFont(platform::UIFont::systemFontOfSize(15));
   label->setTextColor(baseSettingColor(40, 46, 61));
   view()->addSubview(label);
   view()->addSubview(control);
-  rows_.emplace_back(label, control);
+  (kindRow ? kindRows_ : rows_).emplace_back(label, control);
+  return label;
 }
 
 void QKBaseDeliverySettingController::viewDidLoad() {

@@ -143,7 +143,10 @@ class QKBaseDeliverySettingController : public QKBaseLoadingViewController,
   virtual void makeKindRows() {}
   // Writes the kind's rows into the link before the checks.
   virtual void applyKindRows() {}
-  void addRow(const std::string& title, const std::shared_ptr<platform::UIView>& control);
+  // A titled row: shared, or the kind's own (laid out under the shared ones).
+  std::shared_ptr<platform::UILabel> addRow(const std::string& title,
+                                            const std::shared_ptr<platform::UIView>& control,
+                                            bool kindRow = false);
   double layoutRows(const std::vector<std::pair<std::shared_ptr<platform::UILabel>, std::shared_ptr<platform::UIView>>>& rows,
                     double top, double width);
   std::vector<std::pair<std::shared_ptr<platform::UILabel>, std::shared_ptr<platform::UIView>>> kindRows_;

@@ -55,12 +55,7 @@ void QKSafetyDeliverySettingController::makeKindRows() {
   watermarkField_ = std::make_shared<platform::UITextField>();
   watermarkField_->setText(security->hasWaterMaek ? security->waterMarkContent.value_or("") : "");
   const auto add = [this](const char* title, const std::shared_ptr<platform::UIView>& control) {
-    auto label = std::make_shared<platform::UILabel>();
-    label->setText(kindSettingText(title));
-    label->setFont(platform::UIFont::systemFontOfSize(15));
-    view()->addSubview(label);
-    view()->addSubview(control);
-    kindRows_.emplace_back(label, control);
+    addRow(kindSettingText(title), control, true);
   };
   add("Read only", readOnlySwitch_);
   add("Allow printing", printSwitch_);
@@ -94,13 +89,7 @@ std::string QKRedazEvudeDeliverySettingController::kindName() const {
 
 void QKRedazEvudeDeliverySettingController::makeKindRows() {
   const auto add = [this](const char* title, const std::shared_ptr<platform::UISwitch>& control) {
-    auto label = std::make_shared<platform::UILabel>();
-    label->setText(kindSettingText(title));
-    label->setFont(platform::UIFont::systemFontOfSize(15));
-    view()->addSubview(label);
-    view()->addSubview(control);
-    kindRows_.emplace_back(label, control);
-    return label;
+    return addRow(kindSettingText(title), control, true);
   };
   const bool authenticated = QKLoginUserManager::manager().isAccountAuthStatus();
   numberSwitch_ = std::make_shared<platform::UISwitch>();
