@@ -158,6 +158,26 @@ TEST_P(QKDeliveryServicePublicTest, CopyLinkCreatesExactlyOneLinkAndCopiesIt) {
             std::string::npos);
 }
 
+TEST_P(QKDeliveryServicePublicTest, CancelOrABackgroundTapOnTheChooserReportsNothing) {
+  auto service = std::make_shared<Service>();
+  for (bool background : {false, true}) {
+    SCOPED_TRACE(background ? "background" : "cancel");
+    server().clearRequests();
+    service->createDeliveryWithFileModel(publicFile());
+    auto chooser = waitForChooser();
+    ASSERT_TRUE(chooser);
+    if (background) {
+      ASSERT_TRUE(qktest::fireGesture(chooser->view()->gestureRecognizers().front(), platform::CGPoint{10, 10}));
+    } else {
+      ASSERT_TRUE(qktest::tap(chooser->cancelButton()));
+    }
+    ASSERT_TRUE(qktest::pumpUntil([&] { return !root_->presentedViewController(); }));
+    qktest::pumpUntilIdle();
+    EXPECT_TRUE(server().requestsTo("/v2/delivery/history").empty());
+    EXPECT_FALSE(QKShareMenu::shownMenu());
+  }
+}
+
 TEST_P(QKDeliveryServicePublicTest, CancellingTheOneTapPanelCreatesNothing) {
   auto service = std::make_shared<Service>();
   auto file = publicFile();
