@@ -3,7 +3,14 @@
 #include <algorithm>
 
 #include "app/framework/QKMediator.h"
+#include "account/manager/QKLoginUserManager.h"
+#include "app/config/server/QKServerConfig.h"
+#include "app/config/settings/QKSettingsStore.h"
 #include "files/model/QKFileListModel.h"
+#include "files/model/QKFilePathText.h"
+#include "server/api/QKNetWork.h"
+#include "storage/QKDBShareInfo.h"
+#include "transport/ErrorInfo.h"
 #include "files/model/QKPriviligeHelper.h"
 #include "foundation/values/QKDateHelper.h"
 #include "foundation/values/QKLocalizedString.h"
@@ -221,4 +228,140 @@ std::shared_ptr<QKDelivery> QKDeliveryHelper::defaultDeliveryWithFileModel(
   delivery->secure = delivery->EODSetting && delivery->EODSetting->enable;
   delivery->waterMarkEnable = _defaultWaterEnableWithDelivery(delivery, file, precondition);
   return delivery;
+}
+
+// Default links of the public edition -------------------------------------------------
+
+namespace {
+
+bool ruleAllows(const QKDeliveryHelper::Rule& rule, bool QKDeliveryRuleFields::*forbidden) {
+  return !rule || !((*rule).*forbidden);
+}
+
+// The validity of a new public link in days.
+int64_t publicValidDays(long deliveryType, const QKDeliveryHelper::Rule& rule) {
+  int64_t days = QKSettingsStore::deliveryValidDays();
+  if (days < 0) days = 30;
+  const auto& config = QKLoginUserManager::manager().userConfig();
+  if (config) days = std::min<int64_t>(days, config->deliveryMaxValid);
+  if (rule && rule->maxValidDays != -1) days = rule->maxValidDays;
+  if (deliveryType == QKDelivery::kRedazEvudeKind && (days < 0 || days > 29)) days = 29;
+  return days;
+}
+
+}  // namespace
+
+std::string QKDeliveryHelper::deliveryModeWithDelivery(const std::shared_ptr<QKDelivery>& delivery,
+                                                       long deliveryType,
+                                                       const FileModel& file,
+                                                       const Rule& rule) {
+  if (!file) return {};
+  const auto grants = [&](char letter, bool right, bool QKDeliveryRuleFields::*forbidden) {
+    return right && (!delivery || holdsLetter(delivery->mode, letter)) && ruleAllows(rule, forbidden);
+  };
+  std::string mode;
+  if (grants('r', QKPriviligeHelper::canDownloadWithModel(file), &QKDeliveryRuleFields::forbidDownload))
+    mode += 'r';
+  if (grants('p', QKPriviligeHelper::canPreviewWithModel(file), &QKDeliveryRuleFields::forbidPreview))
+    mode += 'p';
+  if (file->isDir && deliveryType != QKDelivery::kSafeKind &&
+      grants('w', QKPriviligeHelper::canUploadWithModel(file), &QKDeliveryRuleFields::forbidUpload))
+    mode += 'w';
+  return mode;
+}
+
+void QKDeliveryHelper::_intervalDisplayDelivery(const std::shared_ptr<QKDelivery>& delivery,
+                                                platform::NSDate otherDate) {
+  if (!delivery) return;
+  const auto now = std::chrono::system_clock::now();
+  const int64_t seconds =
+      std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(otherDate - now).count());
+  delivery->daysRemaining = static_cast<uint64_t>(seconds / 86400);
+  delivery->hoursRemaining = static_cast<uint64_t>(seconds % 86400 / 3600);
+  delivery->minutesRemaining = static_cast<uint64_t>(seconds % 3600 / 60);
+}
+
+std::optional<std::string> QKDeliveryHelper::_passwordFromDataBase(const FileModel& file) {
+  auto helper = QKDBHelper::sharedDBHelper();
+  if (!file || !helper) return std::nullopt;
+  // The table keeps the validity; the password itself stays in the keychain.
+  auto stored = QKDBShareInfo::settings(*helper, QKSettingsStore::loginUserId().value_or(""),
+                                        file->fileName.value_or(""));
+  if (!stored || !stored->password || stored->password->empty()) return std::nullopt;
+  return stored->password;
+}
+
+void QKDeliveryHelper::savePasswordAndValidDate(const FileModel& file,
+                                                const std::optional<std::string>& password,
+                                                const std::optional<std::string>& validDate) {
+  auto helper = QKDBHelper::sharedDBHelper();
+  if (!file || !helper) return;
+  (void)QKDBShareInfo::saveSettings(*helper, QKSettingsStore::loginUserId().value_or(""),
+                                    file->fileName.value_or(""), password, validDate.value_or(""));
+}
+
+std::shared_ptr<QKDelivery> QKDeliveryHelper::defaultDeliveryWithFileModel(const FileModel& file,
+                                                                           long deliveryType,
+                                                                           const Rule& rule) {
+  const platform::NSDate now = std::chrono::system_clock::now();
+  auto delivery = std::make_shared<QKDelivery>();
+  const std::string fileName = file && file->filePath ? QKFilePathText::lastComponent(*file->filePath) : "";
+  delivery->name = helperText("share it") + "\"" + fileName + "\"" +
+                   qk_stringWithFormat(now, "yyyy-MM-dd HH:mm:ss");
+  if (deliveryType == QKDelivery::kRedazEvudeKind) delivery->redazEvude = true;
+  if (file) delivery->neid = file->neid;
+  delivery->expiration = endOfDayAfter(now, publicValidDays(deliveryType, rule));
+  delivery->hasExpiration = true;
+  _intervalDisplayDelivery(delivery, *delivery->expiration);
+  delivery->hasPassword = true;
+  delivery->password = _passwordFromDataBase(file).value_or(qk_randomDeliveryPassword());
+  delivery->mirrorVersion = false;
+  delivery->downloadTimesRemaining = (!file || file->isDir || !rule) ? -1 : rule->maxDownloadTimes;
+  delivery->mode = deliveryType == QKDelivery::kRedazEvudeKind
+                       ? std::string("p")
+                       : deliveryModeWithDelivery(nullptr, deliveryType, file, rule);
+  delivery->staffOnly = rule && rule->staffOnly;
+  if (!QKLoginUserManager::manager().isAccountAuthStatus()) delivery->staffOnly = true;
+  delivery->url.reset();
+  delivery->descriptionString.reset();
+  if (deliveryType == QKDelivery::kSafeKind) {
+    auto security = std::make_shared<QKDeliverySecurity>();
+    if (rule) {
+      security->readTimes = rule->maxReadTimes == -1 ? 10 : rule->maxReadTimes;
+      security->readingTime = rule->maxReadingTime;
+      security->hasWaterMaek = rule->needWaterMark;
+      security->waterMarkContent = rule->waterMarkText;
+      security->readOnly = rule->readOnly;
+      security->printable = !rule->forbidPrinting;
+      security->autoDelete = rule->autoDelete;
+    } else {
+      security->readTimes = 10;
+      security->readingTime = -1;
+      security->hasWaterMaek = false;
+      security->waterMarkContent = std::string();
+      security->readOnly = true;
+      security->printable = true;
+      security->autoDelete = true;
+    }
+    delivery->securitySetting = security;
+    delivery->mirrorVersion = true;
+    delivery->removeOneMode(QKDelivery::kUploadMode);
+    delivery->secure = true;
+  }
+  delivery->deliverySelectType = deliveryType;
+  if (deliveryType == QKDelivery::kRedazEvudeKind) delivery->receiverSetting = 0;
+  return delivery;
+}
+
+void QKDeliveryHelper::createNewDelivery(const FileModel& file,
+                                         const std::shared_ptr<QKDelivery>& delivery,
+                                         CreateCompletion completion) {
+  auto net = QKNetWork::shardstance();
+  net->requestMetaDataForFileModel(file, [net, file, delivery, completion](const FileModel& fresh) {
+    net->createAnDelivery(delivery, [file, fresh, completion](bool success,
+                                                              std::shared_ptr<QKDelivery> created,
+                                                              const QKNetWork::ErrorRef& error) {
+      if (completion) completion(success, created, fresh ? fresh : file, success ? nullptr : error);
+    });
+  });
 }

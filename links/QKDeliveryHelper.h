@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,8 @@
 class QKDelivery;
 class QKDeliveryEOD;
 class QKDeliveryPrecondition;
+class QKDeliveryRule;
+class ErrorInfo;
 class QKFileListModel;
 namespace platform {
 class NSAttributedString;
@@ -57,6 +60,41 @@ class QKDeliveryHelper {
   static bool _defaultWaterEnableWithDelivery(const std::shared_ptr<QKDelivery>& delivery,
                                               const FileModel& file,
                                               const Precondition& precondition);
+
+  // The public edition's new link of a kind (0 normal, 1 safe, 2
+  // RedazEvude) for the file under the company's rule (none forbids
+  // nothing). It exists only in the client.
+  using Rule = std::shared_ptr<QKDeliveryRule>;
+  static std::shared_ptr<QKDelivery> defaultDeliveryWithFileModel(const FileModel& file,
+                                                                  long deliveryType,
+                                                                  const Rule& rule);
+  // The letters r, p, w (w for folders and not for safe links) that the
+  // user's rights, the link (when given) and the rule all allow.
+  static std::string deliveryModeWithDelivery(const std::shared_ptr<QKDelivery>& delivery,
+                                              long deliveryType,
+                                              const FileModel& file,
+                                              const Rule& rule);
+  // Fills the link's remaining days, hours and minutes until `otherDate`.
+  static void _intervalDisplayDelivery(const std::shared_ptr<QKDelivery>& delivery,
+                                       platform::NSDate otherDate);
+  // The file's remembered link password of the signed-in user; none when
+  // nothing (or an empty text) is remembered.
+  static std::optional<std::string> _passwordFromDataBase(const FileModel& file);
+  // Remembers the password and validity picked for the file; failures are
+  // not reported.
+  static void savePasswordAndValidDate(const FileModel& file,
+                                       const std::optional<std::string>& password,
+                                       const std::optional<std::string>& validDate);
+  // Refreshes the file's metadata, then creates the link on the server:
+  // success, the created link, the refreshed file (else the given one) and
+  // the creation's error.
+  using CreateCompletion = std::function<void(bool,
+                                              std::shared_ptr<QKDelivery>,
+                                              FileModel,
+                                              std::shared_ptr<ErrorInfo>)>;
+  static void createNewDelivery(const FileModel& file,
+                                const std::shared_ptr<QKDelivery>& delivery,
+                                CreateCompletion completion);
 
   // Texts of the private edition's rows; none for no link. The prefix goes
   // directly before the link's own text.

@@ -7,11 +7,14 @@
 #include <optional>
 #include <string>
 
+#include "account/session/QKLoginUserState.h"
+#include "app/config/settings/QKSettingsStore.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKDateHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "links/model/QKDelivery.h"
 #include "links/model/QKDeliverySettings.h"
+#include "platform/foundation/NSTimeZone.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIWindow.h"
 #include "testing/Edition.h"
@@ -128,7 +131,7 @@ TEST_F(QKDeliveryHelperPrivateTest, ValidityPasswordModeAndSecurity) {
   }
   auto safe = QKDeliveryHelper::defaultDeliveryWithFileModel(file(false), 1, precondition(1));
   EXPECT_EQ(safe->name->find(QKUnity::stringWithObjectFormat(text("Safe link created by %@"), "")), 0u);
-  EXPECT_EQ(QKDeliveryHelper::defaultDeliveryWithFileModel(nullptr, 0, nullptr)->mode, "");
+  EXPECT_EQ(QKDeliveryHelper::defaultDeliveryWithFileModel(nullptr, 0, QKDeliveryHelper::Precondition())->mode, "");
 }
 
 TEST_F(QKDeliveryHelperPrivateTest, LocalSecurityInForceWhenThePreconditionAsks) {
@@ -157,3 +160,139 @@ TEST_F(QKDeliveryHelperPrivateTest, LocalSecurityInForceWhenThePreconditionAsks)
 }
 
 }  // namespace
+
+namespace delivery_helper_public_test {
+
+class QKDeliveryHelperPublicTest : public ::testing::Test {
+ protected:
+  qktest::EditionScope edition_{"VersionPublic"};
+
+  void SetUp() override {
+    savedAuth_ = QKLoginUserState::sharedInstance().accountAuthStatus;
+    savedDays_ = QKSettingsStore::deliveryValidDays();
+  }
+  void TearDown() override {
+    QKLoginUserState::sharedInstance().accountAuthStatus = savedAuth_;
+    QKSettingsStore::setDeliveryValidDays(savedDays_);
+  }
+
+  static std::shared_ptr<QKFileListModel> publicFile(bool folder) {
+    auto model = std::make_shared<QKFileListModel>();
+    model->fileName = std::string(folder ? "Projects" : "a.txt");
+    model->filePath = std::string(folder ? "/Projects" : "/Projects/a.txt");
+    model->isDir = folder;
+    model->neid = std::string("9");
+    model->pathType = "ent";
+    model->access_mode = Json(0xFFF);
+    return model;
+  }
+
+  bool savedAuth_ = false;
+  long savedDays_ = -1;
+};
+
+TEST_F(QKDeliveryHelperPublicTest, KindRuleAndAccountShapeTheNewLink) {
+  const platform::NSDate now = std::chrono::system_clock::now();
+  struct Case {
+    const char* name;
+    long kind;
+    bool folder;
+    std::optional<int64_t> ruleDays;  // none: no rule
+    long storedDays;
+    bool authenticated;
+    int64_t endsDaysAhead;
+    std::string mode;
+    bool staffOnly;
+  } cases[] = {
+      {"normal, no rule, nothing stored", 0, false, std::nullopt, -1, true, 30, "rp", false},
+      {"normal, a stored five days", 0, false, std::nullopt, 5, true, 5, "rp", false},
+      {"the rule's days win", 0, false, 7, 5, true, 7, "rp", false},
+      {"smart share is capped at 29", 2, false, 90, -1, true, 29, "p", false},
+      {"a folder gets the upload letter", 0, true, std::nullopt, -1, true, 30, "rpw", false},
+      {"a safe folder link does not", 1, true, std::nullopt, -1, true, 30, "rp", false},
+      {"not authenticated: staff only", 0, false, std::nullopt, -1, false, 30, "rp", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QKSettingsStore::setDeliveryValidDays(c.storedDays);
+    QKLoginUserState::sharedInstance().accountAuthStatus = c.authenticated;
+    std::shared_ptr<QKDeliveryRule> rule;
+    if (c.ruleDays) {
+      rule = std::make_shared<QKDeliveryRule>();
+      rule->maxValidDays = *c.ruleDays;
+      rule->maxDownloadTimes = 3;
+    }
+    auto link = QKDeliveryHelper::defaultDeliveryWithFileModel(publicFile(c.folder), c.kind, rule);
+    ASSERT_TRUE(link && link->expiration);
+    EXPECT_EQ(*link->expiration, qk_lastSecendDateOfDay(qk_dateByAddingDays(now, c.endsDaysAhead)));
+    EXPECT_TRUE(link->hasExpiration);
+    EXPECT_EQ(link->daysRemaining + 1 >= static_cast<uint64_t>(c.endsDaysAhead), true);
+    EXPECT_EQ(link->mode, c.mode);
+    EXPECT_EQ(link->staffOnly, c.staffOnly);
+    EXPECT_EQ(link->deliverySelectType, c.kind);
+    EXPECT_EQ(link->redazEvude, c.kind == 2);
+    EXPECT_EQ(link->secure, c.kind == 1);
+    EXPECT_EQ(link->mirrorVersion, c.kind == 1);
+    EXPECT_TRUE(link->hasPassword);
+    EXPECT_FALSE(link->password.value_or("").empty());
+    EXPECT_EQ(link->downloadTimesRemaining, (c.folder || !rule) ? -1 : 3);
+    EXPECT_EQ(link->name->find(text("share it") + "\"" + *publicFile(c.folder)->fileName + "\""), 0u);
+  }
+}
+
+TEST_F(QKDeliveryHelperPublicTest, ASafeLinkWithoutARuleTakesTheDefaults) {
+  auto link = QKDeliveryHelper::defaultDeliveryWithFileModel(publicFile(false), 1, QKDeliveryHelper::Rule());
+  ASSERT_TRUE(link->securitySetting);
+  EXPECT_EQ(link->securitySetting->readTimes, 10);
+  EXPECT_EQ(link->securitySetting->readingTime, -1);
+  EXPECT_TRUE(link->securitySetting->readOnly);
+  EXPECT_TRUE(link->securitySetting->printable);
+  EXPECT_TRUE(link->securitySetting->autoDelete);
+  EXPECT_FALSE(link->securitySetting->hasWaterMaek);
+  // A rule's unlimited read count still starts at 10; printing follows it.
+  auto rule = std::make_shared<QKDeliveryRule>();
+  rule->maxValidDays = -1;
+  rule->maxReadTimes = -1;
+  rule->forbidPrinting = true;
+  rule->needWaterMark = true;
+  rule->waterMarkText = "inside";
+  auto ruled = QKDeliveryHelper::defaultDeliveryWithFileModel(publicFile(false), 1, rule);
+  EXPECT_EQ(ruled->securitySetting->readTimes, 10);
+  EXPECT_FALSE(ruled->securitySetting->printable);
+  EXPECT_TRUE(ruled->securitySetting->hasWaterMaek);
+  EXPECT_EQ(ruled->securitySetting->waterMarkContent, "inside");
+  // The rule forbids preview: no "p".
+  rule->forbidPreview = true;
+  EXPECT_EQ(QKDeliveryHelper::deliveryModeWithDelivery(nullptr, 0, publicFile(false), rule), "r");
+  EXPECT_EQ(QKDeliveryHelper::deliveryModeWithDelivery(nullptr, 0, nullptr, rule), "");
+}
+
+}  // namespace delivery_helper_public_test
+
+namespace delivery_helper_zone_test {
+
+// The end of validity of a picked day is 23:59:59 in China of that day, on
+// devices west and east of China alike.
+TEST(QKDeliveryValidityZoneTest, ThePickedDayIsKeptOnDevicesInOtherZones) {
+  using platform::NSTimeZone;
+  const auto at = [](int64_t seconds) { return platform::NSDate(std::chrono::seconds(seconds)); };
+  struct Case {
+    const char* deviceZone;
+    int64_t picked;  // 00:30 or 23:30 on 10 March 2027 on the device
+  } cases[] = {
+      {"America/Los_Angeles", 1804667400}, {"America/Los_Angeles", 1804750200},
+      {"Asia/Tokyo", 1804606200},          {"Asia/Tokyo", 1804689000},
+  };
+  const auto saved = NSTimeZone::systemTimeZone();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.deviceZone) + " " + std::to_string(c.picked));
+    NSTimeZone::setSystemTimeZone(NSTimeZone::timeZoneWithName(c.deviceZone));
+    ASSERT_EQ(qk_stringWithFormat(at(c.picked), "yyyy-MM-dd"), "2027-03-10");
+    const platform::NSDate end = qk_lastSecendDateOfDay(at(c.picked));
+    NSTimeZone::setSystemTimeZone(NSTimeZone::timeZoneWithName("Asia/Shanghai"));
+    EXPECT_EQ(qk_stringWithFormat(end, "yyyy-MM-dd HH:mm:ss"), "2027-03-10 23:59:59");
+  }
+  NSTimeZone::setSystemTimeZone(saved);
+}
+
+}  // namespace delivery_helper_zone_test
