@@ -19,12 +19,12 @@ QK_CLASS(QKDeliveryCommitApprovalTableViewCellVersionPublic,
 QK_CLASS(QKDeliveryCommitApprovalTableViewCellVersionPrivate,
          QKDeliveryCommitApprovalTableViewCell);
 QK_CLASS(QKDeliveryCommitApprovalView, platform::UIView)
-    .method("setConfirmBlock:", &QKDeliveryCommitApprovalView::setConfirmBlock)
+    .method("setConfirmBlock:", &QKDeliveryCommitApprovalView::setConfirmBlockByName)
     .method("show", &QKDeliveryCommitApprovalView::show)
     .method("dismiss", &QKDeliveryCommitApprovalView::dismiss);
 QK_CLASS(QKDeliveryCommitApprovalViewVersionPublic, QKDeliveryCommitApprovalView)
     .classMethod("approalViewWithApprovers:",
-                 &QKDeliveryCommitApprovalViewVersionPublic::approalViewWithApproverObjects);
+                 &QKDeliveryCommitApprovalViewVersionPublic::approalViewWithApproversByName);
 QK_CLASS(QKDeliveryCommitApprovalViewVersionPrivate, QKDeliveryCommitApprovalView);
 
 namespace delivery_commit_approval_view {
@@ -446,16 +446,8 @@ QKDeliveryCommitApprovalViewVersionPublic::approalViewWithApprovers(const Approv
   return view;
 }
 
-platform::ObjectPtr QKDeliveryCommitApprovalViewVersionPublic::approalViewWithApproverObjects(
-    const platform::Array& approvers) {
-  Approvers list;
-  for (const platform::Value& value : approvers) {
-    if (auto object = value.get<platform::ObjectPtr>()) {
-      if (auto approver = std::dynamic_pointer_cast<QKDeliveryApprover>(*object))
-        list.push_back(approver);
-    }
-  }
-  return approalViewWithApprovers(list);
+platform::ObjectPtr QKDeliveryCommitApprovalViewVersionPublic::approalViewWithApproversByName(Approvers approvers) {
+  return approalViewWithApprovers(approvers);
 }
 
 const std::shared_ptr<platform::UITableView>&

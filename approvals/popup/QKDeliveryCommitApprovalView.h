@@ -97,6 +97,12 @@ class QKDeliveryCommitApprovalView : public platform::UIView,
   void setConfirmBlock(std::function<void(const std::string&)> block) {
     confirmBlock_ = std::move(block);
   }
+  // The block as callers that name the class hand it over.
+  void setConfirmBlockByName(std::function<void(std::string)> block) {
+    confirmBlock_ = [block = std::move(block)](const std::string& reason) {
+      if (block) block(reason);
+    };
+  }
 
   void show();
   // Slides it out without calling the block.
@@ -180,9 +186,9 @@ class QKDeliveryCommitApprovalViewVersionPublic : public QKDeliveryCommitApprova
   using Approvers = std::vector<std::shared_ptr<QKDeliveryApprover>>;
   static std::shared_ptr<QKDeliveryCommitApprovalViewVersionPublic> approalViewWithApprovers(
       const Approvers& approvers);
-  // For callers that name the class: the approvers as objects; others are
-  // left out.
-  static platform::ObjectPtr approalViewWithApproverObjects(const platform::Array& approvers);
+  // For callers that name the class (the link settings): the same panel as
+  // a plain object.
+  static platform::ObjectPtr approalViewWithApproversByName(Approvers approvers);
 
   std::string currentVersion() const override { return "VersionPublic"; }
   const Approvers& approvers() const { return approvers_; }

@@ -236,20 +236,24 @@ TEST_F(QKDeliveryCommitApprovalViewTest, TheNoteStopsAtOneHundredAndThePopupRide
             view->descriptionTextView()->frame().maxY() + 20);
 }
 
+// Exactly as the link settings call it: by the class's name, with the
+// approvers and a confirm block of their own types.
 TEST_F(QKDeliveryCommitApprovalViewTest, TheLinkSettingsReachThePublicPopupByName) {
-  platform::Array list;
-  for (const auto& approver : linkApprovers(2)) list.push_back(platform::Value(platform::ObjectPtr(approver)));
-  list.push_back(platform::Value(std::string("not an approver")));
-  auto made = platform::Runtime::perform(
-      platform::Runtime::classNamed("QKDeliveryCommitApprovalViewVersionPublic"),
-      "approalViewWithApprovers:", list);
+  using platform::Runtime;
+  auto made = Runtime::send(Runtime::classNamed("QKDeliveryCommitApprovalViewVersionPublic"), "approalViewWithApprovers:",
+                            platform::Arguments({platform::Value(linkApprovers(2))}));
   ASSERT_TRUE(made);
-  auto object = made->get<platform::ObjectPtr>();
-  ASSERT_TRUE(object);
-  auto view = std::dynamic_pointer_cast<QKDeliveryCommitApprovalViewVersionPublic>(*object);
+  auto object = made->as<platform::ObjectPtr>();
+  auto view = std::dynamic_pointer_cast<QKDeliveryCommitApprovalViewVersionPublic>(object);
   ASSERT_TRUE(view);
   EXPECT_EQ(view->approvers().size(), 2u);
   EXPECT_EQ(view->frame().height(), 423);
+  std::string confirmed;
+  std::function<void(std::string)> block = [&](std::string reason) { confirmed = reason; };
+  ASSERT_TRUE(Runtime::send(object, "setConfirmBlock:", platform::Arguments({platform::Value(block)})));
+  ASSERT_TRUE(view->confirmBlock());
+  view->confirmBlock()("because");
+  EXPECT_EQ(confirmed, "because");
 }
 
 }  // namespace delivery_commit_approval_view_test
