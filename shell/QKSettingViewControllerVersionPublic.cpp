@@ -3,6 +3,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "analytics/QKOstrelTools.h"
 #include "account/otp/QKDongTaiKouLingViewController.h"
 #include "account/session/QKLoginModel.h"
 #include "account/session/QKLoginUserState.h"
@@ -289,6 +290,7 @@ void QKSettingViewControllerVersionPublic::_logoutWaitServerResponse(bool wait) 
     logout();
     return;
   }
+  QKOstrelTools::logout_click(QKOstrelTools::kLogoutButton);
   QKHUDHelper::showHUDLoading();
   std::function<void(bool)> done = [weakSelf](bool) {
     QKHUDHelper::hideHUDLoading();

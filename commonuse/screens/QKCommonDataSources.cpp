@@ -1,6 +1,7 @@
 #include "commonuse/screens/QKCommonDataSources.h"
 
 #include "account/session/QKLoginUserState.h"
+#include "analytics/QKOstrelTools.h"
 #include "app/framework/QKMediator.h"
 #include "commonuse/model/QKCollectServiceProtocol.h"
 #include "commonuse/screens/QKCommonUseFavoriteFolderTableViewCell.h"
@@ -384,6 +385,11 @@ void QKCommonRecentDataSource::bottomBarTapedWithItem(const std::shared_ptr<QKBo
     }
   }
   if (auto screen = editableTableViewController()) screen->setSelecting(false);
+}
+
+void QKCommonRecentDataSourceVersionPublic::bottomBarTapedWithItem(const std::shared_ptr<QKBottomToolBarItem>& item) {
+  if (item && item == downloadItem()) QKOstrelTools::download_click_select();
+  QKCommonRecentDataSource::bottomBarTapedWithItem(item);
 }
 
 void QKCommonRecentDataSource::_downloadRecentInfos(const Records& records) {

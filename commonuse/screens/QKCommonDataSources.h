@@ -124,6 +124,8 @@ class QKCommonRecentDataSourceVersionPublic : public QKCommonRecentDataSource {
 
  public:
   void didReLogin() override;
+  // Counts a download of the ticked records in the public statistics first.
+  void bottomBarTapedWithItem(const std::shared_ptr<QKBottomToolBarItem>& item) override;
 
  protected:
   bool loginAllowsLoading() override;

@@ -195,7 +195,10 @@ TEST_P(QKCommonUsePublicTest, NewFolderNamesAreCheckedAsTyped) {
     qktest::pumpUntilIdle();
     EXPECT_NE(picker->favoriteFolders().back()->name, std::nullopt);
   }
-  EXPECT_EQ(picker->favoriteFolders().size(), 8u);
+  // The list asked again after the last group comes back with it; on a
+  // busy machine its reply may still be on its way.
+  EXPECT_TRUE(qktest::pumpUntil([&] { return picker->favoriteFolders().size() == 8u; }))
+      << picker->favoriteFolders().size();
   // The dimmed area closes the sheet, reporting no pick.
   ASSERT_TRUE(qktest::fireGesture(*picker->tapGesture(), platform::CGPoint{10, 10}));
   EXPECT_TRUE(pickerGone());
