@@ -20,6 +20,8 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
 #include "shell/QKFileCreateService.h"
+#include "storage/QKDBHelper.h"
+#include "platform/foundation/NSUserDefaults.h"
 #include "testing/PictureFolder.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
@@ -58,6 +60,11 @@ class QKFileCreateServiceRoadTest : public qktest::FacadeWireTest {
     qktest::writeFileTakenAt(pictures_ / "IMG_2.jpg", qktest::refDemoJPEG(64, 48, 0x43A047, 0xFFFFFF),
                              qktest::marchDay(4, 9));
     platform::PHPhotoLibrary::setAlbumFolder(pictures_);
+    // The public edition's record of uploaded photos, for the signed-in user.
+    QKDBHelper::sharedDBHelper()->createTable(QKDBTables::kCreatePhotoUploadedInfo);
+    (void)QKDBHelper::sharedDBHelper()->deleteTableData("delete from PhotoUploadedInfo");
+    platform::NSUserDefaults::standardUserDefaults()->setObject(std::string("u-road"),
+                                                                QKTransmissionLocalFileManager::kUserIdDefaultsKey);
     auto& facade = QKTransmission::sharedInstance();
     facade.localFileManager()->setFreeSpaceSource([] { return int64_t{1} << 40; });
     for (const auto& list : {facade.downloadTransmission(), facade.uploadTransmission(), facade.previewTransmission()})
@@ -81,6 +88,8 @@ class QKFileCreateServiceRoadTest : public qktest::FacadeWireTest {
     window_.reset();
     qktest::pumpUntilIdle();
     platform::PHPhotoLibrary::setAlbumFolder(std::nullopt);
+    (void)QKDBHelper::sharedDBHelper()->deleteTableData("delete from PhotoUploadedInfo");
+    platform::NSUserDefaults::standardUserDefaults()->removeObjectForKey(QKTransmissionLocalFileManager::kUserIdDefaultsKey);
     platform::NSTimeZone::setSystemTimeZone(nullptr);
     QKImagePickerManager::defaultManager().setImagePickerController(nullptr);
     fs::remove_all(pictures_);
@@ -132,6 +141,9 @@ TEST_P(QKFileCreateServiceRoadTest, AlbumPicturesTickedInThePickerAreUploadedUnd
   auto& uploads = QKTransmission::sharedInstance().uploadTransmission();
   ASSERT_TRUE(qktest::pumpUntil([&] { return uploads->completedItems().size() == 2u; }, std::chrono::seconds(60)))
       << uploads->transmissingItems().size() << " still going";
+  // Both are recorded as uploaded for the user, so the picker's filter can hide them.
+  EXPECT_EQ(QKDBHelper::sharedDBHelper()->isExistInfo(
+                "select count(*) from PhotoUploadedInfo where userid = 'u-road'"), 2);
   // Each arrives as the file in the library, byte for byte.
   const std::pair<const char*, const char*> landed[] = {{"/Photos/20250303 080000.jpg", "IMG_1.jpg"},
                                                         {"/Photos/20250304 090000.jpg", "IMG_2.jpg"}};
