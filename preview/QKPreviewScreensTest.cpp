@@ -396,14 +396,16 @@ TEST_F(QKPreviewScreensTest, EachItemsTapReachesItsServiceOrSaysItIsNotAvailable
   };
   ASSERT_TRUE(tapTag(QKPreviewRequest::kDownloadFunction));
   EXPECT_EQ(PreviewDownloads::heard(), std::vector<std::string>{"keep a.pdf"});
-  // The favourite, comment, link and file services are not in this build.
+  // The favourite and comment services are not in this build; the link
+  // service is, and takes the share.
   const std::string unavailable = QKUnity::getLocalizedString("This feature is not available yet");
-  for (long tag : {QKPreviewRequest::kCollectFunction, QKPreviewRequest::kCommentFunction,
-                   QKPreviewRequest::kShareFunction}) {
+  for (long tag : {QKPreviewRequest::kCollectFunction, QKPreviewRequest::kCommentFunction}) {
     SCOPED_TRACE(tag);
     ASSERT_TRUE(tapTag(tag));
     EXPECT_EQ(QKHUDHelper::lastToastMessage(), unavailable);
   }
+  ASSERT_TRUE(tapTag(QKPreviewRequest::kShareFunction));
+  EXPECT_NE(QKHUDHelper::lastToastMessage(), unavailable);
   // Open-in without a valid copy offers to download it first.
   ASSERT_TRUE(tapTag(QKPreviewRequest::kOpenInFunction));
   ASSERT_TRUE(qktest::pumpUntil([] { return qktest::presentedAlertController() != nullptr; }));

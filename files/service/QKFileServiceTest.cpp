@@ -22,6 +22,7 @@
 #include "platform/ui/UIWindow.h"
 #include "testing/Edition.h"
 #include "testing/Preferences.h"
+#include "approvals/service/QKApprovalServiceProtocol.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "transport/ErrorInfo.h"
@@ -34,10 +35,6 @@ class FilesTabProtocolByName : public virtual QKMServiceProtocol {
  public:
   static constexpr const char* kProtocolName = "QKFilesViewControllerProtocol";
 };
-class QKApprovalServiceProtocol : public virtual QKMServiceProtocol {
-  QK_PROTOCOL_NAME(QKApprovalServiceProtocol)
-};
-QK_PROTOCOL(QKApprovalServiceProtocol, QKMServiceProtocol);
 
 namespace {
 
@@ -81,6 +78,14 @@ class ApprovalDouble : public QKMediatorObject, public virtual QKApprovalService
     auto [success, submitted, now] = ApprovalAnswer::next();
     completion(success, submitted, now, nullptr);
   }
+  // The rest of the gate is not asked here.
+  void commitDownloadApprovalWithFileModels(FileModels, Completion) override {}
+  void requestDownloadApprovalWithFileModels(FileModels, Completion) override {}
+  void requestUploadApprovalWithTargetFileModel(FileModel, Completion) override {}
+  void uploadApprovalWithFileModels(FileModels, FileModel, Completion) override {}
+  void commitDeleteApprovalWithFileModels(FileModels, Completion) override {}
+  void commitApproval(ApprovalRef, CommitCompletion) override {}
+  void uploadApprovalDetailWithApproval(ApprovalRef, FileModel, DetailCompletion) override {}
 };
 
 }  // namespace

@@ -302,12 +302,13 @@ TEST_P(QKPublicDeliverySettingScreenTest, UnderApprovalThePanelsReasonIsSent) {
   server().setState("delivery_approvers", Json::array({{{"name", "Boss"}, {"user_id", "7"}}}));
   auto screen = present<QKNormalDeliverySettingController>();
   // Without the approvals' panel the app says so and saves nothing.
+  const std::string saved = Base::approvalPanelClassName();
+  Base::approvalPanelClassName() = "NoApprovalPanelInThisBuild";
   ASSERT_TRUE(qktest::tap(screen->createButton()));
   ASSERT_TRUE(qktest::pumpUntil([] { return QKHUDHelper::lastToastMessage().has_value(); }));
   EXPECT_EQ(*QKHUDHelper::lastToastMessage(), settingKey("This feature is not available yet"));
   EXPECT_EQ(linkCount(), 0u);
 
-  const std::string saved = Base::approvalPanelClassName();
   Base::approvalPanelClassName() = "ApprovalPanelDouble";
   ApprovalPanelDouble::reason() = "for the audit";
   ASSERT_TRUE(qktest::tap(screen->createButton()));

@@ -1,5 +1,7 @@
 #include "transfer/engine/QKTransmissionService.h"
 
+#include "approvals/service/QKApprovalServiceProtocol.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -66,10 +68,6 @@ struct ApprovalScript {
 
 }  // namespace transmission_service_test
 
-class QKApprovalServiceProtocol : public virtual QKMServiceProtocol {
-  QK_PROTOCOL_NAME(QKApprovalServiceProtocol)
-};
-
 class ApprovalStandIn : public QKMediatorObject, public virtual QKApprovalServiceProtocol {
   QK_OBJECT(ApprovalStandIn)
 
@@ -87,9 +85,16 @@ class ApprovalStandIn : public QKMediatorObject, public virtual QKApprovalServic
   void requestDownload(Models, Completion completion) { answer("preview", completion); }
   void requestUpload(Model, Completion completion) { answer("before upload", completion); }
   void upload(Models, Model, Completion completion) { answer("upload", completion); }
+  // The gate as the runtime sees it; this service asks it by name.
+  void commitDownloadApprovalWithFileModels(FileModels, QKApprovalServiceProtocol::Completion) override {}
+  void requestDownloadApprovalWithFileModels(FileModels, QKApprovalServiceProtocol::Completion) override {}
+  void requestUploadApprovalWithTargetFileModel(FileModel, QKApprovalServiceProtocol::Completion) override {}
+  void uploadApprovalWithFileModels(FileModels, FileModel, QKApprovalServiceProtocol::Completion) override {}
+  void commitDeleteApprovalWithFileModels(FileModels, QKApprovalServiceProtocol::Completion) override {}
+  void commitApproval(ApprovalRef, CommitCompletion) override {}
+  void uploadApprovalDetailWithApproval(ApprovalRef, FileModel, DetailCompletion) override {}
 };
 
-QK_PROTOCOL(QKApprovalServiceProtocol, QKMServiceProtocol);
 QK_CLASS(ApprovalStandIn, QKMediatorObject, QKApprovalServiceProtocol)
     .method("commitDownloadApprovalWithFileModels:completion:", &ApprovalStandIn::commitDownload)
     .method("requestDownloadApprovalWithFileModels:completion:", &ApprovalStandIn::requestDownload)
