@@ -22,7 +22,6 @@
 #include "platform/ui/UIWindow.h"
 #include "testing/Edition.h"
 #include "testing/Preferences.h"
-#include "approvals/service/QKApprovalServiceProtocol.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "transport/ErrorInfo.h"
@@ -34,6 +33,12 @@
 class FilesTabProtocolByName : public virtual QKMServiceProtocol {
  public:
   static constexpr const char* kProtocolName = "QKFilesViewControllerProtocol";
+};
+// The approval gate registers its protocol in its own library, which this
+// program links; the stand-in adopts it by name too.
+class ApprovalGateProtocolByName : public virtual QKMServiceProtocol {
+ public:
+  static constexpr const char* kProtocolName = "QKApprovalServiceProtocol";
 };
 
 namespace {
@@ -68,7 +73,7 @@ struct ApprovalAnswer {
   }
 };
 
-class ApprovalDouble : public QKMediatorObject, public virtual QKApprovalServiceProtocol {
+class ApprovalDouble : public QKMediatorObject, public virtual ApprovalGateProtocolByName {
   QK_OBJECT(ApprovalDouble)
 
  public:
@@ -78,14 +83,6 @@ class ApprovalDouble : public QKMediatorObject, public virtual QKApprovalService
     auto [success, submitted, now] = ApprovalAnswer::next();
     completion(success, submitted, now, nullptr);
   }
-  // The rest of the gate is not asked here.
-  void commitDownloadApprovalWithFileModels(FileModels, Completion) override {}
-  void requestDownloadApprovalWithFileModels(FileModels, Completion) override {}
-  void requestUploadApprovalWithTargetFileModel(FileModel, Completion) override {}
-  void uploadApprovalWithFileModels(FileModels, FileModel, Completion) override {}
-  void commitDeleteApprovalWithFileModels(FileModels, Completion) override {}
-  void commitApproval(ApprovalRef, CommitCompletion) override {}
-  void uploadApprovalDetailWithApproval(ApprovalRef, FileModel, DetailCompletion) override {}
 };
 
 }  // namespace
@@ -94,7 +91,7 @@ QK_CLASS(FilesScreenDouble, platform::UIViewController, FilesTabProtocolByName)
     .method("setCurrentFileModel:", &FilesScreenDouble::setCurrentFileModel)
     .method("setRootPathType:", &FilesScreenDouble::setRootPathType)
     .method("setNeedRefresh:", &FilesScreenDouble::setNeedRefresh);
-QK_CLASS(ApprovalDouble, QKMediatorObject, QKApprovalServiceProtocol)
+QK_CLASS(ApprovalDouble, QKMediatorObject, ApprovalGateProtocolByName)
     .method("commitDeleteApprovalWithFileModels:completion:", &ApprovalDouble::commit);
 
 namespace {

@@ -1,7 +1,5 @@
 #include "transfer/engine/QKTransmissionService.h"
 
-#include "approvals/service/QKApprovalServiceProtocol.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -68,7 +66,14 @@ struct ApprovalScript {
 
 }  // namespace transmission_service_test
 
-class ApprovalStandIn : public QKMediatorObject, public virtual QKApprovalServiceProtocol {
+// The approval gate registers its protocol in its own library, which this
+// program links; the stand-in adopts it by name.
+class ApprovalGateProtocolByName : public virtual QKMServiceProtocol {
+ public:
+  static constexpr const char* kProtocolName = "QKApprovalServiceProtocol";
+};
+
+class ApprovalStandIn : public QKMediatorObject, public virtual ApprovalGateProtocolByName {
   QK_OBJECT(ApprovalStandIn)
 
  public:
@@ -85,17 +90,9 @@ class ApprovalStandIn : public QKMediatorObject, public virtual QKApprovalServic
   void requestDownload(Models, Completion completion) { answer("preview", completion); }
   void requestUpload(Model, Completion completion) { answer("before upload", completion); }
   void upload(Models, Model, Completion completion) { answer("upload", completion); }
-  // The gate as the runtime sees it; this service asks it by name.
-  void commitDownloadApprovalWithFileModels(FileModels, QKApprovalServiceProtocol::Completion) override {}
-  void requestDownloadApprovalWithFileModels(FileModels, QKApprovalServiceProtocol::Completion) override {}
-  void requestUploadApprovalWithTargetFileModel(FileModel, QKApprovalServiceProtocol::Completion) override {}
-  void uploadApprovalWithFileModels(FileModels, FileModel, QKApprovalServiceProtocol::Completion) override {}
-  void commitDeleteApprovalWithFileModels(FileModels, QKApprovalServiceProtocol::Completion) override {}
-  void commitApproval(ApprovalRef, CommitCompletion) override {}
-  void uploadApprovalDetailWithApproval(ApprovalRef, FileModel, DetailCompletion) override {}
 };
 
-QK_CLASS(ApprovalStandIn, QKMediatorObject, QKApprovalServiceProtocol)
+QK_CLASS(ApprovalStandIn, QKMediatorObject, ApprovalGateProtocolByName)
     .method("commitDownloadApprovalWithFileModels:completion:", &ApprovalStandIn::commitDownload)
     .method("requestDownloadApprovalWithFileModels:completion:", &ApprovalStandIn::requestDownload)
     .method("requestUploadApprovalWithTargetFileModel:completion:", &ApprovalStandIn::requestUpload)
