@@ -63,8 +63,9 @@ class QKFileCreateServiceRoadTest : public qktest::FacadeWireTest {
     // The public edition's record of uploaded photos, for the signed-in user.
     QKDBHelper::sharedDBHelper()->createTable(QKDBTables::kCreatePhotoUploadedInfo);
     (void)QKDBHelper::sharedDBHelper()->deleteTableData("delete from PhotoUploadedInfo");
-    platform::NSUserDefaults::standardUserDefaults()->setObject(std::string("u-road"),
-                                                                QKTransmissionLocalFileManager::kUserIdDefaultsKey);
+    auto defaults = platform::NSUserDefaults::standardUserDefaults();
+    savedUserId_ = defaults->objectForKey(QKTransmissionLocalFileManager::kUserIdDefaultsKey);
+    defaults->setObject(std::string("u-road"), QKTransmissionLocalFileManager::kUserIdDefaultsKey);
     auto& facade = QKTransmission::sharedInstance();
     facade.localFileManager()->setFreeSpaceSource([] { return int64_t{1} << 40; });
     for (const auto& list : {facade.downloadTransmission(), facade.uploadTransmission(), facade.previewTransmission()})
@@ -89,7 +90,13 @@ class QKFileCreateServiceRoadTest : public qktest::FacadeWireTest {
     qktest::pumpUntilIdle();
     platform::PHPhotoLibrary::setAlbumFolder(std::nullopt);
     (void)QKDBHelper::sharedDBHelper()->deleteTableData("delete from PhotoUploadedInfo");
-    platform::NSUserDefaults::standardUserDefaults()->removeObjectForKey(QKTransmissionLocalFileManager::kUserIdDefaultsKey);
+    // The user the other tests of the program run as stays theirs.
+    auto defaults = platform::NSUserDefaults::standardUserDefaults();
+    if (savedUserId_) {
+      defaults->setObject(*savedUserId_, QKTransmissionLocalFileManager::kUserIdDefaultsKey);
+    } else {
+      defaults->removeObjectForKey(QKTransmissionLocalFileManager::kUserIdDefaultsKey);
+    }
     platform::NSTimeZone::setSystemTimeZone(nullptr);
     QKImagePickerManager::defaultManager().setImagePickerController(nullptr);
     fs::remove_all(pictures_);
@@ -101,6 +108,7 @@ class QKFileCreateServiceRoadTest : public qktest::FacadeWireTest {
   }
 
   fs::path pictures_;
+  std::optional<Json> savedUserId_;
   std::shared_ptr<NetworkParam> savedParam_;
   std::shared_ptr<QKMAppDelegate> appDelegate_ = std::make_shared<QKMAppDelegate>();
   std::shared_ptr<platform::UINavigationController> navigation_ =
