@@ -18,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/foundation/Dispatch.h"
@@ -72,6 +73,18 @@ size_t threadCount() {
     ::closedir(tasks);
   }
   return count;
+}
+
+// The kernel settles some changes a moment after the call that made them:
+// a joined thread leaves /proc a little after the join returns, and a busy
+// machine may answer for a loopback just brought up a little late.
+bool settlesWithin(std::chrono::milliseconds limit, const std::function<bool()>& settled) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!settled()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
 }
 
 bool pumpUntil(const std::function<bool()>& condition) {
@@ -129,6 +142,9 @@ std::string answersBody() {
   std::string out;
   for (const auto& t : kTargets) out += describe(flagsOf(t.address)) + "\n";
   if (!bringLoopbackUp()) out += "!cannot bring the loopback up\n";
+  settlesWithin(std::chrono::seconds(2), [] {
+    return flagsOf("127.0.0.1") == kLocal && flagsOf("::1") == kLocal;
+  });
   for (const auto& t : kTargets) out += describe(flagsOf(t.address)) + "\n";
   return out;
 }
@@ -158,6 +174,7 @@ std::string kernelNewsBody() {
     out += std::to_string(recorder.reported.size() - 1 - changes) + " repeated\n";
   }
   // The last unscheduled reference stops the watcher's thread.
+  settlesWithin(std::chrono::seconds(2), [&] { return threadCount() <= before; });
   out += std::to_string(threadCount() - before) + " threads left\n";
   return out;
 }
