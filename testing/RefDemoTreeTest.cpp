@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 #include <httplib.h>
@@ -162,6 +163,48 @@ TEST(RefZipReaderTest, ReadsTheDirectoryAndOpensEntriesWithTheirPassword) {
   EXPECT_FALSE(qktest::refZipEntryContent(zip, "missing.txt", ""));
 
   EXPECT_FALSE(qktest::refZipEntries("PK\x03\x04 not a zip"));
+}
+
+std::string zipBytesOfHex(const std::string& hex) {
+  std::string out;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  return out;
+}
+
+// Encrypted entries open with their password only, whoever wrote them: our
+// own zips (deflated, no data descriptor) and one of another zip program
+// (stored, with a data descriptor, so the header checks the time instead).
+TEST(RefZipReaderTest, EncryptedEntriesOpenWithTheirPasswordOnly) {
+  const std::string ours = qktest::refZipBytes({{"d/", ""}, {"d/secret.txt", "Only with the password.\n"},
+                                                {"big.bin", std::string(70000, 'x') + "end"}},
+                                               "demo");
+  const std::string theirs = zipBytesOfHex(
+      "504b03040a0009000000b32b9c5d845f42e024000000180000000a001c005365637265742e7478745554090003c1f331"
+      "6bc1f3316b75780b0001040000000004000000004d0cd1bb479b008c5dba7a6a7fb4c7be0df17e2efeee3aee665149bc"
+      "300a7089f634cbc4504b0708845f42e02400000018000000504b01021e030a0009000000b32b9c5d845f42e024000000"
+      "180000000a0018000000000001000000a481000000005365637265742e7478745554050003c1f3316b75780b00010400"
+      "0000000400000000504b0506000000000100010050000000780000000000");
+  auto entries = qktest::refZipEntries(ours);
+  ASSERT_TRUE(entries);
+  ASSERT_EQ(entries->size(), 3u);
+  EXPECT_FALSE((*entries)[0].encrypted) << "a folder has no bytes to encrypt";
+  EXPECT_TRUE((*entries)[1].encrypted);
+  EXPECT_EQ((*entries)[2].bytes, 70003u);
+  const struct {
+    const std::string* zip;
+    const char* name;
+    std::optional<std::string> withDemo;
+  } cases[] = {{&ours, "d/secret.txt", "Only with the password.\n"},
+               {&ours, "big.bin", std::string(70000, 'x') + "end"},
+               {&theirs, "Secret.txt", "Only with the password.\n"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(qktest::refZipEntryContent(*c.zip, c.name, "demo"), c.withDemo) << c.name;
+    for (const char* wrong : {"", "Demo", "demo ", "wrong password"}) {
+      EXPECT_FALSE(qktest::refZipEntryContent(*c.zip, c.name, wrong)) << c.name << " with '" << wrong << "'";
+    }
+  }
+  // The cipher leaves no plain text in the file.
+  EXPECT_EQ(ours.find("Only with the password"), std::string::npos);
 }
 
 TEST(DemoPictureTest, LargePicturesSpanSeveralStoredBlocks) {

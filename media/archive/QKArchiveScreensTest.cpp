@@ -25,6 +25,7 @@
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/refserver/RefDemoTree.h"
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/refserver/RefEndpointsMedia.h"
 #include "transfer/engine/QKTransmission.h"
@@ -337,6 +338,42 @@ TEST_P(QKArchiveScreensTest, TheLockedArchiveAsksItsPasswordAndForgetsAWrongOne)
                                 std::chrono::seconds(10)));
   EXPECT_EQ(screen_->tipsLabel()->attributedText()->string(), "The chosen entries need different passwords.");
   EXPECT_TRUE(screen_->hasPasswordCache());
+}
+
+// A zip stored with the format's classic encryption, as users upload them:
+// listed without its password, opened and unzipped byte for byte with it.
+TEST_P(QKArchiveScreensTest, AStoredEncryptedZipOpensAndUnzipsWithItsPassword) {
+  const std::string secret = "Only with the password.\n";
+  const std::string other = std::string(20000, 's') + "\n";
+  ASSERT_TRUE(qktest::refStoreFile(server(), "/docs/Stored.zip",
+                                   qktest::refZipBytes({{"secret.txt", secret}, {"other.txt", other}}, "demo")));
+  const std::string neid = server().state("files")["/docs/Stored.zip"].value("neid", "");
+  server().updateState(qktest::kRefPackagesKey, [&](json& packages) {
+    packages["pk4"] = {{"neid", neid}};
+    return json();
+  });
+  open("/docs/Stored.zip");
+  ASSERT_TRUE(screen_->package());
+  EXPECT_TRUE(screen_->package()->encrypt);
+  EXPECT_EQ(rowNames(), (std::vector<std::string>{"/other.txt", "/secret.txt"}));
+
+  ASSERT_TRUE(qktest::tapRow(*screen_->fileListTableView(), {0, rowOf("/secret.txt")}));
+  answerPassword("Demo");
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !screen_->UIProcessing(); }, std::chrono::seconds(10)));
+  EXPECT_EQ(QKHUDHelper::lastToastMessage(), "wrong password");
+  EXPECT_FALSE(screen_->hasPasswordCache());
+
+  // Unzipped into the archive's folder: the password is asked when the
+  // server wants it.
+  chooseUnzip("unzip_and_upload");
+  auto destination = std::dynamic_pointer_cast<QKUnzipOnlineViewController>(navigation_->topViewController());
+  ASSERT_TRUE(destination);
+  ASSERT_TRUE(qktest::tapRow(*destination->tableView(), {0, 2}));
+  answerPassword("demo");
+  ASSERT_TRUE(qktest::pumpUntil([&] { return qktest::refFileContent(server(), "/docs/other.txt").has_value(); },
+                                std::chrono::seconds(10)));
+  EXPECT_EQ(qktest::refFileContent(server(), "/docs/secret.txt"), secret);
+  EXPECT_EQ(qktest::refFileContent(server(), "/docs/other.txt"), other);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, QKArchiveScreensTest,

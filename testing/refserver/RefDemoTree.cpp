@@ -4,6 +4,7 @@
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/refserver/RefEndpointsMedia.h"
 #include "testing/refserver/RefPictures.h"
+#include "testing/refserver/RefZipCipher.h"
 
 #include <algorithm>
 #include <array>
@@ -189,6 +190,27 @@ std::string xmlEscaped(const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// A raw deflate stream of the bytes, as a zip entry stores them.
+std::string rawDeflated(const std::string& body) {
+  z_stream stream{};
+  if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY) != Z_OK) {
+    return std::string();
+  }
+  std::string out(deflateBound(&stream, static_cast<uLong>(body.size())), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.data()));
+  stream.avail_in = static_cast<uInt>(body.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  const int result = deflate(&stream, Z_FINISH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return result == Z_STREAM_END ? out : std::string();
+}
+
+}  // namespace
+
 // A zip of the named files in order (a name ending in "/" a folder), each
 // file with the format's classic encryption under the password when one
 // is given.
@@ -205,9 +227,21 @@ std::string refZipBytes(const std::vector<std::pair<std::string, std::string>>& 
     zip_fileinfo info{};
     const unsigned long crc =
         ::crc32(0UL, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+    if (password && !folder) {
+      // Enciphered here and written raw, flagged as encrypted.
+      const std::string stored =
+          refZipEncipher(password, rawDeflated(body), static_cast<uint8_t>(crc >> 24));
+      if (zipOpenNewFileInZip4(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                               Z_DEFAULT_COMPRESSION, 1, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
+                               nullptr, 0, 0, 1) == ZIP_OK) {
+        zipWriteInFileInZip(zip, stored.data(), static_cast<unsigned>(stored.size()));
+        zipCloseFileInZipRaw(zip, static_cast<uLong>(body.size()), crc);
+      }
+      continue;
+    }
     if (zipOpenNewFileInZip3(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                              Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
-                             folder ? nullptr : password, crc) == ZIP_OK) {
+                             nullptr, 0) == ZIP_OK) {
       zipWriteInFileInZip(zip, body.data(), static_cast<unsigned>(body.size()));
       zipCloseFileInZip(zip);
     }
@@ -345,26 +379,8 @@ void refSeedDemoArchives(RefServer& server) {
       return json();
     });
     // An open archive is read from the stored zip, as a server reads an
-    // upload. The installed minizip writes classically encrypted entries
-    // that no reader opens, so the locked one is described as a listing
-    // with its password.
+    // upload; the locked one's entries open with its password.
     json package = {{"neid", server.state("files")[archive.path].value("neid", "")}};
-    if (archive.password) {
-      json listed = json::array();
-      int id = 0;
-      for (const auto& entry : *archive.entries) {
-        json item = {{"id", std::string(archive.id) + "-" + std::to_string(++id)}, {"path", entry.path}};
-        if (entry.dir) {
-          item["is_dir"] = true;
-        } else {
-          item["content"] = entry.content;
-          item["bytes"] = entry.content.size();
-        }
-        listed.push_back(item);
-      }
-      package["password"] = archive.password;
-      package["entries"] = listed;
-    }
     packages[archive.id] = package;
   }
   server.setState(kRefPackagesKey, packages);

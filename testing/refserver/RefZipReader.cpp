@@ -1,6 +1,9 @@
 #include "testing/refserver/RefZipReader.h"
 
 #include <minizip/unzip.h>
+#include <zlib.h>
+
+#include "testing/refserver/RefZipCipher.h"
 
 #include <algorithm>
 #include <cstring>
@@ -96,21 +99,71 @@ std::optional<std::vector<RefZipEntry>> refZipEntries(const std::string& zip) {
   return entries;
 }
 
+namespace {
+
+std::optional<std::string> readCurrent(unzFile file) {
+  std::string content;
+  char buffer[16384];
+  int read = 0;
+  while ((read = unzReadCurrentFile(file, buffer, sizeof buffer)) > 0) content.append(buffer, static_cast<size_t>(read));
+  const int closed = unzCloseCurrentFile(file);
+  if (read < 0 || closed != UNZ_OK) return std::nullopt;
+  return content;
+}
+
+// A raw deflate stream inflated, bounded by the size the directory gives.
+std::optional<std::string> rawInflated(const std::string& stored, uint64_t size) {
+  z_stream stream{};
+  if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return std::nullopt;
+  std::string out(static_cast<size_t>(size), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stored.data()));
+  stream.avail_in = static_cast<uInt>(stored.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  const int result = inflate(&stream, Z_FINISH);
+  const bool whole = result == Z_STREAM_END && stream.total_out == size;
+  inflateEnd(&stream);
+  if (!whole) return std::nullopt;
+  return out;
+}
+
+// An encrypted entry: its stored bytes read raw, deciphered, inflated and
+// checked against the directory's CRC-32 (a wrong password that passes the
+// header's check byte fails there).
+std::optional<std::string> decipheredCurrent(unzFile file, const unz_file_info64& info, const std::string& password) {
+  constexpr uint64_t kLargestEntry = 256u << 20;
+  if (password.empty() || info.uncompressed_size > kLargestEntry || info.compressed_size > kLargestEntry) {
+    return std::nullopt;
+  }
+  int method = 0;
+  int level = 0;
+  if (unzOpenCurrentFile2(file, &method, &level, 1) != UNZ_OK) return std::nullopt;
+  auto raw = readCurrent(file);
+  if (!raw) return std::nullopt;
+  // With a data descriptor the check byte is the time's, else the checksum's.
+  const uint8_t check = (info.flag & 8) ? static_cast<uint8_t>(info.dosDate >> 8) : static_cast<uint8_t>(info.crc >> 24);
+  auto stored = refZipDecipher(password, *raw, check);
+  if (!stored) return std::nullopt;
+  std::optional<std::string> content;
+  if (method == 0 && stored->size() == info.uncompressed_size) content = std::move(*stored);
+  if (method == Z_DEFLATED) content = rawInflated(*stored, info.uncompressed_size);
+  if (!content) return std::nullopt;
+  const uLong crc = ::crc32(0UL, reinterpret_cast<const Bytef*>(content->data()), static_cast<uInt>(content->size()));
+  if (crc != info.crc) return std::nullopt;
+  return content;
+}
+
+}  // namespace
+
 std::optional<std::string> refZipEntryContent(const std::string& zip, const std::string& name,
                                               const std::string& password) {
   OpenZip archive(zip);
   if (!archive.get() || unzLocateFile(archive.get(), name.c_str(), 1) != UNZ_OK) return std::nullopt;
-  const int opened = password.empty() ? unzOpenCurrentFile(archive.get())
-                                      : unzOpenCurrentFilePassword(archive.get(), password.c_str());
-  if (opened != UNZ_OK) return std::nullopt;
-  std::string content;
-  char buffer[16384];
-  int read = 0;
-  while ((read = unzReadCurrentFile(archive.get(), buffer, sizeof buffer)) > 0) content.append(buffer, static_cast<size_t>(read));
-  // A wrong password reads as damaged data or ends with a checksum error.
-  const int closed = unzCloseCurrentFile(archive.get());
-  if (read < 0 || closed != UNZ_OK) return std::nullopt;
-  return content;
+  unz_file_info64 info{};
+  if (currentName(archive.get(), &info).empty()) return std::nullopt;
+  if (info.flag & 1) return decipheredCurrent(archive.get(), info, password);
+  if (unzOpenCurrentFile(archive.get()) != UNZ_OK) return std::nullopt;
+  return readCurrent(archive.get());
 }
 
 }  // namespace qktest

@@ -1,7 +1,8 @@
 #pragma once
 
 // Reads a zip file held in memory as a server reads an uploaded archive:
-// the central directory without a password, an entry's bytes with one.
+// the central directory without a password, an entry's bytes with one
+// (the format's classic encryption).
 
 #include <cstdint>
 #include <optional>
