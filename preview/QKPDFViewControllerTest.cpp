@@ -9,6 +9,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UIPinchGestureRecognizer.h"
 #include "platform/ui/UIWindow.h"
 #include "testing/Files.h"
 #include "testing/PDFFixtures.h"
@@ -68,6 +69,19 @@ TEST_F(QKPDFViewControllerTest, PagesTurnAndATapShowsNumberAndStrip) {
   ASSERT_TRUE(qktest::fireGesture(viewer->tap()));
   EXPECT_EQ(pageNumber(viewer), "3/3");
   EXPECT_EQ(viewer->supportedInterfaceOrientations(), 26u);
+  // Two fingers zoom the page up to three times, and it then scrolls.
+  auto shown = std::dynamic_pointer_cast<PageViewController>(
+      viewer->pageViewController()->viewControllers().front());
+  auto content = shown->contentPage();
+  EXPECT_FALSE(content->isScrollEnabled());
+  auto& pinch = *content->pinchGestureRecognizer();
+  pinch.setState(platform::UIGestureRecognizerState::Began);
+  pinch.setScale(5);
+  pinch.setState(platform::UIGestureRecognizerState::Changed);
+  pinch.setState(platform::UIGestureRecognizerState::Ended);
+  EXPECT_DOUBLE_EQ(content->zoomScale(), 3);
+  EXPECT_TRUE(content->isScrollEnabled());
+  EXPECT_EQ(content->pageView()->frame().size, (platform::CGSize{1125, 2001}));
   // A turn of the device shows the current page again.
   viewer->viewWillTransitionToSize({667, 375},
                                    platform::UIViewControllerTransitionCoordinator(0.3));

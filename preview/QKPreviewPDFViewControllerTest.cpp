@@ -12,6 +12,7 @@
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UIPinchGestureRecognizer.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
 #include "preview/QKPDFPage.h"
@@ -141,19 +142,32 @@ TEST(QKPDFContentScrollViewTest, APageFitsWholeZoomsSixteenTimesAndSpringsBack) 
   // 300 x 600: the wide page fits its width, centred top and bottom.
   for (const Case& c : {Case{0, 0.5, {200, 0, 200, 0}}, Case{1, 3, {225, 0, 225, 0}}}) {
     SCOPED_TRACE(c.page);
-    QKPDFContentScrollView view(platform::CGRectMake(0, 0, 300, 600));
+    auto shared = std::make_shared<QKPDFContentScrollView>(platform::CGRectMake(0, 0, 300, 600));
+    auto& view = *shared;
     view.reloadDataWithPDFPage(document->pageAtIndex(c.page));
     view.layoutSubviews();
     EXPECT_DOUBLE_EQ(view.zoomScale(), c.fit);
     EXPECT_DOUBLE_EQ(view.minimumZoomScale(), c.fit);
     EXPECT_DOUBLE_EQ(view.maximumZoomScale(), 16 * c.fit);
     EXPECT_EQ(view.contentInset(), c.insets);
-    view.setZoomScale(1000);
+    // Two fingers: no further than sixteen times the fit, the page centred
+    // while it is narrower than the view.
+    auto& pinch = *view.pinchGestureRecognizer();
+    pinch.setState(platform::UIGestureRecognizerState::Began);
+    pinch.setScale(1.5);
+    pinch.setState(platform::UIGestureRecognizerState::Changed);
+    EXPECT_DOUBLE_EQ(view.zoomScale(), 1.5 * c.fit);
+    EXPECT_DOUBLE_EQ(view.pageRenderView()->frame().width(), 450);
+    pinch.setScale(1000);
+    pinch.setState(platform::UIGestureRecognizerState::Changed);
     EXPECT_DOUBLE_EQ(view.zoomScale(), 16 * c.fit);
-    // Pinched far: back to the absolute 16.0 once the fingers lift, or to
-    // the view's own maximum where that is lower.
-    view.zoomTo(60);
-    view.scrollViewDidEndZooming();
+    // Lifted: back to the absolute 16.0, or the view's own maximum where
+    // that is lower.
+    pinch.setState(platform::UIGestureRecognizerState::Ended);
+    EXPECT_DOUBLE_EQ(view.zoomScale(), std::min(16.0, 16 * c.fit));
+    EXPECT_EQ(view.contentInset(), (platform::UIEdgeInsets{})) << "zoomed past the view: no inset";
+    // A new layout keeps a zoom within the limits.
+    view.layoutSubviews();
     EXPECT_DOUBLE_EQ(view.zoomScale(), std::min(16.0, 16 * c.fit));
   }
   platform::UIDevice::currentDevice().setSystemVersion(saved);
