@@ -64,6 +64,16 @@ class QKPreviewPDFViewControllerTest : public qktest::UITest {
                          : std::dynamic_pointer_cast<QKPDFPageViewController>(shown.front());
   }
 
+  // The first picture asks for the page's tiles, the second shows them.
+  void pictureOfPage(const std::shared_ptr<QKPreviewPDFViewController>& screen,
+                     const std::string& name) {
+    const std::string picture = ::testing::TempDir() + "/" + name + ".png";
+    (void)platform::writeViewPNG(*window_, picture);
+    auto tiles = shownPage(screen)->pageContentView()->pageRenderView()->tiledLayer();
+    ASSERT_TRUE(qktest::pumpUntil([&] { return tiles->pendingTiles() == 0; }));
+    EXPECT_EQ(platform::writeViewPNG(*window_, picture), std::nullopt);
+  }
+
   std::string saved_;
   std::shared_ptr<platform::UINavigationController> navigation_;
   std::shared_ptr<platform::UIWindow> window_;
@@ -79,13 +89,30 @@ TEST_F(QKPreviewPDFViewControllerTest, PagesCurlOneByOneWithCounterStripAndGrid)
   EXPECT_EQ(screen->titleLabel()->text(), "1 / 3");
   ASSERT_TRUE(shownPage(screen));
   EXPECT_EQ(shownPage(screen)->pageIndex(), 0);
-  // The first picture asks for the page's tiles, the second shows them.
-  const std::string picture = ::testing::TempDir() + "/pdf-curl-page-1.png";
-  (void)platform::writeViewPNG(*window_, picture);
-  auto tiles = shownPage(screen)->pageContentView()->pageRenderView()->tiledLayer();
-  ASSERT_TRUE(qktest::pumpUntil([&] { return tiles->pendingTiles() == 0; }));
-  EXPECT_GT(tiles->keptTiles(), 0u);
-  EXPECT_EQ(platform::writeViewPNG(*window_, picture), std::nullopt);
+  // The tool bar comes in a moment after the screen.
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    const auto& bar = screen->bottomBar();
+    return bar->alpha() == 1 && bar->frame().minY() < window_->bounds().height();
+  }));
+  window_->layoutIfNeeded();
+  pictureOfPage(screen, "pdf-curl-page-1");
+  EXPECT_GT(shownPage(screen)->pageContentView()->pageRenderView()->tiledLayer()->keptTiles(), 0u);
+
+  // Two fingers zoom the page in; the tiles follow at the zoom shown.
+  auto content = shownPage(screen)->pageContentView();
+  const double fit = content->zoomScale();
+  auto& pinch = *content->pinchGestureRecognizer();
+  pinch.setState(platform::UIGestureRecognizerState::Began);
+  pinch.setScale(2.5);
+  pinch.setState(platform::UIGestureRecognizerState::Changed);
+  pinch.setState(platform::UIGestureRecognizerState::Ended);
+  EXPECT_DOUBLE_EQ(content->zoomScale(), 2.5 * fit);
+  pictureOfPage(screen, "pdf-curl-zoomed");
+  pinch.setState(platform::UIGestureRecognizerState::Began);
+  pinch.setScale(0.1);
+  pinch.setState(platform::UIGestureRecognizerState::Changed);
+  pinch.setState(platform::UIGestureRecognizerState::Ended);
+  EXPECT_DOUBLE_EQ(content->zoomScale(), fit) << "no smaller than the whole page";
 
   ASSERT_TRUE(qktest::fireSwipe(*screen->pageViewController()->forwardSwipe(),
                                 platform::UISwipeGestureRecognizerDirectionLeft));
@@ -106,6 +133,7 @@ TEST_F(QKPreviewPDFViewControllerTest, PagesCurlOneByOneWithCounterStripAndGrid)
   screen->navigationItem()->rightBarButtonItem()->sendAction();
   EXPECT_FALSE(screen->thumbListView()->isHidden());
   window_->layoutIfNeeded();
+  pictureOfPage(screen, "pdf-curl-grid");
   ASSERT_TRUE(screen->thumbListView()->collectionView()->selectItemByTouch(
       platform::NSIndexPath::indexPathForItem(0, 0)));
   EXPECT_TRUE(screen->thumbListView()->isHidden());
