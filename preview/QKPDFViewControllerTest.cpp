@@ -10,6 +10,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIPinchGestureRecognizer.h"
+#include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
 #include "testing/Files.h"
 #include "testing/PDFFixtures.h"
@@ -58,6 +59,9 @@ TEST_F(QKPDFViewControllerTest, PagesTurnAndATapShowsNumberAndStrip) {
   ASSERT_TRUE(qktest::fireGesture(viewer->tap()));
   EXPECT_FALSE(viewer->thumbTableView()->isHidden());
   EXPECT_EQ(pageNumber(viewer), "1/3");
+  // The strip's tiles stand upright in the turned table.
+  EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/pdf-older-strip.png"),
+            std::nullopt);
   ASSERT_TRUE(viewer->pageViewController()->turnPage(
       platform::UIPageViewControllerNavigationDirection::Forward));
   EXPECT_EQ(shownPage(viewer), 2);
@@ -104,6 +108,9 @@ TEST_F(QKPDFViewControllerTest, TheGridShowsCachedPicturesAndClosesOnAChoice) {
   ASSERT_TRUE(viewer->pdfCollectionView());
   EXPECT_FALSE(viewer->pdfCollectionView()->isHidden());
   EXPECT_EQ(button->image(), platform::UIImage::imageNamed("pdf_single_page"));
+  window_->layoutIfNeeded();
+  EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/pdf-older-grid.png"),
+            std::nullopt);
   viewer->CollectionViewClick(2, {});
   EXPECT_EQ(shownPage(viewer), 2);
   EXPECT_TRUE(viewer->pdfCollectionView()->isHidden());
