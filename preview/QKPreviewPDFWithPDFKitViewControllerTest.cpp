@@ -190,11 +190,18 @@ TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, TapsZoomAndFadeTheBars) {
   ASSERT_TRUE(qktest::fireGesture(screen->doubleTapedGesture()));
   EXPECT_DOUBLE_EQ(view->scaleFactor(), 4 * fit);
   EXPECT_GT(view->pageView()->frame().width(), view->bounds().width());
+  picture(screen, "pdf-zoomed-4x");
   ASSERT_TRUE(qktest::fireGesture(screen->doubleTapedGesture()));
   EXPECT_DOUBLE_EQ(view->scaleFactor(), fit);
-  // Zoom stays within the view's limits.
-  view->setScaleFactor(100 * fit);
+  // Two fingers zoom no further than the view's limit.
+  auto& pinch = *view->pinch();
+  pinch.setState(platform::UIGestureRecognizerState::Began);
+  pinch.setScale(100);
+  pinch.setState(platform::UIGestureRecognizerState::Changed);
+  pinch.setState(platform::UIGestureRecognizerState::Ended);
   EXPECT_DOUBLE_EQ(view->scaleFactor(), 16 * fit);
+  ASSERT_TRUE(qktest::fireGesture(screen->doubleTapedGesture()));
+  EXPECT_DOUBLE_EQ(view->scaleFactor(), fit) << "a double tap fits a pinched page again";
 
   ASSERT_TRUE(qktest::fireGesture(screen->singleTapedGesture()));
   EXPECT_TRUE(screen->isMenuBarHidden());
