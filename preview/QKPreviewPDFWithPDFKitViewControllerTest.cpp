@@ -183,6 +183,17 @@ TEST_F(QKPreviewPDFWithPDFKitViewControllerTest,
   EXPECT_EQ(selectedInStrip(screen), 3);
 }
 
+TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, AHugeNumberAsLabelLeavesCounterAndStrip) {
+  auto fixture = qktest::pdfFixtureOfPages(3);
+  // Decimal labels after a prefix of digits: "999...991", "999...992".
+  fixture.labelStyle = "D /P (99999999999999999999)";
+  auto screen = openShown("Huge labels.pdf", fixture);
+  swipe(screen);
+  EXPECT_EQ(screen->pdfView()->currentPage()->label(), "999999999999999999992");
+  EXPECT_EQ(counter(screen), "1 / 3");
+  EXPECT_EQ(selectedInStrip(screen), 0);
+}
+
 TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, TapsZoomAndFadeTheBars) {
   auto screen = openShown("Twelve.pdf", qktest::pdfFixtureOfPages(12));
   auto view = screen->pdfView();
