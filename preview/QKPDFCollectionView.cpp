@@ -63,7 +63,11 @@ std::shared_ptr<QKPDFCollectionView> QKPDFCollectionView::make(const platform::C
 QKPDFCollectionView::QKPDFCollectionView(
     const platform::CGRect& frame,
     std::shared_ptr<platform::UICollectionViewFlowLayout> layout)
-    : UICollectionView(frame, std::move(layout)) {}
+    : UICollectionView(frame, std::move(layout)) {
+  // The system collection view's own black: the page under the grid does
+  // not show between its pictures.
+  setBackgroundColor(platform::UIColor::blackColor());
+}
 
 std::shared_ptr<platform::UICollectionViewCell>
 QKPDFCollectionView::collectionViewCellForItemAtIndexPath(platform::UICollectionView& view,

@@ -74,45 +74,41 @@ QKPDFContentScrollView::QKPDFContentScrollView(const platform::CGRect& frame)
 }
 
 void QKPDFContentScrollView::reloadDataWithPDFPage(const std::shared_ptr<QKPDFPage>& page) {
+  if (auto self = std::dynamic_pointer_cast<QKPDFContentScrollView>(weak_from_this().lock())) {
+    setDelegate(self);
+    (void)pinchGestureRecognizer();
+  }
   PDFPage_ = page;
+  // The page comes in at its own size: zoom 1.
+  setZoomScale(1);
   if (page) setContentSize(page->viewBounds().size);
   pageRenderView_->reloadDataWithPDFPage(page);
-  applyZoom();
-}
-
-void QKPDFContentScrollView::applyZoom() {
-  auto page = PDFPage_.lock();
-  const platform::CGSize size = page ? page->viewBounds().size : pageRenderView_->bounds().size;
-  const platform::CGSize shown{size.width * zoomScale_, size.height * zoomScale_};
-  pageRenderView_->setFrame({0, 0, shown.width, shown.height});
-  setContentSize(shown);
   _centerScrollViewContent();
 }
 
-void QKPDFContentScrollView::setZoomScale(double scale) {
-  zoomScale_ = std::clamp(scale, minimumZoomScale_, std::max(minimumZoomScale_, maximumZoomScale_));
-  applyZoom();
+std::shared_ptr<platform::UIView> QKPDFContentScrollView::viewForZoomingInScrollView(
+    platform::UIScrollView&) {
+  return pageRenderView_;
 }
 
-void QKPDFContentScrollView::zoomTo(double scale) {
-  zoomScale_ = std::max(scale, 0.01);
-  applyZoom();
-}
-
-void QKPDFContentScrollView::scrollViewDidEndZooming() {
-  // The absolute bound, within the view's own limits, to which the scroll
-  // view bounces back itself.
-  const double target = std::min(zoomScale_, kMaximumZoom);
-  animateWithDuration(0.25, [this, target] { setZoomScale(target); });
+void QKPDFContentScrollView::scrollViewDidEndZooming(platform::UIScrollView&,
+                                                     platform::UIView*,
+                                                     platform::CGFloat scale) {
+  // The absolute bound, not sixteen times the fit: it holds back only pages
+  // that fit above their own size.
+  if (scale <= kMaximumZoom) return;
+  animateWithDuration(0.25, [this] { setZoomScale(kMaximumZoom, true); });
 }
 
 void QKPDFContentScrollView::_updateMinimumMaximumZoom() {
-  auto page = PDFPage_.lock();
-  const platform::CGSize size = page ? page->viewBounds().size : platform::CGSize{};
+  const platform::CGSize page = pageRenderView_->bounds().size;
+  const double unzoomed = zoomScale() > 0 ? zoomScale() : 1;
+  const platform::CGSize size{page.width / unzoomed, page.height / unzoomed};
   if (size.width <= 0 || size.height <= 0 || bounds().width() <= 0 || bounds().height() <= 0)
     return;
-  minimumZoomScale_ = std::min(bounds().width() / size.width, bounds().height() / size.height);
-  maximumZoomScale_ = minimumZoomScale_ * kMaximumZoom;
+  const double fit = std::min(bounds().width() / size.width, bounds().height() / size.height);
+  setMinimumZoomScale(fit);
+  setMaximumZoomScale(fit * kMaximumZoom);
 }
 
 void QKPDFContentScrollView::_centerScrollViewContent() {
@@ -130,13 +126,14 @@ void QKPDFContentScrollView::_centerScrollViewContent() {
 void QKPDFContentScrollView::layoutSubviews() {
   UIScrollView::layoutSubviews();
   _centerScrollViewContent();
-  const double noted = minimumZoomScale_;
+  const double noted = minimumZoomScale();
   _updateMinimumMaximumZoom();
-  if (zoomScale_ == noted || zoomScale_ < minimumZoomScale_)
-    zoomScale_ = minimumZoomScale_;
-  else if (zoomScale_ > maximumZoomScale_)
-    zoomScale_ = maximumZoomScale_;
-  applyZoom();
+  // Shown whole, the page stays whole (after a turn of the device too).
+  if (zoomScale() == noted || zoomScale() < minimumZoomScale())
+    setZoomScale(minimumZoomScale());
+  else if (zoomScale() > maximumZoomScale())
+    setZoomScale(maximumZoomScale());
+  _centerScrollViewContent();
 }
 
 QK_CLASS(QKPDFPageViewController, platform::UIViewController);

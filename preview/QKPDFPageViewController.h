@@ -40,12 +40,15 @@ class QKPDFPageRenderView : public platform::UIView {
   std::shared_ptr<_QKTiledLayer> tiles_;
 };
 
-// Fits one page whole and zooms it up to sixteen times that, centred while
-// it is smaller than the view.
-class QKPDFContentScrollView : public platform::UIScrollView {
+// Fits one page whole and zooms it, by pinch, up to sixteen times that,
+// centred while it is smaller than the view. Its own scroll-view delegate
+// from the first page it is given (made shared by then).
+class QKPDFContentScrollView : public platform::UIScrollView,
+                               public platform::UIScrollViewDelegate {
   QK_OBJECT(QKPDFContentScrollView)
 
  public:
+  // The absolute zoom a pinch springs back to when the fingers lift.
   static constexpr double kMaximumZoom = 16.0;
 
   explicit QKPDFContentScrollView(const platform::CGRect& frame = {});
@@ -53,28 +56,19 @@ class QKPDFContentScrollView : public platform::UIScrollView {
   const std::shared_ptr<QKPDFPageRenderView>& pageRenderView() const { return pageRenderView_; }
   void reloadDataWithPDFPage(const std::shared_ptr<QKPDFPage>& page);
 
-  double zoomScale() const { return zoomScale_; }
-  double minimumZoomScale() const { return minimumZoomScale_; }
-  double maximumZoomScale() const { return maximumZoomScale_; }
-  // Within the limits.
-  void setZoomScale(double scale);
-  // Where fingers pinch to; no limit while they are down.
-  void zoomTo(double scale);
-  // The fingers lifted: past the absolute bound the zoom springs back.
-  void scrollViewDidEndZooming();
-
   void layoutSubviews() override;
   void _centerScrollViewContent();
   void _updateMinimumMaximumZoom();
 
- private:
-  void applyZoom();
+  std::shared_ptr<platform::UIView> viewForZoomingInScrollView(platform::UIScrollView&) override;
+  void scrollViewDidZoom(platform::UIScrollView&) override { _centerScrollViewContent(); }
+  void scrollViewDidEndZooming(platform::UIScrollView&,
+                               platform::UIView* view,
+                               platform::CGFloat scale) override;
 
+ private:
   std::weak_ptr<QKPDFPage> PDFPage_;
   std::shared_ptr<QKPDFPageRenderView> pageRenderView_;
-  double zoomScale_ = 1;
-  double minimumZoomScale_ = 1;
-  double maximumZoomScale_ = 1;
 };
 
 class QKPDFPageViewControllerDelegate {

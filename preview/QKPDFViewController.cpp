@@ -70,10 +70,22 @@ PDFContentPage::PDFContentPage(std::shared_ptr<platform::CGPDFPage> page,
   addSubview(pageView_);
 }
 
-void PDFContentPage::setZoomScale(double zoom) {
-  zoom_ = std::clamp(zoom, 1.0, 3.0);
-  setScrollEnabled(zoom_ > 1);
-  const platform::CGSize size{bounds().width() * zoom_, bounds().height() * zoom_};
+void PDFContentPage::zoomable() {
+  auto self = std::dynamic_pointer_cast<PDFContentPage>(weak_from_this().lock());
+  if (!self) return;
+  setDelegate(self);
+  setMinimumZoomScale(1);
+  setMaximumZoomScale(3);
+  (void)pinchGestureRecognizer();
+}
+
+void PDFContentPage::scrollViewDidZoom(platform::UIScrollView&) {
+  setScrollEnabled(zoomScale() > 1);
+  centerScrollViewContent();
+}
+
+void PDFContentPage::centerScrollViewContent() {
+  const platform::CGSize size = pageView_->frame().size;
   const double h = size.width < bounds().width() ? (bounds().width() - size.width) / 2 : 0;
   const double v = size.height < bounds().height() ? (bounds().height() - size.height) / 2 : 0;
   const platform::UIEdgeInsets insets{v, h, v, h};
@@ -89,6 +101,7 @@ void PageViewController::viewDidLoad() {
   UIViewController::viewDidLoad();
   view()->setBackgroundColor(platform::UIColor::whiteColor());
   view()->addSubview(contentPage_);
+  contentPage_->zoomable();
 }
 
 void PageViewController::viewDidAppear(bool animated) {

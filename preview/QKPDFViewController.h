@@ -34,20 +34,27 @@ class QKPDFPageView : public platform::UIView {
 };
 
 // The zooming view of one page, from 1 to 3 times.
-class PDFContentPage : public platform::UIScrollView {
+// Zooms its page by pinch from 1 to 3 times, scrolling only while zoomed
+// in, the page centred. Its own scroll-view delegate once it is shared
+// (zoomable()).
+class PDFContentPage : public platform::UIScrollView, public platform::UIScrollViewDelegate {
   QK_OBJECT(PDFContentPage)
 
  public:
   static constexpr long kPageViewTag = 123456;
   PDFContentPage(std::shared_ptr<platform::CGPDFPage> page, const platform::CGRect& frame);
   const std::shared_ptr<QKPDFPageView>& pageView() const { return pageView_; }
-  double zoomScale() const { return zoom_; }
-  // Scrolls only while zoomed in; the page centred.
-  void setZoomScale(double zoom);
+  // Becomes its own delegate and takes two fingers.
+  void zoomable();
+  void centerScrollViewContent();
+
+  std::shared_ptr<platform::UIView> viewForZoomingInScrollView(platform::UIScrollView&) override {
+    return pageView_;
+  }
+  void scrollViewDidZoom(platform::UIScrollView&) override;
 
  private:
   std::shared_ptr<QKPDFPageView> pageView_;
-  double zoom_ = 1;
 };
 
 class PageViewController : public platform::UIViewController {

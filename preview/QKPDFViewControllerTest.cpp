@@ -9,6 +9,8 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UIPinchGestureRecognizer.h"
+#include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
 #include "testing/Files.h"
 #include "testing/PDFFixtures.h"
@@ -57,6 +59,9 @@ TEST_F(QKPDFViewControllerTest, PagesTurnAndATapShowsNumberAndStrip) {
   ASSERT_TRUE(qktest::fireGesture(viewer->tap()));
   EXPECT_FALSE(viewer->thumbTableView()->isHidden());
   EXPECT_EQ(pageNumber(viewer), "1/3");
+  // The strip's tiles stand upright in the turned table.
+  EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/pdf-older-strip.png"),
+            std::nullopt);
   ASSERT_TRUE(viewer->pageViewController()->turnPage(
       platform::UIPageViewControllerNavigationDirection::Forward));
   EXPECT_EQ(shownPage(viewer), 2);
@@ -68,6 +73,19 @@ TEST_F(QKPDFViewControllerTest, PagesTurnAndATapShowsNumberAndStrip) {
   ASSERT_TRUE(qktest::fireGesture(viewer->tap()));
   EXPECT_EQ(pageNumber(viewer), "3/3");
   EXPECT_EQ(viewer->supportedInterfaceOrientations(), 26u);
+  // Two fingers zoom the page up to three times, and it then scrolls.
+  auto shown = std::dynamic_pointer_cast<PageViewController>(
+      viewer->pageViewController()->viewControllers().front());
+  auto content = shown->contentPage();
+  EXPECT_FALSE(content->isScrollEnabled());
+  auto& pinch = *content->pinchGestureRecognizer();
+  pinch.setState(platform::UIGestureRecognizerState::Began);
+  pinch.setScale(5);
+  pinch.setState(platform::UIGestureRecognizerState::Changed);
+  pinch.setState(platform::UIGestureRecognizerState::Ended);
+  EXPECT_DOUBLE_EQ(content->zoomScale(), 3);
+  EXPECT_TRUE(content->isScrollEnabled());
+  EXPECT_EQ(content->pageView()->frame().size, (platform::CGSize{1125, 2001}));
   // A turn of the device shows the current page again.
   viewer->viewWillTransitionToSize({667, 375},
                                    platform::UIViewControllerTransitionCoordinator(0.3));
@@ -90,6 +108,9 @@ TEST_F(QKPDFViewControllerTest, TheGridShowsCachedPicturesAndClosesOnAChoice) {
   ASSERT_TRUE(viewer->pdfCollectionView());
   EXPECT_FALSE(viewer->pdfCollectionView()->isHidden());
   EXPECT_EQ(button->image(), platform::UIImage::imageNamed("pdf_single_page"));
+  window_->layoutIfNeeded();
+  EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/pdf-older-grid.png"),
+            std::nullopt);
   viewer->CollectionViewClick(2, {});
   EXPECT_EQ(shownPage(viewer), 2);
   EXPECT_TRUE(viewer->pdfCollectionView()->isHidden());

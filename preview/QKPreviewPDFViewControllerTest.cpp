@@ -12,6 +12,7 @@
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UIPinchGestureRecognizer.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
 #include "preview/QKPDFPage.h"
@@ -63,6 +64,16 @@ class QKPreviewPDFViewControllerTest : public qktest::UITest {
                          : std::dynamic_pointer_cast<QKPDFPageViewController>(shown.front());
   }
 
+  // The first picture asks for the page's tiles, the second shows them.
+  void pictureOfPage(const std::shared_ptr<QKPreviewPDFViewController>& screen,
+                     const std::string& name) {
+    const std::string picture = ::testing::TempDir() + "/" + name + ".png";
+    (void)platform::writeViewPNG(*window_, picture);
+    auto tiles = shownPage(screen)->pageContentView()->pageRenderView()->tiledLayer();
+    ASSERT_TRUE(qktest::pumpUntil([&] { return tiles->pendingTiles() == 0; }));
+    EXPECT_EQ(platform::writeViewPNG(*window_, picture), std::nullopt);
+  }
+
   std::string saved_;
   std::shared_ptr<platform::UINavigationController> navigation_;
   std::shared_ptr<platform::UIWindow> window_;
@@ -78,13 +89,30 @@ TEST_F(QKPreviewPDFViewControllerTest, PagesCurlOneByOneWithCounterStripAndGrid)
   EXPECT_EQ(screen->titleLabel()->text(), "1 / 3");
   ASSERT_TRUE(shownPage(screen));
   EXPECT_EQ(shownPage(screen)->pageIndex(), 0);
-  // The first picture asks for the page's tiles, the second shows them.
-  const std::string picture = ::testing::TempDir() + "/pdf-curl-page-1.png";
-  (void)platform::writeViewPNG(*window_, picture);
-  auto tiles = shownPage(screen)->pageContentView()->pageRenderView()->tiledLayer();
-  ASSERT_TRUE(qktest::pumpUntil([&] { return tiles->pendingTiles() == 0; }));
-  EXPECT_GT(tiles->keptTiles(), 0u);
-  EXPECT_EQ(platform::writeViewPNG(*window_, picture), std::nullopt);
+  // The tool bar comes in a moment after the screen.
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    const auto& bar = screen->bottomBar();
+    return bar->alpha() == 1 && bar->frame().minY() < window_->bounds().height();
+  }));
+  window_->layoutIfNeeded();
+  pictureOfPage(screen, "pdf-curl-page-1");
+  EXPECT_GT(shownPage(screen)->pageContentView()->pageRenderView()->tiledLayer()->keptTiles(), 0u);
+
+  // Two fingers zoom the page in; the tiles follow at the zoom shown.
+  auto content = shownPage(screen)->pageContentView();
+  const double fit = content->zoomScale();
+  auto& pinch = *content->pinchGestureRecognizer();
+  pinch.setState(platform::UIGestureRecognizerState::Began);
+  pinch.setScale(2.5);
+  pinch.setState(platform::UIGestureRecognizerState::Changed);
+  pinch.setState(platform::UIGestureRecognizerState::Ended);
+  EXPECT_DOUBLE_EQ(content->zoomScale(), 2.5 * fit);
+  pictureOfPage(screen, "pdf-curl-zoomed");
+  pinch.setState(platform::UIGestureRecognizerState::Began);
+  pinch.setScale(0.1);
+  pinch.setState(platform::UIGestureRecognizerState::Changed);
+  pinch.setState(platform::UIGestureRecognizerState::Ended);
+  EXPECT_DOUBLE_EQ(content->zoomScale(), fit) << "no smaller than the whole page";
 
   ASSERT_TRUE(qktest::fireSwipe(*screen->pageViewController()->forwardSwipe(),
                                 platform::UISwipeGestureRecognizerDirectionLeft));
@@ -105,6 +133,7 @@ TEST_F(QKPreviewPDFViewControllerTest, PagesCurlOneByOneWithCounterStripAndGrid)
   screen->navigationItem()->rightBarButtonItem()->sendAction();
   EXPECT_FALSE(screen->thumbListView()->isHidden());
   window_->layoutIfNeeded();
+  pictureOfPage(screen, "pdf-curl-grid");
   ASSERT_TRUE(screen->thumbListView()->collectionView()->selectItemByTouch(
       platform::NSIndexPath::indexPathForItem(0, 0)));
   EXPECT_TRUE(screen->thumbListView()->isHidden());
@@ -141,19 +170,32 @@ TEST(QKPDFContentScrollViewTest, APageFitsWholeZoomsSixteenTimesAndSpringsBack) 
   // 300 x 600: the wide page fits its width, centred top and bottom.
   for (const Case& c : {Case{0, 0.5, {200, 0, 200, 0}}, Case{1, 3, {225, 0, 225, 0}}}) {
     SCOPED_TRACE(c.page);
-    QKPDFContentScrollView view(platform::CGRectMake(0, 0, 300, 600));
+    auto shared = std::make_shared<QKPDFContentScrollView>(platform::CGRectMake(0, 0, 300, 600));
+    auto& view = *shared;
     view.reloadDataWithPDFPage(document->pageAtIndex(c.page));
     view.layoutSubviews();
     EXPECT_DOUBLE_EQ(view.zoomScale(), c.fit);
     EXPECT_DOUBLE_EQ(view.minimumZoomScale(), c.fit);
     EXPECT_DOUBLE_EQ(view.maximumZoomScale(), 16 * c.fit);
     EXPECT_EQ(view.contentInset(), c.insets);
-    view.setZoomScale(1000);
+    // Two fingers: no further than sixteen times the fit, the page centred
+    // while it is narrower than the view.
+    auto& pinch = *view.pinchGestureRecognizer();
+    pinch.setState(platform::UIGestureRecognizerState::Began);
+    pinch.setScale(1.5);
+    pinch.setState(platform::UIGestureRecognizerState::Changed);
+    EXPECT_DOUBLE_EQ(view.zoomScale(), 1.5 * c.fit);
+    EXPECT_DOUBLE_EQ(view.pageRenderView()->frame().width(), 450);
+    pinch.setScale(1000);
+    pinch.setState(platform::UIGestureRecognizerState::Changed);
     EXPECT_DOUBLE_EQ(view.zoomScale(), 16 * c.fit);
-    // Pinched far: back to the absolute 16.0 once the fingers lift, or to
-    // the view's own maximum where that is lower.
-    view.zoomTo(60);
-    view.scrollViewDidEndZooming();
+    // Lifted: back to the absolute 16.0, or the view's own maximum where
+    // that is lower.
+    pinch.setState(platform::UIGestureRecognizerState::Ended);
+    EXPECT_DOUBLE_EQ(view.zoomScale(), std::min(16.0, 16 * c.fit));
+    EXPECT_EQ(view.contentInset(), (platform::UIEdgeInsets{})) << "zoomed past the view: no inset";
+    // A new layout keeps a zoom within the limits.
+    view.layoutSubviews();
     EXPECT_DOUBLE_EQ(view.zoomScale(), std::min(16.0, 16 * c.fit));
   }
   platform::UIDevice::currentDevice().setSystemVersion(saved);

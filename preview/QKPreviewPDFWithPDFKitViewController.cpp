@@ -1,6 +1,8 @@
 #include "preview/QKPreviewPDFWithPDFKitViewController.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
 
 #include "foundation/util/QKFileHelper.h"
 #include "foundation/values/QKLocalizedString.h"
@@ -275,8 +277,11 @@ void QKPreviewPDFWithPDFKitViewController::handlePDFViewPageChangedNotificationR
   if (!page) return;
   const std::string label = page->label();
   if (!qk_isPureInt(label)) return;
-  const long number = std::stol(label);
-  if (number < 1) return;
+  // The label is the file's own text: a number too large for any page
+  // changes nothing.
+  errno = 0;
+  const long long number = std::strtoll(label.c_str(), nullptr, 10);
+  if (errno == ERANGE || number < 1) return;
   _selectPDFPageAtIndex(static_cast<uint64_t>(number - 1), false, true);
 }
 

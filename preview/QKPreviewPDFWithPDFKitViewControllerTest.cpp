@@ -183,6 +183,17 @@ TEST_F(QKPreviewPDFWithPDFKitViewControllerTest,
   EXPECT_EQ(selectedInStrip(screen), 3);
 }
 
+TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, AHugeNumberAsLabelLeavesCounterAndStrip) {
+  auto fixture = qktest::pdfFixtureOfPages(3);
+  // Decimal labels after a prefix of digits: "999...991", "999...992".
+  fixture.labelStyle = "D /P (99999999999999999999)";
+  auto screen = openShown("Huge labels.pdf", fixture);
+  swipe(screen);
+  EXPECT_EQ(screen->pdfView()->currentPage()->label(), "999999999999999999992");
+  EXPECT_EQ(counter(screen), "1 / 3");
+  EXPECT_EQ(selectedInStrip(screen), 0);
+}
+
 TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, TapsZoomAndFadeTheBars) {
   auto screen = openShown("Twelve.pdf", qktest::pdfFixtureOfPages(12));
   auto view = screen->pdfView();
@@ -190,11 +201,18 @@ TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, TapsZoomAndFadeTheBars) {
   ASSERT_TRUE(qktest::fireGesture(screen->doubleTapedGesture()));
   EXPECT_DOUBLE_EQ(view->scaleFactor(), 4 * fit);
   EXPECT_GT(view->pageView()->frame().width(), view->bounds().width());
+  picture(screen, "pdf-zoomed-4x");
   ASSERT_TRUE(qktest::fireGesture(screen->doubleTapedGesture()));
   EXPECT_DOUBLE_EQ(view->scaleFactor(), fit);
-  // Zoom stays within the view's limits.
-  view->setScaleFactor(100 * fit);
+  // Two fingers zoom no further than the view's limit.
+  auto& pinch = *view->pinch();
+  pinch.setState(platform::UIGestureRecognizerState::Began);
+  pinch.setScale(100);
+  pinch.setState(platform::UIGestureRecognizerState::Changed);
+  pinch.setState(platform::UIGestureRecognizerState::Ended);
   EXPECT_DOUBLE_EQ(view->scaleFactor(), 16 * fit);
+  ASSERT_TRUE(qktest::fireGesture(screen->doubleTapedGesture()));
+  EXPECT_DOUBLE_EQ(view->scaleFactor(), fit) << "a double tap fits a pinched page again";
 
   ASSERT_TRUE(qktest::fireGesture(screen->singleTapedGesture()));
   EXPECT_TRUE(screen->isMenuBarHidden());

@@ -121,6 +121,22 @@ void PDFView::build() {
       goToPreviousPage();
   });
   addGestureRecognizer(pageStroke_);
+  pinch_ = std::make_shared<UIPinchGestureRecognizer>([this](UIGestureRecognizer& recognizer) {
+    if (!currentPage()) return;
+    switch (recognizer.state()) {
+      case UIGestureRecognizerState::Began:
+        pinchStart_ = scaleFactor_;
+        // Left on, the next layout would fit the page again.
+        autoScales_ = false;
+        break;
+      case UIGestureRecognizerState::Changed:
+        setScaleFactor(pinchStart_ * pinch_->scale());
+        break;
+      default:
+        break;
+    }
+  });
+  addGestureRecognizer(pinch_);
 }
 
 PDFViewDelegate* PDFView::delegate() const {

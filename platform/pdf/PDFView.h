@@ -6,6 +6,7 @@
 #include "platform/pdf/PDFDocument.h"
 #include "platform/ui/CATiledLayer.h"
 #include "platform/ui/UIPanGestureRecognizer.h"
+#include "platform/ui/UIPinchGestureRecognizer.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UISwipeGestureRecognizer.h"
 #include "platform/ui/UIView.h"
@@ -120,6 +121,9 @@ class PDFView : public UIView {
   }
   // A finger's sideways stroke over a fitted page: its end turns the page.
   const std::shared_ptr<UIPanGestureRecognizer>& pageStroke() const { return pageStroke_; }
+  // Two fingers zoom the page within minScaleFactor() ... maxScaleFactor();
+  // a pinch ends auto-scaling, as a zoom by hand does.
+  const std::shared_ptr<UIPinchGestureRecognizer>& pinch() const { return pinch_; }
 
   void layoutSubviews() override;
 
@@ -137,6 +141,8 @@ class PDFView : public UIView {
   std::shared_ptr<UISwipeGestureRecognizer> nextSwipe_;
   std::shared_ptr<UISwipeGestureRecognizer> previousSwipe_;
   std::shared_ptr<UIPanGestureRecognizer> pageStroke_;
+  std::shared_ptr<UIPinchGestureRecognizer> pinch_;
+  double pinchStart_ = 1;
   size_t current_ = 0;
   double scaleFactor_ = 1;
   bool pageViewController_ = false;

@@ -114,6 +114,21 @@ TEST_F(PDFViewTest, ScaleFitsThePageAndStaysWithinItsLimits) {
   view_->goToNextPage();
   EXPECT_DOUBLE_EQ(view_->scaleFactor(), 0.5);
   EXPECT_EQ(view_->pageView()->frame(), CGRectMake(112.5, 0, 75, 600));
+  // Two fingers zoom from where they began, within the limits, and the
+  // zoom stays through the next layout.
+  auto& pinch = *view_->pinch();
+  pinch.setState(UIGestureRecognizerState::Began);
+  pinch.setScale(3);
+  pinch.setState(UIGestureRecognizerState::Changed);
+  EXPECT_DOUBLE_EQ(view_->scaleFactor(), 1.5);
+  pinch.setScale(40);
+  pinch.setState(UIGestureRecognizerState::Changed);
+  pinch.setState(UIGestureRecognizerState::Ended);
+  EXPECT_DOUBLE_EQ(view_->scaleFactor(), 8);
+  EXPECT_FALSE(view_->autoScales());
+  view_->setNeedsLayout();
+  view_->layoutIfNeeded();
+  EXPECT_DOUBLE_EQ(view_->scaleFactor(), 8);
 }
 
 TEST_F(PDFViewTest, APagesTilesShowItAndDrawNothingOnceItsDocumentHasGone) {
