@@ -7,6 +7,7 @@
 
 #include "app/framework/QKMServiceManager.h"
 #include "files/model/QKFileListModel.h"
+#include "files/model/QKUnityLocalFilePaths.h"
 #include "files/service/QKFileService.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "media/archive/QKPackagePreviewController.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/UIWindow.h"
 #include "preview/online/QKOnlinePreviewController.h"
 #include "testing/AlertTesting.h"
+#include "testing/Files.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
@@ -305,6 +307,17 @@ TEST_P(QKArchiveScreensTest, UnzipForDownloadQueuesTheEntriesButEmptyFiles) {
   // The ticks went with the task.
   EXPECT_TRUE(screen_->selectedFiles().empty());
   EXPECT_EQ(screen_->unzipButton()->titleForState(platform::UIControlStateNormal), text("unzip_all"));
+  // The entry finishes as a download of its own, with the archive's bytes.
+  ASSERT_TRUE(qktest::pumpUntil([&] { return downloads.transmissingItems().empty() && downloads.completedItems().size() == 1; },
+                                std::chrono::seconds(60))) << [&] {
+    std::string out;
+    for (const auto& item : downloads.transmissingItems()) out += "item " + item->filePath.value_or("?") + " ";
+    for (const auto& request : server().requests()) out += request.method + " " + request.path + "?" + request.rawQuery + "\n";
+    return out;
+  }();
+  const auto copy = QKUnity::getLocalFilePath(downloads.completedItems().front());
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(qktest::readFile(*copy), "hello archive");
 }
 
 // The locked archive lists without its password, asks it before an action,

@@ -494,33 +494,35 @@ void QKTaskOperation::initDownloadTask() {
   }
 }
 
+// A block of a file inside an archive: its address comes from the content
+// address look-up, whose reply is waited for (never on the main thread).
+void QKTaskOperation::downloadArchiveEntryBlock(const QKTaskInfoFields& fields, const Block& block) {
+  std::weak_ptr<QKTaskOperation> weak = sharedAs<QKTaskOperation>();
+  auto lookUp = [weak, block, url = fields.extractDownloadUrlString,
+                 password = fields.extractDownloadPassword] {
+    auto self = weak.lock();
+    if (!self) return;
+    const auto address = self->requestContentUrlString(url, password);
+    if (!address) {
+      self->finishDownload(transmissionError(kTransmissionFailed));
+      return;
+    }
+    self->sendDownload(
+        QKNewSeverApi::requestForDownloadFileWithURL(*address, block.offset, block.requested));
+  };
+  if (platform::isMainThread()) {
+    platform::DispatchQueue::global().async(std::move(lookUp));
+  } else {
+    lookUp();
+  }
+}
+
 void QKTaskOperation::initDownloadTaskVersionPrivate() {
   disposeDownloadTask();
   const Block block = this->block();
   if (block.fileSize == 0 || block.requested <= 0) return sendDownload(nullptr);
   const auto fields = taskInfo_->snapshot();
-  if (!fields.extractDownloadUrlString.empty()) {
-    std::weak_ptr<QKTaskOperation> weak = sharedAs<QKTaskOperation>();
-    auto lookUp = [weak, block, url = fields.extractDownloadUrlString,
-                   password = fields.extractDownloadPassword] {
-      auto self = weak.lock();
-      if (!self) return;
-      const auto address = self->requestContentUrlString(url, password);
-      if (!address) {
-        self->finishDownload(transmissionError(kTransmissionFailed));
-        return;
-      }
-      self->sendDownload(
-          QKNewSeverApi::requestForDownloadFileWithURL(*address, block.offset, block.requested));
-    };
-    // The look-up waits for its reply: never on the main thread.
-    if (platform::isMainThread()) {
-      platform::DispatchQueue::global().async(std::move(lookUp));
-    } else {
-      lookUp();
-    }
-    return;
-  }
+  if (!fields.extractDownloadUrlString.empty()) return downloadArchiveEntryBlock(fields, block);
   sendDownload(getServerApi()->getdownloadFileRequest(
       {.file = {.path = fields.path,
                 .pathType = fields.path_type,
@@ -550,6 +552,10 @@ void QKTaskOperation::initDownloadTaskVersionPublic() {
     return sendDownload(QKNewSeverApi::requestForDownloadFileWithURL(
         fields.pkgExtractUrl, block.offset, block.requested));
   }
+  // An entry the current archive interface unzipped for download: its
+  // address is looked up as in the other edition (without it the task
+  // never got its bytes).
+  if (!fields.extractDownloadUrlString.empty()) return downloadArchiveEntryBlock(fields, block);
   sendDownload(getServerApi()->getdownloadFileRequest(
       {.file = {.path = fields.path,
                 .pathType = fields.path_type,

@@ -193,6 +193,7 @@ class QKTaskOperation : public platform::Object {
   };
   Block block() const;
 
+  void downloadArchiveEntryBlock(const QKTaskInfoFields& fields, const Block& block);
   void sendDownload(std::shared_ptr<platform::NSURLRequest> request);
   // A block's bytes written into the temporary file as they arrive.
   struct StreamedBlock;

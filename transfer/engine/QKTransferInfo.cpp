@@ -58,5 +58,10 @@ QKTaskInfoFields QKTransferInfo::taskInfoWithTransferInfoVersionPublic(
   f.pkgExtractUrl = request.pkgExtractUrl;
   f.pkgExtractPassword = request.pkgExtractPassword;
   f.unauthorizedDownload = request.unauthorizedDownload;
+  // The current archive interface unzips for download in this edition too:
+  // without its address such an entry's task never got its bytes.
+  f.extractDownloadUrlString = request.extractDownloadUrlString;
+  f.extractDownloadPassword = request.extractDownloadPassword;
+  f.extractId = request.extractId;
   return f;
 }

@@ -63,8 +63,8 @@ TEST(QKTransferInfoTest, EachEditionTakesItsOwnFieldsIntoTheRecord) {
     // The private edition's.
     EXPECT_EQ(f.optionType, isPublic ? "" : "edit_upload");
     EXPECT_EQ(f.overwrite, 1) << "an edit replaces its file in either edition";
-    EXPECT_EQ(f.extractDownloadUrlString + f.extractDownloadPassword + f.extractId,
-              isPublic ? "" : "https://xx-secrete1");
+    // Both editions unzip archive entries for download by their address.
+    EXPECT_EQ(f.extractDownloadUrlString + f.extractDownloadPassword + f.extractId, "https://xx-secrete1");
     // The public edition's.
     EXPECT_EQ(f.localIdentifier, isPublic ? "kVantorDoredaLocalIdentifier:x" : "");
     EXPECT_EQ(f.deliveryDownloadUrl + f.deliveryMetaURL + f.deliveryMetaHost + f.deliveryMetaDel +
@@ -138,7 +138,6 @@ TEST(QKTransferInfoTest, TheDownloadRequestOfEachEdition) {
   model->deliveryDownloadUrl = "https://d";
   for (const char* edition : {"VersionPrivate", "VersionPublic"}) {
     qktest::EditionScope scope(edition);
-    const bool isPublic = std::string(edition) == "VersionPublic";
     auto request = Generator::downloadTransferInfoWithFileModel(model);
     EXPECT_EQ(request->direction, kQKTransferDirectionDownload);
     EXPECT_EQ(request->path + " " + request->downloadPath, "/server/a.jpg /server/a.jpg");
@@ -146,8 +145,8 @@ TEST(QKTransferInfoTest, TheDownloadRequestOfEachEdition) {
     EXPECT_EQ(request->fileSize, 123456789012);
     EXPECT_EQ(request->from, "f");
     EXPECT_EQ(request->deliveryDownloadUrl, "https://d");
-    EXPECT_EQ(request->extractDownloadUrlString + request->extractDownloadPassword,
-              isPublic ? "" : "https://xsecret");
+    EXPECT_EQ(request->extractDownloadUrlString + request->extractDownloadPassword, "https://xsecret")
+        << "both editions unzip archive entries for download";
   }
 }
 

@@ -378,7 +378,8 @@ void QKTransferTask::setFileSizeByMetadataVersionPrivate(SizeCompletion completi
 void QKTransferTask::setFileSizeByMetadataVersionPublic(SizeCompletion completion) {
   const QKTaskInfoFields fields = taskInfo_->snapshot();
   // Share-link and archive entries are fetched by their own addresses.
-  if (!fields.deliveryDownloadUrl.empty() || !fields.pkgExtractUrl.empty()) {
+  if (!fields.deliveryDownloadUrl.empty() || !fields.pkgExtractUrl.empty() ||
+      !fields.extractDownloadUrlString.empty()) {
     completion();
     return;
   }

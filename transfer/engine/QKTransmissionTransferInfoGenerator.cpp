@@ -119,5 +119,9 @@ std::shared_ptr<QKTransferInfo>
 QKTransmissionTransferInfoGenerator::downloadTransferInfoWithFileModelVersionPublic(
     const std::shared_ptr<QKFileListModel>& model) {
   if (!model) return nullptr;
-  return downloadRequest(*model);
+  auto request = downloadRequest(*model);
+  // Entries the current archive interface unzipped for download.
+  request->extractDownloadUrlString = text(model->extractDownloadUrlString);
+  request->extractDownloadPassword = text(model->extractPassword);
+  return request;
 }
