@@ -247,7 +247,7 @@ TEST_P(QKVideoPlayerViewControllerTest, TheVideoTranscodesThenStreamsAndPlays) {
   EXPECT_EQ(platform::writeViewPNG(*playerWindow_, pictureNamed("landscape")), std::nullopt);
   control->landScapeControlView()->lockButtonTaped();
   EXPECT_TRUE(player->isLockedScreen());
-  control->landScapeControlView()->landScapeBackButtonTaped();
+  control->landScapeControlView()->backButtonTaped();
   EXPECT_FALSE(player->isFullScreen());
   EXPECT_FALSE(player->isLockedScreen());
 
