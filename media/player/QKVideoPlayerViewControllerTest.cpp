@@ -278,6 +278,15 @@ TEST_P(QKVideoPlayerViewControllerTest, TheVideoTranscodesThenStreamsAndPlays) {
   EXPECT_FALSE(player->isFullScreen());
   EXPECT_FALSE(control->portraitControlView()->isHidden());
   EXPECT_LT(playerWindow_->bounds().size.width, playerWindow_->bounds().size.height);
+  // The more sheet closes when the device turns the player to full screen.
+  control->_showControlViewWithAnimated(false);
+  playerWindow_->layoutIfNeeded();
+  ASSERT_TRUE(qktest::tap(control->portraitControlView()->moreButton()));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return screen->moreActionSheet()->isShown(); }));
+  (void)application.deviceDidChangeOrientation(platform::UIDeviceOrientation::LandscapeLeft);
+  EXPECT_TRUE(qktest::pumpUntil([&] { return !screen->moreActionSheet()->isShown(); }));
+  (void)application.deviceDidChangeOrientation(platform::UIDeviceOrientation::Portrait);
+  EXPECT_FALSE(player->isFullScreen());
 
   // A pinch out fills, a pinch in fits, as the container's pinch reports it.
   std::shared_ptr<platform::UIPinchGestureRecognizer> pinch;
