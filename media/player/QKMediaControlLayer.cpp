@@ -6,6 +6,7 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/media/MediaTimeFormatter.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/UIImageView.h"
 #include "platform/ui/CALayer.h"
 
 QK_CLASS(QKMediaControlLayer, platform::UIView);
@@ -36,6 +37,16 @@ std::shared_ptr<platform::UILabel> whiteLabel(platform::CGFloat size, bool centr
   return label;
 }
 
+// A bar over the picture: its shadow stretched behind its buttons, which
+// still take touches.
+std::shared_ptr<platform::UIView> qk_mediaShadowBar(std::shared_ptr<platform::UIImage> shadow) {
+  auto bar = std::make_shared<platform::UIImageView>();
+  bar->setImage(std::move(shadow));
+  bar->setContentMode(platform::UIViewContentMode::ScaleToFill);
+  bar->setUserInteractionEnabled(true);
+  return bar;
+}
+
 std::string timeText(double seconds) {
   return platform::mediaConvertTimeSecond(static_cast<long>(std::trunc(seconds)));
 }
@@ -44,10 +55,8 @@ std::string timeText(double seconds) {
 
 void QKMediaControlLayer::makeSharedViews(bool largeMiddleButtons) {
   auto self = sharedAs<QKMediaControlLayer>();
-  topToolView_ = std::make_shared<platform::UIView>();
-  topToolView_->setBackgroundColor(platform::UIColor::colorWithWhite(0, 0.35));
-  bottomToolView_ = std::make_shared<platform::UIView>();
-  bottomToolView_->setBackgroundColor(platform::UIColor::colorWithWhite(0, 0.35));
+  topToolView_ = qk_mediaShadowBar(platform::mediaTopShadowImage());
+  bottomToolView_ = qk_mediaShadowBar(platform::mediaBottomShadowImage());
   titleLabel_ = whiteLabel(15, false);
   namespace images = platform::media_images;
   playButton_ = qk_mediaLayerButton(self, largeMiddleButtons ? images::kPlay : images::kSmallPlay,

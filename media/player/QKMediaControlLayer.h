@@ -36,7 +36,8 @@ class QKMediaControlLayer : public platform::UIView, public platform::MediaSlide
   void playOrPause();
   bool shouldResponseGestureWithPoint(const platform::CGPoint& point, platform::MediaGestureType type);
 
-  void backButtonTaped();
+  // Runs the back block; the landscape layer leaves full screen instead.
+  virtual void backButtonTaped();
   void moreButtonTaped();
   void playButtonTaped();
   void pauseButtonTaped();

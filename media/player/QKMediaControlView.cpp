@@ -66,10 +66,10 @@ void QKMediaControlView::_prepare() {
   for (QKMediaControlLayer* layer : {static_cast<QKMediaControlLayer*>(portrait_.get()),
                                      static_cast<QKMediaControlLayer*>(audio_.get())}) {
     layer->backButtonTapedBlock = [weak] {
-      if (auto self = weak.lock(); self && self->backButtonTaped) self->backButtonTaped();
+      if (auto self = weak.lock()) self->_handleBackButtonTaped();
     };
     layer->moreButtonTapedBlock = [weak] {
-      if (auto self = weak.lock(); self && self->moreButtonTaped) self->moreButtonTaped();
+      if (auto self = weak.lock()) self->_handleMoreButtonTaped();
     };
   }
   activity_ = std::make_shared<platform::MediaLoadingView>();
@@ -461,3 +461,24 @@ void QKMediaControlView::videoPlayerOrientationDidChange(const platform::MediaOr
 }
 
 void QKMediaControlView::lockedVideoPlayer(bool) { _showControlViewWithAnimated(true); }
+
+void QKMediaControlView::_handleBackButtonTaped() {
+  if (backButtonTaped) backButtonTaped();
+}
+
+void QKMediaControlView::_handleMoreButtonTaped() {
+  if (moreButtonTaped) moreButtonTaped();
+}
+
+// A sound keeps its own layer: the video's portrait layer never shows over it.
+void QKMediaControlView::playerDidAppearInScrollView() {
+  auto player = this->player();
+  if (!player || controlType_ == 0 || player->stopWhileNotVisible() || player->isFullScreen()) return;
+  portrait_->setHidden(false);
+}
+
+void QKMediaControlView::playerDidDisappearInScrollView() {
+  auto player = this->player();
+  if (!player || controlType_ == 0 || player->stopWhileNotVisible() || player->isFullScreen()) return;
+  portrait_->setHidden(true);
+}

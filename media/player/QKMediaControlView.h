@@ -64,6 +64,8 @@ class QKMediaControlView : public platform::UIView, public platform::MediaPlayer
   void _hideFastView();
   void volumeChanged(float volume);
   void failButtonTaped();
+  void _handleBackButtonTaped();
+  void _handleMoreButtonTaped();
 
   // The package's calls.
   bool gestureTriggerCondition(platform::MediaGestureType type, const platform::CGPoint& point) override;
@@ -82,6 +84,8 @@ class QKMediaControlView : public platform::UIView, public platform::MediaPlayer
   void videoPlayerOrientationWillChange(const platform::MediaOrientationObserver& observer) override;
   void videoPlayerOrientationDidChange(const platform::MediaOrientationObserver& observer) override;
   void lockedVideoPlayer(bool locked) override;
+  void playerDidAppearInScrollView() override;
+  void playerDidDisappearInScrollView() override;
 
   void layoutSubviews() override;
 

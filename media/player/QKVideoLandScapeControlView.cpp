@@ -49,7 +49,7 @@ void QKVideoLandScapeControlView::_prepare() {
   makeSharedViews(false);
   using Action = void (QKMediaControlLayer::*)();
   backButton_ = qk_mediaLayerButton(self, platform::media_images::kFullScreenBack,
-                                    static_cast<Action>(&QKVideoLandScapeControlView::landScapeBackButtonTaped));
+                                    &QKMediaControlLayer::backButtonTaped);
   lockBtn_ = qk_mediaLayerButton(self, platform::media_images::kUnlock,
                                  static_cast<Action>(&QKVideoLandScapeControlView::lockButtonTaped));
   lockBtn_->setImage(platform::UIImage::imageNamed(platform::media_images::kLock), platform::UIControlStateSelected);
@@ -124,7 +124,7 @@ void QKVideoLandScapeControlView::hideControlView() {
   layOutNow();
 }
 
-void QKVideoLandScapeControlView::landScapeBackButtonTaped() {
+void QKVideoLandScapeControlView::backButtonTaped() {
   lockBtn_->setSelected(false);
   if (auto player = this->player()) {
     player->enterFullScreen(false, true);

@@ -19,8 +19,8 @@ class QKVideoLandScapeControlView : public QKMediaControlLayer {
   void showControlView() override;
   void hideControlView() override;
   void layoutSubviews() override;
-  // Leaves full screen and unlocks.
-  void landScapeBackButtonTaped();
+  // Leaves full screen and unlocks; no block.
+  void backButtonTaped() override;
   void lockButtonTaped();
 
   const std::shared_ptr<platform::UIButton>& lockBtn() const { return lockBtn_; }

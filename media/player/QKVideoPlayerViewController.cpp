@@ -128,8 +128,8 @@ void QKVideoPlayerViewController::_prepare() {
   };
   playerControlView_->setFastViewAnimated(true);
 
-  loadGifImageView_ = std::make_shared<platform::UIImageView>();
-  loadGifImageView_->setImage(platform::UIImage::imageNamed("qk_video_loading"));
+  loadGifImageView_ = std::make_shared<QKVideoLoadingImageView>();
+  loadGifImageView_->setImage(QKVideoLoadingImageView::turningImage(platform::UIImage::imageNamed("qk_video_loading")));
   loadGifImageView_->setHidden(true);
   loadLabel_ = std::make_shared<platform::UILabel>();
   loadLabel_->setText(playerText("Video transcoding..."));
@@ -207,6 +207,7 @@ void QKVideoPlayerViewController::viewWillDisappear(bool animated) {
   if (!navigationController() || !navigationController()->topViewController() ||
       navigationController()->topViewController().get() != this) {
     *retryCancelled_ = true;
+    if (loadGifImageView_) loadGifImageView_->stopTurning();
   }
 }
 
@@ -367,6 +368,11 @@ void QKVideoPlayerViewController::_hideDownloadView() {
 
 void QKVideoPlayerViewController::_setLoadSubviewsHide(bool hide) {
   loadGifImageView_->setHidden(hide);
+  if (hide) {
+    if (loadGifImageView_) loadGifImageView_->stopTurning();
+  } else {
+    loadGifImageView_->startTurning();
+  }
   loadLabel_->setHidden(hide);
   loadBackButton_->setHidden(hide);
   view()->setNeedsLayout();

@@ -7,6 +7,7 @@
 
 #include "foundation/ui/QKNavigationControllerHelper.h"
 #include "media/player/QKMediaControlView.h"
+#include "media/player/QKVideoLoadingImageView.h"
 #include "media/player/QKVideoPlayerActions.h"
 #include "platform/foundation/Value.h"
 #include "platform/media/MediaPlayerController.h"
@@ -68,7 +69,7 @@ class QKVideoPlayerViewController : public QKBaseBackViewController,
   const std::shared_ptr<QKMediaControlView>& playerControlView() const { return playerControlView_; }
   const std::shared_ptr<platform::UIView>& statusBarView() const { return statusBarView_; }
   const std::shared_ptr<platform::UIView>& playerContainerView() const { return playerContainerView_; }
-  const std::shared_ptr<platform::UIImageView>& loadGifImageView() const { return loadGifImageView_; }
+  const std::shared_ptr<QKVideoLoadingImageView>& loadGifImageView() const { return loadGifImageView_; }
   const std::shared_ptr<platform::UILabel>& loadLabel() const { return loadLabel_; }
   const std::shared_ptr<platform::UIButton>& loadBackButton() const { return loadBackButton_; }
   const std::shared_ptr<platform::UIView>& downloadingView() const { return downloadingView_; }
@@ -119,7 +120,7 @@ class QKVideoPlayerViewController : public QKBaseBackViewController,
   std::shared_ptr<platform::UIView> playerContainerView_;
   std::shared_ptr<QKMediaControlView> playerControlView_;
   std::shared_ptr<platform::MediaPlayerController> mediaPlayerController_;
-  std::shared_ptr<platform::UIImageView> loadGifImageView_;
+  std::shared_ptr<QKVideoLoadingImageView> loadGifImageView_;
   std::shared_ptr<platform::UILabel> loadLabel_;
   std::shared_ptr<platform::UIButton> loadBackButton_;
   std::shared_ptr<platform::UIView> downloadingView_;

@@ -20,6 +20,9 @@
 #include "media/player/QKVideoPlayerActions.h"
 #include "platform/graphics/CGImage.h"
 #include "platform/media/MediaPlaybackManager.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UICollectionView.h"
+#include "platform/ui/UIDevice.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
@@ -49,6 +52,11 @@ class PlayerDownloads : public QKMediatorObject, public virtual QKTransmissionSe
   void addPreviewTransmissionWithFileModel(const FileModel&, QKTransmissionCallBack completion) override {
     callback() = std::move(completion);
   }
+  static int& downloads() {
+    static int count = 0;
+    return count;
+  }
+  void addDownloadTransmissionWithFileModel(const FileModel&) override { ++downloads(); }
 };
 QK_CLASS(PlayerDownloads, QKMediatorObject, QKTransmissionServiceProtocol);
 
@@ -178,7 +186,16 @@ TEST_P(QKVideoPlayerViewControllerTest, TheVideoTranscodesThenStreamsAndPlays) {
   ASSERT_TRUE(qktest::pumpUntil([&] { return !screen->loadLabel()->isHidden(); }));
   EXPECT_EQ(screen->loadLabel()->text(), "Video transcoding...");
   EXPECT_EQ(platform::writeViewPNG(*playerWindow_, pictureNamed("transcoding")), std::nullopt);
+  // The loading picture turns while the server transcodes.
+  EXPECT_TRUE(screen->loadGifImageView()->isTurning());
+  ASSERT_TRUE(screen->loadGifImageView()->image());
+  EXPECT_EQ(screen->loadGifImageView()->image()->images().size(), size_t{QKVideoLoadingImageView::kFrames});
+  const long firstFrame = screen->loadGifImageView()->shownFrame();
+  EXPECT_TRUE(qktest::pumpUntil([&] { return screen->loadGifImageView()->shownFrame() != firstFrame; }));
+  playerWindow_->layoutIfNeeded();
+  EXPECT_EQ(platform::writeViewPNG(*playerWindow_, pictureNamed("transcoding-turned")), std::nullopt);
   ASSERT_TRUE(qktest::pumpUntil([&] { return screen->loadLabel()->isHidden(); }, std::chrono::seconds(15)));
+  EXPECT_FALSE(screen->loadGifImageView()->isTurning());
   EXPECT_EQ(server().requestsTo("/v2/av_stat").size(), 2u);
   auto& player = screen->mediaPlayerController();
   ASSERT_TRUE(qktest::pumpUntil([&] { return near(pixelOfPicture(*screen), qktest::refDemoVideoColour(0)); }))
@@ -218,6 +235,7 @@ TEST_P(QKVideoPlayerViewControllerTest, TheVideoTranscodesThenStreamsAndPlays) {
   EXPECT_NE(control->fastTimeLabel()->text().find(" / 00:06"), std::string::npos);
   player->handlePan(platform::UIGestureRecognizerState::Ended, {80, 100}, {0, 0});
   EXPECT_EQ(control->sumTime(), 0);
+  EXPECT_TRUE(qktest::pumpUntil([&] { return control->fastView()->isHidden(); })) << "the target leaves after the pan";
 
   // Full screen: the landscape layer and its lock.
   player->enterFullScreen(true, false);
@@ -229,9 +247,46 @@ TEST_P(QKVideoPlayerViewControllerTest, TheVideoTranscodesThenStreamsAndPlays) {
   EXPECT_EQ(platform::writeViewPNG(*playerWindow_, pictureNamed("landscape")), std::nullopt);
   control->landScapeControlView()->lockButtonTaped();
   EXPECT_TRUE(player->isLockedScreen());
-  control->landScapeControlView()->landScapeBackButtonTaped();
+  control->landScapeControlView()->backButtonTaped();
   EXPECT_FALSE(player->isFullScreen());
   EXPECT_FALSE(player->isLockedScreen());
+
+  // Turning the device does the same: landscape shows the landscape layer
+  // over the whole turned window, a locked screen stays in it, portrait
+  // brings the portrait layer back.
+  auto& application = platform::UIApplication::sharedApplication();
+  (void)application.deviceDidChangeOrientation(platform::UIDeviceOrientation::LandscapeLeft);
+  ASSERT_TRUE(player->isFullScreen());
+  EXPECT_FALSE(control->landScapeControlView()->isHidden());
+  EXPECT_TRUE(control->portraitControlView()->isHidden());
+  EXPECT_GT(playerWindow_->bounds().size.width, playerWindow_->bounds().size.height);
+  EXPECT_EQ(player->containerView()->frame().size.width, playerWindow_->bounds().size.width);
+  control->_showControlViewWithAnimated(false);
+  playerWindow_->layoutIfNeeded();
+  EXPECT_EQ(platform::writeViewPNG(*playerWindow_, pictureNamed("turned")), std::nullopt);
+  ASSERT_TRUE(qktest::tap(control->landScapeControlView()->lockBtn()));
+  EXPECT_TRUE(player->isLockedScreen());
+  playerWindow_->layoutIfNeeded();
+  EXPECT_EQ(control->landScapeControlView()->topToolView()->alpha(), 0) << "a locked screen shows only its lock";
+  EXPECT_EQ(platform::writeViewPNG(*playerWindow_, pictureNamed("locked")), std::nullopt);
+  (void)application.deviceDidChangeOrientation(platform::UIDeviceOrientation::Portrait);
+  EXPECT_TRUE(player->isFullScreen());
+  ASSERT_TRUE(qktest::tap(control->landScapeControlView()->lockBtn()));
+  EXPECT_FALSE(player->isLockedScreen());
+  (void)application.deviceDidChangeOrientation(platform::UIDeviceOrientation::LandscapeRight);
+  (void)application.deviceDidChangeOrientation(platform::UIDeviceOrientation::Portrait);
+  EXPECT_FALSE(player->isFullScreen());
+  EXPECT_FALSE(control->portraitControlView()->isHidden());
+  EXPECT_LT(playerWindow_->bounds().size.width, playerWindow_->bounds().size.height);
+  // The more sheet closes when the device turns the player to full screen.
+  control->_showControlViewWithAnimated(false);
+  playerWindow_->layoutIfNeeded();
+  ASSERT_TRUE(qktest::tap(control->portraitControlView()->moreButton()));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return screen->moreActionSheet()->isShown(); }));
+  (void)application.deviceDidChangeOrientation(platform::UIDeviceOrientation::LandscapeLeft);
+  EXPECT_TRUE(qktest::pumpUntil([&] { return !screen->moreActionSheet()->isShown(); }));
+  (void)application.deviceDidChangeOrientation(platform::UIDeviceOrientation::Portrait);
+  EXPECT_FALSE(player->isFullScreen());
 
   // A pinch out fills, a pinch in fits, as the container's pinch reports it.
   std::shared_ptr<platform::UIPinchGestureRecognizer> pinch;
@@ -291,6 +346,43 @@ TEST_P(QKVideoPlayerViewControllerTest, TheSoundShowsTheAudioLayerAndPlays) {
   qktest::pumpFor(std::chrono::milliseconds(300));
   playerWindow_->layoutIfNeeded();
   EXPECT_EQ(platform::writeViewPNG(*playerWindow_, pictureNamed("sheet")), std::nullopt);
+
+  // Its download records the statistics event, then queues the copy.
+  auto analysis = platform::Runtime::classNamed("QKAnalysis");
+  ASSERT_TRUE(analysis);
+  const char* selector = "recordDefaultEventWithStatType:type:pathType:";
+  ASSERT_TRUE(analysis->classMethod(selector));
+  const platform::Method kept = *analysis->classMethod(selector);
+  std::vector<std::vector<platform::Value>> events;
+  platform::Runtime::replaceClassMethod(analysis, {selector, 3, [&](const platform::Receiver&, platform::Arguments args) {
+                                                     events.emplace_back(args.begin(), args.end());
+                                                     return platform::Value();
+                                                   }});
+  auto& services = QKMServiceManager::sharedManager();
+  const auto saved = services.implClassNameForProtocolName("QKTransmissionServiceProtocol");
+  services.rebindServiceForTesting(platform::Runtime::protocolNamed("QKTransmissionServiceProtocol"),
+                                   platform::Runtime::classNamed("PlayerDownloads"));
+  PlayerDownloads::downloads() = 0;
+  ASSERT_TRUE(screen->moreActionSheet()->collectionView()->selectItemByTouch({0, 0}));
+  const bool heard = qktest::pumpUntil([&] { return PlayerDownloads::downloads() == 1; });
+  platform::Runtime::replaceClassMethod(analysis, kept);
+  if (saved) services.rebindServiceForTesting(platform::Runtime::protocolNamed("QKTransmissionServiceProtocol"),
+                                              platform::Runtime::classNamed(*saved));
+  ASSERT_TRUE(heard);
+  ASSERT_EQ(events.size(), 1u);
+  ASSERT_EQ(events[0].size(), 3u);
+  ASSERT_TRUE(events[0][0].string() && events[0][1].string());
+  EXPECT_EQ(*events[0][0].string(), "halvex_file__browser_hit");
+  EXPECT_EQ(*events[0][1].string(), "offline");
+  EXPECT_TRUE(events[0][2].isNil()) << "no path type";
+
+  // A sound does not turn with the device.
+  (void)platform::UIApplication::sharedApplication().deviceDidChangeOrientation(
+      platform::UIDeviceOrientation::LandscapeLeft);
+  EXPECT_FALSE(screen->mediaPlayerController()->isFullScreen());
+  EXPECT_FALSE(control->audioControlView()->isHidden());
+  (void)platform::UIApplication::sharedApplication().deviceDidChangeOrientation(
+      platform::UIDeviceOrientation::Portrait);
 }
 
 // Leaving while the server transcodes ends the retries.

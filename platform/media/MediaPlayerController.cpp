@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/KeyValueObserving.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIPanGestureRecognizer.h"
 #include "platform/ui/UIPinchGestureRecognizer.h"
 #include "platform/ui/UIScreen.h"
+#include "platform/ui/UIScrollView.h"
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/UIWindow.h"
 
@@ -50,6 +52,8 @@ MediaPlayerController::MediaPlayerController(std::shared_ptr<MediaPlaybackManage
 }
 
 MediaPlayerController::~MediaPlayerController() {
+  NSNotificationCenter::defaultCenter().removeObserver(this);
+  if (auto scroll = scrollView_.lock(); scroll && scrollObserver_) removeObserver(*scroll, *scrollObserver_, "frame");
   manager_->playerPlayStateChanged = nullptr;
   manager_->playerLoadStateChanged = nullptr;
   manager_->playerPlayTimeChanged = nullptr;
@@ -94,6 +98,14 @@ void MediaPlayerController::installGestures() {
   addObserver(*containerView_, frameObserver, "frame", KeyValueObservingOptions::New);
   // The observer lives as long as the controller.
   frameObserver_ = frameObserver;
+
+  NSNotificationCenter::defaultCenter().addObserver(this, kDeviceOrientationDidChangeNotification,
+                                                    [weak](const NSNotification&) {
+                                                      if (auto self = weak.lock()) {
+                                                        self->deviceOrientationDidChange(
+                                                            UIDevice::currentDevice().orientation());
+                                                      }
+                                                    });
 
   manager_->playerPrepareToPlay = [weak](MediaPlaybackManager&) {
     auto self = weak.lock();
@@ -195,6 +207,65 @@ void MediaPlayerController::enterFullScreen(bool fullScreen, bool) {
   layOut();
   if (auto* view = control()) view->videoPlayerOrientationDidChange(*observer_);
   if (orientationDidChange) orientationDidChange(*this, fullScreen);
+}
+
+void MediaPlayerController::setScrollView(const std::shared_ptr<UIScrollView>& scrollView) {
+  if (auto old = scrollView_.lock(); old && scrollObserver_) removeObserver(*old, *scrollObserver_, "frame");
+  scrollView_ = scrollView;
+  scrollObserver_.reset();
+  visibleInScrollView_ = true;
+  if (!scrollView) return;
+  std::weak_ptr<MediaPlayerController> weak = sharedAs<MediaPlayerController>();
+  // A scroll moves the scroll view's bounds, which it announces as its frame.
+  scrollObserver_ = std::make_shared<ContainerFrameObserver>([weak] {
+    if (auto self = weak.lock()) self->scrollViewDidScroll();
+  });
+  addObserver(*scrollView, scrollObserver_, "frame", KeyValueObservingOptions::New);
+  visibleInScrollView_ = isVisibleInScrollView();
+}
+
+bool MediaPlayerController::isVisibleInScrollView() const {
+  auto scroll = scrollView_.lock();
+  if (!scroll) return true;
+  const CGRect inList = containerView_->convertRectToView(containerView_->bounds(), scroll.get());
+  const CGRect shown = scroll->bounds();
+  return inList.minX() < shown.maxX() && inList.maxX() > shown.minX() && inList.minY() < shown.maxY() &&
+         inList.maxY() > shown.minY();
+}
+
+void MediaPlayerController::scrollViewDidScroll() {
+  // In full screen the container has left the list.
+  if (observer_->isFullScreen()) return;
+  const bool visible = isVisibleInScrollView();
+  if (visible == visibleInScrollView_) return;
+  visibleInScrollView_ = visible;
+  if (!visible && stopWhileNotVisible_) manager_->stop();
+  auto* view = control();
+  if (!view) return;
+  if (visible) {
+    view->playerDidAppearInScrollView();
+  } else {
+    view->playerDidDisappearInScrollView();
+  }
+}
+
+bool MediaPlayerController::isFollowingDeviceOrientation() const {
+  return allowRotation_ && !lockedScreen_ && !viewControllerDisappear_;
+}
+
+void MediaPlayerController::deviceOrientationDidChange(UIDeviceOrientation orientation) {
+  if (!isFollowingDeviceOrientation() || observer_->fullScreenMode() != MediaFullScreenMode::Landscape) return;
+  switch (orientation) {
+    case UIDeviceOrientation::LandscapeLeft:
+    case UIDeviceOrientation::LandscapeRight:
+      enterFullScreen(true, true);
+      break;
+    case UIDeviceOrientation::Portrait:
+      enterFullScreen(false, true);
+      break;
+    default:
+      break;
+  }
 }
 
 void MediaPlayerController::setLockedScreen(bool locked) {

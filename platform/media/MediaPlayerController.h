@@ -7,6 +7,7 @@
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/Object.h"
 #include "platform/media/MediaPlaybackManager.h"
+#include "platform/ui/UIDevice.h"
 #include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UIView.h"
 
@@ -60,12 +61,16 @@ class MediaPlayerControlView {
   virtual void videoPlayerOrientationWillChange(const MediaOrientationObserver&) {}
   virtual void videoPlayerOrientationDidChange(const MediaOrientationObserver&) {}
   virtual void lockedVideoPlayer(bool /*locked*/) {}
+  // Playing inside a list: the player came into or went out of view as
+  // the list scrolled.
+  virtual void playerDidAppearInScrollView() {}
+  virtual void playerDidDisappearInScrollView() {}
 };
 
 // The player: a playback manager shown in a container view with a control
 // view over it, the taps, pans and pinches on it, full screen (the window
-// turns to the screen's landscape size and back), the screen lock, volume
-// and brightness. Main thread only.
+// turns to the screen's landscape size and back), following the device as
+// it turns, the screen lock, volume and brightness. Main thread only.
 class MediaPlayerController : public Object {
   QK_OBJECT(MediaPlayerController)
 
@@ -91,10 +96,20 @@ class MediaPlayerController : public Object {
   std::function<void(MediaPlayerController&, bool isFullScreen)> orientationDidChange;
 
   // YES pauses what plays and stops following rotation; NO resumes what it
-  // paused.
+  // paused and follows rotation again.
   bool isViewControllerDisappear() const { return viewControllerDisappear_; }
   void setViewControllerDisappear(bool disappear);
+  // The player turns its own view with the device, so the screen under it
+  // keeps its orientation: NO.
   bool shouldAutorotate() const { return false; }
+  // Whether a turn of the device now moves the player in or out of full
+  // screen: rotation allowed, the screen not locked, its screen visible.
+  bool isFollowingDeviceOrientation() const;
+  static constexpr const char* kDeviceOrientationDidChangeNotification = "UIDeviceOrientationDidChangeNotification";
+  // The device turned (the notification above): in the
+  // landscape full-screen mode, landscape enters full screen and portrait
+  // leaves it; face up or down and upside down change nothing.
+  void deviceOrientationDidChange(UIDeviceOrientation orientation);
 
   MediaOrientationObserver& orientationObserver() { return *observer_; }
   bool isFullScreen() const { return observer_->isFullScreen(); }
@@ -105,10 +120,21 @@ class MediaPlayerController : public Object {
   void setAllowOrentitaionRotation(bool allow) { allowRotation_ = allow; }
   bool pauseWhenAppResignActive() const { return pauseWhenResignActive_; }
   void setPauseWhenAppResignActive(bool pause) { pauseWhenResignActive_ = pause; }
-  bool stopWhileNotVisible() const { return false; }
-  // No small floating view and no list here.
+  // No small floating view here.
   bool isSmallFloatViewShow() const { return false; }
-  std::shared_ptr<UIScrollView> scrollView() const { return nullptr; }
+  // Playing inside a list: the scroll view that holds the container (held
+  // weakly; none otherwise). As it scrolls, the control view hears when the
+  // container comes into view and when it has gone out of it entirely; a
+  // player that stops while not visible stops its playback then.
+  std::shared_ptr<UIScrollView> scrollView() const { return scrollView_.lock(); }
+  void setScrollView(const std::shared_ptr<UIScrollView>& scrollView);
+  bool stopWhileNotVisible() const { return stopWhileNotVisible_; }
+  void setStopWhileNotVisible(bool stop) { stopWhileNotVisible_ = stop; }
+  // Whether some of the container lies in the scroll view's visible part
+  // (always without a scroll view).
+  bool isVisibleInScrollView() const;
+  // The list scrolled (its scroll view reports every move).
+  void scrollViewDidScroll();
 
   double currentTime() const { return manager_->currentTime(); }
   double totalTime() const { return manager_->totalTime(); }
@@ -153,6 +179,10 @@ class MediaPlayerController : public Object {
   CGRect homeFrame_;
   CGRect windowFrameBefore_;
   std::shared_ptr<KeyValueObserver> frameObserver_;
+  std::weak_ptr<UIScrollView> scrollView_;
+  std::shared_ptr<KeyValueObserver> scrollObserver_;
+  bool stopWhileNotVisible_ = false;
+  bool visibleInScrollView_ = true;
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -24,5 +25,12 @@ inline constexpr const char* kFastBackward = "media_fast_backward";
 inline constexpr const char* kVolume = "media_volume";
 inline constexpr const char* kBrightness = "media_brightness";
 }  // namespace media_images
+
+class UIImage;
+
+// The shadows behind the control bars: black, darkest at the picture's edge
+// and clear towards its middle, to be stretched over a bar.
+std::shared_ptr<UIImage> mediaTopShadowImage();
+std::shared_ptr<UIImage> mediaBottomShadowImage();
 
 }  // namespace platform

@@ -1,7 +1,9 @@
 #include "platform/media/MediaVolumeBrightnessView.h"
 
 #include <algorithm>
+#include <chrono>
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/media/MediaTimeFormatter.h"
 #include "platform/runtime/ClassBuilder.h"
@@ -33,6 +35,15 @@ void MediaVolumeBrightnessView::updateProgress(float progress, MediaVolumeBright
   setHidden(false);
   setAlpha(1);
   setNeedsLayout();
+  if (hideCancelled_) *hideCancelled_ = true;
+  auto cancelled = std::make_shared<bool>(false);
+  hideCancelled_ = cancelled;
+  std::weak_ptr<MediaVolumeBrightnessView> weak = sharedAs<MediaVolumeBrightnessView>();
+  DispatchQueue::main().after(std::chrono::milliseconds(static_cast<long long>(kShownSeconds * 1000)),
+                              [weak, cancelled] {
+                                if (*cancelled) return;
+                                if (auto self = weak.lock()) self->setHidden(true);
+                              });
 }
 
 float MediaVolumeBrightnessView::progress() const { return progressView_->progress(); }

@@ -18,7 +18,8 @@ class MediaLoadingView : public UIActivityIndicatorView {
   using UIActivityIndicatorView::UIActivityIndicatorView;
 };
 
-// Shows a volume or a brightness level with its icon. The system's own
+// Shows a volume or a brightness level with its icon, and goes 1 s after
+// the last change. The system's own
 // volume indicator is kept away while the hidden system volume view is
 // placed (here: a flag, as the desktop shows none).
 class MediaVolumeBrightnessView : public UIView {
@@ -27,6 +28,7 @@ class MediaVolumeBrightnessView : public UIView {
  public:
   MediaVolumeBrightnessView();
 
+  static constexpr double kShownSeconds = 1.0;
   void updateProgress(float progress, MediaVolumeBrightnessType type);
   MediaVolumeBrightnessType volumeBrightnessType() const { return type_; }
   float progress() const;
@@ -40,6 +42,8 @@ class MediaVolumeBrightnessView : public UIView {
   std::shared_ptr<UIImageView> iconImageView_;
   std::shared_ptr<UIProgressView> progressView_;
   MediaVolumeBrightnessType type_ = MediaVolumeBrightnessType::Volume;
+  // Set to end the pending hiding.
+  std::shared_ptr<bool> hideCancelled_;
   bool systemVolumeViewPlaced_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/Subprocess.h"
 #include "platform/runtime/ClassBuilder.h"
@@ -23,6 +24,8 @@ namespace platform {
 QK_CLASS(UIApplication, UIResponder);
 
 namespace {
+
+constexpr const char* kDeviceOrientationDidChangeNotification = "UIDeviceOrientationDidChangeNotification";
 
 // The desktop's opener takes the schemes it has handlers for, as one
 // argument: the address never reaches a shell.
@@ -131,7 +134,11 @@ void UIApplication::setKeyWindow(const std::shared_ptr<UIWindow>& window) {
 namespace platform {
 
 bool UIApplication::deviceDidChangeOrientation(UIDeviceOrientation orientation) {
+  const bool deviceTurned = UIDevice::currentDevice().orientation() != orientation;
   UIDevice::currentDevice().setOrientation(orientation);
+  // Whoever follows the device itself hears of it, whatever the interface
+  // does next.
+  if (deviceTurned) NSNotificationCenter::defaultCenter().postNotificationName(kDeviceOrientationDidChangeNotification);
   UIInterfaceOrientation turned;
   UIInterfaceOrientationMask bit;
   switch (orientation) {
