@@ -13,7 +13,9 @@
 #include "links/settings/QKDeliveryWaterMarkSettingViewController.h"
 #include "links/settings/QKPasswordTableViewCell.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/graphics/UIFont.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/UILabel.h"
 #include "platform/ui/UIKeyboard.h"
 #include "platform/ui/UISwitch.h"
 #include "platform/ui/UITextField.h"
@@ -47,6 +49,15 @@ std::shared_ptr<QKSwitchTableViewCell> kindSwitchRow(const char* title, std::fun
   cell->setSelectionStyle(platform::UITableViewCellSelectionStyle::None);
   cell->setTitle(kindSettingText(title));
   cell->setSwitchStateChangedBlock(std::move(block));
+  return cell;
+}
+
+// A long switch title wraps onto a second line rather than losing its middle.
+std::shared_ptr<QKSwitchTableViewCell> kindLongSwitchRow(const char* title, std::function<void(bool)> block) {
+  auto cell = kindSwitchRow(title, std::move(block));
+  cell->leftTitleLabel()->setNumberOfLines(2);
+  cell->leftTitleLabel()->setLineBreakMode(platform::NSLineBreakMode::kByWordWrapping);
+  cell->leftTitleLabel()->setFont(platform::UIFont::systemFontOfSize(14));
   return cell;
 }
 
@@ -462,7 +473,7 @@ QKRedazEvudeDeliverySettingController::~QKRedazEvudeDeliverySettingController() 
 
 const std::shared_ptr<QKSwitchTableViewCell>& QKRedazEvudeDeliverySettingController::needNumberTableViewCell() {
   if (!needNumberTableViewCell_) {
-    needNumberTableViewCell_ = kindSwitchRow("Recipients need to fill in the mailbox or mobile phone number",
+    needNumberTableViewCell_ = kindLongSwitchRow("Recipients need to fill in the mailbox or mobile phone number",
                                              QK_REDAZ_SWITCH_BLOCK({
                                                self->delivery()->receiverSetting = on ? 1 : 0;
                                                self->reloadView();
@@ -473,7 +484,7 @@ const std::shared_ptr<QKSwitchTableViewCell>& QKRedazEvudeDeliverySettingControl
 
 const std::shared_ptr<QKSwitchTableViewCell>& QKRedazEvudeDeliverySettingController::needVerifyCodeTableViewCell() {
   if (!needVerifyCodeTableViewCell_) {
-    needVerifyCodeTableViewCell_ = kindSwitchRow(
+    needVerifyCodeTableViewCell_ = kindLongSwitchRow(
         "Request email/sms verification code", QK_REDAZ_SWITCH_BLOCK(self->delivery()->receiverSetting = on ? 2 : 1));
   }
   return needVerifyCodeTableViewCell_;
