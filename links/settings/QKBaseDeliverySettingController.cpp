@@ -28,6 +28,7 @@
 #include "foundation/ui/QKTableViewHelper.h"
 #include "links/settings/QKDeliverySettingColors.h"
 #include "links/settings/QKDeliverySettingGroupSectionView.h"
+#include "links/settings/QKDeliverySettingRows.h"
 #include "links/settings/QKDeliverySettingTipsHeaderView.h"
 #include "links/settings/QKPasswordTableViewCell.h"
 #include "links/settings/QKShareValidityDateView.h"
@@ -71,21 +72,6 @@ bool blankText(const std::optional<std::string>& text) {
 }
 
 bool modeHolds(const std::string& mode, char letter) { return mode.find(letter) != std::string::npos; }
-
-std::shared_ptr<QKSwitchTableViewCell> baseSwitchRow(const char* title, std::function<void(bool)> block) {
-  auto cell = std::make_shared<QKSwitchTableViewCell>();
-  cell->setSelectionStyle(platform::UITableViewCellSelectionStyle::None);
-  cell->setTitle(baseSettingText(title));
-  cell->setSwitchStateChangedBlock(std::move(block));
-  return cell;
-}
-
-std::shared_ptr<QKDetailTableViewCell> baseDetailRow(const char* title) {
-  auto cell = std::make_shared<QKDetailTableViewCell>();
-  cell->setIconImageHidden(true);
-  cell->setTitle(baseSettingText(title));
-  return cell;
-}
 
 std::shared_ptr<platform::UIButton> barTextButton(const std::string& title, UIColor color) {
   auto button = platform::UIButton::buttonWithType(platform::UIButtonType::Custom);
@@ -229,14 +215,14 @@ const std::shared_ptr<QKEditTextTableViewCell>& QKBaseDeliverySettingController:
 }
 
 const std::shared_ptr<QKDetailTableViewCell>& QKBaseDeliverySettingController::expiryTimeTableViewCell() {
-  if (!expiryTimeTableViewCell_) expiryTimeTableViewCell_ = baseDetailRow("expire date");
+  if (!expiryTimeTableViewCell_) expiryTimeTableViewCell_ = qk_deliverySettingDetailRow("expire date");
   return expiryTimeTableViewCell_;
 }
 
 const std::shared_ptr<QKSwitchTableViewCell>& QKBaseDeliverySettingController::passwordSwitchTableViewCell() {
   if (!passwordSwitchTableViewCell_) {
     passwordSwitchTableViewCell_ =
-        baseSwitchRow("Extraction code", QK_BASE_SWITCH_BLOCK(_handlePasswordSwitchChanged));
+        qk_deliverySettingSwitchRow("Extraction code", QK_BASE_SWITCH_BLOCK(_handlePasswordSwitchChanged));
     passwordSwitchTableViewCell_->setSwitchOn(true);
   }
   return passwordSwitchTableViewCell_;
@@ -259,7 +245,7 @@ QKBaseDeliverySettingController::passwordSettingTableViewCell() {
 }
 
 const std::shared_ptr<QKDetailTableViewCell>& QKBaseDeliverySettingController::downloadTimesTableViewCell() {
-  if (!downloadTimesTableViewCell_) downloadTimesTableViewCell_ = baseDetailRow("Allowed downloading times");
+  if (!downloadTimesTableViewCell_) downloadTimesTableViewCell_ = qk_deliverySettingDetailRow("Allowed downloading times");
   return downloadTimesTableViewCell_;
 }
 
@@ -279,14 +265,14 @@ QKBaseDeliverySettingController::alwaysLatestVersionTableViewCell() {
 
 const std::shared_ptr<QKSwitchTableViewCell>& QKBaseDeliverySettingController::previewTableViewCell() {
   if (!previewTableViewCell_) {
-    previewTableViewCell_ = baseSwitchRow("Allow previewing", QK_BASE_SWITCH_BLOCK(_handlePreviewSwitchChanged));
+    previewTableViewCell_ = qk_deliverySettingSwitchRow("Allow previewing", QK_BASE_SWITCH_BLOCK(_handlePreviewSwitchChanged));
   }
   return previewTableViewCell_;
 }
 
 const std::shared_ptr<QKSwitchTableViewCell>& QKBaseDeliverySettingController::uploadTableViewCell() {
   if (!uploadTableViewCell_) {
-    uploadTableViewCell_ = baseSwitchRow("Allow uploading", QK_BASE_SWITCH_BLOCK(_handleUploadSwitchChanged));
+    uploadTableViewCell_ = qk_deliverySettingSwitchRow("Allow uploading", QK_BASE_SWITCH_BLOCK(_handleUploadSwitchChanged));
   }
   return uploadTableViewCell_;
 }
@@ -294,7 +280,7 @@ const std::shared_ptr<QKSwitchTableViewCell>& QKBaseDeliverySettingController::u
 const std::shared_ptr<QKSwitchTableViewCell>& QKBaseDeliverySettingController::downloadTableViewCell() {
   if (!downloadTableViewCell_) {
     downloadTableViewCell_ =
-        baseSwitchRow("Allow downloading", QK_BASE_SWITCH_BLOCK(_handleDownloadSwitchChanged));
+        qk_deliverySettingSwitchRow("Allow downloading", QK_BASE_SWITCH_BLOCK(_handleDownloadSwitchChanged));
   }
   return downloadTableViewCell_;
 }
@@ -302,7 +288,7 @@ const std::shared_ptr<QKSwitchTableViewCell>& QKBaseDeliverySettingController::d
 const std::shared_ptr<QKSwitchTableViewCell>& QKBaseDeliverySettingController::enableOnlySigninedTableViewCell() {
   if (!enableOnlySigninedTableViewCell_) {
     enableOnlySigninedTableViewCell_ =
-        baseSwitchRow("Only use after login", QK_BASE_SWITCH_BLOCK(_handleEnableOnlySigninedSwitchChanged));
+        qk_deliverySettingSwitchRow("Only use after login", QK_BASE_SWITCH_BLOCK(_handleEnableOnlySigninedSwitchChanged));
   }
   return enableOnlySigninedTableViewCell_;
 }
@@ -340,10 +326,6 @@ void QKBaseDeliverySettingController::viewDidLoad() {
   prepare();
   placeSubViews();
   prepareData();
-}
-
-void QKBaseDeliverySettingController::viewDidAppear(bool animated) {
-  QKBaseLoadingViewController::viewDidAppear(animated);
 }
 
 void QKBaseDeliverySettingController::prepare() {
@@ -538,29 +520,20 @@ void QKBaseDeliverySettingController::_handleAlwaysLatestVersionSwitchChanged(bo
 }
 
 void QKBaseDeliverySettingController::_handlePreviewSwitchChanged(bool on) {
-  if (!on) {
-    delivery_->removeOneMode(QKDelivery::kPreviewMode);
-    return;
-  }
-  delivery_->addOneMode(QKDelivery::kPreviewMode);
-  if (!deliveryStatus_ || !deliveryStatus_->mustApproval) return;
-  const std::string allowed =
-      QKDeliveryHelper::deliveryModeWithDelivery(nullptr, deliveryType_, fileModel_, deliveryRule_);
-  if (modeHolds(allowed, 'w')) {
-    uploadTableViewCell()->setSwitchOn(false);
-    delivery_->removeOneMode(QKDelivery::kUploadMode);
-    _modifyDelivery(delivery_, true);
-  }
-  reloadSecuritySection();
-  tableView()->reloadData();
+  handleReadingRightChanged(QKDelivery::kPreviewMode, on);
 }
 
 void QKBaseDeliverySettingController::_handleDownloadSwitchChanged(bool on) {
+  handleReadingRightChanged(QKDelivery::kDownloadMode, on);
+}
+
+// Preview and download: under approval either one excludes upload.
+void QKBaseDeliverySettingController::handleReadingRightChanged(unsigned mode, bool on) {
   if (!on) {
-    delivery_->removeOneMode(QKDelivery::kDownloadMode);
+    delivery_->removeOneMode(mode);
     return;
   }
-  delivery_->addOneMode(QKDelivery::kDownloadMode);
+  delivery_->addOneMode(mode);
   if (!deliveryStatus_ || !deliveryStatus_->mustApproval) return;
   const std::string allowed =
       QKDeliveryHelper::deliveryModeWithDelivery(nullptr, deliveryType_, fileModel_, deliveryRule_);

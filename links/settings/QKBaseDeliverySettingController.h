@@ -137,7 +137,6 @@ class QKBaseDeliverySettingController : public QKBaseLoadingViewController,
   std::string kindName() const;
 
   void viewDidLoad() override;
-  void viewDidAppear(bool animated) override;
   void viewWillLayoutSubviews() override;
   void didReloadData() override { prepareData(); }
 
@@ -227,6 +226,7 @@ class QKBaseDeliverySettingController : public QKBaseLoadingViewController,
   std::weak_ptr<QKBaseDeliverySettingController> weakBase();
 
  private:
+  void handleReadingRightChanged(unsigned mode, bool on);
   void _reloadPassword();
   void _reloadDownloadTimes();
   void _reloadMirrorVersion();

@@ -10,6 +10,7 @@
 #include "links/model/QKDelivery.h"
 #include "links/model/QKDeliverySecurity.h"
 #include "links/model/QKDeliverySettings.h"
+#include "links/settings/QKDeliverySettingRows.h"
 #include "links/settings/QKDeliveryWaterMarkSettingViewController.h"
 #include "links/settings/QKPasswordTableViewCell.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -44,27 +45,12 @@ std::shared_ptr<platform::UITableViewCell> kindCellAt(const QKBaseDeliverySettin
   return cells[static_cast<size_t>(row)];
 }
 
-std::shared_ptr<QKSwitchTableViewCell> kindSwitchRow(const char* title, std::function<void(bool)> block) {
-  auto cell = std::make_shared<QKSwitchTableViewCell>();
-  cell->setSelectionStyle(platform::UITableViewCellSelectionStyle::None);
-  cell->setTitle(kindSettingText(title));
-  cell->setSwitchStateChangedBlock(std::move(block));
-  return cell;
-}
-
 // A long switch title wraps onto a second line rather than losing its middle.
 std::shared_ptr<QKSwitchTableViewCell> kindLongSwitchRow(const char* title, std::function<void(bool)> block) {
-  auto cell = kindSwitchRow(title, std::move(block));
+  auto cell = qk_deliverySettingSwitchRow(title, std::move(block));
   cell->leftTitleLabel()->setNumberOfLines(2);
   cell->leftTitleLabel()->setLineBreakMode(platform::NSLineBreakMode::kByWordWrapping);
   cell->leftTitleLabel()->setFont(platform::UIFont::systemFontOfSize(14));
-  return cell;
-}
-
-std::shared_ptr<QKDetailTableViewCell> kindDetailRow(const char* title) {
-  auto cell = std::make_shared<QKDetailTableViewCell>();
-  cell->setIconImageHidden(true);
-  cell->setTitle(kindSettingText(title));
   return cell;
 }
 
@@ -234,33 +220,33 @@ std::shared_ptr<QKDeliverySecurity> QKSafetyDeliverySettingController::security(
 }
 
 const std::shared_ptr<QKDetailTableViewCell>& QKSafetyDeliverySettingController::readTimesTableViewCell() {
-  if (!readTimesTableViewCell_) readTimesTableViewCell_ = kindDetailRow("Preview times");
+  if (!readTimesTableViewCell_) readTimesTableViewCell_ = qk_deliverySettingDetailRow("Preview times");
   return readTimesTableViewCell_;
 }
 
 const std::shared_ptr<QKDetailTableViewCell>& QKSafetyDeliverySettingController::readingTimeTableViewCell() {
-  if (!readingTimeTableViewCell_) readingTimeTableViewCell_ = kindDetailRow("Preview duration");
+  if (!readingTimeTableViewCell_) readingTimeTableViewCell_ = qk_deliverySettingDetailRow("Preview duration");
   return readingTimeTableViewCell_;
 }
 
 const std::shared_ptr<QKDetailTableViewCell>& QKSafetyDeliverySettingController::addWaterMarkTableViewCell() {
-  if (!addWaterMarkTableViewCell_) addWaterMarkTableViewCell_ = kindDetailRow("Add offline watermark");
+  if (!addWaterMarkTableViewCell_) addWaterMarkTableViewCell_ = qk_deliverySettingDetailRow("Add offline watermark");
   return addWaterMarkTableViewCell_;
 }
 
 const std::shared_ptr<QKSwitchTableViewCell>& QKSafetyDeliverySettingController::fileReadOnlyTableViewCell() {
-  if (!fileReadOnlyTableViewCell_) fileReadOnlyTableViewCell_ = kindSwitchRow("Read only", QK_SAFE_SWITCH_BLOCK(readOnly));
+  if (!fileReadOnlyTableViewCell_) fileReadOnlyTableViewCell_ = qk_deliverySettingSwitchRow("Read only", QK_SAFE_SWITCH_BLOCK(readOnly));
   return fileReadOnlyTableViewCell_;
 }
 
 const std::shared_ptr<QKSwitchTableViewCell>& QKSafetyDeliverySettingController::allowPrintTableViewCell() {
-  if (!allowPrintTableViewCell_) allowPrintTableViewCell_ = kindSwitchRow("Allow print", QK_SAFE_SWITCH_BLOCK(printable));
+  if (!allowPrintTableViewCell_) allowPrintTableViewCell_ = qk_deliverySettingSwitchRow("Allow print", QK_SAFE_SWITCH_BLOCK(printable));
   return allowPrintTableViewCell_;
 }
 
 const std::shared_ptr<QKSwitchTableViewCell>& QKSafetyDeliverySettingController::deleteWhenInvalidedTableViewCell() {
   if (!deleteWhenInvalidedTableViewCell_) {
-    deleteWhenInvalidedTableViewCell_ = kindSwitchRow("Delete when invalid", QK_SAFE_SWITCH_BLOCK(autoDelete));
+    deleteWhenInvalidedTableViewCell_ = qk_deliverySettingSwitchRow("Delete when invalid", QK_SAFE_SWITCH_BLOCK(autoDelete));
   }
   return deleteWhenInvalidedTableViewCell_;
 }
@@ -380,26 +366,11 @@ void QKSafetyDeliverySettingController::_handleReadTimesCellTaped() {
   auto record = security();
   if (!record) return;
   auto number = std::make_shared<QKNumberOptionsItem>();
-  number->setTag(1);
   number->setTitle(kindSettingText("Limit preview times"));
   number->setMinimumNumber(1);
   number->setMaximumNumber(9999);
   number->setValue(record->readTimes != -1 ? std::to_string(record->readTimes) : std::string());
-  auto group = QKOptionsGroup::groupWithItems({kindNoLimitItem(), number});
-  group->setIndexOfSelectedItem(record->readTimes != -1 ? 1 : 0);
-  auto options = QKOptionsController::optionsControllerWithTitle(kindSettingText("Set preview times"));
-  options->setItemGroup(group);
-  options->setConfirmBlock([weak = std::weak_ptr<QKSafetyDeliverySettingController>(
-                                sharedAs<QKSafetyDeliverySettingController>())](const std::shared_ptr<QKOptionsGroup>& chosen) {
-    auto self = weak.lock();
-    auto security = self ? self->security() : nullptr;
-    if (!security) return;
-    auto item = chosen->selectedItem();
-    security->readTimes = item && item->tag() == 1 ? kindItemNumber(item) : -1;
-    self->_reloadLocalSecuritySection();
-    self->tableView()->reloadData();
-  });
-  options->presentFromViewController(sharedAs<QKSafetyDeliverySettingController>());
+  presentLocalCountOptions("Set preview times", number, &QKDeliverySecurityFields::readTimes);
 }
 
 void QKSafetyDeliverySettingController::_handleReadingTimeCellTaped() {
@@ -408,21 +379,29 @@ void QKSafetyDeliverySettingController::_handleReadingTimeCellTaped() {
   if (!record) return;
   const int64_t hours = record->readingTime;
   auto time = QKTimeOptionsItem::itemWithHours(hours == -1 ? 0 : static_cast<unsigned long>(std::max<int64_t>(hours, 0)));
-  time->setTag(1);
   time->setTitle(kindSettingText("Limit preview duration"));
   time->setMinimumNumber(1);
   time->setMaximumNumber(9999);
-  auto group = QKOptionsGroup::groupWithItems({kindNoLimitItem(), time});
-  group->setIndexOfSelectedItem(hours != -1 ? 1 : 0);
-  auto options = QKOptionsController::optionsControllerWithTitle(kindSettingText("Set preview duration"));
+  presentLocalCountOptions("Set preview duration", time, &QKDeliverySecurityFields::readingTime);
+}
+
+// "No limit" (-1) or the item's number, for a count of the security record.
+void QKSafetyDeliverySettingController::presentLocalCountOptions(const char* titleKey,
+                                                                 const std::shared_ptr<QKOptionsItem>& item,
+                                                                 int64_t QKDeliverySecurityFields::*field) {
+  item->setTag(1);
+  auto group = QKOptionsGroup::groupWithItems({kindNoLimitItem(), item});
+  group->setIndexOfSelectedItem((*security()).*field != -1 ? 1 : 0);
+  auto options = QKOptionsController::optionsControllerWithTitle(kindSettingText(titleKey));
   options->setItemGroup(group);
   options->setConfirmBlock([weak = std::weak_ptr<QKSafetyDeliverySettingController>(
-                                sharedAs<QKSafetyDeliverySettingController>())](const std::shared_ptr<QKOptionsGroup>& chosen) {
+                                sharedAs<QKSafetyDeliverySettingController>()),
+                            field](const std::shared_ptr<QKOptionsGroup>& chosen) {
     auto self = weak.lock();
     auto security = self ? self->security() : nullptr;
     if (!security) return;
-    auto item = chosen->selectedItem();
-    security->readingTime = item && item->tag() == 1 ? kindItemNumber(item) : -1;
+    auto picked = chosen->selectedItem();
+    (*security).*field = picked && picked->tag() == 1 ? kindItemNumber(picked) : -1;
     self->_reloadLocalSecuritySection();
     self->tableView()->reloadData();
   });
@@ -493,7 +472,7 @@ const std::shared_ptr<QKSwitchTableViewCell>& QKRedazEvudeDeliverySettingControl
 const std::shared_ptr<QKSwitchTableViewCell>& QKRedazEvudeDeliverySettingController::downloadEnableTableViewCell() {
   if (!downloadEnableTableViewCell_) {
     // The whole mode is replaced: a counted link downloads and previews, or previews.
-    downloadEnableTableViewCell_ = kindSwitchRow(
+    downloadEnableTableViewCell_ = qk_deliverySettingSwitchRow(
         "Allow downloading", QK_REDAZ_SWITCH_BLOCK(self->delivery()->mode = std::string(on ? "rp" : "p")));
   }
   return downloadEnableTableViewCell_;

@@ -7,6 +7,8 @@
 #include "links/settings/QKBaseDeliverySettingController.h"
 
 class QKDeliverySecurity;
+struct QKDeliverySecurityFields;
+class QKOptionsItem;
 namespace platform {
 struct NSNotification;
 }
@@ -101,6 +103,8 @@ class QKSafetyDeliverySettingController : public QKNormalDeliverySettingControll
   std::shared_ptr<platform::UITableViewCell> cellAtIndexPath(const platform::NSIndexPath& path) override;
 
  private:
+  void presentLocalCountOptions(const char* titleKey, const std::shared_ptr<QKOptionsItem>& item,
+                                int64_t QKDeliverySecurityFields::*field);
   std::shared_ptr<QKDeliverySecurity> security();
   std::shared_ptr<QKDetailTableViewCell> readTimesTableViewCell_;
   std::shared_ptr<QKDetailTableViewCell> readingTimeTableViewCell_;

@@ -17,7 +17,6 @@
 #include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
 #include "app/framework/QKMediatorObject.h"
-#include "files/browse/QKFilesViewControllerProtocol.h"
 #include "files/model/QKFileListModel.h"
 #include "links/QKDeliveryServiceProtocol.h"
 #include "links/model/QKDelivery.h"
@@ -84,27 +83,26 @@ class LinkShareDouble : public QKMediatorObject, public virtual QKDeliveryServic
 };
 QK_CLASS(LinkShareDouble, QKMediatorObject, QKDeliveryServiceProtocol);
 
+// The Files tab registers its protocol in a layer above this one; the
+// stand-in adopts it by name.
+class FilesTabProtocolByName : public virtual QKMServiceProtocol {
+ public:
+  static constexpr const char* kProtocolName = "QKFilesViewControllerProtocol";
+};
+
 // The Files tab's folder screen, as the page opens it.
-class FolderScreenDouble : public platform::UIViewController, public virtual QKFilesViewControllerProtocol {
+class FolderScreenDouble : public platform::UIViewController, public virtual FilesTabProtocolByName {
   QK_OBJECT(FolderScreenDouble)
 
  public:
   std::string currentVersion() const override { return "Default"; }
-  void setRootPathType(const std::string&) override {}
-  bool isRootStyle() const override { return false; }
-  void setRootStyle(bool) override {}
-  const FileRecord& currentFileModel() const override { return folder_; }
-  void setCurrentFileModel(FileRecord folder) override { folder_ = std::move(folder); }
-  const FileRecord& parentFileModel() const override { return parent_; }
-  void setParentFileModel(FileRecord folder) override { parent_ = std::move(folder); }
-  bool needRefresh() const override { return false; }
-  void setNeedRefresh(bool) override {}
+  void setCurrentFileModel(platform::ObjectPtr folder) { folder_ = std::dynamic_pointer_cast<QKFileListModel>(folder); }
+  const std::shared_ptr<QKFileListModel>& currentFileModel() const { return folder_; }
 
  private:
-  FileRecord folder_;
-  FileRecord parent_;
+  std::shared_ptr<QKFileListModel> folder_;
 };
-QK_CLASS(FolderScreenDouble, platform::UIViewController, QKFilesViewControllerProtocol)
+QK_CLASS(FolderScreenDouble, platform::UIViewController, FilesTabProtocolByName)
     .method("setCurrentFileModel:", &FolderScreenDouble::setCurrentFileModel);
 
 std::vector<std::string> cookieNames(QKWebView& view) {
@@ -124,10 +122,10 @@ class QKDeliveryWebViewHandlerTest : public qktest::FacadeWireTest {
     const std::pair<const char*, const char*> doubles[] = {
         {QKTransmissionServiceProtocol::kProtocolName, "LinkDownloadsDouble"},
         {QKDeliveryServiceProtocol::kProtocolName, "LinkShareDouble"},
-        {QKFilesViewControllerProtocol::kProtocolName, "FolderScreenDouble"}};
+        {FilesTabProtocolByName::kProtocolName, "FolderScreenDouble"}};
     // The Files tab is not part of this program: its protocol is made here.
-    if (!platform::Runtime::protocolNamed(QKFilesViewControllerProtocol::kProtocolName)) {
-      platform::Runtime::registerProtocol(platform::ProtocolInfo(QKFilesViewControllerProtocol::kProtocolName,
+    if (!platform::Runtime::protocolNamed(FilesTabProtocolByName::kProtocolName)) {
+      platform::Runtime::registerProtocol(platform::ProtocolInfo(FilesTabProtocolByName::kProtocolName,
                                                                  {QKMServiceProtocol::kProtocolName}));
     }
     for (const auto& [protocolName, doubleName] : doubles) {
