@@ -337,7 +337,14 @@ TEST_P(QKPublicDeliverySettingScreenTest, TheCodeHintFollowsTheTypedLengthAndAnE
   EXPECT_EQ(screen->codeHintText(), settingKey(Base::kCodeHintKey));
   EXPECT_FALSE(screen->codeHintIsWarning());
   EXPECT_TRUE(screen->createButton()->isEnabled());
+  // Deleting down to nothing, and once more in the empty field: the
+  // button stays off.
+  for (int i = 0; i < 5; ++i) (void)field->deleteBackward();
+  EXPECT_EQ(field->text(), "");
+  EXPECT_EQ(screen->codeHintText(), settingKey(Base::kCodeEmptyKey));
+  EXPECT_FALSE(screen->createButton()->isEnabled());
   // The clear button: "Please enter the password", the button off.
+  ASSERT_TRUE(qktest::typeText(*field, "x"));
   ASSERT_TRUE(field->clearText());
   EXPECT_EQ(screen->codeHintText(), settingKey(Base::kCodeEmptyKey));
   EXPECT_FALSE(screen->createButton()->isEnabled());
