@@ -8,6 +8,7 @@
 #include "app/config/settings/QKSettingsStore.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKFilePathText.h"
+#include "platform/foundation/NSCalendar.h"
 #include "server/api/QKNetWork.h"
 #include "storage/QKDBShareInfo.h"
 #include "transport/ErrorInfo.h"
@@ -271,14 +272,21 @@ std::string QKDeliveryHelper::deliveryModeWithDelivery(const std::shared_ptr<QKD
 }
 
 void QKDeliveryHelper::_intervalDisplayDelivery(const std::shared_ptr<QKDelivery>& delivery,
-                                                platform::NSDate otherDate) {
+                                                platform::NSDate otherDate,
+                                                std::optional<platform::NSDate> now) {
   if (!delivery) return;
-  const auto now = std::chrono::system_clock::now();
-  const int64_t seconds =
-      std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(otherDate - now).count());
-  delivery->daysRemaining = static_cast<uint64_t>(seconds / 86400);
-  delivery->hoursRemaining = static_cast<uint64_t>(seconds % 86400 / 3600);
-  delivery->minutesRemaining = static_cast<uint64_t>(seconds % 3600 / 60);
+  // Calendar days of the device, not 86400-second blocks: a day that a
+  // clock change shortens still counts as one.
+  const auto left = platform::NSCalendar::currentCalendar()->components(
+      platform::NSCalendarUnitDay | platform::NSCalendarUnitHour | platform::NSCalendarUnitMinute,
+      now.value_or(std::chrono::system_clock::now()), otherDate);
+  const auto part = [](const std::optional<int64_t>& value) {
+    return static_cast<uint64_t>(std::max<int64_t>(0, value.value_or(0)));
+  };
+  const bool past = left.day.value_or(0) < 0 || left.hour.value_or(0) < 0 || left.minute.value_or(0) < 0;
+  delivery->daysRemaining = past ? 0 : part(left.day);
+  delivery->hoursRemaining = past ? 0 : part(left.hour);
+  delivery->minutesRemaining = past ? 0 : part(left.minute);
 }
 
 std::optional<std::string> QKDeliveryHelper::_passwordFromDataBase(const FileModel& file) {

@@ -74,9 +74,11 @@ class QKDeliveryHelper {
                                               long deliveryType,
                                               const FileModel& file,
                                               const Rule& rule);
-  // Fills the link's remaining days, hours and minutes until `otherDate`.
+  // Fills the link's remaining days, hours and minutes from now (tests
+  // pass the moment) until `otherDate`, in the device calendar.
   static void _intervalDisplayDelivery(const std::shared_ptr<QKDelivery>& delivery,
-                                       platform::NSDate otherDate);
+                                       platform::NSDate otherDate,
+                                       std::optional<platform::NSDate> now = std::nullopt);
   // The file's remembered link password of the signed-in user; none when
   // nothing (or an empty text) is remembered.
   static std::optional<std::string> _passwordFromDataBase(const FileModel& file);

@@ -295,4 +295,32 @@ TEST(QKDeliveryValidityZoneTest, ThePickedDayIsKeptOnDevicesInOtherZones) {
   NSTimeZone::setSystemTimeZone(saved);
 }
 
+// The time left is counted in the device's calendar: across the night the
+// clocks go forward a day is 23 hours long and still one day.
+TEST(QKDeliveryValidityZoneTest, TheTimeLeftIsACalendarDifference) {
+  using platform::NSTimeZone;
+  const auto saved = NSTimeZone::systemTimeZone();
+  NSTimeZone::setSystemTimeZone(NSTimeZone::timeZoneWithName("Europe/Berlin"));
+  const auto local = [](const char* text) { return *qk_dateWithString(text, "yyyy-MM-dd HH:mm"); };
+  struct Case {
+    const char* now;
+    const char* end;
+    uint64_t days, hours, minutes;
+  } cases[] = {
+      {"2027-03-27 12:00", "2027-03-29 12:00", 2, 0, 0},   // 47 hours across the change
+      {"2027-03-27 12:00", "2027-03-28 13:30", 1, 1, 30},  // 24.5 hours
+      {"2027-03-10 08:00", "2027-03-10 09:05", 0, 1, 5},
+      {"2027-03-10 09:05", "2027-03-10 08:00", 0, 0, 0},   // already past
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.now) + " to " + c.end);
+    auto link = std::make_shared<QKDelivery>();
+    QKDeliveryHelper::_intervalDisplayDelivery(link, local(c.end), local(c.now));
+    EXPECT_EQ(link->daysRemaining, c.days);
+    EXPECT_EQ(link->hoursRemaining, c.hours);
+    EXPECT_EQ(link->minutesRemaining, c.minutes);
+  }
+  NSTimeZone::setSystemTimeZone(saved);
+}
+
 }  // namespace delivery_helper_zone_test

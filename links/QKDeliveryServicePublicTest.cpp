@@ -14,6 +14,7 @@
 #include "links/QKDeliveryService.h"
 #include "links/model/QKDelivery.h"
 #include "links/select/QKDeliverySelectViewController.h"
+#include "platform/foundation/NSLocale.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIPasteboard.h"
@@ -156,6 +157,22 @@ TEST_P(QKDeliveryServicePublicTest, CopyLinkCreatesExactlyOneLinkAndCopiesIt) {
       [] { return !platform::UIPasteboard::generalPasteboard().string().value_or("").empty(); }));
   EXPECT_NE(platform::UIPasteboard::generalPasteboard().string()->find(*file->delivery_code),
             std::string::npos);
+}
+
+TEST_P(QKDeliveryServicePublicTest, TheChooserAndTheOneTapPanelInChinese) {
+  platform::NSLocale::setPreferredLanguages({"zh-Hans"});
+  auto service = std::make_shared<Service>();
+  service->createDeliveryWithFileModel(publicFile());
+  auto chooser = waitForChooser();
+  ASSERT_TRUE(chooser);
+  writeWindowPNG("links-public-chooser-zh");
+  ASSERT_TRUE(qktest::tapRow(*chooser->tableView(), {0, 0}));
+  auto menu = waitForPanel();
+  ASSERT_TRUE(menu);
+  qktest::pumpFor(std::chrono::milliseconds(400));
+  writeWindowPNG("links-public-one-tap-zh");
+  EXPECT_EQ(linkCount(), 0u);
+  platform::NSLocale::setPreferredLanguages({"en"});
 }
 
 TEST_P(QKDeliveryServicePublicTest, CancelOrABackgroundTapOnTheChooserReportsNothing) {

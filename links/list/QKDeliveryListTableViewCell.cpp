@@ -143,9 +143,9 @@ void QKDeliveryListTableViewCell::updateCellWithObj(const platform::ObjectPtr& o
   } else {
     updateCellWithObjVersionPublic(delivery);
   }
-  setNeedsLayout();
-  layoutIfNeeded();
 }
+
+void QKDeliveryListTableViewCell::updateConstraints() { placeSubViews(); }
 
 void QKDeliveryListTableViewCell::updateCellWithObjVersionPublic(
     const std::shared_ptr<QKDelivery>& delivery) {
@@ -176,6 +176,9 @@ void QKDeliveryListTableViewCell::updateCellWithObjVersionPublic(
   const bool noComment = qk_isEmptyWithString(delivery->comment);
   comment_->setHidden(noComment);
   if (!noComment) comment_->setText(rowCaption("Release notes") + *delivery->comment);
+  updateConstraints();
+  setNeedsLayout();
+  layoutIfNeeded();
 }
 
 void QKDeliveryListTableViewCell::updateCellWithObjVersionPrivate(
@@ -202,6 +205,9 @@ void QKDeliveryListTableViewCell::updateCellWithObjVersionPrivate(
           .value_or(""));
   settings_->setAttributedText(
       QKDeliveryHelper::settingsDescriptionOfDelivery(delivery, rowCaption("Set up")));
+  updateConstraints();
+  setNeedsLayout();
+  layoutIfNeeded();
 }
 
 void QKDeliveryListTableViewCell::placeSubViews() {
@@ -260,16 +266,15 @@ void QKDeliveryListTableViewCell::placeSubViews() {
 double QKDeliveryListTableViewCell::heightForCellWithObj(const platform::ObjectPtr& object) {
   auto delivery = std::dynamic_pointer_cast<QKDelivery>(object);
   if (!delivery) return 0;
-  const double cached = qk_heightOfCell(*delivery);
-  if (cached > 0) return cached;
   const double height = isPrivate() ? heightForCellWithObjVersionPrivate(delivery)
                                     : heightForCellWithObjVersionPublic(delivery);
-  qk_setHeightOfCell(*delivery, height);
   return static_cast<float>(height);
 }
 
 double QKDeliveryListTableViewCell::heightForCellWithObjVersionPublic(
     const std::shared_ptr<QKDelivery>& delivery) {
+  const double cached = qk_heightOfCell(*delivery);
+  if (cached > 0) return cached;
   const double line = lineHeight();
   double height = kMargin + nameHeight(*delivery);
   height += kGap + line;   // state and expiry
@@ -277,15 +282,21 @@ double QKDeliveryListTableViewCell::heightForCellWithObjVersionPublic(
   height += 2 * (kGap + line);  // scope, rights
   if (!qk_isEmptyWithString(delivery->milestone_desc)) height += kGap + line;
   if (!qk_isEmptyWithString(delivery->comment)) height += kGap + line;
-  return height + kMargin;
+  height += kMargin;
+  qk_setHeightOfCell(*delivery, height);
+  return height;
 }
 
 double QKDeliveryListTableViewCell::heightForCellWithObjVersionPrivate(
     const std::shared_ptr<QKDelivery>& delivery) {
+  const double cached = qk_heightOfCell(*delivery);
+  if (cached > 0) return cached;
   const double line = lineHeight();
   double height = kMargin + nameHeight(*delivery);
   height += kGap + line;        // state
   height += kGap + 0.5;         // separator
   height += 4 * (kGap + line);  // scope, expiry, downloads, settings
-  return height + kMargin + kCardGap;
+  height += kMargin + kCardGap;
+  qk_setHeightOfCell(*delivery, height);
+  return height;
 }

@@ -52,6 +52,9 @@ class QKDeliveryListTableViewCell : public QKBaseSwipTableViewCell {
 
  protected:
   void placeSubViews() override;
+  // Lays the row out anew: the views are placed by hand, so every pass
+  // rebuilds the frames.
+  void updateConstraints();
 
  private:
   void prepareVersionPublic();

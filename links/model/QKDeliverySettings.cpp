@@ -210,6 +210,10 @@ std::shared_ptr<QKDeliveryPrecondition> QKDeliveryPrecondition::modelWithDiction
   return precondition;
 }
 
+std::map<std::string, std::string> QKDeliveryPrecondition::modelContainerPropertyGenericClass() {
+  return {{"approvers", QKApprover::kClassName}};
+}
+
 bool QKDeliveryPrecondition::modelCustomTransformFromDictionary(const Json& dictionary) {
   createTime = mapping::isoDate(dictionary, "ctime");
   modifyTime = mapping::isoDate(dictionary, "mtime");

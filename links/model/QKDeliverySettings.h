@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,6 +95,9 @@ class QKDeliveryPrecondition : public platform::Object, public QKDeliveryPrecond
 
  public:
   static std::shared_ptr<QKDeliveryPrecondition> modelWithDictionary(const Json& dictionary);
+  // The element class of each list field, by field name: "approvers" holds
+  // QKApprover records.
+  static std::map<std::string, std::string> modelContainerPropertyGenericClass();
   bool modelCustomTransformFromDictionary(const Json& dictionary);
   bool modelCustomTransformToDictionary(Json& dictionary) const;
   Json dictionary() const;

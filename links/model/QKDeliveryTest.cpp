@@ -373,6 +373,9 @@ TEST(QKDeliveryPolicyRecordsTest, PreconditionMustUseEOD) {
   ASSERT_TRUE(precondition->approvers);
   ASSERT_EQ(precondition->approvers->size(), 1u);
   EXPECT_EQ(precondition->approvers->front()->name, "Ann");
+  // The list's element class is the one the mapper names for it.
+  EXPECT_EQ(QKDeliveryPrecondition::modelContainerPropertyGenericClass().at("approvers"),
+            std::string(precondition->approvers->front()->className()));
   EXPECT_EQ(precondition->dictionary()["ctime"],
             qk_stringWithISOFormat(*qk_dateWithISOFormatString("2030-05-01T10:00:00+0800")));
   EXPECT_EQ(precondition->copy()->dictionary(), precondition->dictionary());

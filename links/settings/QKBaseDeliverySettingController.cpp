@@ -21,6 +21,24 @@
 #include "platform/ui/UISwitch.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UIWindow.h"
+#include "platform/ui/UIScreen.h"
+#include "platform/ui/UIBarButtonItem.h"
+#include "platform/ui/UINavigationItem.h"
+#include "app/config/QKUtilNetworkLanguage.h"
+#include "foundation/ui/QKTableViewHelper.h"
+#include "links/settings/QKDeliverySettingColors.h"
+#include "links/settings/QKDeliverySettingGroupSectionView.h"
+#include "links/settings/QKDeliverySettingRows.h"
+#include "links/settings/QKDeliverySettingTipsHeaderView.h"
+#include "links/settings/QKPasswordTableViewCell.h"
+#include "links/settings/QKShareValidityDateView.h"
+#include "links/model/QKDeliverySecurity.h"
+#include "ui/widgets/QKDetailEditTableViewCell.h"
+#include "ui/widgets/QKDetailSwitchTableViewCell.h"
+#include "ui/widgets/QKDetailTableViewCell.h"
+#include "ui/widgets/QKOptionsController.h"
+#include "ui/widgets/QKOptionsItem.h"
+#include "ui/widgets/QKSwitchTableViewCell.h"
 #include "platform/ui/UIApplication.h"
 #include "server/api/QKNetWork.h"
 #include "transport/ErrorInfo.h"
@@ -40,27 +58,30 @@ QK_CLASS(QKBaseDeliverySettingController, QKBaseLoadingViewController, QKBaseDel
     .method("setFileModel:", &QKBaseDeliverySettingController::setFileModel)
     .method("setDelivery:", &QKBaseDeliverySettingController::setDelivery)
     .method("setDeliveryRule:", &QKBaseDeliverySettingController::setDeliveryRule)
-    .method("setDidDeliveryCreatedBlock:", &QKBaseDeliverySettingController::setDidDeliveryCreatedBlock);
+    .method("setDidDeliveryCreatedBlock:", &QKBaseDeliverySettingController::setDidDeliveryCreatedBlock)
+    .method("initWithParams:", &QKBaseDeliverySettingController::initWithParams);
 
 namespace {
 
 std::string baseSettingText(const char* key) { return QKUnity::getLocalizedString(std::string(key)); }
 
-UIColor baseSettingColor(int red, int green, int blue) {
-  return UIColor::colorWithRed(red / 255.0, green / 255.0, blue / 255.0);
-}
+UIColor baseSettingColor(int red, int green, int blue) { return qk_deliverySettingRGB(red, green, blue); }
 
 bool blankText(const std::optional<std::string>& text) {
   return !text || text->empty() || *text == "(null)";
 }
 
-// The code row takes letters and digits only, as it is typed or pasted.
-std::string codeCharactersOnly(const std::string& text) {
-  std::string kept;
-  for (char c : text) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) kept += c;
-  }
-  return kept;
+bool modeHolds(const std::string& mode, char letter) { return mode.find(letter) != std::string::npos; }
+
+std::shared_ptr<platform::UIButton> barTextButton(const std::string& title, UIColor color) {
+  auto button = platform::UIButton::buttonWithType(platform::UIButtonType::Custom);
+  button->setTitle(title, platform::UIControlStateNormal);
+  button->setTitleColor(color, platform::UIControlStateNormal);
+  button->setTitleColor(baseSettingColor(198, 205, 215), platform::UIControlStateHighlighted);
+  button->setTitleColor(baseSettingColor(198, 205, 215), platform::UIControlStateDisabled);
+  button->titleLabel()->setFont(platform::UIFont::systemFontOfSize(16));
+  button->setFrame({0, 0, 72, 44});
+  return button;
 }
 
 }  // namespace
@@ -100,167 +121,604 @@ std::optional<std::string> QKBaseDeliverySettingController::saveCheckMessage(con
   return baseSettingText("password cannot be empty");
 }
 
+
+#define QK_BASE_SWITCH_BLOCK(handler)               \
+  [weak = weakBase()](bool on) {                    \
+    if (auto self = weak.lock()) self->handler(on); \
+  }
+
+QKBaseDeliverySettingController::QKBaseDeliverySettingController() : today_(std::chrono::system_clock::now()) {}
+
+std::weak_ptr<QKBaseDeliverySettingController> QKBaseDeliverySettingController::weakBase() {
+  return sharedAs<QKBaseDeliverySettingController>();
+}
+
 std::string& QKBaseDeliverySettingController::approvalPanelClassName() {
   static std::string name = kApprovalPanelClass;
   return name;
 }
 
-std::string QKBaseDeliverySettingController::kindName() const { return baseSettingText("New link"); }
-
-std::shared_ptr<platform::UILabel> QKBaseDeliverySettingController::addRow(
-    const std::string& title, const std::shared_ptr<platform::UIView>& control, bool kindRow) {
-  auto label = std::make_shared<platform::UILabel>();
-  label->setText(title);
-  label->setFont(platform::UIFont::systemFontOfSize(15));
-  label->setTextColor(baseSettingColor(40, 46, 61));
-  view()->addSubview(label);
-  view()->addSubview(control);
-  (kindRow ? kindRows_ : rows_).emplace_back(label, control);
-  return label;
+platform::NSDate QKBaseDeliverySettingController::latestValidityDate(platform::NSDate today,
+                                                                     const std::shared_ptr<QKDeliveryRule>& rule) {
+  if (rule && rule->maxValidDays != -1) return qk_lastSecendDateOfDay(qk_dateByAddingDays(today, rule->maxValidDays));
+  return qk_lastDayOfYear(qk_dateByAddingYears(today, 10));
 }
 
-void QKBaseDeliverySettingController::viewDidLoad() {
-  QKBaseLoadingViewController::viewDidLoad();
-  today_ = std::chrono::system_clock::now();
-  view()->setBackgroundColor(UIColor::whiteColor());
-  if (!delivery_) {
-    delivery_ = QKDeliveryHelper::defaultDeliveryWithFileModel(fileModel_, deliveryKind(), deliveryRule_);
-    settingType_ = 0;
+std::string QKBaseDeliverySettingController::kindName() const {
+  switch (deliveryType_) {
+    case 1:
+      return baseSettingText("Safe link");
+    case 2:
+      return "RedazEvude";
+    default:
+      return baseSettingText("Normal link");
   }
-  setTitle(baseSettingText(settingType_ == 0 ? "create" : "Set up") + " " + kindName());
+}
 
-  statusLabel_ = std::make_shared<platform::UILabel>();
-  statusLabel_->setFont(platform::UIFont::systemFontOfSize(12));
-  statusLabel_->setTextColor(QKDeliveryHelper::approvalDescriptionColorOfDelivery(delivery_).value_or(
-      baseSettingColor(146, 156, 169)));
-  if (settingType_ == 1) statusLabel_->setText(QKDeliveryHelper::approvalDescriptionOfDelivery(delivery_, std::nullopt));
-  view()->addSubview(statusLabel_);
+// Views and rows -----------------------------------------------------------------------
 
-  nameField_ = std::make_shared<platform::UITextField>();
-  nameField_->setText(delivery_->name.value_or(""));
-  addRow(baseSettingText("Link name"), nameField_);
-
-  validityLabel_ = std::make_shared<platform::UILabel>();
-  validityLabel_->setTextColor(baseSettingColor(146, 156, 169));
-  validityLabel_->setText(delivery_->expiration ? qk_stringWithFormat(*delivery_->expiration, "yyyy-MM-dd")
-                                                : baseSettingText("Permanent"));
-  addRow(baseSettingText("Validity"), validityLabel_);
-
-  codeSwitch_ = std::make_shared<platform::UISwitch>();
-  codeSwitch_->setOn(delivery_->hasPassword);
-  addRow(baseSettingText("Extraction code"), codeSwitch_);
-  codeField_ = std::make_shared<platform::UITextField>();
-  codeField_->setText(delivery_->password.value_or(""));
-  codeField_->setPlaceholder(baseSettingText("4-20 letters or digits"));
-  addRow("", codeField_);
-
-  downloadSwitch_ = std::make_shared<platform::UISwitch>();
-  downloadSwitch_->setOn(delivery_->containsMode(QKDelivery::kDownloadMode));
-  previewSwitch_ = std::make_shared<platform::UISwitch>();
-  previewSwitch_->setOn(delivery_->containsMode(QKDelivery::kPreviewMode));
-  if (showsRightRows()) {
-    addRow(baseSettingText("Download"), downloadSwitch_);
-    addRow(baseSettingText("Preview"), previewSwitch_);
+const std::shared_ptr<platform::UITableView>& QKBaseDeliverySettingController::tableView() {
+  if (!tableView_) {
+    tableView_ = std::make_shared<platform::UITableView>(platform::CGRect{}, platform::UITableViewStyle::Plain);
+    tableView_->setSeparatorStyle(platform::UITableViewCellSeparatorStyle::None);
+    tableView_->setBackgroundColor(baseSettingColor(248, 248, 248));
+    tableView_->registerClassForHeaderFooterViewReuseIdentifier<QKDeliverySettingGroupSectionView>(
+        QKDeliverySettingGroupSectionView::reuseIdentifier());
+    auto self = sharedAs<QKBaseDeliverySettingController>();
+    tableView_->setDataSource(std::static_pointer_cast<platform::UITableViewDataSource>(self));
+    tableView_->setDelegate(std::static_pointer_cast<platform::UITableViewDelegate>(self));
   }
+  return tableView_;
+}
 
-  staffOnlySwitch_ = std::make_shared<platform::UISwitch>();
-  // Forced on before real-name authentication, and then the link says so too.
-  const bool forced = !QKLoginUserManager::manager().isAccountAuthStatus();
-  if (forced) delivery_->staffOnly = true;
-  staffOnlySwitch_->setOn(delivery_->staffOnly);
-  staffOnlySwitch_->setEnabled(!forced);
-  addRow(baseSettingText("Company members only"), staffOnlySwitch_);
-  makeKindRows();
+const std::shared_ptr<QKDeliverySettingTipsHeaderView>& QKBaseDeliverySettingController::tipsHeaderView() {
+  if (!tipsHeaderView_) tipsHeaderView_ = QKDeliverySettingTipsHeaderView::headerView();
+  return tipsHeaderView_;
+}
 
-  std::weak_ptr<QKBaseDeliverySettingController> weak = sharedAs<QKBaseDeliverySettingController>();
-  auto changed = [weak](platform::UIControl&, const platform::UIEvent*) {
-    if (auto self = weak.lock()) self->refreshCreateButton();
-  };
-  codeField_->addAction(changed, platform::UIControlEventEditingChanged);
-  codeSwitch_->addAction(changed, platform::UIControlEventValueChanged);
+const std::shared_ptr<platform::UIBarButtonItem>& QKBaseDeliverySettingController::createBarButtonItem() {
+  if (!createBarButtonItem_) setCreateBarButtonItemEnable(true);
+  return createBarButtonItem_;
+}
 
-  createButton_ = platform::UIButton::buttonWithType(platform::UIButtonType::Custom);
-  createButton_->setTitle(baseSettingText(settingType_ == 0 ? "create" : "Save"), platform::UIControlStateNormal);
-  createButton_->setTitleColor(UIColor::whiteColor(), platform::UIControlStateNormal);
-  createButton_->setBackgroundColor(baseSettingColor(44, 125, 241));
+void QKBaseDeliverySettingController::setCreateBarButtonItemEnable(bool enable) {
+  // A new button each time, as the bar keeps no state of the old one.
+  createButton_ = barTextButton(baseSettingText("share it"),
+                                enable ? baseSettingColor(44, 125, 241) : baseSettingColor(198, 205, 215));
+  createButton_->setEnabled(enable);
   createButton_->addAction(
-      [weak](platform::UIControl&, const platform::UIEvent*) {
+      [weak = weakBase()](platform::UIControl&, const platform::UIEvent*) {
         if (auto self = weak.lock()) self->bottomButtonTaped();
       },
       platform::UIControlEventTouchUpInside);
-  view()->addSubview(createButton_);
-  cancelButton_ = platform::UIButton::buttonWithType(platform::UIButtonType::Custom);
-  cancelButton_->setTitle(baseSettingText("Cancel"), platform::UIControlStateNormal);
-  cancelButton_->setTitleColor(baseSettingColor(40, 46, 61), platform::UIControlStateNormal);
+  createBarButtonItem_ = std::make_shared<platform::UIBarButtonItem>(createButton_);
+  navigationItem()->setRightBarButtonItem(createBarButtonItem_);
+}
+
+const std::shared_ptr<QKEditTextTableViewCell>& QKBaseDeliverySettingController::deliveryNameCell() {
+  if (!deliveryNameCell_) {
+    deliveryNameCell_ = std::make_shared<QKEditTextTableViewCell>();
+    deliveryNameCell_->setSelectionStyle(platform::UITableViewCellSelectionStyle::None);
+    deliveryNameCell_->setIconImage(platform::UIImage::imageNamed("qk_delivery_name_link"));
+    deliveryNameCell_->setPlaceHolder(baseSettingText("Please enter a note name, up to 50 words"));
+    deliveryNameCell_->setMaxTextLength(50);
+    // The link keeps what is typed: a refresh puts the link's name back
+    // into the row, and would otherwise drop the typing.
+    deliveryNameCell_->textField()->addAction(
+        [weak = weakBase()](platform::UIControl&, const platform::UIEvent*) {
+          auto self = weak.lock();
+          if (self && self->delivery_) self->delivery_->name = self->deliveryNameCell_->text();
+        },
+        platform::UIControlEventEditingChanged);
+  }
+  return deliveryNameCell_;
+}
+
+const std::shared_ptr<QKDetailTableViewCell>& QKBaseDeliverySettingController::expiryTimeTableViewCell() {
+  if (!expiryTimeTableViewCell_) expiryTimeTableViewCell_ = qk_deliverySettingDetailRow("expire date");
+  return expiryTimeTableViewCell_;
+}
+
+const std::shared_ptr<QKSwitchTableViewCell>& QKBaseDeliverySettingController::passwordSwitchTableViewCell() {
+  if (!passwordSwitchTableViewCell_) {
+    passwordSwitchTableViewCell_ =
+        qk_deliverySettingSwitchRow("Extraction code", QK_BASE_SWITCH_BLOCK(_handlePasswordSwitchChanged));
+    passwordSwitchTableViewCell_->setSwitchOn(true);
+  }
+  return passwordSwitchTableViewCell_;
+}
+
+const std::shared_ptr<QKPasswordSettingTableViewCell>&
+QKBaseDeliverySettingController::passwordSettingTableViewCell() {
+  if (!passwordSettingTableViewCell_) {
+    passwordSettingTableViewCell_ = std::make_shared<QKPasswordSettingTableViewCell>();
+    passwordSettingTableViewCell_->setSelectionStyle(platform::UITableViewCellSelectionStyle::None);
+    auto weak = weakBase();
+    passwordSettingTableViewCell_->setTextStringChangedBlock([weak](long length) {
+      if (auto self = weak.lock()) self->codeLengthChanged(length);
+    });
+    passwordSettingTableViewCell_->setTextStringShouldClearBlock([weak](long) {
+      if (auto self = weak.lock()) self->codeLengthChanged(0);
+    });
+  }
+  return passwordSettingTableViewCell_;
+}
+
+const std::shared_ptr<QKDetailTableViewCell>& QKBaseDeliverySettingController::downloadTimesTableViewCell() {
+  if (!downloadTimesTableViewCell_) downloadTimesTableViewCell_ = qk_deliverySettingDetailRow("Allowed downloading times");
+  return downloadTimesTableViewCell_;
+}
+
+const std::shared_ptr<QKDetailSwitchTableViewCell>&
+QKBaseDeliverySettingController::alwaysLatestVersionTableViewCell() {
+  if (!alwaysLatestVersionTableViewCell_) {
+    auto cell = std::make_shared<QKDetailSwitchTableViewCell>();
+    cell->setSelectionStyle(platform::UITableViewCellSelectionStyle::None);
+    cell->setTitle(baseSettingText("Always link to latest version"));
+    cell->setSubtitle(baseSettingText("Close this item, the link will retain the content without update"));
+    cell->setShowSubTitle(true);
+    cell->setSwitchStateChangedBlock(QK_BASE_SWITCH_BLOCK(_handleAlwaysLatestVersionSwitchChanged));
+    alwaysLatestVersionTableViewCell_ = cell;
+  }
+  return alwaysLatestVersionTableViewCell_;
+}
+
+const std::shared_ptr<QKSwitchTableViewCell>& QKBaseDeliverySettingController::previewTableViewCell() {
+  if (!previewTableViewCell_) {
+    previewTableViewCell_ = qk_deliverySettingSwitchRow("Allow previewing", QK_BASE_SWITCH_BLOCK(_handlePreviewSwitchChanged));
+  }
+  return previewTableViewCell_;
+}
+
+const std::shared_ptr<QKSwitchTableViewCell>& QKBaseDeliverySettingController::uploadTableViewCell() {
+  if (!uploadTableViewCell_) {
+    uploadTableViewCell_ = qk_deliverySettingSwitchRow("Allow uploading", QK_BASE_SWITCH_BLOCK(_handleUploadSwitchChanged));
+  }
+  return uploadTableViewCell_;
+}
+
+const std::shared_ptr<QKSwitchTableViewCell>& QKBaseDeliverySettingController::downloadTableViewCell() {
+  if (!downloadTableViewCell_) {
+    downloadTableViewCell_ =
+        qk_deliverySettingSwitchRow("Allow downloading", QK_BASE_SWITCH_BLOCK(_handleDownloadSwitchChanged));
+  }
+  return downloadTableViewCell_;
+}
+
+const std::shared_ptr<QKSwitchTableViewCell>& QKBaseDeliverySettingController::enableOnlySigninedTableViewCell() {
+  if (!enableOnlySigninedTableViewCell_) {
+    enableOnlySigninedTableViewCell_ =
+        qk_deliverySettingSwitchRow("Only use after login", QK_BASE_SWITCH_BLOCK(_handleEnableOnlySigninedSwitchChanged));
+  }
+  return enableOnlySigninedTableViewCell_;
+}
+
+#undef QK_BASE_SWITCH_BLOCK
+
+std::shared_ptr<platform::UITextField> QKBaseDeliverySettingController::nameField() {
+  return deliveryNameCell()->textField();
+}
+std::shared_ptr<platform::UISwitch> QKBaseDeliverySettingController::codeSwitch() {
+  return passwordSwitchTableViewCell()->switchCtrol();
+}
+std::shared_ptr<platform::UITextField> QKBaseDeliverySettingController::codeField() {
+  return passwordSettingTableViewCell()->textFiled();
+}
+std::shared_ptr<platform::UISwitch> QKBaseDeliverySettingController::downloadSwitch() {
+  return downloadTableViewCell()->switchCtrol();
+}
+std::shared_ptr<platform::UISwitch> QKBaseDeliverySettingController::previewSwitch() {
+  return previewTableViewCell()->switchCtrol();
+}
+std::shared_ptr<platform::UISwitch> QKBaseDeliverySettingController::staffOnlySwitch() {
+  return enableOnlySigninedTableViewCell()->switchCtrol();
+}
+std::shared_ptr<platform::UIButton> QKBaseDeliverySettingController::createButton() {
+  (void)createBarButtonItem();
+  return createButton_;
+}
+std::shared_ptr<platform::UIButton> QKBaseDeliverySettingController::cancelButton() { return cancelButton_; }
+
+// Setting up and loading --------------------------------------------------------------
+
+void QKBaseDeliverySettingController::viewDidLoad() {
+  QKBaseLoadingViewController::viewDidLoad();
+  prepare();
+  placeSubViews();
+  prepareData();
+}
+
+void QKBaseDeliverySettingController::prepare() {
+  std::string title;
+  if (delivery_) {
+    settingType_ = 1;
+    title = baseSettingText("Set up");
+  } else {
+    settingType_ = 0;
+    delivery_ = QKDeliveryHelper::defaultDeliveryWithFileModel(fileModel_, deliveryType_, deliveryRule_);
+    title = baseSettingText("create");
+  }
+  const long language = QKUtil::currentSystemLanguage();
+  // Chinese and Japanese titles run on without a space.
+  if (language != 0 && language != 2 && language != 3) title += " ";
+  setTitle(title + kindName());
+  setCodeHint(kCodeHintKey, false);
+}
+
+void QKBaseDeliverySettingController::placeSubViews() {
+  view()->addSubview(tableView());
+  cancelButton_ = barTextButton(baseSettingText("cancel"), baseSettingColor(40, 46, 61));
   cancelButton_->addAction(
-      [weak](platform::UIControl&, const platform::UIEvent*) {
+      [weak = weakBase()](platform::UIControl&, const platform::UIEvent*) {
         if (auto self = weak.lock()) self->naviPopBack();
       },
       platform::UIControlEventTouchUpInside);
-  view()->addSubview(cancelButton_);
-  refreshCreateButton();
+  navigationItem()->setLeftBarButtonItem(std::make_shared<platform::UIBarButtonItem>(cancelButton_));
+  (void)createBarButtonItem();
 }
 
-double QKBaseDeliverySettingController::layoutRows(
-    const std::vector<std::pair<std::shared_ptr<platform::UILabel>, std::shared_ptr<platform::UIView>>>& rows,
-    double top, double width) {
-  for (const auto& [label, control] : rows) {
-    const bool toggle = std::dynamic_pointer_cast<platform::UISwitch>(control) != nullptr;
-    // A switch row's title may take the width up to the switch.
-    label->setFrame({{16, top}, {toggle ? width - 16 - 51 - 24 : width * 0.45, 48}});
-    label->setNumberOfLines(2);
-    if (toggle) {
-      control->setFrame({{width - 16 - 51, top + 8.5}, {51, 31}});
-    } else {
-      control->setFrame({{width * 0.45 + 16, top}, {width * 0.55 - 32, 48}});
-    }
-    top += 48;
-  }
-  return top;
-}
-
-void QKBaseDeliverySettingController::viewDidLayoutSubviews() {
-  QKBaseLoadingViewController::viewDidLayoutSubviews();
+void QKBaseDeliverySettingController::viewWillLayoutSubviews() {
+  QKBaseLoadingViewController::viewWillLayoutSubviews();
+  if (!tableView_) return;
+  // The RedazEvude screen moves the table's top edge for the keyboard.
   const auto bounds = view()->bounds();
-  const double width = bounds.size.width;
-  const double top0 = view()->safeAreaInsets().top;
-  statusLabel_->setFrame({{16, top0 + 8}, {width - 32, 20}});
-  double top = layoutRows(rows_, top0 + 32, width);
-  top = layoutRows(kindRows_, top, width);
-  top = layoutKindRows(top, width);
-  const double bottom = bounds.size.height - view()->safeAreaInsets().bottom;
-  createButton_->setFrame({{16, bottom - 56}, {width / 2 - 24, 44}});
-  cancelButton_->setFrame({{width / 2 + 8, bottom - 56}, {width / 2 - 24, 44}});
+  const auto frame = tableView_->frame();
+  const double top = frame.size.height > 0 ? frame.origin.y : 0;
+  tableView_->setFrame({0, top, bounds.width(), bounds.height() - top});
 }
 
-void QKBaseDeliverySettingController::refreshCreateButton() {
-  if (!createButton_) return;
-  // The code row's hint: a code shorter than four keeps the button off.
-  codeField_->setText(codeCharactersOnly(codeField_->text()));
-  const bool enabled = !codeSwitch_->isOn() || qk_utf16Length(codeField_->text()) >= kCodeMinLength;
-  createButton_->setEnabled(enabled);
-  createButton_->setAlpha(enabled ? 1 : 0.5);
+void QKBaseDeliverySettingController::prepareData() {
+  showLoadingView();
+  auto self = sharedAs<QKBaseDeliverySettingController>();
+  const auto finish = [self](bool success, const QKNetWork::ErrorRef& error) {
+    self->hideEmptyView();
+    if (!success) {
+      if (error && error->message && !error->message->empty()) QKHUDHelper::showToastWithMessage(*error->message);
+      self->showEmptyViewCanReload(true);
+      return;
+    }
+    if (self->deliveryStatus_ && self->deliveryStatus_->mustApproval) {
+      self->_setTipsHeaderView();
+    } else {
+      self->tableView()->setTableHeaderView(nullptr);
+    }
+    self->reloadView();
+  };
+  QKNetWork::shardstance()->statusOfDeliveryForFileModel(
+      fileModel_, [self, finish](bool success, std::shared_ptr<QKDeliveryStatus> status,
+                                 const QKNetWork::ErrorRef& error) {
+        if (!success || !status) {
+          // No toast for a failed status: the empty state says it.
+          self->hideEmptyView();
+          self->showEmptyViewCanReload(true);
+          return;
+        }
+        self->deliveryStatus_ = status;
+        if (self->settingType_ == 1 && self->delivery_->isSecure()) {
+          QKNetWork::shardstance()->securityInfoOfDelivery(
+              self->delivery_, [self, finish](bool ok, std::shared_ptr<QKDeliverySecurity> security,
+                                              const QKNetWork::ErrorRef& failure) {
+                if (ok && security) self->delivery_->securitySetting = security;
+                finish(ok && security, failure);
+              });
+          return;
+        }
+        finish(true, error);
+      });
 }
 
-void QKBaseDeliverySettingController::applySwitchesToLink() {
-  if (!showsRightRows()) {
-    delivery_->staffOnly = staffOnlySwitch_->isOn();
-    applyKindRows();
+// The banner and the rows ---------------------------------------------------------------
+
+void QKBaseDeliverySettingController::_setTipsHeaderView() {
+  const bool authenticated = QKLoginUserManager::manager().isAccountAuthStatus();
+  tipsHeaderView()->showWarningMessage(
+      baseSettingText(authenticated ? "This link will be valid after approvement"
+                                    : "Links only available for company members before real-name authentication"));
+  tableView()->setTableHeaderView(tipsHeaderView());
+}
+
+void QKBaseDeliverySettingController::_setRedazEvudeTipsHeaderView() {
+  tipsHeaderView()->showRedazEvudeMessage(baseSettingText(
+      "To ensure the consistency of data and content, RedazEvude will only count the current document version"));
+  tableView()->setTableHeaderView(tipsHeaderView());
+}
+
+void QKBaseDeliverySettingController::reloadView() {
+  deliveryNameCell()->setText(delivery_->name.value_or(""));
+  reloadSecuritySection();
+  _reloadFunctionCell();
+  _reloadStaffOnly();
+  const bool authenticated = QKLoginUserManager::manager().isAccountAuthStatus();
+  if (!authenticated) {
+    _setTipsHeaderView();
+  } else if (deliveryType_ == 2) {
+    _setRedazEvudeTipsHeaderView();
+  }
+}
+
+void QKBaseDeliverySettingController::reloadSecuritySection() {
+  reloadExpiryDate();
+  _reloadPassword();
+  _reloadDownloadTimes();
+  _reloadMirrorVersion();
+}
+
+void QKBaseDeliverySettingController::reloadExpiryDate() {
+  if (delivery_->hasExpiration && delivery_->expiration) {
+    expiryTimeTableViewCell()->setContent(qk_intervalDisplayStringWithOtherDate(today_, *delivery_->expiration));
+  } else {
+    expiryTimeTableViewCell()->setContent(baseSettingText("permanent"));
+  }
+}
+
+void QKBaseDeliverySettingController::_reloadPassword() {
+  if (!delivery_->hasPassword) passwordSwitchTableViewCell()->setSwitchOn(false);
+  passwordSettingTableViewCell()->setPassword(delivery_->password);
+}
+
+void QKBaseDeliverySettingController::_reloadDownloadTimes() {
+  const int64_t limit = delivery_->downloadTimesRemaining;
+  downloadTimesTableViewCell()->setContent(limit >= 1 ? std::to_string(limit) : baseSettingText("No limit"));
+}
+
+void QKBaseDeliverySettingController::_reloadMirrorVersion() {
+  alwaysLatestVersionTableViewCell()->setSwitchOn(!delivery_->hasMirrorVersion());
+  alwaysLatestVersionTableViewCell()->setSwitchEnable(true);
+}
+
+void QKBaseDeliverySettingController::_reloadFunctionCell() {
+  const std::string allowed =
+      QKDeliveryHelper::deliveryModeWithDelivery(nullptr, deliveryType_, fileModel_, deliveryRule_);
+  const std::string current =
+      QKDeliveryHelper::deliveryModeWithDelivery(delivery_, deliveryType_, fileModel_, deliveryRule_);
+  const std::pair<QKSwitchTableViewCell*, char> rows[] = {
+      {uploadTableViewCell().get(), 'w'}, {downloadTableViewCell().get(), 'r'}, {previewTableViewCell().get(), 'p'}};
+  for (const auto& [cell, letter] : rows) {
+    cell->switchCtrol()->setEnabled(modeHolds(allowed, letter));
+    cell->setSwitchOn(modeHolds(current, letter));
+  }
+}
+
+void QKBaseDeliverySettingController::_reloadStaffOnly() {
+  auto cell = enableOnlySigninedTableViewCell();
+  const bool authenticated = QKLoginUserManager::manager().isAccountAuthStatus();
+  const bool forced = !authenticated || (deliveryRule_ && deliveryRule_->isStaffOnly());
+  if (forced) {
+    // What is shown is sent: the forced switch sets the link's flag too.
+    delivery_->staffOnly = true;
+  }
+  cell->setSwitchOn(delivery_->isStaffOnly());
+  cell->switchCtrol()->setEnabled(!forced);
+}
+
+// Row changes -------------------------------------------------------------------------------
+
+void QKBaseDeliverySettingController::_handlePasswordSwitchChanged(bool on) {
+  if (on) {
+    auto remembered = QKDeliveryHelper::_passwordFromDataBase(fileModel_);
+    delivery_->password = !blankText(remembered) ? *remembered : qk_randomDeliveryPassword();
+    delivery_->hasPassword = true;
+    setCodeHint(kCodeHintKey, false);
+    setCreateBarButtonItemEnable(true);
+  } else {
+    delivery_->password = std::string();
+    delivery_->hasPassword = false;
+    setCreateBarButtonItemEnable(true);
+  }
+  reloadView();
+}
+
+void QKBaseDeliverySettingController::_modifyDelivery(const Delivery& delivery, bool mirrorVersion) {
+  delivery->mirrorVersion = mirrorVersion;
+  if (mirrorVersion) delivery->removeOneMode(QKDelivery::kUploadMode);
+}
+
+void QKBaseDeliverySettingController::_handleAlwaysLatestVersionSwitchChanged(bool on) {
+  _modifyDelivery(delivery_, !on);
+  reloadSecuritySection();
+  _reloadFunctionCell();
+}
+
+void QKBaseDeliverySettingController::_handlePreviewSwitchChanged(bool on) {
+  handleReadingRightChanged(QKDelivery::kPreviewMode, on);
+}
+
+void QKBaseDeliverySettingController::_handleDownloadSwitchChanged(bool on) {
+  handleReadingRightChanged(QKDelivery::kDownloadMode, on);
+}
+
+// Preview and download: under approval either one excludes upload.
+void QKBaseDeliverySettingController::handleReadingRightChanged(unsigned mode, bool on) {
+  if (!on) {
+    delivery_->removeOneMode(mode);
     return;
   }
-  if (downloadSwitch_->isOn()) {
-    delivery_->addOneMode(QKDelivery::kDownloadMode);
-  } else {
-    delivery_->removeOneMode(QKDelivery::kDownloadMode);
+  delivery_->addOneMode(mode);
+  if (!deliveryStatus_ || !deliveryStatus_->mustApproval) return;
+  const std::string allowed =
+      QKDeliveryHelper::deliveryModeWithDelivery(nullptr, deliveryType_, fileModel_, deliveryRule_);
+  if (modeHolds(allowed, 'w')) {
+    uploadTableViewCell()->setSwitchOn(false);
+    delivery_->removeOneMode(QKDelivery::kUploadMode);
+    _modifyDelivery(delivery_, true);
   }
-  if (previewSwitch_->isOn()) {
-    delivery_->addOneMode(QKDelivery::kPreviewMode);
-  } else {
-    delivery_->removeOneMode(QKDelivery::kPreviewMode);
-  }
-  delivery_->staffOnly = staffOnlySwitch_->isOn();
-  applyKindRows();
+  reloadSecuritySection();
+  tableView()->reloadData();
 }
+
+void QKBaseDeliverySettingController::_handleUploadSwitchChanged(bool on) {
+  if (!on) {
+    delivery_->removeOneMode(QKDelivery::kUploadMode);
+    return;
+  }
+  delivery_->addOneMode(QKDelivery::kUploadMode);
+  if (!deliveryStatus_ || !deliveryStatus_->mustApproval) return;
+  const std::string allowed =
+      QKDeliveryHelper::deliveryModeWithDelivery(nullptr, deliveryType_, fileModel_, deliveryRule_);
+  // Under approval an upload link neither downloads nor previews.
+  if (modeHolds(allowed, 'r')) {
+    downloadTableViewCell()->setSwitchOn(false);
+    delivery_->removeOneMode(QKDelivery::kDownloadMode);
+    _modifyDelivery(delivery_, false);
+  }
+  if (modeHolds(allowed, 'p')) {
+    previewTableViewCell()->setSwitchOn(false);
+    delivery_->removeOneMode(QKDelivery::kPreviewMode);
+    _modifyDelivery(delivery_, false);
+  }
+  alwaysLatestVersionTableViewCell()->setSwitchOn(true);
+  tableView()->reloadData();
+}
+
+void QKBaseDeliverySettingController::_handleEnableOnlySigninedSwitchChanged(bool on) {
+  delivery_->staffOnly = on;
+  _reloadFunctionCell();
+}
+
+// The code hint -----------------------------------------------------------------------------
+
+void QKBaseDeliverySettingController::setCodeHint(const char* key, bool warning) {
+  codeHintText_ = baseSettingText(key);
+  codeHintWarning_ = warning;
+  if (auto label = codeHintLabel_.lock()) {
+    label->setText(codeHintText_);
+    label->setTextColor(warning ? baseSettingColor(255, 59, 48) : baseSettingColor(146, 156, 169));
+  }
+}
+
+void QKBaseDeliverySettingController::codeLengthChanged(long length) {
+  if (length <= 0) {
+    setCodeHint(kCodeEmptyKey, true);
+    setCreateBarButtonItemEnable(false);
+  } else if (length < static_cast<long>(kCodeMinLength)) {
+    setCodeHint(kCodeShortKey, true);
+    setCreateBarButtonItemEnable(false);
+  } else {
+    setCodeHint(kCodeHintKey, false);
+    setCreateBarButtonItemEnable(true);
+  }
+}
+
+std::shared_ptr<platform::UIView> QKBaseDeliverySettingController::footerViewWithText(const std::string& text,
+                                                                                       bool warning) {
+  const double width = platform::UIScreen::mainScreen().bounds().width();
+  auto footer = std::make_shared<platform::UIView>(platform::CGRect{0, 0, width, kCodeHintHeight});
+  footer->setBackgroundColor(baseSettingColor(248, 248, 248));
+  auto label = std::make_shared<platform::UILabel>(platform::CGRect{16, 4, width - 32, kCodeHintHeight - 8});
+  label->setFont(platform::UIFont::systemFontOfSize(12));
+  label->setTextColor(warning ? baseSettingColor(255, 59, 48) : baseSettingColor(146, 156, 169));
+  label->setNumberOfLines(0);
+  label->setText(text);
+  footer->addSubview(label);
+  return footer;
+}
+
+std::shared_ptr<platform::UIView> QKBaseDeliverySettingController::codeHintFooterView() {
+  const bool on = passwordSwitchTableViewCell()->isSwitchOn();
+  auto footer = footerViewWithText(on ? codeHintText_ : std::string(), on && codeHintWarning_);
+  codeHintLabel_.reset();
+  if (on) codeHintLabel_ = std::dynamic_pointer_cast<platform::UILabel>(footer->subviews().front());
+  return footer;
+}
+
+std::shared_ptr<platform::UIView> QKBaseDeliverySettingController::groupHeaderWithTitle(platform::UITableView& table,
+                                                                                        const std::string& key) {
+  auto header = std::dynamic_pointer_cast<QKDeliverySettingGroupSectionView>(
+      table.dequeueReusableHeaderFooterViewWithIdentifier(QKDeliverySettingGroupSectionView::reuseIdentifier()));
+  if (!header) header = std::make_shared<QKDeliverySettingGroupSectionView>();
+  header->setTitle(baseSettingText(key.c_str()));
+  return header;
+}
+
+void QKBaseDeliverySettingController::addLinesForCell(platform::UITableView& table, platform::UITableViewCell& cell,
+                                                      const platform::NSIndexPath& path) {
+  qk_addLinesForCell(table, cell, path,
+                     QKCellLines{.leftMargin = 10,
+                                 .lineColor = baseSettingColor(238, 238, 238),
+                                 .needHeaderLine = false,
+                                 .needFooterLine = false});
+}
+
+// Remembered code and validity; the validity panel; the download limit ------------------------
+
+void QKBaseDeliverySettingController::saveDeliveryWithPassword(const std::optional<std::string>& password,
+                                                               const std::string& expiryDate) {
+  QKDeliveryHelper::savePasswordAndValidDate(fileModel_, password, expiryDate);
+}
+
+void QKBaseDeliverySettingController::endEditingInKeyWindow() const {
+  if (auto window = platform::UIApplication::sharedApplication().keyWindow()) (void)window->endEditing(true);
+}
+
+void QKBaseDeliverySettingController::_handleExpiryTimeCellTaped() {
+  endEditingInKeyWindow();
+  auto panel = std::make_shared<QKShareValidityDateView>();
+  panel->setMinDate(today_);
+  panel->setMaxDate(latestValidityDate(today_, deliveryRule_));
+  const bool has = delivery_->hasExpiration && delivery_->expiration;
+  panel->setDate(has ? *delivery_->expiration : qk_dateByAddingDays(today_, 30));
+  panel->setExpDate(has ? delivery_->expiration : std::nullopt);
+  panel->setOperationFinish([weak = weakBase()](const std::optional<platform::NSDate>& date) {
+    auto self = weak.lock();
+    if (!self || !date) return;
+    self->delivery_->expiration = qk_lastSecendDateOfDay(*date);
+    self->delivery_->hasExpiration = true;
+    self->reloadExpiryDate();
+    self->saveDeliveryWithPassword(self->delivery_->password, qk_stringWithISOFormat(*self->delivery_->expiration));
+  });
+  auto navigation = navigationController();
+  panel->showAlert(navigation ? navigation->view() : view());
+}
+
+void QKBaseDeliverySettingController::_handleDownloadTimesCellTaped() {
+  endEditingInKeyWindow();
+  auto none = std::make_shared<QKOptionsItem>();
+  none->setTag(0);
+  none->setTitle(baseSettingText("No limit"));
+  none->setValue(std::string(QKOptionValueNone));
+  auto number = std::make_shared<QKNumberOptionsItem>();
+  number->setTag(1);
+  number->setTitle(baseSettingText("Limit downloading times"));
+  number->setMinimumNumber(1);
+  number->setMaximumNumber(9999);
+  const int64_t limit = delivery_->downloadTimesRemaining;
+  number->setValue(limit != -1 ? std::to_string(limit) : std::string("10"));
+  auto group = QKOptionsGroup::groupWithItems({none, number});
+  group->setIndexOfSelectedItem(limit != -1 ? 1 : 0);
+  auto options = QKOptionsController::optionsControllerWithTitle(baseSettingText("Set downloading times"));
+  options->setItemGroup(group);
+  options->setConfirmBlock([weak = weakBase()](const std::shared_ptr<QKOptionsGroup>& chosen) {
+    auto self = weak.lock();
+    if (!self) return;
+    auto item = chosen->selectedItem();
+    int64_t value = -1;
+    if (item && item->tag() == 1) {
+      try {
+        value = std::stoll(item->value().value_or("-1"));
+      } catch (...) {
+        value = -1;
+      }
+    }
+    self->delivery_->downloadTimesRemaining = value;
+    self->reloadSecuritySection();
+    self->tableView()->reloadData();
+  });
+  options->presentFromViewController(sharedAs<QKBaseDeliverySettingController>());
+}
+
+// The table's shared answers ---------------------------------------------------------------
+
+std::shared_ptr<platform::UITableViewCell> QKBaseDeliverySettingController::tableViewCellForRowAtIndexPath(
+    platform::UITableView&, const platform::NSIndexPath&) {
+  return std::make_shared<platform::UITableViewCell>();
+}
+
+void QKBaseDeliverySettingController::tableViewDidSelectRowAtIndexPath(platform::UITableView& table,
+                                                                        const platform::NSIndexPath& path) {
+  table.deselectRowAtIndexPath(path, true);
+}
+
+void QKBaseDeliverySettingController::scrollViewDidScroll(platform::UIScrollView&) { endEditingInKeyWindow(); }
 
 void QKBaseDeliverySettingController::bottomButtonTaped() { _handleBottomBarConfirmed(); }
 
@@ -325,8 +783,7 @@ void QKBaseDeliverySettingController::_showApprovalMenuWithApprovers(
 }
 
 bool QKBaseDeliverySettingController::_shouldSaveDelivery() {
-  delivery_->name = nameField_->text();
-  applySwitchesToLink();
+  delivery_->name = deliveryNameCell()->text();
   const auto& config = QKLoginUserManager::manager().userConfig();
   SaveInput input;
   input.name = delivery_->name;
@@ -339,8 +796,8 @@ bool QKBaseDeliverySettingController::_shouldSaveDelivery() {
     input.maxValidText = config->deliveryMasValidReadableString;
     input.needPassword = config->deliveryNeedPassword;
   }
-  input.codeSwitchOn = codeSwitch_->isOn();
-  input.codeText = codeField_->text();
+  input.codeSwitchOn = passwordSwitchTableViewCell()->isSwitchOn();
+  input.codeText = passwordSettingTableViewCell()->textFiled()->text();
   input.editing = settingType_ == 1;
   input.ruleNeedsPassword = deliveryRule_ && deliveryRule_->isNeedPassword();
   input.linkHasPassword = delivery_->hasPassword;
@@ -377,10 +834,8 @@ void QKBaseDeliverySettingController::_saveDelivery() {
         return;
       }
       QKSettingsStore::setDeliveryValidDays(static_cast<long>(days));
-      QKDeliveryHelper::savePasswordAndValidDate(self->fileModel_, self->delivery_->password,
-                                                 qk_stringWithFormat(*self->delivery_->expiration,
-                                                                     "yyyy-MM-dd'T'HH:mm:ssZ"));
-      if (!saved->deliverySelectType) saved->deliverySelectType = self->deliveryKind();
+      self->saveDeliveryWithPassword(self->delivery_->password, qk_stringWithISOFormat(*self->delivery_->expiration));
+      if (!saved->deliverySelectType) saved->deliverySelectType = self->deliveryType_;
       self->_didCreateAnDelivery(saved);
     };
     if (self->settingType_ == 0) {

@@ -63,6 +63,7 @@ void QKDeliverySettingTipsHeaderView::setType(long type) {
     setBackgroundColor(look.background);
     messageLabel_->setTextColor(look.text);
     messageLabel_->setTextAlignment(platform::NSTextAlignment::kCenter);
+    messageLabel_->setFont(platform::UIFont::systemFontOfSize(15));
     frame.size.height = kIconLookHeight;
     noticeLayout_ = false;
   } else if (type == 4) {
@@ -70,6 +71,8 @@ void QKDeliverySettingTipsHeaderView::setType(long type) {
     setBackgroundColor(platform::UIColor::whiteColor());
     messageLabel_->setTextColor(qk_deliverySettingRGB(146, 156, 169));
     messageLabel_->setTextAlignment(platform::NSTextAlignment::kLeft);
+    // Three lines with their spacing must fit the 66-point banner.
+    messageLabel_->setFont(platform::UIFont::systemFontOfSize(12));
     frame.size = {platform::UIScreen::mainScreen().bounds().width(), kNoticeLookHeight};
     noticeLayout_ = true;
   } else {
@@ -116,8 +119,8 @@ void QKDeliverySettingTipsHeaderView::layoutSubviews() {
   platform::UIView::layoutSubviews();
   const platform::CGRect b = bounds();
   if (noticeLayout_) {
-    contentView_->setFrame({kTipsMargin, kTipsMargin, b.width() - 2 * kTipsMargin,
-                            b.height() - 2 * kTipsMargin});
+    contentView_->setFrame({kTipsMargin, kTipsMargin / 2, b.width() - 2 * kTipsMargin,
+                            b.height() - kTipsMargin});
     tipImageView_->setFrame({0, 0, 0, 0});
     messageLabel_->setFrame(contentView_->bounds());
     return;

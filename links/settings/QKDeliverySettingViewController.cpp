@@ -19,6 +19,7 @@
 #include "links/settings/QKDeliverySettingBottomBar.h"
 #include "links/settings/QKDeliverySettingColors.h"
 #include "links/settings/QKDeliverySettingGroupSectionView.h"
+#include "links/settings/QKDeliverySettingRows.h"
 #include "links/settings/QKDeliverySettingTipsHeaderView.h"
 #include "links/settings/QKDeliveryWaterMarkSettingViewController.h"
 #include "links/settings/QKPasswordTableViewCell.h"
@@ -103,12 +104,6 @@ void removeRow(QKDeliverySettingViewController::Cells& cells, const std::shared_
   cells.erase(std::remove(cells.begin(), cells.end(), cell), cells.end());
 }
 
-std::shared_ptr<QKDetailTableViewCell> detailRow(const char* title) {
-  auto cell = std::make_shared<QKDetailTableViewCell>();
-  cell->setIconImageHidden(true);
-  cell->setTitle(settingText(title));
-  return cell;
-}
 
 std::shared_ptr<QKTextOptionsItem> codeItem(size_t maximum,
                                             const std::optional<std::string>& value) {
@@ -215,7 +210,7 @@ const std::shared_ptr<QKEditTextTableViewCell>& QKDeliverySettingViewController:
 }
 
 const std::shared_ptr<QKDetailTableViewCell>& QKDeliverySettingViewController::expiryTimeTableViewCell() {
-  if (!expiryTimeTableViewCell_) expiryTimeTableViewCell_ = detailRow("expire date");
+  if (!expiryTimeTableViewCell_) expiryTimeTableViewCell_ = qk_deliverySettingDetailRow("expire date");
   return expiryTimeTableViewCell_;
 }
 
@@ -229,7 +224,7 @@ const std::shared_ptr<QKPasswordTableViewCell>& QKDeliverySettingViewController:
 }
 
 const std::shared_ptr<QKDetailTableViewCell>& QKDeliverySettingViewController::downloadTimesTableViewCell() {
-  if (!downloadTimesTableViewCell_) downloadTimesTableViewCell_ = detailRow("Allowed downloading times");
+  if (!downloadTimesTableViewCell_) downloadTimesTableViewCell_ = qk_deliverySettingDetailRow("Allowed downloading times");
   return downloadTimesTableViewCell_;
 }
 
@@ -247,13 +242,6 @@ std::shared_ptr<QKDetailSwitchTableViewCell> detailSwitchRow(const char* title, 
   return cell;
 }
 
-std::shared_ptr<QKSwitchTableViewCell> switchRow(const char* title, std::function<void(bool)> block) {
-  auto cell = std::make_shared<QKSwitchTableViewCell>();
-  cell->setSelectionStyle(platform::UITableViewCellSelectionStyle::None);
-  cell->setTitle(settingText(title));
-  cell->setSwitchStateChangedBlock(std::move(block));
-  return cell;
-}
 
 }  // namespace
 }  // namespace delivery_setting
@@ -275,20 +263,20 @@ const std::shared_ptr<QKDetailSwitchTableViewCell>& QKDeliverySettingViewControl
 }
 
 const std::shared_ptr<QKDetailTableViewCell>& QKDeliverySettingViewController::waterMarkEditTableViewCell() {
-  if (!waterMarkEditTableViewCell_) waterMarkEditTableViewCell_ = detailRow("WaterMark Content");
+  if (!waterMarkEditTableViewCell_) waterMarkEditTableViewCell_ = qk_deliverySettingDetailRow("WaterMark Content");
   return waterMarkEditTableViewCell_;
 }
 
 const std::shared_ptr<QKSwitchTableViewCell>& QKDeliverySettingViewController::previewTableViewCell() {
   if (!previewTableViewCell_) {
-    previewTableViewCell_ = switchRow("Allow Preview", QK_SETTING_SWITCH_BLOCK(_handlePreviewSwitchChanged));
+    previewTableViewCell_ = qk_deliverySettingSwitchRow("Allow Preview", QK_SETTING_SWITCH_BLOCK(_handlePreviewSwitchChanged));
   }
   return previewTableViewCell_;
 }
 
 const std::shared_ptr<QKSwitchTableViewCell>& QKDeliverySettingViewController::uploadTableViewCell() {
   if (!uploadTableViewCell_) {
-    uploadTableViewCell_ = switchRow("Allow Upload", QK_SETTING_SWITCH_BLOCK(_handleUploadSwitchChanged));
+    uploadTableViewCell_ = qk_deliverySettingSwitchRow("Allow Upload", QK_SETTING_SWITCH_BLOCK(_handleUploadSwitchChanged));
   }
   return uploadTableViewCell_;
 }
@@ -296,7 +284,7 @@ const std::shared_ptr<QKSwitchTableViewCell>& QKDeliverySettingViewController::u
 const std::shared_ptr<QKSwitchTableViewCell>& QKDeliverySettingViewController::downloadTableViewCell() {
   if (!downloadTableViewCell_) {
     downloadTableViewCell_ =
-        switchRow("Allow Download", QK_SETTING_SWITCH_BLOCK(_handleDownloadSwitchChanged));
+        qk_deliverySettingSwitchRow("Allow Download", QK_SETTING_SWITCH_BLOCK(_handleDownloadSwitchChanged));
   }
   return downloadTableViewCell_;
 }
@@ -349,19 +337,19 @@ QKDeliverySettingViewController::readExpiryTimeTableViewCell() {
 }
 
 const std::shared_ptr<QKDetailTableViewCell>& QKDeliverySettingViewController::readTimesTableViewCell() {
-  if (!readTimesTableViewCell_) readTimesTableViewCell_ = detailRow("Read Times");
+  if (!readTimesTableViewCell_) readTimesTableViewCell_ = qk_deliverySettingDetailRow("Read Times");
   return readTimesTableViewCell_;
 }
 
 const std::shared_ptr<QKDetailTableViewCell>& QKDeliverySettingViewController::readingTimeTableViewCell() {
-  if (!readingTimeTableViewCell_) readingTimeTableViewCell_ = detailRow("Read Duration");
+  if (!readingTimeTableViewCell_) readingTimeTableViewCell_ = qk_deliverySettingDetailRow("Read Duration");
   return readingTimeTableViewCell_;
 }
 
 const std::shared_ptr<QKSwitchTableViewCell>& QKDeliverySettingViewController::fileReadOnlyTableViewCell() {
   if (!fileReadOnlyTableViewCell_) {
     fileReadOnlyTableViewCell_ =
-        switchRow("Read only", QK_SETTING_SWITCH_BLOCK(_handleFileReadOnlySwitchChanged));
+        qk_deliverySettingSwitchRow("Read only", QK_SETTING_SWITCH_BLOCK(_handleFileReadOnlySwitchChanged));
   }
   return fileReadOnlyTableViewCell_;
 }
@@ -369,7 +357,7 @@ const std::shared_ptr<QKSwitchTableViewCell>& QKDeliverySettingViewController::f
 const std::shared_ptr<QKSwitchTableViewCell>& QKDeliverySettingViewController::allowPrintTableViewCell() {
   if (!allowPrintTableViewCell_) {
     allowPrintTableViewCell_ =
-        switchRow("Allow print", QK_SETTING_SWITCH_BLOCK(_handleAllowPrintSwitchChanged));
+        qk_deliverySettingSwitchRow("Allow print", QK_SETTING_SWITCH_BLOCK(_handleAllowPrintSwitchChanged));
   }
   return allowPrintTableViewCell_;
 }
@@ -377,7 +365,7 @@ const std::shared_ptr<QKSwitchTableViewCell>& QKDeliverySettingViewController::a
 const std::shared_ptr<QKSwitchTableViewCell>&
 QKDeliverySettingViewController::deleteWhenInvalidedTableViewCell() {
   if (!deleteWhenInvalidedTableViewCell_) {
-    deleteWhenInvalidedTableViewCell_ = switchRow(
+    deleteWhenInvalidedTableViewCell_ = qk_deliverySettingSwitchRow(
         "Delete when invalid", QK_SETTING_SWITCH_BLOCK(_handleDeleteWhenInvalidedSwitchChanged));
   }
   return deleteWhenInvalidedTableViewCell_;

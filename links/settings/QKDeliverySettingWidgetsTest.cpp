@@ -15,6 +15,8 @@
 #include "links/settings/QKDeliveryWaterMarkSettingViewController.h"
 #include "links/settings/QKPasswordTableViewCell.h"
 #include "links/settings/QKShareValidityDateView.h"
+#include "ui/widgets/QKCalendar.h"
+#include "platform/ui/UICollectionView.h"
 #include "foundation/values/QKDateHelper.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
@@ -244,7 +246,23 @@ TEST_F(QKDeliverySettingWidgetsTest, TheValidityPanelReportsADayWithinItsBounds)
     qktest::pumpUntilIdle();
     window->layoutIfNeeded();
     EXPECT_EQ(panel->alertView()->frame().maxY(), window->bounds().height());
-    if (std::string(c.name) == "a day in between") writePNG(*window, "links-settings-validity-panel");
+    if (std::string(c.name) == "a day in between") {
+      // No row of days shows half behind the pinned month header.
+      auto& collection = *panel->datePicker()->collectionView();
+      const auto& layout = *collection.collectionViewLayout();
+      const double top = collection.contentOffset().y;
+      double header = layout.headerReferenceSize.height;
+      const auto shown = layout.layoutAttributesForElementsInRect(collection.bounds());
+      for (const auto& element : shown) {
+        if (element.representedElementKind) header = element.frame.size.height;
+      }
+      for (const auto& element : shown) {
+        if (element.representedElementKind || element.isDecoration) continue;
+        const bool straddles = element.frame.origin.y < top + header && element.frame.maxY() > top + header;
+        EXPECT_FALSE(straddles) << "row at " << element.frame.origin.y << " under a header ending at " << top + header;
+      }
+      writePNG(*window, "links-settings-validity-panel");
+    }
     ASSERT_TRUE(qktest::tap(*(c.cancel ? panel->cancelBtn() : panel->determineBtn())));
     ASSERT_TRUE(qktest::pumpUntil([&] { return panel->superview() == nullptr; }));
     if (c.cancel) {

@@ -1,13 +1,18 @@
 #include "links/settings/QKShareValidityDateView.h"
 
+#include <algorithm>
+
 #include "foundation/util/QKFileHelper.h"
 #include "foundation/values/QKDateHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "links/settings/QKDeliverySettingColors.h"
+#include "ui/widgets/QKCalendarCalculator.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/UICollectionView.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UITapGestureRecognizer.h"
+#include "platform/foundation/Dispatch.h"
 #include "ui/widgets/QKCalendarDateRange.h"
 
 QK_CLASS(QKShareValidityDateView, platform::UIView);
@@ -133,6 +138,32 @@ void QKShareValidityDateView::setExpDate(std::optional<platform::NSDate> date) {
   if (auto button = permanentBtn_.lock()) button->setTitle(title, platform::UIControlStateNormal);
 }
 
+void QKShareValidityDateView::alignRowsUnderMonthHeader(platform::NSDate date) {
+  auto picker = datePicker_.lock();
+  if (!picker) return;
+  const auto& calendar = picker->calculator();
+  auto path = calendar->indexPathForDate(calendar->safeDateForDate(date));
+  const auto& collection = picker->collectionView();
+  const auto& layout = collection->collectionViewLayout();
+  if (!path || !layout) return;
+  auto item = layout->layoutAttributesForItemAtIndexPath(*path);
+  if (!item) return;
+  // The pinned month header covers the top of the calendar: the day's row
+  // starts right under it, so no row shows half behind it.
+  double header = layout->headerReferenceSize.height;
+  const double width = collection->bounds().width();
+  for (const auto& element : layout->layoutAttributesForElementsInRect(
+           {0, item->frame.origin.y - 1000, width, 2000})) {
+    if (element.representedElementKind && element.indexPath.section == path->section) {
+      header = element.frame.size.height;
+      break;
+    }
+  }
+  const double highest = std::max(0.0, collection->contentSize().height - collection->bounds().height());
+  const double top = std::clamp(item->frame.origin.y - header, 0.0, highest);
+  collection->setContentOffset({collection->contentOffset().x, top}, false);
+}
+
 void QKShareValidityDateView::showAlert(const std::shared_ptr<platform::UIView>& container) {
   if (!container) return;
   auto picker = datePicker_.lock();
@@ -150,7 +181,14 @@ void QKShareValidityDateView::showAlert(const std::shared_ptr<platform::UIView>&
     picker->layoutIfNeeded();
     // Turned to the date, else to the earliest day it takes.
     const auto shownDay = date_ ? date_ : minDate();
-    if (shownDay) picker->scrollToDate(shownDay, false);
+    if (shownDay) {
+      picker->scrollToDate(shownDay, false);
+      // After the calendar's own scroll, which runs on the next turn.
+      std::weak_ptr<QKShareValidityDateView> weakPanel = sharedAs<QKShareValidityDateView>();
+      platform::DispatchQueue::main().async([weakPanel, shownDay] {
+        if (auto self = weakPanel.lock()) self->alignRowsUnderMonthHeader(*shownDay);
+      });
+    }
   }
   std::weak_ptr<QKShareValidityDateView> weak = sharedAs<QKShareValidityDateView>();
   platform::UIView::animateWithDuration(kAnimationDuration, [weak] {

@@ -62,6 +62,7 @@ class QKShareValidityDateView : public platform::UIView, public QKCalendarDelega
   void layoutSubviews() override;
 
  private:
+  void alignRowsUnderMonthHeader(platform::NSDate date);
   void loadLayout();
   void placePanel(bool shown);
 

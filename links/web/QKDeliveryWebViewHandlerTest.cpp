@@ -13,10 +13,13 @@
 
 #include "account/manager/QKLoginUserManager.h"
 #include "account/session/QKUserInfo.h"
+#include "app/framework/QKMAppDelegate.h"
 #include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
 #include "app/framework/QKMediatorObject.h"
 #include "files/model/QKFileListModel.h"
+#include "links/QKDeliveryServiceProtocol.h"
+#include "links/model/QKDelivery.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "messages/web/container/QKWebViewController.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -24,6 +27,7 @@
 #include "platform/net/NSHTTPCookieStorage.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
 #include "testing/Edition.h"
@@ -58,6 +62,49 @@ class LinkDownloadsDouble : public QKMediatorObject, public virtual QKTransmissi
 };
 QK_CLASS(LinkDownloadsDouble, QKMediatorObject, QKTransmissionServiceProtocol);
 
+
+// What the page asked the link service to share.
+class LinkShareDouble : public QKMediatorObject, public virtual QKDeliveryServiceProtocol {
+  QK_OBJECT(LinkShareDouble)
+
+ public:
+  static std::vector<std::string>& shared() {
+    static std::vector<std::string> list;
+    return list;
+  }
+  std::string currentVersion() const override { return "Default"; }
+  void createDeliveryWithFileModel(const FileModel&) override {}
+  void shareDelivery(const Delivery& delivery, const FileModel& file) override {
+    shared().push_back((delivery ? delivery->code.value_or("?") : std::string("-")) + "@" +
+                       (file ? file->filePath.value_or("?") : std::string("-")));
+  }
+  void editDelivery(const Delivery&, const FileModel&) override {}
+  void listDeliveryWithFileModel(const FileModel&) override {}
+};
+QK_CLASS(LinkShareDouble, QKMediatorObject, QKDeliveryServiceProtocol);
+
+// The Files tab registers its protocol in a layer above this one; the
+// stand-in adopts it by name.
+class FilesTabProtocolByName : public virtual QKMServiceProtocol {
+ public:
+  static constexpr const char* kProtocolName = "QKFilesViewControllerProtocol";
+};
+
+// The Files tab's folder screen, as the page opens it.
+class FolderScreenDouble : public platform::UIViewController, public virtual FilesTabProtocolByName {
+  QK_OBJECT(FolderScreenDouble)
+
+ public:
+  std::string currentVersion() const override { return "Default"; }
+  void setCurrentFileModel(platform::ObjectPtr folder) { folder_ = std::dynamic_pointer_cast<QKFileListModel>(folder); }
+  const std::shared_ptr<QKFileListModel>& currentFileModel() const { return folder_; }
+
+ private:
+  std::shared_ptr<QKFileListModel> folder_;
+};
+QK_CLASS(FolderScreenDouble, platform::UIViewController, FilesTabProtocolByName)
+    .method("setCurrentFileModel:", &FolderScreenDouble::setCurrentFileModel);
+
 std::vector<std::string> cookieNames(QKWebView& view) {
   std::vector<std::string> names;
   for (const auto& cookie : view.httpCookieStore()->allCookies()) names.push_back(cookie->name());
@@ -72,17 +119,29 @@ class QKDeliveryWebViewHandlerTest : public qktest::FacadeWireTest {
     FacadeWireTest::SetUp();
     qktest::serveWebPages(server());
     QKShareCookie::addShareCookieWithValue(session_.id, std::string(QKShareCookie::kSessionIdKey));
-    for (const char* edition : {"", "VersionPrivate", "VersionPublic"}) {
-      const std::string name = std::string(QKTransmissionServiceProtocol::kProtocolName) + edition;
-      auto protocol = platform::Runtime::protocolNamed(name);
-      if (!protocol) continue;
-      if (auto before = QKMServiceManager::sharedManager().implClassNameForProtocolName(name)) {
-        saved_.emplace_back(name, *before);
+    const std::pair<const char*, const char*> doubles[] = {
+        {QKTransmissionServiceProtocol::kProtocolName, "LinkDownloadsDouble"},
+        {QKDeliveryServiceProtocol::kProtocolName, "LinkShareDouble"},
+        {FilesTabProtocolByName::kProtocolName, "FolderScreenDouble"}};
+    // The Files tab is not part of this program: its protocol is made here.
+    if (!platform::Runtime::protocolNamed(FilesTabProtocolByName::kProtocolName)) {
+      platform::Runtime::registerProtocol(platform::ProtocolInfo(FilesTabProtocolByName::kProtocolName,
+                                                                 {QKMServiceProtocol::kProtocolName}));
+    }
+    for (const auto& [protocolName, doubleName] : doubles) {
+      for (const char* edition : {"", "VersionPrivate", "VersionPublic"}) {
+        const std::string name = std::string(protocolName) + edition;
+        auto protocol = platform::Runtime::protocolNamed(name);
+        if (!protocol) continue;
+        if (auto before = QKMServiceManager::sharedManager().implClassNameForProtocolName(name)) {
+          saved_.emplace_back(name, *before);
+        }
+        QKMServiceManager::sharedManager().rebindServiceForTesting(protocol,
+                                                                   platform::Runtime::classNamed(doubleName));
       }
-      QKMServiceManager::sharedManager().rebindServiceForTesting(
-          protocol, platform::Runtime::classNamed("LinkDownloadsDouble"));
     }
     LinkDownloadsDouble::queued().clear();
+    LinkShareDouble::shared().clear();
     ASSERT_TRUE(std::dynamic_pointer_cast<LinkDownloadsDouble>(
         QKMediator::sharedInstance().service<QKTransmissionServiceProtocol>()));
     root_ = std::make_shared<platform::UIViewController>();
@@ -212,6 +271,62 @@ TEST_P(QKDeliveryWebViewHandlerTest, SignInRemembersThePageAndBackCloses) {
   platform::NSNotificationCenter::defaultCenter().removeObserver(this);
   EXPECT_TRUE(view.receiveScriptMessage("toBack", ""));
   ASSERT_TRUE(qktest::pumpUntil([&] { return navigation_->topViewController() == root_; }));
+}
+
+
+// "toShareLink" hands the page's link to the link service with the file
+// the server knows by its neid; "deliveryGotoFolder" and a file's
+// "filePreview" open the folder in the Files tab.
+TEST_P(QKDeliveryWebViewHandlerTest, ThePageSharesALinkAndOpensFolders) {
+  server().updateState("files", [](Json& tree) {
+    tree["/Docs"] = {{"neid", "500"}, {"nsid", "7"}, {"is_dir", true}};
+    tree["/Docs/a.txt"] = {{"neid", "501"}, {"nsid", "7"}, {"bytes", 5}};
+    tree["/Docs/sub"] = {{"neid", "503"}, {"nsid", "7"}, {"is_dir", true}};
+    return Json();
+  });
+  server().route("GET", "/notice/folder", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(
+        R"({"path":"/Docs/sub","path_type":"ent","neid":"503","prefix_neid":"","from":"","is_dir":true})",
+        "application/json");
+  });
+  // The app's window, on whose top screen the navigator pushes.
+  const auto savedDelegate = platform::UIApplication::sharedApplication().delegate();
+  auto delegate = std::make_shared<QKMAppDelegate>();
+  delegate->setWindow(window_);
+  platform::UIApplication::sharedApplication().setDelegate(delegate);
+  struct PutBack {
+    std::shared_ptr<platform::UIApplicationDelegate> saved;
+    ~PutBack() { platform::UIApplication::sharedApplication().setDelegate(saved); }
+  } putBack{savedDelegate};
+  auto screen = open("", "");
+  auto& view = *screen->webView();
+
+  EXPECT_TRUE(view.receiveScriptMessage("toShareLink", R"({"code":"L7","neid":"501","name":"Plan"})"));
+  ASSERT_TRUE(qktest::pumpUntil([] { return !LinkShareDouble::shared().empty(); }));
+  EXPECT_EQ(LinkShareDouble::shared(), (std::vector<std::string>{"L7@/Docs/a.txt"}));
+  // A link whose file the server does not know is not shared.
+  EXPECT_TRUE(view.receiveScriptMessage("toShareLink", R"({"code":"L8","neid":"999"})"));
+  qktest::pumpUntilIdle();
+  EXPECT_EQ(LinkShareDouble::shared().size(), 1u);
+
+  EXPECT_TRUE(view.receiveScriptMessage("deliveryGotoFolder", R"({"path":"/Docs","pathType":"ent"})"));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return navigation_->topViewController() != screen; }));
+  auto folders = std::dynamic_pointer_cast<FolderScreenDouble>(navigation_->topViewController());
+  ASSERT_TRUE(folders);
+  ASSERT_TRUE(folders->currentFileModel());
+  EXPECT_EQ(folders->currentFileModel()->filePath, "/Docs");
+  EXPECT_EQ(folders->currentFileModel()->pathType, "ent");
+  EXPECT_TRUE(folders->currentFileModel()->isDir);
+  navigation_->popViewControllerAnimated(false);
+  qktest::pumpUntilIdle();
+
+  EXPECT_TRUE(view.receiveScriptMessage("filePreview",
+                                        Json({{"category", "file"}, {"url", server().url("/notice/folder")}}).dump()));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return navigation_->topViewController() != screen; }));
+  folders = std::dynamic_pointer_cast<FolderScreenDouble>(navigation_->topViewController());
+  ASSERT_TRUE(folders && folders->currentFileModel());
+  EXPECT_EQ(folders->currentFileModel()->filePath, "/Docs/sub");
+  EXPECT_EQ(folders->currentFileModel()->neid, "503");
 }
 
 TEST(QKDeliveryWebViewHandlerPaths, ConfinedToTheDownloadFolder) {

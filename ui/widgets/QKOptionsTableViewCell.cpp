@@ -40,6 +40,9 @@ QKOptionsTableViewCell::QKOptionsTableViewCell(platform::UITableViewCellStyle st
     : QKBaseTableViewCell(style, std::move(reuseIdentifier)),
       checkBox_(QKCheckBoxButton::buttonWithType(platform::UIButtonType::Custom)) {
   setSelectionStyle(platform::UITableViewCellSelectionStyle::None);
+  // The app style's check box images: without them the mark draws nothing.
+  checkBox_->setImage(platform::UIImage::imageNamed("Authorise_Normal"), platform::UIControlStateNormal);
+  checkBox_->setImage(platform::UIImage::imageNamed("Authorise_Select"), platform::UIControlStateSelected);
   checkBox_->addAction(
       [this](platform::UIControl&, const platform::UIEvent*) { checkBoxButtonTaped(); },
       platform::UIControlEventTouchUpInside);
