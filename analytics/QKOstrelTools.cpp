@@ -1,6 +1,7 @@
 #include "analytics/QKOstrelTools.h"
 
 #include "analytics/sdk/VantorAnalytics.h"
+#include "files/model/QKFileListModel.h"
 #include "foundation/util/QKUtil.h"
 #include "platform/runtime/ClassBuilder.h"
 
@@ -42,19 +43,21 @@ void QKOstrelTools::download_click_preview() {
   ostrelEvent(kTransmission, "download_click", Json::array({one("type", "点击预览页面下载按钮")}));
 }
 
-void QKOstrelTools::download_click_complete(const std::vector<DownloadedItem>& items) {
-  if (items.empty()) return;
+void QKOstrelTools::download_click_complete(const std::vector<std::shared_ptr<QKFileListModel>>& fileModels) {
+  if (fileModels.empty()) return;
+  auto isFolder = [](const std::shared_ptr<QKFileListModel>& file) { return file && file->isDir; };
   std::string type, size;
-  if (items.size() == 1) {
-    type = items[0].isDir ? "文件夹" : "文件";
-    size = items[0].fileSize;
+  if (fileModels.size() == 1) {
+    type = isFolder(fileModels[0]) ? "文件夹" : "文件";
+    if (fileModels[0]) size = fileModels[0]->fileSize.value_or("");
   } else {
     bool folders = false, files = false;
-    for (const auto& item : items) (item.isDir ? folders : files) = true;
+    for (const auto& file : fileModels) (isFolder(file) ? folders : files) = true;
     type = folders && files ? "混合" : folders ? "文件夹" : "文件";
   }
   ostrelEvent(kTransmission, "download_click_complete",
-              Json::array({one("type", type), one("amount", static_cast<int64_t>(items.size())), one("size", size)}));
+              Json::array({one("type", type), one("amount", static_cast<int64_t>(fileModels.size())),
+                           one("size", size)}));
 }
 
 void QKOstrelTools::tran_task_complete(const Json& dictionary) {

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Object.h"
+
+class QKFileListModel;
 
 // The app's named analytics events: each call records one event of the
 // analytics library with a fixed category and action, an empty label, the
@@ -27,12 +30,6 @@ class QKOstrelTools : public platform::Object {
   static constexpr const char* kPhoto = "照片";
   static constexpr const char* kVideo = "视频";
 
-  // One downloaded item: whether it is a folder, its size text.
-  struct DownloadedItem {
-    bool isDir = false;
-    std::string fileSize;
-  };
-
   static void startup(const std::string& type);
   static void login_click(const std::string& type);
   static void logout_click(const std::string& type);
@@ -41,7 +38,9 @@ class QKOstrelTools : public platform::Object {
   static void download_click_more();
   static void download_click_select();
   static void download_click_preview();
-  static void download_click_complete(const std::vector<DownloadedItem>& items);
+  // The downloaded records: their kinds, their number and, for one, its
+  // size text. None records nothing; a missing record counts as a file.
+  static void download_click_complete(const std::vector<std::shared_ptr<QKFileListModel>>& fileModels);
   // "type", "average_speed" and "size" of the dictionary; a missing one is
   // sent as empty text.
   static void tran_task_complete(const Json& dictionary);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "analytics/sdk/Archiving.h"
 #include "analytics/sdk/Config.h"
 #include "analytics/sdk/VantorAnalytics.h"
+#include "files/model/QKFileListModel.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/SCNetworkReachability.h"
 
@@ -43,13 +45,42 @@ class QKOstrelToolsTest : public ::testing::Test {
 };
 
 TEST_F(QKOstrelToolsTest, TheCatalogueWritesItsFixedTexts) {
-  using Item = QKOstrelTools::DownloadedItem;
-  QKOstrelTools::download_click_complete({});
-  EXPECT_TRUE(archived().empty());
-  QKOstrelTools::download_click_complete({Item{true, "3 MB"}});
-  EXPECT_EQ(lastPairs(), Json::array({{{"type", "文件夹"}}, {{"amount", 1}}, {{"size", "3 MB"}}}));
-  QKOstrelTools::download_click_complete({Item{false, "1"}, Item{false, "2"}, Item{true, "3"}});
-  EXPECT_EQ(lastPairs(), Json::array({{{"type", "混合"}}, {{"amount", 3}}, {{"size", ""}}}));
+  auto file = [](bool isDir, std::optional<std::string> size) {
+    auto model = std::make_shared<QKFileListModel>();
+    model->isDir = isDir;
+    model->fileSize = std::move(size);
+    return model;
+  };
+  struct DownloadCase {
+    const char* what;
+    std::vector<std::shared_ptr<QKFileListModel>> files;
+    Json pairs;  // none: nothing recorded
+  };
+  const DownloadCase downloads[] = {
+      {"none", {}, Json()},
+      {"one folder", {file(true, "3 MB")}, Json::array({{{"type", "文件夹"}}, {{"amount", 1}}, {{"size", "3 MB"}}})},
+      {"one file without a size", {file(false, std::nullopt)},
+       Json::array({{{"type", "文件"}}, {{"amount", 1}}, {{"size", ""}}})},
+      {"two files and a folder", {file(false, "1"), file(false, "2"), file(true, "3")},
+       Json::array({{{"type", "混合"}}, {{"amount", 3}}, {{"size", ""}}})},
+      {"two files", {file(false, "1"), file(false, "2")},
+       Json::array({{{"type", "文件"}}, {{"amount", 2}}, {{"size", ""}}})},
+      {"two folders", {file(true, "1"), file(true, "2")},
+       Json::array({{{"type", "文件夹"}}, {{"amount", 2}}, {{"size", ""}}})},
+      {"a missing record counts as a file", {nullptr},
+       Json::array({{{"type", "文件"}}, {{"amount", 1}}, {{"size", ""}}})},
+  };
+  for (const auto& c : downloads) {
+    SCOPED_TRACE(c.what);
+    const size_t before = archived().size();
+    QKOstrelTools::download_click_complete(c.files);
+    if (c.pairs.is_null()) {
+      EXPECT_EQ(archived().size(), before);
+    } else {
+      EXPECT_EQ(archived().size(), before + 1);
+      EXPECT_EQ(lastPairs(), c.pairs);
+    }
+  }
 
   struct Case {
     std::optional<std::string> validity, password;

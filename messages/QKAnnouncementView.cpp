@@ -8,7 +8,7 @@
 #include "foundation/ui/QKStringDrawingHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "messages/QKAnnouncementHTML.h"
-#include "messages/model/QKGongGaoModel.h"
+#include "messages/model/notice/QKNoticeModels.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"

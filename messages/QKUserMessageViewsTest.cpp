@@ -14,6 +14,8 @@
 #include "messages/QKUserMessageService.h"
 #include "messages/model/QKDongTaiModel.h"
 #include "messages/model/QKGongGaoModel.h"
+#include "messages/model/notice/QKNoticeModels.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIApplicationDriver.h"
 #include "platform/ui/UIScreen.h"
@@ -227,6 +229,70 @@ TEST_F(MessageViewsTest, ThePopUpShowsTheNoticeAndClosesFromOutsideTheCard) {
   ASSERT_FALSE(third->dismissBackgroundView()->gestureRecognizers().empty());
   ASSERT_TRUE(qktest::fireGesture(third->dismissBackgroundView()->gestureRecognizers().front()));
   ASSERT_TRUE(qktest::pumpUntil([&] { return !third->superview(); }));
+}
+
+// The pop-up's service sent "showNoticeDetailWithNotice:" by name, as the
+// web bridge does with the notice a page posted: a dictionary becomes the
+// record with the detail's title and body; anything else shows nothing and
+// says why.
+TEST_F(MessageViewsTest, ThePopUpByNameTakesTheRecordOrAPostedDictionary) {
+  auto service = std::make_shared<QKUserMessageService>();
+  auto shownPopUp = [&]() -> std::shared_ptr<QKAnnouncementView> {
+    if (window_->subviews().empty()) return nullptr;
+    return std::dynamic_pointer_cast<QKAnnouncementView>(window_->subviews().back());
+  };
+  auto send = [&](platform::Value notice) {
+    return platform::Runtime::send(service, "showNoticeDetailWithNotice:", platform::Arguments({notice}));
+  };
+  auto record = QKNoticeModels::noticeModelWithDict(Json{{"category", "notice"}});
+  record->title = "As a record";
+  const struct {
+    const char* what;
+    platform::Value notice;
+    const char* title;  // shown, or none with an error
+  } cases[] = {
+      {"the record", platform::Value(record), "As a record"},
+      {"a posted dictionary",
+       platform::Value(Json{{"category", "notice"}, {"url", "/notice/get/3"}, {"content", "c"},
+                            {"title", "Posted"}, {"body", "<p>Body</p>"}}),
+       "Posted"},
+      {"a dictionary without its detail", platform::Value(Json{{"category", "notice"}}), ""},
+      {"an array", platform::Value(Json::array({Json{{"title", "x"}}})), nullptr},
+      {"a text", platform::Value(std::string(R"({"title":"x"})")), nullptr},
+      {"a JSON text", platform::Value(Json(R"({"title":"x"})")), nullptr},
+      {"a number", platform::Value(5), nullptr},
+      {"another object", platform::Value(std::make_shared<QKAnnouncementView>()), nullptr},
+      {"nil", platform::Value(), nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    while (auto shown = shownPopUp()) shown->removeFromSuperview();
+    const auto answer = send(c.notice);
+    ASSERT_TRUE(answer);
+    const auto error = answer->get<std::optional<platform::Error>>();
+    ASSERT_TRUE(error);
+    auto popUp = shownPopUp();
+    if (!c.title) {
+      EXPECT_FALSE(popUp);
+      ASSERT_TRUE(error->has_value());
+      EXPECT_EQ((*error)->domain, QKUserMessageService::kErrorDomain);
+      EXPECT_EQ((*error)->code, QKUserMessageService::kNotANoticeError);
+      EXPECT_NE((*error)->message.find("showNoticeDetailWithNotice:"), std::string::npos);
+      continue;
+    }
+    EXPECT_FALSE(error->has_value());
+    ASSERT_TRUE(popUp);
+    window_->layoutIfNeeded();
+    EXPECT_EQ(popUp->announcementTitleLabel()->text(), c.title);
+  }
+  auto popUp = shownPopUp();
+  ASSERT_FALSE(popUp);
+  (void)send(platform::Value(Json{{"title", "Posted"}, {"body", "<p>Read <b>this</b></p>"}, {"url", "/n/1"}}));
+  popUp = shownPopUp();
+  ASSERT_TRUE(popUp);
+  EXPECT_EQ(popUp->noticeModel()->url, "/n/1");
+  EXPECT_EQ(popUp->noticeModel()->body, "<p>Read <b>this</b></p>");
+  popUp->removeFromSuperview();
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <mutex>
 
 #include "analytics/QKOstrelTools.h"
+#include "app/framework/QKMediator.h"
+#include "account/manager/QKAuthorizeServiceProtocol.h"
 #include "account/otp/QKDongTaiKouLingViewController.h"
 #include "account/session/QKLoginModel.h"
 #include "account/session/QKLoginUserState.h"
@@ -283,21 +285,12 @@ void QKSettingViewControllerVersionPublic::logoutButtonTaped() {
 }
 
 void QKSettingViewControllerVersionPublic::_logoutWaitServerResponse(bool wait) {
-  std::weak_ptr<QKSettingViewControllerVersionPublic> weakSelf =
-      sharedAs<QKSettingViewControllerVersionPublic>();
-  if (!wait) {
-    sendToClass(kPushClass, kUnregisterPushSelector, {platform::Value(std::function<void(bool)>())});
-    logout();
-    return;
-  }
-  QKOstrelTools::logout_click(QKOstrelTools::kLogoutButton);
-  QKHUDHelper::showHUDLoading();
-  std::function<void(bool)> done = [weakSelf](bool) {
-    QKHUDHelper::hideHUDLoading();
-    if (auto self = weakSelf.lock()) self->logout();
-  };
-  // Without a push service there is nothing to wait for.
-  if (!sendToClass(kPushClass, kUnregisterPushSelector, {platform::Value(done)})) done(true);
+  if (wait) QKOstrelTools::logout_click(QKOstrelTools::kLogoutButton);
+  // The login service drops the push registration before the local logout.
+  auto authorize = std::dynamic_pointer_cast<QKAuthorizeServiceProtocolVersionPublic>(
+      QKMediator::sharedInstance().service<QKAuthorizeServiceProtocol>());
+  if (!authorize) return logout();
+  authorize->logoutWaitServerResponse(wait);
 }
 
 void QKSettingViewControllerVersionPublic::forceLogout() {

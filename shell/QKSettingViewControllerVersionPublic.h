@@ -36,8 +36,6 @@ class QKSettingViewControllerVersionPublic
   static constexpr const char* kForceLoginOutNotification = "kForceLoginOutNotification";
   static constexpr const char* kOfflineInvalidSessionNotification =
       "kQKNotificationOfflineInvalidSession";
-  static constexpr const char* kPushClass = "QKPush";
-  static constexpr const char* kUnregisterPushSelector = "unregisterRemotePushWithCompletion:";
 
   // Shows the debug information screen over the given one; installed only
   // where that screen is built in (debug builds).

@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "account/manager/QKLoginUserManager.h"
+#include "account/manager/QKAuthorizeServiceProtocol.h"
+#include "app/framework/QKMServiceManager.h"
+#include "app/framework/QKMediator.h"
+#include "platform/runtime/Runtime.h"
 #include "account/session/QKLoginModel.h"
 #include "account/session/QKLoginUserState.h"
 #include "app/framework/QKMAppDelegate.h"
@@ -16,6 +21,7 @@
 #include "platform/ui/UIWindow.h"
 #include "shell/QKSetting.h"
 #include "shell/QKSettingTexts.h"
+#include "testing/Edition.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
@@ -150,6 +156,51 @@ TEST_P(QKSettingViewControllerVersionPublicTest, EightTapsShowTheDebugScreenOnly
   EXPECT_EQ(shown, 1) << "without the screen built in, nothing";
   (void)saved;
 }
+
+int gLoginScreensShown = 0;
+void countLoginScreen(bool) { ++gLoginScreensShown; }
+
+// The app's public login service bound as its sections bind it. The binding
+// stays for the process, which these tests have to themselves.
+class QKSettingPublicLogoutTest : public QKSettingViewControllerVersionPublicTest {
+ protected:
+  qktest::EditionScope edition_{"VersionPublic"};
+};
+
+// The logout button waits for the push service to drop this device before
+// the local logout; a forced logout (the push service's "kicked") starts
+// the same unregistration and logs out at once.
+TEST_P(QKSettingPublicLogoutTest, LogoutsDropThePushRegistrationThroughTheLoginService) {
+  QKMServiceManager::sharedManager().rebindServiceForTesting(
+      platform::Runtime::protocolNamed(QKAuthorizeServiceProtocolVersionPublic::kProtocolName),
+      platform::Runtime::classNamed("QKAuthorizeService"));
+  ASSERT_TRUE(std::dynamic_pointer_cast<QKAuthorizeServiceProtocolVersionPublic>(
+      QKMediator::sharedInstance().service<QKAuthorizeServiceProtocol>()));
+  const auto saved = QKLoginUserManager::setLoginScreenPresenter(&countLoginScreen);
+  gLoginScreensShown = 0;
+  QKLoginUserState::sharedInstance().loginState = QKLoginUserState::kLoginStateUser;
+  auto screen = showSettings();
+  auto unregistrations = [&] {
+    return server().requestsTo("/tfa/unregister").size() + server().requestsTo("/v2/tfa/unregister").size();
+  };
+  server().clearRequests();
+  ASSERT_TRUE(qktest::tap(screen->logoutButton()));
+  EXPECT_EQ(gLoginScreensShown, 0);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return gLoginScreensShown == 1; }));
+  EXPECT_EQ(unregistrations(), 1u);
+
+  server().clearRequests();
+  platform::NSNotificationCenter::defaultCenter().postNotificationName(
+      QKSettingViewControllerVersionPublic::kLoginOutNotification);
+  EXPECT_EQ(gLoginScreensShown, 2);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return unregistrations() == 1; }));
+  QKLoginUserManager::setLoginScreenPresenter(saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Public,
+                         QKSettingPublicLogoutTest,
+                         ::testing::Values(qktest::RefEdition::Public),
+                         qktest::editionTestName);
 
 INSTANTIATE_TEST_SUITE_P(Public,
                          QKSettingViewControllerVersionPublicTest,

@@ -1,14 +1,17 @@
 #include "account/manager/QKAuthorizeService.h"
 
+#include <memory>
 #include <utility>
 
 #include "account/login/QKLoginMoreHelper.h"
 #include "account/manager/QKAuthorizeManager.h"
 #include "account/manager/QKLoginUserManager.h"
 #include "account/session/QKLoginModel.h"
+#include "app/framework/QKMediator.h"
 #include "analytics/aop/QKAOPAnalysisManager.h"
 #include "app/config/settings/QKSettingsStore.h"
 #include "foundation/util/QKUserDefaults.h"
+#include "messages/push/QKNotificationServiceProtocol.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "server/api/QKNetWork.h"
 #include "server/requests/QKSessionItems.h"
@@ -60,11 +63,30 @@ void QKAuthorizeServiceVersionPublic::autoLoginWithCompletion(AutoLoginCompletio
       });
 }
 
-void QKAuthorizeServiceVersionPublic::logout() {
-  // The push service declares no unregistration yet: nothing to wait for.
-  QKLoginMoreHelper::shareInstance().setIsFromLogout(true);
-  QKLoginUserManager::manager().logout();
-  QKLoginUserManager::presentLoginScreen(true);
+void QKAuthorizeServiceVersionPublic::logout() { logoutWaitServerResponse(true); }
+
+void QKAuthorizeServiceVersionPublic::logoutWaitServerResponse(bool wait) {
+  auto localLogout = [] {
+    QKLoginMoreHelper::shareInstance().setIsFromLogout(true);
+    QKLoginUserManager::manager().logout();
+    QKLoginUserManager::presentLoginScreen(true);
+  };
+  // Unregistered while the session still holds, so that the next user of
+  // the device gets none of this user's pushes.
+  auto notifications = QKMediator::sharedInstance().service<QKNotificationServiceProtocol>();
+  if (!notifications) return localLogout();
+  if (!wait) {
+    notifications->unregisterRemotePushWithCompletion(nullptr);
+    return localLogout();
+  }
+  QKHUDHelper::showHUDLoading();
+  auto answered = std::make_shared<bool>(false);
+  notifications->unregisterRemotePushWithCompletion([answered, localLogout](bool) {
+    if (*answered) return;
+    *answered = true;
+    QKHUDHelper::hideHUDLoading();
+    localLogout();
+  });
 }
 
 void QKAuthorizeServiceVersionPublic::loginWithLoginKey(const std::optional<std::string>& loginKey,

@@ -28,8 +28,10 @@ class QKAuthorizeServiceVersionPublic : public QKAuthorizeService,
   // Signed in, or offline with the stored data: success; a refused stored
   // redirect session asks for the sign-on page.
   void autoLoginWithCompletion(AutoLoginCompletion completion) override;
-  // The local logout, then the login screen with the last user.
+  // The push service drops this device first; whatever it answered, the
+  // local logout, then the login screen with the last user.
   void logout() override;
+  void logoutWaitServerResponse(bool wait) override;
   void loginWithLoginKey(const std::optional<std::string>& loginKey,
                          const std::optional<std::string>& password,
                          long loginType,

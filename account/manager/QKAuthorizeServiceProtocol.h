@@ -39,6 +39,10 @@ class QKAuthorizeServiceProtocolVersionPublic : public virtual QKAuthorizeServic
                                  const std::optional<std::string>& password,
                                  long loginType,
                                  LoginCompletion completion) = 0;
+  // The push service drops this device, then the local logout and the
+  // login screen: after the push service answered, or, for a logout the
+  // server forced, at once.
+  virtual void logoutWaitServerResponse(bool wait) = 0;
 };
 
 class QKAuthorizeServiceProtocolVersionPrivate : public virtual QKAuthorizeServiceProtocol {

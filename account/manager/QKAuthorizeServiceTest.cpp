@@ -216,20 +216,68 @@ TEST_P(QKAuthorizeServicePrivateTest, LogoutEndsTheSessionAndShowsTheLoginScreen
     EXPECT_FALSE(QKNetWork::loginUserPassword().has_value());
     EXPECT_FALSE(QKUserDefaults::qk_objectForKey(QKNetWork::kDomainLoginDefaultsKey).has_value());
     EXPECT_FALSE(Manager::manager().canAutoLogin());
+    // The private deployment has no push registration to drop.
+    EXPECT_TRUE(server().requestsTo("/tfa/unregister").empty());
+    EXPECT_TRUE(server().requestsTo("/v2/tfa/unregister").empty());
   }
   Manager::setLoginScreenPresenter(saved);
 }
 
-TEST_P(QKAuthorizeServicePublicTest, LogoutShowsTheLoginScreenWithTheLastUser) {
+// The public logout drops the push registration first, while the session
+// still holds, and logs out locally only once the push service answered,
+// whatever it answered; a forced one logs out at once.
+TEST_P(QKAuthorizeServicePublicTest, LogoutUnregistersPushFirstThenShowsTheLoginScreenWithTheLastUser) {
   const auto saved = Manager::setLoginScreenPresenter(&recordLoginScreen);
-  gPresented.clear();
-  storeAccount(demo().password);
-  QKAuthorizeServiceVersionPublic service;
-  ASSERT_TRUE(autoLogin(service).success);
-  service.logout();
-  EXPECT_EQ(gPresented, std::vector<bool>{true});
-  EXPECT_FALSE(Manager::manager().isLogin());
-  EXPECT_FALSE(Manager::manager().canAutoLogin());
+  struct Case {
+    const char* name;
+    bool wait;
+    std::optional<qktest::RefFault> unregisterFault;
+  };
+  const Case cases[] = {
+      {"the push service confirms", true, std::nullopt},
+      {"the push service refuses", true, qktest::RefFault::withBody(qktest::RefFault::Body::ServiceError)},
+      {"the push service is unreachable", true, qktest::RefFault::dropped()},
+      {"a forced logout", false, std::nullopt},
+  };
+  auto indexOf = [&](const std::string& suffix) -> std::optional<size_t> {
+    const auto requests = server().requests();
+    for (size_t i = 0; i < requests.size(); ++i) {
+      const std::string& path = requests[i].path;
+      if (path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
+        return i;
+    }
+    return std::nullopt;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset();
+    gPresented.clear();
+    storeAccount(demo().password);
+    QKAuthorizeServiceVersionPublic service;
+    ASSERT_TRUE(autoLogin(service).success);
+    server().clearRequests();
+    if (c.unregisterFault) {
+      for (const char* path : {"/tfa/unregister", "/v2/tfa/unregister"}) server().injectFault(path, *c.unregisterFault, 4);
+    }
+    if (c.wait) {
+      service.logout();
+      // Nothing local before the push service answered.
+      EXPECT_TRUE(gPresented.empty());
+      EXPECT_TRUE(Manager::manager().isLogin());
+    } else {
+      service.logoutWaitServerResponse(false);
+      EXPECT_EQ(gPresented, std::vector<bool>{true});
+    }
+    ASSERT_TRUE(qktest::pumpUntil([&] { return !gPresented.empty() && indexOf("/tfa/unregister"); }));
+    server().clearFaults();
+    EXPECT_EQ(gPresented, std::vector<bool>{true});
+    EXPECT_FALSE(Manager::manager().isLogin());
+    EXPECT_FALSE(Manager::manager().canAutoLogin());
+    if (c.wait) {
+      ASSERT_TRUE(qktest::pumpUntil([&] { return indexOf("/user/logout").has_value(); }));
+      EXPECT_LT(*indexOf("/tfa/unregister"), *indexOf("/user/logout"));
+    }
+  }
   Manager::setLoginScreenPresenter(saved);
 }
 

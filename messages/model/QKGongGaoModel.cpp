@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cmath>
 
-#include "foundation/util/QKUnity.h"
 #include "foundation/values/QKDateHelper.h"
 #include "foundation/values/QKDictionaryHelper.h"
 
@@ -64,14 +63,3 @@ std::string QKGongGaoModel::idText() const { return gonggao_model::textOf(gongGa
 std::string QKGongGaoModel::titleText() const { return gonggao_model::textOf(title); }
 std::string QKGongGaoModel::bodyText() const { return gonggao_model::textOf(body); }
 std::string QKGongGaoModel::topIndexText() const { return gonggao_model::textOf(top_index); }
-
-std::shared_ptr<QKNoticeModels> QKNoticeModels::noticeModelWithDict(const Json& dictionary) {
-  auto notice = std::make_shared<QKNoticeModels>();
-  if (!dictionary.is_object()) return notice;
-  notice->category = qk_stringValueForKey(dictionary, "category");
-  notice->content = qk_stringValueForKey(dictionary, "content");
-  notice->ctime = QKUnity::dateFormat(qk_stringValueForKey(dictionary, "ctime")).value_or("");
-  notice->operator_name = qk_stringValueForKey(dictionary, "operator_name");
-  notice->url = qk_stringValueForKey(dictionary, "url");
-  return notice;
-}

@@ -42,28 +42,3 @@ class QKGongGaoModel : public platform::Object {
   // "-1", as a number or a text, is the only value that is not pinned.
   bool isPinned() const { return topIndexText() != kNotPinned; }
 };
-
-// The notice that the announcement pop-up shows. The five keys come from
-// the server's notice; the title and the body are set by whoever fetched
-// the notice's detail.
-class QKNoticeModels : public platform::Object {
-  QK_OBJECT(QKNoticeModels)
-
- public:
-  static std::shared_ptr<QKNoticeModels> noticeModelWithDict(const Json& dictionary);
-
-  // "notice" or "change".
-  std::string category;
-  std::string content;
-  // The date text of the server's time; "" when it has none.
-  std::string ctime;
-  std::string operator_name;
-  // The server path of the notice's detail.
-  std::string url;
-  std::string title;
-  // HTML.
-  std::string body;
-  std::string notice_id;
-  std::string mtime;
-  bool isviewed = false;
-};

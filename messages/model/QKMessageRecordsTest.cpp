@@ -88,16 +88,4 @@ TEST(QKGongGaoModelTest, TimesAreReadableForNumbersAndUnchangedForTexts) {
   EXPECT_EQ(model->status, 2);
 }
 
-TEST(QKNoticeModelsTest, ReadsItsFiveKeysOnly) {
-  auto notice = QKNoticeModels::noticeModelWithDict(Json::parse(
-      R"({"category": "notice", "content": "c", "operator_name": "admin", "url": "/notice/get/3",
-          "title": "not read", "body": "not read"})"));
-  EXPECT_EQ(notice->category, "notice");
-  EXPECT_EQ(notice->content, "c");
-  EXPECT_EQ(notice->operator_name, "admin");
-  EXPECT_EQ(notice->url, "/notice/get/3");
-  EXPECT_EQ(notice->title, "");
-  EXPECT_EQ(notice->body, "");
-}
-
 }  // namespace message_records_test

@@ -126,7 +126,7 @@ TEST_P(QKPushTest, AFailedUnregistrationUnbindsTheAccountAndIsRetriedAtStart) {
   for (const char* path : {"/tfa/unregister", "/v2/tfa/unregister"})
     server().injectFault(path, qktest::RefFault::withBody(qktest::RefFault::Body::ServiceError), 4);
   std::optional<bool> confirmed;
-  // By name, as the settings screen's logout sends it.
+  // By name, as the class answers it to callers that do not link it.
   const std::function<void(bool)> done = [&](bool ok) { confirmed = ok; };
   ASSERT_TRUE(platform::Runtime::respondsTo(platform::Runtime::classNamed("QKPush"),
                                             "unregisterRemotePushWithCompletion:"));

@@ -441,10 +441,14 @@ void UIViewController::dismissViewControllerAnimated(bool animated,
   }
   tearDown(animator && container);
   if (animator && container) {
-    // The animator takes the view away; the completion waits for it.
+    // The animator takes the view away; the completion waits for it. The
+    // dismissed controller and its animator live until then: the chain no
+    // longer holds them, and their animations only hold them weakly.
     auto transition = std::make_shared<UIViewControllerContextTransitioning>(
-        container, [completion = std::move(completion)](bool) mutable {
-          completeLater(std::move(completion));
+        container, [top, animator, completion = std::move(completion)](bool) mutable {
+          completeLater([top, animator, completion = std::move(completion)] {
+            if (completion) completion();
+          });
         });
     transition->setControllers(top, top->viewIfLoaded(),
                                std::dynamic_pointer_cast<UIViewController>(keepPresenter), nullptr);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,39 @@ TEST_F(UIViewControllerTransitioningTest, ACustomPresentationWaitsForItsAnimator
   plain->setTransitioningDelegate(transitions);
   root->presentViewController(plain, false);
   EXPECT_EQ(transitions->presenting->contexts.size(), 1u);
+}
+
+// A dismissed controller that nothing else holds lives until its animator
+// finished, so that the dismissal's completion still finds it; then it goes.
+TEST_F(UIViewControllerTransitioningTest, ADismissedControllerLivesUntilItsAnimatorFinished) {
+  auto root = controller("root");
+  auto window = show(root);
+  auto transitions = std::make_shared<CustomTransitions>();
+  std::weak_ptr<platform::UIViewController> weakSheet;
+  {
+    auto sheet = controller("sheet");
+    sheet->setModalPresentationStyle(platform::UIModalPresentationStyle::Custom);
+    sheet->setTransitioningDelegate(transitions);
+    root->presentViewController(sheet, true);
+    ASSERT_EQ(transitions->presenting->contexts.size(), 1u);
+    transitions->presenting->contexts[0]->completeTransition(true);
+    qktest::pumpUntilIdle();
+    transitions->presenting->contexts.clear();
+    weakSheet = sheet;
+  }
+  ASSERT_FALSE(weakSheet.expired());
+  std::optional<bool> aliveAtCompletion;
+  weakSheet.lock()->dismissViewControllerAnimated(true, [&] { aliveAtCompletion = !weakSheet.expired(); });
+  qktest::pumpUntilIdle();
+  EXPECT_FALSE(weakSheet.expired());
+  ASSERT_EQ(transitions->dismissing->contexts.size(), 1u);
+  transitions->dismissing->contexts[0]->completeTransition(true);
+  qktest::pumpUntilIdle();
+  EXPECT_EQ(aliveAtCompletion, true);
+  transitions->dismissing->contexts.clear();
+  qktest::pumpUntilIdle();
+  EXPECT_TRUE(weakSheet.expired());
+  (void)window;
 }
 
 class PopoverTapGate : public platform::UIPopoverPresentationControllerDelegate {

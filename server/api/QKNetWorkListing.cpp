@@ -12,6 +12,7 @@
 #include "app/config/QKUtilNetworkLanguage.h"
 #include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKStringHelper.h"
+#include "messages/model/notice/QKNoticeModels.h"
 #include "platform/foundation/Dispatch.h"
 #include "server/api/QKAuthoriseModel.h"
 #include "server/api/QKBlockingCall.h"
@@ -508,22 +509,9 @@ void QKNetWork::fileModelWithURL(
   getNewSeverApi()->fileModelWithURL(url, [block](const std::shared_ptr<HttpResponse>& reply) {
     if (!reply) return block(nullptr, nullptr);
     if (reply->errorInfo) return block(nullptr, reply->errorInfo);
-    const Json notice = Json::parse(reply->response.value_or(""), nullptr, false);
-    if (!notice.is_object()) return block(nullptr, QKNewSeverApi::invalidResponseFormatError());
-    auto model = std::make_shared<QKFileListModel>();
-    auto textAt = [&](const char* key) -> OptionalText {
-      auto found = notice.find(key);
-      if (found == notice.end() || found->is_null()) return std::nullopt;
-      return qk_safeStringWithAnyValue(*found);
-    };
-    model->pathType = textAt("path_type");
-    model->from = textAt("from");
-    model->prefix_neid = textAt("prefix_neid");
-    model->neid = textAt("neid");
-    model->filePath = textAt("path");
-    model->fileName = model->filePath;
-    auto isDir = notice.find("is_dir");
-    model->isDir = isDir != notice.end() && isTrue(*isDir);
+    auto entry = QKNoticeModels::respondeToFileListModel(Json(reply->response.value_or("")));
+    if (!entry) return block(nullptr, QKNewSeverApi::invalidResponseFormatError());
+    auto model = QKFileListModel::convertToFileModelFromQKEntry(entry);
     block(model, nullptr);
   });
 }

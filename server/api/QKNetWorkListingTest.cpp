@@ -435,7 +435,7 @@ TEST_P(QKNetWorkListingTest, ListingsAndLookUpsSendTheirParametersAndReadTheirRe
 TEST_P(QKNetWorkListingTest, TheDeltaAndTheAddressLookUps) {
   server().route("GET", "/notice/1", [](const httplib::Request&, httplib::Response& response) {
     response.set_content(
-        R"({"path":"/Docs/sub","path_type":"ent","neid":"503","prefix_neid":"","from":"","is_dir":true})",
+        R"({"path":"/Docs/sub","path_type":"ent","neid":"503","prefix_neid":"","from":"","isFolder":true})",
         "application/json");
   });
   server().route("GET", "/notice/bad", [](const httplib::Request&, httplib::Response& response) {
