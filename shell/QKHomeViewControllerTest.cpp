@@ -93,15 +93,16 @@ class QKTransmission : public platform::Object {
 };
 long QKTransmission::count = 0;
 
+// Registered from within this namespace, where its name means the double.
+QK_CLASS(QKTransmission, platform::Object)
+    .classMethod("numberOfTransmittingTask", &QKTransmission::numberOfTransmittingTask);
+
 }  // namespace
 
 QK_PROTOCOL(QKExchangeSpaceViewControllerProtocol, QKMServiceProtocol);
 QK_CLASS(CreateServiceDouble, platform::Object, QKFileCreateServiceProtocol)
     .method("createFileItemWithType:toTargetFileModel:", &CreateServiceDouble::createFileItemByName);
 QK_CLASS(ExchangeScreenDouble, platform::UIViewController, QKExchangeSpaceViewControllerProtocol);
-QK_CLASS(QKTransmission, platform::Object)
-    .classMethod("numberOfTransmittingTask", &QKTransmission::numberOfTransmittingTask);
-
 namespace {
 
 // A double takes the place of the app's own class, under the edition's

@@ -33,6 +33,8 @@
 #include "links/settings/QKPasswordTableViewCell.h"
 #include "links/settings/QKShareValidityDateView.h"
 #include "links/model/QKDeliverySecurity.h"
+#include "platform/foundation/Dispatch.h"
+#include "ui/guide/QKGuide.h"
 #include "ui/widgets/QKDetailEditTableViewCell.h"
 #include "ui/widgets/QKDetailSwitchTableViewCell.h"
 #include "ui/widgets/QKDetailTableViewCell.h"
@@ -326,6 +328,34 @@ void QKBaseDeliverySettingController::viewDidLoad() {
   prepare();
   placeSubViews();
   prepareData();
+}
+
+void QKBaseDeliverySettingController::viewDidAppear(bool animated) {
+  QKBaseLoadingViewController::viewDidAppear(animated);
+  appeared_ = true;
+  offerGuideOnceTheNameRowShows();
+}
+
+void QKBaseDeliverySettingController::viewDidLayoutSubviews() {
+  QKBaseLoadingViewController::viewDidLayoutSubviews();
+  if (!appeared_ || guideOffered_) return;
+  // The rows come with the link's status: looked at once this layout is done.
+  std::weak_ptr<QKBaseDeliverySettingController> weak = sharedAs<QKBaseDeliverySettingController>();
+  platform::DispatchQueue::main().async([weak] {
+    if (auto self = weak.lock()) self->offerGuideOnceTheNameRowShows();
+  });
+}
+
+// The guide tip points at the name row, once per kind of screen; the guide
+// remembers a tip as shown when it is offered, so it is offered only once the
+// row is on screen.
+void QKBaseDeliverySettingController::offerGuideOnceTheNameRowShows() {
+  if (!appeared_ || guideOffered_ || !deliveryNameCell()->window()) return;
+  guideOffered_ = true;
+  auto tip = std::make_shared<QKGuideItem>([](QKGuideTipViewConfig& config) { config.setMaxWidth()(300); });
+  tip->content = baseSettingText("Come and get a link name that is easy to distinguish and find");
+  tip->targetView = deliveryNameCell();
+  qg_showGuideItem(*this, tip);
 }
 
 void QKBaseDeliverySettingController::prepare() {

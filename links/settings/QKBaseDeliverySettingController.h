@@ -137,6 +137,8 @@ class QKBaseDeliverySettingController : public QKBaseLoadingViewController,
   std::string kindName() const;
 
   void viewDidLoad() override;
+  void viewDidAppear(bool animated) override;
+  void viewDidLayoutSubviews() override;
   void viewWillLayoutSubviews() override;
   void didReloadData() override { prepareData(); }
 
@@ -255,6 +257,10 @@ class QKBaseDeliverySettingController : public QKBaseLoadingViewController,
   std::shared_ptr<platform::UIButton> createButton_;
   std::shared_ptr<platform::UIButton> cancelButton_;
   std::shared_ptr<QKEditTextTableViewCell> deliveryNameCell_;
+  // The guide tip waits for the screen to appear and its name row to show.
+  bool appeared_ = false;
+  bool guideOffered_ = false;
+  void offerGuideOnceTheNameRowShows();
   std::shared_ptr<QKDetailTableViewCell> expiryTimeTableViewCell_;
   std::shared_ptr<QKSwitchTableViewCell> passwordSwitchTableViewCell_;
   std::shared_ptr<QKPasswordSettingTableViewCell> passwordSettingTableViewCell_;

@@ -29,6 +29,7 @@
 #include "platform/ui/UITableView.h"
 #include "storage/QKDBHelper.h"
 #include "storage/QKDBShareInfo.h"
+#include "ui/guide/QKGuideTipView.h"
 #include "ui/widgets/QKCalendarDateRange.h"
 #include "ui/widgets/QKDetailTableViewCell.h"
 #include "ui/widgets/QKOptionsController.h"
@@ -45,6 +46,7 @@
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
 #include "testing/Edition.h"
+#include "testing/Preferences.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
@@ -299,6 +301,40 @@ class QKPublicDeliverySettingScreenTest : public qktest::FacadeWireTest {
   std::shared_ptr<platform::UIApplicationDelegate> savedDelegate_;
   std::shared_ptr<QKMAppDelegate> delegate_;
 };
+
+// Once the screen has appeared, the guide points at the name row, once per
+// kind of screen and never again.
+TEST_P(QKPublicDeliverySettingScreenTest, TheGuidePointsAtTheNameRowOnce) {
+  qktest::clearStandardPreferences();
+  auto tipsOnScreen = [&] {
+    std::vector<std::shared_ptr<QKGuideTipView>> found;
+    std::function<void(platform::UIView&)> walk = [&](platform::UIView& view) {
+      for (const auto& sub : view.subviews()) {
+        if (auto tip = std::dynamic_pointer_cast<QKGuideTipView>(sub)) found.push_back(tip);
+        walk(*sub);
+      }
+    };
+    // The guide shows its tips in the application's first window.
+    for (const auto& window : platform::UIApplication::sharedApplication().windows()) walk(*window);
+    return found;
+  };
+  auto screen = present<QKNormalDeliverySettingController>();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !tipsOnScreen().empty(); }));
+  auto tip = tipsOnScreen().front();
+  EXPECT_EQ(tip->text(), QKUnity::getLocalizedString("Come and get a link name that is easy to distinguish and find"));
+  EXPECT_EQ(tip->targetView(), std::static_pointer_cast<platform::UIView>(screen->deliveryNameCell()));
+  EXPECT_LE(tip->config().maxWidth(), 300);
+  EXPECT_EQ(platform::writeViewPNG(*tip->window(), ::testing::TempDir() + "/link-settings-guide.png", 2), std::nullopt);
+  tip->dismissWithAnimated(false);
+  qktest::pumpUntilIdle();
+  EXPECT_TRUE(tipsOnScreen().empty());
+  root_->dismissViewControllerAnimated(false);
+  qktest::pumpUntilIdle();
+
+  present<QKNormalDeliverySettingController>();
+  qktest::pumpUntilIdle();
+  EXPECT_TRUE(tipsOnScreen().empty()) << "the guide is shown once";
+}
 
 TEST_P(QKPublicDeliverySettingScreenTest, AFiveDayLinkIsCreatedAndRemembersFive) {
   QKSettingsStore::setDeliveryValidDays(5);

@@ -1,4 +1,4 @@
-#include "shell/QKGuideTipPlacement.h"
+#include "ui/guide/QKGuideTipPlacement.h"
 
 #include <cmath>
 

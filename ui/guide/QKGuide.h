@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/ui/UIViewController.h"
-#include "shell/QKGuideItem.h"
+#include "ui/guide/QKGuideItem.h"
 
 // Guide tips on any screen: a list is offered once per kind of screen (its
 // class name, or the key name given) and per build (or for all builds), and

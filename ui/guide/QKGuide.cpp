@@ -1,8 +1,8 @@
-#include "shell/QKGuide.h"
+#include "ui/guide/QKGuide.h"
 
 #include "platform/runtime/AssociatedObjects.h"
-#include "shell/QKGuideTipView.h"
-#include "shell/QKGuideUtil.h"
+#include "ui/guide/QKGuideTipView.h"
+#include "ui/guide/QKGuideUtil.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/QKGuideUtil.h"
+#include "ui/guide/QKGuideUtil.h"
 
 #include "foundation/util/QKUserDefaults.h"
 #include "platform/foundation/Json.h"

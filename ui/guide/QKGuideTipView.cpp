@@ -1,4 +1,4 @@
-#include "shell/QKGuideTipView.h"
+#include "ui/guide/QKGuideTipView.h"
 
 #include <cmath>
 #include <cstdio>
@@ -14,7 +14,7 @@
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/UIWindow.h"
-#include "shell/QKGuideTipPlacement.h"
+#include "ui/guide/QKGuideTipPlacement.h"
 
 using platform::CGFloat;
 using platform::CGPoint;

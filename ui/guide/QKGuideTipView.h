@@ -9,7 +9,7 @@
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UIView.h"
-#include "shell/QKGuideTipViewConfig.h"
+#include "ui/guide/QKGuideTipViewConfig.h"
 
 class QKGuideTipView;
 

@@ -8,7 +8,7 @@
 #include "platform/graphics/NSAttributedString.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIView.h"
-#include "shell/QKGuideTipViewConfig.h"
+#include "ui/guide/QKGuideTipViewConfig.h"
 
 // One tip to show: what it says and what it points at. The bar item wins
 // over the view when both are set.

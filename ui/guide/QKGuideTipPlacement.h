@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/graphics/Geometry.h"
-#include "shell/QKGuideTipViewConfig.h"
+#include "ui/guide/QKGuideTipViewConfig.h"
 
 // Where a guide tip goes, worked out from rectangles alone so that it can be
 // checked without views. All rectangles are in the super view's coordinates.

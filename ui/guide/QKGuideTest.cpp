@@ -1,4 +1,4 @@
-#include "shell/QKGuide.h"
+#include "ui/guide/QKGuide.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
-#include "shell/QKGuideTipView.h"
-#include "shell/QKGuideUtil.h"
+#include "ui/guide/QKGuideTipView.h"
+#include "ui/guide/QKGuideUtil.h"
 #include "testing/FixtureBundle.h"
 #include "testing/Preferences.h"
 #include "testing/RunLoop.h"
