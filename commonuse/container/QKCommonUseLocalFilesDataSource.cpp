@@ -1,0 +1,299 @@
+#include "commonuse/container/QKCommonUseLocalFilesDataSource.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/framework/QKMediator.h"
+#include "files/browse/QKFileListTableViewCell.h"
+#include "files/model/QKDBTableFileModels.h"
+#include "files/model/QKFileListModel.h"
+#include "files/model/QKUnityLocalFilePaths.h"
+#include "foundation/ui/QKAttributedStringHelper.h"
+#include "foundation/util/QKUnity.h"
+#include "foundation/values/QKLocalizedString.h"
+#include "platform/foundation/AppDirectories.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/runtime/ClassBuilder.h"
+#include "server/api/QKNetWork.h"
+#include "storage/QKDBHelper.h"
+#include "transfer/engine/QKTransmissionServiceProtocol.h"
+#include "ui/screens/QKHUDHelper.h"
+
+QK_CLASS(QKCommonUseLocalFilesDataSource, QKCommonPageDataSource);
+QK_CLASS(QKCommonUseLocalRecentDataSource, QKCommonUseLocalFilesDataSource);
+QK_CLASS(QKCommonUseOfflineDataSource, QKCommonUseLocalFilesDataSource);
+
+namespace commonuse_local_files {
+namespace {
+
+std::string localFilesText(const char* key) { return QKUnity::getLocalizedString(std::string(key)); }
+
+void downloadAgain(const QKCommonPageDataSource::Files& files) {
+  if (files.empty()) return;
+  if (auto service = QKMediator::sharedInstance().service<QKTransmissionServiceProtocol>()) {
+    service->addDownloadTransmissionsWithFileModels(files);
+  }
+}
+
+bool anyDeletedOnServer(const QKCommonPageDataSource::Files& files) {
+  for (const auto& file : files) {
+    if (file && file->fileState == QKFileListModel::kFileStateDeleted) return true;
+  }
+  return false;
+}
+
+}  // namespace
+}  // namespace commonuse_local_files
+
+using commonuse_local_files::localFilesText;
+
+std::optional<std::string> QKCommonUseLocalFilesDataSource::currentUserId() {
+  return platform::NSUserDefaults::standardUserDefaults()->stringForKey(kUserIdDefaultsKey);
+}
+
+void QKCommonUseLocalFilesDataSource::registerCellClassWithTableView(platform::UITableView& table) {
+  table.registerClassForCellReuseIdentifier<QKFileListTableViewCell>(QKFileListTableViewCell::cellReuseIdentifier());
+}
+
+void QKCommonUseLocalFilesDataSource::_prepareData() {
+  auto screen = editableTableViewController();
+  if (screen && loadsFiles()) {
+    screen->showLoadingView();
+    screen->setSelecting(false);
+  }
+  _loadLatestFileModels();
+}
+
+void QKCommonUseLocalFilesDataSource::_loadLatestFileModels() {
+  const uint64_t request = beginRequest();
+  if (!loadsFiles()) {
+    endPull();
+    _reloadView();
+    return;
+  }
+  const auto user = currentUserId();
+  bool read = false;
+  Files files;
+  // The user id is bound: no one's rows but the signed-in user's.
+  const std::string sql = std::string("select * from ") + tableName() + " where userid = ? order by dateTime desc";
+  QKDBHelper::sharedDBHelper()->excuteQuerryWithSql(
+      sql, {user ? QKSQLValue(*user) : QKSQLValue::null()}, [&](bool success, QKSQLiteResultSet* rows) {
+        read = success && rows;
+        if (read) files = filesOfRows(rows);
+      });
+  std::weak_ptr<QKCommonUseLocalFilesDataSource> weak = sharedAs<QKCommonUseLocalFilesDataSource>();
+  auto show = [weak, request, read](const Files& listed) {
+    auto self = weak.lock();
+    if (!self || !self->wantsAnswer(request)) return;
+    if (auto screen = self->editableTableViewController()) QKHUDHelper::hideHUDLoadingInView(screen->view());
+    self->endPull();
+    // Only a table that could not be read keeps the rows shown before.
+    if (read) self->fileModels_ = listed;
+    self->_reloadView();
+  };
+  if (files.empty()) {
+    show(files);
+    return;
+  }
+  // The list waits for every look-up, whatever each answered.
+  QKNetWork::shardstance()->requestAndUpdateMetaDataOfFileModels(
+      files, [show, files](bool, const std::shared_ptr<ErrorInfo>&) { show(files); });
+}
+
+void QKCommonUseLocalFilesDataSource::_reloadView() {
+  auto screen = editableTableViewController();
+  if (!screen) return;
+  screen->tableView()->reloadData();
+  if (fileModels_.empty()) {
+    screen->showEmptyViewCanReload(canReloadWhenEmpty());
+  } else {
+    screen->hideEmptyView();
+  }
+}
+
+std::optional<std::vector<platform::ObjectPtr>> QKCommonUseLocalFilesDataSource::tableViewDatasInSection(
+    QKSelectableTableView&, long) {
+  return std::vector<platform::ObjectPtr>(fileModels_.begin(), fileModels_.end());
+}
+
+std::shared_ptr<QKSelectableTableViewCell> QKCommonUseLocalFilesDataSource::tableViewCellForRowAtIndexPath(
+    QKSelectableTableView& table,
+    const platform::NSIndexPath& path) {
+  auto cell = std::dynamic_pointer_cast<QKFileListTableViewCell>(
+      table.dequeueReusableCellWithIdentifier(QKFileListTableViewCell::cellReuseIdentifier()));
+  if (!cell) cell = std::make_shared<QKFileListTableViewCell>();
+  if (path.row >= 0 && path.row < static_cast<long>(fileModels_.size())) {
+    cell->updateCellWithObj(fileModels_[static_cast<size_t>(path.row)]);
+  }
+  return cell;
+}
+
+double QKCommonUseLocalFilesDataSource::tableViewHeightForRowAtIndexPath(QKSelectableTableView&,
+                                                                         const platform::NSIndexPath& path) {
+  if (path.row < 0 || path.row >= static_cast<long>(fileModels_.size())) return 0;
+  return QKFileListTableViewCell::heightForCellWithObj(fileModels_[static_cast<size_t>(path.row)]);
+}
+
+void QKCommonUseLocalFilesDataSource::tableViewDidSelectedCell(QKSelectableTableView&,
+                                                               QKSelectableTableViewCell*,
+                                                               const platform::NSIndexPath& path) {
+  if (path.row < 0 || path.row >= static_cast<long>(fileModels_.size())) return;
+  auto file = fileModels_[static_cast<size_t>(path.row)];
+  if (!file || file->isDeleted()) return;
+  previewFile(file, {file}, false);
+}
+
+QKCommonPageDataSource::Files QKCommonUseLocalFilesDataSource::selectedFiles() {
+  Files files;
+  auto screen = editableTableViewController();
+  if (!screen) return files;
+  for (const auto& object : screen->selectedDatas()) {
+    if (auto file = std::dynamic_pointer_cast<QKFileListModel>(object)) files.push_back(file);
+  }
+  return files;
+}
+
+bool QKCommonUseLocalFilesDataSource::removeRow(const File& file) const {
+  if (!file || !file->filePath) return false;
+  const auto user = currentUserId();
+  if (!user) return false;
+  const std::string sql = std::string("delete from ") + tableName() + " where fileName = ? and userid = ?";
+  return QKDBHelper::sharedDBHelper()->deleteTableData(sql, {*file->filePath, *user});
+}
+
+void QKCommonUseLocalFilesDataSource::removeFromList(const File& file) {
+  std::erase(fileModels_, file);
+}
+
+// Recently viewed, kept locally -----------------------------------------------------------
+
+const std::shared_ptr<QKBottomToolBarItem>& QKCommonUseLocalRecentDataSource::downloadItem() {
+  if (!downloadItem_) downloadItem_ = QKBottomToolBarItem::itemWithCommonType(QKBottomToolBarItemTypeDownload);
+  return downloadItem_;
+}
+
+const std::shared_ptr<QKBottomToolBarItem>& QKCommonUseLocalRecentDataSource::deleteItem() {
+  if (!deleteItem_) deleteItem_ = QKBottomToolBarItem::itemWithCommonType(QKBottomToolBarItemTypeDelete);
+  return deleteItem_;
+}
+
+std::shared_ptr<platform::UIImage> QKCommonUseLocalRecentDataSource::imageWhenNoData() {
+  return platform::UIImage::imageNamed("qk_placeholder_empty_recent");
+}
+
+QKCommonPageDataSource::Files QKCommonUseLocalRecentDataSource::filesOfRows(QKSQLiteResultSet* rows) const {
+  return QKDBTableFileModels::fileModelsWithResultSet<QKDBTableRecentInfo>(rows);
+}
+
+std::vector<std::shared_ptr<QKBottomToolBarItem>> QKCommonUseLocalRecentDataSource::bottomBarItems() {
+  const Files selected = selectedFiles();
+  deleteItem()->enable = !selected.empty();
+  downloadItem()->enable = !selected.empty() && !commonuse_local_files::anyDeletedOnServer(selected);
+  return {downloadItem(), deleteItem()};
+}
+
+void QKCommonUseLocalRecentDataSource::bottomBarTapedWithItem(const std::shared_ptr<QKBottomToolBarItem>& item) {
+  const Files selected = selectedFiles();
+  if (item == downloadItem()) {
+    commonuse_local_files::downloadAgain(selected);
+  } else if (item == deleteItem()) {
+    _deleteFileModels(selected);
+  }
+  if (auto screen = editableTableViewController()) screen->setSelecting(false);
+}
+
+void QKCommonUseLocalRecentDataSource::_deleteFileModels(const Files& files) {
+  if (files.empty()) return;
+  auto screen = editableTableViewController();
+  if (screen) QKHUDHelper::showHUDLoadingInView(screen->view());
+  for (const auto& file : files) {
+    if (removeRow(file)) removeFromList(file);
+  }
+  if (screen) QKHUDHelper::hideHUDLoadingInView(screen->view());
+  _reloadView();
+}
+
+// Offline files ----------------------------------------------------------------------------
+
+const std::shared_ptr<QKBottomToolBarItem>& QKCommonUseOfflineDataSource::reDownloadItem() {
+  if (!reDownloadItem_) reDownloadItem_ = QKBottomToolBarItem::itemWithCommonType(QKBottomToolBarItemTypeUpdate);
+  return reDownloadItem_;
+}
+
+const std::shared_ptr<QKBottomToolBarItem>& QKCommonUseOfflineDataSource::cancelDownloadItem() {
+  if (!cancelDownloadItem_) {
+    cancelDownloadItem_ = QKBottomToolBarItem::itemWithCommonType(QKBottomToolBarItemTypeCancelOffline);
+  }
+  return cancelDownloadItem_;
+}
+
+std::shared_ptr<platform::UIImage> QKCommonUseOfflineDataSource::imageWhenNoData() {
+  return platform::UIImage::imageNamed("qk_placeholder_empty_file_list");
+}
+
+QKCommonPageDataSource::Text QKCommonUseOfflineDataSource::contentTitleWhenNoData() {
+  if (!keepsFiles_ && !QKNetWork::shardstance()->isConnectionAvailable()) {
+    return qk_noDataStyleTipWithString(localFilesText("Your company can't browse offline files \n without network status"));
+  }
+  return qk_noDataStyleTipWithString(localFilesText("No offline files"));
+}
+
+void QKCommonUseOfflineDataSource::didReLogin() {
+  if (!keepsFiles_) platform::NSNotificationCenter::defaultCenter().postNotificationName("kLoginOutNotification", nullptr);
+}
+
+QKCommonPageDataSource::Files QKCommonUseOfflineDataSource::filesOfRows(QKSQLiteResultSet* rows) const {
+  return QKDBTableFileModels::fileModelsWithResultSet<QKDBTableDownloadInfo>(rows);
+}
+
+std::vector<std::shared_ptr<QKBottomToolBarItem>> QKCommonUseOfflineDataSource::bottomBarItems() {
+  const Files selected = selectedFiles();
+  cancelDownloadItem()->enable = !selected.empty();
+  reDownloadItem()->enable = !selected.empty() && !commonuse_local_files::anyDeletedOnServer(selected);
+  return {reDownloadItem(), cancelDownloadItem()};
+}
+
+void QKCommonUseOfflineDataSource::bottomBarTapedWithItem(const std::shared_ptr<QKBottomToolBarItem>& item) {
+  const Files selected = selectedFiles();
+  if (item == reDownloadItem()) {
+    _reDownloadFileModels(selected);
+  } else if (item == cancelDownloadItem()) {
+    _cancelOfflineFileModels(selected);
+  }
+  if (auto screen = editableTableViewController()) screen->setSelecting(false);
+}
+
+void QKCommonUseOfflineDataSource::_reDownloadFileModels(const Files& files) {
+  Files live;
+  for (const auto& file : files) {
+    if (file && file->fileState != QKFileListModel::kFileStateDeleted) live.push_back(file);
+  }
+  commonuse_local_files::downloadAgain(live);
+}
+
+bool QKCommonUseOfflineDataSource::removeLocalCopy(const File& file) {
+  const auto path = QKUnity::getLocalFilePath(file);
+  if (!path) return false;
+  std::error_code error;
+  const auto folder = std::filesystem::weakly_canonical(platform::AppDirectories::home() / QKUnity::kLocalFileFolder, error);
+  if (error) return false;
+  const auto copy = std::filesystem::weakly_canonical(*path, error);
+  if (error) return false;
+  // Inside the downloads' folder, never the folder itself.
+  const auto relative = copy.lexically_relative(folder);
+  if (relative.empty() || relative == "." || *relative.begin() == "..") return false;
+  return std::filesystem::remove_all(copy, error) > 0 && !error;
+}
+
+void QKCommonUseOfflineDataSource::_cancelOfflineFileModels(const Files& files) {
+  for (const auto& file : files) {
+    // One that left the list meanwhile is not this page's to remove.
+    if (std::find(fileModels().begin(), fileModels().end(), file) == fileModels().end()) continue;
+    if (!removeRow(file)) continue;
+    removeFromList(file);
+    (void)removeLocalCopy(file);
+  }
+  _reloadView();
+}
