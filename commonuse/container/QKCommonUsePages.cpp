@@ -45,12 +45,19 @@ void QKCommonUseSubPageViewController::prepare() {
   if (auto source = pageDataSource()) reloadDataSource(source, false);
 }
 
+// The table's own mode: a row's swipe starts it without this screen.
+bool QKCommonUseSubPageViewController::isEditing() const {
+  auto table = std::dynamic_pointer_cast<QKSelectableTableView>(
+      const_cast<QKCommonUseSubPageViewController*>(this)->tableView());
+  return table && table->isSelecting();
+}
+
 void QKCommonUseSubPageViewController::selectAll() {
-  if (isSelecting()) selectableTableView()->selectAllCells();
+  if (isEditing()) selectableTableView()->selectAllCells();
 }
 
 void QKCommonUseSubPageViewController::unSelectAll() {
-  if (isSelecting()) selectableTableView()->deSelectAllCells();
+  if (isEditing()) selectableTableView()->deSelectAllCells();
 }
 
 bool QKCommonUseSubPageViewController::isAllSelected() {

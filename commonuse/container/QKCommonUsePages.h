@@ -27,7 +27,7 @@ class QKCommonUseSubPageViewController : public QKBaseEditableTableViewControlle
 
   // The container's contract.
   void setEditing(bool editing) override { setSelecting(editing); }
-  bool isEditing() const override { return isSelecting(); }
+  bool isEditing() const override;
   void selectAll() override;
   void unSelectAll() override;
   bool isAllSelected() override;
