@@ -47,6 +47,8 @@ class QKCommonUseSubPageViewController : public QKBaseEditableTableViewControlle
                                         const std::optional<platform::NSIndexPath>&) override;
   void bottomToolBarTapItem(QKBottomToolBar&, const std::shared_ptr<QKBottomToolBarItem>& item, long) override;
   long defaultNavigationBarShadowStyle() const override { return 0; }
+  // The empty state says why it is empty with or without its reload button.
+  Text contentTitleWhenNoDataCanRelaod() override { return contentTitleWhenNoData(); }
 
  protected:
   virtual std::shared_ptr<QKBaseEditableTableViewControllerDataSource> makeDataSource() { return nullptr; }
