@@ -4,6 +4,10 @@
 #include <system_error>
 
 #include "app/framework/QKMediator.h"
+#include "commonuse/model/QKCollectServiceProtocol.h"
+#include "files/model/QKPriviligeHelper.h"
+#include "foundation/ui/QKColorHelper.h"
+#include "links/QKDeliveryServiceProtocol.h"
 #include "files/browse/QKFileListTableViewCell.h"
 #include "files/model/QKDBTableFileModels.h"
 #include "files/model/QKFileListModel.h"
@@ -127,7 +131,69 @@ std::shared_ptr<QKSelectableTableViewCell> QKCommonUseLocalFilesDataSource::tabl
   if (path.row >= 0 && path.row < static_cast<long>(fileModels_.size())) {
     cell->updateCellWithObj(fileModels_[static_cast<size_t>(path.row)]);
   }
+  std::weak_ptr<QKCommonUseLocalFilesDataSource> weak = sharedAs<QKCommonUseLocalFilesDataSource>();
+  const long row = path.row;
+  cell->setMoreButtonTapedBlock([weak, row](platform::UIButton&) {
+    if (auto self = weak.lock()) self->_handleMoreButtonTapedAtIndexPath(platform::NSIndexPath::indexPathForRow(row, 0));
+  });
   return cell;
+}
+
+// The more sheet -----------------------------------------------------------------------------
+
+std::shared_ptr<QKActionSheetItem> QKCommonUseLocalFilesDataSource::sheetItem(const char* titleKey, const char* icon,
+                                                                              const char* selectedIcon) {
+  auto item = QKActionSheetItem::defaultItem();
+  item->title = localFilesText(titleKey);
+  item->iconName = std::string(icon);
+  item->selectedIconName = std::string(selectedIcon);
+  return item;
+}
+
+bool QKCommonUseLocalFilesDataSource::canDownload(const File& file) {
+  return file && file->fileState != QKFileListModel::kFileStateDeleted && QKPriviligeHelper::canDownloadWithModel(file);
+}
+
+const std::shared_ptr<QKActionSheet>& QKCommonUseLocalFilesDataSource::moreActionSheet() {
+  if (!moreActionSheet_) {
+    const platform::UIColor grey = qk_colorWithRGB(0xF8F8F8);
+    moreActionSheet_ = QKActionSheet::actionSheetWithConfigUseBlock([grey](QKActionSheetConfig& config) {
+      config.setTitleSeparatorColor()(qk_colorWithRGB(0xC6CDD7, 0.4));
+      config.setContentBackgroundColor()(grey);
+      config.setTitleBackgroundColor()(grey);
+      config.setItemHeight()(100);
+      config.setItemImageSize()(56);
+      config.setItemSpaceBetweenImageAndTitle()(8);
+      config.setItemLineSpace()(0);
+    });
+    moreActionSheet_->setCancelTitle(localFilesText("cancel"));
+    moreActionSheet_->setDataSource(sharedAs<QKCommonUseLocalFilesDataSource>());
+    moreActionSheet_->setDelegate(sharedAs<QKCommonUseLocalFilesDataSource>());
+  }
+  return moreActionSheet_;
+}
+
+void QKCommonUseLocalFilesDataSource::_handleMoreButtonTapedAtIndexPath(const platform::NSIndexPath& path) {
+  auto screen = editableTableViewController();
+  if (screen && screen->selectableTableView()->isSelecting()) return;
+  if (path.row < 0 || path.row >= static_cast<long>(fileModels_.size())) return;
+  auto file = fileModels_[static_cast<size_t>(path.row)];
+  auto sheet = moreActionSheet();
+  sheet->setObject(file);
+  sheet->setTitle(std::filesystem::path(file->fileName.value_or("")).filename().string());
+  actionItems_ = sheetItemsForFile(file);
+  sheet->show();
+}
+
+std::shared_ptr<QKActionSheetItem> QKCommonUseLocalFilesDataSource::actionSheetItemAtIndex(QKActionSheet&, long index) {
+  if (index < 0 || index >= static_cast<long>(actionItems_.size())) return nullptr;
+  return actionItems_[static_cast<size_t>(index)];
+}
+
+void QKCommonUseLocalFilesDataSource::actionSheetDidDismissedAfterTapItem(QKActionSheet& sheet,
+                                                                         const std::shared_ptr<QKActionSheetItem>& item,
+                                                                         long) {
+  if (auto file = std::dynamic_pointer_cast<QKFileListModel>(sheet.object())) sheetItemTaped(item, file);
 }
 
 double QKCommonUseLocalFilesDataSource::tableViewHeightForRowAtIndexPath(QKSelectableTableView&,
@@ -204,6 +270,41 @@ void QKCommonUseLocalRecentDataSource::bottomBarTapedWithItem(const std::shared_
   if (auto screen = editableTableViewController()) screen->setSelecting(false);
 }
 
+std::vector<std::shared_ptr<QKActionSheetItem>> QKCommonUseLocalRecentDataSource::sheetItemsForFile(const File& file) {
+  if (!downloadActionItem_) {
+    downloadActionItem_ = sheetItem("Download", "qk_actionsheet_download", "qk_actionsheet_download_selected");
+    deleteActionItem_ = sheetItem("delete", "qk_actionsheet_delete", "qk_actionsheet_delete_selected");
+    collectActionItem_ = sheetItem("Add To Favorite", "qk_actionsheet_collect", "qk_actionsheet_collect_seleted");
+    cancelCollectActionItem_ = sheetItem("Unsubscribe", "qk_actionsheet_uncollect", "qk_actionsheet_uncollect");
+    shareActionItem_ =
+        sheetItem("Share Link", "qk_actionsheet_create_delivery", "qk_actionsheet_create_delivery_selected");
+  }
+  std::vector<std::shared_ptr<QKActionSheetItem>> items;
+  if (canDownload(file)) items.push_back(downloadActionItem_);
+  items.push_back(deleteActionItem_);
+  const std::string bookmark = file->is_bookmark.value_or("");
+  items.push_back(bookmark == "1" || bookmark == "true" ? cancelCollectActionItem_ : collectActionItem_);
+  if (QKPriviligeHelper::canCreateLinkWithModel(file)) items.push_back(shareActionItem_);
+  return items;
+}
+
+void QKCommonUseLocalRecentDataSource::sheetItemTaped(const std::shared_ptr<QKActionSheetItem>& item, const File& file) {
+  if (item == downloadActionItem_) {
+    commonuse_local_files::downloadAgain({file});
+  } else if (item == deleteActionItem_) {
+    _deleteFileModels({file});
+  } else if (item == collectActionItem_ || item == cancelCollectActionItem_) {
+    // The service says how it went.
+    if (auto service = QKMediator::sharedInstance().service<QKCollectServiceProtocol>()) {
+      service->collectFileModel(file, item == collectActionItem_, [](bool) {});
+    }
+  } else if (item == shareActionItem_) {
+    if (auto service = QKMediator::sharedInstance().service<QKDeliveryServiceProtocol>()) {
+      service->shareDelivery(nullptr, file);
+    }
+  }
+}
+
 void QKCommonUseLocalRecentDataSource::_deleteFileModels(const Files& files) {
   if (files.empty()) return;
   auto screen = editableTableViewController();
@@ -263,6 +364,25 @@ void QKCommonUseOfflineDataSource::bottomBarTapedWithItem(const std::shared_ptr<
     _cancelOfflineFileModels(selected);
   }
   if (auto screen = editableTableViewController()) screen->setSelecting(false);
+}
+
+std::vector<std::shared_ptr<QKActionSheetItem>> QKCommonUseOfflineDataSource::sheetItemsForFile(const File& file) {
+  if (!reDownloadActionItem_) {
+    reDownloadActionItem_ = sheetItem("Download", "qk_actionsheet_download", "qk_actionsheet_download_selected");
+    deleteActionItem_ = sheetItem("Cancel offline", "qk_actionsheet_delete", "qk_actionsheet_delete_selected");
+  }
+  std::vector<std::shared_ptr<QKActionSheetItem>> items;
+  if (canDownload(file)) items.push_back(reDownloadActionItem_);
+  items.push_back(deleteActionItem_);
+  return items;
+}
+
+void QKCommonUseOfflineDataSource::sheetItemTaped(const std::shared_ptr<QKActionSheetItem>& item, const File& file) {
+  if (item == reDownloadActionItem_) {
+    _reDownloadFileModels({file});
+  } else if (item == deleteActionItem_) {
+    _cancelOfflineFileModels({file});
+  }
 }
 
 void QKCommonUseOfflineDataSource::_reDownloadFileModels(const Files& files) {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "commonuse/screens/QKCommonDataSources.h"
+#include "ui/screens/QKActionSheet.h"
+#include "ui/screens/QKActionSheetItem.h"
 #include "storage/QKSQLite.h"
 #include "ui/screens/QKBottomToolBarItem.h"
 
@@ -13,7 +15,9 @@
 // "userId"), newest first, each refreshed from the server's metadata before
 // it is shown. Every statement binds its values. Main thread; the queries
 // run on the database's queue.
-class QKCommonUseLocalFilesDataSource : public QKCommonPageDataSource {
+class QKCommonUseLocalFilesDataSource : public QKCommonPageDataSource,
+                                        public QKActionSheetDataSource,
+                                        public QKActionSheetDelegate {
   QK_OBJECT(QKCommonUseLocalFilesDataSource)
 
  public:
@@ -36,6 +40,15 @@ class QKCommonUseLocalFilesDataSource : public QKCommonPageDataSource {
                                 QKSelectableTableViewCell*,
                                 const platform::NSIndexPath& path) override;
 
+  // A row's more sheet: its object is the row's file, its title the name.
+  const std::shared_ptr<QKActionSheet>& moreActionSheet();
+  const std::vector<std::shared_ptr<QKActionSheetItem>>& actionItems() const { return actionItems_; }
+  void _handleMoreButtonTapedAtIndexPath(const platform::NSIndexPath& path);
+  long numberOfItemsAtActionSheet(QKActionSheet&) override { return static_cast<long>(actionItems_.size()); }
+  std::shared_ptr<QKActionSheetItem> actionSheetItemAtIndex(QKActionSheet&, long index) override;
+  void actionSheetDidDismissedAfterTapItem(QKActionSheet& sheet, const std::shared_ptr<QKActionSheetItem>& item,
+                                           long index) override;
+
   void _prepareData();
   void _loadLatestFileModels();
   void _reloadView();
@@ -49,6 +62,11 @@ class QKCommonUseLocalFilesDataSource : public QKCommonPageDataSource {
   virtual const char* tableName() const = 0;
   virtual Files filesOfRows(QKSQLiteResultSet* rows) const = 0;
   virtual bool canReloadWhenEmpty() const { return true; }
+  // The sheet's items for the file, and what a tapped one does.
+  virtual std::vector<std::shared_ptr<QKActionSheetItem>> sheetItemsForFile(const File& file) = 0;
+  virtual void sheetItemTaped(const std::shared_ptr<QKActionSheetItem>& item, const File& file) = 0;
+  static std::shared_ptr<QKActionSheetItem> sheetItem(const char* titleKey, const char* icon, const char* selectedIcon);
+  static bool canDownload(const File& file);
   // Whether this edition keeps files of its own.
   virtual bool loadsFiles() const { return true; }
   // Deletes the user's row of the file; true once the statement completed.
@@ -57,6 +75,8 @@ class QKCommonUseLocalFilesDataSource : public QKCommonPageDataSource {
 
  private:
   Files fileModels_;
+  std::shared_ptr<QKActionSheet> moreActionSheet_;
+  std::vector<std::shared_ptr<QKActionSheetItem>> actionItems_;
 };
 
 // The private deployment's recently viewed files, from the local RecentInfo
@@ -78,10 +98,14 @@ class QKCommonUseLocalRecentDataSource : public QKCommonUseLocalFilesDataSource 
  protected:
   const char* tableName() const override { return "RecentInfo"; }
   Files filesOfRows(QKSQLiteResultSet* rows) const override;
+  std::vector<std::shared_ptr<QKActionSheetItem>> sheetItemsForFile(const File& file) override;
+  void sheetItemTaped(const std::shared_ptr<QKActionSheetItem>& item, const File& file) override;
 
  private:
   std::shared_ptr<QKBottomToolBarItem> downloadItem_;
   std::shared_ptr<QKBottomToolBarItem> deleteItem_;
+  std::shared_ptr<QKActionSheetItem> downloadActionItem_, deleteActionItem_, collectActionItem_,
+      cancelCollectActionItem_, shareActionItem_;
 };
 
 // The user's downloaded files, from the local DownLoadInfo table: "Cancel
@@ -117,9 +141,12 @@ class QKCommonUseOfflineDataSource : public QKCommonUseLocalFilesDataSource {
   const char* tableName() const override { return "DownLoadInfo"; }
   Files filesOfRows(QKSQLiteResultSet* rows) const override;
   bool loadsFiles() const override { return keepsFiles_; }
+  std::vector<std::shared_ptr<QKActionSheetItem>> sheetItemsForFile(const File& file) override;
+  void sheetItemTaped(const std::shared_ptr<QKActionSheetItem>& item, const File& file) override;
 
  private:
   bool keepsFiles_ = true;
+  std::shared_ptr<QKActionSheetItem> reDownloadActionItem_, deleteActionItem_;
   std::shared_ptr<QKBottomToolBarItem> reDownloadItem_;
   std::shared_ptr<QKBottomToolBarItem> cancelDownloadItem_;
 };

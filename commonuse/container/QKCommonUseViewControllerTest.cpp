@@ -570,6 +570,70 @@ TEST_P(QKCommonUseViewControllerTest, OfflineDeletionsKeepRowsListAndFilesInStep
   writePNG("container-offline-private-empty");
 }
 
+// A row's more button: what the sheet offers for a live and a deleted file,
+// on the offline and the private recent page; nothing while selecting.
+TEST_P(QKCommonUseViewControllerTest, TheLocalPagesMoreSheets) {
+  if (isPublic()) GTEST_SKIP() << "the public pages keep nothing locally";
+  Json files = server().state("files");
+  files["/Gone.txt"] = {{"neid", "n8"}, {"bytes", 5}, {"is_deleted", true}, {"access_mode", 0xFFF}};
+  server().setState("files", files);
+  addRow("RecentInfo", "u1", "/Report.pdf", "n3", "2026-01-04 10:00:00");
+  addRow("RecentInfo", "u1", "/Gone.txt", "n8", "2026-01-03 10:00:00");
+  addRow("DownLoadInfo", "u1", "/Report.pdf", "n3", "2026-01-04 10:00");
+  addRow("DownLoadInfo", "u1", "/Gone.txt", "n8", "2026-01-03 10:00");
+  struct Case {
+    const char* protocol;
+    Names live;
+    Names deleted;
+  };
+  const Case cases[] = {
+      {"QKCommonUseOfflineViewControllerProtocol", {"Download", "Cancel offline"}, {"Cancel offline"}},
+      {"QKCommonUseRecentViewControllerProtocol", {"Download", "delete", "Add To Favorite", "Share Link"},
+       {"delete", "Add To Favorite", "Share Link"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.protocol);
+    auto shown = std::dynamic_pointer_cast<QKCommonUseSubPageViewController>(
+        QKMediator::sharedInstance().serviceWithProtocolString(c.protocol));
+    ASSERT_TRUE(shown);
+    window_->setRootViewController(std::make_shared<platform::UINavigationController>(shown));
+    window_->layoutIfNeeded();
+    shown->reloadData();
+    auto source = std::dynamic_pointer_cast<QKCommonUseLocalFilesDataSource>(shown->pageDataSource());
+    ASSERT_TRUE(qktest::pumpUntil([&] { return source->fileModels().size() == 2; }));
+    auto list = shown->selectableTableView();
+    list->layoutIfNeeded();
+    ASSERT_EQ(source->fileModels()[1]->fileState, QKFileListModel::kFileStateDeleted) << "gone from the server";
+    for (long row : {0L, 1L}) {
+      auto cell = std::dynamic_pointer_cast<QKFileListTableViewCell>(
+          list->cellForRowAtIndexPath(platform::NSIndexPath::indexPathForRow(row, 0)));
+      ASSERT_TRUE(cell);
+      ASSERT_TRUE(qktest::tap(cell->moreButton()));
+      ASSERT_TRUE(source->moreActionSheet()->isShown());
+      Names titles;
+      for (const auto& item : source->actionItems()) titles.push_back(item->title.value_or("?"));
+      Names expected;
+      for (const auto& key : row == 0 ? c.live : c.deleted) expected.push_back(text(key.c_str()));
+      EXPECT_EQ(titles, expected);
+      EXPECT_EQ(source->moreActionSheet()->title(), row == 0 ? "Report.pdf" : "Gone.txt");
+      source->moreActionSheet()->dismiss();
+      ASSERT_TRUE(qktest::pumpUntil([&] { return !source->moreActionSheet()->isShown(); }));
+    }
+    if (std::string(c.protocol) == "QKCommonUseOfflineViewControllerProtocol") writePNG("container-offline-sheet");
+    // Selecting: the more button opens nothing; a deleted file stops the download item.
+    shown->setEditing(true);
+    ASSERT_TRUE(qktest::tapRow(*list, platform::NSIndexPath::indexPathForRow(1, 0)));
+    EXPECT_FALSE(shown->bottomToolBarItems().front()->enable);
+    auto cell = std::dynamic_pointer_cast<QKFileListTableViewCell>(
+        list->cellForRowAtIndexPath(platform::NSIndexPath::indexPathForRow(0, 0)));
+    (void)qktest::tap(cell->moreButton());
+    EXPECT_FALSE(source->moreActionSheet()->isShown());
+    shown->setEditing(false);
+    window_->setRootViewController(nullptr);
+    qktest::pumpUntilIdle();
+  }
+}
+
 // The private bookmarks page reads 20, 20 and 5 of "total_size" 45; a
 // failed first page says so and offers a reload.
 TEST_P(QKCommonUseViewControllerTest, PrivateBookmarksPageByTwenty) {
