@@ -1,6 +1,7 @@
 #include "commonuse/container/QKCommonUsePages.h"
 
 #include "analytics/QKAnalysis.h"
+#include "commonuse/container/QKCommonUseFavoriteFoldersDataSource.h"
 #include "commonuse/container/QKCommonUseLocalFilesDataSource.h"
 #include "commonuse/screens/QKCommonDataSources.h"
 #include "platform/runtime/ClassBuilder.h"
@@ -140,7 +141,7 @@ QKCommonUseRecentViewControllerVersionPrivate::makeDataSource() {
 
 std::shared_ptr<QKBaseEditableTableViewControllerDataSource>
 QKCommonUseCollectionViewControllerVersionPublic::makeDataSource() {
-  return std::make_shared<QKCommonCollectionDataSourceVersionPublic>();
+  return std::make_shared<QKCommonUseFavoriteFoldersDataSource>();
 }
 
 void QKCommonUseCollectionViewControllerVersionPublic::tableViewDidSelectedCell(QKSelectableTableView& table,

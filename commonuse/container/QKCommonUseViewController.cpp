@@ -215,6 +215,8 @@ std::shared_ptr<platform::UIViewController> QKCommonUseViewController::madePage(
     if (auto* page = dynamic_cast<QKCommonUseSubViewControllerProtocol*>(slot.get())) {
       page->setDelegate(sharedAs<QKCommonUseViewController>());
     }
+    // A child: what a page presents comes from the container's screen.
+    if (slot) addChildViewController(slot);
   }
   return slot;
 }

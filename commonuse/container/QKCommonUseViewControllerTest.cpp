@@ -16,7 +16,9 @@
 #include "app/framework/QKMediatorString.h"
 #include "platform/runtime/Runtime.h"
 #include "app/framework/QKMediator.h"
+#include "commonuse/container/QKCommonUseFavoriteFoldersDataSource.h"
 #include "commonuse/container/QKCommonUseLocalFilesDataSource.h"
+#include "commonuse/screens/QKCommonUseFavoriteFolderTableViewCell.h"
 #include "commonuse/container/QKCommonUsePages.h"
 #include "files/browse/QKFileListTableViewCell.h"
 #include "files/model/QKFileListModel.h"
@@ -33,6 +35,7 @@
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
 #include "storage/QKDBHelper.h"
+#include "testing/AlertTesting.h"
 #include "testing/QRCodeTestImage.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
@@ -423,6 +426,8 @@ TEST_P(QKCommonUseViewControllerTest, PageAppearancesRecordTheirStatistics) {
   // A tap on a recent row is counted as such.
   selectTitle(0);
   ASSERT_TRUE(rowsBecome(0, 3));
+  expected.push_back("page_click/recent_browse_list");
+  ASSERT_TRUE(qktest::pumpUntil([&] { return statEvents() == expected; }));
   server().clearRequests();
   ASSERT_TRUE(qktest::tapRow(*table(0), platform::NSIndexPath::indexPathForRow(0, 0)));
   EXPECT_EQ(statEvents(), Names{"item_click/recent_browse_file"});
@@ -695,6 +700,104 @@ TEST_P(QKCommonUseViewControllerTest, PublicPagesKeepTheirRowsWhenARefreshFails)
   selectTitle(1);
   EXPECT_TRUE(qktest::pumpUntil([&] { return rows(1) >= 1; }));
   writePNG("container-collection-public");
+}
+
+// A favourite folder is renamed or deleted from its swipe or its sheet;
+// the default folder offers neither; names are checked before sending.
+TEST_P(QKCommonUseViewControllerTest, PublicFoldersAreRenamedAndDeleted) {
+  if (!isPublic()) GTEST_SKIP() << "the private deployment lists bookmarks";
+  server().setState("favorites", Json::array({{{"id", "f0"}}, {{"id", "f1"}, {"name", "Reports"}},
+                                              {{"id", "f2"}, {"name", "Plans"}}}));
+  showContainer();
+  selectTitle(1);
+  ASSERT_TRUE(rowsBecome(1, 3));
+  auto list = table(1);
+  auto cellAt = [&](long row) {
+    return list->cellForRowAtIndexPath(platform::NSIndexPath::indexPathForRow(row, 0));
+  };
+  auto* source = dynamic_cast<QKBaseEditableTableViewControllerDataSource*>(page(1)->pageDataSource().get());
+  ASSERT_TRUE(source);
+  auto swipe = [&](long row) {
+    auto cell = std::dynamic_pointer_cast<QKSelectableTableViewCell>(cellAt(row));
+    return source->tableViewSwipeButtonsForCell(*list, *cell, platform::NSIndexPath::indexPathForRow(row, 0));
+  };
+  EXPECT_FALSE(swipe(0)) << "the default folder";
+  auto buttons = swipe(1);
+  ASSERT_TRUE(buttons);
+  ASSERT_EQ(buttons->size(), 2u);
+  EXPECT_EQ((*buttons)[0]->titleForState(platform::UIControlStateNormal).value_or(""), text("delete"));
+  EXPECT_EQ((*buttons)[1]->titleForState(platform::UIControlStateNormal).value_or(""), text("Rename"));
+  auto names = [&] {
+    Names out;
+    for (const auto& folder : server().state("favorites")) out.push_back(folder.value("name", "(default)"));
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::string typed;
+    std::optional<std::string> toast;  // none: sent
+    Names after;
+  };
+  const Case cases[] = {
+      {"blank", "   ", text("Please input title"), {"(default)", "Reports", "Plans"}},
+      {"nine characters", "Quarterly", std::string("A name can be at most 8 characters long"), {"(default)", "Reports", "Plans"}},
+      {"eight characters, trimmed", "  Budgets ", std::nullopt, {"(default)", "Budgets", "Plans"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QKHUDHelper::resetToastRecordForTesting();
+    auto cell = std::dynamic_pointer_cast<QKSelectableTableViewCell>(cellAt(1));
+    source->tableViewDidTapedSwipeButtonWithIndex(*list, 1, *cell, platform::NSIndexPath::indexPathForRow(1, 0));
+    auto alert = qktest::presentedAlertController();
+    ASSERT_TRUE(alert);
+    ASSERT_EQ(alert->textFields().size(), 1u);
+    EXPECT_EQ(alert->textFields()[0]->text(), names()[1]) << "the current name";
+    alert->textFields()[0]->setText(c.typed);
+    ASSERT_TRUE(qktest::chooseAlertAction(1));
+    ASSERT_TRUE(qktest::pumpUntil([] { return qktest::presentedAlertController() == nullptr; }));
+    if (c.toast) {
+      EXPECT_EQ(QKHUDHelper::lastToastMessage(), c.toast);
+    } else {
+      EXPECT_TRUE(qktest::pumpUntil([&] { return names() == c.after; }));
+    }
+    EXPECT_EQ(names(), c.after);
+  }
+  // A refused rename keeps the list and says why.
+  auto sheetSource = std::dynamic_pointer_cast<QKCommonUseFavoriteFoldersDataSource>(page(1)->pageDataSource());
+  auto listedNames = [&] {
+    Names listed;
+    for (const auto& folder : sheetSource->favoriteFolders())
+      listed.push_back(folder->isDefaultFolder() ? "(default)" : folder->name.value_or("?"));
+    return listed;
+  };
+  ASSERT_TRUE(qktest::pumpUntil([&] { return listedNames() == Names{"(default)", "Budgets", "Plans"}; }))
+      << "fetched again after the rename";
+  QKHUDHelper::resetToastRecordForTesting();
+  server().injectFault("/v2/favorite/update", RefFault::withBody(RefFault::Body::ServiceError));
+  sheetSource->_requestRenameFavoriteFolder(sheetSource->favoriteFolders()[2], "Later");
+  ASSERT_TRUE(qktest::pumpUntil([&] { return QKHUDHelper::lastToastMessage().has_value(); }));
+  qktest::pumpFor(std::chrono::milliseconds(100));
+  EXPECT_EQ(listedNames(), (Names{"(default)", "Budgets", "Plans"})) << "not fetched again";
+  server().updateState("favorites", [](Json& list) {
+    list[2]["name"] = "Plans";
+    return Json();
+  });
+
+  // The sheet's delete asks first, then the folder goes.
+  ASSERT_TRUE(rowsBecome(1, 3));
+  auto folderCell = std::dynamic_pointer_cast<QKCommonUseFavoriteFolderTableViewCell>(cellAt(2));
+  ASSERT_TRUE(folderCell);
+  ASSERT_TRUE(qktest::tap(folderCell->moreButton()));
+  ASSERT_TRUE(sheetSource->moreActionSheet()->isShown());
+  EXPECT_EQ(sheetSource->moreActionSheet()->title(), "Plans");
+  writePNG("container-collection-public-sheet");
+  sheetSource->actionSheetDidDismissedAfterTapItem(*sheetSource->moreActionSheet(), sheetSource->actionItems()[1], 1);
+  auto ask = qktest::presentedAlertController();
+  ASSERT_TRUE(ask);
+  EXPECT_EQ(ask->message(), text("Delete Favorite Group Tip"));
+  ASSERT_TRUE(qktest::chooseAlertAction(1));
+  EXPECT_TRUE(qktest::pumpUntil([&] { return names() == Names{"(default)", "Budgets"}; }));
+  EXPECT_TRUE(rowsBecome(1, 2));
 }
 
 // The public buttons follow the network and a refused offline session.
