@@ -84,8 +84,11 @@ void QKCommonUseLocalFilesDataSource::_loadLatestFileModels() {
   const std::string sql = std::string("select * from ") + tableName() + " where userid = ? order by dateTime desc";
   QKDBHelper::sharedDBHelper()->excuteQuerryWithSql(
       sql, {user ? QKSQLValue(*user) : QKSQLValue::null()}, [&](bool success, QKSQLiteResultSet* rows) {
-        read = success && rows;
-        if (read) files = filesOfRows(rows);
+        if (!success || !rows) return;
+        files = filesOfRows(rows);
+        // A step that failed part way is no answer: the rows shown stay.
+        read = rows->succeeded();
+        if (!read) files.clear();
       });
   std::weak_ptr<QKCommonUseLocalFilesDataSource> weak = sharedAs<QKCommonUseLocalFilesDataSource>();
   auto show = [weak, request, read](const Files& listed) {
@@ -109,7 +112,7 @@ void QKCommonUseLocalFilesDataSource::_loadLatestFileModels() {
 void QKCommonUseLocalFilesDataSource::_reloadView() {
   auto screen = editableTableViewController();
   if (!screen) return;
-  screen->tableView()->reloadData();
+  screen->selectableTableView()->reloadData();
   if (fileModels_.empty()) {
     screen->showEmptyViewCanReload(canReloadWhenEmpty());
   } else {

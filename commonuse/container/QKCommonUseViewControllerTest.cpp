@@ -170,8 +170,15 @@ class QKCommonUseViewControllerTest : public qktest::FacadeWireTest {
     return list;
   }
   long rows(unsigned long index) { return table(index)->numberOfRowsInSection(0); }
-  bool rowsBecome(unsigned long index, long count) {
-    return qktest::pumpUntil([&] { return rows(index) == count; });
+  ::testing::AssertionResult rowsBecome(unsigned long index, long count) {
+    if (qktest::pumpUntil([&] { return rows(index) == count; })) return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure();
+    failure << rows(index) << " rows, state " << page(index)->state() << ", toast "
+            << QKHUDHelper::lastToastMessage().value_or("-") << ", source rows "
+            << page(index)->tableViewDatasInSection(*page(index)->selectableTableView(), 0).value_or(std::vector<platform::ObjectPtr>{}).size()
+            << ", current " << (container_->currentSubViewController() == page(index).get()) << ", asked";
+    for (const auto& request : server().requests()) failure << " " << request.path;
+    return failure;
   }
   Names fileNames(unsigned long index) {
     Names names;
@@ -471,9 +478,14 @@ TEST_P(QKCommonUseViewControllerTest, PrivateRecentRowsArePerUser) {
   setUser("u2");
   page(0)->reloadData();
   ASSERT_TRUE(rowsBecome(0, 1));
-  (void)QKDBHelper::sharedDBHelper()->deleteTableData("delete from RecentInfo where userid = ?", {"u2"});
+  // A table that cannot be read keeps the rows shown.
+  QKDBHelper::sharedDBHelper()->dropTable("drop table RecentInfo");
   page(0)->reloadData();
-  EXPECT_TRUE(rowsBecome(0, 0));
+  qktest::pumpFor(std::chrono::milliseconds(100));
+  EXPECT_EQ(fileNames(0), Names{"/Plan.docx"});
+  QKDBHelper::sharedDBHelper()->createAllTables();
+  page(0)->reloadData();
+  EXPECT_TRUE(rowsBecome(0, 0)) << "the last entry gone";
 }
 
 // Taking files off the device: a row delete that succeeds removes the row,
@@ -621,10 +633,13 @@ TEST_P(QKCommonUseViewControllerTest, TheLocalPagesMoreSheets) {
       for (const auto& key : row == 0 ? c.live : c.deleted) expected.push_back(text(key.c_str()));
       EXPECT_EQ(titles, expected);
       EXPECT_EQ(source->moreActionSheet()->title(), row == 0 ? "Report.pdf" : "Gone.txt");
+      if (row == 0 && std::string(c.protocol) == "QKCommonUseOfflineViewControllerProtocol") {
+        qktest::pumpFor(std::chrono::milliseconds(300));
+        writePNG("container-offline-sheet");
+      }
       source->moreActionSheet()->dismiss();
       ASSERT_TRUE(qktest::pumpUntil([&] { return !source->moreActionSheet()->isShown(); }));
     }
-    if (std::string(c.protocol) == "QKCommonUseOfflineViewControllerProtocol") writePNG("container-offline-sheet");
     // Selecting: the more button opens nothing; a deleted file stops the download item.
     shown->setEditing(true);
     ASSERT_TRUE(qktest::tapRow(*list, platform::NSIndexPath::indexPathForRow(1, 0)));
@@ -698,7 +713,7 @@ TEST_P(QKCommonUseViewControllerTest, PublicPagesKeepTheirRowsWhenARefreshFails)
     EXPECT_EQ(rows(c.page), 3);
   }
   selectTitle(1);
-  EXPECT_TRUE(qktest::pumpUntil([&] { return rows(1) >= 1; }));
+  EXPECT_TRUE(rowsBecome(1, 2));
   writePNG("container-collection-public");
 }
 
@@ -858,6 +873,21 @@ TEST_P(QKCommonUseViewControllerTest, TheScannedCodeIsRoutedAsOnTheCommonTab) {
     return std::dynamic_pointer_cast<QKScanFailedViewController>(presented->viewControllers().front());
   };
   EXPECT_TRUE(qktest::pumpUntil([&] { return failed() != nullptr; })) << "an unknown code";
+}
+
+// A page's local file opens in the open-in menu; a path with no file
+// shows nothing.
+TEST_P(QKCommonUseViewControllerTest, ALocalFileOpensInTheOpenInMenu) {
+  showContainer();
+  const auto file = platform::AppDirectories::home() / "Documents" / "File" / "ent" / "Notes.txt";
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file) << "notes";
+  container_->subViewControllerDidOpenLocalFileWithPath(*page(0), (file.parent_path() / "Missing.txt").string());
+  EXPECT_FALSE(container_->documentViewController()->openInMenu());
+  container_->subViewControllerDidOpenLocalFileWithPath(*page(0), file.string());
+  ASSERT_TRUE(container_->documentViewController()->URL());
+  EXPECT_TRUE(container_->documentViewController()->openInMenu());
+  std::filesystem::remove(file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, QKCommonUseViewControllerTest,

@@ -193,7 +193,7 @@ void QKCommonRecentDataSource::_requestLatestRecentInfoList() {
 void QKCommonRecentDataSource::_reloadTableView() {
   auto screen = editableTableViewController();
   if (!screen) return;
-  screen->tableView()->reloadData();
+  screen->selectableTableView()->reloadData();
   if (recentInfos_.empty()) {
     screen->showEmptyViewCanReload(false);
   } else {
@@ -497,7 +497,7 @@ void QKCommonCollectionDataSourceVersionPublic::_reloadDataAnimated(bool animate
         }
         self->folders_ = folders.value_or(std::vector<Folder>{});
         if (!host) return;
-        host->tableView()->reloadData();
+        host->selectableTableView()->reloadData();
         if (self->folders_.empty()) {
           host->showEmptyViewCanReload(false);
         } else {
@@ -700,7 +700,7 @@ void QKCommonCollectionDataSourceVersionPrivate::_requestPreviousCollections() {
 void QKCommonCollectionDataSourceVersionPrivate::_reloadTableView() {
   auto screen = editableTableViewController();
   if (!screen) return;
-  screen->tableView()->reloadData();
+  screen->selectableTableView()->reloadData();
   if (fileModels_.empty()) {
     screen->showEmptyViewCanReload(false);
   } else {
