@@ -90,19 +90,8 @@ void QKCommonUseFavoriteFoldersDataSource::tableViewDidTapedSwipeButtonWithIndex
 
 const std::shared_ptr<QKActionSheet>& QKCommonUseFavoriteFoldersDataSource::moreActionSheet() {
   if (!moreActionSheet_) {
-    const platform::UIColor grey = qk_colorWithRGB(0xF8F8F8);
-    moreActionSheet_ = QKActionSheet::actionSheetWithConfigUseBlock([grey](QKActionSheetConfig& config) {
-      config.setTitleSeparatorColor()(qk_colorWithRGB(0xC6CDD7, 0.4));
-      config.setContentBackgroundColor()(grey);
-      config.setTitleBackgroundColor()(grey);
-      config.setItemHeight()(100);
-      config.setItemImageSize()(56);
-      config.setItemSpaceBetweenImageAndTitle()(8);
-      config.setItemLineSpace()(0);
-    });
-    moreActionSheet_->setCancelTitle(foldersText("cancel"));
-    moreActionSheet_->setDataSource(sharedAs<QKCommonUseFavoriteFoldersDataSource>());
-    moreActionSheet_->setDelegate(sharedAs<QKCommonUseFavoriteFoldersDataSource>());
+    auto self = sharedAs<QKCommonUseFavoriteFoldersDataSource>();
+    moreActionSheet_ = qk_commonUseMoreActionSheet(self, self);
     renameActionItem_ = commonuse_favorite_folders::folderSheetItem("Rename", "qk_actionsheet_rename");
     deleteActionItem_ = commonuse_favorite_folders::folderSheetItem("delete", "qk_actionsheet_delete");
   }

@@ -128,12 +128,7 @@ std::optional<std::vector<platform::ObjectPtr>> QKCommonUseLocalFilesDataSource:
 std::shared_ptr<QKSelectableTableViewCell> QKCommonUseLocalFilesDataSource::tableViewCellForRowAtIndexPath(
     QKSelectableTableView& table,
     const platform::NSIndexPath& path) {
-  auto cell = std::dynamic_pointer_cast<QKFileListTableViewCell>(
-      table.dequeueReusableCellWithIdentifier(QKFileListTableViewCell::cellReuseIdentifier()));
-  if (!cell) cell = std::make_shared<QKFileListTableViewCell>();
-  if (path.row >= 0 && path.row < static_cast<long>(fileModels_.size())) {
-    cell->updateCellWithObj(fileModels_[static_cast<size_t>(path.row)]);
-  }
+  auto cell = fileRowCell(table, fileModels_, path);
   std::weak_ptr<QKCommonUseLocalFilesDataSource> weak = sharedAs<QKCommonUseLocalFilesDataSource>();
   const long row = path.row;
   cell->setMoreButtonTapedBlock([weak, row](platform::UIButton&) {
@@ -159,19 +154,8 @@ bool QKCommonUseLocalFilesDataSource::canDownload(const File& file) {
 
 const std::shared_ptr<QKActionSheet>& QKCommonUseLocalFilesDataSource::moreActionSheet() {
   if (!moreActionSheet_) {
-    const platform::UIColor grey = qk_colorWithRGB(0xF8F8F8);
-    moreActionSheet_ = QKActionSheet::actionSheetWithConfigUseBlock([grey](QKActionSheetConfig& config) {
-      config.setTitleSeparatorColor()(qk_colorWithRGB(0xC6CDD7, 0.4));
-      config.setContentBackgroundColor()(grey);
-      config.setTitleBackgroundColor()(grey);
-      config.setItemHeight()(100);
-      config.setItemImageSize()(56);
-      config.setItemSpaceBetweenImageAndTitle()(8);
-      config.setItemLineSpace()(0);
-    });
-    moreActionSheet_->setCancelTitle(localFilesText("cancel"));
-    moreActionSheet_->setDataSource(sharedAs<QKCommonUseLocalFilesDataSource>());
-    moreActionSheet_->setDelegate(sharedAs<QKCommonUseLocalFilesDataSource>());
+    auto self = sharedAs<QKCommonUseLocalFilesDataSource>();
+    moreActionSheet_ = qk_commonUseMoreActionSheet(self, self);
   }
   return moreActionSheet_;
 }
@@ -201,8 +185,7 @@ void QKCommonUseLocalFilesDataSource::actionSheetDidDismissedAfterTapItem(QKActi
 
 double QKCommonUseLocalFilesDataSource::tableViewHeightForRowAtIndexPath(QKSelectableTableView&,
                                                                          const platform::NSIndexPath& path) {
-  if (path.row < 0 || path.row >= static_cast<long>(fileModels_.size())) return 0;
-  return QKFileListTableViewCell::heightForCellWithObj(fileModels_[static_cast<size_t>(path.row)]);
+  return fileRowHeight(fileModels_, path);
 }
 
 void QKCommonUseLocalFilesDataSource::tableViewDidSelectedCell(QKSelectableTableView&,
@@ -214,15 +197,7 @@ void QKCommonUseLocalFilesDataSource::tableViewDidSelectedCell(QKSelectableTable
   previewFile(file, {file}, false);
 }
 
-QKCommonPageDataSource::Files QKCommonUseLocalFilesDataSource::selectedFiles() {
-  Files files;
-  auto screen = editableTableViewController();
-  if (!screen) return files;
-  for (const auto& object : screen->selectedDatas()) {
-    if (auto file = std::dynamic_pointer_cast<QKFileListModel>(object)) files.push_back(file);
-  }
-  return files;
-}
+QKCommonPageDataSource::Files QKCommonUseLocalFilesDataSource::selectedFiles() { return selectedFileModels(); }
 
 bool QKCommonUseLocalFilesDataSource::removeRow(const File& file) const {
   if (!file || !file->filePath) return false;
