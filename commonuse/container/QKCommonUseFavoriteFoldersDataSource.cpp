@@ -150,11 +150,10 @@ void QKCommonUseFavoriteFoldersDataSource::_renameFavoriteFolder(const Folder& f
   screen->presentViewController(alert, true, nullptr);
 }
 
-void QKCommonUseFavoriteFoldersDataSource::_requestRenameFavoriteFolder(const Folder& folder, const std::string& name) {
-  if (!folder || !QKCommonUseSelectFavoriteFolderViewController::isAcceptedFolderName(name)) return;
-  showLoading(true);
+std::function<void(bool, const std::shared_ptr<ErrorInfo>&)> QKCommonUseFavoriteFoldersDataSource::changeCompletion() {
   std::weak_ptr<QKCommonUseFavoriteFoldersDataSource> weak = sharedAs<QKCommonUseFavoriteFoldersDataSource>();
-  QKNetWork::shardstance()->updateFavoriteFolder(folder, name, [weak](bool success, const QKNetWork::Error& error) {
+  // A change that went through is seen in the list fetched anew.
+  return [weak](bool success, const QKNetWork::Error& error) {
     auto self = weak.lock();
     if (!self) return;
     self->showLoading(false);
@@ -163,7 +162,13 @@ void QKCommonUseFavoriteFoldersDataSource::_requestRenameFavoriteFolder(const Fo
       return;
     }
     self->_reloadDataAnimated(false);
-  });
+  };
+}
+
+void QKCommonUseFavoriteFoldersDataSource::_requestRenameFavoriteFolder(const Folder& folder, const std::string& name) {
+  if (!folder || !QKCommonUseSelectFavoriteFolderViewController::isAcceptedFolderName(name)) return;
+  showLoading(true);
+  QKNetWork::shardstance()->updateFavoriteFolder(folder, name, changeCompletion());
 }
 
 void QKCommonUseFavoriteFoldersDataSource::_wantDeleteFavoriteFolder(const Folder& folder) {
@@ -185,15 +190,5 @@ void QKCommonUseFavoriteFoldersDataSource::_wantDeleteFavoriteFolder(const Folde
 void QKCommonUseFavoriteFoldersDataSource::_deleteFavoriteFolder(const Folder& folder) {
   if (!folder) return;
   showLoading(true);
-  std::weak_ptr<QKCommonUseFavoriteFoldersDataSource> weak = sharedAs<QKCommonUseFavoriteFoldersDataSource>();
-  QKNetWork::shardstance()->deleteFavoriteFolder(folder, [weak](bool success, const QKNetWork::Error& error) {
-    auto self = weak.lock();
-    if (!self) return;
-    self->showLoading(false);
-    if (!success) {
-      qk_commonUseToastError(error);
-      return;
-    }
-    self->_reloadDataAnimated(false);
-  });
+  QKNetWork::shardstance()->deleteFavoriteFolder(folder, changeCompletion());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +50,7 @@ class QKCommonUseFavoriteFoldersDataSource : public QKCommonCollectionDataSource
   // A folder the user may change: listed and not the default one.
   Folder changeableFolderAt(const std::optional<platform::NSIndexPath>& path) const;
   void showLoading(bool shown);
+  std::function<void(bool, const std::shared_ptr<ErrorInfo>&)> changeCompletion();
 
   std::shared_ptr<QKActionSheet> moreActionSheet_;
   std::shared_ptr<QKActionSheetItem> renameActionItem_;
