@@ -20,14 +20,6 @@ namespace {
 
 std::string foldersText(const char* key) { return QKUnity::getLocalizedString(std::string(key)); }
 
-std::shared_ptr<QKActionSheetItem> folderSheetItem(const char* key, const char* icon) {
-  auto item = QKActionSheetItem::defaultItem();
-  item->title = foldersText(key);
-  item->iconName = std::string(icon);
-  item->selectedIconName = std::string(icon) + "_selected";
-  return item;
-}
-
 }  // namespace
 }  // namespace commonuse_favorite_folders
 
@@ -92,8 +84,8 @@ const std::shared_ptr<QKActionSheet>& QKCommonUseFavoriteFoldersDataSource::more
   if (!moreActionSheet_) {
     auto self = sharedAs<QKCommonUseFavoriteFoldersDataSource>();
     moreActionSheet_ = qk_commonUseMoreActionSheet(self, self);
-    renameActionItem_ = commonuse_favorite_folders::folderSheetItem("Rename", "qk_actionsheet_rename");
-    deleteActionItem_ = commonuse_favorite_folders::folderSheetItem("delete", "qk_actionsheet_delete");
+    renameActionItem_ = qk_commonUseSheetItem("Rename", "qk_actionsheet_rename", "qk_actionsheet_rename_selected");
+    deleteActionItem_ = qk_commonUseSheetItem("delete", "qk_actionsheet_delete", "qk_actionsheet_delete_selected");
   }
   return moreActionSheet_;
 }

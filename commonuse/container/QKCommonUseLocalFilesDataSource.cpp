@@ -139,15 +139,6 @@ std::shared_ptr<QKSelectableTableViewCell> QKCommonUseLocalFilesDataSource::tabl
 
 // The more sheet -----------------------------------------------------------------------------
 
-std::shared_ptr<QKActionSheetItem> QKCommonUseLocalFilesDataSource::sheetItem(const char* titleKey, const char* icon,
-                                                                              const char* selectedIcon) {
-  auto item = QKActionSheetItem::defaultItem();
-  item->title = localFilesText(titleKey);
-  item->iconName = std::string(icon);
-  item->selectedIconName = std::string(selectedIcon);
-  return item;
-}
-
 bool QKCommonUseLocalFilesDataSource::canDownload(const File& file) {
   return file && file->fileState != QKFileListModel::kFileStateDeleted && QKPriviligeHelper::canDownloadWithModel(file);
 }
@@ -250,12 +241,12 @@ void QKCommonUseLocalRecentDataSource::bottomBarTapedWithItem(const std::shared_
 
 std::vector<std::shared_ptr<QKActionSheetItem>> QKCommonUseLocalRecentDataSource::sheetItemsForFile(const File& file) {
   if (!downloadActionItem_) {
-    downloadActionItem_ = sheetItem("Download", "qk_actionsheet_download", "qk_actionsheet_download_selected");
-    deleteActionItem_ = sheetItem("delete", "qk_actionsheet_delete", "qk_actionsheet_delete_selected");
-    collectActionItem_ = sheetItem("Add To Favorite", "qk_actionsheet_collect", "qk_actionsheet_collect_seleted");
-    cancelCollectActionItem_ = sheetItem("Unsubscribe", "qk_actionsheet_uncollect", "qk_actionsheet_uncollect");
+    downloadActionItem_ = qk_commonUseSheetItem("Download", "qk_actionsheet_download", "qk_actionsheet_download_selected");
+    deleteActionItem_ = qk_commonUseSheetItem("delete", "qk_actionsheet_delete", "qk_actionsheet_delete_selected");
+    collectActionItem_ = qk_commonUseSheetItem("Add To Favorite", "qk_actionsheet_collect", "qk_actionsheet_collect_seleted");
+    cancelCollectActionItem_ = qk_commonUseSheetItem("Unsubscribe", "qk_actionsheet_uncollect", "qk_actionsheet_uncollect");
     shareActionItem_ =
-        sheetItem("Share Link", "qk_actionsheet_create_delivery", "qk_actionsheet_create_delivery_selected");
+        qk_commonUseSheetItem("Share Link", "qk_actionsheet_create_delivery", "qk_actionsheet_create_delivery_selected");
   }
   std::vector<std::shared_ptr<QKActionSheetItem>> items;
   if (canDownload(file)) items.push_back(downloadActionItem_);
@@ -346,8 +337,8 @@ void QKCommonUseOfflineDataSource::bottomBarTapedWithItem(const std::shared_ptr<
 
 std::vector<std::shared_ptr<QKActionSheetItem>> QKCommonUseOfflineDataSource::sheetItemsForFile(const File& file) {
   if (!reDownloadActionItem_) {
-    reDownloadActionItem_ = sheetItem("Download", "qk_actionsheet_download", "qk_actionsheet_download_selected");
-    deleteActionItem_ = sheetItem("Cancel offline", "qk_actionsheet_delete", "qk_actionsheet_delete_selected");
+    reDownloadActionItem_ = qk_commonUseSheetItem("Download", "qk_actionsheet_download", "qk_actionsheet_download_selected");
+    deleteActionItem_ = qk_commonUseSheetItem("Cancel offline", "qk_actionsheet_delete", "qk_actionsheet_delete_selected");
   }
   std::vector<std::shared_ptr<QKActionSheetItem>> items;
   if (canDownload(file)) items.push_back(reDownloadActionItem_);

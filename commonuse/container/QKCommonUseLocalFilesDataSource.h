@@ -65,7 +65,6 @@ class QKCommonUseLocalFilesDataSource : public QKCommonPageDataSource,
   // The sheet's items for the file, and what a tapped one does.
   virtual std::vector<std::shared_ptr<QKActionSheetItem>> sheetItemsForFile(const File& file) = 0;
   virtual void sheetItemTaped(const std::shared_ptr<QKActionSheetItem>& item, const File& file) = 0;
-  static std::shared_ptr<QKActionSheetItem> sheetItem(const char* titleKey, const char* icon, const char* selectedIcon);
   static bool canDownload(const File& file);
   // Whether this edition keeps files of its own.
   virtual bool loadsFiles() const { return true; }

@@ -1,6 +1,7 @@
 #include "commonuse/container/QKCommonUsePages.h"
 
 #include "analytics/QKAnalysis.h"
+#include "commonuse/container/QKCommonUseBookmarksDataSource.h"
 #include "commonuse/container/QKCommonUseFavoriteFoldersDataSource.h"
 #include "commonuse/container/QKCommonUseLocalFilesDataSource.h"
 #include "commonuse/screens/QKCommonDataSources.h"
@@ -153,7 +154,7 @@ void QKCommonUseCollectionViewControllerVersionPublic::tableViewDidSelectedCell(
 
 std::shared_ptr<QKBaseEditableTableViewControllerDataSource>
 QKCommonUseCollectionViewControllerVersionPrivate::makeDataSource() {
-  return std::make_shared<QKCommonCollectionDataSourceVersionPrivate>();
+  return std::make_shared<QKCommonUseBookmarksDataSource>();
 }
 
 std::shared_ptr<QKBaseEditableTableViewControllerDataSource> QKCommonUseOfflineViewController::makeDataSource() {

@@ -16,6 +16,7 @@
 #include "app/framework/QKMediatorString.h"
 #include "platform/runtime/Runtime.h"
 #include "app/framework/QKMediator.h"
+#include "commonuse/container/QKCommonUseBookmarksDataSource.h"
 #include "commonuse/container/QKCommonUseFavoriteFoldersDataSource.h"
 #include "commonuse/container/QKCommonUseLocalFilesDataSource.h"
 #include "commonuse/screens/QKCommonUseFavoriteFolderTableViewCell.h"
@@ -660,8 +661,8 @@ TEST_P(QKCommonUseViewControllerTest, PrivateBookmarksPageByTwenty) {
   if (isPublic()) GTEST_SKIP() << "the public cloud lists folders";
   Json bookmarks = Json::array();
   for (int i = 0; i < 45; ++i) {
-    bookmarks.push_back({{"id", "b" + std::to_string(i)}, {"neid", "n1"}, {"title", "/Old " + std::to_string(i) + ".txt"},
-                         {"type", "1"}});
+    bookmarks.push_back({{"id", "b" + std::to_string(i)}, {"neid", i == 44 ? "gone" : "n1"},
+                         {"title", "/Old " + std::to_string(i) + ".txt"}, {"type", "1"}});
   }
   server().setState("bookmarks", bookmarks);
   showContainer();
@@ -675,6 +676,26 @@ TEST_P(QKCommonUseViewControllerTest, PrivateBookmarksPageByTwenty) {
   for (const auto& request : server().requestsTo("/v2/user/bookmark/list")) pages.push_back(request.parameter("p").value_or("-"));
   EXPECT_EQ(pages, (Names{"0", "1", "2"}));
   writePNG("container-collection-private");
+
+  // The more sheet of a live bookmark and of one whose file is gone.
+  auto bookmarksSource = std::dynamic_pointer_cast<QKCommonUseBookmarksDataSource>(page(1)->pageDataSource());
+  ASSERT_TRUE(bookmarksSource);
+  struct SheetCase {
+    long row;
+    Names items;
+  };
+  const SheetCase sheets[] = {{0, {"Download", "Unsubscribe", "Share Link", "Comments"}}, {44, {"Unsubscribe"}}};
+  for (const auto& sheet : sheets) {
+    SCOPED_TRACE(sheet.row);
+    bookmarksSource->_handleMoreButtonTapedAtIndexPath(platform::NSIndexPath::indexPathForRow(sheet.row, 0));
+    ASSERT_TRUE(bookmarksSource->moreActionSheet()->isShown());
+    Names titles, expected;
+    for (const auto& item : bookmarksSource->actionItems()) titles.push_back(item->title.value_or("?"));
+    for (const auto& key : sheet.items) expected.push_back(text(key.c_str()));
+    EXPECT_EQ(titles, expected);
+    bookmarksSource->moreActionSheet()->dismiss();
+    ASSERT_TRUE(qktest::pumpUntil([&] { return !bookmarksSource->moreActionSheet()->isShown(); }));
+  }
 
   // A new container whose first page fails.
   window_->setRootViewController(nullptr);

@@ -81,6 +81,15 @@ void QKCommonPageDataSource::endPull() {
   screen->endLoadMore();
 }
 
+std::shared_ptr<QKActionSheetItem> qk_commonUseSheetItem(const char* titleKey, const char* icon,
+                                                         const char* selectedIcon) {
+  auto item = QKActionSheetItem::defaultItem();
+  item->title = commonText(titleKey);
+  item->iconName = std::string(icon);
+  item->selectedIconName = std::string(selectedIcon);
+  return item;
+}
+
 std::shared_ptr<QKActionSheet> qk_commonUseMoreActionSheet(const std::shared_ptr<QKActionSheetDataSource>& source,
                                                           const std::shared_ptr<QKActionSheetDelegate>& delegate) {
   const platform::UIColor grey = qk_colorWithRGB(0xF8F8F8);

@@ -9,6 +9,7 @@
 #include "commonuse/model/QKCommonUseFavoriteFolder.h"
 #include "commonuse/model/QKCommonUseRecentInfo.h"
 #include "ui/screens/QKActionSheet.h"
+#include "ui/screens/QKActionSheetItem.h"
 #include "ui/screens/QKBottomToolBarItem.h"
 #include "ui/widgets/QKBaseEditableTableViewController.h"
 
@@ -20,6 +21,10 @@ class QKFileListTableViewCell;
 std::shared_ptr<platform::UIButton> qk_commonUseSwipeButton(const char* titleKey, uint32_t rgb);
 // The error's message as a toast.
 void qk_commonUseToastError(const std::shared_ptr<ErrorInfo>& error);
+// An entry of a more sheet: the localised title, its icon and the icon
+// shown while pressed.
+std::shared_ptr<QKActionSheetItem> qk_commonUseSheetItem(const char* titleKey, const char* icon,
+                                                         const char* selectedIcon);
 // A row's more sheet in the common-use look, cancel titled "cancel".
 std::shared_ptr<QKActionSheet> qk_commonUseMoreActionSheet(const std::shared_ptr<QKActionSheetDataSource>& source,
                                                           const std::shared_ptr<QKActionSheetDelegate>& delegate);
