@@ -4,6 +4,7 @@
 #include "commonuse/container/QKCommonUseBookmarksDataSource.h"
 #include "commonuse/container/QKCommonUseFavoriteFoldersDataSource.h"
 #include "commonuse/container/QKCommonUseLocalFilesDataSource.h"
+#include "commonuse/container/QKCommonUseRecentRecordsDataSource.h"
 #include "commonuse/screens/QKCommonDataSources.h"
 #include "platform/runtime/ClassBuilder.h"
 
@@ -124,7 +125,7 @@ void QKCommonUseSubPageViewController::tableViewDidSelectChangedForCell(QKSelect
 
 std::shared_ptr<QKBaseEditableTableViewControllerDataSource>
 QKCommonUseRecentViewControllerVersionPublic::makeDataSource() {
-  return std::make_shared<QKCommonRecentDataSourceVersionPublic>();
+  return std::make_shared<QKCommonUseRecentRecordsDataSource>();
 }
 
 void QKCommonUseRecentViewControllerVersionPublic::tableViewDidSelectedCell(QKSelectableTableView& table,

@@ -19,6 +19,8 @@
 #include "commonuse/container/QKCommonUseBookmarksDataSource.h"
 #include "commonuse/container/QKCommonUseFavoriteFoldersDataSource.h"
 #include "commonuse/container/QKCommonUseLocalFilesDataSource.h"
+#include "commonuse/container/QKCommonUseRecentRecordsDataSource.h"
+#include "commonuse/service/QKCommonUseRecentRows.h"
 #include "commonuse/screens/QKCommonUseFavoriteFolderTableViewCell.h"
 #include "commonuse/container/QKCommonUsePages.h"
 #include "files/browse/QKFileListTableViewCell.h"
@@ -834,6 +836,48 @@ TEST_P(QKCommonUseViewControllerTest, PublicFoldersAreRenamedAndDeleted) {
   ASSERT_TRUE(qktest::chooseAlertAction(1));
   EXPECT_TRUE(qktest::pumpUntil([&] { return names() == Names{"(default)", "Budgets"}; }));
   EXPECT_TRUE(rowsBecome(1, 2));
+}
+
+// A public recent record's more sheet: a file offers its actions, a share
+// link only "delete".
+TEST_P(QKCommonUseViewControllerTest, PublicRecentRecordsSheets) {
+  if (!isPublic()) GTEST_SKIP() << "the private page lists the device's files";
+  server().setState("recents",
+                    Json::array({{{"id", "r1"}, {"fileType", 1}, {"neids", {"n3"}}, {"nsid", "1"},
+                                  {"recent_createtime", "2026-01-04T08:00:00+0000"}},
+                                 {{"id", "r2"}, {"fileType", 7}, {"deliveryUrl", server().baseURL() + "/d/abc"},
+                                  {"deliverydescription", "Shared plan"}, {"deliveryfilename", "Plan.docx"},
+                                  {"deliverycreator", "Alice"}, {"recent_createtime", "2026-01-03T08:00:00+0000"}}}));
+  showContainer();
+  ASSERT_TRUE(rowsBecome(0, 2));
+  auto source = std::dynamic_pointer_cast<QKCommonUseRecentRecordsDataSource>(page(0)->pageDataSource());
+  ASSERT_TRUE(source);
+  struct Case {
+    long row;
+    Names items;
+  };
+  // The server lists the share link first.
+  const Case cases[] = {{1, {"Download", "delete", "Add To Favorite", "Share Link", "File Location"}}, {0, {"delete"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    auto cell = table(0)->cellForRowAtIndexPath(platform::NSIndexPath::indexPathForRow(c.row, 0));
+    std::shared_ptr<platform::UIButton> more;
+    if (auto file = std::dynamic_pointer_cast<QKCommonUseRecentFileTableViewCell>(cell)) more = file->moreButton();
+    if (auto link = std::dynamic_pointer_cast<QKCommonUseRecentDeliveryTableViewCell>(cell)) more = link->moreButton();
+    ASSERT_TRUE(more);
+    ASSERT_TRUE(qktest::tap(more));
+    ASSERT_TRUE(source->moreActionSheet()->isShown());
+    Names titles, expected;
+    for (const auto& item : source->actionItems()) titles.push_back(item->title.value_or("?"));
+    for (const auto& key : c.items) expected.push_back(text(key.c_str()));
+    EXPECT_EQ(titles, expected);
+    if (c.row == 1) {
+      qktest::pumpFor(std::chrono::milliseconds(300));
+      writePNG("container-recent-public-sheet");
+    }
+    source->moreActionSheet()->dismiss();
+    ASSERT_TRUE(qktest::pumpUntil([&] { return !source->moreActionSheet()->isShown(); }));
+  }
 }
 
 // The public buttons follow the network and a refused offline session.
