@@ -70,11 +70,6 @@ void QKCommonUseBookmarksDataSource::_handleMoreButtonTapedAtIndexPath(const pla
   sheet->show();
 }
 
-std::shared_ptr<QKActionSheetItem> QKCommonUseBookmarksDataSource::actionSheetItemAtIndex(QKActionSheet&, long index) {
-  if (index < 0 || index >= static_cast<long>(actionItems_.size())) return nullptr;
-  return actionItems_[static_cast<size_t>(index)];
-}
-
 void QKCommonUseBookmarksDataSource::actionSheetDidDismissedAfterTapItem(QKActionSheet& sheet,
                                                                         const std::shared_ptr<QKActionSheetItem>& item,
                                                                         long) {

@@ -4,26 +4,21 @@
 #include <vector>
 
 #include "commonuse/screens/QKCommonDataSources.h"
-#include "ui/screens/QKActionSheet.h"
-#include "ui/screens/QKActionSheetItem.h"
+#include "commonuse/container/QKCommonUseRowSheet.h"
 
 // The private deployment's bookmarks as the Common tab pages them, with a
 // row's more sheet: download, unsubscribe, share link and comments. Main
 // thread only.
 class QKCommonUseBookmarksDataSource : public QKCommonCollectionDataSourceVersionPrivate,
-                                       public QKActionSheetDataSource,
-                                       public QKActionSheetDelegate {
+                                       public QKCommonUseRowSheet {
   QK_OBJECT(QKCommonUseBookmarksDataSource)
 
  public:
   const std::shared_ptr<QKActionSheet>& moreActionSheet();
-  const std::vector<std::shared_ptr<QKActionSheetItem>>& actionItems() const { return actionItems_; }
 
   std::shared_ptr<QKSelectableTableViewCell> tableViewCellForRowAtIndexPath(
       QKSelectableTableView& table,
       const platform::NSIndexPath& path) override;
-  long numberOfItemsAtActionSheet(QKActionSheet&) override { return static_cast<long>(actionItems_.size()); }
-  std::shared_ptr<QKActionSheetItem> actionSheetItemAtIndex(QKActionSheet&, long index) override;
   void actionSheetDidDismissedAfterTapItem(QKActionSheet& sheet, const std::shared_ptr<QKActionSheetItem>& item,
                                            long index) override;
 
@@ -32,8 +27,6 @@ class QKCommonUseBookmarksDataSource : public QKCommonCollectionDataSourceVersio
   void _commentFileModel(const File& file);
 
  private:
-  std::shared_ptr<QKActionSheet> moreActionSheet_;
   std::shared_ptr<QKActionSheetItem> downloadActionItem_, cancelCollectActionItem_, shareActionItem_,
       commentActionItem_;
-  std::vector<std::shared_ptr<QKActionSheetItem>> actionItems_;
 };

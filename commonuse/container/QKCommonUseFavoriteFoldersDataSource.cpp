@@ -100,12 +100,6 @@ void QKCommonUseFavoriteFoldersDataSource::_handleMoreButtonTapedForCellAtIndexP
   sheet->show();
 }
 
-std::shared_ptr<QKActionSheetItem> QKCommonUseFavoriteFoldersDataSource::actionSheetItemAtIndex(QKActionSheet&,
-                                                                                              long index) {
-  if (index < 0 || index >= static_cast<long>(actionItems_.size())) return nullptr;
-  return actionItems_[static_cast<size_t>(index)];
-}
-
 void QKCommonUseFavoriteFoldersDataSource::actionSheetDidDismissedAfterTapItem(
     QKActionSheet& sheet,
     const std::shared_ptr<QKActionSheetItem>& item,

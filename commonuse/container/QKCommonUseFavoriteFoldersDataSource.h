@@ -7,20 +7,17 @@
 #include <vector>
 
 #include "commonuse/screens/QKCommonDataSources.h"
-#include "ui/screens/QKActionSheet.h"
-#include "ui/screens/QKActionSheetItem.h"
+#include "commonuse/container/QKCommonUseRowSheet.h"
 
 // The public cloud's favourite folders as the Common tab lists them, and a
 // folder's rename and delete, from a row's swipe or its more sheet. The
 // default folder keeps its name and stays. Main thread only.
 class QKCommonUseFavoriteFoldersDataSource : public QKCommonCollectionDataSourceVersionPublic,
-                                             public QKActionSheetDataSource,
-                                             public QKActionSheetDelegate {
+                                             public QKCommonUseRowSheet {
   QK_OBJECT(QKCommonUseFavoriteFoldersDataSource)
 
  public:
   const std::shared_ptr<QKActionSheet>& moreActionSheet();
-  const std::vector<std::shared_ptr<QKActionSheetItem>>& actionItems() const { return actionItems_; }
 
   std::shared_ptr<QKSelectableTableViewCell> tableViewCellForRowAtIndexPath(
       QKSelectableTableView& table,
@@ -35,8 +32,6 @@ class QKCommonUseFavoriteFoldersDataSource : public QKCommonCollectionDataSource
                                              const std::optional<platform::NSIndexPath>& path) override;
   float verticalOffset() override { return -22; }
 
-  long numberOfItemsAtActionSheet(QKActionSheet&) override { return static_cast<long>(actionItems_.size()); }
-  std::shared_ptr<QKActionSheetItem> actionSheetItemAtIndex(QKActionSheet&, long index) override;
   void actionSheetDidDismissedAfterTapItem(QKActionSheet& sheet, const std::shared_ptr<QKActionSheetItem>& item,
                                            long index) override;
 
@@ -52,8 +47,6 @@ class QKCommonUseFavoriteFoldersDataSource : public QKCommonCollectionDataSource
   void showLoading(bool shown);
   std::function<void(bool, const std::shared_ptr<ErrorInfo>&)> changeCompletion();
 
-  std::shared_ptr<QKActionSheet> moreActionSheet_;
   std::shared_ptr<QKActionSheetItem> renameActionItem_;
   std::shared_ptr<QKActionSheetItem> deleteActionItem_;
-  std::vector<std::shared_ptr<QKActionSheetItem>> actionItems_;
 };

@@ -163,11 +163,6 @@ void QKCommonUseLocalFilesDataSource::_handleMoreButtonTapedAtIndexPath(const pl
   sheet->show();
 }
 
-std::shared_ptr<QKActionSheetItem> QKCommonUseLocalFilesDataSource::actionSheetItemAtIndex(QKActionSheet&, long index) {
-  if (index < 0 || index >= static_cast<long>(actionItems_.size())) return nullptr;
-  return actionItems_[static_cast<size_t>(index)];
-}
-
 void QKCommonUseLocalFilesDataSource::actionSheetDidDismissedAfterTapItem(QKActionSheet& sheet,
                                                                          const std::shared_ptr<QKActionSheetItem>& item,
                                                                          long) {

@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "commonuse/screens/QKCommonDataSources.h"
-#include "ui/screens/QKActionSheet.h"
-#include "ui/screens/QKActionSheetItem.h"
+#include "commonuse/container/QKCommonUseRowSheet.h"
 #include "storage/QKSQLite.h"
 #include "ui/screens/QKBottomToolBarItem.h"
 
@@ -16,8 +15,7 @@
 // it is shown. Every statement binds its values. Main thread; the queries
 // run on the database's queue.
 class QKCommonUseLocalFilesDataSource : public QKCommonPageDataSource,
-                                        public QKActionSheetDataSource,
-                                        public QKActionSheetDelegate {
+                                        public QKCommonUseRowSheet {
   QK_OBJECT(QKCommonUseLocalFilesDataSource)
 
  public:
@@ -42,10 +40,7 @@ class QKCommonUseLocalFilesDataSource : public QKCommonPageDataSource,
 
   // A row's more sheet: its object is the row's file, its title the name.
   const std::shared_ptr<QKActionSheet>& moreActionSheet();
-  const std::vector<std::shared_ptr<QKActionSheetItem>>& actionItems() const { return actionItems_; }
   void _handleMoreButtonTapedAtIndexPath(const platform::NSIndexPath& path);
-  long numberOfItemsAtActionSheet(QKActionSheet&) override { return static_cast<long>(actionItems_.size()); }
-  std::shared_ptr<QKActionSheetItem> actionSheetItemAtIndex(QKActionSheet&, long index) override;
   void actionSheetDidDismissedAfterTapItem(QKActionSheet& sheet, const std::shared_ptr<QKActionSheetItem>& item,
                                            long index) override;
 
@@ -74,8 +69,6 @@ class QKCommonUseLocalFilesDataSource : public QKCommonPageDataSource,
 
  private:
   Files fileModels_;
-  std::shared_ptr<QKActionSheet> moreActionSheet_;
-  std::vector<std::shared_ptr<QKActionSheetItem>> actionItems_;
 };
 
 // The private deployment's recently viewed files, from the local RecentInfo

@@ -77,12 +77,6 @@ void QKCommonUseRecentRecordsDataSource::_handleMoreButtonTapedAtIndexPath(const
   sheet->show();
 }
 
-std::shared_ptr<QKActionSheetItem> QKCommonUseRecentRecordsDataSource::actionSheetItemAtIndex(QKActionSheet&,
-                                                                                            long index) {
-  if (index < 0 || index >= static_cast<long>(actionItems_.size())) return nullptr;
-  return actionItems_[static_cast<size_t>(index)];
-}
-
 void QKCommonUseRecentRecordsDataSource::actionSheetDidDismissedAfterTapItem(
     QKActionSheet& sheet,
     const std::shared_ptr<QKActionSheetItem>& item,
