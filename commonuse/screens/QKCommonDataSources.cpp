@@ -81,6 +81,58 @@ void QKCommonPageDataSource::endPull() {
   screen->endLoadMore();
 }
 
+std::shared_ptr<QKActionSheetItem> qk_commonUseSheetItem(const char* titleKey, const char* icon,
+                                                         const char* selectedIcon) {
+  auto item = QKActionSheetItem::defaultItem();
+  item->title = commonText(titleKey);
+  item->iconName = std::string(icon);
+  item->selectedIconName = std::string(selectedIcon);
+  return item;
+}
+
+std::shared_ptr<QKActionSheet> qk_commonUseMoreActionSheet(const std::shared_ptr<QKActionSheetDataSource>& source,
+                                                          const std::shared_ptr<QKActionSheetDelegate>& delegate) {
+  const platform::UIColor grey = qk_colorWithRGB(0xF8F8F8);
+  auto sheet = QKActionSheet::actionSheetWithConfigUseBlock([grey](QKActionSheetConfig& config) {
+    config.setTitleSeparatorColor()(qk_colorWithRGB(0xC6CDD7, 0.4));
+    config.setContentBackgroundColor()(grey);
+    config.setTitleBackgroundColor()(grey);
+    config.setItemHeight()(100);
+    config.setItemImageSize()(56);
+    config.setItemSpaceBetweenImageAndTitle()(8);
+    config.setItemLineSpace()(0);
+  });
+  sheet->setCancelTitle(commonText("cancel"));
+  sheet->setDataSource(source);
+  sheet->setDelegate(delegate);
+  return sheet;
+}
+
+std::shared_ptr<QKFileListTableViewCell> QKCommonPageDataSource::fileRowCell(QKSelectableTableView& table,
+                                                                             const Files& files,
+                                                                             const platform::NSIndexPath& path) {
+  auto cell = std::dynamic_pointer_cast<QKFileListTableViewCell>(
+      table.dequeueReusableCellWithIdentifier(QKFileListTableViewCell::cellReuseIdentifier()));
+  if (!cell) cell = std::make_shared<QKFileListTableViewCell>();
+  if (path.row >= 0 && path.row < static_cast<long>(files.size())) cell->updateCellWithObj(files[static_cast<size_t>(path.row)]);
+  return cell;
+}
+
+double QKCommonPageDataSource::fileRowHeight(const Files& files, const platform::NSIndexPath& path) {
+  if (path.row < 0 || path.row >= static_cast<long>(files.size())) return 0;
+  return QKFileListTableViewCell::heightForCellWithObj(files[static_cast<size_t>(path.row)]);
+}
+
+QKCommonPageDataSource::Files QKCommonPageDataSource::selectedFileModels() const {
+  Files files;
+  auto screen = editableTableViewController();
+  if (!screen) return files;
+  for (const auto& object : screen->selectedDatas()) {
+    if (auto file = std::dynamic_pointer_cast<QKFileListModel>(object)) files.push_back(file);
+  }
+  return files;
+}
+
 void QKCommonPageDataSource::toastError(const std::shared_ptr<ErrorInfo>& error) { qk_commonUseToastError(error); }
 
 void QKCommonPageDataSource::previewFile(const File& file, const Files& files, bool editable) {
@@ -193,7 +245,7 @@ void QKCommonRecentDataSource::_requestLatestRecentInfoList() {
 void QKCommonRecentDataSource::_reloadTableView() {
   auto screen = editableTableViewController();
   if (!screen) return;
-  screen->tableView()->reloadData();
+  screen->selectableTableView()->reloadData();
   if (recentInfos_.empty()) {
     screen->showEmptyViewCanReload(false);
   } else {
@@ -497,7 +549,7 @@ void QKCommonCollectionDataSourceVersionPublic::_reloadDataAnimated(bool animate
         }
         self->folders_ = folders.value_or(std::vector<Folder>{});
         if (!host) return;
-        host->tableView()->reloadData();
+        host->selectableTableView()->reloadData();
         if (self->folders_.empty()) {
           host->showEmptyViewCanReload(false);
         } else {
@@ -700,7 +752,7 @@ void QKCommonCollectionDataSourceVersionPrivate::_requestPreviousCollections() {
 void QKCommonCollectionDataSourceVersionPrivate::_reloadTableView() {
   auto screen = editableTableViewController();
   if (!screen) return;
-  screen->tableView()->reloadData();
+  screen->selectableTableView()->reloadData();
   if (fileModels_.empty()) {
     screen->showEmptyViewCanReload(false);
   } else {
@@ -716,19 +768,12 @@ std::optional<std::vector<platform::ObjectPtr>> QKCommonCollectionDataSourceVers
 std::shared_ptr<QKSelectableTableViewCell> QKCommonCollectionDataSourceVersionPrivate::tableViewCellForRowAtIndexPath(
     QKSelectableTableView& table,
     const platform::NSIndexPath& path) {
-  auto cell = std::dynamic_pointer_cast<QKFileListTableViewCell>(
-      table.dequeueReusableCellWithIdentifier(QKFileListTableViewCell::cellReuseIdentifier()));
-  if (!cell) cell = std::make_shared<QKFileListTableViewCell>();
-  if (path.row >= 0 && path.row < static_cast<long>(fileModels_.size())) {
-    cell->updateCellWithObj(fileModels_[static_cast<size_t>(path.row)]);
-  }
-  return cell;
+  return fileRowCell(table, fileModels_, path);
 }
 
 double QKCommonCollectionDataSourceVersionPrivate::tableViewHeightForRowAtIndexPath(QKSelectableTableView&,
                                                                                      const platform::NSIndexPath& path) {
-  if (path.row < 0 || path.row >= static_cast<long>(fileModels_.size())) return 0;
-  return QKFileListTableViewCell::heightForCellWithObj(fileModels_[static_cast<size_t>(path.row)]);
+  return fileRowHeight(fileModels_, path);
 }
 
 void QKCommonCollectionDataSourceVersionPrivate::tableViewDidSelectedCell(QKSelectableTableView&,
@@ -738,15 +783,7 @@ void QKCommonCollectionDataSourceVersionPrivate::tableViewDidSelectedCell(QKSele
   previewFile(fileModels_[static_cast<size_t>(path.row)], fileModels_, false);
 }
 
-QKCommonPageDataSource::Files QKCommonCollectionDataSourceVersionPrivate::selectedFiles() {
-  Files files;
-  auto screen = editableTableViewController();
-  if (!screen) return files;
-  for (const auto& object : screen->selectedDatas()) {
-    if (auto file = std::dynamic_pointer_cast<QKFileListModel>(object)) files.push_back(file);
-  }
-  return files;
-}
+QKCommonPageDataSource::Files QKCommonCollectionDataSourceVersionPrivate::selectedFiles() { return selectedFileModels(); }
 
 std::vector<std::shared_ptr<QKBottomToolBarItem>> QKCommonCollectionDataSourceVersionPrivate::bottomBarItems() {
   const Files selected = selectedFiles();

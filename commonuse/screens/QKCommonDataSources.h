@@ -8,16 +8,26 @@
 
 #include "commonuse/model/QKCommonUseFavoriteFolder.h"
 #include "commonuse/model/QKCommonUseRecentInfo.h"
+#include "ui/screens/QKActionSheet.h"
+#include "ui/screens/QKActionSheetItem.h"
 #include "ui/screens/QKBottomToolBarItem.h"
 #include "ui/widgets/QKBaseEditableTableViewController.h"
 
 class ErrorInfo;
 class QKFileListModel;
+class QKFileListTableViewCell;
 
 // A row's swipe button of the Common tab's lists: white title, 80 wide.
 std::shared_ptr<platform::UIButton> qk_commonUseSwipeButton(const char* titleKey, uint32_t rgb);
 // The error's message as a toast.
 void qk_commonUseToastError(const std::shared_ptr<ErrorInfo>& error);
+// An entry of a more sheet: the localised title, its icon and the icon
+// shown while pressed.
+std::shared_ptr<QKActionSheetItem> qk_commonUseSheetItem(const char* titleKey, const char* icon,
+                                                         const char* selectedIcon);
+// A row's more sheet in the common-use look, cancel titled "cancel".
+std::shared_ptr<QKActionSheet> qk_commonUseMoreActionSheet(const std::shared_ptr<QKActionSheetDataSource>& source,
+                                                          const std::shared_ptr<QKActionSheetDelegate>& delegate);
 
 // What both pages of the Common tab share: whether they are the page shown,
 // which answers are still wanted, and the ends of a pull.
@@ -42,6 +52,12 @@ class QKCommonPageDataSource : public QKBaseEditableTableViewControllerDataSourc
   void endPull();
   static void toastError(const std::shared_ptr<ErrorInfo>& error);
   void previewFile(const File& file, const Files& files, bool editable);
+  // A list of files: the Files tab's row of the file at the path, its
+  // height, and the ticked files.
+  static std::shared_ptr<QKFileListTableViewCell> fileRowCell(QKSelectableTableView& table, const Files& files,
+                                                              const platform::NSIndexPath& path);
+  static double fileRowHeight(const Files& files, const platform::NSIndexPath& path);
+  Files selectedFileModels() const;
 
  private:
   uint64_t latestRequest_ = 0;

@@ -1,5 +1,7 @@
 #include "commonuse/screens/QKCommonViewController.h"
 
+#include "commonuse/screens/QKCommonBarActions.h"
+
 #include "account/session/QKLoginUserState.h"
 #include "analytics/QKAnalysis.h"
 #include "app/framework/QKMediator.h"
@@ -46,35 +48,6 @@ QK_CLASS(QKCommonViewControllerVersionPrivate, QKCommonViewController, QKCommonV
 namespace {
 
 std::string commonTabText(const char* key) { return QKUnity::getLocalizedString(std::string(key)); }
-
-std::shared_ptr<platform::UIBarButtonItem> commonBarButton(double side,
-                                                           const char* image,
-                                                           std::function<void()> action) {
-  auto button = platform::UIButton::buttonWithType(platform::UIButtonType::Custom);
-  button->setFrame({0, 0, side, side});
-  qk_setNormalImage(*button, platform::UIImage::imageNamed(image));
-  button->addAction([action](platform::UIControl&, const platform::UIEvent*) { action(); },
-                    platform::UIControlEventTouchUpInside);
-  return std::make_shared<platform::UIBarButtonItem>(button);
-}
-
-// The web container for an address; the user's cookies only go to the
-// session's own hosts.
-std::shared_ptr<QKWebViewControllerProtocol> commonWebScreen(const std::shared_ptr<platform::NSURL>& url,
-                                                             long navBarStyle) {
-  auto web = QKMediator::sharedInstance().service<QKWebViewControllerProtocol>();
-  if (!web || !url) return nullptr;
-  web->setRequestURL(url);
-  web->setNavBarStyle(navBarStyle);
-  const bool sessionHost = QKShareCookie::isSessionOrigin(url.get());
-  web->setShareUserCookies(sessionHost);
-  // The share-link page's handler, once its class is part of the program,
-  // and only where the page is the session's.
-  if (auto cls = sessionHost ? platform::Runtime::classNamed("QKDeliveryWebViewHandler") : nullptr) {
-    if (auto handler = std::dynamic_pointer_cast<QKBaseWebViewHandler>(cls->instantiate())) web->addHandler(handler);
-  }
-  return web;
-}
 
 }  // namespace
 
@@ -131,15 +104,9 @@ const std::shared_ptr<QKSegmentedView>& QKCommonViewController::segmentedView() 
 const std::shared_ptr<platform::UIBarButtonItem>& QKCommonViewController::noticeButtonItem() {
   if (!noticeButtonItem_) {
     std::weak_ptr<QKCommonViewController> weak = sharedAs<QKCommonViewController>();
-    noticeButtonItem_ = commonBarButton(30, "qk_nav_notice", [weak] {
+    noticeButtonItem_ = qk_commonNoticeBarButton([weak] {
       if (auto self = weak.lock()) self->noticeButtonTaped();
     });
-    qk_badgeConfig(*noticeButtonItem_)
-        ->setBadgeStyle()(QKBadgeConfig::Dot)
-        ->setDotRadius()(3)
-        ->setBackgroundColor()(qk_colorWithRGB(0xFF1B43))
-        ->setBorderWidth()(0)
-        ->setCenterOffset()({-7, 7});
   }
   return noticeButtonItem_;
 }
@@ -147,7 +114,7 @@ const std::shared_ptr<platform::UIBarButtonItem>& QKCommonViewController::notice
 const std::shared_ptr<platform::UIBarButtonItem>& QKCommonViewController::mineButtonItem() {
   if (!mineButtonItem_) {
     std::weak_ptr<QKCommonViewController> weak = sharedAs<QKCommonViewController>();
-    mineButtonItem_ = commonBarButton(25, "set_photo_mine", [weak] {
+    mineButtonItem_ = qk_commonBarButton(25, "set_photo_mine", [weak] {
       if (auto self = weak.lock()) self->mineButtonTaped();
     });
   }
@@ -157,7 +124,7 @@ const std::shared_ptr<platform::UIBarButtonItem>& QKCommonViewController::mineBu
 const std::shared_ptr<platform::UIBarButtonItem>& QKCommonViewControllerVersionPublic::scanButtonItem() {
   if (!scanButtonItem_) {
     std::weak_ptr<QKCommonViewControllerVersionPublic> weak = sharedAs<QKCommonViewControllerVersionPublic>();
-    scanButtonItem_ = commonBarButton(30, "qk_nav_scan", [weak] {
+    scanButtonItem_ = qk_commonBarButton(30, "qk_nav_scan", [weak] {
       if (auto self = weak.lock()) self->scanButtonTaped();
     });
   }
@@ -277,13 +244,8 @@ void QKCommonViewController::showRedSpot(std::optional<long> value) {
 
 void QKCommonViewControllerVersionPublic::refreshRedSpot() {
   std::weak_ptr<QKCommonViewControllerVersionPublic> weak = sharedAs<QKCommonViewControllerVersionPublic>();
-  QKNetWork::shardstance()->msgUnreadResult([weak](const std::shared_ptr<HttpResponse>& response) {
-    auto self = weak.lock();
-    if (!self || !response || !response->response || response->response->empty()) return;
-    auto reply = QKUtil::stringToDictionary(response->response);
-    if (!reply || !reply->is_object()) return;
-    const int64_t unread = qk_integerValueForKey(*reply, "num");
-    self->showRedSpot(unread < 1 ? std::nullopt : std::optional<long>(static_cast<long>(unread)));
+  qk_commonRequestRedSpotVersionPublic([weak](std::optional<long> value) {
+    if (auto self = weak.lock()) self->showRedSpot(value);
   });
 }
 
@@ -294,13 +256,7 @@ void QKCommonViewControllerVersionPublic::showNoticeView() {
     return;
   }
   if (QKLoginUserState::sharedInstance().loginState != QKLoginUserState::kLoginStateUser) return;
-  QKAnalysis::recordDefaultEventWithStatType(std::string("halvex_act_hit"), std::string("notice"), std::string("0"));
-  platform::UIApplication::sharedApplication().setApplicationIconBadgeNumber(0);
-  auto url = qk_URLWithBaseServer(QKServerAddressSetting::settingServerAddress(), "/mobile/messageBox.html", {});
-  auto web = commonWebScreen(url, 1);
-  if (!web) return;
-  QKMediator::sharedInstance().navigator().pushServiceWithAnimated(std::dynamic_pointer_cast<platform::Object>(web),
-                                                                   true);
+  qk_commonPushNoticePageVersionPublic();
 }
 
 void QKCommonViewControllerVersionPublic::didReLogin() {
@@ -324,37 +280,9 @@ void QKCommonViewControllerVersionPublic::scanButtonTaped() {
 }
 
 void QKCommonViewControllerVersionPublic::_handleScanedCode(const std::string& text) {
-  auto parsed = QKUtil::stringToDictionary(text);
-  if (parsed && parsed->is_object() && qk_containsObjectForKey(*parsed, "challenge")) {
-    std::weak_ptr<QKCommonViewControllerVersionPublic> weak = sharedAs<QKCommonViewControllerVersionPublic>();
-    QKNetWork::shardstance()->tfa_scanNotify(
-        qk_stringValueForKey(*parsed, "challenge"), qk_stringValueForKey(*parsed, "tfa_sid"),
-        [weak, text](const std::shared_ptr<HttpResponse>& response) {
-          auto self = weak.lock();
-          if (!self || !response || response->errorInfo) return;
-          auto confirm = QKScanCodeConfirmViewController::initWithScanCodeString(text);
-          confirm->setDelegate(std::static_pointer_cast<QKScanCodeConfirmViewControllerDelegate>(self));
-          auto wrapper = std::make_shared<platform::UINavigationController>(confirm);
-          auto from = self->navigationController() ? std::static_pointer_cast<platform::UIViewController>(
-                                                         self->navigationController())
-                                                   : std::static_pointer_cast<platform::UIViewController>(self);
-          from->presentViewController(wrapper, true, nullptr);
-        });
-    return;
-  }
-  if (!text.empty() && qk_isWebURL(text)) {
-    auto web = commonWebScreen(platform::NSURL::URLWithString(text), 0);
-    if (web) {
-      QKMediator::sharedInstance().navigator().presentService(std::dynamic_pointer_cast<platform::Object>(web),
-                                                              sharedAs<QKCommonViewControllerVersionPublic>(), true,
-                                                              nullptr);
-    }
-    return;
-  }
-  auto failed = std::make_shared<QKScanFailedViewController>();
-  failed->setDelegate(std::static_pointer_cast<QKScanFailedViewControllerDelegate>(
-      sharedAs<QKCommonViewControllerVersionPublic>()));
-  failed->presenteFromViewController(sharedAs<QKCommonViewControllerVersionPublic>());
+  auto self = sharedAs<QKCommonViewControllerVersionPublic>();
+  qk_commonHandleScanedCode(text, self, std::static_pointer_cast<QKScanCodeConfirmViewControllerDelegate>(self),
+                            std::static_pointer_cast<QKScanFailedViewControllerDelegate>(self));
 }
 
 void QKCommonViewControllerVersionPublic::scanFailedViewController(QKScanFailedViewController&, long type) {
@@ -372,30 +300,9 @@ void QKCommonViewControllerVersionPublic::scanCodeConfirmViewControllerDidDismis
 
 void QKCommonViewControllerVersionPrivate::refreshRedSpot() {
   std::weak_ptr<QKCommonViewControllerVersionPrivate> weak = sharedAs<QKCommonViewControllerVersionPrivate>();
-  QKNetWork::shardstance()->pingLunGetRedPoint(
-      [weak](const std::shared_ptr<HttpResponse>& response) {
-        auto self = weak.lock();
-        if (!self || !response || response->errorInfo) return;
-        const Json* reply = response->responseObject ? &*response->responseObject : nullptr;
-        std::optional<Json> parsed;
-        if (!reply || !reply->is_object()) {
-          parsed = QKUtil::stringToDictionary(response->response);
-          reply = parsed && parsed->is_object() ? &*parsed : nullptr;
-        }
-        if (!reply) return;
-        const bool any = qk_integerValueForKey(*reply, "message_retval") >= 1 ||
-                         qk_integerValueForKey(*reply, "comment_retval") >= 1 ||
-                         qk_integerValueForKey(*reply, "notice_retval") >= 1;
-        self->showRedSpot(any ? std::optional<long>(1) : std::nullopt);
-      },
-      [](const std::shared_ptr<ErrorInfo>&) {});
+  qk_commonRequestRedSpotVersionPrivate([weak](std::optional<long> value) {
+    if (auto self = weak.lock()) self->showRedSpot(value);
+  });
 }
 
-void QKCommonViewControllerVersionPrivate::showNoticeView() {
-  auto screen = QKMediator::sharedInstance().serviceWithProtocolString("QKUserMessagesViewControllerProtocol");
-  if (!screen) {
-    QKHUDHelper::showToastWithMessage(commonTabText("This feature is not available yet"));
-    return;
-  }
-  QKMediator::sharedInstance().navigator().pushServiceWithAnimated(screen, true);
-}
+void QKCommonViewControllerVersionPrivate::showNoticeView() { qk_commonPushMessagesScreenVersionPrivate(); }

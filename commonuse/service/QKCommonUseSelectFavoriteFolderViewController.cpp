@@ -265,16 +265,21 @@ void Picker::createFolder() {
   presentViewController(alert, true);
 }
 
-void Picker::createFolderWithName(const std::string& name) {
+bool Picker::isAcceptedFolderName(const std::string& name) {
   if (qk_isEmptyWithString(qk_trim(name))) {
     QKHUDHelper::showToastWithMessage(QKUnity::getLocalizedString("Please input title"));
-    return;
+    return false;
   }
   if (qk_utf16Length(name) > kFolderNameLimit) {
     QKHUDHelper::showToastWithMessage(pickerFormatted(
         QKUnity::getLocalizedString("Length of title can not be longer than %@"), std::to_string(kFolderNameLimit)));
-    return;
+    return false;
   }
+  return true;
+}
+
+void Picker::createFolderWithName(const std::string& name) {
+  if (!isAcceptedFolderName(name)) return;
   QKHUDHelper::showHUDLoadingInView(view());
   std::weak_ptr<Picker> weak = sharedAs<Picker>();
   // Sent as typed: the blanks are the user's.

@@ -95,6 +95,9 @@ class QKCommonUseSelectFavoriteFolderViewController : public QKBaseLoadingViewCo
   void show() { showFromViewController(nullptr); }
   void dismiss() { closeWithSuccess(false, std::nullopt); }
 
+  // A folder name the server takes: not blank, at most kFolderNameLimit
+  // UTF-16 units; otherwise a toast says why and the answer is no.
+  static bool isAcceptedFolderName(const std::string& name);
   // The add button's question, then the name's checks and the request.
   void createFolder();
   void createFolderWithName(const std::string& name);

@@ -592,7 +592,9 @@ RefReply favoriteChange(RefCall& call, const std::string& change) {
   const std::string id = call.request.parameter("id").value_or("");
   if (change == "delete") return removed(removeWhere(call.server, "favorites", "id", {id}));
   json found = call.server.updateState("favorites", [&](json& list) -> json {
-    for (auto& item : list.is_array() ? list : json::array()) {
+    // The stored list itself, not a copy of it.
+    if (!list.is_array()) return json();
+    for (auto& item : list) {
       if (item.value("id", "") != id) continue;
       item["name"] = call.request.parameter("name").value_or("");
       return item;

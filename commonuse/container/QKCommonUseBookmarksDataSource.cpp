@@ -1,0 +1,114 @@
+#include "commonuse/container/QKCommonUseBookmarksDataSource.h"
+
+#include <filesystem>
+
+#include "app/framework/QKMediator.h"
+#include "commonuse/model/QKCollectServiceProtocol.h"
+#include "files/browse/QKFileListTableViewCell.h"
+#include "files/model/QKFileListModel.h"
+#include "files/model/QKPriviligeHelper.h"
+#include "foundation/values/QKLocalizedString.h"
+#include "links/QKDeliveryServiceProtocol.h"
+#include "platform/runtime/ClassBuilder.h"
+#include "platform/runtime/Runtime.h"
+#include "transfer/engine/QKTransmissionServiceProtocol.h"
+#include "ui/screens/QKHUDHelper.h"
+
+QK_CLASS(QKCommonUseBookmarksDataSource, QKCommonCollectionDataSourceVersionPrivate);
+
+namespace commonuse_bookmarks {
+namespace {
+
+bool bookmarkGone(const QKCommonPageDataSource::File& file) {
+  return !file || file->fileState == QKFileListModel::kFileStateDeleted;
+}
+
+}  // namespace
+}  // namespace commonuse_bookmarks
+
+const std::shared_ptr<QKActionSheet>& QKCommonUseBookmarksDataSource::moreActionSheet() {
+  if (!moreActionSheet_) {
+    auto self = sharedAs<QKCommonUseBookmarksDataSource>();
+    moreActionSheet_ = qk_commonUseMoreActionSheet(self, self);
+    downloadActionItem_ = qk_commonUseSheetItem("Download", "qk_actionsheet_download", "qk_actionsheet_download_selected");
+    cancelCollectActionItem_ =
+        qk_commonUseSheetItem("Unsubscribe", "qk_actionsheet_uncollect", "qk_actionsheet_uncollect_selected");
+    shareActionItem_ =
+        qk_commonUseSheetItem("Share Link", "qk_actionsheet_create_delivery", "qk_actionsheet_create_delivery_selected");
+    commentActionItem_ = qk_commonUseSheetItem("Comments", "qk_actionsheet_comment", "qk_actionsheet_comment_selected");
+  }
+  return moreActionSheet_;
+}
+
+std::shared_ptr<QKSelectableTableViewCell> QKCommonUseBookmarksDataSource::tableViewCellForRowAtIndexPath(
+    QKSelectableTableView& table,
+    const platform::NSIndexPath& path) {
+  auto cell = fileRowCell(table, fileModels(), path);
+  std::weak_ptr<QKCommonUseBookmarksDataSource> weak = sharedAs<QKCommonUseBookmarksDataSource>();
+  const long row = path.row;
+  cell->setMoreButtonTapedBlock([weak, row](platform::UIButton&) {
+    if (auto self = weak.lock()) self->_handleMoreButtonTapedAtIndexPath(platform::NSIndexPath::indexPathForRow(row, 0));
+  });
+  return cell;
+}
+
+void QKCommonUseBookmarksDataSource::_handleMoreButtonTapedAtIndexPath(const platform::NSIndexPath& path) {
+  auto screen = editableTableViewController();
+  if (screen && screen->selectableTableView()->isSelecting()) return;
+  const auto& files = fileModels();
+  if (path.row < 0 || path.row >= static_cast<long>(files.size())) return;
+  auto file = files[static_cast<size_t>(path.row)];
+  auto sheet = moreActionSheet();
+  sheet->setObject(file);
+  sheet->setTitle(std::filesystem::path(file->fileName.value_or("")).filename().string());
+  actionItems_.clear();
+  const bool gone = commonuse_bookmarks::bookmarkGone(file);
+  if (!gone && QKPriviligeHelper::canDownloadWithModel(file)) actionItems_.push_back(downloadActionItem_);
+  actionItems_.push_back(cancelCollectActionItem_);
+  if (!gone) actionItems_.push_back(shareActionItem_);
+  if (!gone && !file->isDir) actionItems_.push_back(commentActionItem_);
+  sheet->show();
+}
+
+void QKCommonUseBookmarksDataSource::actionSheetDidDismissedAfterTapItem(QKActionSheet& sheet,
+                                                                        const std::shared_ptr<QKActionSheetItem>& item,
+                                                                        long) {
+  auto file = std::dynamic_pointer_cast<QKFileListModel>(sheet.object());
+  if (!file) return;
+  if (item == downloadActionItem_) {
+    if (auto service = QKMediator::sharedInstance().service<QKTransmissionServiceProtocol>()) {
+      service->addDownloadTransmissionsWithFileModels({file});
+    }
+  } else if (item == cancelCollectActionItem_) {
+    auto service = QKMediator::sharedInstance().service<QKCollectServiceProtocol>();
+    if (!service) return;
+    std::weak_ptr<QKCommonUseBookmarksDataSource> weak = sharedAs<QKCommonUseBookmarksDataSource>();
+    service->collectFileModel(file, false, [weak](bool success) {
+      auto self = weak.lock();
+      if (success && self && self->isInstalled()) self->_requestLatestCollections();
+    });
+  } else if (item == shareActionItem_) {
+    _shareFileModel(file);
+  } else if (item == commentActionItem_) {
+    _commentFileModel(file);
+  }
+}
+
+void QKCommonUseBookmarksDataSource::_shareFileModel(const File& file) {
+  if (!file) return;
+  if (!QKPriviligeHelper::canCreateLinkWithModel(file)) {
+    auto screen = editableTableViewController();
+    QKHUDHelper::showToastWithMessage(QKUnity::getLocalizedString("You do not have permission to share."),
+                                      screen ? screen->view() : nullptr);
+    return;
+  }
+  if (auto service = QKMediator::sharedInstance().service<QKDeliveryServiceProtocol>()) service->shareDelivery(nullptr, file);
+}
+
+void QKCommonUseBookmarksDataSource::_commentFileModel(const File& file) {
+  if (!file || file->isDir || !QKPriviligeHelper::canCommentWithModel(file)) return;
+  auto screen = QKMediator::sharedInstance().serviceWithProtocolString("QKCommentListViewControllerProtocol");
+  if (!screen) return;
+  platform::Runtime::perform(screen, "setFileModel:", file);
+  QKMediator::sharedInstance().navigator().presentServiceWithAnimated(screen, true);
+}

@@ -1,0 +1,111 @@
+#include "commonuse/container/QKCommonUseRecentRecordsDataSource.h"
+
+#include <filesystem>
+
+#include "app/framework/QKMediator.h"
+#include "commonuse/model/QKCollectServiceProtocol.h"
+#include "commonuse/service/QKCommonUseRecentRows.h"
+#include "files/model/QKFileListModel.h"
+#include "files/model/QKPriviligeHelper.h"
+#include "files/service/QKFileServiceProtocol.h"
+#include "foundation/values/QKLocalizedString.h"
+#include "platform/runtime/ClassBuilder.h"
+#include "ui/screens/QKHUDHelper.h"
+
+QK_CLASS(QKCommonUseRecentRecordsDataSource, QKCommonRecentDataSourceVersionPublic);
+
+const std::shared_ptr<QKActionSheet>& QKCommonUseRecentRecordsDataSource::moreActionSheet() {
+  if (!moreActionSheet_) {
+    auto self = sharedAs<QKCommonUseRecentRecordsDataSource>();
+    moreActionSheet_ = qk_commonUseMoreActionSheet(self, self);
+    downloadActionItem_ =
+        qk_commonUseSheetItem("Download", "qk_actionsheet_download", "qk_actionsheet_download_selected");
+    deleteActionItem_ = qk_commonUseSheetItem("delete", "qk_actionsheet_delete", "qk_actionsheet_delete_selected");
+    collectActionItem_ =
+        qk_commonUseSheetItem("Add To Favorite", "qk_actionsheet_collect", "qk_actionsheet_collect_seleted");
+    recollectActionItem_ =
+        qk_commonUseSheetItem("Add To Favorite", "qk_actionsheet_recollect", "qk_actionsheet_recollect_selected");
+    cancelCollectActionItem_ =
+        qk_commonUseSheetItem("Unsubscribe", "qk_actionsheet_uncollect", "qk_actionsheet_uncollect");
+    shareActionItem_ =
+        qk_commonUseSheetItem("Share Link", "qk_actionsheet_create_delivery", "qk_actionsheet_create_delivery_selected");
+    locationActionItem_ =
+        qk_commonUseSheetItem("File Location", "qk_actionsheet_location", "qk_actionsheet_location_selected");
+  }
+  return moreActionSheet_;
+}
+
+std::shared_ptr<QKSelectableTableViewCell> QKCommonUseRecentRecordsDataSource::tableViewCellForRowAtIndexPath(
+    QKSelectableTableView& table,
+    const platform::NSIndexPath& path) {
+  auto cell = QKCommonRecentDataSourceVersionPublic::tableViewCellForRowAtIndexPath(table, path);
+  std::weak_ptr<QKCommonUseRecentRecordsDataSource> weak = sharedAs<QKCommonUseRecentRecordsDataSource>();
+  const long row = path.row;
+  auto more = [weak, row](platform::UIButton&) {
+    if (auto self = weak.lock()) self->_handleMoreButtonTapedAtIndexPath(platform::NSIndexPath::indexPathForRow(row, 0));
+  };
+  if (auto file = std::dynamic_pointer_cast<QKCommonUseRecentFileTableViewCell>(cell)) file->moreButtonTapedBlock = more;
+  if (auto link = std::dynamic_pointer_cast<QKCommonUseRecentDeliveryTableViewCell>(cell)) link->moreButtonTapedBlock = more;
+  return cell;
+}
+
+void QKCommonUseRecentRecordsDataSource::_handleMoreButtonTapedAtIndexPath(const platform::NSIndexPath& path) {
+  auto screen = editableTableViewController();
+  if (screen && screen->selectableTableView()->isSelecting()) return;
+  auto record = recordAt(path);
+  if (!record) return;
+  auto sheet = moreActionSheet();
+  const auto& file = record->fileModel;
+  const bool isFile = record->type == QKCommonUseRecentInfo::kFileType && file;
+  sheet->setObject(record);
+  sheet->setTitle(file ? std::filesystem::path(file->fileName.value_or("")).filename().string() : std::string());
+  actionItems_.clear();
+  if (isFile && file->fileState != QKFileListModel::kFileStateDeleted && QKPriviligeHelper::canDownloadWithModel(file))
+    actionItems_.push_back(downloadActionItem_);
+  actionItems_.push_back(deleteActionItem_);
+  if (isFile) {
+    const std::string bookmark = file->is_bookmark.value_or("");
+    if (bookmark == "1" || bookmark == "true") {
+      actionItems_.push_back(recollectActionItem_);
+      actionItems_.push_back(cancelCollectActionItem_);
+    } else {
+      actionItems_.push_back(collectActionItem_);
+    }
+    if (QKPriviligeHelper::canCreateLinkWithModel(file)) actionItems_.push_back(shareActionItem_);
+    if (!file->isDeleted()) actionItems_.push_back(locationActionItem_);
+  }
+  sheet->show();
+}
+
+void QKCommonUseRecentRecordsDataSource::actionSheetDidDismissedAfterTapItem(
+    QKActionSheet& sheet,
+    const std::shared_ptr<QKActionSheetItem>& item,
+    long) {
+  auto record = std::dynamic_pointer_cast<QKCommonUseRecentInfo>(sheet.object());
+  if (!record) return;
+  const auto& file = record->fileModel;
+  if (item == downloadActionItem_) {
+    _downloadRecentInfos({record});
+  } else if (item == deleteActionItem_) {
+    _deleteRecentInfos({record});
+  } else if ((item == collectActionItem_ || item == recollectActionItem_ || item == cancelCollectActionItem_) && file) {
+    auto service = QKMediator::sharedInstance().service<QKCollectServiceProtocol>();
+    if (!service) return;
+    const bool collect = item != cancelCollectActionItem_;
+    std::weak_ptr<QKCommonUseRecentRecordsDataSource> weak = sharedAs<QKCommonUseRecentRecordsDataSource>();
+    auto screen = editableTableViewController();
+    if (!collect && screen) QKHUDHelper::showHUDLoadingInView(screen->view());
+    service->collectFileModel(file, collect, [weak, collect](bool success) {
+      auto self = weak.lock();
+      if (!self || collect) return;
+      if (auto host = self->editableTableViewController()) QKHUDHelper::hideHUDLoadingInView(host->view());
+      if (success) QKHUDHelper::showToastWithMessage(QKUnity::getLocalizedString("Cancel success"));
+    });
+  } else if (item == shareActionItem_) {
+    _shareFileModel(file);
+  } else if (item == locationActionItem_ && file) {
+    if (auto service = QKMediator::sharedInstance().service<QKFileServiceProtocol>()) {
+      service->locateFileWithFileModel(file, true, true);
+    }
+  }
+}
