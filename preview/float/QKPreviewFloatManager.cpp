@@ -139,7 +139,12 @@ void QKPreviewFloatManager::setFloatDelegete() {
   auto self = sharedAs<QKPreviewFloatManager>();
   if (auto navigation = qk_currentNavigationController()) {
     navigation->setDelegate(self);
-    navigation->interactivePopGestureRecognizer()->setDelegate(self);
+    const auto& pop = navigation->interactivePopGestureRecognizer();
+    auto former = pop->weakDelegate().lock();
+    if (former && former != std::static_pointer_cast<platform::UIGestureRecognizerDelegate>(self))
+      formerPopDelegates_[pop.get()] = former;
+    std::erase_if(formerPopDelegates_, [](const auto& kept) { return kept.second.expired(); });
+    pop->setDelegate(self);
   }
   auto top = qk_currentViewController();
   auto* parkable = floatScreen(top);
@@ -384,6 +389,11 @@ QKPreviewFloatManager::navigationControllerAnimationControllerForOperation(
 bool QKPreviewFloatManager::gestureRecognizerShouldBegin(platform::UIGestureRecognizer& gesture) {
   auto navigation = qk_currentNavigationController();
   if (!navigation || navigation->viewControllers().size() < 2) return false;
+  // A screen that holds its back swipe (editing) keeps holding it.
+  if (auto former = formerPopDelegates_.find(&gesture); former != formerPopDelegates_.end()) {
+    if (auto delegate = former->second.lock(); delegate && !delegate->gestureRecognizerShouldBegin(gesture))
+      return false;
+  }
   beginScreenEdgePanBack(gesture);
   return true;
 }

@@ -124,4 +124,6 @@ class QKPreviewFloatManager : public platform::Object,
   Entries floatControllerCache_;
   std::vector<platform::Dictionary> floatInfos_;
   std::vector<std::string> floatControllerCacheKey_;
+  // Each back swipe's delegate before this one: it still has its say.
+  std::map<const platform::UIGestureRecognizer*, std::weak_ptr<platform::UIGestureRecognizerDelegate>> formerPopDelegates_;
 };
