@@ -320,8 +320,13 @@ void QKPreviewFloatManager::floatBallCellDidClick(const platform::Dictionary& en
       return;
     }
   }
-  if (floatViewController_ && !floatViewController_->parentViewController())
-    QKMediator::sharedInstance().navigator().pushServiceWithAnimated(floatViewController_, true, true);
+  if (!floatViewController_ || floatViewController_->parentViewController()) return;
+  QKMediator::sharedInstance().navigator().pushServiceWithAnimated(floatViewController_, true, true);
+  // A top screen shown outside any stack leaves no stack to push onto: the
+  // preview comes in a stack of its own over it.
+  if (!floatViewController_->parentViewController() && top && !top->presentedViewController()) {
+    top->presentViewController(std::make_shared<platform::UINavigationController>(floatViewController_), true);
+  }
 }
 
 void QKPreviewFloatManager::updateCache(const std::string& neid) {
