@@ -14,7 +14,9 @@ QK_CLASS(QKFloatAreaView, platform::UIView);
 
 namespace {
 
-const platform::CGRect kFloatAreaTitleRect{62.5, 98.5, 50, 14};
+// About the rings' centre line, wide enough for the full area's longer
+// title on two lines: the desktop's font is wider than the phone's.
+const platform::CGRect kFloatAreaTitleRect{42.5, 93.5, 90, 26};
 const platform::CGPoint kFloatAreaRingCentre{87.5, 73};
 
 }  // namespace

@@ -64,6 +64,8 @@ const std::shared_ptr<platform::UIVisualEffectView>& QKFloatBall::visualEffectVi
   if (visualEffectView_) return visualEffectView_;
   visualEffectView_ = std::make_shared<platform::UIVisualEffectView>(platform::UIBlurEffectStyle::Light);
   if (auto window = floatKeyWindow()) visualEffectView_->setFrame(window->bounds());
+  // The stand-in draws no blur: a frosted grey shows what lies behind dimmed.
+  visualEffectView_->setBackgroundColor(platform::UIColor::colorWithWhite(0.85, 0.75));
   std::weak_ptr<platform::Object> weak = weak_from_this();
   auto tap = std::make_shared<platform::UITapGestureRecognizer>([weak](platform::UIGestureRecognizer&) {
     if (auto self = std::dynamic_pointer_cast<QKFloatBall>(weak.lock())) self->handleEffectTap();

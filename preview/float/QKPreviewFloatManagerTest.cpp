@@ -123,8 +123,11 @@ class QKPreviewFloatManagerTest : public qktest::FacadeWireTest {
     auto button = parkButton(screen);
     if (!button) return false;
     button->sendAction();
+    // Until it has shrunk into the ball, or simply left.
+    auto view = screen.viewIfLoaded();
     qktest::pumpUntilIdle();
-    return true;
+    if (screen.parentViewController()) return true;  // it stays (the window is full)
+    return qktest::pumpUntil([&] { return !view || !view->superview(); });
   }
   bool ballShown() const {
     return manager().hasFloatBall() && manager().floatBall()->superview().get() == screenWindow_.get();
@@ -191,7 +194,13 @@ TEST_P(QKPreviewFloatManagerTest, OnlyAViewersOwnFileCanBeParkedOnce) {
   QKLoginModel::shardStance().canPreviewCADView = true;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto screen = open(c.file, c.mode);
+    auto opened = open(c.file, c.mode);
+    // What the person sees: opening a parked file again brings its kept screen back.
+    auto screen = navigation_->topViewController();
+    if (screen != opened) {
+      ASSERT_TRUE(qktest::pumpUntil([&] { return !opened->viewIfLoaded() || !opened->viewIfLoaded()->superview(); }))
+          << "the stand-in leaves nothing on screen";
+    }
     ASSERT_EQ(parkButton(*screen) != nullptr, c.button);
     if (c.button) {
       ASSERT_TRUE(park(*screen));
