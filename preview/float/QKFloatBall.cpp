@@ -251,7 +251,8 @@ std::shared_ptr<platform::UITableViewCell> QKFloatBall::tableViewCellForRowAtInd
     return it != entry.end() ? it->second.as<std::string>() : std::string();
   };
   cell->titleLabel()->setText(text("name"));
-  cell->iconImageView()->setImage(platform::UIImage::imageNamed(text("icon")));
+  const std::string iconName = text("icon");
+  cell->iconImageView()->setImage(platform::UIImage::imageNamed(iconName));
   cell->setLeft(table.frame().minX() == 0);
   cell->setCellHeight(cellHeight_);
   cell->setDelegate(this);
