@@ -17,16 +17,25 @@ std::optional<UIBezierPath> CAShapeLayer::presentationPath() const {
 
 void CAShapeLayer::drawInContext(CGContext& context) const {
   CALayer::drawInContext(context);
-  if (!fillColor_) return;
   if (bezierPath_ || animationForKey("path")) {
     auto path = presentationPath();
     if (!path) return;
-    context.setFillColor(*fillColor_);
-    context.beginPath();
-    path->addToContext(context);
-    context.fillPath();
+    if (fillColor_) {
+      context.setFillColor(*fillColor_);
+      context.beginPath();
+      path->addToContext(context);
+      context.fillPath();
+    }
+    if (strokeColor_ && lineWidth_ > 0) {
+      context.setStrokeColor(*strokeColor_);
+      context.setLineWidth(lineWidth_);
+      context.beginPath();
+      path->addToContext(context);
+      context.strokePath();
+    }
     return;
   }
+  if (!fillColor_) return;
   if (!path_) return;
   context.setFillColor(*fillColor_);
   context.beginPath();

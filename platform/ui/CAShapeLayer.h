@@ -31,6 +31,12 @@ class CAShapeLayer : public CALayer {
   const std::optional<UIColor>& fillColor() const { return fillColor_; }
   void setFillColor(std::optional<UIColor> color) { fillColor_ = color; }
 
+  // The path's outline, drawn over the fill; none unless set.
+  const std::optional<UIColor>& strokeColor() const { return strokeColor_; }
+  void setStrokeColor(std::optional<UIColor> color) { strokeColor_ = color; }
+  CGFloat lineWidth() const { return lineWidth_; }
+  void setLineWidth(CGFloat width) { lineWidth_ = width; }
+
   // The background, then the path in the fill colour.
   void drawInContext(CGContext& context) const override;
 
@@ -38,6 +44,8 @@ class CAShapeLayer : public CALayer {
   std::optional<CGRect> path_;
   std::optional<UIBezierPath> bezierPath_;
   std::optional<UIColor> fillColor_ = UIColor::blackColor();
+  std::optional<UIColor> strokeColor_;
+  CGFloat lineWidth_ = 1;
 };
 
 }  // namespace platform

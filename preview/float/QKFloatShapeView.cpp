@@ -8,6 +8,10 @@ QK_CLASS(QKFloatShapeView, platform::UIView);
 
 QKFloatShapeView::QKFloatShapeView() {
   shapeLayer_->setFillColor(platform::UIColor::colorWithRed(1, 1, 1, 1));
+  // Layer shadows are not drawn here: a light grey edge stands in for the
+  // light shadow, so that the white shape shows on a white screen.
+  shapeLayer_->setStrokeColor(platform::UIColor::colorWithWhite(0.82));
+  shapeLayer_->setLineWidth(1);
   layer().addSublayer(shapeLayer_);
 }
 
