@@ -5,6 +5,7 @@
 #include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMediator.h"
 #include "files/model/QKFileListModel.h"
+#include "foundation/ui/QKNavigationControllerHelper.h"
 #include "foundation/util/QKCurrentViewController.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "foundation/values/QKLocalizedString.h"
@@ -370,6 +371,14 @@ void QKPreviewFloatManager::navigationControllerWillShowViewController(platform:
   *at = controller;
   if (auto* loading = dynamic_cast<QKBaseLoadingViewController*>(controller.get())) loading->didPreviewReload();
   navigation.setViewControllers(stack, true);
+}
+
+void QKPreviewFloatManager::navigationControllerDidShowViewController(platform::UINavigationController& navigation,
+                                                                     platform::UIViewController& screen, bool) {
+  // The navigation controller's own delegate, whose place this takes, held
+  // the swipe to what the shown screen allows (a player, an editor).
+  auto* helper = dynamic_cast<QKPopHelerProtocol*>(&screen);
+  navigation.interactivePopGestureRecognizer()->setEnabled(helper ? helper->canSlideToPop().value_or(true) : true);
 }
 
 std::shared_ptr<platform::UIViewControllerAnimatedTransitioning>

@@ -88,6 +88,10 @@ class QKPreviewFloatManager : public platform::Object,
   // The navigation controller.
   void navigationControllerWillShowViewController(platform::UINavigationController& navigation,
                                                   platform::UIViewController& screen, bool animated) override;
+  // Keeps the screen kit's rule: the back swipe is on while the shown
+  // screen allows it.
+  void navigationControllerDidShowViewController(platform::UINavigationController& navigation,
+                                                 platform::UIViewController& screen, bool animated) override;
   std::shared_ptr<platform::UIViewControllerAnimatedTransitioning> navigationControllerAnimationControllerForOperation(
       platform::UINavigationController& navigation, platform::UINavigationControllerOperation operation,
       platform::UIViewController& from, platform::UIViewController& to) override;

@@ -11,6 +11,7 @@
 #include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMAppDelegate.h"
 #include "files/model/QKFileListModel.h"
+#include "foundation/ui/QKNavigationControllerHelper.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "platform/audio/AudioServices.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -473,6 +474,27 @@ TEST_P(QKPreviewFloatManagerTest, AParkedOrUnparkableScreenShowsNoDropArea) {
   }
   // A stack of one refuses the swipe.
   EXPECT_FALSE(manager().gestureRecognizerShouldBegin(*navigation_->interactivePopGestureRecognizer()));
+}
+
+// A screen that holds its back swipe (as the player does).
+class SwipeHoldingScreen : public platform::UIViewController, public QKPopHelerProtocol {
+  QK_OBJECT(SwipeHoldingScreen)
+
+ public:
+  std::optional<bool> canSlideToPop() override { return false; }
+};
+
+TEST_P(QKPreviewFloatManagerTest, TheShownScreenStillHoldsItsBackSwipe) {
+  openNote(1);
+  ASSERT_EQ(navigation_->delegate(), &manager());
+  auto pan = navigation_->interactivePopGestureRecognizer();
+  EXPECT_TRUE(pan->isEnabled());
+  navigation_->pushViewController(std::make_shared<SwipeHoldingScreen>(), false);
+  qktest::pumpUntilIdle();
+  EXPECT_FALSE(pan->isEnabled());
+  navigation_->popViewControllerAnimated(false);
+  qktest::pumpUntilIdle();
+  EXPECT_TRUE(pan->isEnabled());
 }
 
 // The walk: open the text file, park it, tap the ball, tap the row.
