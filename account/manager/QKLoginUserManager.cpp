@@ -23,6 +23,7 @@
 #include "platform/net/NSHTTPCookieStorage.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIDevice.h"
+#include "preview/float/QKPreviewFloatManager.h"
 #include "server/api/QKNetWork.h"
 #include "server/api/QKServerLogout.h"
 #include "server/requests/QKSessionItems.h"
@@ -310,6 +311,7 @@ void QKLoginUserManager::logout(std::function<void()> serverAnswered) {
   QKSettingsStore::removeStoredLogin();
   QKSettingsStore::removeGesturePassword();
   QKSettingsStore::cleanSearchKeywords();
+  QKPreviewFloatManager::shareInstance()->setIsHaveFloatBall(false);
   QKShareCookie::cleanShareCookies();
   setUserConfig(nullptr);
   QKShareCookie::cleanShareCookies();

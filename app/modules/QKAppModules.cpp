@@ -19,6 +19,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIApplication.h"
+#include "preview/float/QKPreviewFloatManager.h"
 #include "server/api/QKNetWork.h"
 #include "server/api/QKRecordLogHelper.h"
 #include "shell/QKSetting.h"
@@ -139,6 +140,8 @@ void QKTransmissionModule::moduleWillTerminate(const Context& context) {
 // Basic set-up -------------------------------------------------------------------------
 
 void QKBasicModuleVersionPrivate::moduleSetUp(const Context&) {
+  // Every reopening of a parked preview builds its viewer anew.
+  QKPreviewFloatManager::shareInstance()->setCacheViewController(false);
   QKDebug::setUp();
   QKRecordLogHelper::setUp();
   QKAppStyle::setupWithDefaultStyle();

@@ -4,5 +4,5 @@ void QKAppWiring::installSources() {
   installSourcesOf<Owner::configuration, Owner::accountSession, Owner::fileModel, Owner::commonUse,
                    Owner::facade, Owner::serverConfiguration, Owner::transferEngine,
                    Owner::settings, Owner::transferLists, Owner::loginScreens, Owner::noteForms,
-                   Owner::push, Owner::clickTracking>();
+                   Owner::push, Owner::clickTracking, Owner::floatWindow>();
 }

@@ -5,6 +5,7 @@
 #include "app/config/QKUtilNetworkLanguage.h"
 #include "app/config/server/QKServerConfigHelper.h"
 #include "app/wiring/QKDebugScreenSources.h"
+#include "app/wiring/QKFloatWindowSources.h"
 #include "app/wiring/QKLoginScreenSources.h"
 #include "app/wiring/QKNoteFormSources.h"
 #include "analytics/aop/QKAOPAnalysisManager.h"
@@ -39,7 +40,8 @@ class QKAppWiring {
     loginScreens,
     noteForms,
     push,
-    clickTracking
+    clickTracking,
+    floatWindow
   };
 
   // Every owner's sources: the app's launch.
@@ -71,6 +73,7 @@ class QKAppWiring {
     if constexpr (named<Owner::transferLists, Owners...>()) QKTransmissionListSources::installSources();
     if constexpr (named<Owner::loginScreens, Owners...>()) QKLoginScreenSources::installSources();
     if constexpr (named<Owner::noteForms, Owners...>()) QKNoteFormSources::installSources();
+    if constexpr (named<Owner::floatWindow, Owners...>()) QKFloatWindowSources::installSources();
   }
 
  private:

@@ -75,6 +75,7 @@
 #include "transport/QKHttpClient.h"
 #include "transport/QKPasswordHelper.h"
 #include "transport/QKShareCookie.h"
+#include "ui/screens/QKBaseBackViewController.h"
 #include "ui/screens/QKStateViews.h"
 
 namespace {
@@ -431,6 +432,12 @@ class QKAppWiringTest : public qktest::RefServerTest {
                                     client.localNotifications().front().alertBody == "wired";
                 client.resetForTesting();
                 return posted;
+              }),
+        // The floating window's: told of every screen's load and size change.
+        wired("QKBaseBackViewController::setFloatWindowHooks", "",
+              [] {
+                const auto& hooks = QKBaseBackViewController::floatWindowHooks();
+                return hooks.screenDidLoad != nullptr && hooks.screenWillTransitionToSize != nullptr;
               }),
         // Click tracking's.
         wired("UIControl::setSentActionHook", "",

@@ -31,6 +31,7 @@
 #include "transport/HttpResponse.h"
 #include "transport/QKServerAddressSetting.h"
 #include "transport/QKShareCookie.h"
+#include "preview/float/QKPreviewFloatManager.h"
 #include "ui/screens/QKBadge.h"
 #include "ui/screens/QKEmptySet.h"
 #include "ui/screens/QKHUDHelper.h"
@@ -193,10 +194,8 @@ void QKCommonViewController::qk_largeNavigationBarFrameChangedWithFrame(const pl
 void QKCommonViewController::viewWillAppear(bool animated) {
   QKBaseEditableTableViewController::viewWillAppear(animated);
   refreshRedSpot();
-  // The floating ball of parked previews, once it is part of the app.
-  if (auto cls = platform::Runtime::classNamed("QKPreviewFloatManager")) {
-    if (auto ball = cls->instantiate()) (void)platform::Runtime::perform(ball, "beginFloatBall");
-  }
+  // The floating ball of parked previews: the user's list, once per sign-in.
+  QKPreviewFloatManager::shareInstance()->beginFloatBall();
   if (segmentedView()->isDataLoaded()) _refreshListData();
 }
 

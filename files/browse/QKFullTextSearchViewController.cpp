@@ -31,6 +31,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIWindow.h"
+#include "preview/float/QKPreviewFloatManager.h"
 #include "preview/QKPreviewServiceProtocol.h"
 #include "server/api/QKNetWork.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
@@ -189,6 +190,7 @@ void QKFullTextSearchViewController::prepare() {
 
 void QKFullTextSearchViewController::viewDidAppear(bool animated) {
   QKBaseTableViewController::viewDidAppear(animated);
+  QKPreviewFloatManager::shareInstance()->bringFloatBallToFront();
   if (qk_isEmptyWithString(searchBar()->text())) searchBar()->becomeFirstResponder();
 }
 

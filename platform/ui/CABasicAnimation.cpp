@@ -29,4 +29,24 @@ double CABasicAnimation::valueAt(Clock::time_point time) const {
   return fromValue_ + base + part * span;
 }
 
+std::optional<UIBezierPath> CABasicAnimation::pathAt(Clock::time_point time) const {
+  if (!fromPath_ || !toPath_) return std::nullopt;
+  double elapsed = std::chrono::duration<double>(time - beginTime_).count();
+  double t = duration_ <= 0 ? 1 : std::clamp(elapsed / duration_, 0.0, 1.0);
+  switch (timing_) {
+    case CAMediaTimingFunctionName::Linear:
+      break;
+    case CAMediaTimingFunctionName::EaseIn:
+      t = t * t;
+      break;
+    case CAMediaTimingFunctionName::EaseOut:
+      t = 1 - (1 - t) * (1 - t);
+      break;
+    case CAMediaTimingFunctionName::EaseInEaseOut:
+      t = t * t * (3 - 2 * t);
+      break;
+  }
+  return UIBezierPath::blend(*fromPath_, *toPath_, t);
+}
+
 }  // namespace platform

@@ -6,8 +6,22 @@
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Object.h"
+#include "platform/graphics/UIBezierPath.h"
 
 namespace platform {
+
+class CABasicAnimation;
+
+// Told on the main queue when an animation with a delegate has run its
+// duration (finished) or was taken off its layer before (not finished).
+class CAAnimationDelegate {
+ public:
+  virtual ~CAAnimationDelegate() = default;
+  virtual void animationDidStart(CABasicAnimation&) {}
+  virtual void animationDidStop(CABasicAnimation&, bool /*finished*/) {}
+};
+
+enum class CAMediaTimingFunctionName { Linear, EaseIn, EaseOut, EaseInEaseOut };
 
 // An animation of one numeric key path of a layer ("transform.rotation.z",
 // "opacity") from a value to a value over a duration, repeated; a layer
@@ -34,6 +48,27 @@ class CABasicAnimation : public Object {
   float repeatCount() const { return repeatCount_; }
   void setRepeatCount(float count) { repeatCount_ = count; }
 
+  // A "path" animation goes between two paths instead of two numbers.
+  const std::optional<UIBezierPath>& fromPath() const { return fromPath_; }
+  void setFromPath(std::optional<UIBezierPath> path) { fromPath_ = std::move(path); }
+  const std::optional<UIBezierPath>& toPath() const { return toPath_; }
+  void setToPath(std::optional<UIBezierPath> path) { toPath_ = std::move(path); }
+  // The path shown at the time: the blend of the two ends at the timed
+  // fraction, the end path once over; nothing without both ends or when
+  // they do not blend.
+  std::optional<UIBezierPath> pathAt(Clock::time_point time) const;
+
+  // Shapes the path's progress (numbers keep linear timing).
+  CAMediaTimingFunctionName timingFunction() const { return timing_; }
+  void setTimingFunction(CAMediaTimingFunctionName timing) { timing_ = timing; }
+
+  // Held strongly, as the platform does, until the animation stops.
+  const std::shared_ptr<CAAnimationDelegate>& delegate() const { return delegate_; }
+  void setDelegate(std::shared_ptr<CAAnimationDelegate> delegate) { delegate_ = std::move(delegate); }
+  // Taken off its layer once over (the default), or kept showing its end.
+  bool isRemovedOnCompletion() const { return removedOnCompletion_; }
+  void setRemovedOnCompletion(bool removed) { removedOnCompletion_ = removed; }
+
   // Set by the layer when the animation is added.
   Clock::time_point beginTime() const { return beginTime_; }
   void setBeginTime(Clock::time_point time) { beginTime_ = time; }
@@ -52,6 +87,11 @@ class CABasicAnimation : public Object {
   bool cumulative_ = false;
   float repeatCount_ = 0;
   Clock::time_point beginTime_{};
+  std::optional<UIBezierPath> fromPath_;
+  std::optional<UIBezierPath> toPath_;
+  CAMediaTimingFunctionName timing_ = CAMediaTimingFunctionName::Linear;
+  std::shared_ptr<CAAnimationDelegate> delegate_;
+  bool removedOnCompletion_ = true;
 };
 
 }  // namespace platform

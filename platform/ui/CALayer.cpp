@@ -6,6 +6,7 @@
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/ui/CABasicAnimation.h"
+#include "platform/ui/CAShapeLayer.h"
 #include "platform/ui/UIView.h"
 
 namespace platform {
@@ -30,6 +31,25 @@ void renderLayer(const CALayer& layer, CGContext& context) {
   context.restoreGState();
 }
 
+// Clips to the path of a shape-layer mask; a mask of another kind keeps
+// its frame. Answers false when nothing is left to draw.
+bool clipToMask(const CALayer& mask, CGContext& context) {
+  CGRect frame = mask.frame();
+  context.beginPath();
+  if (auto* shape = dynamic_cast<const CAShapeLayer*>(&mask)) {
+    auto path = shape->presentationPath();
+    if (!path || path->isEmpty()) return false;
+    context.saveGState();
+    context.translateCTM(frame.origin.x, frame.origin.y);
+    path->addToContext(context);
+    context.restoreGState();
+  } else {
+    context.addRect(frame);
+  }
+  context.clip();
+  return true;
+}
+
 void render(const UIView& view, CGContext& context, CGFloat alpha) {
   if (view.isHidden() || view.alpha() <= 0) return;
   alpha *= view.alpha();
@@ -37,6 +57,10 @@ void render(const UIView& view, CGContext& context, CGFloat alpha) {
   CGRect bounds = view.bounds();
   context.saveGState();
   context.setAlpha(alpha);
+  if (layer.mask() && !clipToMask(*layer.mask(), context)) {
+    context.restoreGState();
+    return;
+  }
 
   if (view.backgroundColor()) {
     context.setFillColor(*view.backgroundColor());
@@ -166,14 +190,42 @@ std::string CALayer::facts() const {
   return out;
 }
 
+namespace {
+
+void tellStopped(const std::shared_ptr<CABasicAnimation>& animation, bool finished) {
+  auto delegate = animation->delegate();
+  if (!delegate) return;
+  animation->setDelegate(nullptr);  // told once; the delegate may own the animation
+  DispatchQueue::main().async([delegate, animation, finished] { delegate->animationDidStop(*animation, finished); });
+}
+
+}  // namespace
+
 void CALayer::addAnimation(std::shared_ptr<CABasicAnimation> animation, const std::string& key) {
   if (!animation) return;
   animation->setBeginTime(mainQueueNow());
-  animations_[key] = std::move(animation);
+  if (auto replaced = animationForKey(key); replaced && replaced != animation) tellStopped(replaced, false);
+  animations_[key] = animation;
+  if (!animation->delegate()) return;
+  animation->delegate()->animationDidStart(*animation);
+  std::weak_ptr<Object> weakSelf = weak_from_this();
+  std::weak_ptr<CABasicAnimation> weakAnimation = animation;
+  auto delay = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(animation->duration()));
+  DispatchQueue::main().after(delay, [weakSelf, weakAnimation, key] {
+    auto animation = weakAnimation.lock();
+    auto self = std::static_pointer_cast<CALayer>(weakSelf.lock());
+    if (!animation || !self || self->animationForKey(key) != animation) return;
+    if (animation->isRemovedOnCompletion()) self->animations_.erase(key);
+    tellStopped(animation, true);
+  });
 }
 
 void CALayer::removeAnimationForKey(const std::string& key) {
-  animations_.erase(key);
+  auto it = animations_.find(key);
+  if (it == animations_.end()) return;
+  auto animation = it->second;
+  animations_.erase(it);
+  tellStopped(animation, false);
 }
 
 std::shared_ptr<CABasicAnimation> CALayer::animationForKey(const std::string& key) const {

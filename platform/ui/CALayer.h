@@ -66,13 +66,20 @@ class CALayer : public Object {
   float shadowOpacity() const { return shadowOpacity_; }
   void setShadowOpacity(float opacity) { shadowOpacity_ = opacity; }
 
+  // A shape layer whose path (in this layer's bounds, offset by the mask's
+  // frame origin) keeps what the view draws: the rest is not drawn.
+  const std::shared_ptr<CALayer>& mask() const { return mask_; }
+  void setMask(std::shared_ptr<CALayer> mask) { mask_ = std::move(mask); }
+
   bool shouldRasterize() const { return shouldRasterize_; }
   void setShouldRasterize(bool rasterize) { shouldRasterize_ = rasterize; }
   CGFloat rasterizationScale() const { return rasterizationScale_; }
   void setRasterizationScale(CGFloat scale) { rasterizationScale_ = scale; }
 
   // Animations by key: adding one under a key replaces the one there and
-  // starts it now on the main queue's clock.
+  // starts it now on the main queue's clock. One with a delegate is told,
+  // on the main queue, when its duration is over (and is then taken off
+  // unless it asks to stay), or when it was taken off before.
   void addAnimation(std::shared_ptr<CABasicAnimation> animation, const std::string& key);
   void removeAnimationForKey(const std::string& key);
   void removeAllAnimations() { animations_.clear(); }
@@ -96,6 +103,7 @@ class CALayer : public Object {
 
   UIView* view_ = nullptr;
   std::map<std::string, std::shared_ptr<CABasicAnimation>> animations_;
+  std::shared_ptr<CALayer> mask_;
   CGRect frame_;
   std::optional<UIColor> backgroundColor_;
   std::vector<std::shared_ptr<CALayer>> sublayers_;

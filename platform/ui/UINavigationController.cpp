@@ -212,6 +212,13 @@ void UINavigationController::replaceStack(std::vector<std::shared_ptr<UIViewCont
     if (auto view = viewIfLoaded()) view->layoutIfNeeded();
   });
   unlinkFormerChildren(former);
+  if (newTop && newTop != oldTop && hasAppeared()) {
+    if (auto delegate = delegate_.lock()) {
+      auto keep = weak_from_this().lock();  // the delegate may drop the last owner
+      delegate->navigationControllerWillShowViewController(*this, *newTop, animated);
+      if (topViewController() != newTop) return;  // it changed the stack: that change has told
+    }
+  }
   noteShownTop(animated);
   // The tab bar shows or hides with the top's wish.
   if (auto tabs = tabBarController(); tabs && tabs->isViewLoaded()) {

@@ -25,6 +25,12 @@ enum class UINavigationControllerOperation : long { None = 0, Push = 1, Pop = 2 
 class UINavigationControllerDelegate {
  public:
   virtual ~UINavigationControllerDelegate() = default;
+  // When a change of stack brings a new top, once the stack is in place and
+  // before the top is said to be shown; the delegate may change the stack
+  // again from here.
+  virtual void navigationControllerWillShowViewController(UINavigationController&,
+                                                          UIViewController&,
+                                                          bool /*animated*/) {}
   // After a new top is on screen (also when the stack first appears).
   virtual void navigationControllerDidShowViewController(UINavigationController&,
                                                          UIViewController&,

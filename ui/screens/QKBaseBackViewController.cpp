@@ -109,15 +109,41 @@ void QKBaseBackViewController::viewDidLoad() {
   setNavigationBarShadowStyle(defaultNavigationBarShadowStyle());
   view()->setBackgroundColor(qk_colorWithRGB(0xF3F3F3));
 
-  if (!navigation) return;
-  auto& item = navigationItem();
-  if (presentingViewController() && navigation->viewControllers().size() == 1) {
-    item->setLeftBarButtonItem(makeCloseItem());
-  } else if (navigation->viewControllers().size() >= 2) {
-    backButton_ = imageBarButtonItem(platform::UIImage::imageNamed(kBackImageName), nullptr,
-                                     goBack(sharedAs<QKBaseBackViewController>()));
-    item->setLeftBarButtonItem(backButton_);
+  if (navigation) {
+    auto& item = navigationItem();
+    if (presentingViewController() && navigation->viewControllers().size() == 1) {
+      item->setLeftBarButtonItem(makeCloseItem());
+    } else if (navigation->viewControllers().size() >= 2) {
+      backButton_ = imageBarButtonItem(platform::UIImage::imageNamed(kBackImageName), nullptr,
+                                       goBack(sharedAs<QKBaseBackViewController>()));
+      item->setLeftBarButtonItem(backButton_);
+    }
   }
+  if (const auto& hook = floatWindowHooks().screenDidLoad) hook(*this);
+}
+
+namespace {
+
+QKBaseBackViewController::FloatWindowHooks& installedFloatWindowHooks() {
+  static QKBaseBackViewController::FloatWindowHooks hooks;
+  return hooks;
+}
+
+}  // namespace
+
+void QKBaseBackViewController::setFloatWindowHooks(FloatWindowHooks hooks) {
+  installedFloatWindowHooks() = std::move(hooks);
+}
+
+const QKBaseBackViewController::FloatWindowHooks& QKBaseBackViewController::floatWindowHooks() {
+  return installedFloatWindowHooks();
+}
+
+void QKBaseBackViewController::viewWillTransitionToSize(
+    const platform::CGSize& size,
+    const platform::UIViewControllerTransitionCoordinator& coordinator) {
+  UIViewController::viewWillTransitionToSize(size, coordinator);
+  if (const auto& hook = floatWindowHooks().screenWillTransitionToSize) hook(size, coordinator);
 }
 
 void QKBaseBackViewController::viewWillAppear(bool animated) {

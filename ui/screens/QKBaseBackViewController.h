@@ -88,6 +88,20 @@ class QKBaseBackViewController : public platform::UIViewController {
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void viewWillTransitionToSize(const platform::CGSize& size,
+                                const platform::UIViewControllerTransitionCoordinator& coordinator) override;
+
+  // The floating window of parked previews lives above the screens: it is
+  // told of every screen's load (last, once the screen's bar is set) and
+  // size change. The app's wiring installs it; none tells nobody.
+  struct FloatWindowHooks {
+    std::function<void(QKBaseBackViewController& screen)> screenDidLoad;
+    std::function<void(const platform::CGSize& size,
+                       const platform::UIViewControllerTransitionCoordinator& coordinator)>
+        screenWillTransitionToSize;
+  };
+  static void setFloatWindowHooks(FloatWindowHooks hooks);
+  static const FloatWindowHooks& floatWindowHooks();
 
   // What screens that do not derive from this one share with it.
   // The close cross: the "more" plus turned by an eighth of a turn; nullptr

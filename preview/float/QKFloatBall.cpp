@@ -1,0 +1,291 @@
+#include "preview/float/QKFloatBall.h"
+
+#include <algorithm>
+
+#include "foundation/ui/QKDeviceHelper.h"
+#include "foundation/ui/QKViewHelper.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIDevice.h"
+#include "platform/ui/UIScreen.h"
+#include "platform/ui/UIStatusBar.h"
+#include "platform/ui/UITapGestureRecognizer.h"
+#include "platform/ui/UIWindow.h"
+#include "preview/float/QKFloatTools.h"
+
+QK_CLASS(QKFloatBall, platform::UIView);
+
+namespace {
+
+constexpr platform::UIRectCorner kFloatCornersOnLeft = 5;    // the ball touches the right edge
+constexpr platform::UIRectCorner kFloatCornersOnRight = 10;  // the ball touches the left edge
+
+std::shared_ptr<platform::UIWindow> floatKeyWindow() {
+  return platform::UIApplication::sharedApplication().keyWindow();
+}
+
+// The notched phone whose screen leaves 27 points less at the bottom.
+bool hasFloatTallPanel() {
+  const auto& screen = platform::UIScreen::mainScreen();
+  const platform::CGSize size = screen.bounds().size;
+  const platform::CGFloat scale = screen.scale();
+  return size.width * scale == 1125 && size.height * scale == 2436;
+}
+
+}  // namespace
+
+QKFloatBall::QKFloatBall() {
+  const platform::CGRect screen = platform::UIScreen::mainScreen().bounds();
+  setFrame({screen.width() - kBallSide, screen.height() / 3, kBallSide, kBallSide});
+  floatIconView_ = std::make_shared<QKFloatIconView>();
+  floatIconView_->setFrame({17, 12, 30, 30});
+  addSubview(floatIconView_);
+  QKFloatTools::setView(*this, {kBallRadius, kBallRadius}, kFloatCornersOnLeft, true);
+  // The recogniser belongs to the ball: it never outlives it.
+  pan_ = std::make_shared<platform::UIPanGestureRecognizer>([this](platform::UIGestureRecognizer& gesture) {
+    if (auto* pan = dynamic_cast<platform::UIPanGestureRecognizer*>(&gesture)) handleBallPanGestureRecognizer(*pan);
+  });
+  addGestureRecognizer(pan_);
+}
+
+const std::shared_ptr<platform::UITableView>& QKFloatBall::floatTableView() {
+  if (floatTableView_) return floatTableView_;
+  floatTableView_ = std::make_shared<platform::UITableView>(platform::CGRect{}, platform::UITableViewStyle::Grouped);
+  floatTableView_->setEstimatedRowHeight(0.01);
+  floatTableView_->setSeparatorStyle(platform::UITableViewCellSeparatorStyle::None);
+  floatTableView_->setBackgroundColor(platform::UIColor::clearColor());
+  floatTableView_->setScrollEnabled(false);
+  floatTableView_->registerClassForCellReuseIdentifier<QKFloatBallCell>(QKFloatBallCell::kReuseIdentifier);
+  return floatTableView_;
+}
+
+const std::shared_ptr<platform::UIVisualEffectView>& QKFloatBall::visualEffectView() {
+  if (visualEffectView_) return visualEffectView_;
+  visualEffectView_ = std::make_shared<platform::UIVisualEffectView>(platform::UIBlurEffectStyle::Light);
+  if (auto window = floatKeyWindow()) visualEffectView_->setFrame(window->bounds());
+  // The stand-in draws no blur: a frosted grey shows what lies behind dimmed.
+  visualEffectView_->setBackgroundColor(platform::UIColor::colorWithWhite(0.85, 0.75));
+  std::weak_ptr<platform::Object> weak = weak_from_this();
+  auto tap = std::make_shared<platform::UITapGestureRecognizer>([weak](platform::UIGestureRecognizer&) {
+    if (auto self = std::dynamic_pointer_cast<QKFloatBall>(weak.lock())) self->handleEffectTap();
+  });
+  visualEffectView_->addGestureRecognizer(tap);
+  return visualEffectView_;
+}
+
+void QKFloatBall::showData(const Entries& entries, const std::vector<std::string>& keys) {
+  floatData_.clear();
+  for (const auto& key : keys) {
+    auto it = entries.find(key);
+    if (it != entries.end()) floatData_.push_back(it->second);
+  }
+  if (floatData_.empty()) {
+    if (auto* delegate = this->delegate()) delegate->clearFloatBall();
+    return;
+  }
+  auto window = floatKeyWindow();
+  if (!window) return;
+  setHidden(true);
+  auto backdrop = visualEffectView();
+  auto table = floatTableView();
+  backdrop->setAlpha(0);
+  table->setAlpha(0);
+  backdrop->setFrame(window->bounds());
+  window->addSubview(backdrop);
+  window->addSubview(table);
+  table->setFrame(_frameForTableViewWithContainerSize(window->bounds().size, frame()));
+  auto self = sharedAs<QKFloatBall>();
+  table->setDelegate(self);
+  table->setDataSource(self);
+  table->reloadData();
+  platform::UIView::animateWithDuration(_totalAnimationDuration(), 0, platform::UIViewAnimationOptionCurveEaseIn,
+                                        [backdrop, table] {
+                                          backdrop->setAlpha(1);
+                                          table->setAlpha(1);
+                                        });
+}
+
+void QKFloatBall::updateBall(const Entries& entries, const std::vector<std::string>& keys) {
+  floatIconView_->showIconView(entries, keys);
+}
+
+void QKFloatBall::handleEffectTap() {
+  auto backdrop = visualEffectView();
+  auto table = floatTableView();
+  std::weak_ptr<platform::Object> weak = weak_from_this();
+  platform::UIView::animateWithDuration(
+      kCloseDuration, 0, platform::UIViewAnimationOptionCurveEaseIn,
+      [backdrop, table] {
+        backdrop->setAlpha(0);
+        table->setAlpha(0);
+      },
+      [weak, backdrop, table](bool) {
+        if (auto self = std::dynamic_pointer_cast<QKFloatBall>(weak.lock())) self->setHidden(false);
+        backdrop->removeFromSuperview();
+        table->removeFromSuperview();
+      });
+}
+
+void QKFloatBall::handleBallPanGestureRecognizer(platform::UIPanGestureRecognizer& pan) {
+  const platform::CGPoint moved = pan.translationInView(this);
+  platform::CGPoint centre = center();
+  setCenter({centre.x + moved.x, centre.y + moved.y});
+  pan.setTranslation({0, 0}, this);
+  platform::CGRect target = frame();
+  if (pan.state() == platform::UIGestureRecognizerState::Began) {
+    QKFloatTools::setView(*this, {kBallRadius, kBallRadius}, platform::UIRectCornerAllCorners, true);
+    floatIconView_->setFrame({19, 12, 30, 30});
+  }
+  const bool ended = pan.state() == platform::UIGestureRecognizerState::Ended;
+  const platform::CGRect screen = platform::UIScreen::mainScreen().bounds();
+  if (ended) {
+    platform::CGFloat top;
+    if (platform::isStatusBarHidden()) {
+      top = isIphoneXSeries(platform::UIDevice::currentDevice()) ? 44 : 20;
+    } else {
+      top = platform::statusBarFrame().height();
+    }
+    platform::CGFloat bottom = screen.height() - target.height();
+    if (hasFloatTallPanel()) bottom -= 27;
+    if (target.origin.y < top) {
+      target.origin.y = top;
+    } else if (target.origin.y > bottom) {
+      target.origin.y = bottom;
+    }
+    if (target.origin.x >= screen.width() / 2) {
+      target.origin.x = screen.width() - target.width();
+      floatIconView_->setFrame({17, 12, 30, 30});
+    } else {
+      target.origin.x = 0;
+      floatIconView_->setFrame({10, 12, 30, 30});
+    }
+  }
+  const bool right = target.origin.x >= screen.width() / 2;
+  platform::UIView::animateWithDuration(kDockDuration, [this, target, ended, right] {
+    setFrame(target);
+    if (ended)
+      QKFloatTools::setView(*this, {kBallRadius, kBallRadius}, right ? kFloatCornersOnLeft : kFloatCornersOnRight,
+                            true);
+  });
+}
+
+void QKFloatBall::viewWillTransitionToSize(const platform::CGSize& size,
+                                           const platform::UIViewControllerTransitionCoordinator& coordinator) {
+  auto window = floatKeyWindow();
+  const platform::CGSize oldSize = window ? window->frame().size : platform::UIScreen::mainScreen().bounds().size;
+  const platform::CGSize newSize = QKFloatTools::screenSizeWithSize(size);
+  const platform::CGRect ball = _frameForBallWithOrignContainerSize(oldSize, size);
+  const platform::CGRect list = _frameForTableViewWithContainerSize(size, ball);
+  auto backdrop = visualEffectView();
+  auto table = floatTableView();
+  auto apply = [this, ball, list, newSize, backdrop, table] {
+    setFrame(ball);
+    if (backdrop->superview()) backdrop->setFrame({0, 0, newSize.width, newSize.height});
+    if (table->superview()) table->setFrame(list);
+  };
+  std::weak_ptr<platform::Object> weak = weak_from_this();
+  platform::UIView::animateWithDuration(coordinator.transitionDuration(), 0, qk_animationOptionsForCurve(0), apply,
+                                        [weak, ball, list, newSize, backdrop, table](bool finished) {
+                                          if (auto self = std::dynamic_pointer_cast<QKFloatBall>(weak.lock()); self && finished)
+                                            self->setFrame(ball);
+                                          backdrop->setFrame({0, 0, newSize.width, newSize.height});
+                                          table->setFrame(list);
+                                        });
+}
+
+void QKFloatBall::deleteBallCell(QKFloatBallCell& cell) {
+  auto table = floatTableView();
+  auto path = table->indexPathForCell(cell);
+  if (!path || floatData_.empty() || path->section < 0 ||
+      path->section >= static_cast<long>(floatData_.size()))
+    return;
+  const platform::Dictionary entry = floatData_[static_cast<size_t>(path->section)];
+  floatData_.erase(floatData_.begin() + path->section);
+  // One row per section: the row goes with its section, out to the right.
+  table->deleteRowsAtIndexPaths({*path}, platform::UITableViewRowAnimation::Right);
+  auto neid = entry.find("neid");
+  const std::string id = neid != entry.end() ? neid->second.as<std::string>() : std::string();
+  if (auto* delegate = this->delegate()) delegate->updateCache(id);
+}
+
+double QKFloatBall::_totalAnimationDuration() const { return 0.2 + 0.02 * static_cast<double>(floatData_.size()); }
+
+platform::CGRect QKFloatBall::_frameForTableViewWithContainerSize(const platform::CGSize& size,
+                                                                  const platform::CGRect& ballFrame) {
+  const platform::CGSize screen = QKFloatTools::screenSizeWithSize(size);
+  cellHeight_ = kRowHeight;
+  const auto n = static_cast<platform::CGFloat>(floatData_.size());
+  const platform::CGFloat height = kRowHeight * n + kSectionGap * n + kSectionGap;
+  const platform::CGFloat width = 0.66 * screen.width;
+  const platform::CGFloat x = ballFrame.minX() == 0 ? 0 : screen.width - width;
+  platform::CGFloat y = ballFrame.maxY();
+  if (y + height > screen.height) y = (screen.height - height) / 2;
+  return {x, y, width, height};
+}
+
+platform::CGRect QKFloatBall::_frameForBallWithOrignContainerSize(const platform::CGSize& oldSize,
+                                                                  const platform::CGSize& newSize) const {
+  const platform::CGSize to = QKFloatTools::screenSizeWithSize(newSize);
+  const platform::CGRect ball = frame();
+  const platform::CGFloat w = ball.width(), h = ball.height();
+  const platform::CGFloat x = oldSize.width - w != 0 ? (to.width - w) * ball.minX() / (oldSize.width - w) : 0;
+  const platform::CGFloat y = oldSize.height - h != 0 ? (to.height - h) * ball.minY() / (oldSize.height - h) : 0;
+  return {x, y, w, h};
+}
+
+long QKFloatBall::numberOfSectionsInTableView(platform::UITableView&) {
+  return static_cast<long>(floatData_.size());
+}
+
+long QKFloatBall::tableViewNumberOfRowsInSection(platform::UITableView&, long) { return 1; }
+
+std::shared_ptr<platform::UITableViewCell> QKFloatBall::tableViewCellForRowAtIndexPath(
+    platform::UITableView& table, const platform::NSIndexPath& path) {
+  auto cell = std::dynamic_pointer_cast<QKFloatBallCell>(
+      table.dequeueReusableCellWithIdentifier(QKFloatBallCell::kReuseIdentifier, path));
+  if (!cell || path.section < 0 || path.section >= static_cast<long>(floatData_.size())) return cell;
+  const platform::Dictionary& entry = floatData_[static_cast<size_t>(path.section)];
+  auto text = [&](const char* key) {
+    auto it = entry.find(key);
+    return it != entry.end() ? it->second.as<std::string>() : std::string();
+  };
+  cell->titleLabel()->setText(text("name"));
+  const std::string iconName = text("icon");
+  cell->iconImageView()->setImage(platform::UIImage::imageNamed(iconName));
+  cell->setLeft(table.frame().minX() == 0);
+  cell->setCellHeight(cellHeight_);
+  cell->setDelegate(this);
+  return cell;
+}
+
+platform::CGFloat QKFloatBall::tableViewHeightForRowAtIndexPath(platform::UITableView&, const platform::NSIndexPath&) {
+  return cellHeight_;
+}
+
+platform::CGFloat QKFloatBall::tableViewHeightForHeaderInSection(platform::UITableView&, long) { return kSectionGap; }
+
+platform::CGFloat QKFloatBall::tableViewHeightForFooterInSection(platform::UITableView&, long) { return 0.01; }
+
+void QKFloatBall::tableViewWillDisplayCellForRowAtIndexPath(platform::UITableView&, platform::UITableViewCell& cell,
+                                                            const platform::NSIndexPath& path) {
+  platform::CGRect frame = cell.frame();
+  const platform::CGFloat x = frame.origin.x;
+  frame.origin.x = kRowSlideX;
+  cell.setFrame(frame);
+  auto keep = std::dynamic_pointer_cast<platform::UIView>(cell.weak_from_this().lock());
+  platform::UIView::animateWithDuration(0.2 + 0.02 * static_cast<double>(path.section), [keep, x] {
+    if (!keep) return;
+    platform::CGRect back = keep->frame();
+    back.origin.x = x;
+    keep->setFrame(back);
+  });
+}
+
+void QKFloatBall::tableViewDidSelectRowAtIndexPath(platform::UITableView&, const platform::NSIndexPath& path) {
+  if (path.section >= 0 && path.section < static_cast<long>(floatData_.size())) {
+    const platform::Dictionary entry = floatData_[static_cast<size_t>(path.section)];
+    if (auto* delegate = this->delegate()) delegate->floatBallCellDidClick(entry);
+  }
+  handleEffectTap();
+}

@@ -1,0 +1,498 @@
+#include "preview/float/QKPreviewFloatManager.h"
+
+#include <algorithm>
+
+#include "app/config/settings/QKSettingsStore.h"
+#include "app/framework/QKMediator.h"
+#include "files/model/QKFileListModel.h"
+#include "foundation/ui/QKNavigationControllerHelper.h"
+#include "foundation/util/QKCurrentViewController.h"
+#include "foundation/util/QKUserDefaults.h"
+#include "foundation/values/QKLocalizedString.h"
+#include "foundation/values/QKStringHelper.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/UIAlertController.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIBarButtonItem.h"
+#include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UIPanGestureRecognizer.h"
+#include "platform/ui/UIScreen.h"
+#include "platform/ui/UITapGestureRecognizer.h"
+#include "platform/ui/UIWindow.h"
+#include "preview/QKPreviewFloatProtocol.h"
+#include "preview/QKPreviewOnlineViewControllerProtocol.h"
+#include "preview/QKPreviewRequest.h"
+#include "preview/float/QKFloatBallTransition.h"
+#include "ui/screens/QKBaseLoadingViewController.h"
+
+QK_CLASS(QKPreviewFloatManager, platform::Object);
+
+namespace {
+
+std::shared_ptr<platform::UIWindow> floatManagerKeyWindow() {
+  return platform::UIApplication::sharedApplication().keyWindow();
+}
+
+QKPreviewFloatProtocol* floatScreen(const std::shared_ptr<platform::UIViewController>& screen) {
+  return dynamic_cast<QKPreviewFloatProtocol*>(screen.get());
+}
+
+std::string floatText(const platform::Dictionary& record, const char* key) {
+  auto it = record.find(key);
+  if (it == record.end()) return {};
+  if (const std::string* text = it->second.string()) return *text;
+  if (const platform::Number* number = it->second.number()) return qk_safeStringWithAnyValue(number->to<int64_t>());
+  return {};
+}
+
+// The park record as stored: its eight keys, texts only.
+Json storedRecord(const platform::Dictionary& record) {
+  Json out = Json::object();
+  for (const auto& key : QKPreviewFloatManager::parkRecordKeys()) {
+    auto it = record.find(key);
+    if (it != record.end() && it->second.string()) out[key] = *it->second.string();
+  }
+  return out;
+}
+
+platform::Dictionary recordFromStore(const Json& stored) {
+  platform::Dictionary record;
+  if (!stored.is_object()) return record;
+  for (const auto& key : QKPreviewFloatManager::parkRecordKeys()) {
+    auto it = stored.find(key);
+    if (it != stored.end() && it->is_string()) record[key] = it->get<std::string>();
+  }
+  return record;
+}
+
+std::optional<std::string> floatUserId() {
+  auto id = QKSettingsStore::loginUserId();
+  if (!id || id->empty()) return std::nullopt;
+  return id;
+}
+
+// The navigation controller changes screens at once: the ball's animator
+// is handed the change right after, over the controller's view, and the
+// screen that left is taken out again when it is done.
+void runFloatTransition(const std::shared_ptr<platform::UIViewControllerAnimatedTransitioning>& animator,
+                        const std::shared_ptr<platform::UINavigationController>& navigation,
+                        const std::shared_ptr<platform::UIViewController>& from,
+                        const std::shared_ptr<platform::UIViewController>& to) {
+  platform::DispatchQueue::main().async([animator, navigation, from, to] {
+    auto container = navigation->viewIfLoaded();
+    auto fromView = from->viewIfLoaded();
+    auto toView = to->viewIfLoaded();
+    if (!container || !fromView || !toView) return;
+    std::weak_ptr<platform::UINavigationController> weakNavigation = navigation;
+    auto context = std::make_shared<platform::UIViewControllerContextTransitioning>(
+        container, [weakNavigation, from, fromView](bool) {
+          auto navigation = weakNavigation.lock();
+          if (!navigation || navigation->topViewController() != from) fromView->removeFromSuperview();
+        });
+    context->setControllers(from, fromView, to, toView);
+    animator->animateTransition(context);
+  });
+}
+
+}  // namespace
+
+const std::vector<std::string>& QKPreviewFloatManager::parkRecordKeys() {
+  static const std::vector<std::string> keys{"neid", "name", "icon", "path", "path_type", "hash", "rev", "nsid"};
+  return keys;
+}
+
+const std::shared_ptr<QKPreviewFloatManager>& QKPreviewFloatManager::shareInstance() {
+  static const std::shared_ptr<QKPreviewFloatManager> manager = std::make_shared<QKPreviewFloatManager>();
+  return manager;
+}
+
+void QKPreviewFloatManager::setIsHaveFloatBall(bool have) {
+  isHaveFloatBall_ = have;
+  if (have) return;
+  floatControllerCacheKey_.clear();
+  floatControllerCache_.clear();
+  floatInfos_.clear();
+  floatViewController_.reset();
+  tempFloatViewController_.reset();
+  if (floatBall_) clearFloatBall();
+}
+
+void QKPreviewFloatManager::setShowFloatBall(bool show) {
+  showFloatBall_ = show;
+  if (floatArea_) floatArea_->setHighlight(show);
+}
+
+const std::shared_ptr<QKFloatBall>& QKPreviewFloatManager::floatBall() {
+  if (floatBall_) return floatBall_;
+  floatBall_ = std::make_shared<QKFloatBall>();
+  floatBall_->setDelegate(sharedAs<QKPreviewFloatManager>());
+  std::weak_ptr<QKPreviewFloatManager> weak = sharedAs<QKPreviewFloatManager>();
+  floatBall_->addGestureRecognizer(
+      std::make_shared<platform::UITapGestureRecognizer>([weak](platform::UIGestureRecognizer&) {
+        if (auto self = weak.lock()) self->handleFloatBallGesture();
+      }));
+  return floatBall_;
+}
+
+void QKPreviewFloatManager::setFloatDelegete() {
+  auto self = sharedAs<QKPreviewFloatManager>();
+  if (auto navigation = qk_currentNavigationController()) {
+    navigation->setDelegate(self);
+    const auto& pop = navigation->interactivePopGestureRecognizer();
+    auto former = pop->weakDelegate().lock();
+    if (former && former != std::static_pointer_cast<platform::UIGestureRecognizerDelegate>(self))
+      formerPopDelegates_[pop.get()] = former;
+    std::erase_if(formerPopDelegates_, [](const auto& kept) { return kept.second.expired(); });
+    pop->setDelegate(self);
+  }
+  auto top = qk_currentViewController();
+  auto* parkable = floatScreen(top);
+  if (!parkable || parkable->shouldHideDefaultAddButton()) return;
+  std::weak_ptr<QKPreviewFloatManager> weak = self;
+  top->navigationItem()->setRightBarButtonItem(std::make_shared<platform::UIBarButtonItem>(
+      platform::UIImage::imageNamed(kParkImageName), platform::UIBarButtonItemStyle::Plain,
+      [weak](const std::shared_ptr<platform::UIBarButtonItem>&) {
+        if (auto manager = weak.lock()) manager->handleFloatAction();
+      }));
+}
+
+void QKPreviewFloatManager::handleFloatAction() { addToFloatBallWithViewController(nullptr); }
+
+platform::Dictionary QKPreviewFloatManager::_getCurrentPreviewFloatConfig(
+    const std::shared_ptr<platform::UIViewController>& screen) const {
+  auto* parkable = floatScreen(screen);
+  return parkable ? parkable->previewFloatConfig() : platform::Dictionary{};
+}
+
+std::string QKPreviewFloatManager::parkedId(const std::shared_ptr<platform::UIViewController>& screen) const {
+  return floatText(_getCurrentPreviewFloatConfig(screen), "neid");
+}
+
+bool QKPreviewFloatManager::isParked(const std::string& neid) const {
+  return !neid.empty() && std::find(floatControllerCacheKey_.begin(), floatControllerCacheKey_.end(), neid) !=
+                              floatControllerCacheKey_.end();
+}
+
+void QKPreviewFloatManager::showFullAlert() {
+  auto top = qk_currentViewController();
+  if (!top) return;
+  auto alert = platform::UIAlertController::alertControllerWithTitle("", QKUnity::getLocalizedString(std::string(kFullMessageKey)),
+                                                                     platform::UIAlertControllerStyle::Alert);
+  std::weak_ptr<QKPreviewFloatManager> weak = sharedAs<QKPreviewFloatManager>();
+  alert->addAction(platform::UIAlertAction::actionWithTitle(
+      QKUnity::getLocalizedString(std::string(kDetermineKey)), platform::UIAlertActionStyle::Default,
+      [weak](const std::shared_ptr<platform::UIAlertAction>&) {
+        if (auto self = weak.lock()) self->handleFloatBallGesture();
+      }));
+  top->presentViewController(alert, true);
+}
+
+void QKPreviewFloatManager::showBallInWindow() {
+  auto window = floatManagerKeyWindow();
+  auto ball = floatBall();
+  ball->setAlpha(1);
+  if (window) window->addSubview(ball);
+  ball->updateBall(floatControllerCache_, floatControllerCacheKey_);
+}
+
+void QKPreviewFloatManager::park(const platform::Dictionary& record,
+                                 const std::shared_ptr<platform::UIViewController>& screen) {
+  const std::string neid = floatText(record, "neid");
+  platform::Dictionary entry = record;
+  entry.erase(kControllerKey);
+  floatInfos_.push_back(entry);
+  if (cacheViewController_ && screen) entry[kControllerKey] = screen;
+  floatControllerCache_[neid] = entry;
+  floatControllerCacheKey_.push_back(neid);
+  showBallInWindow();
+  persist();
+}
+
+void QKPreviewFloatManager::addToFloatBallWithViewController(std::shared_ptr<platform::UIViewController> screen) {
+  if (!screen) screen = qk_currentViewController();
+  if (floatControllerCacheKey_.size() >= kMaxFloatCount) return showFullAlert();
+  if (!screen) return;
+  tempFloatViewController_ = screen;
+  const platform::Dictionary record = _getCurrentPreviewFloatConfig(screen);
+  const std::string neid = floatText(record, "neid");
+  auto navigation = screen->navigationController();
+  if (neid.empty() || isParked(neid)) {
+    tempFloatViewController_.reset();
+    if (navigation) navigation->popViewControllerAnimated(true);
+    return;
+  }
+  floatViewController_ = screen;
+  park(record, screen);
+  tempFloatViewController_.reset();
+  if (navigation) navigation->popViewControllerAnimated(true);
+}
+
+void QKPreviewFloatManager::beginFloatBall() {
+  if (isHaveFloatBall_) return;
+  if (!floatControllerCacheKey_.empty()) {
+    showBallInWindow();
+    return;
+  }
+  floatInfos_.clear();
+  isHaveFloatBall_ = true;
+  auto userId = floatUserId();
+  if (!userId) return;
+  auto store = QKUserDefaults::qk_dictionaryForKey(kStoreKey);
+  if (!store || !store->is_object()) return;
+  auto list = store->find(*userId);
+  if (list == store->end() || !list->is_array()) return;
+  for (const auto& stored : *list) {
+    platform::Dictionary record = recordFromStore(stored);
+    const std::string neid = floatText(record, "neid");
+    // A damaged or repeated entry is passed over; the rest still come back.
+    if (neid.empty() || isParked(neid) || floatControllerCacheKey_.size() >= kMaxFloatCount) continue;
+    floatInfos_.push_back(record);
+    floatControllerCacheKey_.push_back(neid);
+    floatControllerCache_[neid] = record;
+  }
+  if (floatControllerCacheKey_.empty()) return;
+  showBallInWindow();
+}
+
+void QKPreviewFloatManager::handleFloatBallGesture() {
+  floatBall()->showData(floatControllerCache_, floatControllerCacheKey_);
+}
+
+void QKPreviewFloatManager::clearFloatBall() {
+  if (!floatBall_) return;
+  auto ball = floatBall_;
+  ball->handleEffectTap();
+  ball->removeFromSuperview();
+  floatBall_.reset();
+}
+
+void QKPreviewFloatManager::viewWillTransitionToSize(const platform::CGSize& size,
+                                                     const platform::UIViewControllerTransitionCoordinator& coordinator) {
+  if (isHaveFloatBall_) floatBall()->viewWillTransitionToSize(size, coordinator);
+}
+
+void QKPreviewFloatManager::bringFloatBallToFront() {
+  auto window = floatManagerKeyWindow();
+  auto ball = floatBall();
+  if (window && ball->superview().get() == window.get()) window->addSubview(ball);
+}
+
+void QKPreviewFloatManager::floatBallCellDidClick(const platform::Dictionary& entry) {
+  const std::string neid = floatText(entry, "neid");
+  auto kept = entry.find(kControllerKey);
+  floatViewController_ =
+      kept != entry.end() ? kept->second.as<std::shared_ptr<platform::UIViewController>>() : nullptr;
+  if (floatViewController_ && cacheViewController_) {
+    // The page is asked for again: a right withdrawn meanwhile shows.
+    if (auto* loading = dynamic_cast<QKBaseLoadingViewController*>(floatViewController_.get()))
+      loading->didPreviewReload();
+  } else {
+    auto viewer = std::dynamic_pointer_cast<platform::UIViewController>(
+        QKMediator::sharedInstance().serviceWithProtocolString("QKPreviewOnlineViewControllerProtocol"));
+    auto* online = dynamic_cast<QKPreviewOnlineViewControllerProtocol*>(viewer.get());
+    if (!viewer || !online) {
+      floatViewController_.reset();
+      return;
+    }
+    for (const auto& record : floatInfos_) {
+      if (floatText(record, "neid") != neid) continue;
+      auto file = QKFileListModel::fileListModelWithDictionary(storedRecord(record));
+      online->setPreviewRequest(QKPreviewRequest::previewRequestWithPreviewFileModel(file));
+      break;
+    }
+    viewer->setHidesBottomBarWhenPushed(true);
+    floatViewController_ = viewer;
+    platform::Dictionary replaced = entry;
+    replaced.erase(kControllerKey);
+    if (cacheViewController_) replaced[kControllerKey] = viewer;
+    if (isParked(neid)) floatControllerCache_[neid] = replaced;
+  }
+  auto top = qk_currentViewController();
+  auto navigation = qk_currentNavigationController();
+  if (floatScreen(top) && isParked(parkedId(top)) && navigation && top != floatViewController_) {
+    auto stack = navigation->viewControllers();
+    auto at = std::find(stack.begin(), stack.end(), top);
+    // Only a screen of the stack has a place to take; another is pushed.
+    if (at != stack.end() && !floatViewController_->parentViewController()) {
+      *at = floatViewController_;
+      navigation->setViewControllers(stack, true);
+      return;
+    }
+  }
+  if (!floatViewController_ || floatViewController_->parentViewController()) return;
+  QKMediator::sharedInstance().navigator().pushServiceWithAnimated(floatViewController_, true, true);
+  // A top screen shown outside any stack leaves no stack to push onto: the
+  // preview comes in a stack of its own over it.
+  if (!floatViewController_->parentViewController() && top && !top->presentedViewController()) {
+    top->presentViewController(std::make_shared<platform::UINavigationController>(floatViewController_), true);
+  }
+}
+
+void QKPreviewFloatManager::updateCache(const std::string& neid) {
+  if (!isParked(neid)) return;
+  floatControllerCacheKey_.erase(std::find(floatControllerCacheKey_.begin(), floatControllerCacheKey_.end(), neid));
+  floatControllerCache_.erase(neid);
+  std::erase_if(floatInfos_, [&](const platform::Dictionary& record) { return floatText(record, "neid") == neid; });
+  persist();
+  if (floatControllerCacheKey_.empty()) {
+    clearFloatBall();
+    return;
+  }
+  floatBall()->updateBall(floatControllerCache_, floatControllerCacheKey_);
+}
+
+void QKPreviewFloatManager::persist() const {
+  auto userId = floatUserId();
+  if (!userId) return;  // no one to keep it for: it stays in memory
+  Json store = QKUserDefaults::qk_dictionaryForKey(kStoreKey).value_or(Json::object());
+  if (!store.is_object()) store = Json::object();
+  Json list = Json::array();
+  for (const auto& record : floatInfos_) list.push_back(storedRecord(record));
+  store[*userId] = std::move(list);
+  (void)QKUserDefaults::qk_setDictionary(store, kStoreKey);
+}
+
+void QKPreviewFloatManager::navigationControllerWillShowViewController(platform::UINavigationController& navigation,
+                                                                       platform::UIViewController& screen, bool) {
+  auto shown = std::dynamic_pointer_cast<platform::UIViewController>(screen.weak_from_this().lock());
+  const std::string neid = parkedId(shown);
+  if (!isParked(neid)) return;
+  auto entry = floatControllerCache_.find(neid);
+  if (entry == floatControllerCache_.end()) return;
+  auto kept = entry->second.find(kControllerKey);
+  auto controller = kept != entry->second.end() ? kept->second.as<std::shared_ptr<platform::UIViewController>>()
+                                                : nullptr;
+  if (!controller || controller == shown || controller->parentViewController()) return;
+  auto stack = navigation.viewControllers();
+  auto at = std::find(stack.begin(), stack.end(), shown);
+  if (at == stack.end()) return;
+  *at = controller;
+  if (auto* loading = dynamic_cast<QKBaseLoadingViewController*>(controller.get())) loading->didPreviewReload();
+  navigation.setViewControllers(stack, true);
+}
+
+void QKPreviewFloatManager::navigationControllerDidShowViewController(platform::UINavigationController& navigation,
+                                                                     platform::UIViewController& screen, bool) {
+  // The navigation controller's own delegate, whose place this takes, held
+  // the swipe to what the shown screen allows (a player, an editor).
+  auto* helper = dynamic_cast<QKPopHelerProtocol*>(&screen);
+  navigation.interactivePopGestureRecognizer()->setEnabled(helper ? helper->canSlideToPop().value_or(true) : true);
+}
+
+std::shared_ptr<platform::UIViewControllerAnimatedTransitioning>
+QKPreviewFloatManager::navigationControllerAnimationControllerForOperation(
+    platform::UINavigationController& navigation, platform::UINavigationControllerOperation operation,
+    platform::UIViewController& from, platform::UIViewController& to) {
+  if (!floatViewController_) return nullptr;
+  std::shared_ptr<QKFloatBallTransition> animator;
+  if (operation == platform::UINavigationControllerOperation::Push && &to == floatViewController_.get()) {
+    animator = std::make_shared<QKTransitionPush>();
+  } else if (operation == platform::UINavigationControllerOperation::Pop && &from == floatViewController_.get()) {
+    animator = std::make_shared<QKTransitionPop>();
+  }
+  if (!animator) return nullptr;
+  auto nav = std::dynamic_pointer_cast<platform::UINavigationController>(navigation.weak_from_this().lock());
+  auto fromController = std::dynamic_pointer_cast<platform::UIViewController>(from.weak_from_this().lock());
+  auto toController = std::dynamic_pointer_cast<platform::UIViewController>(to.weak_from_this().lock());
+  if (nav && fromController && toController) runFloatTransition(animator, nav, fromController, toController);
+  return animator;
+}
+
+bool QKPreviewFloatManager::gestureRecognizerShouldBegin(platform::UIGestureRecognizer& gesture) {
+  auto navigation = qk_currentNavigationController();
+  if (!navigation || navigation->viewControllers().size() < 2) return false;
+  // A screen that holds its back swipe (editing) keeps holding it.
+  if (auto former = formerPopDelegates_.find(&gesture); former != formerPopDelegates_.end()) {
+    if (auto delegate = former->second.lock(); delegate && !delegate->gestureRecognizerShouldBegin(gesture))
+      return false;
+  }
+  beginScreenEdgePanBack(gesture);
+  return true;
+}
+
+void QKPreviewFloatManager::beginScreenEdgePanBack(platform::UIGestureRecognizer& gesture) {
+  // Every swipe starts unlit: an old release never parks a new screen.
+  setShowFloatBall(false);
+  auto top = qk_currentViewController();
+  const std::string neid = parkedId(top);
+  if (!floatScreen(top) || neid.empty() || isParked(neid)) return;
+  edgePan_ = std::dynamic_pointer_cast<platform::UIGestureRecognizer>(gesture.weak_from_this().lock());
+  if (!link_) {
+    std::weak_ptr<QKPreviewFloatManager> weak = sharedAs<QKPreviewFloatManager>();
+    link_ = platform::CADisplayLink::displayLinkWithBlock([weak](platform::CADisplayLink&) {
+      if (auto self = weak.lock()) self->panBack();
+    });
+    link_->addToRunLoop();
+  }
+  const platform::CGRect screen = platform::UIScreen::mainScreen().bounds();
+  if (!floatArea_) {
+    floatArea_ = std::make_shared<QKFloatAreaView>(
+        platform::CGRect{screen.width(), screen.height(), QKFloatAreaView::kSide, QKFloatAreaView::kSide});
+    floatArea_->setFloatAreaStyle(0);
+  }
+  if (auto window = floatManagerKeyWindow()) window->addSubview(floatArea_);
+  tempFloatViewController_ = top;
+}
+
+void QKPreviewFloatManager::panBack() {
+  auto pan = std::dynamic_pointer_cast<platform::UIPanGestureRecognizer>(edgePan_.lock());
+  auto window = floatManagerKeyWindow();
+  const platform::CGRect screen = platform::UIScreen::mainScreen().bounds();
+  const platform::CGFloat W = screen.width(), H = screen.height(), side = QKFloatAreaView::kSide;
+  const auto state = pan ? pan->state() : platform::UIGestureRecognizerState::Possible;
+  if (state == platform::UIGestureRecognizerState::Changed && floatArea_) {
+    const platform::CGFloat t = 1.2 * pan->translationInView(window.get()).x;
+    floatArea_->setFrame({std::max(W - t, W - side), std::max(H - t, H - side), side, side});
+    floatArea_->setFloatAreaStyle(floatControllerCacheKey_.size() >= kMaxFloatCount ? 1 : 0);
+    const platform::CGPoint p = floatArea_->convertPointFromView(pan->locationInView(window.get()), window.get());
+    if (p.x > 0 && p.y > 0) {
+      if (showFloatBall_) return;
+      const double dx = side - p.x, dy = side - p.y;
+      if (dx * dx + dy * dy <= side * side) {
+        setShowFloatBall(true);
+        platform::AudioServicesPlaySystemSound(kDropSoundID);
+      }
+    } else if (showFloatBall_) {
+      setShowFloatBall(false);
+    }
+    return;
+  }
+  if (state != platform::UIGestureRecognizerState::Possible) return;
+  if (link_) {
+    link_->invalidate();
+    link_.reset();
+  }
+  edgePan_.reset();
+  auto area = floatArea_;
+  if (!area) return;
+  std::weak_ptr<QKPreviewFloatManager> weak = sharedAs<QKPreviewFloatManager>();
+  platform::UIView::animateWithDuration(
+      0.5, [area, W, H, side] { area->setFrame({W, H, side, side}); },
+      [weak, area](bool) {
+        auto self = weak.lock();
+        area->removeFromSuperview();
+        if (!self) return;
+        if (self->floatArea_ == area) self->floatArea_.reset();
+        auto screen = std::exchange(self->tempFloatViewController_, nullptr);
+        if (!self->showFloatBall_) return;
+        if (self->floatControllerCacheKey_.size() >= kMaxFloatCount) return self->showFullAlert();
+        const platform::Dictionary record = self->_getCurrentPreviewFloatConfig(screen);
+        const std::string neid = floatText(record, "neid");
+        if (neid.empty() || self->isParked(neid)) return;
+        // The swipe has popped the screen itself, with the platform's animation.
+        self->park(record, screen);
+      });
+}
+
+void QKPreviewFloatManager::resetForTesting() {
+  setIsHaveFloatBall(false);
+  cacheViewController_ = true;
+  showFloatBall_ = false;
+  if (link_) link_->invalidate();
+  link_.reset();
+  if (floatArea_) floatArea_->removeFromSuperview();
+  floatArea_.reset();
+  edgePan_.reset();
+}
