@@ -126,6 +126,31 @@ std::shared_ptr<QKFileExchangeTaskApproveUid> QKFileExchangeTaskApproveUid::mode
   return uid;
 }
 
+std::shared_ptr<QKFileExchangeTaskSender> QKFileExchangeTaskSender::modelWithDictionary(
+    const Json& dictionary) {
+  if (!dictionary.is_object()) return nullptr;
+  auto party = std::make_shared<QKFileExchangeTaskSender>();
+  party->username = textOf(dictionary, "username");
+  party->slug = textOf(dictionary, "slug");
+  party->use_threshold = textOf(dictionary, "use_threshold");
+  party->email = textOf(dictionary, "email");
+  party->cloud_quota = textOf(dictionary, "cloud_quota");
+  return party;
+}
+
+std::shared_ptr<QKFileExchangeTaskApproveInfo> QKFileExchangeTaskApproveInfo::modelWithDictionary(
+    const Json& dictionary) {
+  if (!dictionary.is_object()) return nullptr;
+  auto info = std::make_shared<QKFileExchangeTaskApproveInfo>();
+  info->createName = textOf(dictionary, "create_name");
+  info->path = textOf(dictionary, "path");
+  for (const Json& item : listOf(dictionary, "approve_uids")) {
+    if (auto uid = QKFileExchangeTaskApproveUid::modelWithDictionary(item))
+      info->approveUids.push_back(uid);
+  }
+  return info;
+}
+
 std::shared_ptr<QKFileExchangeTask> QKFileExchangeTask::modelWithDictionary(
     const Json& dictionary) {
   if (!dictionary.is_object()) return nullptr;
@@ -134,11 +159,28 @@ std::shared_ptr<QKFileExchangeTask> QKFileExchangeTask::modelWithDictionary(
   task->serialNumber = textOf(dictionary, "serialNumber");
   task->type = textOf(dictionary, "type");
   task->status = textOf(dictionary, "status");
+  task->elseStatus = textOf(dictionary, "elseStatus");
   task->exchangeContent = textOf(dictionary, "exchangeContent");
+  task->sendPath = textOf(dictionary, "sendPath");
   task->receivePath = textOf(dictionary, "receivePath");
   task->senderNamespace = static_cast<uint64_t>(qk_integerValueForKey(dictionary, "sendNamespace"));
+  task->filenum = textOf(dictionary, "filenum");
+  task->mtime = textOf(dictionary, "mtime");
+  task->ctime = textOf(dictionary, "ctime");
+  task->channelName = textOf(dictionary, "channelName");
+  task->mode = static_cast<uint64_t>(qk_integerValueForKey(dictionary, "mode"));
   task->snapshotNeid = textOf(dictionary, "snapshotNeid");
   task->snapshotNsid = textOf(dictionary, "snapshotNsid");
+  task->antivirusStatus =
+      static_cast<uint64_t>(qk_integerValueForKey(dictionary, "antivirusStatus"));
+  task->dlpStatus = static_cast<uint64_t>(qk_integerValueForKey(dictionary, "dlpStatus"));
+  // A null party or policy leaves the field empty.
+  if (const Json* sender = qk_dictionaryValueForKey(dictionary, "sender"))
+    task->taskSender = QKFileExchangeTaskSender::modelWithDictionary(*sender);
+  if (const Json* receiver = qk_dictionaryValueForKey(dictionary, "receiver"))
+    task->taskReceiver = QKFileExchangeTaskSender::modelWithDictionary(*receiver);
+  if (const Json* policy = qk_dictionaryValueForKey(dictionary, "approvePolicy"))
+    task->taskApproveInfo = QKFileExchangeTaskApproveInfo::modelWithDictionary(*policy);
   task->attributes = dictionary;
   return task;
 }

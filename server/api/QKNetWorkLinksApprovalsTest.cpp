@@ -82,7 +82,7 @@ class QKNetWorkLinksApprovalsTest : public qktest::FacadeWireTest {
                       json::array({exchangeTask("S01", "01", "Demo", "Bob", "2"),
                                    exchangeTask("S02", "02", "Bob", "Demo", "3"),
                                    exchangeTask("S03", "03", "Bob", "Carol", "2"),
-                                   exchangeTask("S04", "12", "Demo", "Bob", "failed")}));
+                                   exchangeTask("S04", "12", "Demo", "Bob", "4")}));
     server().setState("exchange_folders",
                       {{"f1", json::array({{{"path", "/a"}}, {{"path", "/b"}}, {{"path", "/c"}}})}});
     server().setState("exchange_receivers", json::array({{{"name", "Bob"}}, {{"name", "Carol"}}}));

@@ -34,7 +34,7 @@ class ApprovalsWireTest : public qktest::RequestWireTest {
     server().setState("exchange_tasks", json::array({task("S01", "01", "Demo", "Bob", "2", true),
                                                      task("S02", "02", "Bob", "Demo", "3"),
                                                      task("S03", "03", "Bob", "Carol", "2"),
-                                                     task("S04", "12", "Demo", "Bob", "failed")}));
+                                                     task("S04", "12", "Demo", "Bob", "4")}));
     server().setState("exchange_next", 10);
     server().setState("exchange_folders", {{"f1", json::array({"a", "b", "c"})}});
     server().setState("exchange_receivers", json::array({{{"name", "Bob"}}, {{"name", "Carol"}}}));
