@@ -55,7 +55,7 @@ QKExchangeTaskListTableViewCell::QKExchangeTaskListTableViewCell(platform::UITab
   elseStatusLabel_ = exchangeRowLabel(13, kExchangeRowGrey);
   elseStatusLabel_->setHidden(true);
   fileNumLabel_ = exchangeRowLabel(13, kExchangeRowGrey);
-  fileNumLabel_->setTextAlignment(platform::NSTextAlignment::Left);
+  fileNumLabel_->setTextAlignment(platform::NSTextAlignment::kLeft);
   moreButton_ = platform::UIButton::buttonWithType(platform::UIButtonType::Custom);
   qk_setNormalImage(*moreButton_, platform::UIImage::imageNamed("qk_filelist_more"));
   moreButton_->addAction(
@@ -93,7 +93,7 @@ void QKExchangeTaskListTableViewCell::updateCellWithObj(const platform::ObjectPt
   sendLabel_->setText(QKUnity::getLocalizedString(received ? "From" : "To") +
                       exchangePartyName(*task, received ? task->taskSender : task->taskReceiver));
   timingImageView_->setHidden(task->mode == 1);
-  modifytimeLabel_->setText(formatedTimeOfTimeString(task->mtime).value_or(""));
+  modifytimeLabel_->setText(QKUtil::formatedTimeOfTimeString(task->mtime).value_or(""));
 
   std::optional<std::string> line;
   bool red = false;
@@ -113,7 +113,7 @@ void QKExchangeTaskListTableViewCell::updateCellWithObj(const platform::ObjectPt
   elseStatusLabel_->setHidden(!line);
   modifytimeLabel_->setHidden(line.has_value());
   elseStatusLabel_->setText(line.value_or(""));
-  elseStatusLabel_->setTextColor(red ? platform::UIColor::redColor() : qk_colorWithRGB(kExchangeRowGrey));
+  elseStatusLabel_->setTextColor(red ? platform::UIColor::colorWithRed(1.0, 59.0 / 255, 48.0 / 255) : qk_colorWithRGB(kExchangeRowGrey));
 
   const long count = QKExchangeHelper::numberOf(task->filenum);
   fileNumLabel_->setHidden(count < 2);

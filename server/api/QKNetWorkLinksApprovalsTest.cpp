@@ -492,7 +492,7 @@ TEST_P(QKNetWorkLinksApprovalsTest, EveryExchangeOperationAgainstTheServer) {
            "exchange.timer.cancel", {{"send_id", "ch1"}, {"neid", "n1"}, {"nsid", "5"}}, {}}},
       {"retrying a failed send: the task id ends the path",
        [](QKNetWork& f, FacadeCalls& c) { f.exchangeTaskSendRetry("12", "1", reply(c, "status")); },
-       "reply \"1\"", qktest::FacadeSent{"exchange.task.send_retry", {{"account_id", "1"}}, {}}},
+       "reply \"0\"", qktest::FacadeSent{"exchange.task.send_retry", {{"account_id", "1"}}, {}}},
       {"deleting three tasks, one without serial number: the two, in order",
        [task](QKNetWork& f, FacadeCalls& c) {
          f.exchangeTasksBatchDelete("0", {task("S04"), task(nullptr), task("S01")},

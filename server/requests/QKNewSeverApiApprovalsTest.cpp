@@ -288,7 +288,7 @@ TEST_P(ApprovalsWireTest, EveryApprovalAndExchangeRequest) {
       {"retry a failed send",
        wirePlain([](auto& api, auto c) { api.exchangeTaskSendRetry("12", "1", c); },
                  wireKey("status")),
-       "POST", "/v2/exchange/task/send_retry/12", P{{"account_id", "1"}}, "1"},
+       "POST", "/v2/exchange/task/send_retry/12", P{{"account_id", "1"}}, "0"},
       {"retry without a task id",
        wirePlain([](auto& api, auto c) { api.exchangeTaskSendRetry(std::nullopt, "1", c); },
                  wireKey("status")),

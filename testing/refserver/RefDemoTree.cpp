@@ -558,13 +558,13 @@ void refSeedDemoTree(RefServer& server) {
                   {"channel_name", "Projects to Bob"}, {"send_id", "ch-bob"}, {"neid", snapshot},
                   {"nsid", "1"}, {"timed", false}};
     };
-    json tasks = json::array({task("S20260101", "Demo", "Bob", "Projects", "snap-projects", "3", "2", "0", 3, 0),
-                              task("S20260102", "Demo", "Bob", "Photos", "snap-photos", "4", "0", "4", 2, 10 * minute),
-                              task("S20260103", "Demo", "Bob", "Plan.docx", "snap-report", "1", "0", "17", 1, 20 * minute),
-                              task("S20260104", "Bob", "Demo", "Report.pdf", "snap-report", "3", "0", "0", 1, 30 * minute),
+    json tasks = json::array({task("S20260106", "Alice", "Demo", "Budget", "snap-empty", "3", "4", "0", 0, 50 * minute),
                               task("S20260105", "Bob", "Demo", "Photos", "snap-photos", "3", "1", "0", 2, 40 * minute),
-                              task("S20260106", "Alice", "Demo", "Budget", "snap-empty", "3", "4", "0", 0, 50 * minute)});
-    tasks[2]["timed"] = true;
+                              task("S20260104", "Bob", "Demo", "Report.pdf", "snap-report", "3", "0", "0", 1, 30 * minute),
+                              task("S20260103", "Demo", "Bob", "Plan.docx", "snap-report", "1", "0", "17", 1, 20 * minute),
+                              task("S20260102", "Demo", "Bob", "Photos", "snap-photos", "4", "0", "4", 2, 10 * minute),
+                              task("S20260101", "Demo", "Bob", "Projects", "snap-projects", "3", "2", "0", 3, 0)});
+    tasks[3]["timed"] = true;
     server.setState("exchange_tasks", tasks);
     server.setState("exchange_next", 20260200);
     server.setState("exchange_receivers",

@@ -491,7 +491,9 @@ json shownTask(const json& task, const std::string& type) {
   shown["id"] = exchangeText(task, "task_id");
   shown["serialNumber"] = exchangeText(task, "serial_number");
   shown["type"] = received ? "1" : "0";
-  shown["status"] = received ? exchangeText(task, "receive_status", "0") : exchangeText(task, "status", "0");
+  // A task stored with one state shows it in both lists.
+  const std::string state = exchangeText(task, "status", "0");
+  shown["status"] = received ? exchangeText(task, "receive_status", state.c_str()) : state;
   shown["elseStatus"] =
       received ? exchangeText(task, "receive_else_status", "0") : exchangeText(task, "else_status", "0");
   shown["exchangeContent"] = exchangeText(task, "exchange_content");
@@ -587,8 +589,6 @@ void addExchangeEndpoints(std::vector<RefEndpoint>& table) {
                 matching.push_back(task);
               }
             }
-            // Newest first, as the lists show them.
-            std::reverse(matching.begin(), matching.end());
             const size_t size = number(call, "page_size");
             const size_t page = std::max<size_t>(1, number(call, "page"));
             const json shown = slice(matching, (page - 1) * size, size);
