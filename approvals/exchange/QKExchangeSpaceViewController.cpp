@@ -299,6 +299,9 @@ const std::shared_ptr<QKDropdownButton>& QKExchangeSpaceViewController::dropDown
           config->itemTitleSelectedColor = platform::UIColor::blackColor();
         });
     dropDownButton_->setBackgroundColor(platform::UIColor::whiteColor());
+    // The filter button opens it; the strip only anchors the menu.
+    dropDownButton_->titleLabel()->setHidden(true);
+    dropDownButton_->arrowImageView()->setHidden(true);
     std::weak_ptr<QKExchangeSpaceViewController> weak = sharedAs<QKExchangeSpaceViewController>();
     dropDownButton_->setDismissMenuBlock([weak](unsigned long index, const auto&) {
       if (auto self = weak.lock()) self->handleDropdownSelectedIndex(index);
@@ -323,11 +326,12 @@ const std::shared_ptr<platform::UIView>& QKExchangeSpaceViewController::headerVi
     line->setBackgroundColor(qk_colorWithRGB(0xE8EBEF));
     line->setFrame({0, kHeaderHeight - 0.5, width, 0.5});
     headerView_->addSubview(line);
+    // The top 44 lie under the floating switch.
     const double searchTop = 56;
     const double searchHeight = kHeaderHeight - searchTop - 12 - 15;
-    searchButton_->setFrame({16, searchTop - 15, width - 16 - 16 - 30 - 16, searchHeight});
-    stateSelectButton_->setFrame({width - 16 - 30, searchTop - 15 + (searchHeight - 30) / 2, 30, 30});
-    dropBackgroundView_->setFrame({0, kHeaderHeight - 12 - 15 + 12, width, 15});
+    searchButton_->setFrame({16, searchTop, width - 16 - 16 - 30 - 16, searchHeight});
+    stateSelectButton_->setFrame({width - 16 - 30, searchTop + (searchHeight - 30) / 2, 30, 30});
+    dropBackgroundView_->setFrame({0, searchTop + searchHeight + 12, width, 15});
     dropDownButton_->setFrame({0, 0, width, 15});
   }
   return headerView_;

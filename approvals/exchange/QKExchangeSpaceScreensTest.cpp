@@ -1,0 +1,408 @@
+#include "approvals/exchange/QKExchangeSpaceViewController.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "account/session/QKLoginModel.h"
+#include "app/framework/QKMAppDelegate.h"
+#include "app/framework/QKMServiceManager.h"
+#include "app/framework/QKMediator.h"
+#include "approvals/exchange/QKExchangeHelper.h"
+#include "approvals/exchange/QKExchangeTaskListTableViewCell.h"
+#include "files/model/QKFileListModel.h"
+#include "files/service/QKFileMoveViewControllerProtocol.h"
+#include "foundation/values/QKLocalizedString.h"
+#include "platform/runtime/ClassBuilder.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIApplicationDriver.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UIViewSnapshot.h"
+#include "platform/ui/UIWindow.h"
+#include "testing/AlertTesting.h"
+#include "testing/Edition.h"
+#include "testing/RunLoop.h"
+#include "testing/UITestSupport.h"
+#include "testing/facade/FacadeWireTest.h"
+#include "testing/refserver/RefDemoTree.h"
+#include "ui/screens/QKHUDHelper.h"
+
+namespace exchange_space_screens_test {
+std::vector<std::string>& openedScreens() {
+  static std::vector<std::string> names;
+  return names;
+}
+}  // namespace exchange_space_screens_test
+
+// The folder picker in save mode: records what it was given and, when told,
+// finishes as the real one does after its copy.
+class ExchangeSpaceMoveDouble : public platform::UIViewController, public virtual QKFileMoveViewControllerProtocol {
+  QK_OBJECT(ExchangeSpaceMoveDouble)
+
+ public:
+  static std::shared_ptr<ExchangeSpaceMoveDouble>& last() {
+    static std::shared_ptr<ExchangeSpaceMoveDouble> picker;
+    return picker;
+  }
+  ExchangeSpaceMoveDouble() = default;
+  std::string currentVersion() const override { return "Default"; }
+  long moveAction() const override { return action_; }
+  void setMoveAction(long action) override { action_ = action; }
+  const FileRecords& targetFileModels() const override { return files_; }
+  void setTargetFileModels(FileRecords files) override { files_ = std::move(files); }
+  const std::shared_ptr<QKFileListModel>& destinationFileModel() const override { return folder_; }
+  void setDestinationFileModel(std::shared_ptr<QKFileListModel> folder) override { folder_ = std::move(folder); }
+  const std::optional<std::string>& exchangeTaskId() const override { return taskId_; }
+  void setExchangeTaskId(std::optional<std::string> id) override { taskId_ = std::move(id); }
+  const std::optional<std::string>& exchangeSpace() const override { return space_; }
+  void setExchangeSpace(std::optional<std::string> space) override { space_ = std::move(space); }
+  bool isLockedIfSetDestination() const override { return false; }
+  void setLockedIfSetDestination(bool) override {}
+  const std::optional<std::string>& targetFileLocalPath() const override { return localPath_; }
+  void setTargetFileLocalPath(std::optional<std::string> path) override { localPath_ = std::move(path); }
+  const std::vector<std::string>& targetFileLocalPathArray() const override { return localPaths_; }
+  void setTargetFileLocalPathArray(std::vector<std::string> paths) override { localPaths_ = std::move(paths); }
+  void setDidCancelBlock(std::function<void()>) override {}
+  void setDidDismissAfterFinishActionBlock(std::function<void(long)> block) override { finished_ = std::move(block); }
+  void viewDidLoad() override {
+    platform::UIViewController::viewDidLoad();
+    last() = sharedAs<ExchangeSpaceMoveDouble>();
+  }
+  void finish() {
+    if (finished_) finished_(action_);
+  }
+
+ private:
+  long action_ = 0;
+  FileRecords files_;
+  std::shared_ptr<QKFileListModel> folder_;
+  std::optional<std::string> taskId_, space_, localPath_;
+  std::vector<std::string> localPaths_;
+  std::function<void(long)> finished_;
+};
+QK_CLASS(ExchangeSpaceMoveDouble, platform::UIViewController, QKFileMoveViewControllerProtocol);
+
+namespace exchange_space_screens_test {
+namespace {
+
+using Json = nlohmann::json;
+using Screen = QKExchangeSpaceViewController;
+
+std::string text(const char* key) { return QKUnity::getLocalizedString(std::string(key)); }
+std::string pictureNamed(const std::string& name) { return ::testing::TempDir() + "/" + name + ".png"; }
+
+class QKExchangeSpaceScreensTest : public qktest::FacadeWireTest {
+ protected:
+  qktest::EditionScope edition_{"VersionPrivate"};
+
+  void SetUp() override {
+    FacadeWireTest::SetUp();
+    openedScreens().clear();
+    platform::UIApplicationDriver::becomeActive();
+    savedDelegate_ = platform::UIApplication::sharedApplication().delegate();
+    delegate_ = std::make_shared<QKMAppDelegate>();
+    delegate_->setWindow(std::make_shared<platform::UIWindow>());
+    platform::UIApplication::sharedApplication().setDelegate(delegate_);
+    QKHUDHelper::resetToastRecordForTesting();
+    qktest::refSeedDemoTree(server());
+    savedUser_ = QKLoginModel::shardStance().userName;
+    QKLoginModel::shardStance().userName = "Demo";
+    bind("QKFileMoveViewControllerProtocol", "ExchangeSpaceMoveDouble");
+    ExchangeSpaceMoveDouble::last().reset();
+  }
+
+  void TearDown() override {
+    if (delegate_->window()) delegate_->window()->setRootViewController(nullptr);
+    platform::UIApplication::sharedApplication().setDelegate(savedDelegate_);
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      QKMServiceManager::sharedManager().rebindServiceForTesting(platform::Runtime::protocolNamed(it->first),
+                                                                 platform::Runtime::classNamed(it->second));
+    }
+    QKLoginModel::shardStance().userName = savedUser_;
+    ExchangeSpaceMoveDouble::last().reset();
+    FacadeWireTest::TearDown();
+  }
+
+  void bind(const std::string& protocol, const char* cls) {
+    auto bound = platform::Runtime::protocolNamed(protocol);
+    ASSERT_TRUE(bound) << protocol;
+    const auto before = QKMServiceManager::sharedManager().implClassNameForProtocolName(protocol);
+    saved_.emplace_back(protocol, before.value_or("QKMediatorObject"));
+    QKMServiceManager::sharedManager().rebindServiceForTesting(bound, platform::Runtime::classNamed(cls));
+  }
+
+  // The space as the home screen's exchange button opens it.
+  std::shared_ptr<Screen> openSpace() {
+    auto screen = std::dynamic_pointer_cast<Screen>(
+        QKMediator::sharedInstance().serviceWithProtocolString("QKExchangeSpaceViewControllerProtocol"));
+    if (!screen) return nullptr;
+    navigation_ = std::make_shared<platform::UINavigationController>(screen);
+    auto window = delegate_->window();
+    window->setRootViewController(navigation_);
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+    if (!qktest::pumpUntil([&] { return !screen->fileExchangeTasks().empty(); })) return nullptr;
+    return screen;
+  }
+
+  std::vector<qktest::RefRequest> listRequests() { return server().requestsTo("/v2/exchange/tasks/list"); }
+
+  std::vector<std::string> shownNames(Screen& screen) {
+    std::vector<std::string> names;
+    for (const auto& task : screen.fileExchangeTasks()) names.push_back(task->exchangeContent.value_or("?"));
+    return names;
+  }
+
+  std::shared_ptr<QKExchangeTaskListTableViewCell> row(Screen& screen, long index) {
+    return std::dynamic_pointer_cast<QKExchangeTaskListTableViewCell>(
+        screen.tableView()->cellForRowAtIndexPath(platform::NSIndexPath::indexPathForRow(index, 0)));
+  }
+
+  void picture(const std::string& name) {
+    delegate_->window()->layoutIfNeeded();
+    EXPECT_EQ(platform::writeViewPNG(*delegate_->window(), pictureNamed(name), 2), std::nullopt);
+  }
+
+  // Picks the filter entry titled so, as a person would: the filter button,
+  // then the row of the drop-down.
+  void chooseFilter(Screen& screen, const std::string& title) {
+    ASSERT_TRUE(qktest::tap(screen.stateSelectButton()));
+    ASSERT_TRUE(qktest::pumpUntil([&] { return screen.dropDownButton()->isExpended(); }));
+    picture("exchange-filter-menu");
+    const auto& items = screen.items();
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (items[i]->title != title) continue;
+      ASSERT_TRUE(qktest::tapRow(*screen.dropDownButton()->tableView(),
+                                 platform::NSIndexPath::indexPathForRow(static_cast<long>(i), 0)));
+      return;
+    }
+    FAIL() << "no filter " << title;
+  }
+
+  std::shared_ptr<QKMAppDelegate> delegate_;
+  std::shared_ptr<platform::UIApplicationDelegate> savedDelegate_;
+  std::shared_ptr<platform::UINavigationController> navigation_;
+  std::vector<std::pair<std::string, std::string>> saved_;
+  std::optional<std::string> savedUser_;
+};
+
+TEST_P(QKExchangeSpaceScreensTest, OpeningShowsTheSentListOfAllStatesWithOneRequest) {
+  auto screen = openSpace();
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(shownNames(*screen), (std::vector<std::string>{"Plan.docx", "Photos", "Projects"}));
+  const auto sent = listRequests();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].parameter("type"), "0");
+  EXPECT_EQ(sent[0].parameter("sender"), "Demo");
+  EXPECT_EQ(sent[0].parameter("receiver"), "");
+  EXPECT_EQ(sent[0].parameter("status"), "");
+  EXPECT_EQ(sent[0].parameter("page"), "1");
+  EXPECT_EQ(sent[0].parameter("page_size"), "20");
+  EXPECT_EQ(screen->navigationItem()->title(), text("Exchange"));
+  EXPECT_EQ(screen->segmentedControl()->titles(),
+            (std::vector<std::string>{text("SendExchange"), text("ReceiveExchange")}));
+  EXPECT_EQ(screen->dropDownButton()->items().front()->title, text("All States"));
+
+  // The rows: the approval-waiting send shows its time and the schedule
+  // icon (a timed exchange); the failed one its reason in red.
+  auto plan = row(*screen, 0);
+  ASSERT_TRUE(plan);
+  EXPECT_EQ(plan->nameLabel()->text(), "Plan.docx");
+  EXPECT_EQ(plan->sendLabel()->text(), text("To") + "Bob");
+  EXPECT_FALSE(plan->modifytimeLabel()->isHidden());
+  EXPECT_TRUE(plan->elseStatusLabel()->isHidden());
+  EXPECT_FALSE(plan->timingImageView()->isHidden());
+  EXPECT_TRUE(plan->fileNumLabel()->isHidden());
+  auto photos = row(*screen, 1);
+  ASSERT_TRUE(photos);
+  EXPECT_TRUE(photos->modifytimeLabel()->isHidden());
+  EXPECT_EQ(photos->elseStatusLabel()->text(), text("Server connection failed"));
+  EXPECT_TRUE(photos->timingImageView()->isHidden());
+  EXPECT_EQ(photos->fileNumLabel()->text(), QKUnity::stringWithObjectFormat(text("total %@ items"), "2"));
+  picture("exchange-sent");
+}
+
+TEST_P(QKExchangeSpaceScreensTest, TheFilterAsksItsStateAndTheReceivedListStartsOverAtAllStates) {
+  auto screen = openSpace();
+  ASSERT_TRUE(screen);
+  // The sent filter's fixed order after "All States".
+  std::vector<std::string> titles;
+  for (const auto& item : screen->items()) titles.push_back(item->title);
+  EXPECT_EQ(titles, (std::vector<std::string>{text("All States"), text("To approve"), text("Waiting to send"),
+                                              text("Sending"), text("Send Success"), text("No sending"),
+                                              text("Send Failed"), text("Security scanning")}));
+  chooseFilter(*screen, text("Send Failed"));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return shownNames(*screen) == std::vector<std::string>{"Photos"}; }));
+  EXPECT_EQ(listRequests().back().parameter("status"), "4");
+  EXPECT_EQ(screen->currentExchangeState(), 4);
+  picture("exchange-filter-failed");
+
+  // Switching lists resets the filter to the received list's all-states.
+  screen->segmentedControl()->setSelectedIndex(1, false);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return screen->exchangeSpaceType() == 1 && shownNames(*screen).size() == 3; }));
+  EXPECT_EQ(screen->currentExchangeState(), QKExchangeHelper::kReceiveAllStates);
+  const auto last = listRequests().back();
+  EXPECT_EQ(last.parameter("type"), "1");
+  EXPECT_EQ(last.parameter("status"), "");
+  EXPECT_EQ(last.parameter("receiver"), "Demo");
+  EXPECT_EQ(last.parameter("sender"), "");
+  EXPECT_EQ(shownNames(*screen), (std::vector<std::string>{"Budget", "Photos", "Report.pdf"}));
+  auto budget = row(*screen, 0);
+  ASSERT_TRUE(budget);
+  EXPECT_EQ(budget->sendLabel()->text(), text("From") + "Alice");
+  EXPECT_EQ(budget->elseStatusLabel()->text(), text("Abnormal termination"));
+  picture("exchange-received");
+}
+
+TEST_P(QKExchangeSpaceScreensTest, RetryAFailedSendFromTheFilteredList) {
+  auto screen = openSpace();
+  ASSERT_TRUE(screen);
+  chooseFilter(*screen, text("Send Failed"));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return shownNames(*screen) == std::vector<std::string>{"Photos"}; }));
+  auto failed = row(*screen, 0);
+  ASSERT_TRUE(failed);
+  // Its swipe: delete and retry, each 80 wide.
+  ASSERT_TRUE(qktest::fireGesture(failed->swipePanRecognizer(), std::nullopt, {{-60, 0}}));
+  ASSERT_EQ(failed->rightButtons().size(), 2u);
+  EXPECT_EQ(failed->rightButtons()[1]->titleForState(platform::UIControlStateNormal), text("exchangeRetry"));
+  EXPECT_EQ(failed->rightButtons()[0]->frame().width(), 80);
+  ASSERT_TRUE(qktest::tap(failed->rightButtons()[1]));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return QKHUDHelper::lastToastMessage() == text("Retry successful"); }));
+  const auto retried = server().requestsTo("/v2/exchange/task/send_retry/S20260102");
+  ASSERT_EQ(retried.size(), 1u);
+  EXPECT_EQ(retried[0].parameter("account_id"), login().accountId.value_or(""));
+  // The list is asked again and the task left the failed state.
+  ASSERT_TRUE(qktest::pumpUntil([&] { return screen->fileExchangeTasks().empty(); }));
+}
+
+TEST_P(QKExchangeSpaceScreensTest, ARefusedActionShowsTheServersMessage) {
+  auto screen = openSpace();
+  ASSERT_TRUE(screen);
+  // The retry of a send that did not fail is refused.
+  screen->_retryExchangeTasks({screen->fileExchangeTasks().front()});
+  ASSERT_TRUE(qktest::pumpUntil([&] { return QKHUDHelper::lastToastMessage().has_value(); }));
+  EXPECT_EQ(QKHUDHelper::lastToastMessage(), "Only a failed send can be retried.");
+  // A delete of a task gone meanwhile.
+  QKHUDHelper::resetToastRecordForTesting();
+  server().setState("exchange_tasks", Json::array());
+  screen->_deleteExchangeTasks({screen->fileExchangeTasks().front()});
+  ASSERT_TRUE(qktest::chooseAlertAction(1));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return QKHUDHelper::lastToastMessage().has_value(); }));
+  EXPECT_NE(QKHUDHelper::lastToastMessage(), text("MixShare_toast_delete_successfully"));
+  EXPECT_EQ(shownNames(*screen).size(), 3u);  // the list stays as it was
+}
+
+TEST_P(QKExchangeSpaceScreensTest, SelectionModeEnablesOnlyWhatTheSelectionAllows) {
+  auto screen = openSpace();
+  ASSERT_TRUE(screen);
+  screen->setSelecting(true);
+  ASSERT_TRUE(screen->isEditing());
+  auto table = screen->selectableTableView();
+  // Two sent tasks, one failed: delete yes, retry no.
+  ASSERT_TRUE(qktest::tapRow(*table, platform::NSIndexPath::indexPathForRow(0, 0)));
+  ASSERT_TRUE(qktest::tapRow(*table, platform::NSIndexPath::indexPathForRow(1, 0)));
+  auto items = screen->bottomBarItems();
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0]->type, QKBottomToolBarItemTypeExchangeRetry);
+  EXPECT_FALSE(items[0]->enable);
+  EXPECT_TRUE(items[1]->enable);
+  // The failed one alone: retry yes.
+  ASSERT_TRUE(qktest::tapRow(*table, platform::NSIndexPath::indexPathForRow(0, 0)));
+  items = screen->bottomBarItems();
+  EXPECT_TRUE(items[0]->enable);
+  EXPECT_EQ(screen->navigationItem()->title(), QKUnity::stringWithObjectFormat(text("Select%@ items"), "1"));
+  EXPECT_FALSE(screen->searchButton()->isUserInteractionEnabled());
+  picture("exchange-selecting");
+
+  // Delete two: cancelling sends nothing; confirming sends both serials.
+  ASSERT_TRUE(qktest::tapRow(*table, platform::NSIndexPath::indexPathForRow(2, 0)));
+  screen->bottomToolBarTapItem(*screen->bottomToolBar(), screen->bottomBarItems()[1], 1);
+  ASSERT_TRUE(qktest::presentedAlertController());
+  ASSERT_TRUE(qktest::chooseAlertAction(0));
+  EXPECT_TRUE(server().requestsTo("/v2/exchange/tasks/batch_delete").empty());
+  EXPECT_FALSE(screen->isEditing());
+  screen->_deleteExchangeTasks({screen->fileExchangeTasks()[1], screen->fileExchangeTasks()[2]});
+  ASSERT_TRUE(qktest::chooseAlertAction(1));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return shownNames(*screen) == std::vector<std::string>{"Plan.docx"}; }));
+  const auto deleted = server().requestsTo("/v2/exchange/tasks/batch_delete");
+  ASSERT_EQ(deleted.size(), 1u);
+  EXPECT_EQ(deleted[0].parameter("serial_number"), "S20260102,S20260101");
+  EXPECT_EQ(deleted[0].parameter("type"), "0");
+  EXPECT_EQ(QKHUDHelper::lastToastMessage(), text("MixShare_toast_delete_successfully"));
+}
+
+TEST_P(QKExchangeSpaceScreensTest, SaveAReceivedTaskThroughThePickerAndItsStateChanges) {
+  auto screen = openSpace();
+  ASSERT_TRUE(screen);
+  screen->segmentedControl()->setSelectedIndex(1, false);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return shownNames(*screen).front() == "Budget"; }));
+  // Photos (state 1, transfer failed): delete and save on its swipe.
+  auto photos = row(*screen, 1);
+  ASSERT_TRUE(photos);
+  EXPECT_EQ(photos->elseStatusLabel()->text(), text("Insufficient space for receiving path"));
+  ASSERT_TRUE(qktest::fireGesture(photos->swipePanRecognizer(), std::nullopt, {{-60, 0}}));
+  ASSERT_EQ(photos->rightButtons().size(), 2u);
+  EXPECT_EQ(photos->rightButtons()[1]->titleForState(platform::UIControlStateNormal), text("exchangeSave"));
+  ASSERT_TRUE(qktest::tap(photos->rightButtons()[1]));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return ExchangeSpaceMoveDouble::last() != nullptr; }));
+  auto picker = ExchangeSpaceMoveDouble::last();
+  EXPECT_EQ(picker->moveAction(), QKFileMoveViewControllerProtocol::kExchangeSaveAction);
+  EXPECT_EQ(picker->exchangeTaskId(), "20260105");
+  EXPECT_EQ(picker->exchangeSpace(), "self");  // raw, not localized
+  ASSERT_EQ(picker->targetFileModels().size(), 2u);
+  const auto listed = server().requestsTo("/v2/metadata_page/datahalvex");
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].parameter("page"), "1");
+  EXPECT_EQ(listed[0].parameter("page_size"), "20");
+  // The picker's copy saved the task; closing it reloads the list.
+  server().updateState("exchange_tasks", [](Json& tasks) {
+    for (auto& task : tasks) {
+      if (task["serial_number"] == "S20260105") task["receive_status"] = "2";
+    }
+    return Json();
+  });
+  picker->finish();
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    auto again = row(*screen, 1);
+    return again && again->elseStatusLabel()->text().starts_with(text("Has been saved to"));
+  }));
+}
+
+TEST_P(QKExchangeSpaceScreensTest, AnEmptySnapshotIsNotSavedAndAFailedListingSaysWhy) {
+  auto screen = openSpace();
+  ASSERT_TRUE(screen);
+  auto budget = QKFileExchangeTask::modelWithDictionary(
+      {{"id", "1"}, {"type", "1"}, {"status", "0"}, {"snapshotNeid", "snap-empty"}, {"snapshotNsid", "1"}});
+  screen->_archiveExchangeTasks({budget});
+  ASSERT_TRUE(qktest::pumpUntil([&] { return QKHUDHelper::lastToastMessage() == "空文件夹无法转存!"; }));
+  EXPECT_FALSE(ExchangeSpaceMoveDouble::last());
+
+  QKHUDHelper::resetToastRecordForTesting();
+  server().injectFault("/v2/metadata_page/datahalvex",
+                       qktest::RefFault::withStatus(500, qktest::RefFault::Body::ServiceError));
+  screen->_archiveExchangeTasks({budget});
+  ASSERT_TRUE(qktest::pumpUntil([&] { return QKHUDHelper::lastToastMessage().has_value(); }));
+  EXPECT_NE(QKHUDHelper::lastToastMessage(), "空文件夹无法转存!");
+  EXPECT_FALSE(ExchangeSpaceMoveDouble::last());
+}
+
+TEST_P(QKExchangeSpaceScreensTest, OnlyTheNewestListReplyApplies) {
+  auto screen = openSpace();
+  ASSERT_TRUE(screen);
+  // The filter and the switch change before the first reply lands.
+  screen->requestLatestTasks();
+  screen->segmentedControl()->setSelectedIndex(1, false);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return shownNames(*screen).size() == 3 && screen->exchangeSpaceType() == 1; }));
+  qktest::pumpFor(std::chrono::milliseconds(200));
+  EXPECT_EQ(shownNames(*screen), (std::vector<std::string>{"Budget", "Photos", "Report.pdf"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Private, QKExchangeSpaceScreensTest, testing::Values(qktest::RefEdition::Private),
+                         qktest::editionTestName);
+
+}  // namespace
+}  // namespace exchange_space_screens_test
