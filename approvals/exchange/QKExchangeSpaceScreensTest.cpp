@@ -10,7 +10,12 @@
 #include "app/framework/QKMAppDelegate.h"
 #include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
+#include "app/framework/QKMediatorObject.h"
+#include "approvals/exchange/QKExchangDetailViewController.h"
+#include "approvals/exchange/QKExchangeFileListViewController.h"
 #include "approvals/exchange/QKExchangeHelper.h"
+#include "preview/QKPreviewRequest.h"
+#include "preview/QKPreviewServiceProtocol.h"
 #include "approvals/exchange/QKExchangeTaskListTableViewCell.h"
 #include "files/model/QKFileListModel.h"
 #include "files/service/QKFileMoveViewControllerProtocol.h"
@@ -86,6 +91,24 @@ class ExchangeSpaceMoveDouble : public platform::UIViewController, public virtua
 };
 QK_CLASS(ExchangeSpaceMoveDouble, platform::UIViewController, QKFileMoveViewControllerProtocol);
 
+// The preview service: records what it was asked to show.
+class ExchangeSpacePreviewDouble : public QKMediatorObject, public virtual QKPreviewServiceProtocol {
+  QK_OBJECT(ExchangeSpacePreviewDouble)
+
+ public:
+  std::string currentVersion() const override { return "Default"; }
+  void previewFileWithRequest(const std::shared_ptr<QKPreviewRequest>& request, Completion completion) override {
+    exchange_space_screens_test::openedScreens().push_back(
+        std::string(request->fromExchange ? "exchange preview " : "preview ") +
+        (request->fileModel ? request->fileModel->fileName.value_or("?") : ""));
+    auto response = std::make_shared<QKPreviewResponse>();
+    response->isSucceed = true;
+    if (completion) completion(response);
+  }
+  bool isOneTypeOfImageWithFileModel(const File&) override { return false; }
+};
+QK_CLASS(ExchangeSpacePreviewDouble, QKMediatorObject, QKPreviewServiceProtocol);
+
 namespace exchange_space_screens_test {
 namespace {
 
@@ -112,6 +135,7 @@ class QKExchangeSpaceScreensTest : public qktest::FacadeWireTest {
     savedUser_ = QKLoginModel::shardStance().userName;
     QKLoginModel::shardStance().userName = "Demo";
     bind("QKFileMoveViewControllerProtocol", "ExchangeSpaceMoveDouble");
+    bind("QKPreviewServiceProtocol", "ExchangeSpacePreviewDouble");
     ExchangeSpaceMoveDouble::last().reset();
   }
 
@@ -399,6 +423,101 @@ TEST_P(QKExchangeSpaceScreensTest, OnlyTheNewestListReplyApplies) {
   ASSERT_TRUE(qktest::pumpUntil([&] { return shownNames(*screen).size() == 3 && screen->exchangeSpaceType() == 1; }));
   qktest::pumpFor(std::chrono::milliseconds(200));
   EXPECT_EQ(shownNames(*screen), (std::vector<std::string>{"Budget", "Photos", "Report.pdf"}));
+}
+
+TEST_P(QKExchangeSpaceScreensTest, ADetailItsContentASubFolderAndAFilePreview) {
+  auto screen = openSpace();
+  ASSERT_TRUE(screen);
+  // The first project send: sent, three items, nothing to retry.
+  ASSERT_TRUE(qktest::tapRow(*screen->tableView(), platform::NSIndexPath::indexPathForRow(2, 0)));
+  std::shared_ptr<QKExchangDetailViewController> detail;
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    detail = std::dynamic_pointer_cast<QKExchangDetailViewController>(navigation_->topViewController());
+    return detail != nullptr;
+  }));
+  EXPECT_EQ(server().requestsTo("/v2/exchange/task/0/S20260101").size(), 1u);
+  delegate_->window()->layoutIfNeeded();
+  EXPECT_EQ(detail->title(), text("Details of exchange sending"));
+  ASSERT_EQ(detail->taskInformations().size(), 4u);
+  EXPECT_EQ(detail->ownerCell()->titleLabel()->text(), "To Bob");
+  EXPECT_EQ(detail->statusCell()->contentLabel()->text(), text("Send Success"));
+  EXPECT_FALSE(detail->statusCell()->showRetryButton());
+  EXPECT_EQ(detail->fromPathCell()->contentLabel()->text(), text("self") + "/Projects/Projects");
+  EXPECT_EQ(detail->sequenceNumberCell()->contentLabel()->text(), "S20260101");
+  EXPECT_EQ(detail->directoryCell()->titleLabel()->text(),
+            text("Exchange content") + " (" + QKUnity::stringWithObjectFormat(text("Totally %@ items"), "3") + ")");
+  // No reason row for a sent task that succeeded.
+  for (const auto& row : detail->taskInformations()[1]) EXPECT_NE(row, detail->failureReasonCell());
+  picture("exchange-detail");
+
+  // The content row lists the snapshot; the photos folder opens its own list.
+  ASSERT_TRUE(qktest::tapRow(*detail->tableView(), platform::NSIndexPath::indexPathForRow(0, 3)));
+  std::shared_ptr<QKExchangeFileListViewController> content;
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    content = std::dynamic_pointer_cast<QKExchangeFileListViewController>(navigation_->topViewController());
+    return content != nullptr;
+  }));
+  EXPECT_EQ(content->title(), "Projects");
+  ASSERT_EQ(content->exchangeFiles().size(), 3u);
+  const auto listed = server().requestsTo("/v2/metadata_page/datahalvex");
+  ASSERT_FALSE(listed.empty());
+  EXPECT_EQ(listed.back().parameter("page"), "1");
+  EXPECT_EQ(listed.back().parameter("page_size"), "20");
+  delegate_->window()->layoutIfNeeded();
+  picture("exchange-content");
+  ASSERT_TRUE(qktest::tapRow(*content->tableView(), platform::NSIndexPath::indexPathForRow(0, 0)));
+  std::shared_ptr<QKExchangeFileListViewController> photos;
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    photos = std::dynamic_pointer_cast<QKExchangeFileListViewController>(navigation_->topViewController());
+    return photos && photos != content;
+  }));
+  EXPECT_EQ(photos->title(), "Photos");
+  ASSERT_EQ(photos->exchangeFiles().size(), 2u);
+  // A file previews in the exchange mode.
+  ASSERT_TRUE(qktest::tapRow(*photos->tableView(), platform::NSIndexPath::indexPathForRow(0, 0)));
+  EXPECT_EQ(openedScreens(), (std::vector<std::string>{"exchange preview /Projects/Photos/Harbour.png"}));
+}
+
+TEST_P(QKExchangeSpaceScreensTest, ADetailRetriesAFailedSendAndRefillsEveryRow) {
+  auto screen = openSpace();
+  ASSERT_TRUE(screen);
+  ASSERT_TRUE(qktest::tapRow(*screen->tableView(), platform::NSIndexPath::indexPathForRow(1, 0)));
+  std::shared_ptr<QKExchangDetailViewController> detail;
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    detail = std::dynamic_pointer_cast<QKExchangDetailViewController>(navigation_->topViewController());
+    return detail != nullptr;
+  }));
+  delegate_->window()->layoutIfNeeded();
+  EXPECT_EQ(detail->statusCell()->contentLabel()->text(), text("Send Failed"));
+  ASSERT_TRUE(detail->statusCell()->showRetryButton());
+  EXPECT_EQ(detail->failureReasonCell()->contentLabel()->text(), text("Server connection failed"));
+  picture("exchange-detail-failed");
+  ASSERT_TRUE(qktest::tap(detail->statusCell()->retryButton()));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return detail->statusCell()->contentLabel()->text() == text("Security scanning"); }));
+  EXPECT_FALSE(detail->statusCell()->showRetryButton());
+  // The reason row left with the failure; the fresh rows hold the fresh task.
+  for (const auto& row : detail->taskInformations()[1]) EXPECT_NE(row, detail->failureReasonCell());
+  EXPECT_EQ(detail->sequenceNumberCell()->contentLabel()->text(), "S20260102");
+}
+
+TEST_P(QKExchangeSpaceScreensTest, AFailedContentListingSaysWhyAndOpensNothing) {
+  auto task = QKFileExchangeTask::modelWithDictionary({{"type", "0"}, {"status", "3"}, {"serialNumber", "S1"},
+                                                       {"snapshotNeid", "snap-projects"}, {"snapshotNsid", "1"},
+                                                       {"exchangeContent", "Projects"}});
+  auto detail = std::dynamic_pointer_cast<QKExchangDetailViewController>(
+      QKMediator::sharedInstance().serviceWithProtocolString("QKExchangDetailViewControllerProtocol"));
+  ASSERT_TRUE(detail);
+  detail->setFileExchangeTask(task);
+  navigation_ = std::make_shared<platform::UINavigationController>(detail);
+  delegate_->window()->setRootViewController(navigation_);
+  delegate_->window()->makeKeyAndVisible();
+  delegate_->window()->layoutIfNeeded();
+  server().injectFault("/v2/metadata_page/datahalvex",
+                       qktest::RefFault::withStatus(500, qktest::RefFault::Body::ServiceError));
+  detail->openContent();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return QKHUDHelper::lastToastMessage().has_value(); }));
+  qktest::pumpFor(std::chrono::milliseconds(100));
+  EXPECT_EQ(navigation_->topViewController(), detail);
 }
 
 INSTANTIATE_TEST_SUITE_P(Private, QKExchangeSpaceScreensTest, testing::Values(qktest::RefEdition::Private),

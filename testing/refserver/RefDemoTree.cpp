@@ -551,7 +551,7 @@ void refSeedDemoTree(RefServer& server) {
       return json{{"serial_number", serial}, {"task_id", std::string(serial).substr(1)},
                   {"sender", sender}, {"receiver", receiver}, {"status", status},
                   {"receive_status", receiveStatus}, {"else_status", elseStatus},
-                  {"receive_else_status", std::string(receiveStatus) == "1" ? "6" : "0"},
+                  {"receive_else_status", std::string(receiveStatus) == "1" ? "6" : std::string(receiveStatus) == "0" ? "1" : "0"},
                   {"exchange_content", content}, {"exchange_path", std::string("/Projects/") + content},
                   {"receive_path", "/Inbox"}, {"send_namespace", 1}, {"filenum", std::to_string(files)},
                   {"ctime", std::to_string(base + at)}, {"mtime", std::to_string(base + at + minute)},
