@@ -92,8 +92,8 @@ std::shared_ptr<QKExchangeMultiLineCell> QKExchangDetailViewController::madeMult
     slot->setDelegate(sharedAs<QKExchangDetailViewController>());
     slot->setHideStatusIcon(true);
     slot->setHideActionButton(true);
-    slot->setupCellWithTitle(detailText(titleKey) + suffix, content);
     slot->updateSubviewsSize();
+    slot->setupCellWithTitle(detailText(titleKey) + suffix, content);
   }
   return slot;
 }
@@ -226,7 +226,6 @@ void QKExchangDetailViewController::assembleCells() {
   // The state row follows the task at every assembly.
   auto status = statusCell();
   const auto shown = detailStateOf(send, state);
-  status->setupCellWithTitle(detailText("Exchange States") + ":", shown ? detailText(shown->key) : std::string());
   status->setStatusIcon(shown ? platform::UIImage::imageNamed(shown->icon) : nullptr);
   status->setShowRetryButton(false);
   const auto type = static_cast<unsigned long>(QKExchangeHelper::numberOf(task.type));
@@ -243,6 +242,7 @@ void QKExchangDetailViewController::assembleCells() {
     });
   }
   status->updateSubviewsSize();
+  status->setupCellWithTitle(detailText("Exchange States") + ":", shown ? detailText(shown->key) : std::string());
 
   taskInformations_.push_back({ownerCell()});
   std::vector<Row> facts{spacer(), status};

@@ -155,13 +155,9 @@ void QKExchangeMultiLineCell::updateSubviewsSize() {
   const CGFloat width =
       platform::UIScreen::mainScreen().bounds().width() - 15 - (hideStatusIcon_ ? 0 : 18) - 15 -
       (showRetryButton_ ? 12 + retryButton_->sizeThatFits({200, 20}).width + 15 : 0);
+  // Lines are measured at the width the text is set at: callers size first.
   auto frame = contentLabel_->frame();
-  if (frame.width() == width) return;
-  contentLabel_->setFrame({frame.origin.x, frame.origin.y, std::max<CGFloat>(0, width), 20});
-  // Lines are measured at the width the text is set at.
-  const std::string text = contentLabel_->text();
-  contentLabel_->setText(std::string());
-  contentLabel_->setText(text);
+  contentLabel_->setFrame({frame.origin.x, frame.origin.y, std::max<CGFloat>(0, width), frame.height()});
 }
 
 double QKExchangeMultiLineCell::cellHeight() const {

@@ -519,6 +519,7 @@ void refSeedDemoTree(RefServer& server) {
     auto entryOf = [&](const char* path) {
       json entry = files.contains(path) ? files[path] : json::object();
       entry["path"] = path;
+      entry["localModifyTime"] = "2026-01-01T09:30:00+0800";
       return entry;
     };
     const json approver = {{"id", "10003"}, {"name", "Bob"}, {"email", "bob@example.com"}, {"color", "#E59A1B"}};
