@@ -14,6 +14,11 @@
 #include "approvals/exchange/QKExchangDetailViewController.h"
 #include "approvals/exchange/QKExchangeFileListViewController.h"
 #include "approvals/exchange/QKExchangeHelper.h"
+#include "approvals/exchange/QKFileExchangeController.h"
+#include "approvals/popup/QKApprovalCommitView.h"
+#include "app/framework/QKMNavigator.h"
+#include "server/api/QKNetWork.h"
+#include "ui/widgets/QKOptionsController.h"
 #include "preview/QKPreviewRequest.h"
 #include "preview/QKPreviewServiceProtocol.h"
 #include "approvals/exchange/QKExchangeTaskListTableViewCell.h"
@@ -519,6 +524,185 @@ TEST_P(QKExchangeSpaceScreensTest, AFailedContentListingSaysWhyAndOpensNothing) 
   qktest::pumpFor(std::chrono::milliseconds(100));
   EXPECT_EQ(navigation_->topViewController(), detail);
 }
+
+// The launch as the Files tab makes it: by class name, for the entries of
+// the demo's projects folder.
+class QKFileExchangeLaunchScreensTest : public QKExchangeSpaceScreensTest {
+ protected:
+  std::shared_ptr<QKFileListModel> demoFile(const std::string& path) {
+    const Json meta = server().state("files")[path];
+    auto file = std::make_shared<QKFileListModel>();
+    file->fileName = path;
+    file->filePath = path;
+    file->neid = meta.value("neid", "");
+    file->nsid = std::string("1");
+    file->pathType = std::optional<std::string>(meta.value("path_type", "ent"));
+    return file;
+  }
+
+  std::shared_ptr<QKFileExchange> menusOf(const std::string& path) {
+    std::shared_ptr<QKFileExchange> found;
+    bool done = false;
+    QKNetWork::shardstance()->expandedMenusWithPath(
+        path, "n", "1", "1", [&](bool, bool, bool, std::shared_ptr<QKFileExchange> exchange, const auto&) {
+          found = exchange;
+          done = true;
+        });
+    qktest::pumpUntil([&] { return done; });
+    return found;
+  }
+
+  std::shared_ptr<QKFileExchangeController> presentLaunch(const std::vector<std::shared_ptr<QKFileListModel>>& files,
+                                                          long type) {
+    root_ = std::make_shared<platform::UIViewController>();
+    navigation_ = std::make_shared<platform::UINavigationController>(root_);
+    delegate_->window()->setRootViewController(navigation_);
+    delegate_->window()->makeKeyAndVisible();
+    auto cls = platform::Runtime::classNamed("QKFileExchangeController");
+    if (!cls) return nullptr;
+    auto controller = cls->instantiate();
+    platform::Runtime::perform(controller, "initWith:", menusOf("/Projects"));
+    platform::Runtime::perform(controller, "setFileModels:", files);
+    platform::Runtime::perform(controller, "setFileExchangeType:", type);
+    QKMNavigator::sharedInstance().presentServiceWithAnimated(controller, true);
+    auto launch = std::dynamic_pointer_cast<QKFileExchangeController>(controller);
+    if (!qktest::pumpUntil([&] { return launch && launch->isViewLoaded() && launch->view()->window(); })) return nullptr;
+    delegate_->window()->layoutIfNeeded();
+    return launch;
+  }
+
+  // Taps the channel row and confirms the channel at that index.
+  void pickChannel(QKFileExchangeController& launch, unsigned long index) {
+    ASSERT_TRUE(qktest::tapRow(*launch.tableView(), platform::NSIndexPath::indexPathForRow(0, 0)));
+    std::shared_ptr<QKOptionsController> options;
+    ASSERT_TRUE(qktest::pumpUntil([&] {
+      auto top = launch.navigationController() ? launch.navigationController()->topViewController() : nullptr;
+      options = std::dynamic_pointer_cast<QKOptionsController>(top);
+      return options != nullptr;
+    }));
+    options->itemGroup()->setIndexOfSelectedItem(index);
+    options->confirmButtonTaped();
+    ASSERT_TRUE(qktest::pumpUntil([&] { return launch.currentFileExchangeDetail() != nullptr; }));
+  }
+
+  std::shared_ptr<QKApprovalCommitView> popupShown() const {
+    for (const auto& view : delegate_->window()->subviews()) {
+      if (auto popup = std::dynamic_pointer_cast<QKApprovalCommitView>(view)) return popup;
+    }
+    return nullptr;
+  }
+
+  static void tapSend(QKFileExchangeController& launch) {
+    auto item = launch.createBarButtonItem();
+    ASSERT_TRUE(item->isEnabled());
+    item->action()(item);
+  }
+
+  std::shared_ptr<platform::UIViewController> root_;
+};
+
+TEST_P(QKFileExchangeLaunchScreensTest, TwoFilesThroughAnApprovingChannelEndInTheSentList) {
+  auto launch = presentLaunch({demoFile("/Projects/Plan.docx"), demoFile("/Projects/Roadmap.pdf")}, 0);
+  ASSERT_TRUE(launch);
+  EXPECT_EQ(launch->title(), text("Set configuration"));
+  // Two channels: nothing chosen, nothing to send yet.
+  EXPECT_EQ(launch->currentFileExchangeDetailArray().size(), 2u);
+  EXPECT_FALSE(launch->createBarButtonItem()->isEnabled());
+  EXPECT_EQ(launch->channelCell()->content(), text("please choose"));
+  picture("exchange-launch-manual");
+  pickChannel(*launch, 1);
+  EXPECT_TRUE(launch->createBarButtonItem()->isEnabled());
+  delegate_->window()->layoutIfNeeded();
+  EXPECT_EQ(launch->channelCell()->content(), "Audited exchange");
+  tapSend(*launch);
+  std::shared_ptr<QKApprovalCommitView> popup;
+  ASSERT_TRUE(qktest::pumpUntil([&] { return (popup = popupShown()) != nullptr; }));
+  delegate_->window()->layoutIfNeeded();
+  const auto& field = popup->descriptionTextView()->internalTextView();
+  ASSERT_TRUE(field->becomeFirstResponder() && field->insertText("For the audit"));
+  ASSERT_TRUE(qktest::tap(popup->confirmButton()));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return QKHUDHelper::lastToastMessage() == text("exchangeSuccessfully"); }));
+  const auto sent = server().requestsTo("/v2/exchange/launch/batch");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].parameter("send_id"), "ch-audit");
+  EXPECT_EQ(sent[0].parameter("approve_desc"), "For the audit");
+  const Json content = Json::parse(sent[0].parameter("content").value_or("[]"));
+  ASSERT_EQ(content.size(), 2u);
+  EXPECT_EQ(content[0]["neid"], server().state("files")["/Projects/Plan.docx"]["neid"]);
+  // The screen closes itself; the task waits for approval in the sent list.
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !root_->presentedViewController(); }));
+  auto space = openSpace();
+  ASSERT_TRUE(space);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return shownNames(*space).size() == 4; }));
+  EXPECT_EQ(shownNames(*space).back(), "Plan.docx");
+  EXPECT_EQ(space->fileExchangeTasks().back()->status, "1");
+}
+
+TEST_P(QKFileExchangeLaunchScreensTest, AnAccountMustBeTypedAndGoesAsTheReceiver) {
+  auto file = demoFile("/My Documents/Report.pdf");
+  file->pathType = std::optional<std::string>("self");
+  auto launch = presentLaunch({file}, 0);
+  ASSERT_TRUE(launch);
+  pickChannel(*launch, 0);
+  launch->chooseMode(1);
+  // Specify the account: nothing to send until a name is typed.
+  EXPECT_FALSE(launch->createBarButtonItem()->isEnabled());
+  ASSERT_EQ(launch->sections()[0].size(), 3u);
+  auto field = launch->accountCell()->textField();
+  ASSERT_TRUE(field->becomeFirstResponder() && field->insertText("carol"));
+  EXPECT_TRUE(launch->createBarButtonItem()->isEnabled());
+  delegate_->window()->layoutIfNeeded();
+  picture("exchange-launch-account");
+  tapSend(*launch);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !server().requestsTo("/v2/exchange/launch").empty(); }));
+  const auto sent = server().requestsTo("/v2/exchange/launch").front();
+  EXPECT_EQ(sent.parameter("receiver"), "carol");
+  EXPECT_EQ(sent.parameter("neid"), file->neid.value_or(""));
+  EXPECT_EQ(sent.parameter("approve_desc"), "");
+}
+
+TEST_P(QKFileExchangeLaunchScreensTest, ATimedExchangeShowsTheCycleAndARefusalItsMessage) {
+  auto launch = presentLaunch({demoFile("/Projects/Photos")}, 1);
+  ASSERT_TRUE(launch);
+  EXPECT_EQ(launch->title(), text("auto exchange settings"));
+  pickChannel(*launch, 0);
+  // An enterprise folder: no mode row; the limits and the cycle follow the channel.
+  ASSERT_EQ(launch->sections().size(), 3u);
+  EXPECT_EQ(launch->sections()[0].size(), 1u);
+  EXPECT_EQ(launch->sections()[1].back(), QKFileExchangeController::kCycle);
+  delegate_->window()->layoutIfNeeded();
+  EXPECT_EQ(launch->cycleCell()->content(), QKUnity::stringWithObjectFormat(text("At %@ o clock"), "8"));
+  picture("exchange-launch-timed");
+  server().injectFault("/v2/exchange/launch", qktest::RefFault::withStatus(500, qktest::RefFault::Body::ServiceError));
+  tapSend(*launch);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return QKHUDHelper::lastToastMessage().has_value(); }));
+  EXPECT_NE(QKHUDHelper::lastToastMessage(), text("exchangeSuccessfully"));
+  EXPECT_TRUE(root_->presentedViewController());  // ready to send again
+}
+
+TEST(QKFileExchangeControllerTest, CycleTextByCycleType) {
+  struct Row {
+    Json reply;
+    std::string shown;
+  };
+  const std::vector<Row> rows = {
+      {{{"cycleType", "1"}, {"cycle", "2"}}, "2" + text("hours and time")},
+      {{{"cycleType", true}, {"cycle", 6}}, "6" + text("hours and time")},
+      {{{"cycleType", "0"}, {"cycle", "8"}}, QKUnity::stringWithObjectFormat(text("At %@ o clock"), "8")},
+      {{{"cycle", "8"}}, QKUnity::stringWithObjectFormat(text("At %@ o clock"), "8")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.reply.dump());
+    EXPECT_EQ(QKFileExchangeController::cycleTextOf(*QKFileExchangeDetail::modelWithDictionary(row.reply)), row.shown);
+  }
+  auto named = QKFileExchangeDetail::modelWithDictionary(
+      {{"id", 7}, {"name", "top"}, {"exchangeChannel", {{"name", "inner"}}}, {"approve", "yes"}});
+  EXPECT_EQ(named->name, "inner");
+  EXPECT_EQ(named->senderId, "7");
+}
+
+INSTANTIATE_TEST_SUITE_P(Private, QKFileExchangeLaunchScreensTest, testing::Values(qktest::RefEdition::Private),
+                         qktest::editionTestName);
 
 INSTANTIATE_TEST_SUITE_P(Private, QKExchangeSpaceScreensTest, testing::Values(qktest::RefEdition::Private),
                          qktest::editionTestName);

@@ -196,6 +196,51 @@ std::shared_ptr<QKFileExchange> QKFileExchange::modelWithDictionary(const Json& 
   return exchange;
 }
 
+namespace {
+
+// Numbers and flags as their decimal text.
+std::optional<std::string> exchangeDetailText(const Json& dictionary, const char* key) {
+  const Json* value = dictionary.contains(key) ? &dictionary[key] : nullptr;
+  if (!value || value->is_null()) return std::nullopt;
+  if (value->is_string()) return value->get<std::string>();
+  if (value->is_boolean()) return std::string(value->get<bool>() ? "1" : "0");
+  if (value->is_number()) return value->dump();
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::shared_ptr<QKFileExchangeDetail> QKFileExchangeDetail::modelWithDictionary(const Json& dictionary) {
+  if (!dictionary.is_object()) return nullptr;
+  auto detail = std::make_shared<QKFileExchangeDetail>();
+  detail->senderId = exchangeDetailText(dictionary, "id");
+  if (!detail->senderId) detail->senderId = exchangeDetailText(dictionary, "senderId");
+  detail->name = exchangeDetailText(dictionary, "name");
+  if (const Json* channel = qk_dictionaryValueForKey(dictionary, "exchangeChannel")) {
+    if (auto name = exchangeDetailText(*channel, "name")) detail->name = name;
+  }
+  detail->receiver = exchangeDetailText(dictionary, "receiver");
+  detail->fileSizeLimit = exchangeDetailText(dictionary, "fileSizeLimit");
+  detail->fileSizeLimitLong = exchangeDetailText(dictionary, "fileSizeLimitLong");
+  detail->fileTypeLimit = exchangeDetailText(dictionary, "fileTypeLimit");
+  detail->fileTypeLimitType = exchangeDetailText(dictionary, "fileTypeLimitType");
+  detail->cycle = exchangeDetailText(dictionary, "cycle");
+  detail->cycleType = exchangeDetailText(dictionary, "cycleType");
+  detail->approve = exchangeDetailText(dictionary, "approve");
+  detail->renameValid = exchangeDetailText(dictionary, "renameValid");
+  if (const Json* approvers = qk_dictionaryValueForKey(dictionary, "approvers"))
+    detail->taskApproveInfo = QKFileExchangeTaskApproveInfo::modelWithDictionary(*approvers);
+  return detail;
+}
+
+std::vector<std::shared_ptr<QKFileExchangeDetail>> QKFileExchange::detailsOf(const std::vector<Json>& rules) {
+  std::vector<std::shared_ptr<QKFileExchangeDetail>> details;
+  for (const Json& rule : rules) {
+    if (auto detail = QKFileExchangeDetail::modelWithDictionary(rule)) details.push_back(detail);
+  }
+  return details;
+}
+
 std::shared_ptr<QKExchangeFile> QKExchangeFile::modelWithDictionary(const Json& dictionary) {
   if (!dictionary.is_object()) return nullptr;
   auto file = std::make_shared<QKExchangeFile>();

@@ -100,6 +100,31 @@ class QKFileExchangeTask : public platform::Object {
   Json attributes = Json::object();
 };
 
+// One exchange channel and its rules, as display texts.
+class QKFileExchangeDetail : public platform::Object {
+  QK_OBJECT(QKFileExchangeDetail)
+
+ public:
+  // The name under "exchangeChannel" wins over the top-level one.
+  static std::shared_ptr<QKFileExchangeDetail> modelWithDictionary(const Json& dictionary);
+
+  // "id" (older replies: "senderId"); sent as "send_id".
+  std::optional<std::string> senderId;
+  std::optional<std::string> name;
+  std::optional<std::string> receiver;
+  std::optional<std::string> fileSizeLimit;
+  std::optional<std::string> fileSizeLimitLong;
+  std::optional<std::string> fileTypeLimit;
+  std::optional<std::string> fileTypeLimitType;
+  std::optional<std::string> cycle;
+  // Boolean texts: hours (true) or a clock hour; whether a launch needs approval.
+  std::optional<std::string> cycleType;
+  std::optional<std::string> approve;
+  std::optional<std::string> renameValid;
+  // "approvers".
+  std::shared_ptr<QKFileExchangeTaskApproveInfo> taskApproveInfo;
+};
+
 // The exchange channels a path offers, by kind; each rule as the server
 // sent it (with its "senderId"). An empty list: that kind is not offered.
 class QKFileExchange : public platform::Object {
@@ -112,6 +137,10 @@ class QKFileExchange : public platform::Object {
   std::vector<Json> exchangeTimer;
   std::vector<Json> exchangeTimerCancel;
   std::vector<Json> exchangeManual;
+
+  // The rules of one kind as channel records; elements that are not
+  // dictionaries are left out.
+  static std::vector<std::shared_ptr<QKFileExchangeDetail>> detailsOf(const std::vector<Json>& rules);
 };
 
 // One entry of the listing of an exchange task's content.

@@ -524,11 +524,14 @@ void refSeedDemoTree(RefServer& server) {
     };
     const json approver = {{"id", "10003"}, {"name", "Bob"}, {"email", "bob@example.com"}, {"color", "#E59A1B"}};
     const json channels = json::array(
-        {{{"senderId", "ch-bob"}, {"exchangeChannel", "Projects to Bob"}, {"receiver", "Bob"},
-          {"receivePath", "/Inbox"}, {"sendNamespace", 1}, {"fileCount", 100}, {"fileSize", "1GB"}},
-         {{"senderId", "ch-audit"}, {"exchangeChannel", "Audited exchange"}, {"receiver", "Alice"},
-          {"receivePath", "/"}, {"sendNamespace", 0}, {"approve", true},
-          {"approvePolicy", {{"create_name", "Admin"}, {"path", "/Projects"}, {"approve_uids", json::array({approver})}}}}});
+        {{{"senderId", "ch-bob"}, {"id", "ch-bob"}, {"name", "ch-bob"},
+          {"exchangeChannel", {{"name", "Projects to Bob"}}}, {"receiver", "Bob"}, {"receivePath", "/Inbox"},
+          {"sendNamespace", 1}, {"fileSizeLimit", "1 GB"}, {"fileTypeLimit", "docx, pdf, png, jpg, txt"},
+          {"cycle", "8"}, {"cycleType", false}, {"approve", false}},
+         {{"senderId", "ch-audit"}, {"id", "ch-audit"}, {"name", "Audited exchange"}, {"receiver", "Alice"},
+          {"receivePath", "/"}, {"sendNamespace", 0}, {"fileSizeLimit", "100 MB"}, {"cycle", "2"},
+          {"cycleType", true}, {"approve", true},
+          {"approvers", {{"create_name", "Admin"}, {"path", "/Projects"}, {"approve_uids", json::array({approver})}}}}});
     server.setState("exchange_menus", {{"/Projects", {{"exchangeManual", channels}, {"exchangeTimer", channels}}},
                                        {"/Projects/Photos", {{"exchangeManual", channels}}}});
     server.setState("exchange_folders",

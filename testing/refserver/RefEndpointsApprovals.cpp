@@ -515,15 +515,37 @@ json shownTask(const json& task, const std::string& type) {
 // The channel the send id names, from every path's channels
 // ("exchange_menus"[path].exchangeManual / exchangeTimer).
 json exchangeChannel(RefCall& call, const std::string& sendId) {
-  for (const auto& [path, kinds] : stateOr(call, "exchange_menus", json::object()).items()) {
+  const json menus = stateOr(call, "exchange_menus", json::object());
+  for (const auto& [path, kinds] : menus.items()) {
     if (!kinds.is_object()) continue;
     for (const char* kind : {"exchangeManual", "exchangeTimer"}) {
       for (const auto& channel : kinds.value(kind, json::array())) {
-        if (channel.is_object() && channel.value("senderId", "") == sendId) return channel;
+        if (channel.is_object() && (channel.value("senderId", "") == sendId || channel.value("id", "") == sendId))
+          return channel;
       }
     }
   }
   return json::object();
+}
+
+// The entries right under the tree's folder of that neid, as listings show them.
+json treeEntriesOf(RefCall& call, const std::string& neid) {
+  const json files = call.server.state("files");
+  if (!files.is_object() || neid.empty()) return json::array();
+  std::string folder;
+  for (const auto& [path, meta] : files.items()) {
+    if (meta.is_object() && meta.value("neid", json()) == neid) folder = path;
+  }
+  json entries = json::array();
+  if (folder.empty()) return entries;
+  for (const auto& [path, meta] : files.items()) {
+    if (path.size() <= folder.size() + 1 || path.compare(0, folder.size() + 1, folder + "/") != 0) continue;
+    if (path.find('/', folder.size() + 1) != std::string::npos) continue;
+    json entry = meta;
+    entry["path"] = path;
+    entries.push_back(entry);
+  }
+  return entries;
 }
 
 // Appends a task the session's user sends: state 0 (scanning), or 1 (to
@@ -533,18 +555,30 @@ json launch(RefCall& call, json task) {
   task["task_id"] = task["serial_number"].get<std::string>().substr(1);
   task["sender"] = refrows::sessionAccount(call).userName;
   const json channel = exchangeChannel(call, task.value("send_id", ""));
-  const bool approving = channel.contains("approvePolicy") || channel.value("approve", false);
+  const bool approving = channel.contains("approvers") || channel.value("approve", false);
   task["status"] = approving ? "1" : "0";
   task["else_status"] = approving ? "17" : "0";
   task["receive_status"] = "0";
-  task["channel_name"] = channel.value("exchangeChannel", channel.value("name", ""));
+  const json named = channel.value("exchangeChannel", json::object());
+  task["channel_name"] = named.is_object() && named.contains("name") ? named["name"] : channel.value("name", json(""));
   if (task.value("receiver", "").empty()) task["receiver"] = channel.value("receiver", "");
   task["receive_path"] = channel.value("receivePath", "/");
   task["send_namespace"] = channel.value("sendNamespace", 0);
   const long long now = static_cast<long long>(std::time(nullptr)) * 1000;
   task["ctime"] = std::to_string(now);
   task["mtime"] = std::to_string(now);
-  if (!task.contains("filenum")) task["filenum"] = "1";
+  if (channel.contains("approvers")) task["approvePolicy"] = channel["approvers"];
+  // The content as the tree names it: the first file's name and path.
+  json files = call.server.state("files");
+  if (!files.is_object()) files = json::object();
+  const json sent = task.contains("files") ? task["files"] : json::array({{{"neid", task.value("neid", "")}}});
+  for (const auto& [path, meta] : files.items()) {
+    if (!meta.is_object() || sent.empty() || meta.value("neid", json()) != sent[0].value("neid", json())) continue;
+    task["exchange_content"] = path.substr(path.find_last_of('/') + 1);
+    task["exchange_path"] = path;
+    if (!task.contains("neid")) task["neid"] = meta.value("neid", json(""));
+  }
+  task["filenum"] = std::to_string(std::max<size_t>(1, sent.size()));
   task["timed"] = false;
   call.server.updateState("exchange_tasks", [&](json& tasks) {
     tasks.push_back(task);
@@ -673,7 +707,9 @@ void addExchangeEndpoints(std::vector<RefEndpoint>& table) {
                        {"page_size", P::Present, V::count()}},
                       [](RefCall& call) {
                         const json folders = stateOr(call, "exchange_folders", json::object());
-                        const json files = folders.value(param(call, "neid"), json::array());
+                        json files = folders.value(param(call, "neid"), json::array());
+                        // A folder of the tree sent as it is: its entries.
+                        if (!folders.contains(param(call, "neid"))) files = treeEntriesOf(call, param(call, "neid"));
                         const size_t size = number(call, "page_size");
                         const size_t page = std::max<size_t>(1, number(call, "page"));
                         return ok({{"neid", param(call, "neid")},
