@@ -14,6 +14,7 @@
 #include "approvals/exchange/QKExchangDetailViewController.h"
 #include "approvals/exchange/QKExchangeFileListViewController.h"
 #include "approvals/exchange/QKExchangeHelper.h"
+#include "approvals/exchange/QKExchangeRulesViewController.h"
 #include "approvals/exchange/QKFileExchangeController.h"
 #include "approvals/popup/QKApprovalCommitView.h"
 #include "app/framework/QKMNavigator.h"
@@ -523,6 +524,35 @@ TEST_P(QKExchangeSpaceScreensTest, AFailedContentListingSaysWhyAndOpensNothing) 
   ASSERT_TRUE(qktest::pumpUntil([&] { return QKHUDHelper::lastToastMessage().has_value(); }));
   qktest::pumpFor(std::chrono::milliseconds(100));
   EXPECT_EQ(navigation_->topViewController(), detail);
+}
+
+TEST_P(QKExchangeSpaceScreensTest, TheRulesButtonShowsTheCustomRule) {
+  auto screen = openSpace();
+  ASSERT_TRUE(screen);
+  auto button = std::dynamic_pointer_cast<platform::UIButton>(screen->receivedRulesButton()->customView());
+  ASSERT_TRUE(qktest::tap(button));
+  std::shared_ptr<QKExchangeRulesViewController> rules;
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    rules = std::dynamic_pointer_cast<QKExchangeRulesViewController>(navigation_->topViewController());
+    return rules && rules->isBuilt();
+  }));
+  EXPECT_EQ(server().requestsTo("/v2/exchange/rule/receives/list").back().parameter("member"),
+            login().userId.value_or(""));
+  EXPECT_EQ(rules->title(), text("Receiving rules"));
+  EXPECT_EQ(rules->receiveRulesLabel()->text(), text("Custom receiving rule"));
+  EXPECT_EQ(rules->customReceiveTitleLabel()->text(), text("self") + "/Inbox");
+  delegate_->window()->layoutIfNeeded();
+  picture("exchange-rules");
+
+  // No rule: the default one.
+  server().setState("exchange_receivers", Json::array());
+  auto fallback = std::dynamic_pointer_cast<QKExchangeRulesViewController>(
+      QKMediator::sharedInstance().serviceWithProtocolString("QKExchangeRulesViewControllerProtocol"));
+  ASSERT_TRUE(fallback);
+  navigation_->pushViewController(fallback, false);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return fallback->isBuilt(); }));
+  EXPECT_EQ(fallback->receiveRulesLabel()->text(), text("Default receiving rule"));
+  EXPECT_EQ(fallback->normalReceiveTitleLabel()->text(), text("Same path"));
 }
 
 // The launch as the Files tab makes it: by class name, for the entries of

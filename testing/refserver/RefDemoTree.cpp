@@ -571,9 +571,9 @@ void refSeedDemoTree(RefServer& server) {
     tasks[3]["timed"] = true;
     server.setState("exchange_tasks", tasks);
     server.setState("exchange_next", 20260200);
-    server.setState("exchange_receivers",
-                    json::array({{{"name", "Default receiving"}, {"path", "/Inbox"}, {"type", "default"}},
-                                 {{"name", "Bob"}, {"path", "/Projects"}, {"type", "custom"}}}));
+    // The demo user's rule saves into a fixed personal folder.
+    server.setState("exchange_receivers", json::array({{{"member", "10001"}, {"name", "Demo"}, {"path", "/Inbox"},
+                                                        {"receivePathType", 1}, {"sendNameSpace", 1}}}));
   }
 }
 

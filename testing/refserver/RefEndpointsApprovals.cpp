@@ -776,7 +776,10 @@ void addExchangeEndpoints(std::vector<RefEndpoint>& table) {
           {{"member", P::Present}}, [](RefCall& call) {
             json matching = json::array();
             for (const auto& receiver : stateOr(call, "exchange_receivers", json::array())) {
-              if (receiver.value("name", "").find(param(call, "member")) != std::string::npos) {
+              // A rule is the member's by id; older fixtures name the member.
+              const bool byId = receiver.contains("member") && exchangeText(receiver, "member") == param(call, "member");
+              if (byId || (!receiver.contains("member") &&
+                           receiver.value("name", "").find(param(call, "member")) != std::string::npos)) {
                 matching.push_back(receiver);
               }
             }
