@@ -14,6 +14,7 @@
 #include "approvals/exchange/QKExchangDetailViewController.h"
 #include "approvals/exchange/QKExchangeFileListViewController.h"
 #include "approvals/exchange/QKExchangeHelper.h"
+#include "approvals/exchange/QKExchangSearchViewController.h"
 #include "approvals/exchange/QKExchangeRulesViewController.h"
 #include "approvals/exchange/QKFileExchangeController.h"
 #include "approvals/popup/QKApprovalCommitView.h"
@@ -553,6 +554,53 @@ TEST_P(QKExchangeSpaceScreensTest, TheRulesButtonShowsTheCustomRule) {
   ASSERT_TRUE(qktest::pumpUntil([&] { return fallback->isBuilt(); }));
   EXPECT_EQ(fallback->receiveRulesLabel()->text(), text("Default receiving rule"));
   EXPECT_EQ(fallback->normalReceiveTitleLabel()->text(), text("Same path"));
+}
+
+TEST_P(QKExchangeSpaceScreensTest, SearchBySerialNumberOpensTheTaskAndDeletesFromTheResults) {
+  auto screen = openSpace();
+  ASSERT_TRUE(screen);
+  ASSERT_TRUE(qktest::tap(screen->searchButton()));
+  std::shared_ptr<QKExchangSearchViewController> search;
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    auto presented = navigation_->presentedViewController();
+    auto wrapper = std::dynamic_pointer_cast<platform::UINavigationController>(presented);
+    search = std::dynamic_pointer_cast<QKExchangSearchViewController>(wrapper ? wrapper->topViewController() : presented);
+    return search && search->isViewLoaded() && search->view()->window();
+  }));
+  EXPECT_EQ(search->currentExchangeSpaceType(), 0u);
+  // Typing offers the three fields; the serial number one runs the search.
+  auto field = search->searchBar()->textField();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return field->isFirstResponder(); }) || field->becomeFirstResponder());
+  ASSERT_TRUE(field->insertText("S20260102"));
+  ASSERT_EQ(search->tableType(), 1);
+  ASSERT_EQ(search->datasArray().size(), 3u);
+  delegate_->window()->layoutIfNeeded();
+  picture("exchange-search-options");
+  ASSERT_TRUE(qktest::tapRow(*search->tableView(), platform::NSIndexPath::indexPathForRow(2, 0)));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return search->tableType() == 4; }));
+  const auto asked = listRequests().back();
+  EXPECT_EQ(asked.parameter("exchange_serial_number"), "S20260102");
+  EXPECT_EQ(asked.parameter("exchange_content"), "");
+  EXPECT_EQ(asked.parameter("sender"), "Demo");
+  EXPECT_EQ(asked.parameter("page"), "1");
+  ASSERT_EQ(search->datasArray().size(), 1u);
+  delegate_->window()->layoutIfNeeded();
+  picture("exchange-search-results");
+
+  // The result's more sheet deletes it: the row leaves with the toast.
+  auto task = std::dynamic_pointer_cast<QKFileExchangeTask>(search->datasArray().front());
+  search->deleteTask(task);
+  ASSERT_TRUE(qktest::chooseAlertAction(1));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return search->datasArray().empty(); }));
+  EXPECT_EQ(QKHUDHelper::lastToastMessage(), text("MixShare_toast_delete_successfully"));
+  EXPECT_EQ(server().requestsTo("/v2/exchange/tasks/batch_delete").back().parameter("serial_number"), "S20260102");
+}
+
+TEST(QKExchangeSearchOptionTest, TitlesByField) {
+  EXPECT_EQ(QKExchangeSearchOption::optionWithKeyword("k", 2)->optionTitle(), text("Exchange content"));
+  EXPECT_EQ(QKExchangeSearchOption::optionWithKeyword("k", 3)->optionTitle(), text("exchangePath"));
+  EXPECT_EQ(QKExchangeSearchOption::optionWithKeyword("k", 4)->optionTitle(), text("Serial number"));
+  EXPECT_EQ(QKExchangeSearchOption::optionWithKeyword("k", 5)->optionTitle(), "");
 }
 
 // The launch as the Files tab makes it: by class name, for the entries of
