@@ -3,6 +3,7 @@
 #include "account/session/QKLoginModel.h"
 #include "app/framework/QKMNavigator.h"
 #include "app/framework/QKMediator.h"
+#include "approvals/exchange/QKExchangeActions.h"
 #include "approvals/exchange/QKExchangeFileListViewController.h"
 #include "approvals/exchange/QKExchangeHelper.h"
 #include "files/model/QKUtilDisplayTexts.h"
@@ -324,78 +325,29 @@ void QKExchangDetailViewController::retryButtonTapped() {
       });
 }
 
-// Every page of the snapshot, from page 1 by 20, so that a large content is
-// listed whole.
-void QKExchangDetailViewController::fetchSnapshot(std::function<void(std::shared_ptr<QKExchangeFileList>)> done,
-                                                  bool indicator) {
-  if (!fileExchangeTask_) return;
-  if (indicator) QKHUDHelper::showHUDLoadingInView(view());
-  auto gathered = std::make_shared<QKExchangeFileList>();
-  gathered->exchangeFiles.emplace();
-  auto step = std::make_shared<std::function<void(long)>>();
-  std::weak_ptr<QKExchangDetailViewController> weak = sharedAs<QKExchangDetailViewController>();
-  auto task = fileExchangeTask_;
-  *step = [weak, task, gathered, done, indicator, weakStep = std::weak_ptr<std::function<void(long)>>(step)](long page) {
-    QKNetWork::shardstance()->metadataPage(
-        task->snapshotNeid, task->snapshotNsid, std::to_string(page), std::to_string(QKExchangeHelper::kPageSize),
-        [weak, gathered, done, indicator, weakStep, page](const std::shared_ptr<HttpResponse>& response,
-                                                         std::shared_ptr<QKExchangeFileList> list) {
-          auto self = weak.lock();
-          if (!self) return;
-          if (!response || response->errorInfo || !list) {
-            if (indicator) QKHUDHelper::hideHUDLoadingInView(self->view());
-            if (response && response->errorInfo)
-              QKHUDHelper::showToastWithMessage(response->errorInfo->message, self->view());
-            return;
-          }
-          gathered->neid = list->neid;
-          gathered->nsid = list->nsid;
-          const auto entries = list->exchangeFiles.value_or(std::vector<std::shared_ptr<QKExchangeFile>>{});
-          gathered->exchangeFiles->insert(gathered->exchangeFiles->end(), entries.begin(), entries.end());
-          auto next = weakStep.lock();
-          if (static_cast<long>(entries.size()) >= QKExchangeHelper::kPageSize && next) {
-            (*next)(page + 1);
-            return;
-          }
-          if (indicator) QKHUDHelper::hideHUDLoadingInView(self->view());
-          done(gathered);
-        });
-  };
-  // The chain keeps itself until its last page.
-  auto keep = step;
-  (*step)(1);
-  held_ = keep;
-}
-
 void QKExchangDetailViewController::archiveButtonTapped() {
+  if (!fileExchangeTask_) return;
+  QKHUDHelper::showHUDLoadingInView(view());
   std::weak_ptr<QKExchangDetailViewController> weak = sharedAs<QKExchangDetailViewController>();
-  fetchSnapshot(
-      [weak](std::shared_ptr<QKExchangeFileList> list) {
+  QKExchangeActions::fetchSnapshot(
+      fileExchangeTask_, [weak] { return !weak.expired(); },
+      [weak](const std::shared_ptr<HttpResponse>& failed, std::shared_ptr<QKExchangeFileList> listing) {
         auto self = weak.lock();
         if (!self) return;
-        std::vector<std::shared_ptr<QKFileListModel>> files;
-        for (const auto& entry : list->exchangeFiles.value_or(std::vector<std::shared_ptr<QKExchangeFile>>{})) {
-          if (auto file = QKFileListModel::fileListModelWithExchangeFile(entry)) files.push_back(file);
+        QKHUDHelper::hideHUDLoadingInView(self->view());
+        if (!listing) {
+          if (failed && failed->errorInfo) QKHUDHelper::showToastWithMessage(failed->errorInfo->message, self->view());
+          return;
         }
-        self->_moveExchangeFiles(files);
-      },
-      true);
+        self->_moveExchangeFiles(QKExchangeActions::fileModelsOf(*listing));
+      });
 }
 
 void QKExchangDetailViewController::_moveExchangeFiles(const std::vector<std::shared_ptr<QKFileListModel>>& files) {
-  if (files.empty() || !fileExchangeTask_) return;
-  auto picker = QKMediator::sharedInstance().service<QKFileMoveViewControllerProtocol>();
-  if (!picker) return;
-  picker->setTargetFileModels(files);
-  picker->setMoveAction(QKFileMoveViewControllerProtocol::kExchangeSaveAction);
-  picker->setExchangeTaskId(fileExchangeTask_->taskId);
-  // The picker wants the raw word, not the localized one.
-  picker->setExchangeSpace(QKExchangeHelper::spaceWordOf(*fileExchangeTask_));
   std::weak_ptr<QKExchangDetailViewController> weak = sharedAs<QKExchangDetailViewController>();
-  picker->setDidDismissAfterFinishActionBlock([weak](long) {
+  QKExchangeActions::presentSavePicker(files, fileExchangeTask_, [weak] {
     if (auto self = weak.lock()) self->_requestDetailDate();
   });
-  QKMNavigator::sharedInstance().presentServiceWithAnimated(std::dynamic_pointer_cast<platform::Object>(picker), true);
 }
 
 void QKExchangDetailViewController::jumpToDestinationFolderPath() {

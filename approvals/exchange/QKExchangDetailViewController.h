@@ -73,12 +73,9 @@ class QKExchangDetailViewController : public QKBaseTableViewController,
                                                          const std::string& content);
   Row spacer();
   std::string spaceWord() const;
-  void fetchSnapshot(std::function<void(std::shared_ptr<QKExchangeFileList>)> done, bool indicator);
 
   std::shared_ptr<QKFileExchangeTask> fileExchangeTask_;
   std::vector<std::vector<Row>> taskInformations_;
-  // The running snapshot listing, page after page.
-  std::shared_ptr<std::function<void(long)>> held_;
   std::shared_ptr<QKExchangeSingleLineCell> ownerCell_, directoryCell_;
   std::shared_ptr<QKExchangeMultiLineCell> statusCell_, failureReasonCell_, channelCell_, approverCell_, modeCell_,
       fromPathCell_, receivePathCell_, sequenceNumberCell_, updateDateCell_, createDateCell_;

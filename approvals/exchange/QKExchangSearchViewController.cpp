@@ -3,6 +3,7 @@
 #include "account/session/QKLoginModel.h"
 #include "app/framework/QKMNavigator.h"
 #include "app/framework/QKMediator.h"
+#include "approvals/exchange/QKExchangeActions.h"
 #include "approvals/exchange/QKExchangeHelper.h"
 #include "approvals/exchange/QKExchangeTaskListTableViewCell.h"
 #include "foundation/ui/QKAlertHelper.h"
@@ -342,16 +343,7 @@ void QKExchangSearchViewController::tableViewDidSelectRowAtIndexPath(platform::U
 
 const std::shared_ptr<QKActionSheet>& QKExchangSearchViewController::moreActionSheet() {
   if (!moreActionSheet_) {
-    moreActionSheet_ = QKActionSheet::actionSheetWithConfigUseBlock([](QKActionSheetConfig& c) {
-      c.setTitleSeparatorColor()(qk_colorWithRGB(0xC6CDD7, 0.4))
-          ->setTitleBackgroundColor()(qk_colorWithRGB(0xF8F8F8))
-          ->setContentBackgroundColor()(qk_colorWithRGB(0xF8F8F8))
-          ->setItemHeight()(100)
-          ->setItemImageSize()(56)
-          ->setItemSpaceBetweenImageAndTitle()(8)
-          ->setItemLineSpace()(0);
-    });
-    moreActionSheet_->setCancelTitle(searchText("cancel"));
+    moreActionSheet_ = QKExchangeActions::makeMoreSheet();
     moreActionSheet_->setDataSource(sharedAs<QKExchangSearchViewController>());
     moreActionSheet_->setDelegate(sharedAs<QKExchangSearchViewController>());
     deleteActionItem_ = QKActionSheetItem::defaultItem();

@@ -6,6 +6,7 @@
 #include "app/config/QKUtilNetworkLanguage.h"
 #include "app/framework/QKMNavigator.h"
 #include "app/framework/QKMediator.h"
+#include "approvals/exchange/QKExchangeActions.h"
 #include "approvals/exchange/QKExchangeHelper.h"
 #include "approvals/exchange/QKExchangeTaskListTableViewCell.h"
 #include "files/model/QKFileListModel.h"
@@ -624,16 +625,7 @@ QKExchangeSpaceViewController::Tasks QKExchangeSpaceViewController::selectedTask
 
 const std::shared_ptr<QKActionSheet>& QKExchangeSpaceViewController::moreActionSheet() {
   if (!moreActionSheet_) {
-    moreActionSheet_ = QKActionSheet::actionSheetWithConfigUseBlock([](QKActionSheetConfig& c) {
-      c.setTitleSeparatorColor()(spaceLineColor())
-          ->setTitleBackgroundColor()(qk_colorWithRGB(0xF8F8F8))
-          ->setContentBackgroundColor()(qk_colorWithRGB(0xF8F8F8))
-          ->setItemHeight()(100)
-          ->setItemImageSize()(56)
-          ->setItemSpaceBetweenImageAndTitle()(8)
-          ->setItemLineSpace()(0);
-    });
-    moreActionSheet_->setCancelTitle(spaceText("cancel"));
+    moreActionSheet_ = QKExchangeActions::makeMoreSheet();
     moreActionSheet_->setDataSource(sharedAs<QKExchangeSpaceViewController>());
     moreActionSheet_->setDelegate(sharedAs<QKExchangeSpaceViewController>());
   }
@@ -747,59 +739,31 @@ void QKExchangeSpaceViewController::_retryExchangeTasks(const Tasks& tasks) {
 void QKExchangeSpaceViewController::_archiveExchangeTasks(const Tasks& tasks) {
   if (tasks.empty() || !tasks.front()) return;
   QKHUDHelper::showHUDLoadingInView(view());
-  fetchSnapshotPages(tasks.front(), 1, std::make_shared<std::vector<std::shared_ptr<QKFileListModel>>>());
-}
-
-// Pages of 20 from page 1 until a short page, so that a large folder is
-// saved whole.
-void QKExchangeSpaceViewController::fetchSnapshotPages(
-    const Task& task, long page, std::shared_ptr<std::vector<std::shared_ptr<QKFileListModel>>> gathered) {
   std::weak_ptr<QKExchangeSpaceViewController> weak = sharedAs<QKExchangeSpaceViewController>();
-  QKNetWork::shardstance()->metadataPage(
-      task->snapshotNeid, task->snapshotNsid, std::to_string(page), std::to_string(QKExchangeHelper::kPageSize),
-      [weak, task, page, gathered](const std::shared_ptr<HttpResponse>& response,
-                                   std::shared_ptr<QKExchangeFileList> list) {
+  auto task = tasks.front();
+  QKExchangeActions::fetchSnapshot(
+      task, [weak] { return !weak.expired(); },
+      [weak, task](const std::shared_ptr<HttpResponse>& failed, std::shared_ptr<QKExchangeFileList> listing) {
         auto self = weak.lock();
         if (!self) return;
-        if (spaceFailed(response)) {
-          QKHUDHelper::hideHUDLoadingInView(self->view());
-          spaceToastError(response, self->view());
-          return;
-        }
-        if (!list) {
-          QKHUDHelper::hideHUDLoadingInView(self->view());
-          return;
-        }
-        const auto entries = list->exchangeFiles.value_or(std::vector<std::shared_ptr<QKExchangeFile>>{});
-        for (const auto& entry : entries) {
-          if (auto file = QKFileListModel::fileListModelWithExchangeFile(entry)) gathered->push_back(file);
-        }
-        if (static_cast<long>(entries.size()) >= QKExchangeHelper::kPageSize) {
-          self->fetchSnapshotPages(task, page + 1, gathered);
-          return;
-        }
         QKHUDHelper::hideHUDLoadingInView(self->view());
-        if (gathered->empty()) {
+        if (!listing) {
+          spaceToastError(failed, self->view());
+          return;
+        }
+        auto files = QKExchangeActions::fileModelsOf(*listing);
+        if (files.empty()) {
           QKHUDHelper::showToastWithMessage(std::string("空文件夹无法转存!"), self->view());
           return;
         }
-        self->_moveExchangeFiles(*gathered, task);
+        self->_moveExchangeFiles(files, task);
       });
 }
 
 void QKExchangeSpaceViewController::_moveExchangeFiles(const std::vector<std::shared_ptr<QKFileListModel>>& files,
                                                        const Task& task) {
-  if (files.empty() || !task) return;
-  auto picker = QKMediator::sharedInstance().service<QKFileMoveViewControllerProtocol>();
-  if (!picker) return;
-  picker->setTargetFileModels(files);
-  picker->setMoveAction(QKFileMoveViewControllerProtocol::kExchangeSaveAction);
-  picker->setExchangeTaskId(task->taskId);
-  // The picker wants the raw word, not the localized one.
-  picker->setExchangeSpace(QKExchangeHelper::spaceWordOf(*task));
   std::weak_ptr<QKExchangeSpaceViewController> weak = sharedAs<QKExchangeSpaceViewController>();
-  picker->setDidDismissAfterFinishActionBlock([weak](long) {
+  QKExchangeActions::presentSavePicker(files, task, [weak] {
     if (auto self = weak.lock()) self->requestLatestTasks();
   });
-  QKMNavigator::sharedInstance().presentServiceWithAnimated(std::dynamic_pointer_cast<platform::Object>(picker), true);
 }

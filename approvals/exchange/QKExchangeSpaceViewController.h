@@ -118,9 +118,6 @@ class QKExchangeSpaceViewController : public QKBaseEditableTableViewController,
                                                       const char* title,
                                                       const char* icon,
                                                       const char* selectedIcon);
-  void fetchSnapshotPages(const Task& task,
-                          long page,
-                          std::shared_ptr<std::vector<std::shared_ptr<QKFileListModel>>> gathered);
 
   unsigned long exchangeSpaceType_ = 0;
   long currentExchangeState_ = 7;
