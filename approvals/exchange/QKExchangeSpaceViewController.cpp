@@ -702,38 +702,34 @@ void QKExchangeSpaceViewController::_deleteExchangeTasks(const Tasks& tasks) {
         auto self = weak.lock();
         if (!self || index != qk_destructiveButtonIndex(shown)) return;
         QKHUDHelper::showHUDLoadingInView(self->view());
-        QKNetWork::shardstance()->exchangeTasksBatchDelete(
-            std::to_string(self->exchangeSpaceType_), tasks, [weak](const std::shared_ptr<HttpResponse>& response) {
-              auto again = weak.lock();
-              if (!again) return;
-              QKHUDHelper::hideHUDLoadingInView(again->view());
-              if (spaceFailed(response)) {
-                spaceToastError(response, again->view());
-                return;
-              }
-              QKHUDHelper::showToastWithMessage(spaceText("MixShare_toast_delete_successfully"), again->view());
-              again->requestLatestTasks();
-            });
+        QKNetWork::shardstance()->exchangeTasksBatchDelete(std::to_string(self->exchangeSpaceType_), tasks,
+                                                           self->actionReply("MixShare_toast_delete_successfully"));
       });
 }
 
 void QKExchangeSpaceViewController::_retryExchangeTasks(const Tasks& tasks) {
   if (tasks.empty() || !tasks.front()) return;
   QKHUDHelper::showHUDLoadingInView(view());
+  QKNetWork::shardstance()->exchangeTaskSendRetry(tasks.front()->serialNumber, QKLoginModel::shardStance().accountId,
+                                                  actionReply("Retry successful"));
+}
+
+// A delete's or retry's reply: the server's message, or the done text and
+// page 1 again.
+std::function<void(const std::shared_ptr<HttpResponse>&)> QKExchangeSpaceViewController::actionReply(
+    const char* doneKey) {
   std::weak_ptr<QKExchangeSpaceViewController> weak = sharedAs<QKExchangeSpaceViewController>();
-  QKNetWork::shardstance()->exchangeTaskSendRetry(
-      tasks.front()->serialNumber, QKLoginModel::shardStance().accountId,
-      [weak](const std::shared_ptr<HttpResponse>& response) {
-        auto self = weak.lock();
-        if (!self) return;
-        QKHUDHelper::hideHUDLoadingInView(self->view());
-        if (spaceFailed(response)) {
-          spaceToastError(response, self->view());
-          return;
-        }
-        QKHUDHelper::showToastWithMessage(spaceText("Retry successful"), self->view());
-        self->requestLatestTasks();
-      });
+  return [weak, doneKey](const std::shared_ptr<HttpResponse>& response) {
+    auto self = weak.lock();
+    if (!self) return;
+    QKHUDHelper::hideHUDLoadingInView(self->view());
+    if (spaceFailed(response)) {
+      spaceToastError(response, self->view());
+      return;
+    }
+    QKHUDHelper::showToastWithMessage(spaceText(doneKey), self->view());
+    self->requestLatestTasks();
+  };
 }
 
 void QKExchangeSpaceViewController::_archiveExchangeTasks(const Tasks& tasks) {

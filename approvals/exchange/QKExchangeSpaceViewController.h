@@ -112,6 +112,7 @@ class QKExchangeSpaceViewController : public QKBaseEditableTableViewController,
   using Reply = std::function<void(const std::shared_ptr<HttpResponse>&, Tasks)>;
   void requestExchangeTaskList(long page, Reply completion);
   void reloadRows();
+  std::function<void(const std::shared_ptr<HttpResponse>&)> actionReply(const char* doneKey);
   double statusBarHeight() const;
   void layoutFrames();
   const std::shared_ptr<QKActionSheetItem>& sheetItem(std::shared_ptr<QKActionSheetItem>& slot,
