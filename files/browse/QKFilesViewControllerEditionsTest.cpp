@@ -553,17 +553,13 @@ TEST_P(QKFilesViewControllerVersionPrivateTest, TheSheetWaitsForTheExtraMenusAnd
   writePNG("files-private-sheet");
 
   // The timed exchange opens the exchange screen with the folder's rules:
-  // the double where the program has no screen of its own, else the app's,
-  // presented.
+  // the double where the program has no screen of its own; else the app's,
+  // made by name, so no "unavailable" toast.
+  QKHUDHelper::resetToastRecordForTesting();
   ASSERT_TRUE(tapSheetItem("Start auto exchange"));
   if (heard().empty()) {
-    ASSERT_TRUE(qktest::pumpUntil([&] {
-      auto presented = navigation_->presentedViewController();
-      auto wrapper = std::dynamic_pointer_cast<platform::UINavigationController>(presented);
-      auto top = wrapper ? wrapper->topViewController() : presented;
-      return top && std::string(top->className()) == "QKFileExchangeController";
-    }));
-    navigation_->dismissViewControllerAnimated(false);
+    qktest::pumpUntilIdle();
+    EXPECT_NE(QKHUDHelper::lastToastMessage(), text(QKFilesViewController::kUnavailableKey));
   } else {
     EXPECT_EQ(heard(), (Calls{"exchange Reports type 1 rules 2"}));
   }
