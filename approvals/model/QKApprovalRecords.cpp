@@ -126,6 +126,31 @@ std::shared_ptr<QKFileExchangeTaskApproveUid> QKFileExchangeTaskApproveUid::mode
   return uid;
 }
 
+std::shared_ptr<QKFileExchangeTaskSender> QKFileExchangeTaskSender::modelWithDictionary(
+    const Json& dictionary) {
+  if (!dictionary.is_object()) return nullptr;
+  auto party = std::make_shared<QKFileExchangeTaskSender>();
+  party->username = textOf(dictionary, "username");
+  party->slug = textOf(dictionary, "slug");
+  party->use_threshold = textOf(dictionary, "use_threshold");
+  party->email = textOf(dictionary, "email");
+  party->cloud_quota = textOf(dictionary, "cloud_quota");
+  return party;
+}
+
+std::shared_ptr<QKFileExchangeTaskApproveInfo> QKFileExchangeTaskApproveInfo::modelWithDictionary(
+    const Json& dictionary) {
+  if (!dictionary.is_object()) return nullptr;
+  auto info = std::make_shared<QKFileExchangeTaskApproveInfo>();
+  info->createName = textOf(dictionary, "create_name");
+  info->path = textOf(dictionary, "path");
+  for (const Json& item : listOf(dictionary, "approve_uids")) {
+    if (auto uid = QKFileExchangeTaskApproveUid::modelWithDictionary(item))
+      info->approveUids.push_back(uid);
+  }
+  return info;
+}
+
 std::shared_ptr<QKFileExchangeTask> QKFileExchangeTask::modelWithDictionary(
     const Json& dictionary) {
   if (!dictionary.is_object()) return nullptr;
@@ -134,11 +159,28 @@ std::shared_ptr<QKFileExchangeTask> QKFileExchangeTask::modelWithDictionary(
   task->serialNumber = textOf(dictionary, "serialNumber");
   task->type = textOf(dictionary, "type");
   task->status = textOf(dictionary, "status");
+  task->elseStatus = textOf(dictionary, "elseStatus");
   task->exchangeContent = textOf(dictionary, "exchangeContent");
+  task->sendPath = textOf(dictionary, "sendPath");
   task->receivePath = textOf(dictionary, "receivePath");
   task->senderNamespace = static_cast<uint64_t>(qk_integerValueForKey(dictionary, "sendNamespace"));
+  task->filenum = textOf(dictionary, "filenum");
+  task->mtime = textOf(dictionary, "mtime");
+  task->ctime = textOf(dictionary, "ctime");
+  task->channelName = textOf(dictionary, "channelName");
+  task->mode = static_cast<uint64_t>(qk_integerValueForKey(dictionary, "mode"));
   task->snapshotNeid = textOf(dictionary, "snapshotNeid");
   task->snapshotNsid = textOf(dictionary, "snapshotNsid");
+  task->antivirusStatus =
+      static_cast<uint64_t>(qk_integerValueForKey(dictionary, "antivirusStatus"));
+  task->dlpStatus = static_cast<uint64_t>(qk_integerValueForKey(dictionary, "dlpStatus"));
+  // A null party or policy leaves the field empty.
+  if (const Json* sender = qk_dictionaryValueForKey(dictionary, "sender"))
+    task->taskSender = QKFileExchangeTaskSender::modelWithDictionary(*sender);
+  if (const Json* receiver = qk_dictionaryValueForKey(dictionary, "receiver"))
+    task->taskReceiver = QKFileExchangeTaskSender::modelWithDictionary(*receiver);
+  if (const Json* policy = qk_dictionaryValueForKey(dictionary, "approvePolicy"))
+    task->taskApproveInfo = QKFileExchangeTaskApproveInfo::modelWithDictionary(*policy);
   task->attributes = dictionary;
   return task;
 }
@@ -152,6 +194,51 @@ std::shared_ptr<QKFileExchange> QKFileExchange::modelWithDictionary(const Json& 
   exchange->exchangeTimerCancel = listOf(rules, "exchangeTimerCancel");
   exchange->exchangeManual = listOf(rules, "exchangeManual");
   return exchange;
+}
+
+namespace {
+
+// Numbers and flags as their decimal text.
+std::optional<std::string> exchangeDetailText(const Json& dictionary, const char* key) {
+  const Json* value = dictionary.contains(key) ? &dictionary[key] : nullptr;
+  if (!value || value->is_null()) return std::nullopt;
+  if (value->is_string()) return value->get<std::string>();
+  if (value->is_boolean()) return std::string(value->get<bool>() ? "1" : "0");
+  if (value->is_number()) return value->dump();
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::shared_ptr<QKFileExchangeDetail> QKFileExchangeDetail::modelWithDictionary(const Json& dictionary) {
+  if (!dictionary.is_object()) return nullptr;
+  auto detail = std::make_shared<QKFileExchangeDetail>();
+  detail->senderId = exchangeDetailText(dictionary, "id");
+  if (!detail->senderId) detail->senderId = exchangeDetailText(dictionary, "senderId");
+  detail->name = exchangeDetailText(dictionary, "name");
+  if (const Json* channel = qk_dictionaryValueForKey(dictionary, "exchangeChannel")) {
+    if (auto name = exchangeDetailText(*channel, "name")) detail->name = name;
+  }
+  detail->receiver = exchangeDetailText(dictionary, "receiver");
+  detail->fileSizeLimit = exchangeDetailText(dictionary, "fileSizeLimit");
+  detail->fileSizeLimitLong = exchangeDetailText(dictionary, "fileSizeLimitLong");
+  detail->fileTypeLimit = exchangeDetailText(dictionary, "fileTypeLimit");
+  detail->fileTypeLimitType = exchangeDetailText(dictionary, "fileTypeLimitType");
+  detail->cycle = exchangeDetailText(dictionary, "cycle");
+  detail->cycleType = exchangeDetailText(dictionary, "cycleType");
+  detail->approve = exchangeDetailText(dictionary, "approve");
+  detail->renameValid = exchangeDetailText(dictionary, "renameValid");
+  if (const Json* approvers = qk_dictionaryValueForKey(dictionary, "approvers"))
+    detail->taskApproveInfo = QKFileExchangeTaskApproveInfo::modelWithDictionary(*approvers);
+  return detail;
+}
+
+std::vector<std::shared_ptr<QKFileExchangeDetail>> QKFileExchange::detailsOf(const std::vector<Json>& rules) {
+  std::vector<std::shared_ptr<QKFileExchangeDetail>> details;
+  for (const Json& rule : rules) {
+    if (auto detail = QKFileExchangeDetail::modelWithDictionary(rule)) details.push_back(detail);
+  }
+  return details;
 }
 
 std::shared_ptr<QKExchangeFile> QKExchangeFile::modelWithDictionary(const Json& dictionary) {

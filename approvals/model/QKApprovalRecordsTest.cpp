@@ -173,4 +173,52 @@ TEST(QKApproverTest, FromAnExchangeApproverAndBackToADictionary) {
   EXPECT_EQ(uid->pId, "p");
 }
 
+TEST(QKFileExchangeTaskTest, EveryFieldAndTheNestedRecordsOnlyWhereTheirKeysAre) {
+  const json reply = {
+      {"id", "7"}, {"serialNumber", "S7"}, {"type", "0"}, {"status", "4"}, {"elseStatus", "12"},
+      {"exchangeContent", "Plan.docx"}, {"sendPath", "/Projects/Plan.docx"}, {"receivePath", "/In"},
+      {"sendNamespace", 3}, {"filenum", "2"}, {"mtime", "1767225660000"}, {"ctime", "1767225600000"},
+      {"channelName", "To Bob"}, {"mode", 1}, {"snapshotNeid", "sn"}, {"snapshotNsid", "ss"},
+      {"antivirusStatus", 2}, {"dlpStatus", 1},
+      {"sender", {{"username", "demo"}, {"slug", "Demo"}, {"email", "d@x"}}},
+      {"receiver", {{"slug", "Bob"}}},
+      {"approvePolicy",
+       {{"create_name", "Admin"}, {"path", "/P"}, {"approve_uids", json::array({{{"id", "u1"}}, 5})}}}};
+  auto task = QKFileExchangeTask::modelWithDictionary(reply);
+  ASSERT_TRUE(task);
+  EXPECT_EQ(task->elseStatus, "12");
+  EXPECT_EQ(task->sendPath, "/Projects/Plan.docx");
+  EXPECT_EQ(task->senderNamespace, 3u);
+  EXPECT_EQ(task->filenum, "2");
+  EXPECT_EQ(task->mtime, "1767225660000");
+  EXPECT_EQ(task->ctime, "1767225600000");
+  EXPECT_EQ(task->channelName, "To Bob");
+  EXPECT_EQ(task->mode, 1u);
+  EXPECT_EQ(task->antivirusStatus, 2u);
+  EXPECT_EQ(task->dlpStatus, 1u);
+  ASSERT_TRUE(task->taskSender);
+  EXPECT_EQ(task->taskSender->slug, "Demo");
+  EXPECT_EQ(task->taskSender->username, "demo");
+  ASSERT_TRUE(task->taskReceiver);
+  EXPECT_EQ(task->taskReceiver->slug, "Bob");
+  ASSERT_TRUE(task->taskApproveInfo);
+  EXPECT_EQ(task->taskApproveInfo->createName, "Admin");
+  ASSERT_EQ(task->taskApproveInfo->approveUids.size(), 1u);  // the number is left out
+  EXPECT_EQ(task->taskApproveInfo->approveUids[0]->uid, "u1");
+
+  // Missing or null parties and policy leave their fields empty, the rest filled.
+  auto bare = QKFileExchangeTask::modelWithDictionary(
+      {{"serialNumber", "S8"}, {"sender", nullptr}, {"receiver", "Bob"}});
+  ASSERT_TRUE(bare);
+  EXPECT_EQ(bare->serialNumber, "S8");
+  EXPECT_FALSE(bare->taskSender);
+  EXPECT_FALSE(bare->taskReceiver);
+  EXPECT_FALSE(bare->taskApproveInfo);
+  EXPECT_EQ(bare->mode, 0u);
+
+  auto listing = QKExchangeFileList::modelWithDictionary({{"neid", "n"}});
+  ASSERT_TRUE(listing);
+  EXPECT_FALSE(listing->exchangeFiles);
+}
+
 }  // namespace approval_records_test

@@ -82,7 +82,7 @@ class QKNetWorkLinksApprovalsTest : public qktest::FacadeWireTest {
                       json::array({exchangeTask("S01", "01", "Demo", "Bob", "2"),
                                    exchangeTask("S02", "02", "Bob", "Demo", "3"),
                                    exchangeTask("S03", "03", "Bob", "Carol", "2"),
-                                   exchangeTask("S04", "12", "Demo", "Bob", "failed")}));
+                                   exchangeTask("S04", "12", "Demo", "Bob", "4")}));
     server().setState("exchange_folders",
                       {{"f1", json::array({{{"path", "/a"}}, {{"path", "/b"}}, {{"path", "/c"}}})}});
     server().setState("exchange_receivers", json::array({{{"name", "Bob"}}, {{"name", "Carol"}}}));
@@ -492,7 +492,7 @@ TEST_P(QKNetWorkLinksApprovalsTest, EveryExchangeOperationAgainstTheServer) {
            "exchange.timer.cancel", {{"send_id", "ch1"}, {"neid", "n1"}, {"nsid", "5"}}, {}}},
       {"retrying a failed send: the task id ends the path",
        [](QKNetWork& f, FacadeCalls& c) { f.exchangeTaskSendRetry("12", "1", reply(c, "status")); },
-       "reply \"1\"", qktest::FacadeSent{"exchange.task.send_retry", {{"account_id", "1"}}, {}}},
+       "reply \"0\"", qktest::FacadeSent{"exchange.task.send_retry", {{"account_id", "1"}}, {}}},
       {"deleting three tasks, one without serial number: the two, in order",
        [task](QKNetWork& f, FacadeCalls& c) {
          f.exchangeTasksBatchDelete("0", {task("S04"), task(nullptr), task("S01")},

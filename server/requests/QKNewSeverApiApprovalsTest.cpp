@@ -34,7 +34,7 @@ class ApprovalsWireTest : public qktest::RequestWireTest {
     server().setState("exchange_tasks", json::array({task("S01", "01", "Demo", "Bob", "2", true),
                                                      task("S02", "02", "Bob", "Demo", "3"),
                                                      task("S03", "03", "Bob", "Carol", "2"),
-                                                     task("S04", "12", "Demo", "Bob", "failed")}));
+                                                     task("S04", "12", "Demo", "Bob", "4")}));
     server().setState("exchange_next", 10);
     server().setState("exchange_folders", {{"f1", json::array({"a", "b", "c"})}});
     server().setState("exchange_receivers", json::array({{{"name", "Bob"}}, {{"name", "Carol"}}}));
@@ -288,7 +288,7 @@ TEST_P(ApprovalsWireTest, EveryApprovalAndExchangeRequest) {
       {"retry a failed send",
        wirePlain([](auto& api, auto c) { api.exchangeTaskSendRetry("12", "1", c); },
                  wireKey("status")),
-       "POST", "/v2/exchange/task/send_retry/12", P{{"account_id", "1"}}, "1"},
+       "POST", "/v2/exchange/task/send_retry/12", P{{"account_id", "1"}}, "0"},
       {"retry without a task id",
        wirePlain([](auto& api, auto c) { api.exchangeTaskSendRetry(std::nullopt, "1", c); },
                  wireKey("status")),

@@ -527,6 +527,70 @@ void refSeedDemoTree(RefServer& server) {
                                   {"author", "Admin"}, {"ctime", base + day}, {"mtime", base + day},
                                   {"top_index", "-1"}, {"viewed_by", json::array()}}}));
   }
+  // The exchange space: a channel from the enterprise's projects to Bob and
+  // one that needs approval, tasks the demo user sent and received, and
+  // their snapshot folders, whose entries are the demo files themselves.
+  {
+    const json files = server.state("files");
+    auto entryOf = [&](const char* path) {
+      json entry = files.contains(path) ? files[path] : json::object();
+      entry["path"] = path;
+      entry["localModifyTime"] = "2026-01-01T09:30:00+0800";
+      return entry;
+    };
+    const json approver = {{"id", "10003"}, {"name", "Bob"}, {"email", "bob@example.com"}, {"color", "#E59A1B"}};
+    const json channels = json::array(
+        {{{"senderId", "ch-bob"}, {"id", "ch-bob"}, {"name", "ch-bob"},
+          {"exchangeChannel", {{"name", "Projects to Bob"}}}, {"receiver", "Bob"}, {"receivePath", "/Inbox"},
+          {"sendNamespace", 1}, {"fileSizeLimit", "1 GB"}, {"fileTypeLimit", "docx, pdf, png, jpg, txt"},
+          {"cycle", "8"}, {"cycleType", false}, {"approve", false}},
+         {{"senderId", "ch-audit"}, {"id", "ch-audit"}, {"name", "Audited exchange"}, {"receiver", "Alice"},
+          {"receivePath", "/"}, {"sendNamespace", 0}, {"fileSizeLimit", "100 MB"}, {"cycle", "2"},
+          {"cycleType", true}, {"approve", true},
+          {"approvers", {{"create_name", "Admin"}, {"path", "/Projects"}, {"approve_uids", json::array({approver})}}}}});
+    server.setState("exchange_menus", {{"/Projects", {{"exchangeManual", channels}, {"exchangeTimer", channels}}},
+                                       {"/Projects/Photos", {{"exchangeManual", channels}}}});
+    server.setState("exchange_folders",
+                    {{"snap-photos", json::array({entryOf("/Projects/Photos/Harbour.png"),
+                                                  entryOf("/Projects/Photos/Lighthouse.jpg")})},
+                     {"snap-projects", json::array({entryOf("/Projects/Photos"), entryOf("/Projects/Plan.docx"),
+                                                    entryOf("/Projects/Roadmap.pdf")})},
+                     {"snap-report", json::array({entryOf("/My Documents/Report.pdf")})},
+                     {"snap-empty", json::array()}});
+    // The sub-folder of a snapshot lists the photos.
+    if (files.contains("/Projects/Photos")) {
+      json folders = server.state("exchange_folders");
+      folders[files["/Projects/Photos"].value("neid", "")] = folders["snap-photos"];
+      server.setState("exchange_folders", folders);
+    }
+    const long long minute = 60LL * 1000;
+    const long long base = 1767225600000LL;  // 2026-01-01
+    auto task = [&](const char* serial, const char* sender, const char* receiver, const char* content,
+                    const char* snapshot, const char* status, const char* receiveStatus, const char* elseStatus,
+                    int files, long long at) {
+      return json{{"serial_number", serial}, {"task_id", std::string(serial).substr(1)},
+                  {"sender", sender}, {"receiver", receiver}, {"status", status},
+                  {"receive_status", receiveStatus}, {"else_status", elseStatus},
+                  {"receive_else_status", std::string(receiveStatus) == "1" ? "6" : std::string(receiveStatus) == "0" ? "1" : "0"},
+                  {"exchange_content", content}, {"exchange_path", std::string("/Projects/") + content},
+                  {"receive_path", "/Inbox"}, {"send_namespace", 1}, {"filenum", std::to_string(files)},
+                  {"ctime", std::to_string(base + at)}, {"mtime", std::to_string(base + at + minute)},
+                  {"channel_name", "Projects to Bob"}, {"send_id", "ch-bob"}, {"neid", snapshot},
+                  {"nsid", "1"}, {"timed", false}};
+    };
+    json tasks = json::array({task("S20260106", "Alice", "Demo", "Budget", "snap-empty", "3", "4", "0", 0, 50 * minute),
+                              task("S20260105", "Bob", "Demo", "Photos", "snap-photos", "3", "1", "0", 2, 40 * minute),
+                              task("S20260104", "Bob", "Demo", "Report.pdf", "snap-report", "3", "0", "0", 1, 30 * minute),
+                              task("S20260103", "Demo", "Bob", "Plan.docx", "snap-report", "1", "0", "17", 1, 20 * minute),
+                              task("S20260102", "Demo", "Bob", "Photos", "snap-photos", "4", "0", "4", 2, 10 * minute),
+                              task("S20260101", "Demo", "Bob", "Projects", "snap-projects", "3", "2", "0", 3, 0)});
+    tasks[3]["timed"] = true;
+    server.setState("exchange_tasks", tasks);
+    server.setState("exchange_next", 20260200);
+    // The demo user's rule saves into a fixed personal folder.
+    server.setState("exchange_receivers", json::array({{{"member", "10001"}, {"name", "Demo"}, {"path", "/Inbox"},
+                                                        {"receivePathType", 1}, {"sendNameSpace", 1}}}));
+  }
 }
 
 }  // namespace qktest

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <set>
 
@@ -455,8 +456,12 @@ void addApprovalEndpoints(std::vector<RefEndpoint>& table) {
 
 // The exchange space -----------------------------------------------------
 // "exchange_tasks": [{serial_number, task_id, sender, receiver, status,
-// exchange_content, exchange_path, send_id, neid, nsid, timed}], sender and
-// receiver being user names.
+// receive_status, else_status, receive_else_status, exchange_content,
+// exchange_path, receive_path, send_namespace, filenum, mtime, ctime,
+// channel_name, send_id, neid, nsid, timed}], sender and receiver being
+// user names. "status" is the sender's state (0 to 6), "receive_status" the
+// receiver's (0 to 4); neid and nsid name the snapshot folder, whose entries
+// are "exchange_folders"[neid].
 
 // Whether the user of that name sent (type "0") or received (type "1") the task.
 bool mayAct(const std::string& name, const json& task, const std::string& type) {
@@ -470,18 +475,110 @@ json findTask(RefCall& call, const std::function<bool(const json&)>& match) {
   return nullptr;
 }
 
-// A task as the server shows it: its serial number as "serialNumber".
-json shownTask(json task) {
-  if (task.contains("serial_number")) task["serialNumber"] = task["serial_number"];
-  return task;
+std::string exchangeText(const json& task, const char* key, const char* fallback = "") {
+  if (!task.contains(key) || task[key].is_null()) return fallback;
+  return task[key].is_string() ? task[key].get<std::string>() : task[key].dump();
 }
 
-// Appends a task the session's user sends.
+json exchangeParty(const std::string& name) {
+  return {{"username", name}, {"slug", name}, {"email", name + "@example.com"}};
+}
+
+// A task as the user of that direction sees it.
+json shownTask(const json& task, const std::string& type) {
+  const bool received = type == "1";
+  json shown = task;
+  shown["id"] = exchangeText(task, "task_id");
+  shown["serialNumber"] = exchangeText(task, "serial_number");
+  shown["type"] = received ? "1" : "0";
+  // A task stored with one state shows it in both lists.
+  const std::string state = exchangeText(task, "status", "0");
+  shown["status"] = received ? exchangeText(task, "receive_status", state.c_str()) : state;
+  shown["elseStatus"] =
+      received ? exchangeText(task, "receive_else_status", "0") : exchangeText(task, "else_status", "0");
+  shown["exchangeContent"] = exchangeText(task, "exchange_content");
+  shown["sendPath"] = exchangeText(task, "exchange_path");
+  shown["receivePath"] = exchangeText(task, "receive_path", "/");
+  shown["sendNamespace"] = task.value("send_namespace", 0);
+  shown["filenum"] = exchangeText(task, "filenum", "1");
+  shown["mtime"] = exchangeText(task, "mtime", "0");
+  shown["ctime"] = exchangeText(task, "ctime", "0");
+  shown["channelName"] = exchangeText(task, "channel_name");
+  shown["mode"] = task.value("timed", false) ? 0 : 1;
+  shown["snapshotNeid"] = exchangeText(task, "neid");
+  shown["snapshotNsid"] = exchangeText(task, "nsid");
+  shown["sender"] = exchangeParty(exchangeText(task, "sender"));
+  shown["receiver"] = exchangeParty(exchangeText(task, "receiver"));
+  return shown;
+}
+
+// The channel the send id names, from every path's channels
+// ("exchange_menus"[path].exchangeManual / exchangeTimer).
+json exchangeChannel(RefCall& call, const std::string& sendId) {
+  const json menus = stateOr(call, "exchange_menus", json::object());
+  for (const auto& [path, kinds] : menus.items()) {
+    if (!kinds.is_object()) continue;
+    for (const char* kind : {"exchangeManual", "exchangeTimer"}) {
+      for (const auto& channel : kinds.value(kind, json::array())) {
+        if (channel.is_object() && (channel.value("senderId", "") == sendId || channel.value("id", "") == sendId))
+          return channel;
+      }
+    }
+  }
+  return json::object();
+}
+
+// The entries right under the tree's folder of that neid, as listings show them.
+json treeEntriesOf(RefCall& call, const std::string& neid) {
+  const json files = call.server.state("files");
+  if (!files.is_object() || neid.empty()) return json::array();
+  std::string folder;
+  for (const auto& [path, meta] : files.items()) {
+    if (meta.is_object() && meta.value("neid", json()) == neid) folder = path;
+  }
+  json entries = json::array();
+  if (folder.empty()) return entries;
+  for (const auto& [path, meta] : files.items()) {
+    if (path.size() <= folder.size() + 1 || path.compare(0, folder.size() + 1, folder + "/") != 0) continue;
+    if (path.find('/', folder.size() + 1) != std::string::npos) continue;
+    json entry = meta;
+    entry["path"] = path;
+    entries.push_back(entry);
+  }
+  return entries;
+}
+
+// Appends a task the session's user sends: state 0 (scanning), or 1 (to
+// approve) on a channel with approvers.
 json launch(RefCall& call, json task) {
   task["serial_number"] = "S" + nextId(call, "exchange_next");
   task["task_id"] = task["serial_number"].get<std::string>().substr(1);
   task["sender"] = refrows::sessionAccount(call).userName;
-  task["status"] = "1";
+  const json channel = exchangeChannel(call, task.value("send_id", ""));
+  const bool approving = channel.contains("approvers") || channel.value("approve", false);
+  task["status"] = approving ? "1" : "0";
+  task["else_status"] = approving ? "17" : "0";
+  task["receive_status"] = "0";
+  const json named = channel.value("exchangeChannel", json::object());
+  task["channel_name"] = named.is_object() && named.contains("name") ? named["name"] : channel.value("name", json(""));
+  if (task.value("receiver", "").empty()) task["receiver"] = channel.value("receiver", "");
+  task["receive_path"] = channel.value("receivePath", "/");
+  task["send_namespace"] = channel.value("sendNamespace", 0);
+  const long long now = static_cast<long long>(std::time(nullptr)) * 1000;
+  task["ctime"] = std::to_string(now);
+  task["mtime"] = std::to_string(now);
+  if (channel.contains("approvers")) task["approvePolicy"] = channel["approvers"];
+  // The content as the tree names it: the first file's name and path.
+  json files = call.server.state("files");
+  if (!files.is_object()) files = json::object();
+  const json sent = task.contains("files") ? task["files"] : json::array({{{"neid", task.value("neid", "")}}});
+  for (const auto& [path, meta] : files.items()) {
+    if (!meta.is_object() || sent.empty() || meta.value("neid", json()) != sent[0].value("neid", json())) continue;
+    task["exchange_content"] = path.substr(path.find_last_of('/') + 1);
+    task["exchange_path"] = path;
+    if (!task.contains("neid")) task["neid"] = meta.value("neid", json(""));
+  }
+  task["filenum"] = std::to_string(std::max<size_t>(1, sent.size()));
   task["timed"] = false;
   call.server.updateState("exchange_tasks", [&](json& tasks) {
     tasks.push_back(task);
@@ -508,27 +605,27 @@ void addExchangeEndpoints(std::vector<RefEndpoint>& table) {
             const std::string type = param(call, "type");
             const std::string name = refrows::sessionAccount(call).userName;
             json matching = json::array();
-            for (const auto& task : stateOr(call, "exchange_tasks", json::array())) {
-              if (!mayAct(name, task, type)) continue;
+            for (const auto& stored : stateOr(call, "exchange_tasks", json::array())) {
+              if (!mayAct(name, stored, type)) continue;
+              const json task = shownTask(stored, type);
               auto equals = [&](const char* key, const char* field) {
-                return param(call, key).empty() || task.value(field, "") == param(call, key);
+                return param(call, key).empty() || exchangeText(stored, field) == param(call, key);
               };
               auto contains = [&](const char* key) {
-                return task.value(key, "").find(param(call, key)) != std::string::npos;
+                return exchangeText(stored, key).find(param(call, key)) != std::string::npos;
               };
-              if (equals("sender", "sender") && equals("receiver", "receiver") &&
-                  equals("status", "status") && contains("exchange_content") &&
-                  contains("exchange_path") && equals("exchange_serial_number", "serial_number") &&
+              const bool state =
+                  param(call, "status").empty() || task["status"] == param(call, "status");
+              if (equals("sender", "sender") && equals("receiver", "receiver") && state &&
+                  contains("exchange_content") && contains("exchange_path") &&
+                  equals("exchange_serial_number", "serial_number") &&
                   equals("exchange_sender", "sender")) {
                 matching.push_back(task);
               }
             }
             const size_t size = number(call, "page_size");
             const size_t page = std::max<size_t>(1, number(call, "page"));
-            json shown = json::array();
-            for (const auto& task : slice(matching, (page - 1) * size, size)) {
-              shown.push_back(shownTask(task));
-            }
+            const json shown = slice(matching, (page - 1) * size, size);
             return ok({{"data", {{"list", shown}, {"total", matching.size()}}}});
           }));
   table.push_back(row("exchange.launch", "POST", "/exchange/launch",
@@ -600,7 +697,7 @@ void addExchangeEndpoints(std::vector<RefEndpoint>& table) {
         if (task.is_null()) return notFound("task " + serial);
         if (!mayAct(refrows::sessionAccount(call).userName, task, type))
           return denied("The task is someone else's.");
-        return ok({{"data", shownTask(task)}});
+        return ok({{"data", shownTask(task, type)}});
       },
       true));
   table.push_back(row("metadata_page.datahalvex", "POST", "/metadata_page/datahalvex",
@@ -610,7 +707,9 @@ void addExchangeEndpoints(std::vector<RefEndpoint>& table) {
                        {"page_size", P::Present, V::count()}},
                       [](RefCall& call) {
                         const json folders = stateOr(call, "exchange_folders", json::object());
-                        const json files = folders.value(param(call, "neid"), json::array());
+                        json files = folders.value(param(call, "neid"), json::array());
+                        // A folder of the tree sent as it is: its entries.
+                        if (!folders.contains(param(call, "neid"))) files = treeEntriesOf(call, param(call, "neid"));
                         const size_t size = number(call, "page_size");
                         const size_t page = std::max<size_t>(1, number(call, "page"));
                         return ok({{"neid", param(call, "neid")},
@@ -646,7 +745,8 @@ void addExchangeEndpoints(std::vector<RefEndpoint>& table) {
         if (outcome == "foreign") return denied("A task is someone else's.");
         return ok({{"deleted", outcome}});
       }));
-  // The sender retries a failed send of the account.
+  // The sender retries a failed send (state 4) of the account; the path
+  // names the task by serial number or id. It starts over at scanning.
   table.push_back(row(
       "exchange.task.send_retry", "POST", "/exchange/task/send_retry", {{"account_id", P::Present}},
       [](RefCall& call) {
@@ -655,17 +755,19 @@ void addExchangeEndpoints(std::vector<RefEndpoint>& table) {
         if (param(call, "account_id") != account.accountId) return denied("Another account.");
         const json outcome = call.server.updateState("exchange_tasks", [&](json& tasks) -> json {
           for (auto& task : tasks) {
-            if (id.empty() || task["task_id"] != id) continue;
+            if (id.empty() || (task["task_id"] != id && task["serial_number"] != id)) continue;
             if (task["sender"] != account.userName) return "foreign";
-            if (task["status"] != "failed") return "not failed";
-            task["status"] = "1";
-            return task;
+            if (exchangeText(task, "status") != "4") return "not failed";
+            task["status"] = "0";
+            task["else_status"] = "0";
+            return shownTask(task, "0");
           }
           return "missing";
         });
         if (outcome == "missing") return notFound("task " + id);
         if (outcome == "foreign") return denied("Only the sender retries.");
-        if (outcome == "not failed") return RefReply::error(409, "task not failed", id);
+        if (outcome == "not failed")
+          return RefReply::error(409, "task not failed", "Only a failed send can be retried.");
         return ok(outcome);
       },
       true));
@@ -674,7 +776,10 @@ void addExchangeEndpoints(std::vector<RefEndpoint>& table) {
           {{"member", P::Present}}, [](RefCall& call) {
             json matching = json::array();
             for (const auto& receiver : stateOr(call, "exchange_receivers", json::array())) {
-              if (receiver.value("name", "").find(param(call, "member")) != std::string::npos) {
+              // A rule is the member's by id; older fixtures name the member.
+              const bool byId = receiver.contains("member") && exchangeText(receiver, "member") == param(call, "member");
+              if (byId || (!receiver.contains("member") &&
+                           receiver.value("name", "").find(param(call, "member")) != std::string::npos)) {
                 matching.push_back(receiver);
               }
             }

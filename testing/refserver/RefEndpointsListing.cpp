@@ -734,6 +734,20 @@ RefReply batchRelocate(RefCall& call, bool copy) {
     const std::string shared = firstSharedPath(call.server.state("files"), pathsOf(request["from"]));
     if (!shared.empty()) return RefReply::error(403, "move forbidden for shared file", shared);
   }
+  // A copy out of an exchange snapshot saves that received task.
+  if (copy && request.value("other_data", json()).is_object()) {
+    const json taskId = request["other_data"].value("task_id", json());
+    call.server.updateState("exchange_tasks", [&](json& tasks) {
+      if (!tasks.is_array()) return json();
+      for (auto& task : tasks) {
+        if (task.value("task_id", json()) == taskId) {
+          task["receive_status"] = "2";
+          task["receive_else_status"] = "0";
+        }
+      }
+      return json();
+    });
+  }
   return batchOrTask(call, {{"kind", kind}, {"request", request}}, true);
 }
 
