@@ -195,6 +195,8 @@ std::pair<ViewPtr, UIRawInputTarget*> rawTargetOf(ViewPtr view) {
 
 UIRawInputTarget* rawTargetIn(const std::weak_ptr<UIView>& weak, ViewPtr& keep) {
   keep = weak.lock();
+  // A page no longer on screen keeps nothing of the keyboard.
+  if (keep && !keep->window()) keep.reset();
   auto* target = keep ? dynamic_cast<UIRawInputTarget*>(keep.get()) : nullptr;
   return target && target->takesRawInput() ? target : nullptr;
 }
@@ -518,6 +520,11 @@ void UIInputRouter::composition(const std::string& utf8) {
 }
 
 void UIInputRouter::key(Key key) {
+  ViewPtr raw;
+  if (auto* target = rawTargetIn(rawFocus_, raw)) {
+    target->rawKey(key);
+    if (key != Key::Escape) return;
+  }
   auto responder = UIView::currentFirstResponder();
   auto field = std::dynamic_pointer_cast<UITextField>(responder);
   auto textView = std::dynamic_pointer_cast<UITextView>(responder);
@@ -535,6 +542,11 @@ void UIInputRouter::key(Key key) {
       } else if (textView) {
         (void)textView->deleteBackward();
       }
+      break;
+    case Key::Left:
+    case Key::Right:
+    case Key::Up:
+    case Key::Down:
       break;
     case Key::Escape: {
       auto window = UIApplication::sharedApplication().keyWindow();

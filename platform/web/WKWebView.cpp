@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSURLRequest.h"
@@ -15,6 +16,7 @@
 #include "platform/net/NSURLError.h"
 #include "platform/net/NSURLSession.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/UIPanGestureRecognizer.h"
 
 namespace platform {
 
@@ -242,6 +244,37 @@ void WKWebView::stopLoading() {
   task_.reset();
 }
 
+void WKWebView::evaluateJavaScript(const std::string& script, WKWebViewEngine::ScriptCompletion done) {
+  std::weak_ptr<WKWebView> weak = sharedAs<WKWebView>();
+  auto answer = [weak, done = std::move(done)](const std::string& value, const std::optional<Error>& error) {
+    if (done && weak.lock()) done(value, error);
+  };
+  if (engine_) {
+    return engine_->evaluateJavaScript(script, [answer](const std::string& value, const std::optional<Error>& error) {
+      // Later, on the main queue, whatever the engine's own timing.
+      DispatchQueue::main().async([answer, value, error] { answer(value, error); });
+    });
+  }
+  DispatchQueue::main().async([answer] { answer("", Error{"WKErrorDomain", 4, "no script runs in this view"}); });
+}
+
+void WKWebView::setURLSchemeHandler(std::shared_ptr<WKURLSchemeHandler> handler, const std::string& scheme) {
+  std::string name = scheme;
+  for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (handler) {
+    configuration_.urlSchemeHandlers[name] = std::move(handler);
+  } else {
+    configuration_.urlSchemeHandlers.erase(name);
+  }
+}
+
+std::shared_ptr<WKURLSchemeHandler> WKWebView::urlSchemeHandlerForURLScheme(const std::string& scheme) const {
+  std::string name = scheme;
+  for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  auto found = configuration_.urlSchemeHandlers.find(name);
+  return found == configuration_.urlSchemeHandlers.end() ? nullptr : found->second;
+}
+
 void WKWebView::navigate(const std::shared_ptr<NSURLRequest>& request, WKNavigationType type) {
   auto delegate = navigationDelegate_.lock();
   if (!delegate || !request) return startLoad(request);
@@ -463,6 +496,10 @@ void WKWebView::rawText(const std::string& utf8) {
   if (engine_) engine_->text(utf8);
 }
 
+void WKWebView::rawKey(Key key) {
+  if (engine_) engine_->key(key);
+}
+
 void WKWebView::engineDecideNavigationAction(const WKNavigationAction& action,
                                              std::function<void(WKNavigationActionPolicy)> decide) {
   auto delegate = navigationDelegate_.lock();
@@ -562,6 +599,13 @@ void WKWebView::engineScriptMessage(const std::string& name, const std::string& 
   if (url_) message.frameInfo.securityOrigin = WKSecurityOrigin::originOfURL(*url_);
   auto keep = sharedAs<WKWebView>();
   configuration_.userContentController->deliver(message);
+}
+
+void WKWebView::engineScrolled(const CGPoint& offset, const CGSize& contentSize, const CGPoint& velocity) {
+  auto keep = sharedAs<WKWebView>();
+  scrollView_->panGestureRecognizer()->setVelocity(velocity);
+  scrollView_->setContentSize(contentSize);
+  scrollView_->setContentOffset(offset);
 }
 
 void WKWebView::engineScriptDialog(int kind, const std::string& message) {
