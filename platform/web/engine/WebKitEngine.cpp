@@ -579,10 +579,13 @@ class WebKitPage : public WKWebViewEngine {
   void focusIn() {
     if (focused_) return;
     focused_ = true;
+    // To the page's widget, not the offscreen window: the window's own
+    // handler asks the X server about a window the server never had.
+    gtk_widget_grab_focus(GTK_WIDGET(web_));
     GdkEvent* focus = gdk_event_new(GDK_FOCUS_CHANGE);
-    focus->focus_change.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window_)));
+    focus->focus_change.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(web_))));
     focus->focus_change.in = TRUE;
-    gtk_widget_send_focus_change(window_, focus);
+    gtk_widget_send_focus_change(GTK_WIDGET(web_), focus);
     gdk_event_free(focus);
   }
 
