@@ -535,6 +535,27 @@ TEST_F(UIInputRouterTest, KeysGoToThePagePressedLastAndEscapeStillGoesBack) {
   EXPECT_EQ(page->keys, (std::vector<Key>{Key::Return, Key::Backspace, Key::Left, Key::Right, Key::Up, Key::Down}));
   EXPECT_EQ(page->typed, std::vector<std::string>{"a"});
   EXPECT_EQ(navigation->viewControllers().size(), 2u) << "no key but Escape leaves";
+  // A button pressed leaves the page the keyboard; a field pressed takes it.
+  auto button = std::make_shared<platform::UIButton>(CGRect{20, 160, 100, 40});
+  auto field = std::make_shared<platform::UITextField>(CGRect{20, 100, 200, 40});
+  second->view()->addSubview(button);
+  second->view()->addSubview(field);
+  window->layoutIfNeeded();
+  tapAt(button->convertPointToView({10, 10}, nullptr));
+  router_.text("b");
+  EXPECT_EQ(page->typed, (std::vector<std::string>{"a", "b"}));
+  tapAt(field->convertPointToView({10, 10}, nullptr));
+  ASSERT_TRUE(field->isFirstResponder());
+  router_.text("c");
+  router_.key(Key::Backspace);
+  router_.text("d");
+  EXPECT_EQ(field->text(), "d");
+  EXPECT_EQ(page->typed.size(), 2u);
+  // Pressing the page again takes the keyboard back from the field.
+  tapAt({100, 300});
+  EXPECT_FALSE(field->isFirstResponder());
+  router_.text("e");
+  EXPECT_EQ(page->typed.back(), "e");
 
   router_.key(Key::Escape);
   platform::MainQueue::shared().runUntilIdle();
@@ -542,9 +563,9 @@ TEST_F(UIInputRouterTest, KeysGoToThePagePressedLastAndEscapeStillGoesBack) {
   EXPECT_EQ(navigation->viewControllers().size(), 1u);
   // The page left the window: it gets nothing more.
   router_.key(Key::Return);
-  router_.text("b");
+  router_.text("f");
   EXPECT_EQ(page->keys.size(), 7u);
-  EXPECT_EQ(page->typed.size(), 1u);
+  EXPECT_EQ(page->typed.size(), 3u);
 }
 
 TEST_F(UIInputRouterTest, EscapeLeavesWhatIsPresentedBeforeTheScreensBelow) {
