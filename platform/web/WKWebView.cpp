@@ -16,7 +16,9 @@
 #include "platform/net/NSURLError.h"
 #include "platform/net/NSURLSession.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/UIKeyboard.h"
 #include "platform/ui/UIPanGestureRecognizer.h"
+#include "platform/ui/UIScreen.h"
 
 namespace platform {
 
@@ -485,7 +487,15 @@ void WKWebView::layoutSubviews() {
 }
 
 void WKWebView::rawPointer(Phase phase, const CGPoint& point) {
-  if (engine_) engine_->pointer(phase, point);
+  if (!engine_) return;
+  if (phase == Phase::Press) {
+    // The desktop's keyboard is always there and covers nothing: screens
+    // that wait for the keyboard to show their bars over a page get it now.
+    const CGRect screen = UIScreen::mainScreen().bounds();
+    postKeyboardNotification(UIKeyboardWillShowNotification, {{0, screen.maxY()}, {screen.width(), 0}}, 0);
+    postKeyboardNotification(UIKeyboardDidShowNotification, {{0, screen.maxY()}, {screen.width(), 0}}, 0);
+  }
+  engine_->pointer(phase, point);
 }
 
 void WKWebView::rawWheel(const CGPoint& point, CGFloat notchesX, CGFloat notchesY) {
