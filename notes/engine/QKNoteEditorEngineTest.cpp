@@ -392,7 +392,9 @@ TEST_P(QKNoteEditorEngineTest, AHostileNoteRunsNothingAndItsLinksGoNowhere) {
   EXPECT_EQ(evaluated(page, "document.getElementById('editor').getAttribute('contenteditable')"), "false");
   EXPECT_EQ(screen->navigationItem()->rightBarButtonItem(), nullptr) << "a read-only note has no save";
   // A read-only note's link is followed by the page, and refused.
+  evaluated(page, "window.linkClicks = 0; document.getElementById('out').addEventListener('click', () => ++window.linkClicks); 0");
   click(*page.pageView(), middleOf(page, "#out"));
+  ASSERT_TRUE(runUntil([&] { return evaluated(page, "String(window.linkClicks)") == "1"; }));
   settle();
   EXPECT_EQ(page.pageView()->URL()->absoluteString(), QKNoteDocument::kPageBaseURL);
   EXPECT_EQ(evaluated(page, "document.getElementById('editor').innerText").find("Kept text"), 0u);
