@@ -84,15 +84,13 @@ constexpr const char* kFrameGuardScript = R"JS(if (window !== window.top) {
 constexpr const char* kScrollWorld = "vantorhalvex-scroll";
 constexpr const char* kScrollHandler = "vantorhalvexScroll";
 constexpr const char* kScrollScript = R"JS((() => {
-  let last = null;
+  let last = {x: 0, y: 0, t: -Infinity};
   addEventListener('scroll', () => {
     const now = performance.now(), x = scrollX, y = scrollY;
-    let vx = 0, vy = 0;
-    if (last && now > last.t) {
-      // As a finger's pan reads: the content moving up is negative.
-      vx = -(x - last.x) * 1000 / (now - last.t);
-      vy = -(y - last.y) * 1000 / (now - last.t);
-    }
+    // Over the time since the last move; a move after a pause took a frame.
+    const elapsed = now - last.t < 250 ? Math.max(now - last.t, 1) : 1000 / 60;
+    // As a finger's pan reads: the content moving up is negative.
+    const vx = -(x - last.x) * 1000 / elapsed, vy = -(y - last.y) * 1000 / elapsed;
     last = {x, y, t: now};
     const root = document.scrollingElement || document.documentElement;
     webkit.messageHandlers.vantorhalvexScroll.postMessage(
