@@ -260,9 +260,18 @@ void WKWebView::evaluateJavaScript(const std::string& script, WKWebViewEngine::S
   DispatchQueue::main().async([answer] { answer("", Error{"WKErrorDomain", 4, "no script runs in this view"}); });
 }
 
+namespace {
+
+// Schemes are kept and asked in lower case, as addresses spell them any way.
+std::string loweredSchemeName(std::string scheme) {
+  for (auto& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return scheme;
+}
+
+}  // namespace
+
 void WKWebView::setURLSchemeHandler(std::shared_ptr<WKURLSchemeHandler> handler, const std::string& scheme) {
-  std::string name = scheme;
-  for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string name = loweredSchemeName(scheme);
   if (handler) {
     configuration_.urlSchemeHandlers[name] = std::move(handler);
   } else {
@@ -271,9 +280,7 @@ void WKWebView::setURLSchemeHandler(std::shared_ptr<WKURLSchemeHandler> handler,
 }
 
 std::shared_ptr<WKURLSchemeHandler> WKWebView::urlSchemeHandlerForURLScheme(const std::string& scheme) const {
-  std::string name = scheme;
-  for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  auto found = configuration_.urlSchemeHandlers.find(name);
+  auto found = configuration_.urlSchemeHandlers.find(loweredSchemeName(scheme));
   return found == configuration_.urlSchemeHandlers.end() ? nullptr : found->second;
 }
 

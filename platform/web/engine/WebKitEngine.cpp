@@ -80,7 +80,7 @@ constexpr const char* kFrameGuardScript = R"JS(if (window !== window.top) {
 
 // Tells the app where the top frame's page stands as it scrolls, and how
 // fast it moved, from a world of its own that the page's scripts cannot
-// see. %s is the handler's name.
+// see.
 constexpr const char* kScrollWorld = "vantorhalvex-scroll";
 constexpr const char* kScrollHandler = "vantorhalvexScroll";
 constexpr const char* kScrollScript = R"JS((() => {
