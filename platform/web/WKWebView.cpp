@@ -495,14 +495,25 @@ void WKWebView::layoutSubviews() {
 
 void WKWebView::rawPointer(Phase phase, const CGPoint& point) {
   if (!engine_) return;
-  if (phase == Phase::Press) {
-    // The desktop's keyboard is always there and covers nothing: screens
-    // that wait for the keyboard to show their bars over a page get it now.
-    const CGRect screen = UIScreen::mainScreen().bounds();
-    postKeyboardNotification(UIKeyboardWillShowNotification, {{0, screen.maxY()}, {screen.width(), 0}}, 0);
-    postKeyboardNotification(UIKeyboardDidShowNotification, {{0, screen.maxY()}, {screen.width(), 0}}, 0);
-  }
   engine_->pointer(phase, point);
+  if (phase != Phase::Release) return;
+  // The desktop's keyboard is always there and covers nothing; screens that
+  // wait for the keyboard to show their bars over a page hear it come as a
+  // click puts the caret into the page's text, and go as one takes it out.
+  std::weak_ptr<WKWebView> weak = sharedAs<WKWebView>();
+  evaluateJavaScript(
+      "(() => { const e = document.activeElement;"
+      " return !!e && (e.isContentEditable || e.tagName === 'TEXTAREA' || e.tagName === 'INPUT'); })()",
+      [weak](const std::string& value, const std::optional<Error>& error) {
+        auto self = weak.lock();
+        const bool editing = !error && value == "true";
+        if (!self || editing == self->keyboardShown_) return;
+        self->keyboardShown_ = editing;
+        const CGRect screen = UIScreen::mainScreen().bounds();
+        const CGRect keyboard{{0, screen.maxY()}, {screen.width(), 0}};
+        postKeyboardNotification(editing ? UIKeyboardWillShowNotification : UIKeyboardWillHideNotification, keyboard, 0);
+        postKeyboardNotification(editing ? UIKeyboardDidShowNotification : UIKeyboardDidHideNotification, keyboard, 0);
+      });
 }
 
 void WKWebView::rawWheel(const CGPoint& point, CGFloat notchesX, CGFloat notchesY) {

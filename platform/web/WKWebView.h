@@ -415,6 +415,8 @@ class WKWebView : public UIView, public UIRawInputTarget {
   std::unique_ptr<WKWebViewEngine> engine_;
   std::vector<DrawnText> engineTexts_;
   bool engineLoading_ = false;
+  // Whether the page's text has the (desktop's) keyboard.
+  bool keyboardShown_ = false;
 
   WKWebViewEngine* engine();
 };

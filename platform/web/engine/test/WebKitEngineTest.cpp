@@ -14,7 +14,9 @@
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/net/NSURLError.h"
 #include "platform/net/NSURLSession.h"
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/ui/UIInputRouter.h"
+#include "platform/ui/UIKeyboard.h"
 #include "platform/ui/UIPanGestureRecognizer.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/display/SDLDisplay.h"
@@ -392,7 +394,14 @@ TEST_F(WebKitEngineTest, KeysReachThePageAndItsScrollingReachesTheScrollView) {
       "<body style='margin:0'><div id=e contenteditable=true style='height:80px;font:20px sans-serif'></div>"
       "<div style='height:3000px'>tall</div><script>window.keys = [];"
       "addEventListener('keydown', (e) => keys.push(e.key));</script></body>"));
+  // The desktop's keyboard comes as the caret goes into the page's text.
+  std::vector<std::string> keyboard;
+  auto& center = platform::NSNotificationCenter::defaultCenter();
+  for (const char* name : {platform::UIKeyboardWillShowNotification, platform::UIKeyboardWillHideNotification})
+    center.addObserver(&keyboard, name, [&keyboard](const platform::NSNotification& note) { keyboard.push_back(note.name); });
   click({40, 30});
+  ASSERT_TRUE(runUntil([&] { return keyboard.size() == 1; }));
+  EXPECT_EQ(keyboard[0], platform::UIKeyboardWillShowNotification);
   for (const auto& step : std::vector<std::function<void()>>{
            [&] { display_->input().text("ab"); }, [&] { display_->input().key(platform::UIInputRouter::Key::Return); },
            [&] { display_->input().text("cd"); }, [&] { display_->input().key(platform::UIInputRouter::Key::Backspace); },
@@ -403,6 +412,12 @@ TEST_F(WebKitEngineTest, KeysReachThePageAndItsScrollingReachesTheScrollView) {
   ASSERT_TRUE(runUntil([&] { return evaluated("keys.length") == "9"; })) << evaluated("keys.join()");
   EXPECT_EQ(evaluated("keys.join()"), "a,b,Enter,c,d,Backspace,ArrowLeft,X,Escape");
   EXPECT_EQ(evaluated("document.getElementById('e').innerText.trim().replace(/\\n+/g, '|')"), "ab|Xc");
+
+  // A click out of the text takes the keyboard away.
+  click({100, 200});
+  ASSERT_TRUE(runUntil([&] { return keyboard.size() == 2; }));
+  EXPECT_EQ(keyboard[1], platform::UIKeyboardWillHideNotification);
+  center.removeObserver(&keyboard);
 
   // The wheel scrolls the page; the scroll view hears where and how fast.
   for (int notch = 0; notch < 6; ++notch) display_->input().wheel(view->convertPointToView({100, 200}, nullptr), 0, -3);
