@@ -12,6 +12,7 @@
 #include "foundation/util/QKUnity.h"
 #include "foundation/values/QKDateHelper.h"
 #include "notes/note/PopoverViewController.h"
+#include "notes/note/QKNoteResourceHandler.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/graphics/UIImage.h"
@@ -110,6 +111,18 @@ const std::shared_ptr<platform::UIWebView>& QKNoteEditorHost::webView() {
     webView_ = std::make_shared<platform::UIWebView>();
     webView_->setBackgroundColor(platform::UIColor::whiteColor());
     webView_->setOpaque(false);
+    // The page, its placeholders and the note's pictures come through the
+    // app's own address, never as files.
+    auto weak = weakController();
+    resources_ = std::make_shared<QKNoteResourceHandler>(
+        QKNoteResourceHandler::editorPageFolder(), [weak]() -> std::optional<std::string> {
+          auto controller = weak.lock();
+          auto* host = dynamic_cast<QKNoteEditorHost*>(controller.get());
+          auto image = host ? host->_localImagePathWithImageName("image") : std::nullopt;
+          if (!image) return std::nullopt;
+          return std::filesystem::path(*image).parent_path().string();
+        });
+    webView_->setURLSchemeHandler(resources_, QKNoteResourceHandler::kScheme);
     if (auto controller = noteController()) {
       webView_->setDelegate(std::dynamic_pointer_cast<platform::UIWebViewDelegate>(controller));
     }
@@ -478,6 +491,10 @@ void QKNoteEditorHost::_updateReImageWithImageId(const std::string& imageId,
                                                  const std::optional<std::string>& imagePath,
                                                  const std::optional<std::string>& imageSrc) {
   if (auto script = QKNoteDocument::updateImageScript(imageId, imagePath, imageSrc)) {
+    if (imagePath && !imagePath->empty() && imagePath->front() == '/') {
+      webView();
+      resources_->allowImageFile(*imagePath);
+    }
     webView()->evaluateJavaScript(*script);
   }
 }

@@ -22,6 +22,7 @@
 
 class ErrorInfo;
 class QKFileListModel;
+class QKNoteResourceHandler;
 
 // What both note screens share: the editor page and its bridge, the
 // formatting bar with its pop-over menus, the image insertion (album or
@@ -212,6 +213,7 @@ class QKNoteEditorHost : public platform::UIWebViewDelegate,
   std::weak_ptr<platform::UIViewController> weakController();
 
   std::shared_ptr<platform::UIWebView> webView_;
+  std::shared_ptr<QKNoteResourceHandler> resources_;
   std::shared_ptr<platform::UIBarButtonItem> saveButton_;
   QKNoteDocument::ImageMap images_;
   int64_t insertingImageIndex_ = 0;

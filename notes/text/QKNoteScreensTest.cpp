@@ -41,11 +41,14 @@
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/notes/NoteScreensTest.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "transport/ErrorInfo.h"
 #include "ui/screens/QKHUDHelper.h"
 
+using qktest::NoteTransfers;
 using qktest::RefEdition;
+using qktest::kNoteAllRights;
 
 namespace {
 
@@ -181,50 +184,6 @@ class NotePageStandIn {
   std::vector<std::string> commands_;
 };
 
-// The transfers' double: keeps every upload and download for the test to
-// answer.
-class NoteTransfers : public QKMediatorObject, public virtual QKTransmissionServiceProtocol {
-  QK_OBJECT(NoteTransfers)
-
- public:
-  struct Upload {
-    std::string path;
-    std::string target;
-    std::string option;
-    QKTransmissionCallBack callBack;
-  };
-  struct Download {
-    FileModel file;
-    QKTransmissionCallBack callBack;
-  };
-  static std::vector<Upload>& uploads() {
-    static std::vector<Upload> all;
-    return all;
-  }
-  static std::vector<Download>& downloads() {
-    static std::vector<Download> all;
-    return all;
-  }
-  std::string currentVersion() const override { return "Default"; }
-  void setNetworkParams(std::shared_ptr<NetworkParam>) override {}
-  void userLoginedWithUserId(std::string) override {}
-  void addUploadFileWithPath(const std::optional<std::string>& path, const FileModel& target,
-                             QKTransmissionCallBack callBack) override {
-    uploads().push_back({path.value_or(""), target ? target->filePath.value_or("") : "", "(none)", callBack});
-  }
-  void addUploadFileWithPath(const std::optional<std::string>& path, const FileModel& target,
-                             const std::string& option, QKTransmissionCallBack callBack) override {
-    uploads().push_back({path.value_or(""), target ? target->filePath.value_or("") : "", option, callBack});
-  }
-  void addPreviewOriginImageTransmissionWithFileModel(const FileModel& file, QKTransmissionCallBack callBack) override {
-    downloads().push_back({file, callBack});
-  }
-  void addPreviewTransmissionWithFileModel(const FileModel& file, QKTransmissionCallBack callBack) override {
-    downloads().push_back({file, callBack});
-  }
-};
-QK_CLASS(NoteTransfers, QKMediatorObject, QKTransmissionServiceProtocol);
-
 std::shared_ptr<QKFileListModel> uploadedNoteRecord(const std::string& path) {
   auto made = std::make_shared<QKFileListModel>();
   made->filePath = path;
@@ -250,136 +209,19 @@ std::string readNoteFile(const std::string& path) {
 
 std::string notePicture(const std::string& name) { return ::testing::TempDir() + "/" + name + ".png"; }
 
-constexpr int kNoteAllRights = 0x7FF;
-
-class QKNoteScreensTest : public qktest::FacadeWireTest {
+class QKNoteScreensTest : public qktest::NoteScreensTest {
  protected:
   void SetUp() override {
-    FacadeWireTest::SetUp();
-    server().setState("files", {{"/", {{"is_dir", true}, {"neid", "1"}, {"access_mode", kNoteAllRights}}},
-                                {"/Documents", {{"is_dir", true}, {"neid", "2"}, {"access_mode", kNoteAllRights}}},
-                                {"/Documents/Taken.vanhalnote", {{"is_dir", false}, {"neid", "3"}}}});
-    savedTransfers_ = QKMServiceManager::sharedManager().implClassNameForProtocolName("QKTransmissionServiceProtocol");
-    QKMServiceManager::sharedManager().rebindServiceForTesting(
-        platform::Runtime::protocolNamed("QKTransmissionServiceProtocol"), platform::Runtime::classNamed("NoteTransfers"));
-    // The screens of this test's edition, whichever the process registered.
-    for (const auto& [protocol, screen] : std::vector<std::pair<std::string, std::string>>{
-             {"QKCreateNoteViewControllerProtocol", "QKCreateNoteViewController"},
-             {"QKPreviewNoteViewControllerProtocol", "QKPreviewNoteViewController"}}) {
-      savedScreens_.emplace_back(protocol, QKMServiceManager::sharedManager().implClassNameForProtocolName(protocol));
-      QKMServiceManager::sharedManager().rebindServiceForTesting(
-          platform::Runtime::protocolNamed(protocol),
-          platform::Runtime::classNamed(screen + (isPrivate() ? "VersionPrivate" : "VersionPublic")));
-    }
-    NoteTransfers::uploads().clear();
-    NoteTransfers::downloads().clear();
+    NoteScreensTest::SetUp();
     savedEngine_ = platform::UIWebView::setDefaultScriptEngine(&NotePageStandIn::answer);
-    savedMaker_ = QKCreateItemDataSource::setTextAndNoteDataSourceMaker(&qk_textOrNoteDataSource);
-    if (!QKRecordLogHelper::isSetUp()) QKRecordLogHelper::setUp();
-    window_->setRootViewController(root_);
-    window_->makeKeyAndVisible();
-    appDelegate_->setWindow(window_);
-    platform::UIApplication::sharedApplication().setDelegate(appDelegate_);
-    QKHUDHelper::resetToastRecordForTesting();
   }
   void TearDown() override {
-    platform::UIApplication::sharedApplication().setDelegate(nullptr);
-    QKCreateItemDataSource::setTextAndNoteDataSourceMaker(savedMaker_);
     platform::UIWebView::setDefaultScriptEngine(savedEngine_);
     NotePageStandIn::pages().clear();
-    for (const auto& [protocol, saved] : savedScreens_) {
-      if (auto cls = platform::Runtime::classNamed(saved.value_or("")))
-        QKMServiceManager::sharedManager().rebindServiceForTesting(platform::Runtime::protocolNamed(protocol), cls);
-    }
-    if (auto saved = platform::Runtime::classNamed(savedTransfers_.value_or("")))
-      QKMServiceManager::sharedManager().rebindServiceForTesting(
-          platform::Runtime::protocolNamed("QKTransmissionServiceProtocol"), saved);
-    window_.reset();
-    FacadeWireTest::TearDown();
+    NoteScreensTest::TearDown();
   }
 
-  static std::shared_ptr<QKFileListModel> documentsFolder() {
-    auto folder = std::make_shared<QKFileListModel>();
-    folder->filePath = "/Documents";
-    folder->fileName = "/Documents";
-    folder->pathType = "ent";
-    folder->neid = "2";
-    folder->isDir = true;
-    folder->access_mode = Json(kNoteAllRights);
-    return folder;
-  }
-  std::string toast() const { return QKHUDHelper::lastToastMessage().value_or(""); }
-  // Whether any request named the text, in its path or its parameters.
-  bool heard(const std::string& text) {
-    for (const auto& request : server().requests()) {
-      if (request.path.find(text) != std::string::npos) return true;
-      for (const auto& [key, value] : request.parameters()) {
-        if (value.find(text) != std::string::npos) return true;
-      }
-    }
-    return false;
-  }
-  // The audit actions the server heard, in order.
-  std::vector<std::string> audits() {
-    std::vector<std::string> actions;
-    for (const auto& request : server().requests()) {
-      if (request.endpoint == "log.logging") actions.push_back(request.parameter("action").value_or("?"));
-    }
-    return actions;
-  }
-
-  // From the plus button's form: the note form, a name, create.
-  std::shared_ptr<QKCreateNoteViewController> openNewNote(const std::string& name) {
-    auto form = QKCreateItemViewController::createItemViewControllerWithItemType(1, documentsFolder());
-    QKMediator::sharedInstance().navigator().presentServiceWithAnimated(form, false);
-    qktest::pumpUntilIdle();
-    auto source = std::dynamic_pointer_cast<QKCreateDocumentDataSource>(form->dataSource());
-    EXPECT_TRUE(source);
-    if (!source) return nullptr;
-    source->noteNameInputCell()->setText(name);
-    form->createButtonTaped();
-    qktest::pumpUntil([&] { return std::dynamic_pointer_cast<QKCreateNoteViewController>(root_->topViewController()) != nullptr; });
-    auto editor = std::dynamic_pointer_cast<QKCreateNoteViewController>(root_->topViewController());
-    qktest::pumpUntilIdle();
-    window_->layoutIfNeeded();
-    return editor;
-  }
-  // A note file as the server keeps it, with its copy on the device.
-  std::shared_ptr<QKPreviewNoteViewController> openNote(const std::string& text, bool editable,
-                                                        std::optional<Json> lock = std::nullopt) {
-    auto note = std::make_shared<QKFileListModel>();
-    note->filePath = "/Documents/Plan.vanhalnote";
-    note->fileName = "Plan.vanhalnote";
-    note->pathType = "ent";
-    note->neid = "50";
-    note->access_mode = Json(kNoteAllRights);
-    note->lock_uid = lock;
-    const auto local = platform::AppDirectories::documents() / "File" / "ent" / "Documents" / "Plan.vanhalnote";
-    qktest::writeFile(local, text);
-    note->filehash = QKUtil::createFileHash(local.string());
-    auto request = QKPreviewRequest::previewRequestWithPreviewFileModel(note);
-    request->parentFileModel = documentsFolder();
-    request->editable = editable;
-    auto screen = std::dynamic_pointer_cast<QKPreviewNoteViewController>(
-        QKMediator::sharedInstance().serviceWithProtocolString("QKPreviewNoteViewControllerProtocol"));
-    EXPECT_TRUE(screen);
-    if (!screen) return nullptr;
-    screen->setPreviewRequest(request);
-    root_->pushViewController(screen, false);
-    qktest::pumpUntil([&] { return !screen->webView()->pageText().empty(); });
-    qktest::pumpUntilIdle();
-    window_->layoutIfNeeded();
-    return screen;
-  }
-
-  std::shared_ptr<platform::UIWindow> window_ = std::make_shared<platform::UIWindow>();
-  std::shared_ptr<platform::UINavigationController> root_ =
-      std::make_shared<platform::UINavigationController>(std::make_shared<platform::UIViewController>());
-  std::shared_ptr<QKMAppDelegate> appDelegate_ = std::make_shared<QKMAppDelegate>();
-  std::optional<std::string> savedTransfers_;
-  std::vector<std::pair<std::string, std::optional<std::string>>> savedScreens_;
   platform::UIWebView::ScriptEngine savedEngine_;
-  QKCreateItemDataSource::ItemDataSourceMaker savedMaker_;
 };
 
 TEST_P(QKNoteScreensTest, ANewNoteIsWrittenFormattedAndSavedThenReplaced) {

@@ -195,6 +195,8 @@ std::pair<ViewPtr, UIRawInputTarget*> rawTargetOf(ViewPtr view) {
 
 UIRawInputTarget* rawTargetIn(const std::weak_ptr<UIView>& weak, ViewPtr& keep) {
   keep = weak.lock();
+  // A page no longer on screen keeps nothing of the keyboard.
+  if (keep && !keep->window()) keep.reset();
   auto* target = keep ? dynamic_cast<UIRawInputTarget*>(keep.get()) : nullptr;
   return target && target->takesRawInput() ? target : nullptr;
 }
@@ -219,10 +221,19 @@ void UIInputRouter::press(const CGPoint& point) {
   if (!hit) return;
   if (auto [view, target] = rawTargetOf(hit); target) {
     rawPress_ = rawFocus_ = view;
+    // The page takes the keyboard from the field that had it.
+    if (auto responder = UIView::currentFirstResponder()) (void)responder->resignFirstResponder();
     target->rawPointer(UIRawInputTarget::Phase::Press, inView(*view, point));
     return;
   }
-  rawFocus_.reset();
+  // The page keeps the keyboard while the person works its bars and
+  // buttons, as a phone's page does; a text field pressed takes it.
+  for (ViewPtr view = hit; view; view = view->superview()) {
+    if (std::dynamic_pointer_cast<UITextField>(view) || std::dynamic_pointer_cast<UITextView>(view)) {
+      rawFocus_.reset();
+      break;
+    }
+  }
   auto state = std::make_unique<Press>();
   state->serial = ++serial_;
   state->start = state->last = point;
@@ -500,8 +511,10 @@ void UIInputRouter::wheel(const CGPoint& point, CGFloat notchesX, CGFloat notche
 void UIInputRouter::text(const std::string& utf8) {
   if (utf8.empty()) return;
   ViewPtr raw;
-  if (auto* target = rawTargetIn(rawFocus_, raw)) return target->rawText(utf8);
   auto responder = UIView::currentFirstResponder();
+  // A field that took the keyboard since the page was pressed keeps it.
+  const bool field = std::dynamic_pointer_cast<UITextField>(responder) || std::dynamic_pointer_cast<UITextView>(responder);
+  if (auto* target = field ? nullptr : rawTargetIn(rawFocus_, raw)) return target->rawText(utf8);
   if (auto field = std::dynamic_pointer_cast<UITextField>(responder)) {
     (void)field->insertText(utf8);
   } else if (auto textView = std::dynamic_pointer_cast<UITextView>(responder)) {
@@ -518,9 +531,14 @@ void UIInputRouter::composition(const std::string& utf8) {
 }
 
 void UIInputRouter::key(Key key) {
+  ViewPtr raw;
   auto responder = UIView::currentFirstResponder();
   auto field = std::dynamic_pointer_cast<UITextField>(responder);
   auto textView = std::dynamic_pointer_cast<UITextView>(responder);
+  if (auto* target = field || textView ? nullptr : rawTargetIn(rawFocus_, raw)) {
+    target->rawKey(key);
+    if (key != Key::Escape) return;
+  }
   switch (key) {
     case Key::Return:
       if (field) {
@@ -535,6 +553,11 @@ void UIInputRouter::key(Key key) {
       } else if (textView) {
         (void)textView->deleteBackward();
       }
+      break;
+    case Key::Left:
+    case Key::Right:
+    case Key::Up:
+    case Key::Down:
       break;
     case Key::Escape: {
       auto window = UIApplication::sharedApplication().keyWindow();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/graphics/Geometry.h"
+#include "platform/ui/UIRawInputTarget.h"
 
 namespace platform {
 
@@ -54,7 +55,10 @@ class UIInputRouter {
   // An input method's composition so far (UTF-8): shown marked in the text
   // view being edited until the committed text comes.
   void composition(const std::string& utf8);
-  enum class Key { Return, Backspace, Escape };
+  // Keys that are not text. A page that takes raw input and was pressed
+  // last gets them; Escape then still goes back as everywhere else, and
+  // the arrows reach nothing but such a page.
+  using Key = UIRawInputTarget::Key;
   void key(Key key);
 
   // Whether a finger is down.

@@ -14,6 +14,7 @@
 #include "platform/ui/SwipeTableCell.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UIRawInputTarget.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UITapGestureRecognizer.h"
@@ -499,6 +500,72 @@ TEST_F(UIInputRouterTest, EscapeGoesBackAsTheBackButtonDoes) {
   router_.key(UIInputRouter::Key::Escape);
   platform::MainQueue::shared().runUntilIdle();
   EXPECT_EQ(navigation->viewControllers().size(), 1u);
+}
+
+// A page drawn by an engine of its own: it takes the keys as they come.
+class RawKeysView : public platform::UIView, public platform::UIRawInputTarget {
+ public:
+  using UIView::UIView;
+  bool takesRawInput() const override { return true; }
+  void rawPointer(Phase, const CGPoint&) override {}
+  void rawWheel(const CGPoint&, platform::CGFloat, platform::CGFloat) override {}
+  void rawText(const std::string& utf8) override { typed.push_back(utf8); }
+  void rawKey(Key key) override { keys.push_back(key); }
+  std::vector<std::string> typed;
+  std::vector<Key> keys;
+};
+
+TEST_F(UIInputRouterTest, KeysGoToThePagePressedLastAndEscapeStillGoesBack) {
+  auto first = controller("first");
+  auto second = controller("second");
+  auto navigation = std::make_shared<platform::UINavigationController>(first);
+  auto window = show(navigation);
+  navigation->pushViewController(second, false);
+  platform::MainQueue::shared().runUntilIdle();
+  auto page = std::make_shared<RawKeysView>(second->view()->bounds());
+  second->view()->addSubview(page);
+  window->layoutIfNeeded();
+
+  using Key = UIInputRouter::Key;
+  router_.key(Key::Return);  // not pressed yet: nothing of it
+  EXPECT_TRUE(page->keys.empty());
+  tapAt({100, 300});
+  for (Key key : {Key::Return, Key::Backspace, Key::Left, Key::Right, Key::Up, Key::Down}) router_.key(key);
+  router_.text("a");
+  EXPECT_EQ(page->keys, (std::vector<Key>{Key::Return, Key::Backspace, Key::Left, Key::Right, Key::Up, Key::Down}));
+  EXPECT_EQ(page->typed, std::vector<std::string>{"a"});
+  EXPECT_EQ(navigation->viewControllers().size(), 2u) << "no key but Escape leaves";
+  // A button pressed leaves the page the keyboard; a field pressed takes it.
+  auto button = std::make_shared<platform::UIButton>(CGRect{20, 160, 100, 40});
+  auto field = std::make_shared<platform::UITextField>(CGRect{20, 100, 200, 40});
+  second->view()->addSubview(button);
+  second->view()->addSubview(field);
+  window->layoutIfNeeded();
+  tapAt(button->convertPointToView({10, 10}, nullptr));
+  router_.text("b");
+  EXPECT_EQ(page->typed, (std::vector<std::string>{"a", "b"}));
+  tapAt(field->convertPointToView({10, 10}, nullptr));
+  ASSERT_TRUE(field->isFirstResponder());
+  router_.text("c");
+  router_.key(Key::Backspace);
+  router_.text("d");
+  EXPECT_EQ(field->text(), "d");
+  EXPECT_EQ(page->typed.size(), 2u);
+  // Pressing the page again takes the keyboard back from the field.
+  tapAt({100, 300});
+  EXPECT_FALSE(field->isFirstResponder());
+  router_.text("e");
+  EXPECT_EQ(page->typed.back(), "e");
+
+  router_.key(Key::Escape);
+  platform::MainQueue::shared().runUntilIdle();
+  EXPECT_EQ(page->keys.back(), Key::Escape);
+  EXPECT_EQ(navigation->viewControllers().size(), 1u);
+  // The page left the window: it gets nothing more.
+  router_.key(Key::Return);
+  router_.text("f");
+  EXPECT_EQ(page->keys.size(), 7u);
+  EXPECT_EQ(page->typed.size(), 3u);
 }
 
 TEST_F(UIInputRouterTest, EscapeLeavesWhatIsPresentedBeforeTheScreensBelow) {

@@ -6,19 +6,22 @@
 
 namespace platform {
 
-// A view that takes the pointer, the wheel and typed text as they come (a
+// A view that takes the pointer, the wheel, typed text and keys as they come (a
 // web page rendered by its own engine): while it says so, the input router
 // hands them to it instead of making touches, scrolls and typing of them.
 // Points are in the view's coordinates.
 class UIRawInputTarget {
  public:
   enum class Phase { Press, Move, Release };
+  // The keys that are not text.
+  enum class Key { Return, Backspace, Escape, Left, Right, Up, Down };
 
   virtual ~UIRawInputTarget() = default;
   virtual bool takesRawInput() const = 0;
   virtual void rawPointer(Phase phase, const CGPoint& point) = 0;
   virtual void rawWheel(const CGPoint& point, CGFloat notchesX, CGFloat notchesY) = 0;
   virtual void rawText(const std::string& utf8) = 0;
+  virtual void rawKey(Key key) = 0;
 };
 
 }  // namespace platform

@@ -87,6 +87,10 @@ void UIWebView::loadHTMLString(const std::string& html, const std::shared_ptr<NS
 
 bool UIWebView::isLoading() const { return page_->isLoading(); }
 
+void UIWebView::setURLSchemeHandler(std::shared_ptr<WKURLSchemeHandler> handler, const std::string& scheme) {
+  page_->setURLSchemeHandler(std::move(handler), scheme);
+}
+
 namespace {
 
 // The document's markup inside its html element, as loaded.
@@ -106,6 +110,13 @@ std::string innerMarkupOfPage(const std::string& page) {
 
 void UIWebView::evaluateJavaScript(const std::string& script, ScriptAnswer answer) {
   scripts_.push_back(script);
+  if (page_->rendersThroughEngine()) {
+    // The page's own scripts answer; an error answers the empty text.
+    return page_->evaluateJavaScript(script, [answer = std::move(answer)](const std::string& value,
+                                                                         const std::optional<Error>& error) {
+      if (answer) answer(error ? std::string() : value);
+    });
+  }
   // Without a script engine the view still knows the document it shows.
   std::string value = engine_ ? engine_(*this, script)
                       : script == "document.documentElement.innerHTML" ? innerMarkupOfPage(pageText())

@@ -45,13 +45,16 @@ class UIWebView : public UIView {
   // baseURL (none: the page has no origin).
   void loadHTMLString(const std::string& html, const std::shared_ptr<NSURL>& baseURL);
   bool isLoading() const;
+  // Serves the scheme's addresses to the page (set before the first load).
+  void setURLSchemeHandler(std::shared_ptr<WKURLSchemeHandler> handler, const std::string& scheme);
 
   // Evaluates the script in the page; the answer (its value as text, empty
   // when it has none) comes later, on the main queue, in the order asked.
   // Answers that come after the view has gone are dropped.
   using ScriptAnswer = std::function<void(const std::string& value)>;
   void evaluateJavaScript(const std::string& script, ScriptAnswer answer = nullptr);
-  // The headless form runs no script: what answers a view's scripts is set
+  // Through the engine the page's scripts answer. The headless form runs
+  // no script: what answers a view's scripts is set
   // per view, or for every view made from then on. Without one a script
   // answers the empty text, but for the document's markup
   // ("document.documentElement.innerHTML"), which the view has as loaded.

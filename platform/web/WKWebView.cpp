@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSURLRequest.h"
@@ -15,6 +16,9 @@
 #include "platform/net/NSURLError.h"
 #include "platform/net/NSURLSession.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/UIKeyboard.h"
+#include "platform/ui/UIPanGestureRecognizer.h"
+#include "platform/ui/UIScreen.h"
 
 namespace platform {
 
@@ -242,6 +246,44 @@ void WKWebView::stopLoading() {
   task_.reset();
 }
 
+void WKWebView::evaluateJavaScript(const std::string& script, WKWebViewEngine::ScriptCompletion done) {
+  std::weak_ptr<WKWebView> weak = sharedAs<WKWebView>();
+  auto answer = [weak, done = std::move(done)](const std::string& value, const std::optional<Error>& error) {
+    if (done && weak.lock()) done(value, error);
+  };
+  if (engine_) {
+    return engine_->evaluateJavaScript(script, [answer](const std::string& value, const std::optional<Error>& error) {
+      // Later, on the main queue, whatever the engine's own timing.
+      DispatchQueue::main().async([answer, value, error] { answer(value, error); });
+    });
+  }
+  DispatchQueue::main().async([answer] { answer("", Error{"WKErrorDomain", 4, "no script runs in this view"}); });
+}
+
+namespace {
+
+// Schemes are kept and asked in lower case, as addresses spell them any way.
+std::string loweredSchemeName(std::string scheme) {
+  for (auto& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return scheme;
+}
+
+}  // namespace
+
+void WKWebView::setURLSchemeHandler(std::shared_ptr<WKURLSchemeHandler> handler, const std::string& scheme) {
+  const std::string name = loweredSchemeName(scheme);
+  if (handler) {
+    configuration_.urlSchemeHandlers[name] = std::move(handler);
+  } else {
+    configuration_.urlSchemeHandlers.erase(name);
+  }
+}
+
+std::shared_ptr<WKURLSchemeHandler> WKWebView::urlSchemeHandlerForURLScheme(const std::string& scheme) const {
+  auto found = configuration_.urlSchemeHandlers.find(loweredSchemeName(scheme));
+  return found == configuration_.urlSchemeHandlers.end() ? nullptr : found->second;
+}
+
 void WKWebView::navigate(const std::shared_ptr<NSURLRequest>& request, WKNavigationType type) {
   auto delegate = navigationDelegate_.lock();
   if (!delegate || !request) return startLoad(request);
@@ -452,7 +494,26 @@ void WKWebView::layoutSubviews() {
 }
 
 void WKWebView::rawPointer(Phase phase, const CGPoint& point) {
-  if (engine_) engine_->pointer(phase, point);
+  if (!engine_) return;
+  engine_->pointer(phase, point);
+  if (phase != Phase::Release) return;
+  // The desktop's keyboard is always there and covers nothing; screens that
+  // wait for the keyboard to show their bars over a page hear it come as a
+  // click puts the caret into the page's text, and go as one takes it out.
+  std::weak_ptr<WKWebView> weak = sharedAs<WKWebView>();
+  evaluateJavaScript(
+      "(() => { const e = document.activeElement;"
+      " return !!e && (e.isContentEditable || e.tagName === 'TEXTAREA' || e.tagName === 'INPUT'); })()",
+      [weak](const std::string& value, const std::optional<Error>& error) {
+        auto self = weak.lock();
+        const bool editing = !error && value == "true";
+        if (!self || editing == self->keyboardShown_) return;
+        self->keyboardShown_ = editing;
+        const CGRect screen = UIScreen::mainScreen().bounds();
+        const CGRect keyboard{{0, screen.maxY()}, {screen.width(), 0}};
+        postKeyboardNotification(editing ? UIKeyboardWillShowNotification : UIKeyboardWillHideNotification, keyboard, 0);
+        postKeyboardNotification(editing ? UIKeyboardDidShowNotification : UIKeyboardDidHideNotification, keyboard, 0);
+      });
 }
 
 void WKWebView::rawWheel(const CGPoint& point, CGFloat notchesX, CGFloat notchesY) {
@@ -461,6 +522,10 @@ void WKWebView::rawWheel(const CGPoint& point, CGFloat notchesX, CGFloat notches
 
 void WKWebView::rawText(const std::string& utf8) {
   if (engine_) engine_->text(utf8);
+}
+
+void WKWebView::rawKey(Key key) {
+  if (engine_) engine_->key(key);
 }
 
 void WKWebView::engineDecideNavigationAction(const WKNavigationAction& action,
@@ -562,6 +627,13 @@ void WKWebView::engineScriptMessage(const std::string& name, const std::string& 
   if (url_) message.frameInfo.securityOrigin = WKSecurityOrigin::originOfURL(*url_);
   auto keep = sharedAs<WKWebView>();
   configuration_.userContentController->deliver(message);
+}
+
+void WKWebView::engineScrolled(const CGPoint& offset, const CGSize& contentSize, const CGPoint& velocity) {
+  auto keep = sharedAs<WKWebView>();
+  scrollView_->panGestureRecognizer()->setVelocity(velocity);
+  scrollView_->setContentSize(contentSize);
+  scrollView_->setContentOffset(offset);
 }
 
 void WKWebView::engineScriptDialog(int kind, const std::string& message) {

@@ -124,6 +124,21 @@ class WKHTTPCookieStore : public Object {
   std::shared_ptr<Jar> jar_;
 };
 
+// Answers the addresses of an app-own scheme for the page: its scripts,
+// styles and pictures. Asked on the main thread by the engine only (the
+// headless view loads nothing a page refers to).
+struct WKURLSchemeResponse {
+  std::vector<uint8_t> data;
+  std::string MIMEType;
+};
+
+class WKURLSchemeHandler {
+ public:
+  virtual ~WKURLSchemeHandler() = default;
+  // What the address names; none refuses it (the page sees a failed load).
+  virtual std::optional<WKURLSchemeResponse> webViewStartURLSchemeTask(WKWebView& view, const NSURL& url) = 0;
+};
+
 struct WKPreferences {
   double minimumFontSize = 0;
   bool javaScriptEnabled = true;
@@ -139,6 +154,9 @@ struct WKWebViewConfiguration {
   std::shared_ptr<WKUserContentController> userContentController;
   WKPreferences preferences;
   bool ephemeral = false;
+  // By scheme, lower case: the only addresses of their schemes the page
+  // reaches, and the only app-own schemes it may load at all.
+  std::map<std::string, std::shared_ptr<WKURLSchemeHandler>> urlSchemeHandlers;
 };
 
 enum class WKNavigationType { LinkActivated, FormSubmitted, BackForward, Reload, Other };
@@ -235,6 +253,11 @@ class WKWebViewEngine {
   // Notches of the wheel: positive moves the content down.
   virtual void wheel(const CGPoint& point, CGFloat notchesX, CGFloat notchesY) = 0;
   virtual void text(const std::string& utf8) = 0;
+  virtual void key(UIRawInputTarget::Key key) = 0;
+  // Runs the script in the page's main world; `done` gets its value as
+  // text (empty for none) or the error it raised, in the order asked.
+  using ScriptCompletion = std::function<void(const std::string& value, const std::optional<Error>& error)>;
+  virtual void evaluateJavaScript(const std::string& script, ScriptCompletion done) = 0;
   // Cookies: the engine's jar, or none when the view shares the process's.
   virtual std::shared_ptr<WKHTTPCookieStore::Jar> jar() = 0;
 };
@@ -280,6 +303,13 @@ class WKWebView : public UIView, public UIRawInputTarget {
   // relative links lead nowhere. It finishes on the main queue.
   void loadHTMLString(const std::string& html, const std::shared_ptr<NSURL>& baseURL);
   void stopLoading();
+  // Runs the script in the page; the answer comes on the main queue, in
+  // the order asked, and not after the view has gone. Headless, no script
+  // runs: the answer is an error.
+  void evaluateJavaScript(const std::string& script, WKWebViewEngine::ScriptCompletion done = nullptr);
+  // Serves the scheme's addresses to the page; set before the first load.
+  void setURLSchemeHandler(std::shared_ptr<WKURLSchemeHandler> handler, const std::string& scheme);
+  std::shared_ptr<WKURLSchemeHandler> urlSchemeHandlerForURLScheme(const std::string& scheme) const;
   void setNavigationFinished(LoadCompletion completion) { finished_ = std::move(completion); }
   bool isLoading() const { return task_ != nullptr || engineLoading_; }
   const std::shared_ptr<NSURL>& URL() const { return url_; }
@@ -334,6 +364,7 @@ class WKWebView : public UIView, public UIRawInputTarget {
   void rawPointer(Phase phase, const CGPoint& point) override;
   void rawWheel(const CGPoint& point, CGFloat notchesX, CGFloat notchesY) override;
   void rawText(const std::string& utf8) override;
+  void rawKey(Key key) override;
 
   // What the engine reports (the engine's calls only).
   void engineDecideNavigationAction(const WKNavigationAction& action,
@@ -351,6 +382,10 @@ class WKWebView : public UIView, public UIRawInputTarget {
   void engineNeedsDisplay();
   void engineScriptMessage(const std::string& name, const std::string& body);
   void engineScriptDialog(int kind, const std::string& message);
+  // The page scrolled: its offset and size in points, and how fast it
+  // moved (points per second, as a finger's pan reads: up is negative).
+  // The scroll view takes them and tells its delegate.
+  void engineScrolled(const CGPoint& offset, const CGSize& contentSize, const CGPoint& velocity);
 
  private:
   void navigate(const std::shared_ptr<NSURLRequest>& request, WKNavigationType type);
@@ -380,6 +415,8 @@ class WKWebView : public UIView, public UIRawInputTarget {
   std::unique_ptr<WKWebViewEngine> engine_;
   std::vector<DrawnText> engineTexts_;
   bool engineLoading_ = false;
+  // Whether the page's text has the (desktop's) keyboard.
+  bool keyboardShown_ = false;
 
   WKWebViewEngine* engine();
 };

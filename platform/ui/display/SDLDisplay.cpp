@@ -395,7 +395,20 @@ void SDLDisplay::handle(const SDL_Event& event) {
           break;
         case SDLK_LEFT:
           // Alt+Left goes back, as in the desktop's other windows.
-          if ((event.key.keysym.mod & KMOD_ALT) && !event.key.repeat) input_->key(UIInputRouter::Key::Escape);
+          if (event.key.keysym.mod & KMOD_ALT) {
+            if (!event.key.repeat) input_->key(UIInputRouter::Key::Escape);
+          } else {
+            input_->key(UIInputRouter::Key::Left);
+          }
+          break;
+        case SDLK_RIGHT:
+          input_->key(UIInputRouter::Key::Right);
+          break;
+        case SDLK_UP:
+          input_->key(UIInputRouter::Key::Up);
+          break;
+        case SDLK_DOWN:
+          input_->key(UIInputRouter::Key::Down);
           break;
         default:
           return;

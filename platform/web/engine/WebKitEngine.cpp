@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 #include <algorithm>
 #include <cmath>
@@ -76,6 +77,26 @@ constexpr const char* kFrameGuardScript = R"JS(if (window !== window.top) {
                           {value: function () {}, writable: false, configurable: false});
   }
 })JS";
+
+// Tells the app where the top frame's page stands as it scrolls, and how
+// fast it moved, from a world of its own that the page's scripts cannot
+// see.
+constexpr const char* kScrollWorld = "vantorhalvex-scroll";
+constexpr const char* kScrollHandler = "vantorhalvexScroll";
+constexpr const char* kScrollScript = R"JS((() => {
+  let last = {x: 0, y: 0, t: -Infinity};
+  addEventListener('scroll', () => {
+    const now = performance.now(), x = scrollX, y = scrollY;
+    // Over the time since the last move; a move after a pause took a frame.
+    const elapsed = now - last.t < 250 ? Math.max(now - last.t, 1) : 1000 / 60;
+    // As a finger's pan reads: the content moving up is negative.
+    const vx = -(x - last.x) * 1000 / elapsed, vy = -(y - last.y) * 1000 / elapsed;
+    last = {x, y, t: now};
+    const root = document.scrollingElement || document.documentElement;
+    webkit.messageHandlers.vantorhalvexScroll.postMessage(
+        JSON.stringify([x, y, root ? root.scrollWidth : 0, root ? root.scrollHeight : 0, vx, vy]));
+  }, {passive: true});
+})())JS";
 
 // What the views may load at all; whatever else a delegate lets through
 // (tel:, file:...) is stopped here.
@@ -276,6 +297,9 @@ class WebKitPage : public WKWebViewEngine {
     g_signal_connect(web_, "permission-request", G_CALLBACK(onPermission), this);
     g_signal_connect(web_, "context-menu", G_CALLBACK(onContextMenu), this);
     g_signal_connect(web_, "web-process-terminated", G_CALLBACK(onProcessGone), this);
+    const std::string scrolled = std::string("script-message-received::") + kScrollHandler;
+    g_signal_connect(content_, scrolled.c_str(), G_CALLBACK(onScrolled), this);
+    webkit_user_content_manager_register_script_message_handler_in_world(content_, kScrollHandler, kScrollWorld);
     gtk_widget_show_all(window_);
     livePages().insert(this);
   }
@@ -285,6 +309,8 @@ class WebKitPage : public WKWebViewEngine {
     g_cancellable_cancel(cancellable_);
     g_signal_handlers_disconnect_by_data(web_, this);
     g_signal_handlers_disconnect_by_data(window_, this);
+    g_signal_handlers_disconnect_by_data(content_, this);
+    webkit_user_content_manager_unregister_script_message_handler_in_world(content_, kScrollHandler, kScrollWorld);
     for (const auto& name : handlers_) webkit_user_content_manager_unregister_script_message_handler(content_, name.c_str());
     g_signal_handlers_disconnect_matched(content_, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
                                          reinterpret_cast<gpointer>(onScriptMessage), nullptr);
@@ -297,6 +323,7 @@ class WebKitPage : public WKWebViewEngine {
 
   void load(const NSURLRequest& request) override {
     syncContent();
+    htmlBase_.clear();
     const std::string address = request.URL()->absoluteString();
     auto go = [web = web_, address, headers = request.allHTTPHeaderFields(),
                alive = std::weak_ptr<int>(alive_)] {
@@ -321,6 +348,10 @@ class WebKitPage : public WKWebViewEngine {
 
   void loadHTML(const std::string& html, const std::string& baseURL) override {
     syncContent();
+    // The app asked for this page itself: its own navigation is not the
+    // delegate's to refuse (as with the headless view).
+    auto base = NSURL::URLWithString(baseURL.empty() ? "about:blank" : baseURL);
+    htmlBase_ = base ? base->absoluteString() : std::string();
     webkit_web_view_load_html(web_, html.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
   }
 
@@ -392,32 +423,36 @@ class WebKitPage : public WKWebViewEngine {
   }
 
   void text(const std::string& utf8) override {
-    GdkWindow* target = gtk_widget_get_window(window_);
-    if (!target) return;
     for (const char* at = utf8.c_str(); *at; at = g_utf8_next_char(at)) {
       const gunichar character = g_utf8_get_char(at);
-      for (const GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
-        GdkEvent* event = gdk_event_new(type);
-        event->key.window = GDK_WINDOW(g_object_ref(target));
-        event->key.time = GDK_CURRENT_TIME;
-        event->key.keyval = gdk_unicode_to_keyval(character);
-        GdkKeymapKey* keys = nullptr;
-        gint count = 0;
-        if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()),
-                                              event->key.keyval, &keys, &count) &&
-            count > 0) {
-          event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
-          event->key.group = static_cast<guint8>(keys[0].group);
-          if (keys[0].level == 1) event->key.state = GDK_SHIFT_MASK;
-        }
-        g_free(keys);
-        gchar piece[8] = {};
-        g_unichar_to_utf8(character, piece);
-        event->key.string = g_strdup(piece);
-        event->key.length = static_cast<gint>(strlen(piece));
-        send(event, window_);
-      }
+      gchar piece[8] = {};
+      g_unichar_to_utf8(character, piece);
+      sendKey(gdk_unicode_to_keyval(character), piece);
     }
+  }
+
+  void key(UIRawInputTarget::Key key) override {
+    switch (key) {
+      case UIRawInputTarget::Key::Return:
+        return sendKey(GDK_KEY_Return, "\r");
+      case UIRawInputTarget::Key::Backspace:
+        return sendKey(GDK_KEY_BackSpace, "\b");
+      case UIRawInputTarget::Key::Escape:
+        return sendKey(GDK_KEY_Escape, "\x1b");
+      case UIRawInputTarget::Key::Left:
+        return sendKey(GDK_KEY_Left, "");
+      case UIRawInputTarget::Key::Right:
+        return sendKey(GDK_KEY_Right, "");
+      case UIRawInputTarget::Key::Up:
+        return sendKey(GDK_KEY_Up, "");
+      case UIRawInputTarget::Key::Down:
+        return sendKey(GDK_KEY_Down, "");
+    }
+  }
+
+  void evaluateJavaScript(const std::string& script, ScriptCompletion done) override {
+    webkit_web_view_evaluate_javascript(web_, script.c_str(), -1, nullptr, nullptr, cancellable_, onEvaluated,
+                                        new ScriptCompletion(std::move(done)));
   }
 
   std::shared_ptr<WKHTTPCookieStore::Jar> jar() override { return jar_; }
@@ -425,6 +460,107 @@ class WebKitPage : public WKWebViewEngine {
   void cleanCache() { webkit_web_context_clear_cache(context_); }
 
  private:
+  // A press and a release of the key, as the keyboard's own would come.
+  void sendKey(guint keyval, const char* typed) {
+    GdkWindow* target = gtk_widget_get_window(window_);
+    if (!target) return;
+    for (const GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+      GdkEvent* event = gdk_event_new(type);
+      event->key.window = GDK_WINDOW(g_object_ref(target));
+      event->key.time = GDK_CURRENT_TIME;
+      event->key.keyval = keyval;
+      GdkKeymapKey* keys = nullptr;
+      gint count = 0;
+      if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys,
+                                            &count) &&
+          count > 0) {
+        event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+        event->key.group = static_cast<guint8>(keys[0].group);
+        if (keys[0].level == 1) event->key.state = GDK_SHIFT_MASK;
+      }
+      g_free(keys);
+      event->key.string = g_strdup(typed);
+      event->key.length = static_cast<gint>(strlen(typed));
+      send(event, window_);
+    }
+  }
+
+  static void onEvaluated(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<ScriptCompletion> done(static_cast<ScriptCompletion*>(data));
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    if (!value) {
+      const bool gone = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+      Error failed{"WKErrorDomain", 4, error ? error->message : "the script failed"};
+      if (error) g_error_free(error);
+      if (!gone && *done) (*done)("", failed);
+      return;  // a page that went hears nothing
+    }
+    std::string text;
+    if (!jsc_value_is_undefined(value) && !jsc_value_is_null(value)) {
+      gchar* read = jsc_value_to_string(value);
+      text = read ? read : "";
+      g_free(read);
+    }
+    g_object_unref(value);
+    if (*done) (*done)(text, std::nullopt);
+  }
+
+  static void onScrolled(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+    auto* page = static_cast<WebKitPage*>(data);
+    auto view = page->view_.lock();
+    if (!view) return;
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    gchar* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
+    const Json read = Json::parse(text ? text : "", nullptr, false);
+    g_free(text);
+    if (!read.is_array() || read.size() != 6) return;
+    for (const auto& item : read) {
+      if (!item.is_number()) return;
+    }
+    view->engineScrolled(CGPoint{read[0].get<double>(), read[1].get<double>()},
+                         CGSize{read[2].get<double>(), read[3].get<double>()},
+                         CGPoint{read[4].get<double>(), read[5].get<double>()});
+  }
+
+  // An address of an app-own scheme: the view's handler answers it, for
+  // this page only.
+  static void onSchemeRequest(WebKitURISchemeRequest* request, gpointer) {
+    WebKitWebView* web = webkit_uri_scheme_request_get_web_view(request);
+    std::shared_ptr<WKWebView> view;
+    for (WebKitPage* page : livePages()) {
+      if (page->web_ == web) view = page->view_.lock();
+    }
+    const char* uri = webkit_uri_scheme_request_get_uri(request);
+    auto url = NSURL::URLWithString(uri ? uri : "");
+    const char* method = webkit_uri_scheme_request_get_http_method(request);
+    auto handler = view && url ? view->urlSchemeHandlerForURLScheme(url->scheme()) : nullptr;
+    std::optional<WKURLSchemeResponse> answer;
+    if (handler && (!method || std::string(method) == "GET")) answer = handler->webViewStartURLSchemeTask(*view, *url);
+    if (!answer) {
+      GError* refused = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not served to this page");
+      webkit_uri_scheme_request_finish_error(request, refused);
+      g_error_free(refused);
+      return;
+    }
+    GBytes* bytes = g_bytes_new(answer->data.data(), answer->data.size());
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(answer->data.size()),
+                                     answer->MIMEType.empty() ? nullptr : answer->MIMEType.c_str());
+    g_object_unref(stream);
+    g_bytes_unref(bytes);
+  }
+
+  // Once per context and scheme; the handler is looked up per request.
+  void registerSchemes(const WKWebView& view) {
+    for (const auto& [scheme, handler] : view.configuration().urlSchemeHandlers) {
+      const std::string key = "vantorhalvex-scheme:" + scheme;
+      if (!handler || g_object_get_data(G_OBJECT(context_), key.c_str())) continue;
+      g_object_set_data(G_OBJECT(context_), key.c_str(), GINT_TO_POINTER(1));
+      webkit_web_context_register_uri_scheme(context_, scheme.c_str(), onSchemeRequest, nullptr, nullptr);
+    }
+  }
+
   void send(GdkEvent* event, GtkWidget* to = nullptr) {
     GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
     if (seat) {
@@ -441,10 +577,13 @@ class WebKitPage : public WKWebViewEngine {
   void focusIn() {
     if (focused_) return;
     focused_ = true;
+    // To the page's widget, not the offscreen window: the window's own
+    // handler asks the X server about a window the server never had.
+    gtk_widget_grab_focus(GTK_WIDGET(web_));
     GdkEvent* focus = gdk_event_new(GDK_FOCUS_CHANGE);
-    focus->focus_change.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window_)));
+    focus->focus_change.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(web_))));
     focus->focus_change.in = TRUE;
-    gtk_widget_send_focus_change(window_, focus);
+    gtk_widget_send_focus_change(GTK_WIDGET(web_), focus);
     gdk_event_free(focus);
   }
 
@@ -453,6 +592,12 @@ class WebKitPage : public WKWebViewEngine {
     auto view = view_.lock();
     if (!view) return;
     webkit_user_content_manager_remove_all_scripts(content_);
+    registerSchemes(*view);
+    WebKitUserScript* scroll = webkit_user_script_new_for_world(
+        kScrollScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kScrollWorld,
+        nullptr, nullptr);
+    webkit_user_content_manager_add_script(content_, scroll);
+    webkit_user_script_unref(scroll);
     if (!styled_) {
       // A phone's pages show no scroll bars; the engine's own would also
       // keep repainting themselves while the page stands still.
@@ -639,9 +784,20 @@ class WebKitPage : public WKWebViewEngine {
         return TRUE;
       }
       const std::string scheme = asked.request->URL()->scheme();
+      const bool ownScheme = view->urlSchemeHandlerForURLScheme(scheme) != nullptr;
+      if (!page->htmlBase_.empty() && asked.request->URL()->absoluteString() == page->htmlBase_ &&
+          !webkit_navigation_action_is_user_gesture(action)) {
+        page->htmlBase_.clear();
+        if (isLoadableScheme(scheme) || ownScheme) {
+          webkit_policy_decision_use(decision);
+        } else {
+          webkit_policy_decision_ignore(decision);
+        }
+        return TRUE;
+      }
       g_object_ref(decision);
-      view->engineDecideNavigationAction(asked, [decision, scheme](WKNavigationActionPolicy policy) {
-        if (policy == WKNavigationActionPolicy::Allow && isLoadableScheme(scheme)) {
+      view->engineDecideNavigationAction(asked, [decision, scheme, ownScheme](WKNavigationActionPolicy policy) {
+        if (policy == WKNavigationActionPolicy::Allow && (isLoadableScheme(scheme) || ownScheme)) {
           webkit_policy_decision_use(decision);
         } else {
           webkit_policy_decision_ignore(decision);
@@ -848,6 +1004,7 @@ class WebKitPage : public WKWebViewEngine {
   std::set<std::string> handlers_;
   std::set<std::string> retriedHosts_;
   std::string retryURI_;
+  std::string htmlBase_;
   std::vector<std::function<void()>> afterTexts_;
   double scale_ = 1;
   int width_ = 0;

@@ -14,9 +14,14 @@
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/net/NSURLError.h"
 #include "platform/net/NSURLSession.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/ui/UIInputRouter.h"
+#include "platform/ui/UIKeyboard.h"
+#include "platform/ui/UIPanGestureRecognizer.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/display/SDLDisplay.h"
 #include "platform/web/WKWebView.h"
+#include "testing/Images.h"
 #include "testing/UITestSupport.h"
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/refserver/RefPreviewPages.h"
@@ -81,6 +86,30 @@ class RecordingHandler : public platform::WKScriptMessageHandler {
   std::vector<platform::WKScriptMessage> messages;
 };
 
+// An app-own scheme: the files it was given, nothing else.
+class RecordingSchemeHandler : public platform::WKURLSchemeHandler {
+ public:
+  std::optional<platform::WKURLSchemeResponse> webViewStartURLSchemeTask(WKWebView&, const NSURL& url) override {
+    asked.push_back(url.absoluteString());
+    auto found = files.find(url.percentEncodedPath());
+    if (found == files.end()) return std::nullopt;
+    return platform::WKURLSchemeResponse{{found->second.second.begin(), found->second.second.end()},
+                                         found->second.first};
+  }
+  std::map<std::string, std::pair<std::string, std::string>> files;  // path -> (type, body)
+  std::vector<std::string> asked;
+};
+
+class RecordingScroll : public platform::UIScrollViewDelegate {
+ public:
+  void scrollViewDidScroll(platform::UIScrollView& scroll) override {
+    offsets.push_back(scroll.contentOffset().y);
+    velocities.push_back(scroll.panGestureRecognizer()->velocityInView(&scroll).y);
+  }
+  std::vector<double> offsets;
+  std::vector<double> velocities;
+};
+
 // A window on the X display with one web view filling its root view, the
 // engine behind it, and the reference server.
 class WebKitEngineTest : public qktest::UITest {
@@ -131,6 +160,21 @@ class WebKitEngineTest : public qktest::UITest {
     const int before = navigation_->finished;
     webView_->loadHTMLString(html, NSURL::URLWithString(server_.url("/")));
     return runUntil([&] { return navigation_->finished > before; });
+  }
+  // The script's answer, waited for; "<error>" when it raised one.
+  std::string evaluated(const std::string& script) {
+    std::optional<std::string> answer;
+    webView_->evaluateJavaScript(script, [&](const std::string& value, const std::optional<platform::Error>& error) {
+      answer = error ? "<error>" : value;
+    });
+    EXPECT_TRUE(runUntil([&] { return answer.has_value(); })) << script;
+    return answer.value_or("<none>");
+  }
+  // A click at the point of the view, as the window's mouse makes it.
+  void click(const platform::CGPoint& inView) {
+    const auto point = webView_->convertPointToView(inView, nullptr);
+    display_->input().press(point);
+    display_->input().release(point);
   }
   bool shows(const std::string& text) const {
     for (const auto& drawn : webView_->drawnTexts()) {
@@ -303,6 +347,83 @@ TEST_F(WebKitEngineTest, DownloadsAndUntrustedServersFailTheLoad) {
   EXPECT_TRUE(shows("Another site")) << webView_->window()->describeTree();
   EXPECT_EQ(navigation_->challenges.size(), 1u);  // the retry was not asked again
   secure.stop();
+}
+
+// The app's own scheme serves the page and what it refers to, through the
+// view's handler only; the page's scripts answer the app's.
+TEST_F(WebKitEngineTest, AppOwnSchemeServesThePageItsHandlerAnswersAndScriptsAnswerTheApp) {
+  auto handler = std::make_shared<RecordingSchemeHandler>();
+  handler->files["/page.js"] = {"text/javascript", "window.served = 'from the scheme';"};
+  handler->files["/dot.png"] = {"image/png", qktest::asText(qktest::solidPNG(4, 4, platform::UIColor::blackColor()))};
+  auto view = showWebView();
+  view->setURLSchemeHandler(handler, "App-Page");
+  const int before = navigation_->finished;
+  view->loadHTMLString(
+      "<meta http-equiv='Content-Security-Policy' content=\"default-src 'none'; script-src 'self'; img-src 'self'\">"
+      "<p id=t>waiting</p><img id=dot src='dot.png'><img id=gone src='missing.png'>"
+      "<script src='page.js'></script>",
+      NSURL::URLWithString("app-page://page/"));
+  ASSERT_TRUE(runUntil([&] { return navigation_->finished > before; }));
+  // The page's own load is the app's: the delegate, which lets only the
+  // web through, was not asked to refuse it.
+  EXPECT_EQ(navigation_->asked.size(), 0u);
+  EXPECT_EQ(evaluated("window.served"), "from the scheme");
+  EXPECT_EQ(evaluated("document.getElementById('dot').naturalWidth"), "4");
+  EXPECT_EQ(evaluated("document.getElementById('gone').naturalWidth"), "0");
+  EXPECT_NE(std::find(handler->asked.begin(), handler->asked.end(), "app-page://page/missing.png"),
+            handler->asked.end());
+  // Answers as text, in the order asked; an error is one.
+  std::vector<std::string> answers;
+  for (const char* script : {"1 + 1", "'a' + 'b'", "undefined", "null", "throw new Error('no')", "true"}) {
+    view->evaluateJavaScript(script, [&](const std::string& value, const std::optional<platform::Error>& error) {
+      answers.push_back(error ? "<error>" : value);
+    });
+  }
+  ASSERT_TRUE(runUntil([&] { return answers.size() == 6; }));
+  EXPECT_EQ(answers, (std::vector<std::string>{"2", "ab", "", "", "<error>", "true"}));
+}
+
+// Keys that are not text reach the page pressed last; Escape still goes
+// back in the window. The page's scrolling reaches the view's scroll view
+// with the speed a fling reads.
+TEST_F(WebKitEngineTest, KeysReachThePageAndItsScrollingReachesTheScrollView) {
+  auto view = showWebView();
+  auto scroll = std::make_shared<RecordingScroll>();
+  view->scrollView()->setDelegate(scroll);
+  ASSERT_TRUE(loadHTMLAndWait(
+      "<body style='margin:0'><div id=e contenteditable=true style='height:80px;font:20px sans-serif'></div>"
+      "<div style='height:3000px'>tall</div><script>window.keys = [];"
+      "addEventListener('keydown', (e) => keys.push(e.key));</script></body>"));
+  // The desktop's keyboard comes as the caret goes into the page's text.
+  std::vector<std::string> keyboard;
+  auto& center = platform::NSNotificationCenter::defaultCenter();
+  for (const char* name : {platform::UIKeyboardWillShowNotification, platform::UIKeyboardWillHideNotification})
+    center.addObserver(&keyboard, name, [&keyboard](const platform::NSNotification& note) { keyboard.push_back(note.name); });
+  click({40, 30});
+  ASSERT_TRUE(runUntil([&] { return keyboard.size() == 1; }));
+  EXPECT_EQ(keyboard[0], platform::UIKeyboardWillShowNotification);
+  for (const auto& step : std::vector<std::function<void()>>{
+           [&] { display_->input().text("ab"); }, [&] { display_->input().key(platform::UIInputRouter::Key::Return); },
+           [&] { display_->input().text("cd"); }, [&] { display_->input().key(platform::UIInputRouter::Key::Backspace); },
+           [&] { display_->input().key(platform::UIInputRouter::Key::Left); },
+           [&] { display_->input().text("X"); }, [&] { display_->input().key(platform::UIInputRouter::Key::Escape); }}) {
+    step();
+  }
+  ASSERT_TRUE(runUntil([&] { return evaluated("keys.length") == "9"; })) << evaluated("keys.join()");
+  EXPECT_EQ(evaluated("keys.join()"), "a,b,Enter,c,d,Backspace,ArrowLeft,X,Escape");
+  EXPECT_EQ(evaluated("document.getElementById('e').innerText.trim().replace(/\\n+/g, '|')"), "ab|Xc");
+
+  // A click out of the text takes the keyboard away.
+  click({100, 200});
+  ASSERT_TRUE(runUntil([&] { return keyboard.size() == 2; }));
+  EXPECT_EQ(keyboard[1], platform::UIKeyboardWillHideNotification);
+  center.removeObserver(&keyboard);
+
+  // The wheel scrolls the page; the scroll view hears where and how fast.
+  for (int notch = 0; notch < 6; ++notch) display_->input().wheel(view->convertPointToView({100, 200}, nullptr), 0, -3);
+  ASSERT_TRUE(runUntil([&] { return !scroll->offsets.empty() && scroll->offsets.back() > 100; }));
+  EXPECT_GT(view->scrollView()->contentSize().height, 3000);
+  EXPECT_TRUE(std::any_of(scroll->velocities.begin(), scroll->velocities.end(), [](double v) { return v < 0; }));
 }
 
 }  // namespace
