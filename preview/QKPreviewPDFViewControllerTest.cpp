@@ -8,6 +8,7 @@
 #include "files/model/QKFileListModel.h"
 #include "foundation/util/QKUtil.h"
 #include "platform/foundation/AppDirectories.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UINavigationController.h"
@@ -199,6 +200,31 @@ TEST(QKPDFContentScrollViewTest, APageFitsWholeZoomsSixteenTimesAndSpringsBack) 
     EXPECT_DOUBLE_EQ(view.zoomScale(), std::min(16.0, 16 * c.fit));
   }
   platform::UIDevice::currentDevice().setSystemVersion(saved);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QKPreviewPDFViewControllerTest, ATurnOfTheDeviceKeepsOnePageAndLaysTheStripOutAgain) {
+  auto screen = open("Turned.pdf", qktest::pdfFixtureOfPages(3));
+  ASSERT_TRUE(shownPage(screen));
+  // Before the turn begins, the strip fills the width it has been given.
+  auto strip = screen->bottomThumbBar();
+  strip->setFrame({0, strip->frame().minY(), 500, strip->frame().height()});
+  screen->willRotateToInterfaceOrientation(platform::UIInterfaceOrientation::LandscapeRight, 0.3);
+  EXPECT_EQ(strip->collectionView()->frame(),
+            platform::UIEdgeInsetsInsetRect(strip->bounds(), strip->contentInsets()));
+
+  ASSERT_TRUE(platform::UIApplication::sharedApplication().deviceDidChangeOrientation(
+      platform::UIDeviceOrientation::LandscapeLeft));
+  window_->layoutIfNeeded();
+  EXPECT_GT(window_->bounds().width(), window_->bounds().height());
+  EXPECT_EQ(screen->pageViewController()->viewControllers().size(), 1u);
+  EXPECT_EQ(shownPage(screen)->pageIndex(), 0);
+  EXPECT_EQ(strip->collectionView()->frame(),
+            platform::UIEdgeInsetsInsetRect(strip->bounds(), strip->contentInsets()));
+  pictureOfPage(screen, "pdf-curl-landscape");
 }
 
 }  // namespace

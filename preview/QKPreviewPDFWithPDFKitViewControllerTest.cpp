@@ -8,6 +8,7 @@
 #include "foundation/util/QKUtil.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/ui/UIAlertController.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UINavigationController.h"
@@ -274,6 +275,28 @@ TEST_F(QKPreviewPDFWithPDFKitViewControllerTest,
   ASSERT_TRUE(qktest::pumpUntil(
       [&] { return screen->state() == QKBaseLoadingViewController::kPreviewFailed; }));
   EXPECT_FALSE(screen->pdfView()->document());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, ATurnOfTheDeviceLaysPageAndStripOutAgain) {
+  auto screen = openShown("Twelve.pdf", qktest::pdfFixtureOfPages(12));
+  swipe(screen, 2);
+  // Before the turn begins, the page fills the view it has been given.
+  screen->pdfView()->setFrame({0, 0, 500, 300});
+  screen->willRotateToInterfaceOrientation(platform::UIInterfaceOrientation::LandscapeRight, 0.3);
+  EXPECT_EQ(screen->pdfView()->documentView()->frame(), platform::CGRectMake(0, 0, 500, 300));
+
+  ASSERT_TRUE(platform::UIApplication::sharedApplication().deviceDidChangeOrientation(
+      platform::UIDeviceOrientation::LandscapeLeft));
+  window_->layoutIfNeeded();
+  EXPECT_GT(window_->bounds().width(), window_->bounds().height());
+  EXPECT_EQ(screen->bottomThumbBar()->frame().width(), screen->pdfView()->frame().width());
+  EXPECT_EQ(counter(screen), "3 / 12");
+  EXPECT_EQ(selectedInStrip(screen), 2);
+  picture(screen, "pdf-landscape");
 }
 
 }  // namespace

@@ -65,6 +65,10 @@ class CALayer : public Object {
   void setShadowRadius(CGFloat radius) { shadowRadius_ = radius; }
   float shadowOpacity() const { return shadowOpacity_; }
   void setShadowOpacity(float opacity) { shadowOpacity_ = opacity; }
+  // The shape the shadow follows (a rectangle here, as for shape layers);
+  // none means the layer's own outline.
+  const std::optional<CGRect>& shadowPath() const { return shadowPath_; }
+  void setShadowPath(std::optional<CGRect> path) { shadowPath_ = path; }
 
   bool shouldRasterize() const { return shouldRasterize_; }
   void setShouldRasterize(bool rasterize) { shouldRasterize_ = rasterize; }
@@ -109,6 +113,7 @@ class CALayer : public Object {
   CGSize shadowOffset_{0, -3};
   CGFloat shadowRadius_ = 3;
   float shadowOpacity_ = 0;
+  std::optional<CGRect> shadowPath_;
   bool shouldRasterize_ = false;
   CGFloat rasterizationScale_ = 1;
 };
