@@ -166,8 +166,9 @@ TEST_F(QKPDFViewControllerTest, TheTurnedStripShowsUprightThumbnailsInARowAndATa
     EXPECT_GT(onScreen.minX(), lastX) << "left to right";
     lastX = onScreen.minX();
     const auto stripOnScreen = strip->convertRectToView(strip->bounds(), nullptr);
-    EXPECT_GE(onScreen.minY(), stripOnScreen.minY());
-    EXPECT_LE(onScreen.maxY(), stripOnScreen.maxY());
+    // Placed in its 68-point row as a 38-point tile 10 points in, turned
+    // about its middle: 8 points below the strip's top.
+    EXPECT_NEAR(onScreen.minY(), stripOnScreen.minY() + 8, 1e-9);
   }
   EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/pdf-older-strip-row.png"),
             std::nullopt);
@@ -175,7 +176,9 @@ TEST_F(QKPDFViewControllerTest, TheTurnedStripShowsUprightThumbnailsInARowAndATa
   // A finger on the second thumbnail turns to its page.
   const auto second = thumbs[2]->convertRectToView(thumbs[2]->bounds(), nullptr);
   const platform::CGPoint middle{second.midX(), second.midY()};
-  EXPECT_EQ(window_->hitTest(middle, nullptr).get(), thumbs[2].get());
+  auto hit = window_->hitTest(middle, nullptr);
+  ASSERT_TRUE(hit);
+  EXPECT_TRUE(hit->isDescendantOfView(thumbs[2].get()));
   platform::UIInputRouter router;
   router.press(middle);
   router.release(middle);

@@ -16,6 +16,7 @@
 #include "platform/ui/UIPinchGestureRecognizer.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
+#include "preview/PDFViewerTurnTesting.h"
 #include "preview/QKPDFPage.h"
 #include "preview/QKPreviewRequest.h"
 #include "testing/AlertTesting.h"
@@ -209,13 +210,8 @@ namespace {
 TEST_F(QKPreviewPDFViewControllerTest, ATurnOfTheDeviceKeepsOnePageAndLaysTheStripOutAgain) {
   auto screen = open("Turned.pdf", qktest::pdfFixtureOfPages(3));
   ASSERT_TRUE(shownPage(screen));
-  // Before the turn begins, the strip fills the width it has been given.
+  PDFViewerPortraitAfterwards turnBack;
   auto strip = screen->bottomThumbBar();
-  strip->setFrame({0, strip->frame().minY(), 500, strip->frame().height()});
-  screen->willRotateToInterfaceOrientation(platform::UIInterfaceOrientation::LandscapeRight, 0.3);
-  EXPECT_EQ(strip->collectionView()->frame(),
-            platform::UIEdgeInsetsInsetRect(strip->bounds(), strip->contentInsets()));
-
   ASSERT_TRUE(platform::UIApplication::sharedApplication().deviceDidChangeOrientation(
       platform::UIDeviceOrientation::LandscapeLeft));
   window_->layoutIfNeeded();
@@ -224,7 +220,18 @@ TEST_F(QKPreviewPDFViewControllerTest, ATurnOfTheDeviceKeepsOnePageAndLaysTheStr
   EXPECT_EQ(shownPage(screen)->pageIndex(), 0);
   EXPECT_EQ(strip->collectionView()->frame(),
             platform::UIEdgeInsetsInsetRect(strip->bounds(), strip->contentInsets()));
+  // The page, narrower than the view now, stands in its middle.
+  auto content = shownPage(screen)->pageContentView();
+  const auto page = content->pageRenderView()->convertRectToView(
+      content->pageRenderView()->bounds(), content->superview().get());
+  EXPECT_NEAR(page.midX(), content->frame().midX(), 0.5);
   pictureOfPage(screen, "pdf-curl-landscape");
+
+  // Before a turn begins, the strip fills the width it has been given.
+  strip->setFrame({0, strip->frame().minY(), 500, strip->frame().height()});
+  screen->willRotateToInterfaceOrientation(platform::UIInterfaceOrientation::Portrait, 0.3);
+  EXPECT_EQ(strip->collectionView()->frame(),
+            platform::UIEdgeInsetsInsetRect(strip->bounds(), strip->contentInsets()));
 }
 
 }  // namespace

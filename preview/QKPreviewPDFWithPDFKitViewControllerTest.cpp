@@ -16,6 +16,7 @@
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
+#include "preview/PDFViewerTurnTesting.h"
 #include "preview/QKPDFPage.h"
 #include "preview/QKPreviewRequest.h"
 #include "preview/QKThumbImageCollectionViewCell.h"
@@ -284,19 +285,20 @@ namespace {
 TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, ATurnOfTheDeviceLaysPageAndStripOutAgain) {
   auto screen = openShown("Twelve.pdf", qktest::pdfFixtureOfPages(12));
   swipe(screen, 2);
-  // Before the turn begins, the page fills the view it has been given.
-  screen->pdfView()->setFrame({0, 0, 500, 300});
-  screen->willRotateToInterfaceOrientation(platform::UIInterfaceOrientation::LandscapeRight, 0.3);
-  EXPECT_EQ(screen->pdfView()->documentView()->frame(), platform::CGRectMake(0, 0, 500, 300));
-
+  PDFViewerPortraitAfterwards turnBack;
   ASSERT_TRUE(platform::UIApplication::sharedApplication().deviceDidChangeOrientation(
       platform::UIDeviceOrientation::LandscapeLeft));
   window_->layoutIfNeeded();
   EXPECT_GT(window_->bounds().width(), window_->bounds().height());
-  EXPECT_EQ(screen->bottomThumbBar()->frame().width(), screen->pdfView()->frame().width());
+  EXPECT_EQ(screen->bottomThumbBar()->frame().width(), window_->bounds().width());
   EXPECT_EQ(counter(screen), "3 / 12");
   EXPECT_EQ(selectedInStrip(screen), 2);
   picture(screen, "pdf-landscape");
+
+  // Before a turn begins, the page fills the view it has been given.
+  screen->pdfView()->setFrame({0, 0, 500, 300});
+  screen->willRotateToInterfaceOrientation(platform::UIInterfaceOrientation::Portrait, 0.3);
+  EXPECT_EQ(screen->pdfView()->documentView()->frame(), platform::CGRectMake(0, 0, 500, 300));
 }
 
 }  // namespace

@@ -38,12 +38,21 @@ class RotationRecorder : public platform::UIViewController {
 
 class UIViewControllerRotationTest : public qktest::UITest {};
 
+// The screen stays turned after a test; the next ones expect portrait.
+struct PortraitAgainAfterTheTest {
+  ~PortraitAgainAfterTheTest() {
+    (void)platform::UIApplication::sharedApplication().deviceDidChangeOrientation(
+        platform::UIDeviceOrientation::Portrait);
+  }
+};
+
 TEST_F(UIViewControllerRotationTest, ChildrenHearOfATurnBeforeItBeginsWithTheNewOrientation) {
   auto root = std::make_shared<RotationRecorder>();
   auto child = std::make_shared<RotationRecorder>();
   root->addChildViewController(child);
   auto window = show(root);
   ASSERT_TRUE(window);
+  PortraitAgainAfterTheTest turnBack;
   const CGSize portrait = platform::UIScreen::mainScreen().bounds().size;
 
   // The device turned left shows the interface turned right.
