@@ -119,8 +119,13 @@ void QKPDFContentScrollView::_centerScrollViewContent() {
       content.height < bounds().height() ? (bounds().height() - content.height) / 2 : 0;
   const platform::UIEdgeInsets insets{vertical, horizontal, vertical, horizontal};
   if (!(contentInset() == insets)) setContentInset(insets);
-  // The inset shows as the page's place: this scroll view does not offset by it.
-  pageRenderView_->setFrame({horizontal, vertical, content.width, content.height});
+  // The insets alone place the page: the offset that shows them, the page at
+  // the content's origin (placed there too it would stand off-centre twice).
+  pageRenderView_->setFrame({0, 0, content.width, content.height});
+  const platform::CGPoint offset = contentOffset();
+  const platform::CGPoint centred{horizontal > 0 ? -horizontal : offset.x,
+                                  vertical > 0 ? -vertical : offset.y};
+  if (!(centred == offset)) setContentOffset(centred);
 }
 
 void QKPDFContentScrollView::layoutSubviews() {

@@ -1,5 +1,7 @@
 #include "preview/QKPDFViewController.h"
 
+#include <cmath>
+
 #include <filesystem>
 #include <fstream>
 
@@ -183,11 +185,12 @@ void QKPDFViewController::viewInit() {
   pageNumberView_->addSubview(label);
   view()->addSubview(pageNumberView_);
   const auto bounds = view()->bounds();
-  // The strip's rows run across the screen: the table stands turned.
-  thumbTableView_ = ThumbTableView::initWithFilePath(
-      pdf_, pdfPageCount_, {0, bounds.height() - 117, bounds.width(), 68});
-  thumbTableView_->setTransform({0, -1, 1, 0, 0, 0});
-  thumbTableView_->setFrame({0, bounds.height() - 49, bounds.width(), 68});
+  // The strip's rows run across the screen: the table stands turned, about
+  // its center, and covers the 68 points above the 49-point bar.
+  const platform::CGRect strip{0, bounds.height() - 117, bounds.width(), 68};
+  thumbTableView_ = ThumbTableView::initWithFilePath(pdf_, pdfPageCount_, strip);
+  thumbTableView_->setTransform(platform::CGAffineTransformMakeRotation(-M_PI / 2));
+  thumbTableView_->setFrame(strip);
   thumbTableView_->setThumbTableViewDelegate(this);
   view()->addSubview(thumbTableView_);
   std::weak_ptr<QKPDFViewController> weak = sharedAs<QKPDFViewController>();

@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIBarButtonItem.h"
+#include "platform/ui/UIInputRouter.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIPinchGestureRecognizer.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
+#include "preview/ThumbView.h"
 #include "testing/Files.h"
 #include "testing/PDFFixtures.h"
 #include "testing/RunLoop.h"
@@ -132,6 +135,55 @@ TEST(QKPDFViewControllerCacheTest, FilesOfOneNameKeepTheirOwnPictures) {
   qktest::writeFile(words, "only words");
   EXPECT_FALSE(QKPDFViewController::initWithFilePath(words, {}));
   EXPECT_FALSE(QKPDFViewController::initWithFilePath(::testing::TempDir(), {}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QKPDFViewControllerTest, TheTurnedStripShowsUprightThumbnailsInARowAndATapTurnsThere) {
+  auto viewer = embed(qktest::writePdfFixture("row.pdf", qktest::pdfFixtureOfPages(3)));
+  ASSERT_TRUE(viewer);
+  ASSERT_TRUE(qktest::fireGesture(viewer->tap()));
+  window_->layoutIfNeeded();
+  const auto area = viewer->view()->bounds();
+  auto strip = viewer->thumbTableView();
+  // 68 points high above the 49-point bar, its rows running across.
+  EXPECT_EQ(strip->frame(), platform::CGRectMake(0, area.height() - 117, area.width(), 68));
+  EXPECT_EQ(strip->bounds().size, (platform::CGSize{68, area.width()}));
+
+  std::map<int, std::shared_ptr<ThumbView>> thumbs;
+  for (const auto& cell : strip->visibleCells())
+    for (const auto& view : cell->contentView()->subviews())
+      if (auto thumb = std::dynamic_pointer_cast<ThumbView>(view)) thumbs[thumb->pageIndex()] = thumb;
+  ASSERT_EQ(thumbs.size(), 3u);
+  double lastX = -1;
+  for (const auto& [number, thumb] : thumbs) {
+    SCOPED_TRACE(number);
+    const auto onScreen = thumb->convertRectToView(thumb->bounds(), nullptr);
+    EXPECT_NEAR(onScreen.width(), 38, 1e-9) << "upright";
+    EXPECT_NEAR(onScreen.height(), 62, 1e-9);
+    EXPECT_GT(onScreen.minX(), lastX) << "left to right";
+    lastX = onScreen.minX();
+    const auto stripOnScreen = strip->convertRectToView(strip->bounds(), nullptr);
+    // Placed in its 68-point row as a 38-point tile 10 points in, turned
+    // about its middle: 8 points below the strip's top.
+    EXPECT_NEAR(onScreen.minY(), stripOnScreen.minY() + 8, 1e-9);
+  }
+  EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/pdf-older-strip-row.png"),
+            std::nullopt);
+
+  // A finger on the second thumbnail turns to its page.
+  const auto second = thumbs[2]->convertRectToView(thumbs[2]->bounds(), nullptr);
+  const platform::CGPoint middle{second.midX(), second.midY()};
+  auto hit = window_->hitTest(middle, nullptr);
+  ASSERT_TRUE(hit);
+  EXPECT_TRUE(hit->isDescendantOfView(thumbs[2].get()));
+  platform::UIInputRouter router;
+  router.press(middle);
+  router.release(middle);
+  EXPECT_EQ(shownPage(viewer), 2);
+  EXPECT_EQ(strip->currentSelectPageIndex(), 2);
 }
 
 }  // namespace

@@ -221,3 +221,9 @@ void QKPreviewPDFViewController::viewWillTransitionToSize(
   QKPreviewOfflineViewController::viewWillTransitionToSize(size, coordinator);
   bottomThumbBar()->relayout();
 }
+
+void QKPreviewPDFViewController::willRotateToInterfaceOrientation(
+    platform::UIInterfaceOrientation orientation, double duration) {
+  QKPreviewOfflineViewController::willRotateToInterfaceOrientation(orientation, duration);
+  bottomThumbBar()->relayout();
+}

@@ -51,6 +51,8 @@ class QKPreviewPDFViewController : public QKPreviewOfflineViewController,
   void viewWillTransitionToSize(
       const platform::CGSize& size,
       const platform::UIViewControllerTransitionCoordinator& coordinator) override;
+  void willRotateToInterfaceOrientation(platform::UIInterfaceOrientation orientation,
+                                        double duration) override;
 
   std::shared_ptr<platform::UIViewController> pageViewControllerViewControllerBeforeViewController(
       platform::UIPageViewController&,

@@ -8,6 +8,7 @@
 #include "files/model/QKFileListModel.h"
 #include "foundation/util/QKUtil.h"
 #include "platform/foundation/AppDirectories.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UINavigationController.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/UIPinchGestureRecognizer.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
+#include "preview/PDFViewerTurnTesting.h"
 #include "preview/QKPDFPage.h"
 #include "preview/QKPreviewRequest.h"
 #include "testing/AlertTesting.h"
@@ -199,6 +201,37 @@ TEST(QKPDFContentScrollViewTest, APageFitsWholeZoomsSixteenTimesAndSpringsBack) 
     EXPECT_DOUBLE_EQ(view.zoomScale(), std::min(16.0, 16 * c.fit));
   }
   platform::UIDevice::currentDevice().setSystemVersion(saved);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QKPreviewPDFViewControllerTest, ATurnOfTheDeviceKeepsOnePageAndLaysTheStripOutAgain) {
+  auto screen = open("Turned.pdf", qktest::pdfFixtureOfPages(3));
+  ASSERT_TRUE(shownPage(screen));
+  PDFViewerPortraitAfterwards turnBack;
+  auto strip = screen->bottomThumbBar();
+  ASSERT_TRUE(platform::UIApplication::sharedApplication().deviceDidChangeOrientation(
+      platform::UIDeviceOrientation::LandscapeLeft));
+  window_->layoutIfNeeded();
+  EXPECT_GT(window_->bounds().width(), window_->bounds().height());
+  EXPECT_EQ(screen->pageViewController()->viewControllers().size(), 1u);
+  EXPECT_EQ(shownPage(screen)->pageIndex(), 0);
+  EXPECT_EQ(strip->collectionView()->frame(),
+            platform::UIEdgeInsetsInsetRect(strip->bounds(), strip->contentInsets()));
+  // The page, narrower than the view now, stands in its middle.
+  auto content = shownPage(screen)->pageContentView();
+  const auto page = content->pageRenderView()->convertRectToView(
+      content->pageRenderView()->bounds(), content->superview().get());
+  EXPECT_NEAR(page.midX(), content->frame().midX(), 0.5);
+  pictureOfPage(screen, "pdf-curl-landscape");
+
+  // Before a turn begins, the strip fills the width it has been given.
+  strip->setFrame({0, strip->frame().minY(), 500, strip->frame().height()});
+  screen->willRotateToInterfaceOrientation(platform::UIInterfaceOrientation::Portrait, 0.3);
+  EXPECT_EQ(strip->collectionView()->frame(),
+            platform::UIEdgeInsetsInsetRect(strip->bounds(), strip->contentInsets()));
 }
 
 }  // namespace

@@ -322,3 +322,10 @@ void QKPreviewPDFWithPDFKitViewController::viewWillTransitionToSize(
   pdfView()->layoutDocumentView();
   bottomThumbBar()->relayout();
 }
+
+void QKPreviewPDFWithPDFKitViewController::willRotateToInterfaceOrientation(
+    platform::UIInterfaceOrientation orientation, double duration) {
+  QKPreviewOfflineViewController::willRotateToInterfaceOrientation(orientation, duration);
+  pdfView()->layoutDocumentView();
+  bottomThumbBar()->relayout();
+}

@@ -62,6 +62,8 @@ class QKPreviewPDFWithPDFKitViewController
   void viewWillTransitionToSize(
       const platform::CGSize& size,
       const platform::UIViewControllerTransitionCoordinator& coordinator) override;
+  void willRotateToInterfaceOrientation(platform::UIInterfaceOrientation orientation,
+                                        double duration) override;
 
   std::shared_ptr<platform::UIViewController> PDFViewParentViewController() override;
   void thumbImageBarDidSelectedImageAtIndex(QKThumbImageBar&, uint64_t index) override;

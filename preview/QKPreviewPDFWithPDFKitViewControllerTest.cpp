@@ -8,6 +8,7 @@
 #include "foundation/util/QKUtil.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/ui/UIAlertController.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UINavigationController.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
+#include "preview/PDFViewerTurnTesting.h"
 #include "preview/QKPDFPage.h"
 #include "preview/QKPreviewRequest.h"
 #include "preview/QKThumbImageCollectionViewCell.h"
@@ -274,6 +276,29 @@ TEST_F(QKPreviewPDFWithPDFKitViewControllerTest,
   ASSERT_TRUE(qktest::pumpUntil(
       [&] { return screen->state() == QKBaseLoadingViewController::kPreviewFailed; }));
   EXPECT_FALSE(screen->pdfView()->document());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, ATurnOfTheDeviceLaysPageAndStripOutAgain) {
+  auto screen = openShown("Twelve.pdf", qktest::pdfFixtureOfPages(12));
+  swipe(screen, 2);
+  PDFViewerPortraitAfterwards turnBack;
+  ASSERT_TRUE(platform::UIApplication::sharedApplication().deviceDidChangeOrientation(
+      platform::UIDeviceOrientation::LandscapeLeft));
+  window_->layoutIfNeeded();
+  EXPECT_GT(window_->bounds().width(), window_->bounds().height());
+  EXPECT_EQ(screen->bottomThumbBar()->frame().width(), window_->bounds().width());
+  EXPECT_EQ(counter(screen), "3 / 12");
+  EXPECT_EQ(selectedInStrip(screen), 2);
+  picture(screen, "pdf-landscape");
+
+  // Before a turn begins, the page fills the view it has been given.
+  screen->pdfView()->setFrame({0, 0, 500, 300});
+  screen->willRotateToInterfaceOrientation(platform::UIInterfaceOrientation::Portrait, 0.3);
+  EXPECT_EQ(screen->pdfView()->documentView()->frame(), platform::CGRectMake(0, 0, 500, 300));
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ std::shared_ptr<platform::UITableViewCell> ThumbTableView::tableViewCellForRowAt
     thumb->setThumbViewDelegate(this);
     thumb->setTag(kThumbTag);
     // Upright in the turned strip.
-    thumb->setTransform({0, 1, -1, 0, 0, 0});
+    thumb->setTransform(platform::CGAffineTransformMakeRotation(M_PI / 2));
     cell->contentView()->addSubview(thumb);
   }
   for (const auto& view : cell->contentView()->subviews()) {

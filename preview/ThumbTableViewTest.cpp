@@ -39,7 +39,9 @@ TEST_F(ThumbTableViewTest, AShortDocumentSitsInTheMiddleWithPageOneSelected) {
   auto first = thumbOfRow(*strip, 0);
   ASSERT_TRUE(first);
   EXPECT_EQ(first->pageIndexLabel()->text(), "1");
-  EXPECT_EQ(first->frame().size, platform::CGSizeMake(38, 62));
+  EXPECT_EQ(first->bounds().size, platform::CGSizeMake(38, 62));
+  // Turned a quarter about its middle, to stand upright in the turned strip.
+  EXPECT_EQ(first->frame(), platform::CGRectMake(-2, 18, 62, 38));
   EXPECT_TRUE(first->pdfPageView()->page());
 }
 

@@ -69,6 +69,21 @@ struct CGAffineTransform {
   std::string description() const;  // "[a b c d tx ty]"
 };
 
+// Points map as x' = a x + c y + tx, y' = b x + d y + ty.
+CGAffineTransform CGAffineTransformMakeTranslation(CGFloat tx, CGFloat ty);
+CGAffineTransform CGAffineTransformMakeScale(CGFloat sx, CGFloat sy);
+// Positive angles turn from x towards y (clockwise on a screen, y down).
+CGAffineTransform CGAffineTransformMakeRotation(CGFloat angle);
+// first, then second.
+CGAffineTransform CGAffineTransformConcat(const CGAffineTransform& first,
+                                          const CGAffineTransform& second);
+// The transform itself when it cannot be inverted.
+CGAffineTransform CGAffineTransformInvert(const CGAffineTransform& transform);
+CGPoint CGPointApplyAffineTransform(const CGPoint& point, const CGAffineTransform& transform);
+// The smallest rectangle holding the transformed corners; a translation
+// keeps the size exactly.
+CGRect CGRectApplyAffineTransform(const CGRect& rect, const CGAffineTransform& transform);
+
 struct UIEdgeInsets {
   CGFloat top = 0, left = 0, bottom = 0, right = 0;
 

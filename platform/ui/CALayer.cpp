@@ -92,8 +92,11 @@ void render(const UIView& view, CGContext& context, CGFloat alpha) {
   }
   for (const auto& subview : view.subviews()) {
     context.saveGState();
-    context.translateCTM(subview->frame().origin.x - subview->bounds().origin.x,
-                         subview->frame().origin.y - subview->bounds().origin.y);
+    const CGAffineTransform place = subview->transformToSuperview();
+    if (subview->transform().isIdentity())
+      context.translateCTM(place.tx, place.ty);
+    else
+      context.concatCTM(place);
     render(*subview, context, alpha);
     context.restoreGState();
   }

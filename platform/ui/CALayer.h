@@ -65,6 +65,10 @@ class CALayer : public Object {
   void setShadowRadius(CGFloat radius) { shadowRadius_ = radius; }
   float shadowOpacity() const { return shadowOpacity_; }
   void setShadowOpacity(float opacity) { shadowOpacity_ = opacity; }
+  // The shape the shadow follows (a rectangle here, as for shape layers);
+  // none means the layer's own outline.
+  const std::optional<CGRect>& shadowPath() const { return shadowPath_; }
+  void setShadowPath(std::optional<CGRect> path) { shadowPath_ = path; }
 
   // A shape layer whose path (in this layer's bounds, offset by the mask's
   // frame origin) keeps what the view draws: the rest is not drawn.
@@ -117,6 +121,7 @@ class CALayer : public Object {
   CGSize shadowOffset_{0, -3};
   CGFloat shadowRadius_ = 3;
   float shadowOpacity_ = 0;
+  std::optional<CGRect> shadowPath_;
   bool shouldRasterize_ = false;
   CGFloat rasterizationScale_ = 1;
 };

@@ -180,6 +180,9 @@ bool UIApplication::deviceDidChangeOrientation(UIDeviceOrientation orientation) 
   constexpr double kDuration = 0.3;
   const UIViewControllerTransitionCoordinator coordinator(kDuration);
   const auto shown = windows_;
+  for (const auto& each : shown)
+    if (auto root = each->rootViewController())
+      root->willRotateToInterfaceOrientation(turned, kDuration);
   for (const auto& each : shown) {
     if (auto root = each->rootViewController()) {
       root->willAnimateRotationToInterfaceOrientation(turned, kDuration);

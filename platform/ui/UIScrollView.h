@@ -71,6 +71,10 @@ class UIScrollView : public UIView {
   void setShowsHorizontalScrollIndicator(bool shows) { showsHorizontal_ = shows; }
   bool scrollsToTop() const { return scrollsToTop_; }
   void setScrollsToTop(bool scrolls) { scrollsToTop_ = scrolls; }
+  // Whether a touch waits to see if it becomes a drag before the content
+  // gets it; kept for the views that set it.
+  bool delaysContentTouches() const { return delaysContentTouches_; }
+  void setDelaysContentTouches(bool delays) { delaysContentTouches_ = delays; }
 
   // Zooming resizes the delegate's zooming view (drawing applies no
   // transforms): its frame is its size at scale 1 times the scale, at the
@@ -153,6 +157,7 @@ class UIScrollView : public UIView {
   bool showsVertical_ = true;
   bool showsHorizontal_ = true;
   bool scrollsToTop_ = true;
+  bool delaysContentTouches_ = true;
   bool dragging_ = false;
   CGPoint panStart_;
   std::shared_ptr<UIPanGestureRecognizer> pan_;

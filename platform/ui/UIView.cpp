@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <utility>
 
 #include "platform/foundation/Check.h"
@@ -106,17 +107,101 @@ UIView::~UIView() {
   for (const auto& recognizer : gestureRecognizers_) recognizer->view_.reset();
 }
 
-void UIView::setFrame(const CGRect& frame) {
+const CGRect& UIView::transformedFrame() const {
+  transformedFrame_ = CGRectApplyAffineTransform(bounds(), transformToSuperview());
+  return transformedFrame_;
+}
+
+CGAffineTransform UIView::transformToSuperview() const {
+  if (transform_.isIdentity())
+    return CGAffineTransformMakeTranslation(frame_.origin.x - boundsOrigin_.x,
+                                            frame_.origin.y - boundsOrigin_.y);
+  const CGPoint middle{boundsOrigin_.x + frame_.width() / 2, boundsOrigin_.y + frame_.height() / 2};
+  const CGPoint c = center();
+  return CGAffineTransformConcat(
+      CGAffineTransformConcat(CGAffineTransformMakeTranslation(-middle.x, -middle.y), transform_),
+      CGAffineTransformMakeTranslation(c.x, c.y));
+}
+
+namespace {
+
+// The sides of the box a size covers once the linear part of `t` acts on it.
+CGSize viewCoveredSize(const CGAffineTransform& t, const CGSize& size) {
+  return {std::abs(t.a) * size.width + std::abs(t.c) * size.height,
+          std::abs(t.b) * size.width + std::abs(t.d) * size.height};
+}
+
+// The size that covers `box` under `t`: exact for quarter turns and scales;
+// where sides mix beyond that (an eighth turn), the box turned back.
+CGSize viewSizeCovering(const CGAffineTransform& t, const CGSize& box) {
+  const CGFloat a = std::abs(t.a), b = std::abs(t.b), c = std::abs(t.c), d = std::abs(t.d);
+  const CGFloat det = a * d - b * c;
+  if (std::abs(det) > 1e-9) {
+    CGSize size{(d * box.width - c * box.height) / det, (a * box.height - b * box.width) / det};
+    if (size.width >= -1e-9 && size.height >= -1e-9)
+      return {std::max<CGFloat>(0, size.width), std::max<CGFloat>(0, size.height)};
+  }
+  CGAffineTransform linear = t;
+  linear.tx = linear.ty = 0;
+  return CGRectApplyAffineTransform({{0, 0}, box}, CGAffineTransformInvert(linear)).size;
+}
+
+// One axis of a subview's frame (margin before, length, margin after)
+// after its superview's length changed by `delta`.
+void autoresizeViewAxis(CGFloat& before, CGFloat& length, CGFloat& after, CGFloat delta,
+                    bool flexBefore, bool flexLength, bool flexAfter) {
+  const int count = int(flexBefore) + int(flexLength) + int(flexAfter);
+  if (count == 0 || delta == 0) return;
+  const CGFloat total = (flexBefore ? before : 0) + (flexLength ? length : 0) + (flexAfter ? after : 0);
+  auto share = [&](bool flexible, CGFloat part) {
+    if (!flexible) return CGFloat(0);
+    return total > 0 ? delta * part / total : delta / count;
+  };
+  const CGFloat dBefore = share(flexBefore, before), dLength = share(flexLength, length);
+  before += dBefore;
+  length = std::max<CGFloat>(0, length + dLength);
+  after += delta - dBefore - dLength;
+}
+
+}  // namespace
+
+void UIView::setFrame(const CGRect& given) {
+  CGRect frame = given;
+  if (!transform_.isIdentity()) {
+    // The box the view is to cover: its center, and the size whose turned
+    // box has the given size.
+    CGSize size = viewSizeCovering(transform_, given.size);
+    frame = {given.midX() - size.width / 2, given.midY() - size.height / 2, size.width, size.height};
+  }
+  const CGSize oldSize = frame_.size;
   if (frame.size != frame_.size) setNeedsLayout();
   // Every setting, as the platform announces it; a view nobody observes
   // pays one look-up.
   setObservedValue(*this, "frame", frame_, frame);
+  if (!autoresizesSubviews_ || frame_.size == oldSize) return;
+  const CGFloat dw = frame_.width() - oldSize.width, dh = frame_.height() - oldSize.height;
+  auto subviews = subviews_;
+  for (const auto& sub : subviews) {
+    const UIViewAutoresizing mask = sub->autoresizingMask_;
+    if (mask == UIViewAutoresizingNone) continue;
+    CGRect f = sub->frame();
+    CGFloat left = f.minX(), width = f.width(), right = oldSize.width - f.maxX();
+    CGFloat top = f.minY(), height = f.height(), bottom = oldSize.height - f.maxY();
+    auto has = [mask](UIViewAutoresizing part) { return (mask & part) != 0; };
+    autoresizeViewAxis(left, width, right, dw, has(UIViewAutoresizingFlexibleLeftMargin),
+                       has(UIViewAutoresizingFlexibleWidth), has(UIViewAutoresizingFlexibleRightMargin));
+    autoresizeViewAxis(top, height, bottom, dh, has(UIViewAutoresizingFlexibleTopMargin),
+                       has(UIViewAutoresizingFlexibleHeight), has(UIViewAutoresizingFlexibleBottomMargin));
+    sub->setFrame({left, top, width, height});
+  }
 }
 
 void UIView::setBounds(const CGRect& bounds) {
   CGPoint c = center();
   boundsOrigin_ = bounds.origin;
-  setFrame({c.x - bounds.width() / 2, c.y - bounds.height() / 2, bounds.width(), bounds.height()});
+  // Through setFrame, as the box the new bounds cover.
+  const CGSize box = transform_.isIdentity() ? bounds.size : viewCoveredSize(transform_, bounds.size);
+  setFrame({c.x - box.width / 2, c.y - box.height / 2, box.width, box.height});
 }
 
 void UIView::setCenter(const CGPoint& center) {
@@ -255,8 +340,8 @@ std::shared_ptr<UIView> UIView::hitTest(const CGPoint& point, const UIEvent* eve
   auto subviews = subviews_;
   for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
     const UIView& sub = **it;
-    CGPoint inSub{point.x - sub.frame_.origin.x + sub.boundsOrigin_.x,
-                  point.y - sub.frame_.origin.y + sub.boundsOrigin_.y};
+    CGPoint inSub =
+        CGPointApplyAffineTransform(point, CGAffineTransformInvert(sub.transformToSuperview()));
     if (auto hit = (*it)->hitTest(inSub, event)) return hit;
   }
   return std::static_pointer_cast<UIView>(weak_from_this().lock());
@@ -264,34 +349,51 @@ std::shared_ptr<UIView> UIView::hitTest(const CGPoint& point, const UIEvent* eve
 
 namespace {
 
-// The offset that takes a point of the view's coordinates to its root's.
-CGPoint offsetToRoot(const UIView* view) {
-  CGPoint offset;
-  for (const UIView* v = view; v && v->superview(); v = v->superview().get()) {
-    offset.x += v->frame().origin.x - v->bounds().origin.x;
-    offset.y += v->frame().origin.y - v->bounds().origin.y;
-  }
-  return offset;
+// What takes a point of the view's coordinates to its root's.
+CGAffineTransform viewTransformToRoot(const UIView* view) {
+  CGAffineTransform out;
+  for (const UIView* v = view; v && v->superview(); v = v->superview().get())
+    out = CGAffineTransformConcat(out, v->transformToSuperview());
+  return out;
+}
+
+bool isViewTranslation(const CGAffineTransform& t) {
+  return t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1;
+}
+
+CGPoint convertPointBetweenViews(const CGPoint& point, const UIView* from, const UIView* to) {
+  CGAffineTransform up = viewTransformToRoot(from), down = viewTransformToRoot(to);
+  // Offsets alone add up in the order they always did.
+  if (isViewTranslation(up) && isViewTranslation(down))
+    return {point.x + up.tx - down.tx, point.y + up.ty - down.ty};
+  return CGPointApplyAffineTransform(
+      CGPointApplyAffineTransform(point, up), CGAffineTransformInvert(down));
+}
+
+CGRect convertRectBetweenViews(const CGRect& rect, const UIView* from, const UIView* to) {
+  CGAffineTransform up = viewTransformToRoot(from), down = viewTransformToRoot(to);
+  if (isViewTranslation(up) && isViewTranslation(down))
+    return {convertPointBetweenViews(rect.origin, from, to), rect.size};
+  return CGRectApplyAffineTransform(
+      rect, CGAffineTransformConcat(up, CGAffineTransformInvert(down)));
 }
 
 }  // namespace
 
 CGPoint UIView::convertPointToView(const CGPoint& point, const UIView* view) const {
-  CGPoint from = offsetToRoot(this), to = offsetToRoot(view);
-  return {point.x + from.x - to.x, point.y + from.y - to.y};
+  return convertPointBetweenViews(point, this, view);
 }
 
 CGPoint UIView::convertPointFromView(const CGPoint& point, const UIView* view) const {
-  CGPoint from = offsetToRoot(view), to = offsetToRoot(this);
-  return {point.x + from.x - to.x, point.y + from.y - to.y};
+  return convertPointBetweenViews(point, view, this);
 }
 
 CGRect UIView::convertRectToView(const CGRect& rect, const UIView* view) const {
-  return {convertPointToView(rect.origin, view), rect.size};
+  return convertRectBetweenViews(rect, this, view);
 }
 
 CGRect UIView::convertRectFromView(const CGRect& rect, const UIView* view) const {
-  return {convertPointFromView(rect.origin, view), rect.size};
+  return convertRectBetweenViews(rect, view, this);
 }
 
 CGSize UIView::sizeThatFits(const CGSize&) const {

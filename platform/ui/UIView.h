@@ -38,6 +38,16 @@ enum class UIViewContentMode {
   BottomRight = 12,
 };
 
+// Which margins and sides of a view follow its superview's change of size.
+using UIViewAutoresizing = unsigned long;
+inline constexpr UIViewAutoresizing UIViewAutoresizingNone = 0;
+inline constexpr UIViewAutoresizing UIViewAutoresizingFlexibleLeftMargin = 1UL << 0;
+inline constexpr UIViewAutoresizing UIViewAutoresizingFlexibleWidth = 1UL << 1;
+inline constexpr UIViewAutoresizing UIViewAutoresizingFlexibleRightMargin = 1UL << 2;
+inline constexpr UIViewAutoresizing UIViewAutoresizingFlexibleTopMargin = 1UL << 3;
+inline constexpr UIViewAutoresizing UIViewAutoresizingFlexibleHeight = 1UL << 4;
+inline constexpr UIViewAutoresizing UIViewAutoresizingFlexibleBottomMargin = 1UL << 5;
+
 // Options of the animation calls; the curve is the field at bit 16.
 using UIViewAnimationOptions = unsigned long;
 inline constexpr UIViewAnimationOptions UIViewAnimationOptionCurveEaseInOut = 0UL << 16;
@@ -69,8 +79,10 @@ class UIView : public UIResponder {
 
   // The frame is in the superview's coordinates; the bounds in the view's own.
   // Every setting is announced to observers of "frame"; a new size lays the
-  // view out again. setBounds goes through setFrame.
-  const CGRect& frame() const { return frame_; }
+  // view out again. setBounds goes through setFrame. A transform turns and
+  // scales the bounds about the center; the frame is then the box the view
+  // covers, and setting it sets the center and the untransformed size.
+  const CGRect& frame() const { return transform_.isIdentity() ? frame_ : transformedFrame(); }
   virtual void setFrame(const CGRect& frame);
   CGRect bounds() const { return {boundsOrigin_, frame_.size}; }
   void setBounds(const CGRect& bounds);  // keeps the center
@@ -108,6 +120,9 @@ class UIView : public UIResponder {
   void setTag(long tag) { tag_ = tag; }
   const CGAffineTransform& transform() const { return transform_; }
   void setTransform(const CGAffineTransform& transform) { transform_ = transform; }
+  // Takes a point of this view's bounds coordinates to its superview's:
+  // the bounds' middle to the center, through the transform.
+  CGAffineTransform transformToSuperview() const;
   bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
   void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
   // Whether the view fills its bounds with opaque content (snapshots ask
@@ -140,7 +155,8 @@ class UIView : public UIResponder {
   virtual std::shared_ptr<UIView> hitTest(const CGPoint& point, const UIEvent* event);
 
   // Between this view's coordinates and another's in the same hierarchy;
-  // nullptr stands for the root's coordinates. Transforms are not applied.
+  // nullptr stands for the root's coordinates. Transforms are applied; a
+  // rectangle becomes the box its turned corners span.
   CGPoint convertPointToView(const CGPoint& point, const UIView* view) const;
   CGPoint convertPointFromView(const CGPoint& point, const UIView* view) const;
   CGRect convertRectToView(const CGRect& rect, const UIView* view) const;
@@ -206,6 +222,13 @@ class UIView : public UIResponder {
   const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints() const {
     return constraints_;
   }
+  // When a view's size changes and it autoresizes its subviews, each
+  // subview's flexible parts share the change, in proportion to their sizes
+  // (evenly when they are all 0); parts not flexible keep theirs.
+  UIViewAutoresizing autoresizingMask() const { return autoresizingMask_; }
+  void setAutoresizingMask(UIViewAutoresizing mask) { autoresizingMask_ = mask; }
+  bool autoresizesSubviews() const { return autoresizesSubviews_; }
+  void setAutoresizesSubviews(bool resizes) { autoresizesSubviews_ = resizes; }
   bool translatesAutoresizingMaskIntoConstraints() const { return translatesAutoresizing_; }
   void setTranslatesAutoresizingMaskIntoConstraints(bool translates) {
     translatesAutoresizing_ = translates;
@@ -264,6 +287,7 @@ class UIView : public UIResponder {
   friend class UIViewController;
 
   void describe(std::string& out, size_t depth) const;
+  const CGRect& transformedFrame() const;
   void detachFromSuperview(bool notify);
 
   CGRect frame_;
@@ -279,11 +303,14 @@ class UIView : public UIResponder {
   long tag_ = 0;
   std::string accessibilityIdentifier_;
   CGAffineTransform transform_;
+  mutable CGRect transformedFrame_;
   bool userInteractionEnabled_ = true;
   bool opaque_ = true;
   UIViewContentMode contentMode_ = UIViewContentMode::ScaleToFill;
   bool needsLayout_ = true;
   bool translatesAutoresizing_ = true;
+  UIViewAutoresizing autoresizingMask_ = UIViewAutoresizingNone;
+  bool autoresizesSubviews_ = true;
   float compressionH_ = 750, compressionV_ = 750, huggingH_ = 250, huggingV_ = 250;
   std::shared_ptr<CALayer> layer_;
   std::vector<std::shared_ptr<UIGestureRecognizer>> gestureRecognizers_;

@@ -191,6 +191,14 @@ void UIViewController::willAnimateRotationToInterfaceOrientation(UIInterfaceOrie
     presented->willAnimateRotationToInterfaceOrientation(orientation, duration);
 }
 
+void UIViewController::willRotateToInterfaceOrientation(UIInterfaceOrientation orientation,
+                                                        double duration) {
+  for (const auto& child : std::vector<std::shared_ptr<UIViewController>>(children_))
+    child->willRotateToInterfaceOrientation(orientation, duration);
+  if (auto presented = ownPresented(*this))
+    presented->willRotateToInterfaceOrientation(orientation, duration);
+}
+
 std::shared_ptr<UIView> UIViewController::view() {
   if (!view_) {
     loadView();

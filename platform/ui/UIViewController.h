@@ -221,6 +221,9 @@ class UIViewController : public UIResponder {
                                         const UIViewControllerTransitionCoordinator& coordinator);
   virtual void willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation orientation,
                                                          double duration);
+  // The older call before the turn begins, with the orientation the
+  // interface turns to; it comes first of the three.
+  virtual void willRotateToInterfaceOrientation(UIInterfaceOrientation orientation, double duration);
 
  protected:
   // A container's hooks for the status bar and rotation questions (see
