@@ -108,11 +108,13 @@ TEST_F(QKScrollPageSegmentViewTest, ADragScalesAndMovesTheCover) {
   style->titleBigScale = 1.3;
   style->showCover = true;
   auto view = bar({"one", "second"});
+  // The cover follows the titles' frames as they stand when the drag moves
+  // (a scaled title's frame is its scaled box).
+  auto a = view->titleViewAtIndex(0)->frame(), b = view->titleViewAtIndex(1)->frame();
   view->adjustUIWithProgress(0.5, 0, 1);
   EXPECT_DOUBLE_EQ(view->titleViewAtIndex(0)->currentTransformSx(), 1.15);
   EXPECT_DOUBLE_EQ(view->titleViewAtIndex(1)->currentTransformSx(), 1.15);
   EXPECT_DOUBLE_EQ(view->titleViewAtIndex(1)->transform().a, 1.15);
-  auto a = view->titleViewAtIndex(0)->frame(), b = view->titleViewAtIndex(1)->frame();
   EXPECT_DOUBLE_EQ(view->coverLayer()->frame().minX(), (a.minX() + b.minX()) / 2 - 5);
   EXPECT_DOUBLE_EQ(view->coverLayer()->frame().width(), (a.width() + b.width()) / 2 + 10);
 }

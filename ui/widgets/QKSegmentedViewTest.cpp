@@ -101,7 +101,9 @@ TEST_F(QKSegmentedViewTest, TitlesThatDoNotScrollShareTheWidthAndNeverScroll) {
   auto view = strip({"one", "two"});
   EXPECT_TRUE(style->scaleTitle);  // neither line nor cover
   view->reloadData();
-  EXPECT_EQ(view->titleViews()[0]->frame(), (CGRect{0, 0, 187.5, 42}));
+  // Laid out by centre and size: the selected title is scaled about its centre.
+  EXPECT_EQ(view->titleViews()[0]->center(), (platform::CGPoint{93.75, 21}));
+  EXPECT_EQ(view->titleViews()[0]->bounds().size, (platform::CGSize{187.5, 42}));
   EXPECT_EQ(view->titleViews()[1]->frame(), (CGRect{187.5, 0, 187.5, 42}));
   EXPECT_EQ(view->scrollView()->contentSize().width, 0);
   EXPECT_EQ(view->titleViews()[0]->currentTransformSx(), style->titleMaxScale);
