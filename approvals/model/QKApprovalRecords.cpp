@@ -190,6 +190,9 @@ std::shared_ptr<QKFileExchange> QKFileExchange::modelWithDictionary(const Json& 
   const Json* content = qk_dictionaryValueForKey(dictionary, "flittingContent");
   const Json& rules = content ? *content : dictionary;
   auto exchange = std::make_shared<QKFileExchange>();
+  exchange->isInWhiteList = textOf(dictionary, "is_in_whiteList");
+  exchange->isPathValid = textOf(dictionary, "isPathValid");
+  exchange->isAdmin = textOf(dictionary, "isAdmin");
   exchange->exchangeTimer = listOf(rules, "exchangeTimer");
   exchange->exchangeTimerCancel = listOf(rules, "exchangeTimerCancel");
   exchange->exchangeManual = listOf(rules, "exchangeManual");

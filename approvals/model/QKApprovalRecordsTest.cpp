@@ -221,4 +221,20 @@ TEST(QKFileExchangeTaskTest, EveryFieldAndTheNestedRecordsOnlyWhereTheirKeysAre)
   EXPECT_FALSE(listing->exchangeFiles);
 }
 
+// The path's flags are kept beside the channels, whatever form they came in.
+TEST(QKFileExchangeTest, ThePathsFlagsAreKeptBesideItsChannels) {
+  auto exchange = QKFileExchange::modelWithDictionary(
+      {{"is_in_whiteList", "1"}, {"isPathValid", true}, {"isAdmin", 0},
+       {"flittingContent", {{"exchangeManual", json::array({{{"id", "c1"}}})}}}});
+  ASSERT_TRUE(exchange);
+  EXPECT_EQ(exchange->isInWhiteList, "1");
+  EXPECT_TRUE(exchange->isPathValid.has_value());
+  EXPECT_EQ(exchange->isAdmin, "0");
+  EXPECT_EQ(exchange->exchangeManual.size(), 1u);
+  EXPECT_TRUE(exchange->exchangeTimer.empty());
+  auto bare = QKFileExchange::modelWithDictionary(json::object());
+  ASSERT_TRUE(bare);
+  EXPECT_FALSE(bare->isInWhiteList || bare->isPathValid || bare->isAdmin);
+}
+
 }  // namespace approval_records_test

@@ -134,6 +134,11 @@ class QKFileExchange : public platform::Object {
   // From the reply's "flittingContent", or the dictionary itself without one.
   static std::shared_ptr<QKFileExchange> modelWithDictionary(const Json& dictionary);
 
+  // The path's flags as the server sent them ("is_in_whiteList",
+  // "isPathValid", "isAdmin"); kept, read by no screen.
+  std::optional<std::string> isInWhiteList;
+  std::optional<std::string> isPathValid;
+  std::optional<std::string> isAdmin;
   std::vector<Json> exchangeTimer;
   std::vector<Json> exchangeTimerCancel;
   std::vector<Json> exchangeManual;
