@@ -80,18 +80,38 @@ void QKCommonUseBookmarksDataSource::actionSheetDidDismissedAfterTapItem(QKActio
       service->addDownloadTransmissionsWithFileModels({file});
     }
   } else if (item == cancelCollectActionItem_) {
-    auto service = QKMediator::sharedInstance().service<QKCollectServiceProtocol>();
-    if (!service) return;
-    std::weak_ptr<QKCommonUseBookmarksDataSource> weak = sharedAs<QKCommonUseBookmarksDataSource>();
-    service->collectFileModel(file, false, [weak](bool success) {
-      auto self = weak.lock();
-      if (success && self && self->isInstalled()) self->_requestLatestCollections();
-    });
+    _cancelCollectFileModel(file);
   } else if (item == shareActionItem_) {
     _shareFileModel(file);
   } else if (item == commentActionItem_) {
     _commentFileModel(file);
   }
+}
+
+void QKCommonUseBookmarksDataSource::_cancelCollectFileModel(const File& file) {
+  auto service = QKMediator::sharedInstance().service<QKCollectServiceProtocol>();
+  if (!file || !service) return;
+  std::weak_ptr<QKCommonUseBookmarksDataSource> weak = sharedAs<QKCommonUseBookmarksDataSource>();
+  service->collectFileModel(file, false, [weak, file](bool success) {
+    auto self = weak.lock();
+    if (success && self && self->isInstalled()) self->removeFileModels({file});
+  });
+}
+
+void QKCommonUseBookmarksDataSource::_cancelCollectFileModels(const Files& files) {
+  auto service = QKMediator::sharedInstance().service<QKCollectServiceProtocol>();
+  if (files.empty() || !service) return;
+  std::weak_ptr<QKCommonUseBookmarksDataSource> weak = sharedAs<QKCommonUseBookmarksDataSource>();
+  service->collectFileModels(files, false, [weak, files](bool success) {
+    auto self = weak.lock();
+    if (success && self && self->isInstalled()) self->removeFileModels(files);
+  });
+}
+
+void QKCommonUseBookmarksDataSource::bottomBarTapedWithItem(const std::shared_ptr<QKBottomToolBarItem>& item) {
+  if (item != cancelCollectionItem()) return QKCommonCollectionDataSourceVersionPrivate::bottomBarTapedWithItem(item);
+  _cancelCollectFileModels(selectedFiles());
+  if (auto screen = editableTableViewController()) screen->setSelecting(false);
 }
 
 void QKCommonUseBookmarksDataSource::_shareFileModel(const File& file) {

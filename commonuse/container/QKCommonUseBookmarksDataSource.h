@@ -25,6 +25,11 @@ class QKCommonUseBookmarksDataSource : public QKCommonCollectionDataSourceVersio
   void _handleMoreButtonTapedAtIndexPath(const platform::NSIndexPath& path);
   void _shareFileModel(const File& file);
   void _commentFileModel(const File& file);
+  // Unbookmarked on the server, the records leave this page's list; the
+  // list is not fetched again.
+  void _cancelCollectFileModel(const File& file);
+  void _cancelCollectFileModels(const Files& files);
+  void bottomBarTapedWithItem(const std::shared_ptr<QKBottomToolBarItem>& item) override;
 
  private:
   std::shared_ptr<QKActionSheetItem> downloadActionItem_, cancelCollectActionItem_, shareActionItem_,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -698,6 +699,17 @@ TEST_P(QKCommonUseViewControllerTest, PrivateBookmarksPageByTwenty) {
     bookmarksSource->moreActionSheet()->dismiss();
     ASSERT_TRUE(qktest::pumpUntil([&] { return !bookmarksSource->moreActionSheet()->isShown(); }));
   }
+
+  // Unsubscribed, one row and then two selected leave the page; the list is
+  // not fetched again.
+  const size_t listed = server().requestsTo("/v2/user/bookmark/list").size();
+  const auto first = bookmarksSource->fileModels()[1];
+  bookmarksSource->_cancelCollectFileModel(first);
+  ASSERT_TRUE(rowsBecome(1, 44));
+  EXPECT_EQ(std::count(bookmarksSource->fileModels().begin(), bookmarksSource->fileModels().end(), first), 0);
+  bookmarksSource->_cancelCollectFileModels({bookmarksSource->fileModels()[0], bookmarksSource->fileModels()[2]});
+  ASSERT_TRUE(rowsBecome(1, 42));
+  EXPECT_EQ(server().requestsTo("/v2/user/bookmark/list").size(), listed);
 
   // A new container whose first page fails.
   window_->setRootViewController(nullptr);

@@ -1,5 +1,7 @@
 #include "commonuse/screens/QKCommonDataSources.h"
 
+#include <algorithm>
+
 #include "account/session/QKLoginUserState.h"
 #include "analytics/QKOstrelTools.h"
 #include "app/framework/QKMediator.h"
@@ -747,6 +749,11 @@ void QKCommonCollectionDataSourceVersionPrivate::_requestPreviousCollections() {
         }
         self->_reloadTableView();
       });
+}
+
+void QKCommonCollectionDataSourceVersionPrivate::removeFileModels(const Files& files) {
+  std::erase_if(fileModels_, [&](const File& file) { return std::find(files.begin(), files.end(), file) != files.end(); });
+  _reloadTableView();
 }
 
 void QKCommonCollectionDataSourceVersionPrivate::_reloadTableView() {

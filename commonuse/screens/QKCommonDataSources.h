@@ -237,8 +237,12 @@ class QKCommonCollectionDataSourceVersionPrivate : public QKCommonCollectionData
   void _requestCollectionsWithPageNumber(int64_t page, Completion completion);
   void _reloadTableView();
 
- private:
+ protected:
+  // The records leave the list (by identity) and the table shows the rest.
+  void removeFileModels(const Files& files);
   Files selectedFiles();
+
+ private:
   void updateLoadMore(int64_t total);
 
   Files fileModels_;
