@@ -406,6 +406,7 @@ TEST_P(QKAuthoriseScreensTest, TheSearchDropsStaleRepliesAndRefusesOneself) {
   // Typing inside the tokens changes nothing; a backspace after a token
   // removes it whole, and the empty input searches everybody again.
   auto input = search->userTextView();
+  const size_t searchesBefore = server().requestsTo(kSearchPath).size();
   ASSERT_TRUE(input->becomeFirstResponder());
   input->setSelectedRange({1, 0});
   EXPECT_FALSE(input->insertText("x"));
@@ -417,8 +418,16 @@ TEST_P(QKAuthoriseScreensTest, TheSearchDropsStaleRepliesAndRefusesOneself) {
   EXPECT_EQ(input->text(), "");
   EXPECT_EQ(search->local(), 0u);
   EXPECT_TRUE(search->selectUserArr().empty());
-  ASSERT_TRUE(qktest::pumpUntil([&] { return lastParameter(kSearchPath, "keyword").empty(); }))
-      << lastParameter(kSearchPath, "keyword");
+  // The searches of the shorter keywords go out one after another and may
+  // reach the server in either order: one of them asks for everybody.
+  auto searchedEverybody = [&] {
+    const auto requests = server().requestsTo(kSearchPath);
+    for (size_t i = searchesBefore; i < requests.size(); ++i) {
+      if (requests[i].parameter("keyword").value_or("(absent)").empty()) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(qktest::pumpUntil(searchedEverybody)) << lastParameter(kSearchPath, "keyword");
 
   search->sure();
   ASSERT_TRUE(qktest::pumpUntil([&] { return top<QKAuthoriseController>() == screen; }));
