@@ -88,9 +88,19 @@ class SDLClipboardTest : public qktest::UITest {
 
 TEST_F(SDLClipboardTest, ThePasteboardIsTheDesktopsClipboard) {
   auto& pasteboard = UIPasteboard::generalPasteboard();
+  // The X server hears of a new owner when the display's loop next sends
+  // its requests; a paste at that very moment may still find the one
+  // before, so it is asked again until the answer is the one expected.
+  auto pastedOnceOwned = [&](const std::string& expected) {
+    Subprocess::Result pasted;
+    for (int i = 0; i < 20 && (pasted.exitCode != 0 || pasted.output != expected); ++i) {
+      pasted = xclip({"-selection", "clipboard", "-o"});
+    }
+    return pasted;
+  };
   // What the app copies, another program pastes.
   pasteboard.setString("Password: a&b\nhttps://h/l/AbC");
-  auto pasted = xclip({"-selection", "clipboard", "-o"});
+  auto pasted = pastedOnceOwned("Password: a&b\nhttps://h/l/AbC");
   EXPECT_EQ(pasted.exitCode, 0);
   EXPECT_EQ(pasted.output, "Password: a&b\nhttps://h/l/AbC");
 
@@ -104,7 +114,7 @@ TEST_F(SDLClipboardTest, ThePasteboardIsTheDesktopsClipboard) {
 
   // Ours again: the other program lets go of the selection.
   pasteboard.setString("ours");
-  EXPECT_EQ(xclip({"-selection", "clipboard", "-o"}).output, "ours");
+  EXPECT_EQ(pastedOnceOwned("ours").output, "ours");
   fs::remove(file);
 }
 
