@@ -133,6 +133,22 @@ TEST_F(QKFileCreateServiceTest, EachMenuTypeOpensItsFlow) {
     QKSetting::setSettingServerAddress("https://files.example.com/");
     auto target = c.withFolder ? folder_ : nullptr;
     service()->createFileItemWithType(c.type, target);
+    // What a menu item opens may come from another thread's answer: waited
+    // for when something is expected.
+    auto presentedForm = [&]() -> std::shared_ptr<QKCreateItemViewController> {
+      auto stack = std::dynamic_pointer_cast<platform::UINavigationController>(navigation_->presentedViewController());
+      return stack ? std::dynamic_pointer_cast<QKCreateItemViewController>(stack->topViewController()) : nullptr;
+    };
+    auto opened = [&] {
+      if (seen() != c.calls) return false;
+      if (c.form != -1 && !presentedForm()) return false;
+      if (c.browser && !navigation_->presentedViewController()) return false;
+      if (!c.page.empty() && !std::dynamic_pointer_cast<QKWebPageDouble>(navigation_->topViewController())) return false;
+      return true;
+    };
+    if (!c.calls.empty() || c.form != -1 || c.browser || !c.page.empty()) {
+      (void)qktest::pumpUntil(opened, std::chrono::seconds(10));
+    }
     qktest::pumpUntilIdle();
     EXPECT_EQ(seen(), c.calls);
     auto page = std::dynamic_pointer_cast<QKWebPageDouble>(navigation_->topViewController());
@@ -142,8 +158,7 @@ TEST_F(QKFileCreateServiceTest, EachMenuTypeOpensItsFlow) {
     EXPECT_EQ(browser != nullptr, c.browser);
     if (browser) EXPECT_EQ(browser->fileModel(), folder_);
     // The form comes by its name, in a stack of its own, for the menu's folder.
-    auto stack = std::dynamic_pointer_cast<platform::UINavigationController>(navigation_->presentedViewController());
-    auto form = stack ? std::dynamic_pointer_cast<QKCreateItemViewController>(stack->topViewController()) : nullptr;
+    auto form = presentedForm();
     EXPECT_EQ(form ? form->itemType() : -1, c.form);
     // The note and text forms get their data sources from the notes.
     if (form && form->dataSource()) EXPECT_EQ(form->targetDirFileModel(), target);
