@@ -10,6 +10,7 @@
 #include <jpeglib.h>
 
 #include "platform/graphics/GIFDecoder.h"
+#include "platform/graphics/JPEGEighthDecoder.h"
 
 namespace platform::imagecodecs {
 
@@ -162,6 +163,10 @@ void storePixel(uint8_t* target, uint8_t r, uint8_t g, uint8_t b) {
   std::memcpy(target, &pixel, sizeof pixel);
 }
 
+// From this size on a picture shown at 1/8 has its scan decoded by several
+// threads; below it one thread is quick enough.
+constexpr size_t kJPEGEighthInParallelFrom = 512 * 1024;
+
 // Only plain C objects live between setjmp and the decoding's end, so that a
 // jump skips no destructor.
 // Of libjpeg's reductions (1/8, 1/4, 1/2), the strongest whose result still
@@ -220,6 +225,15 @@ bool decodeJPEGInto(const std::vector<uint8_t>& data, cairo_surface_t** result, 
     if (turned) wanted = {wanted.height, wanted.width};
     info.scale_num = 1;
     info.scale_denom = jpegReduction(info.image_width, info.image_height, &wanted);
+  }
+  if (info.scale_denom == 8 && data.size() >= kJPEGEighthInParallelFrom) {
+    const uint8_t* scan = info.src->next_input_byte;
+    const JPEGEighth eighth = decodeJPEGEighth(info, scan, scan + info.src->bytes_in_buffer, jpegEighthThreads());
+    if (eighth.surface) {
+      jpeg_destroy_decompress(&info);
+      *result = eighth.surface;
+      return true;
+    }
   }
   jpeg_start_decompress(&info);
   const int width = static_cast<int>(info.output_width);
