@@ -1,6 +1,9 @@
 #include "platform/graphics/JPEGEighthDecoder.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdint>
 #include <csetjmp>
 #include <cstring>
 #include <memory>
@@ -15,6 +18,7 @@ namespace platform::imagecodecs {
 namespace jpegeighth {
 
 constexpr int kFastBits = 9;
+constexpr int kCombinedBits = 10;
 // Zeros after the scan's data, so that the reader never checks its bounds
 // within an MCU: ten blocks of 64 codes of at most 31 bits fit many times.
 constexpr size_t kTailBytes = 4096;
@@ -22,6 +26,8 @@ constexpr size_t kTailBytes = 4096;
 constexpr int kMaxRestarts = 4096;
 // Each share of a scan without restart markers, at least.
 constexpr size_t kMinShareBytes = 256;
+// Shares per thread, so that threads that get less time do less.
+constexpr int kSharesPerThread = 4;
 
 // The natural (row by row) place of each coefficient in the coded order.
 constexpr uint8_t kNatural[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
@@ -35,6 +41,12 @@ constexpr bool twoByTwoReads(int natural) {
   return odd(natural / 8) && odd(natural % 8);
 }
 
+// The signed value of `bits` in a magnitude category of `size` bits.
+inline int32_t extendValue(uint32_t bits, int size) {
+  return bits < (uint32_t{1} << (size - 1)) ? static_cast<int32_t>(bits) - (int32_t{1} << size) + 1
+                                            : static_cast<int32_t>(bits);
+}
+
 struct HuffTable {
   // By the next kFastBits bits: the code's length << 8 | its symbol; 0 for a
   // longer code.
@@ -44,7 +56,7 @@ struct HuffTable {
   uint8_t values[256] = {};
   int count = 0;
 
-  bool build(const JHUFF_TBL& table) {
+  bool build(const JHUFF_TBL& table, bool dc) {
     int k = 0;
     int32_t code = 0;
     for (int length = 1; length <= 16; ++length) {
@@ -65,7 +77,34 @@ struct HuffTable {
       code <<= 1;
     }
     count = k;
+    buildCombined(table, dc);
     return k > 0;
+  }
+
+  // By the next kCombinedBits bits, where a code and its value bits fit in
+  // them: the bits taken (bits 0-4), the coefficients passed (bits 5-11: 0
+  // for the block's end, 16 for a run of zeros) and the value (bits 16-31).
+  // 0 where they do not fit.
+  uint32_t combined[1 << kCombinedBits] = {};
+
+  void buildCombined(const JHUFF_TBL& table, bool dc) {
+    int k = 0;
+    int32_t code = 0;
+    for (int length = 1; length <= 16; ++length) {
+      for (int i = 0; i < table.bits[length]; ++i, ++k, ++code) {
+        const int symbol = table.huffval[k];
+        const int run = dc ? 0 : symbol >> 4, size = dc ? symbol : symbol & 15;
+        if (length + size > kCombinedBits || size > 15) continue;
+        const int rest = kCombinedBits - length;
+        uint32_t passed = size ? static_cast<uint32_t>(run + 1) : run == 15 ? 16u : 0u;
+        for (int fill = 0; fill < (1 << rest); ++fill) {
+          const int32_t value = size ? extendValue(static_cast<uint32_t>(fill >> (rest - size)), size) : 0;
+          combined[(code << rest) | fill] = static_cast<uint32_t>(length + size) | passed << 5 |
+                                            static_cast<uint32_t>(static_cast<uint16_t>(value)) << 16;
+        }
+      }
+      code <<= 1;
+    }
   }
 
   // The symbol at the top of `window`; false for a code not in the table.
@@ -101,11 +140,6 @@ inline uint64_t bitWindow(const uint8_t* bytes, uint64_t position) {
   return value << (position & 7);
 }
 
-// The signed value of `bits` in a magnitude category of `size` bits.
-inline int32_t extendBits(uint32_t bits, int size) {
-  return bits < (uint32_t{1} << (size - 1)) ? static_cast<int32_t>(bits) - (int32_t{1} << size) + 1
-                                            : static_cast<int32_t>(bits);
-}
 
 struct Layout {
   int width = 0, height = 0;
@@ -122,16 +156,16 @@ struct Layout {
   int mcusPerRow = 0, mcuRows = 0;
   uint64_t mcus = 0;
   uint64_t restartInterval = 0;
-  // int64 slots per MCU: where it ends (in bits), each block's DC
-  // difference, then four terms for each chroma block of 4:2:0.
+  // int32 slots per MCU: where it ends (in bits, two slots), each block's
+  // DC difference, then four terms for each chroma block of 4:2:0.
   int stride = 0;
 };
 
-// Of a 4:2:0 chroma block, what libjpeg's 2 x 2 reduction makes of all but
-// the DC term: A0, A1 (the first column's odd part, per output row) and T0,
-// T1 (each row's odd part), so that once the DC is known the pixels are
-// exactly those libjpeg computes.
-void twoByTwoTerms(const int32_t* coef, const int32_t* quant, int64_t* out) {
+// Of a 4:2:0 chroma block, what libjpeg's 2 x 2 reduction adds to the DC
+// term's share before its last shift, per output pixel (row by row), so that
+// once the DC is known the pixels are exactly those libjpeg computes. Held
+// to 32 bits: a sum that large makes the pixel black or white either way.
+void twoByTwoTerms(const int32_t* coef, const int32_t* quant, int32_t* out) {
   auto dq = [&](int row, int col) { return int64_t{coef[row * 8 + col]} * quant[row * 8 + col]; };
   int64_t ws[2][8] = {};
   for (int col : {0, 1, 3, 5, 7}) {
@@ -141,64 +175,120 @@ void twoByTwoTerms(const int32_t* coef, const int32_t* quant, int64_t* out) {
     ws[1][col] = even + ((-odd + 4096) >> 13);
   }
   for (int row = 0; row < 2; ++row) {
-    out[row] = ws[row][0];
-    out[2 + row] = -ws[row][7] * 5906 + ws[row][5] * 6967 - ws[row][3] * 10426 + ws[row][1] * 29692;
+    const int64_t even = ws[row][0] * (int64_t{1} << 15);
+    const int64_t odd = -ws[row][7] * 5906 + ws[row][5] * 6967 - ws[row][3] * 10426 + ws[row][1] * 29692;
+    for (int col = 0; col < 2; ++col) {
+      out[row * 2 + col] = static_cast<int32_t>(std::clamp<int64_t>(col ? even - odd : even + odd, INT32_MIN, INT32_MAX));
+    }
   }
+}
+
+// The scan's bits from a position: a window of at least 57 bits, refilled
+// before a code could run past them.
+struct BitReader {
+  const uint8_t* bytes;
+  uint64_t position;  // of the window's first bit
+  uint64_t window;
+  int used = 0;
+
+  BitReader(const uint8_t* b, uint64_t p) : bytes(b), position(p), window(bitWindow(b, p)) {}
+  // Room for one code and its value bits (31 at most).
+  void refill() {
+    if (used > 57 - 31) {
+      position += static_cast<uint64_t>(used);
+      window = bitWindow(bytes, position);
+      used = 0;
+    }
+  }
+  void skip(int n) {
+    window <<= n;
+    used += n;
+  }
+  uint64_t at() const { return position + static_cast<uint64_t>(used); }
+};
+
+// A code and its value bits the long way; false for a code not in the table.
+bool decodeSlowly(const HuffTable& table, BitReader& reader, int& run, int32_t& value, bool dc) {
+  int length, symbol;
+  if (!table.decode(reader.window, length, symbol)) return false;
+  run = dc ? 0 : symbol >> 4;
+  const int size = dc ? symbol : symbol & 15;
+  if (size > 15) return false;
+  reader.skip(length);
+  value = size ? extendValue(static_cast<uint32_t>(reader.window >> (64 - size)), size) : 0;
+  reader.skip(size);
+  // Passed as the combined table counts it.
+  if (!dc) run = size ? run + 1 : run == 15 ? 16 : 0;
+  return true;
 }
 
 // One MCU from `position` (which it advances) into its record; false at a
 // code that is not in a table or a run past the block's end, `position` then
 // at that code.
-bool decodeMCU(const Layout& layout, const uint8_t* bytes, uint64_t& position, int64_t* record) {
-  int64_t* differences = record + 1;
-  int64_t* terms = record + 1 + layout.blocks;
+bool decodeMCU(const Layout& layout, const uint8_t* bytes, uint64_t& position, int32_t* record) {
+  int32_t* differences = record + 2;
+  int32_t* terms = record + 2 + layout.blocks;
+  BitReader reader(bytes, position);
   for (int b = 0; b < layout.blocks; ++b) {
-    int length, symbol;
-    uint64_t window = bitWindow(bytes, position);
-    if (!layout.dc[b]->decode(window, length, symbol) || symbol > 15) return false;
-    window <<= length;
-    differences[b] = symbol ? extendBits(static_cast<uint32_t>(window >> (64 - symbol)), symbol) : 0;
-    position += length + symbol;
+    reader.refill();
+    const HuffTable& dc = *layout.dc[b];
+    uint32_t entry = dc.combined[reader.window >> (64 - kCombinedBits)];
+    if (entry) {
+      reader.skip(static_cast<int>(entry & 31));
+      differences[b] = static_cast<int16_t>(entry >> 16);
+    } else {
+      int run;
+      int32_t value;
+      if (!decodeSlowly(dc, reader, run, value, true)) {
+        position = reader.at();
+        return false;
+      }
+      differences[b] = value;
+    }
     const HuffTable& ac = *layout.ac[b];
     const bool keep = layout.halvedChroma && layout.blockComponent[b] > 0;
     int32_t coef[64];
     if (keep) std::memset(coef, 0, sizeof coef);
-    for (int k = 1; k < 64;) {
-      const uint64_t at = position;
-      window = bitWindow(bytes, position);
-      if (!ac.decode(window, length, symbol)) return false;
-      const int run = symbol >> 4, size = symbol & 15;
-      if (size) {
-        k += run;
-        if (k > 63) {
+    int k = 1;
+    while (k < 64) {
+      reader.refill();
+      entry = ac.combined[reader.window >> (64 - kCombinedBits)];
+      int passed;
+      int32_t value;
+      if (entry) {
+        reader.skip(static_cast<int>(entry & 31));
+        passed = static_cast<int>(entry >> 5 & 127);
+        value = static_cast<int16_t>(entry >> 16);
+      } else {
+        const uint64_t at = reader.at();
+        if (!decodeSlowly(ac, reader, passed, value, false)) {
           position = at;
           return false;
         }
-        if (keep && twoByTwoReads(kNatural[k])) {
-          coef[kNatural[k]] = extendBits(static_cast<uint32_t>((window << length) >> (64 - size)), size);
-        }
-        ++k;
-      } else if (run == 15) {
-        k += 16;
-      } else {
-        position += length;
-        break;
       }
-      position += length + size;
+      if (!passed) break;
+      k += passed;
+      if (keep && value && k <= 64 && twoByTwoReads(kNatural[k - 1])) coef[kNatural[k - 1]] = value;
+    }
+    if (k > 64) {
+      position = reader.at();
+      return false;
     }
     if (keep) {
       twoByTwoTerms(coef, layout.quant[layout.blockComponent[b]], terms);
       terms += 4;
     }
   }
-  record[0] = static_cast<int64_t>(position);
+  position = reader.at();
+  record[0] = static_cast<int32_t>(position & 0xFFFFFFFF);
+  record[1] = static_cast<int32_t>(position >> 32);
   return true;
 }
 
 // The MCUs one thread decoded, in order, from starts[0] on.
 struct Share {
   std::vector<uint64_t> starts;
-  std::vector<int64_t> records;
+  std::vector<int32_t> records;
   uint64_t position = 0;  // where it stopped: the next MCU's start
   bool failed = false;
 };
@@ -234,23 +324,31 @@ void decodeShare(const Layout& layout, const uint8_t* bytes, uint64_t totalBits,
   share.position = position;
 }
 
-// Runs the jobs on threads of their own (the first on this one) and waits
-// for them all.
+// Runs jobs 0 to count - 1 on up to `threads` threads (this one among them),
+// each taking the next job left, and waits for them all: on a busy machine a
+// thread that gets less time takes fewer jobs.
 template <typename Job>
-void runTogether(int count, const Job& job) {
-  std::vector<std::thread> threads;
-  int inline_from = count;
-  for (int i = 1; i < count; ++i) {
+void runTogether(int count, int threads, const Job& job) {
+  std::atomic<int> next{0};
+  auto work = [&] {
+    for (int i; (i = next.fetch_add(1)) < count;) job(i);
+  };
+  std::vector<std::thread> helpers;
+  for (int i = 1; i < std::min(count, threads); ++i) {
     try {
-      threads.emplace_back([&job, i] { job(i); });
+      helpers.emplace_back(work);
     } catch (const std::system_error&) {
-      inline_from = i;
       break;
     }
   }
-  job(0);
-  for (int i = inline_from; i < count; ++i) job(i);
-  for (auto& thread : threads) thread.join();
+  work();
+  for (auto& helper : helpers) helper.join();
+}
+
+// Into how many shares work of `pieces` parts goes for the threads.
+int shareCount(uint64_t pieces, int threads) {
+  if (threads <= 1) return 1;
+  return static_cast<int>(std::min<uint64_t>(pieces, static_cast<uint64_t>(threads) * kSharesPerThread));
 }
 
 // The scan's coded data with the stuffed zeros and the restart markers taken
@@ -328,8 +426,8 @@ bool readLayout(const jpeg_decompress_struct& info, Layout& layout) {
     for (int i = 0; i < 64; ++i) layout.quant[c][i] = quant->quantval[i];
     HuffTable& dcTable = layout.tables[comp.dc_tbl_no];
     HuffTable& acTable = layout.tables[4 + comp.ac_tbl_no];
-    if (!dcTable.count && !dcTable.build(*dc)) return false;
-    if (!acTable.count && !acTable.build(*ac)) return false;
+    if (!dcTable.count && !dcTable.build(*dc, true)) return false;
+    if (!acTable.count && !acTable.build(*ac, false)) return false;
     for (int i = 0; i < n; ++i, ++layout.blocks) {
       layout.blockComponent[layout.blocks] = c;
       layout.dc[layout.blocks] = &dcTable;
@@ -341,7 +439,7 @@ bool readLayout(const jpeg_decompress_struct& info, Layout& layout) {
   layout.mcuRows = (layout.height + mcuHeight - 1) / mcuHeight;
   layout.mcus = uint64_t(layout.mcusPerRow) * layout.mcuRows;
   layout.restartInterval = info.restart_interval;
-  layout.stride = 1 + layout.blocks + (layout.halvedChroma ? 8 : 0);
+  layout.stride = 2 + layout.blocks + (layout.halvedChroma ? 8 : 0);
   return true;
 }
 
@@ -349,48 +447,72 @@ inline uint8_t clampSample(int64_t value) {
   return static_cast<uint8_t>(std::clamp<int64_t>(value, 0, 255));
 }
 
-// The pixels from the MCUs in order: DC running sums (reset at each restart
-// interval), libjpeg's 1 x 1 and 2 x 2 reductions, its plain chroma
-// widening at this size and its YCbCr to RGB.
-cairo_surface_t* paint(const Layout& layout, const std::vector<const int64_t*>& runs,
-                       const std::vector<uint64_t>& runLengths) {
-  const int planeWidth = layout.mcusPerRow * layout.hmax, planeHeight = layout.mcuRows * layout.vmax;
-  const size_t planeSize = size_t(planeWidth) * planeHeight;
-  std::vector<uint8_t> planes(planeSize * layout.components);
-  uint8_t* luma = planes.data();
+// A stretch of MCUs in order, from `firstMCU` on, with the DC predictors
+// as they stand before it.
+struct Run {
+  const int32_t* records = nullptr;
+  uint64_t count = 0;
+  uint64_t firstMCU = 0;
   int64_t predictor[3] = {};
-  uint64_t mcu = 0;
+};
+
+// The samples of a run: DC running sums (reset at each restart interval)
+// through libjpeg's 1 x 1 and 2 x 2 reductions, into planes of one sample
+// per block (per pixel of the 2 x 2 output) each.
+void paintRun(const Layout& layout, const Run& run, uint8_t* planes, size_t planeSize, int planeWidth) {
+  int blockX[4] = {}, blockY[4] = {};
+  for (int b = 0; b < layout.hmax * layout.vmax; ++b) {
+    blockX[b] = b % layout.hmax;
+    blockY[b] = b / layout.hmax;
+  }
+  int64_t predictor[3] = {run.predictor[0], run.predictor[1], run.predictor[2]};
+  int mx = static_cast<int>(run.firstMCU % layout.mcusPerRow), my = static_cast<int>(run.firstMCU / layout.mcusPerRow);
+  uint64_t sinceRestart = layout.restartInterval ? run.firstMCU % layout.restartInterval : 1;
   const auto stride = static_cast<size_t>(layout.stride);
-  for (size_t r = 0; r < runs.size(); ++r) {
-    const int64_t* record = runs[r];
-    for (uint64_t i = 0; i < runLengths[r]; ++i, ++mcu, record += stride) {
-      if (layout.restartInterval && mcu % layout.restartInterval == 0) predictor[0] = predictor[1] = predictor[2] = 0;
-      const int mx = static_cast<int>(mcu % layout.mcusPerRow), my = static_cast<int>(mcu / layout.mcusPerRow);
-      const int64_t* differences = record + 1;
-      const int64_t* terms = record + 1 + layout.blocks;
-      for (int b = 0; b < layout.blocks; ++b) {
-        const int c = layout.blockComponent[b];
-        predictor[c] += differences[b];
-        const int64_t dc = predictor[c] * layout.quant[c][0];
-        if (c == 0) {
-          const int bx = mx * layout.hmax + b % layout.hmax, by = my * layout.vmax + b / layout.hmax;
-          luma[size_t(by) * planeWidth + bx] = clampSample(((dc + 4) >> 3) + 128);
-        } else if (layout.halvedChroma) {
-          uint8_t* plane = planes.data() + planeSize * c;
-          for (int row = 0; row < 2; ++row) {
-            const int64_t even = (dc * 4 + terms[row]) << 15;
-            const int64_t odd = terms[2 + row];
-            uint8_t* to = plane + size_t(my * 2 + row) * planeWidth + mx * 2;
-            to[0] = clampSample(((even + odd + (1 << 19)) >> 20) + 128);
-            to[1] = clampSample(((even - odd + (1 << 19)) >> 20) + 128);
-          }
-          terms += 4;
-        } else {
-          planes[planeSize * c + size_t(my) * planeWidth + mx * layout.hmax] = clampSample(((dc + 4) >> 3) + 128);
+  const int32_t* record = run.records;
+  for (uint64_t i = 0; i < run.count; ++i, record += stride) {
+    if (layout.restartInterval) {
+      if (sinceRestart == 0) predictor[0] = predictor[1] = predictor[2] = 0;
+      if (++sinceRestart == layout.restartInterval) sinceRestart = 0;
+    }
+    const int32_t* differences = record + 2;
+    const int32_t* terms = record + 2 + layout.blocks;
+    for (int b = 0; b < layout.blocks; ++b) {
+      const int c = layout.blockComponent[b];
+      predictor[c] += differences[b];
+      const int64_t dc = predictor[c] * layout.quant[c][0];
+      if (c == 0) {
+        const int bx = mx * layout.hmax + blockX[b], by = my * layout.vmax + blockY[b];
+        planes[size_t(by) * planeWidth + bx] = clampSample(((dc + 4) >> 3) + 128);
+      } else if (layout.halvedChroma) {
+        uint8_t* plane = planes + planeSize * c;
+        const int64_t share = dc * (int64_t{1} << 17) + (1 << 19);
+        for (int row = 0; row < 2; ++row) {
+          uint8_t* to = plane + size_t(my * 2 + row) * planeWidth + mx * 2;
+          to[0] = clampSample(((share + terms[row * 2]) >> 20) + 128);
+          to[1] = clampSample(((share + terms[row * 2 + 1]) >> 20) + 128);
         }
+        terms += 4;
+      } else {
+        planes[planeSize * c + size_t(my) * planeWidth + mx * layout.hmax] = clampSample(((dc + 4) >> 3) + 128);
       }
     }
+    if (++mx == layout.mcusPerRow) {
+      mx = 0;
+      ++my;
+    }
   }
+}
+
+// The picture from the runs, which follow each other and hold every MCU:
+// the runs' samples, then libjpeg's plain chroma widening at this size and
+// its YCbCr to RGB, both shared among the threads.
+cairo_surface_t* paint(const Layout& layout, const std::vector<Run>& runs, int threads) {
+  const int planeWidth = layout.mcusPerRow * layout.hmax, planeHeight = layout.mcuRows * layout.vmax;
+  const size_t planeSize = size_t(planeWidth) * planeHeight;
+  std::unique_ptr<uint8_t[]> planes(new uint8_t[planeSize * layout.components]);
+  runTogether(static_cast<int>(runs.size()), threads,
+              [&](int r) { paintRun(layout, runs[static_cast<size_t>(r)], planes.get(), planeSize, planeWidth); });
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, layout.outWidth, layout.outHeight);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
@@ -408,27 +530,31 @@ cairo_surface_t* paint(const Layout& layout, const std::vector<const int64_t*>& 
     crGreen[i] = -46802 * x;
     cbGreen[i] = -22554 * x + 32768;
   }
-  for (int y = 0; y < layout.outHeight; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(pixels + size_t(y) * rowBytes);
-    const uint8_t* ys = luma + size_t(y) * planeWidth;
-    if (layout.components == 1) {
-      for (int x = 0; x < layout.outWidth; ++x) row[x] = 0xFF000000u | uint32_t{ys[x]} * 0x010101u;
-      continue;
+  const uint8_t* luma = planes.get();
+  constexpr int kBandRows = 32;
+  runTogether((layout.outHeight + kBandRows - 1) / kBandRows, threads, [&](int band) {
+    for (int y = band * kBandRows; y < std::min(layout.outHeight, (band + 1) * kBandRows); ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(pixels + size_t(y) * rowBytes);
+      const uint8_t* ys = luma + size_t(y) * planeWidth;
+      if (layout.components == 1) {
+        for (int x = 0; x < layout.outWidth; ++x) row[x] = 0xFF000000u | uint32_t{ys[x]} * 0x010101u;
+        continue;
+      }
+      const uint8_t* cbs = luma + planeSize + size_t(y) * planeWidth;
+      const uint8_t* crs = luma + planeSize * 2 + size_t(y) * planeWidth;
+      // In 4:2:2 each chroma sample stands for two pixels: at this size
+      // libjpeg repeats it rather than blending.
+      const int shift = layout.hmax == 2 && !layout.halvedChroma ? 1 : 0;
+      for (int x = 0; x < layout.outWidth; ++x) {
+        const int lumaValue = ys[x];
+        const int cb = cbs[(x >> shift) << shift], cr = crs[(x >> shift) << shift];
+        const uint32_t red = clampSample(lumaValue + crRed[cr]);
+        const uint32_t green = clampSample(lumaValue + ((cbGreen[cb] + crGreen[cr]) >> 16));
+        const uint32_t blue = clampSample(lumaValue + cbBlue[cb]);
+        row[x] = 0xFF000000u | red << 16 | green << 8 | blue;
+      }
     }
-    const uint8_t* cbs = planes.data() + planeSize + size_t(y) * planeWidth;
-    const uint8_t* crs = planes.data() + planeSize * 2 + size_t(y) * planeWidth;
-    // In 4:2:2 each chroma sample stands for two pixels: at this size libjpeg
-    // repeats it rather than blending.
-    const int shift = layout.hmax == 2 && !layout.halvedChroma ? 1 : 0;
-    for (int x = 0; x < layout.outWidth; ++x) {
-      const int luma_value = ys[x];
-      const int cb = cbs[(x >> shift) << shift], cr = crs[(x >> shift) << shift];
-      const uint32_t red = clampSample(luma_value + crRed[cr]);
-      const uint32_t green = clampSample(luma_value + ((cbGreen[cb] + crGreen[cr]) >> 16));
-      const uint32_t blue = clampSample(luma_value + cbBlue[cb]);
-      row[x] = 0xFF000000u | red << 16 | green << 8 | blue;
-    }
-  }
+  });
   cairo_surface_mark_dirty(surface);
   return surface;
 }
@@ -436,14 +562,14 @@ cairo_surface_t* paint(const Layout& layout, const std::vector<const int64_t*>& 
 // With restart markers every interval starts at a known place with its DC
 // predictors reset: the intervals are shared out as they are.
 bool decodeIntervals(const Layout& layout, const std::vector<uint8_t>& bytes, const std::vector<uint64_t>& intervals,
-                     int threads, std::vector<int64_t>& records) {
+                     int threads, std::vector<int32_t>& records) {
   const uint64_t count = intervals.size() - 1;
   if (count != (layout.mcus + layout.restartInterval - 1) / layout.restartInterval) return false;
   const auto stride = static_cast<size_t>(layout.stride);
   records.resize(layout.mcus * stride);
-  const int shares = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(threads), count));
+  const int shares = shareCount(count, threads);
   std::vector<char> failed(static_cast<size_t>(shares), 0);
-  runTogether(shares, [&](int share) {
+  runTogether(shares, threads, [&](int share) {
     const uint64_t first = count * share / shares, last = count * (share + 1) / shares;
     for (uint64_t interval = first; interval < last; ++interval) {
       uint64_t position = intervals[interval] * 8;
@@ -469,12 +595,12 @@ bool decodeIntervals(const Layout& layout, const std::vector<uint8_t>& bytes, co
 // in order, each share runs on past its end until it meets an MCU start that
 // the next one recorded, from where the next one's results are right. False
 // when the shares do not meet or the data are damaged.
-bool decodeGuessing(const Layout& layout, const std::vector<uint8_t>& bytes, uint64_t totalBits, int shareCount,
-                    std::vector<Share>& shares, std::vector<const int64_t*>& runs, std::vector<uint64_t>& lengths) {
+bool decodeGuessing(const Layout& layout, const std::vector<uint8_t>& bytes, uint64_t totalBits, int shareCount, int threads,
+                    std::vector<Share>& shares, std::vector<Run>& runs) {
   shares.assign(static_cast<size_t>(shareCount), Share{});
   const uint64_t totalBytes = totalBits / 8;
   for (auto& share : shares) share.records.reserve((layout.mcus / shareCount + 64) * layout.stride);
-  runTogether(shareCount, [&](int i) {
+  runTogether(shareCount, threads, [&](int i) {
     const uint64_t from = totalBytes * i / shareCount * 8;
     const uint64_t until = i + 1 == shareCount ? totalBits : totalBytes * (i + 1) / shareCount * 8;
     decodeShare(layout, bytes.data(), totalBits, from, until, i == 0, shares[static_cast<size_t>(i)]);
@@ -500,15 +626,35 @@ bool decodeGuessing(const Layout& layout, const std::vector<uint8_t>& bytes, uin
   uint64_t remaining = layout.mcus;
   for (size_t i = 0; i < shares.size() && remaining; ++i) {
     const uint64_t have = shares[i].records.size() / stride - from[i];
-    const uint64_t take = std::min(have, remaining);
-    runs.push_back(shares[i].records.data() + from[i] * stride);
-    lengths.push_back(take);
-    remaining -= take;
+    Run run;
+    run.records = shares[i].records.data() + from[i] * stride;
+    run.count = std::min(have, remaining);
+    run.firstMCU = layout.mcus - remaining;
+    if (run.count) runs.push_back(run);
+    remaining -= run.count;
   }
   if (remaining) return false;
   // The last MCU must end within the data.
-  const int64_t* last = runs.back() + (lengths.back() - 1) * stride;
-  return static_cast<uint64_t>(last[0]) <= totalBits;
+  const int32_t* last = runs.back().records + (runs.back().count - 1) * stride;
+  if ((static_cast<uint64_t>(static_cast<uint32_t>(last[1])) << 32 | static_cast<uint32_t>(last[0])) > totalBits) {
+    return false;
+  }
+  // Each run's DC differences summed apart, then the predictors each starts
+  // with.
+  std::vector<std::array<int64_t, 3>> sums(runs.size());
+  runTogether(static_cast<int>(runs.size()), threads, [&](int r) {
+    const Run& run = runs[static_cast<size_t>(r)];
+    std::array<int64_t, 3> sum{};
+    for (uint64_t m = 0; m < run.count; ++m) {
+      const int32_t* differences = run.records + m * stride + 2;
+      for (int b = 0; b < layout.blocks; ++b) sum[static_cast<size_t>(layout.blockComponent[b])] += differences[b];
+    }
+    sums[static_cast<size_t>(r)] = sum;
+  });
+  for (size_t r = 1; r < runs.size(); ++r) {
+    for (size_t c = 0; c < 3; ++c) runs[r].predictor[c] = runs[r - 1].predictor[c] + sums[r - 1][c];
+  }
+  return true;
 }
 
 struct HeaderError {
@@ -540,26 +686,33 @@ JPEGEighth decodeEighth(const jpeg_decompress_struct& header, const uint8_t* sca
   threads = std::max(threads, 1);
   if (intervals.size() > 2 || layout->restartInterval) {
     if (!layout->restartInterval) return {};
-    std::vector<int64_t> records;
+    std::vector<int32_t> records;
     if (!decodeIntervals(*layout, bytes, intervals, threads, records)) return {};
-    const int shares = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(threads), intervals.size() - 1));
-    return {paint(*layout, {records.data()}, {layout->mcus}), shares};
+    // Runs that start with an interval start with predictors of 0.
+    const uint64_t count = intervals.size() - 1;
+    const int shares = shareCount(count, threads);
+    std::vector<Run> runs;
+    for (int share = 0; share < shares; ++share) {
+      Run run;
+      run.firstMCU = count * share / shares * layout->restartInterval;
+      run.count = std::min(layout->mcus, count * (share + 1) / shares * layout->restartInterval) - run.firstMCU;
+      run.records = records.data() + run.firstMCU * static_cast<size_t>(layout->stride);
+      runs.push_back(run);
+    }
+    return {paint(*layout, runs, threads), shares};
   }
-  const auto shareCount = static_cast<int>(
-      std::clamp<uint64_t>(totalBits / 8 / kMinShareBytes, 1, static_cast<uint64_t>(threads)));
+  const int guessed = shareCount(std::max<uint64_t>(totalBits / 8 / kMinShareBytes, 1), threads);
   std::vector<Share> shares;
-  std::vector<const int64_t*> runs;
-  std::vector<uint64_t> lengths;
-  if (decodeGuessing(*layout, bytes, totalBits, shareCount, shares, runs, lengths)) {
-    return {paint(*layout, runs, lengths), shareCount};
+  std::vector<Run> runs;
+  if (decodeGuessing(*layout, bytes, totalBits, guessed, threads, shares, runs)) {
+    return {paint(*layout, runs, threads), guessed};
   }
   // Shares that never met (or damage): once more in one piece, which tells
   // the two apart.
-  if (shareCount == 1) return {};
+  if (guessed == 1) return {};
   runs.clear();
-  lengths.clear();
-  if (!decodeGuessing(*layout, bytes, totalBits, 1, shares, runs, lengths)) return {};
-  return {paint(*layout, runs, lengths), 1};
+  if (!decodeGuessing(*layout, bytes, totalBits, 1, 1, shares, runs)) return {};
+  return {paint(*layout, runs, 1), 1};
 }
 
 }  // namespace jpegeighth
