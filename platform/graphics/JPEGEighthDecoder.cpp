@@ -352,36 +352,100 @@ int shareCount(uint64_t pieces, int threads) {
 }
 
 // The scan's coded data with the stuffed zeros and the restart markers taken
-// out, and where each restart interval starts (in bytes). False when the scan
-// does not end at the end-of-image marker or its markers are out of turn.
-bool unstuff(const uint8_t* scan, const uint8_t* end, std::vector<uint8_t>& out, std::vector<uint64_t>& intervals) {
-  out.resize(static_cast<size_t>(end - scan) + kTailBytes);
-  uint8_t* to = out.data();
-  intervals.assign(1, 0);
-  const uint8_t* p = scan;
-  for (;;) {
-    const auto* marker = static_cast<const uint8_t*>(std::memchr(p, 0xFF, static_cast<size_t>(end - p)));
-    if (!marker) return false;
-    std::memcpy(to, p, static_cast<size_t>(marker - p));
-    to += marker - p;
+// out, followed by kTailBytes of zeros.
+struct Unstuffed {
+  std::unique_ptr<uint8_t[]> bytes;
+  uint64_t size = 0;
+  // Where each restart interval starts (in bytes), then the end.
+  std::vector<uint64_t> intervals;
+};
+
+// A piece of the scan, counted (`out` null) or written: its size, its
+// restart markers (where in the piece, and their numbers) and, where the
+// scan ends in it, the marker it ends with.
+struct ScanPiece {
+  uint64_t size = 0;
+  std::vector<std::pair<uint64_t, int>> restarts;
+  int endMarker = -1;
+  bool cutShort = false;
+};
+
+void unstuffPiece(const uint8_t* from, const uint8_t* to, const uint8_t* end, uint8_t* out, ScanPiece& piece) {
+  piece = ScanPiece{};
+  uint64_t n = 0;
+  for (const uint8_t* p = from; p < to;) {
+    const auto* marker = static_cast<const uint8_t*>(std::memchr(p, 0xFF, static_cast<size_t>(to - p)));
+    const uint8_t* stop = marker ? marker : to;
+    if (out) std::memcpy(out + n, p, static_cast<size_t>(stop - p));
+    n += static_cast<uint64_t>(stop - p);
+    if (!marker) break;
     const uint8_t* next = marker + 1;
     while (next < end && *next == 0xFF) ++next;  // fill bytes
-    if (next == end) return false;
+    if (next == end) {
+      piece.cutShort = true;
+      break;
+    }
     if (*next == 0x00) {
-      *to++ = 0xFF;
+      if (out) out[n] = 0xFF;
+      ++n;
     } else if (*next >= 0xD0 && *next <= 0xD7) {
-      if (*next - 0xD0 != static_cast<int>((intervals.size() - 1) % 8)) return false;
-      intervals.push_back(static_cast<uint64_t>(to - out.data()));
+      piece.restarts.emplace_back(n, *next - 0xD0);
     } else {
-      if (*next != 0xD9) return false;
+      piece.endMarker = *next;
       break;
     }
     p = next + 1;
   }
-  const auto size = static_cast<size_t>(to - out.data());
-  std::memset(to, 0, kTailBytes);
-  out.resize(size + kTailBytes);
-  intervals.push_back(size);
+  piece.size = n;
+}
+
+// In pieces on the threads: counted, then written each at its place. False
+// when the scan does not end at the end-of-image marker or its restart
+// markers are out of turn.
+bool unstuff(const uint8_t* scan, const uint8_t* end, int threads, Unstuffed& result) {
+  const auto length = static_cast<uint64_t>(end - scan);
+  const int count = shareCount(std::max<uint64_t>(length / (64 * 1024), 1), threads);
+  // No piece starts just after a 0xFF, so that none splits a marker.
+  std::vector<const uint8_t*> bounds(static_cast<size_t>(count) + 1, end);
+  bounds[0] = scan;
+  for (int i = 1; i < count; ++i) {
+    const uint8_t* at = std::max(bounds[static_cast<size_t>(i) - 1], scan + length * static_cast<uint64_t>(i) / count);
+    while (at < end && at[-1] == 0xFF) ++at;
+    bounds[static_cast<size_t>(i)] = at;
+  }
+  std::vector<ScanPiece> pieces(static_cast<size_t>(count));
+  runTogether(count, threads, [&](int i) {
+    const auto at = static_cast<size_t>(i);
+    unstuffPiece(bounds[at], bounds[at + 1], end, nullptr, pieces[at]);
+  });
+  std::vector<uint64_t> offsets(static_cast<size_t>(count), 0);
+  result.intervals.assign(1, 0);
+  uint64_t size = 0;
+  int last = -1;
+  for (int i = 0; i < count && last < 0; ++i) {
+    const ScanPiece& piece = pieces[static_cast<size_t>(i)];
+    offsets[static_cast<size_t>(i)] = size;
+    for (const auto& [at, number] : piece.restarts) {
+      if (number != static_cast<int>((result.intervals.size() - 1) % 8)) return false;
+      result.intervals.push_back(size + at);
+    }
+    size += piece.size;
+    if (piece.cutShort) return false;
+    if (piece.endMarker >= 0) {
+      if (piece.endMarker != 0xD9) return false;
+      last = i;
+    }
+  }
+  if (last < 0) return false;
+  result.bytes.reset(new uint8_t[size + kTailBytes]);
+  result.size = size;
+  result.intervals.push_back(size);
+  runTogether(last + 1, threads, [&](int i) {
+    const auto at = static_cast<size_t>(i);
+    ScanPiece again;
+    unstuffPiece(bounds[at], bounds[at + 1], end, result.bytes.get() + offsets[at], again);
+  });
+  std::memset(result.bytes.get() + size, 0, kTailBytes);
   return true;
 }
 
@@ -561,7 +625,7 @@ cairo_surface_t* paint(const Layout& layout, const std::vector<Run>& runs, int t
 
 // With restart markers every interval starts at a known place with its DC
 // predictors reset: the intervals are shared out as they are.
-bool decodeIntervals(const Layout& layout, const std::vector<uint8_t>& bytes, const std::vector<uint64_t>& intervals,
+bool decodeIntervals(const Layout& layout, const uint8_t* bytes, const std::vector<uint64_t>& intervals,
                      int threads, std::vector<int32_t>& records) {
   const uint64_t count = intervals.size() - 1;
   if (count != (layout.mcus + layout.restartInterval - 1) / layout.restartInterval) return false;
@@ -577,7 +641,7 @@ bool decodeIntervals(const Layout& layout, const std::vector<uint8_t>& bytes, co
       const uint64_t from = interval * layout.restartInterval;
       const uint64_t to = std::min(layout.mcus, from + layout.restartInterval);
       for (uint64_t mcu = from; mcu < to; ++mcu) {
-        if (position > end || !decodeMCU(layout, bytes.data(), position, &records[mcu * stride])) {
+        if (position > end || !decodeMCU(layout, bytes, position, &records[mcu * stride])) {
           failed[static_cast<size_t>(share)] = 1;
           return;
         }
@@ -595,7 +659,7 @@ bool decodeIntervals(const Layout& layout, const std::vector<uint8_t>& bytes, co
 // in order, each share runs on past its end until it meets an MCU start that
 // the next one recorded, from where the next one's results are right. False
 // when the shares do not meet or the data are damaged.
-bool decodeGuessing(const Layout& layout, const std::vector<uint8_t>& bytes, uint64_t totalBits, int shareCount, int threads,
+bool decodeGuessing(const Layout& layout, const uint8_t* bytes, uint64_t totalBits, int shareCount, int threads,
                     std::vector<Share>& shares, std::vector<Run>& runs) {
   shares.assign(static_cast<size_t>(shareCount), Share{});
   const uint64_t totalBytes = totalBits / 8;
@@ -603,7 +667,7 @@ bool decodeGuessing(const Layout& layout, const std::vector<uint8_t>& bytes, uin
   runTogether(shareCount, threads, [&](int i) {
     const uint64_t from = totalBytes * i / shareCount * 8;
     const uint64_t until = i + 1 == shareCount ? totalBits : totalBytes * (i + 1) / shareCount * 8;
-    decodeShare(layout, bytes.data(), totalBits, from, until, i == 0, shares[static_cast<size_t>(i)]);
+    decodeShare(layout, bytes, totalBits, from, until, i == 0, shares[static_cast<size_t>(i)]);
   });
   if (shares[0].failed) return false;
   const auto stride = static_cast<size_t>(layout.stride);
@@ -619,7 +683,7 @@ bool decodeGuessing(const Layout& layout, const std::vector<uint8_t>& bytes, uin
       if (next.starts[j] == position) break;
       const size_t at = mine.records.size();
       mine.records.resize(at + stride);
-      if (!decodeMCU(layout, bytes.data(), position, &mine.records[at])) return false;
+      if (!decodeMCU(layout, bytes, position, &mine.records[at])) return false;
     }
     from[i + 1] = j;
   }
@@ -679,11 +743,12 @@ namespace jpegeighth {
 JPEGEighth decodeEighth(const jpeg_decompress_struct& header, const uint8_t* scan, const uint8_t* end, int threads) {
   auto layout = std::make_unique<Layout>();
   if (!readLayout(header, *layout) || scan >= end) return {};
-  std::vector<uint8_t> bytes;
-  std::vector<uint64_t> intervals;
-  if (!unstuff(scan, end, bytes, intervals)) return {};
-  const uint64_t totalBits = (bytes.size() - kTailBytes) * 8;
   threads = std::max(threads, 1);
+  Unstuffed scanData;
+  if (!unstuff(scan, end, threads, scanData)) return {};
+  const uint8_t* bytes = scanData.bytes.get();
+  const std::vector<uint64_t>& intervals = scanData.intervals;
+  const uint64_t totalBits = scanData.size * 8;
   if (intervals.size() > 2 || layout->restartInterval) {
     if (!layout->restartInterval) return {};
     std::vector<int32_t> records;
