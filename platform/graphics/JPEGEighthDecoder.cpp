@@ -19,6 +19,8 @@ namespace jpegeighth {
 
 constexpr int kFastBits = 9;
 constexpr int kCombinedBits = 10;
+constexpr int kPairBits = 11;
+constexpr uint32_t kPairHasSecond = 1u << 24;
 // Zeros after the scan's data, so that the reader never checks its bounds
 // within an MCU: ten blocks of 64 codes of at most 31 bits fit many times.
 constexpr size_t kTailBytes = 4096;
@@ -78,6 +80,7 @@ struct HuffTable {
     }
     count = k;
     buildCombined(table, dc);
+    if (!dc) buildPairs();
     return k > 0;
   }
 
@@ -86,6 +89,27 @@ struct HuffTable {
   // for the block's end, 16 for a run of zeros) and the value (bits 16-31).
   // 0 where they do not fit.
   uint32_t combined[1 << kCombinedBits] = {};
+
+  // For AC codes, by the next kPairBits bits: the first code's bits taken
+  // (bits 0-4) and coefficients passed (5-11, as above), then where a
+  // second code fits as well, its bits (12-16), its coefficients (17-23)
+  // and kPairHasSecond. 0 where the first does not fit.
+  uint32_t pairs[1 << kPairBits] = {};
+
+  void buildPairs() {
+    for (uint32_t index = 0; index < (1u << kPairBits); ++index) {
+      const uint32_t first = combined[index >> (kPairBits - kCombinedBits)];
+      if (!first) continue;
+      const uint32_t taken = first & 31;
+      uint32_t entry = first & 0xFFF;
+      const uint32_t rest = (index << taken) & ((1u << kPairBits) - 1);
+      const uint32_t second = combined[rest >> (kPairBits - kCombinedBits)];
+      if ((first >> 5 & 127) && second && (second & 31) <= kPairBits - taken) {
+        entry |= (second & 0xFFF) << 12 | kPairHasSecond;
+      }
+      pairs[index] = entry;
+    }
+  }
 
   void buildCombined(const JHUFF_TBL& table, bool dc) {
     int k = 0;
@@ -250,7 +274,38 @@ bool decodeMCU(const Layout& layout, const uint8_t* bytes, uint64_t& position, i
     int32_t coef[64];
     if (keep) std::memset(coef, 0, sizeof coef);
     int k = 1;
-    while (k < 64) {
+    // A block whose AC terms are only passed over: two codes at a look.
+    while (!keep && k < 64) {
+      reader.refill();
+      entry = ac.pairs[reader.window >> (64 - kPairBits)];
+      if (!entry) {
+        int passed;
+        int32_t value;
+        const uint64_t at = reader.at();
+        if (!decodeSlowly(ac, reader, passed, value, false)) {
+          position = at;
+          return false;
+        }
+        if (!passed) break;
+        k += passed;
+        continue;
+      }
+      const int first = static_cast<int>(entry >> 5 & 127);
+      if (!first) {
+        reader.skip(static_cast<int>(entry & 31));
+        break;
+      }
+      k += first;
+      if (!(entry & kPairHasSecond) || k >= 64) {
+        reader.skip(static_cast<int>(entry & 31));
+        continue;
+      }
+      reader.skip(static_cast<int>((entry & 31) + (entry >> 12 & 31)));
+      const int second = static_cast<int>(entry >> 17 & 127);
+      if (!second) break;
+      k += second;
+    }
+    while (keep && k < 64) {
       reader.refill();
       entry = ac.combined[reader.window >> (64 - kCombinedBits)];
       int passed;
