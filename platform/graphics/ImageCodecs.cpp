@@ -95,10 +95,11 @@ constexpr uint64_t kJPEGPixelsPerByte = 64 * 8;
 constexpr long kJPEGMemory = static_cast<long>(kMaxPixels * 8);
 
 // Whether an end-of-image marker follows the scans' start: in coded data a
-// 0xFF byte is always followed by 0 or a restart marker.
+// 0xFF byte is always followed by 0 or a restart marker. Looked for from the
+// end, where it stands (a file's tail seldom holds more than a few bytes).
 bool endsWithMarker(const uint8_t* from, const uint8_t* end) {
-  for (const uint8_t* p = from; p + 1 < end; ++p) {
-    if (p[0] == 0xFF && p[1] == 0xD9) return true;
+  for (const uint8_t* p = end; p - from >= 2; --p) {
+    if (p[-2] == 0xFF && p[-1] == 0xD9) return true;
   }
   return false;
 }
