@@ -189,10 +189,16 @@ struct Layout {
 // term's share before its last shift, per output pixel (row by row), so that
 // once the DC is known the pixels are exactly those libjpeg computes. Held
 // to 32 bits: a sum that large makes the pixel black or white either way.
-void twoByTwoTerms(const int32_t* coef, const int32_t* quant, int32_t* out) {
+// `columns` has a bit for each column holding an AC term that is not 0.
+void twoByTwoTerms(const int32_t* coef, const int32_t* quant, unsigned columns, int32_t* out) {
+  if (!columns) {
+    std::memset(out, 0, 4 * sizeof *out);
+    return;
+  }
   auto dq = [&](int row, int col) { return int64_t{coef[row * 8 + col]} * quant[row * 8 + col]; };
   int64_t ws[2][8] = {};
   for (int col : {0, 1, 3, 5, 7}) {
+    if (!(columns >> col & 1)) continue;
     const int64_t odd = -dq(7, col) * 5906 + dq(5, col) * 6967 - dq(3, col) * 10426 + dq(1, col) * 29692;
     const int64_t even = col == 0 ? 0 : dq(0, col) * 4;
     ws[0][col] = even + ((odd + 4096) >> 13);
@@ -231,18 +237,20 @@ struct BitReader {
   uint64_t at() const { return position + static_cast<uint64_t>(used); }
 };
 
-// A code and its value bits the long way; false for a code not in the table.
-bool decodeSlowly(const HuffTable& table, BitReader& reader, int& run, int32_t& value, bool dc) {
+// A code and its value bits the long way, from the top of `window`: the
+// bits they take, the coefficients passed (as the combined table counts
+// them) and the value; false for a code not in the table.
+[[gnu::noinline]] bool decodeSlowly(const HuffTable& table, uint64_t window, bool dc, int& taken, int& passed,
+                                    int32_t& value) {
   int length, symbol;
-  if (!table.decode(reader.window, length, symbol)) return false;
-  run = dc ? 0 : symbol >> 4;
+  if (!table.decode(window, length, symbol)) return false;
+  const int run = dc ? 0 : symbol >> 4;
   const int size = dc ? symbol : symbol & 15;
   if (size > 15) return false;
-  reader.skip(length);
-  value = size ? extendValue(static_cast<uint32_t>(reader.window >> (64 - size)), size) : 0;
-  reader.skip(size);
-  // Passed as the combined table counts it.
-  if (!dc) run = size ? run + 1 : run == 15 ? 16 : 0;
+  window <<= length;
+  value = size ? extendValue(static_cast<uint32_t>(window >> (64 - size)), size) : 0;
+  taken = length + size;
+  passed = size ? run + 1 : run == 15 ? 16 : 0;
   return true;
 }
 
@@ -261,17 +269,19 @@ bool decodeMCU(const Layout& layout, const uint8_t* bytes, uint64_t& position, i
       reader.skip(static_cast<int>(entry & 31));
       differences[b] = static_cast<int16_t>(entry >> 16);
     } else {
-      int run;
+      int taken, passed;
       int32_t value;
-      if (!decodeSlowly(dc, reader, run, value, true)) {
+      if (!decodeSlowly(dc, reader.window, true, taken, passed, value)) {
         position = reader.at();
         return false;
       }
+      reader.skip(taken);
       differences[b] = value;
     }
     const HuffTable& ac = *layout.ac[b];
     const bool keep = layout.halvedChroma && layout.blockComponent[b] > 0;
     int32_t coef[64];
+    unsigned columns = 0;
     if (keep) std::memset(coef, 0, sizeof coef);
     int k = 1;
     // A block whose AC terms are only passed over: two codes at a look.
@@ -279,13 +289,13 @@ bool decodeMCU(const Layout& layout, const uint8_t* bytes, uint64_t& position, i
       reader.refill();
       entry = ac.pairs[reader.window >> (64 - kPairBits)];
       if (!entry) {
-        int passed;
+        int taken, passed;
         int32_t value;
-        const uint64_t at = reader.at();
-        if (!decodeSlowly(ac, reader, passed, value, false)) {
-          position = at;
+        if (!decodeSlowly(ac, reader.window, false, taken, passed, value)) {
+          position = reader.at();
           return false;
         }
+        reader.skip(taken);
         if (!passed) break;
         k += passed;
         continue;
@@ -315,22 +325,26 @@ bool decodeMCU(const Layout& layout, const uint8_t* bytes, uint64_t& position, i
         passed = static_cast<int>(entry >> 5 & 127);
         value = static_cast<int16_t>(entry >> 16);
       } else {
-        const uint64_t at = reader.at();
-        if (!decodeSlowly(ac, reader, passed, value, false)) {
-          position = at;
+        int taken;
+        if (!decodeSlowly(ac, reader.window, false, taken, passed, value)) {
+          position = reader.at();
           return false;
         }
+        reader.skip(taken);
       }
       if (!passed) break;
       k += passed;
-      if (keep && value && k <= 64 && twoByTwoReads(kNatural[k - 1])) coef[kNatural[k - 1]] = value;
+      if (value && k <= 64 && twoByTwoReads(kNatural[k - 1])) {
+        coef[kNatural[k - 1]] = value;
+        columns |= 1u << (kNatural[k - 1] & 7);
+      }
     }
     if (k > 64) {
       position = reader.at();
       return false;
     }
     if (keep) {
-      twoByTwoTerms(coef, layout.quant[layout.blockComponent[b]], terms);
+      twoByTwoTerms(coef, layout.quant[layout.blockComponent[b]], columns, terms);
       terms += 4;
     }
   }
