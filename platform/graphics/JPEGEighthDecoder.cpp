@@ -1,7 +1,6 @@
 #include "platform/graphics/JPEGEighthDecoder.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <csetjmp>
@@ -354,11 +353,24 @@ bool decodeMCU(const Layout& layout, const uint8_t* bytes, uint64_t& position, i
   return true;
 }
 
-// The MCUs one thread decoded, in order, from starts[0] on.
+// Turns a record's DC differences into running sums, each component's
+// carried on from `running`. Modulo 2^32: a share that started at a guess
+// may sum garbage, and the true sums come out right all the same.
+void sumDifferences(const Layout& layout, int32_t* record, uint32_t* running) {
+  for (int b = 0; b < layout.blocks; ++b) {
+    uint32_t& sum = running[layout.blockComponent[b]];
+    sum += static_cast<uint32_t>(record[2 + b]);
+    record[2 + b] = static_cast<int32_t>(sum);
+  }
+}
+
+// The MCUs one thread decoded, in order, from starts[0] on, their DC terms
+// summed from where the share started.
 struct Share {
   std::vector<uint64_t> starts;
   std::vector<int32_t> records;
   uint64_t position = 0;  // where it stopped: the next MCU's start
+  uint32_t running[3] = {};
   bool failed = false;
 };
 
@@ -375,6 +387,7 @@ void decodeShare(const Layout& layout, const uint8_t* bytes, uint64_t totalBits,
     const size_t at = share.records.size();
     share.records.resize(at + stride);
     if (decodeMCU(layout, bytes, position, &share.records[at])) {
+      sumDifferences(layout, &share.records[at], share.running);
       share.starts.push_back(start);
       continue;
     }
@@ -387,6 +400,7 @@ void decodeShare(const Layout& layout, const uint8_t* bytes, uint64_t totalBits,
     }
     share.starts.clear();
     share.records.clear();
+    share.running[0] = share.running[1] = share.running[2] = 0;
     if (++restarts > kMaxRestarts) break;
     position = std::max(position, start) + 1;
   }
@@ -580,72 +594,69 @@ inline uint8_t clampSample(int64_t value) {
   return static_cast<uint8_t>(std::clamp<int64_t>(value, 0, 255));
 }
 
-// A stretch of MCUs in order, from `firstMCU` on, with the DC predictors
-// as they stand before it.
+// A stretch of MCUs in order, from `firstMCU` on, whose DC running sums
+// give the true DC terms once `offset` is added.
 struct Run {
   const int32_t* records = nullptr;
   uint64_t count = 0;
   uint64_t firstMCU = 0;
-  int64_t predictor[3] = {};
+  uint32_t offset[3] = {};
 };
 
-// The samples of a run: DC running sums (reset at each restart interval)
-// through libjpeg's 1 x 1 and 2 x 2 reductions, into planes of one sample
-// per block (per pixel of the 2 x 2 output) each.
-void paintRun(const Layout& layout, const Run& run, uint8_t* planes, size_t planeSize, int planeWidth) {
+// The samples of MCUs first to last: libjpeg's 1 x 1 and 2 x 2 reductions
+// of their DC terms into planes of one sample per block (per pixel of the
+// 2 x 2 output) each.
+void paintMCUs(const Layout& layout, const std::vector<Run>& runs, uint64_t first, uint64_t last, uint8_t* planes,
+               size_t planeSize, int planeWidth) {
   int blockX[4] = {}, blockY[4] = {};
   for (int b = 0; b < layout.hmax * layout.vmax; ++b) {
     blockX[b] = b % layout.hmax;
     blockY[b] = b / layout.hmax;
   }
-  int64_t predictor[3] = {run.predictor[0], run.predictor[1], run.predictor[2]};
-  int mx = static_cast<int>(run.firstMCU % layout.mcusPerRow), my = static_cast<int>(run.firstMCU / layout.mcusPerRow);
-  uint64_t sinceRestart = layout.restartInterval ? run.firstMCU % layout.restartInterval : 1;
   const auto stride = static_cast<size_t>(layout.stride);
-  const int32_t* record = run.records;
-  for (uint64_t i = 0; i < run.count; ++i, record += stride) {
-    if (layout.restartInterval) {
-      if (sinceRestart == 0) predictor[0] = predictor[1] = predictor[2] = 0;
-      if (++sinceRestart == layout.restartInterval) sinceRestart = 0;
-    }
-    const int32_t* differences = record + 2;
-    const int32_t* terms = record + 2 + layout.blocks;
-    for (int b = 0; b < layout.blocks; ++b) {
-      const int c = layout.blockComponent[b];
-      predictor[c] += differences[b];
-      const int64_t dc = predictor[c] * layout.quant[c][0];
-      if (c == 0) {
-        const int bx = mx * layout.hmax + blockX[b], by = my * layout.vmax + blockY[b];
-        planes[size_t(by) * planeWidth + bx] = clampSample(((dc + 4) >> 3) + 128);
-      } else if (layout.halvedChroma) {
-        uint8_t* plane = planes + planeSize * c;
-        const int64_t share = dc * (int64_t{1} << 17) + (1 << 19);
-        for (int row = 0; row < 2; ++row) {
-          uint8_t* to = plane + size_t(my * 2 + row) * planeWidth + mx * 2;
-          to[0] = clampSample(((share + terms[row * 2]) >> 20) + 128);
-          to[1] = clampSample(((share + terms[row * 2 + 1]) >> 20) + 128);
+  for (const Run& run : runs) {
+    const uint64_t from = std::max(first, run.firstMCU), to = std::min(last, run.firstMCU + run.count);
+    if (from >= to) continue;
+    int mx = static_cast<int>(from % layout.mcusPerRow), my = static_cast<int>(from / layout.mcusPerRow);
+    const int32_t* record = run.records + (from - run.firstMCU) * stride;
+    for (uint64_t mcu = from; mcu < to; ++mcu, record += stride) {
+      const int32_t* sums = record + 2;
+      const int32_t* terms = record + 2 + layout.blocks;
+      for (int b = 0; b < layout.blocks; ++b) {
+        const int c = layout.blockComponent[b];
+        const int64_t dc =
+            int64_t{static_cast<int32_t>(run.offset[c] + static_cast<uint32_t>(sums[b]))} * layout.quant[c][0];
+        if (c == 0) {
+          const int bx = mx * layout.hmax + blockX[b], by = my * layout.vmax + blockY[b];
+          planes[size_t(by) * planeWidth + bx] = clampSample(((dc + 4) >> 3) + 128);
+        } else if (layout.halvedChroma) {
+          uint8_t* plane = planes + planeSize * c;
+          const int64_t share = dc * (int64_t{1} << 17) + (1 << 19);
+          for (int row = 0; row < 2; ++row) {
+            uint8_t* out = plane + size_t(my * 2 + row) * planeWidth + mx * 2;
+            out[0] = clampSample(((share + terms[row * 2]) >> 20) + 128);
+            out[1] = clampSample(((share + terms[row * 2 + 1]) >> 20) + 128);
+          }
+          terms += 4;
+        } else {
+          planes[planeSize * c + size_t(my) * planeWidth + mx * layout.hmax] = clampSample(((dc + 4) >> 3) + 128);
         }
-        terms += 4;
-      } else {
-        planes[planeSize * c + size_t(my) * planeWidth + mx * layout.hmax] = clampSample(((dc + 4) >> 3) + 128);
       }
-    }
-    if (++mx == layout.mcusPerRow) {
-      mx = 0;
-      ++my;
+      if (++mx == layout.mcusPerRow) {
+        mx = 0;
+        ++my;
+      }
     }
   }
 }
 
-// The picture from the runs, which follow each other and hold every MCU:
-// the runs' samples, then libjpeg's plain chroma widening at this size and
-// its YCbCr to RGB, both shared among the threads.
+// The picture from the runs, which follow each other and hold every MCU, in
+// bands of MCU rows on the threads: their samples, then libjpeg's plain
+// chroma widening at this size and its YCbCr to RGB.
 cairo_surface_t* paint(const Layout& layout, const std::vector<Run>& runs, int threads) {
   const int planeWidth = layout.mcusPerRow * layout.hmax, planeHeight = layout.mcuRows * layout.vmax;
   const size_t planeSize = size_t(planeWidth) * planeHeight;
   std::unique_ptr<uint8_t[]> planes(new uint8_t[planeSize * layout.components]);
-  runTogether(static_cast<int>(runs.size()), threads,
-              [&](int r) { paintRun(layout, runs[static_cast<size_t>(r)], planes.get(), planeSize, planeWidth); });
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, layout.outWidth, layout.outHeight);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
@@ -664,9 +675,12 @@ cairo_surface_t* paint(const Layout& layout, const std::vector<Run>& runs, int t
     cbGreen[i] = -22554 * x + 32768;
   }
   const uint8_t* luma = planes.get();
-  constexpr int kBandRows = 32;
-  runTogether((layout.outHeight + kBandRows - 1) / kBandRows, threads, [&](int band) {
-    for (int y = band * kBandRows; y < std::min(layout.outHeight, (band + 1) * kBandRows); ++y) {
+  constexpr int kBandMCURows = 8;
+  const uint64_t perRow = static_cast<uint64_t>(layout.mcusPerRow);
+  runTogether((layout.mcuRows + kBandMCURows - 1) / kBandMCURows, threads, [&](int band) {
+    const int firstRow = band * kBandMCURows, lastRow = std::min(layout.mcuRows, firstRow + kBandMCURows);
+    paintMCUs(layout, runs, firstRow * perRow, lastRow * perRow, planes.get(), planeSize, planeWidth);
+    for (int y = firstRow * layout.vmax; y < std::min(layout.outHeight, lastRow * layout.vmax); ++y) {
       auto* row = reinterpret_cast<uint32_t*>(pixels + size_t(y) * rowBytes);
       const uint8_t* ys = luma + size_t(y) * planeWidth;
       if (layout.components == 1) {
@@ -693,7 +707,8 @@ cairo_surface_t* paint(const Layout& layout, const std::vector<Run>& runs, int t
 }
 
 // With restart markers every interval starts at a known place with its DC
-// predictors reset: the intervals are shared out as they are.
+// predictors reset: the intervals are shared out as they are, and each
+// one's running sums are the true DC terms.
 bool decodeIntervals(const Layout& layout, const uint8_t* bytes, const std::vector<uint64_t>& intervals,
                      int threads, std::vector<int32_t>& records) {
   const uint64_t count = intervals.size() - 1;
@@ -709,11 +724,13 @@ bool decodeIntervals(const Layout& layout, const uint8_t* bytes, const std::vect
       const uint64_t end = intervals[interval + 1] * 8;
       const uint64_t from = interval * layout.restartInterval;
       const uint64_t to = std::min(layout.mcus, from + layout.restartInterval);
+      uint32_t running[3] = {};
       for (uint64_t mcu = from; mcu < to; ++mcu) {
         if (position > end || !decodeMCU(layout, bytes, position, &records[mcu * stride])) {
           failed[static_cast<size_t>(share)] = 1;
           return;
         }
+        sumDifferences(layout, &records[mcu * stride], running);
       }
       if (position > end) {
         failed[static_cast<size_t>(share)] = 1;
@@ -753,9 +770,15 @@ bool decodeGuessing(const Layout& layout, const uint8_t* bytes, uint64_t totalBi
       const size_t at = mine.records.size();
       mine.records.resize(at + stride);
       if (!decodeMCU(layout, bytes, position, &mine.records[at])) return false;
+      sumDifferences(layout, &mine.records[at], mine.running);
     }
     from[i + 1] = j;
   }
+  // Each share's sums start from 0 where it started: a run's offset makes
+  // them go on from the run before.
+  int lastBlock[3] = {};
+  for (int b = 0; b < layout.blocks; ++b) lastBlock[layout.blockComponent[b]] = b;
+  uint32_t before[3] = {};
   uint64_t remaining = layout.mcus;
   for (size_t i = 0; i < shares.size() && remaining; ++i) {
     const uint64_t have = shares[i].records.size() / stride - from[i];
@@ -763,31 +786,21 @@ bool decodeGuessing(const Layout& layout, const uint8_t* bytes, uint64_t totalBi
     run.records = shares[i].records.data() + from[i] * stride;
     run.count = std::min(have, remaining);
     run.firstMCU = layout.mcus - remaining;
-    if (run.count) runs.push_back(run);
+    if (!run.count) continue;
+    const int32_t* previous = from[i] ? run.records - stride : nullptr;
+    const int32_t* end = run.records + (run.count - 1) * stride;
+    for (int c = 0; c < layout.components; ++c) {
+      const uint32_t had = previous ? static_cast<uint32_t>(previous[2 + lastBlock[c]]) : 0;
+      run.offset[c] = before[c] - had;
+      before[c] = run.offset[c] + static_cast<uint32_t>(end[2 + lastBlock[c]]);
+    }
+    runs.push_back(run);
     remaining -= run.count;
   }
   if (remaining) return false;
   // The last MCU must end within the data.
   const int32_t* last = runs.back().records + (runs.back().count - 1) * stride;
-  if ((static_cast<uint64_t>(static_cast<uint32_t>(last[1])) << 32 | static_cast<uint32_t>(last[0])) > totalBits) {
-    return false;
-  }
-  // Each run's DC differences summed apart, then the predictors each starts
-  // with.
-  std::vector<std::array<int64_t, 3>> sums(runs.size());
-  runTogether(static_cast<int>(runs.size()), threads, [&](int r) {
-    const Run& run = runs[static_cast<size_t>(r)];
-    std::array<int64_t, 3> sum{};
-    for (uint64_t m = 0; m < run.count; ++m) {
-      const int32_t* differences = run.records + m * stride + 2;
-      for (int b = 0; b < layout.blocks; ++b) sum[static_cast<size_t>(layout.blockComponent[b])] += differences[b];
-    }
-    sums[static_cast<size_t>(r)] = sum;
-  });
-  for (size_t r = 1; r < runs.size(); ++r) {
-    for (size_t c = 0; c < 3; ++c) runs[r].predictor[c] = runs[r - 1].predictor[c] + sums[r - 1][c];
-  }
-  return true;
+  return (static_cast<uint64_t>(static_cast<uint32_t>(last[1])) << 32 | static_cast<uint32_t>(last[0])) <= totalBits;
 }
 
 struct HeaderError {
@@ -822,7 +835,7 @@ JPEGEighth decodeEighth(const jpeg_decompress_struct& header, const uint8_t* sca
     if (!layout->restartInterval) return {};
     std::vector<int32_t> records;
     if (!decodeIntervals(*layout, bytes, intervals, threads, records)) return {};
-    // Runs that start with an interval start with predictors of 0.
+    // Runs that start with an interval need no offset.
     const uint64_t count = intervals.size() - 1;
     const int shares = shareCount(count, threads);
     std::vector<Run> runs;
