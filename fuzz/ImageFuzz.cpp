@@ -2,6 +2,7 @@
 #include "fuzz/FuzzTarget.h"
 #include "platform/graphics/GIFDecoder.h"
 #include "platform/graphics/ImageCodecs.h"
+#include "platform/graphics/JPEGEighthDecoder.h"
 #include "platform/graphics/UIImage.h"
 
 namespace qk_fuzz::image {
@@ -19,6 +20,13 @@ void fuzzOne(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> bytes(data, data + size);
   imagecodecs::Decoded decoded = imagecodecs::decode(bytes);
   if (decoded.image) checkSize(*decoded.image);
+  if (imagecodecs::sniff(bytes) == imagecodecs::Format::kJPEG) {
+    // The threaded decode at an eighth, in one share and in several.
+    for (int threads : {1, 3}) {
+      const imagecodecs::JPEGEighth eighth = imagecodecs::decodeJPEGEighth(data, size, threads);
+      if (eighth.surface) cairo_surface_destroy(eighth.surface);
+    }
+  }
   if (imagecodecs::sniff(bytes) != imagecodecs::Format::kGIF) return;
   auto frames = GIFDecoder::decodeFrames(bytes);
   auto first = GIFDecoder::decodeFrames(bytes, GIFDecoder::Frames::kFirst);

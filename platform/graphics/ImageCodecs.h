@@ -34,7 +34,8 @@ Decoded decode(const std::vector<uint8_t>& data);
 // The same, no larger than the box (in pixels, as shown: after the Exif
 // turn), the sides' ratio kept, never enlarged. A JPEG is decoded at the
 // strongest of libjpeg's reductions that still covers that size, then
-// scaled; any other format is decoded whole, then scaled.
+// scaled (a large one shown at 1/8 on several threads: JPEGEighthDecoder.h);
+// any other format is decoded whole, then scaled.
 Decoded decodeFitting(const std::vector<uint8_t>& data, CGSize box);
 // The image's size aspect-fitted into the box, never enlarged.
 CGSize fittedPixelSize(CGSize image, CGSize box);

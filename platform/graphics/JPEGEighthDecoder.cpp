@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/graphics/ImageCodecs.h"
+
 namespace platform::imagecodecs {
 
 // Named, not anonymous: the library builds as unity units.
@@ -20,6 +22,8 @@ constexpr int kFastBits = 9;
 constexpr int kCombinedBits = 10;
 constexpr int kPairBits = 11;
 constexpr uint32_t kPairHasSecond = 1u << 24;
+// A block's coefficient count once a code in it is not in the table.
+constexpr int kBrokenBlock = 65;
 // Zeros after the scan's data, so that the reader never checks its bounds
 // within an MCU: ten blocks of 64 codes of at most 31 bits fit many times.
 constexpr size_t kTailBytes = 4096;
@@ -253,6 +257,16 @@ struct BitReader {
   return true;
 }
 
+// The same, taking the bits from the reader; false leaves the reader at the
+// code.
+[[gnu::always_inline]] inline bool readSlowly(const HuffTable& table, BitReader& reader, bool dc, int& passed,
+                                              int32_t& value) {
+  int taken;
+  if (!decodeSlowly(table, reader.window, dc, taken, passed, value)) return false;
+  reader.skip(taken);
+  return true;
+}
+
 // One MCU from `position` (which it advances) into its record; false at a
 // code that is not in a table or a run past the block's end, `position` then
 // at that code.
@@ -268,13 +282,12 @@ bool decodeMCU(const Layout& layout, const uint8_t* bytes, uint64_t& position, i
       reader.skip(static_cast<int>(entry & 31));
       differences[b] = static_cast<int16_t>(entry >> 16);
     } else {
-      int taken, passed;
+      int passed;
       int32_t value;
-      if (!decodeSlowly(dc, reader.window, true, taken, passed, value)) {
+      if (!readSlowly(dc, reader, true, passed, value)) {
         position = reader.at();
         return false;
       }
-      reader.skip(taken);
       differences[b] = value;
     }
     const HuffTable& ac = *layout.ac[b];
@@ -288,13 +301,12 @@ bool decodeMCU(const Layout& layout, const uint8_t* bytes, uint64_t& position, i
       reader.refill();
       entry = ac.pairs[reader.window >> (64 - kPairBits)];
       if (!entry) {
-        int taken, passed;
+        int passed;
         int32_t value;
-        if (!decodeSlowly(ac, reader.window, false, taken, passed, value)) {
-          position = reader.at();
-          return false;
+        if (!readSlowly(ac, reader, false, passed, value)) {
+          k = kBrokenBlock;
+          break;
         }
-        reader.skip(taken);
         if (!passed) break;
         k += passed;
         continue;
@@ -323,13 +335,9 @@ bool decodeMCU(const Layout& layout, const uint8_t* bytes, uint64_t& position, i
         reader.skip(static_cast<int>(entry & 31));
         passed = static_cast<int>(entry >> 5 & 127);
         value = static_cast<int16_t>(entry >> 16);
-      } else {
-        int taken;
-        if (!decodeSlowly(ac, reader.window, false, taken, passed, value)) {
-          position = reader.at();
-          return false;
-        }
-        reader.skip(taken);
+      } else if (!readSlowly(ac, reader, false, passed, value)) {
+        k = kBrokenBlock;
+        break;
       }
       if (!passed) break;
       k += passed;
@@ -338,6 +346,7 @@ bool decodeMCU(const Layout& layout, const uint8_t* bytes, uint64_t& position, i
         columns |= 1u << (kNatural[k - 1] & 7);
       }
     }
+    // Past the block's end, or a code not in the table.
     if (k > 64) {
       position = reader.at();
       return false;
@@ -825,12 +834,16 @@ namespace jpegeighth {
 JPEGEighth decodeEighth(const jpeg_decompress_struct& header, const uint8_t* scan, const uint8_t* end, int threads) {
   auto layout = std::make_unique<Layout>();
   if (!readLayout(header, *layout) || scan >= end) return {};
+  if (uint64_t{header.image_width} * header.image_height > kMaxPixels) return {};
   threads = std::max(threads, 1);
   Unstuffed scanData;
   if (!unstuff(scan, end, threads, scanData)) return {};
   const uint8_t* bytes = scanData.bytes.get();
   const std::vector<uint64_t>& intervals = scanData.intervals;
   const uint64_t totalBits = scanData.size * 8;
+  // Every block takes two bits at least: what the data cannot hold is not
+  // allocated for.
+  if (layout->mcus * static_cast<uint64_t>(layout->blocks) * 2 > totalBits) return {};
   if (intervals.size() > 2 || layout->restartInterval) {
     if (!layout->restartInterval) return {};
     std::vector<int32_t> records;

@@ -20,6 +20,7 @@ struct EighthSample {
   bool grey = false;
   int lumaH = 2, lumaV = 2;  // the chroma is 1 x 1
   unsigned restartRows = 0, restartMCUs = 0;
+  bool progressive = false;
 };
 
 // Blends with grain and a few sharp edges, so that the chroma's AC terms
@@ -59,6 +60,7 @@ std::vector<uint8_t> eighthSampleJPEG(const EighthSample& sample) {
   }
   info.restart_in_rows = static_cast<int>(sample.restartRows);
   info.restart_interval = sample.restartMCUs;
+  if (sample.progressive) jpeg_simple_progression(&info);
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
     JSAMPROW row[1] = {pixels.data() + static_cast<size_t>(info.next_scanline) * sample.width * channels};
@@ -180,10 +182,25 @@ TEST(JPEGEighthDecoderTest, LeavesOtherCodingsToLibjpegAndRefusesDamage) {
   strayRestart[scan + scanBytes / 2 + 1] = 0xD0;
   // Just the header.
   std::vector<uint8_t> header(jpeg.begin(), jpeg.begin() + static_cast<long>(scan));
-  for (const auto* data : {&halfScan, &cut, &strayMarker, &strayRestart, &header}) {
+  // Headers that claim more pixels than allowed, or than the data can hold.
+  auto claiming = [&](int side) {
+    std::vector<uint8_t> claim = jpeg;
+    for (size_t i = 0; i + 8 < claim.size(); ++i) {
+      if (claim[i] == 0xFF && claim[i + 1] == 0xC0) {
+        for (size_t at : {i + 5, i + 7}) {
+          claim[at] = static_cast<uint8_t>(side >> 8);
+          claim[at + 1] = static_cast<uint8_t>(side & 0xFF);
+        }
+        break;
+      }
+    }
+    return claim;
+  };
+  auto huge = claiming(60000), tooMany = claiming(7000);
+  for (const auto* data : {&halfScan, &cut, &strayMarker, &strayRestart, &header, &huge, &tooMany}) {
     for (int threads : {1, 4}) {
       const imagecodecs::JPEGEighth eighth = imagecodecs::decodeJPEGEighth(data->data(), data->size(), threads);
-      EXPECT_FALSE(eighth.surface) << data - &halfScan << ", " << threads << " threads";
+      EXPECT_FALSE(eighth.surface) << threads << " threads";
       if (eighth.surface) cairo_surface_destroy(eighth.surface);
     }
   }
@@ -205,32 +222,13 @@ TEST(JPEGEighthDecoderTest, LeavesOtherCodingsToLibjpegAndRefusesDamage) {
     }
   }
   // Progressive files are libjpeg's.
-  jpeg_compress_struct info;
-  jpeg_error_mgr error;
-  info.err = jpeg_std_error(&error);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = 64;
-  info.image_height = 64;
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_simple_progression(&info);
-  jpeg_start_compress(&info, TRUE);
-  std::vector<uint8_t> row(64 * 3, 128);
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  EXPECT_FALSE(imagecodecs::decodeJPEGEighth(buffer, size, 2).surface);
-  std::free(buffer);
+  EighthSample progressive{64, 64};
+  progressive.progressive = true;
+  const auto layered = eighthSampleJPEG(progressive);
+  EXPECT_FALSE(imagecodecs::decodeJPEGEighth(layered.data(), layered.size(), 2).surface);
 }
 
-TEST(JPEGEighthDecoderTest, ALargePictureShownAtAnEighthDecodesInSharesAsLibjpegWould) {
+TEST(JPEGEighthDecoderTest, ALargePictureShownAtAnEighthLooksAsLibjpegDecodesIt) {
   // Large enough for the shared decode, fitted to exactly 1/8.
   const EighthSample sample{3000, 2000};
   const auto jpeg = eighthSampleJPEG(sample);
