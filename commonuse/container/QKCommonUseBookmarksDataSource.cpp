@@ -11,6 +11,8 @@
 #include "links/QKDeliveryServiceProtocol.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
+#include "preview/QKPreviewRequest.h"
+#include "preview/QKPreviewServiceProtocol.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "ui/screens/QKHUDHelper.h"
 
@@ -131,4 +133,28 @@ void QKCommonUseBookmarksDataSource::_commentFileModel(const File& file) {
   if (!screen) return;
   platform::Runtime::perform(screen, "setFileModel:", file);
   QKMediator::sharedInstance().navigator().presentServiceWithAnimated(screen, true);
+}
+
+void QKCommonUseBookmarksDataSource::tableViewDidSelectedCell(QKSelectableTableView& table,
+                                                              QKSelectableTableViewCell*,
+                                                              const platform::NSIndexPath& path) {
+  _handleSelectCellAtIndexPath(table, path);
+}
+
+void QKCommonUseBookmarksDataSource::_handleSelectCellAtIndexPath(QKSelectableTableView& table,
+                                                                  const platform::NSIndexPath& path) {
+  const auto& files = fileModels();
+  if (path.row < 0 || path.row >= static_cast<long>(files.size())) return;
+  auto service = QKMediator::sharedInstance().service<QKPreviewServiceProtocol>();
+  if (!service) return;
+  auto request = std::make_shared<QKPreviewRequest>(files[static_cast<size_t>(path.row)]);
+  request->fileModels = files;
+  if (auto row = std::dynamic_pointer_cast<QKFileListTableViewCell>(table.cellForRowAtIndexPath(path))) {
+    request->defaultReferenceView = row->iconImageView();
+    request->defaultReferenceImage = row->iconImageView()->image();
+  }
+  request->editable = true;
+  service->previewFileWithRequest(request, [](const std::shared_ptr<QKPreviewResponse>& response) {
+    if (response && !response->isSucceed) toastError(response->error);
+  });
 }

@@ -22,7 +22,13 @@ class QKCommonUseBookmarksDataSource : public QKCommonCollectionDataSourceVersio
   void actionSheetDidDismissedAfterTapItem(QKActionSheet& sheet, const std::shared_ptr<QKActionSheetItem>& item,
                                            long index) override;
 
+  void tableViewDidSelectedCell(QKSelectableTableView& table,
+                                QKSelectableTableViewCell*,
+                                const platform::NSIndexPath& path) override;
+
   void _handleMoreButtonTapedAtIndexPath(const platform::NSIndexPath& path);
+  // The file opens among the listed ones, editable, out of its row's icon.
+  void _handleSelectCellAtIndexPath(QKSelectableTableView& table, const platform::NSIndexPath& path);
   void _shareFileModel(const File& file);
   void _commentFileModel(const File& file);
   // Unbookmarked on the server, the records leave this page's list; the

@@ -1,6 +1,7 @@
 #include "commonuse/container/QKCommonUsePages.h"
 
 #include "analytics/QKAnalysis.h"
+#include "app/framework/QKMediator.h"
 #include "commonuse/container/QKCommonUseBookmarksDataSource.h"
 #include "commonuse/container/QKCommonUseFavoriteFoldersDataSource.h"
 #include "commonuse/container/QKCommonUseLocalFilesDataSource.h"
@@ -119,6 +120,17 @@ void QKCommonUseSubPageViewController::tableViewDidSelectChangedForCell(QKSelect
                                                                         QKSelectableTableViewCell*,
                                                                         const std::optional<platform::NSIndexPath>&) {
   reloadBottomToolBar();
+  if (setsSelectedStateFromList()) _reloadAllSelectedState();
+}
+
+void QKCommonUseSubPageViewController::_reloadAllSelectedState() {
+  auto table = selectableTableView();
+  const size_t selected = table->selectedDatas().size();
+  if (selected == table->allDatas().size()) {
+    table->setSelectedState(QKSelectedStateAll);
+  } else {
+    table->setSelectedState(selected == 0 ? QKSelectedStateNone : QKSelectedStateSome);
+  }
 }
 
 // The pages ---------------------------------------------------------------------------------
@@ -134,6 +146,11 @@ void QKCommonUseRecentViewControllerVersionPublic::tableViewDidSelectedCell(QKSe
   QKAnalysis::recordDefaultEventWithStatType(std::string("item_click"), std::string("recent_browse_file"),
                                              std::nullopt);
   QKCommonUseSubPageViewController::tableViewDidSelectedCell(table, cell, path);
+}
+
+void QKCommonUseRecentViewControllerVersionPublic::naviPopBack() {
+  auto top = QKMediator::sharedInstance().navigator().topmostNavigationController();
+  if (top) top->dismissViewControllerAnimated(true);
 }
 
 std::shared_ptr<QKBaseEditableTableViewControllerDataSource>

@@ -22,7 +22,19 @@ class QKCommonUseRecentRecordsDataSource : public QKCommonRecentDataSourceVersio
   void actionSheetDidDismissedAfterTapItem(QKActionSheet& sheet, const std::shared_ptr<QKActionSheetItem>& item,
                                            long index) override;
 
+  void tableViewDidSelectedCell(QKSelectableTableView&,
+                                QKSelectableTableViewCell*,
+                                const platform::NSIndexPath& path) override;
+  void bottomBarTapedWithItem(const std::shared_ptr<QKBottomToolBarItem>& item) override;
+
   void _handleMoreButtonTapedAtIndexPath(const platform::NSIndexPath& path);
+  // A share link opens its page in the web container; the rest as on the
+  // Common tab.
+  void _handleSelectCellAtIndexPath(const platform::NSIndexPath& path);
+  // Adds the file to the favourites, bookmarked already or not; the list
+  // stays as it is.
+  void _collectFileModel(const File& file);
+  void _cancelCollectFileModel(const File& file);
 
  private:
   std::shared_ptr<QKActionSheetItem> downloadActionItem_, deleteActionItem_, collectActionItem_,

@@ -196,6 +196,9 @@ class QKCommonCollectionDataSourceVersionPublic : public QKCommonCollectionDataS
                                 const platform::NSIndexPath& path) override;
   void _reloadDataAnimated(bool animated) override;
 
+ protected:
+  void setFavoriteFolders(std::vector<Folder> folders) { folders_ = std::move(folders); }
+
  private:
   std::vector<Folder> folders_;
 };
