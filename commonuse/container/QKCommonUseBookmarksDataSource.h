@@ -36,6 +36,15 @@ class QKCommonUseBookmarksDataSource : public QKCommonCollectionDataSourceVersio
   void _cancelCollectFileModel(const File& file);
   void _cancelCollectFileModels(const Files& files);
   void bottomBarTapedWithItem(const std::shared_ptr<QKBottomToolBarItem>& item) override;
+  // The screen kit's empty state: the picture and its reload button.
+  Text contentTitleWhenNoData() override { return nullptr; }
+
+  // Page 0 anew; no network check of its own, the request layer answers
+  // offline with its error.
+  void _reloadDataAnimated(bool animated) override;
+  void _requestLatestCollections();
+  // An empty list offers a reload.
+  void _reloadView();
 
  private:
   std::shared_ptr<QKActionSheetItem> downloadActionItem_, cancelCollectActionItem_, shareActionItem_,

@@ -4,6 +4,7 @@
 #include "commonuse/screens/QKCommonUseFavoriteFolderTableViewCell.h"
 #include "commonuse/service/QKCommonUseSelectFavoriteFolderViewController.h"
 #include "foundation/ui/QKColorHelper.h"
+#include "foundation/ui/QKTableViewHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/runtime/ClassBuilder.h"
@@ -54,6 +55,10 @@ std::shared_ptr<QKSelectableTableViewCell> QKCommonUseFavoriteFoldersDataSource:
     row->moreButtonTapedBlock = [weak, at](platform::UIButton&) {
       if (auto self = weak.lock()) self->_handleMoreButtonTapedForCellAtIndexPath(platform::NSIndexPath::indexPathForRow(at, 0));
     };
+  }
+  if (cell) {
+    qk_addLinesForCell(table, *cell, path,
+                       QKCellLines{.leftMargin = 60, .lineColor = qk_colorWithRGB(0xC6CDD7, 0.4), .needFooterLine = true});
   }
   return cell;
 }

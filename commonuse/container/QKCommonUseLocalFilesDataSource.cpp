@@ -7,6 +7,7 @@
 #include "commonuse/model/QKCollectServiceProtocol.h"
 #include "files/model/QKPriviligeHelper.h"
 #include "foundation/ui/QKColorHelper.h"
+#include "foundation/ui/QKTableViewHelper.h"
 #include "links/QKDeliveryServiceProtocol.h"
 #include "files/browse/QKFileListTableViewCell.h"
 #include "files/model/QKDBTableFileModels.h"
@@ -134,6 +135,7 @@ std::shared_ptr<QKSelectableTableViewCell> QKCommonUseLocalFilesDataSource::tabl
   cell->setMoreButtonTapedBlock([weak, row](platform::UIButton&) {
     if (auto self = weak.lock()) self->_handleMoreButtonTapedAtIndexPath(platform::NSIndexPath::indexPathForRow(row, 0));
   });
+  qk_addLinesForCell(table, *cell, path, 0, qk_colorWithRGB(0xC6CDD7, 0.4));
   return cell;
 }
 

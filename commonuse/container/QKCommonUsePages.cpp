@@ -46,7 +46,10 @@ const std::shared_ptr<QKBaseEditableTableViewControllerDataSource>& QKCommonUseS
 
 void QKCommonUseSubPageViewController::prepare() {
   QKBaseEditableTableViewController::prepare();
-  if (auto source = pageDataSource()) reloadDataSource(source, false);
+  auto source = pageDataSource();
+  if (!source) return;
+  reloadDataSource(source, false);
+  if (!reloadsWithLoadingState()) source->prepareData();
 }
 
 // The table's own mode: a row's swipe starts it without this screen.
@@ -92,12 +95,18 @@ void QKCommonUseSubPageViewController::bottomToolBarTapItem(QKBottomToolBar&,
 void QKCommonUseSubPageViewController::reloadData() {
   // The view (and with it the source) is made on first use.
   (void)view();
-  if (auto source = pageDataSource()) source->prepareData();
+  auto source = pageDataSource();
+  if (!source) return;
+  if (reloadsWithLoadingState()) {
+    source->prepareData();
+  } else {
+    source->reloadData();
+  }
 }
 
 void QKCommonUseSubPageViewController::viewWillAppearForIndex(unsigned long) { reloadData(); }
 
-void QKCommonUseSubPageViewController::reloadBottomToolBar() {
+void QKCommonUseSubPageViewController::_reloadBottomToolBar() {
   auto* delegate = this->delegate();
   if (!delegate) return;
   delegate->didBottomBarReloadedAtSubViewController(*this);
@@ -107,19 +116,19 @@ void QKCommonUseSubPageViewController::reloadBottomToolBar() {
 // The table's selection goes to the container, never to this page's bar.
 void QKCommonUseSubPageViewController::tableViewDidSelectingChanged(QKSelectableTableView&, bool selecting) {
   if (auto* delegate = this->delegate()) delegate->subViewControllerDidEditStateChanged(*this, selecting);
-  reloadBottomToolBar();
+  _reloadBottomToolBar();
 }
 
 void QKCommonUseSubPageViewController::tableViewDidSelectedStateChanged(QKSelectableTableView&, unsigned long state) {
   if (auto* delegate = this->delegate()) delegate->subViewControllerDidSelectedStateChanged(*this, state);
-  reloadBottomToolBar();
+  _reloadBottomToolBar();
 }
 
 void QKCommonUseSubPageViewController::tableViewDidSelectChangedForCell(QKSelectableTableView&,
                                                                         bool,
                                                                         QKSelectableTableViewCell*,
                                                                         const std::optional<platform::NSIndexPath>&) {
-  reloadBottomToolBar();
+  _reloadBottomToolBar();
   if (setsSelectedStateFromList()) _reloadAllSelectedState();
 }
 

@@ -56,12 +56,15 @@ class QKCommonUseSubPageViewController : public QKBaseEditableTableViewControlle
   // Whether a single row's change sets the select state from the page's
   // list (none selected is "none"), rather than leaving the table's own.
   virtual bool setsSelectedStateFromList() const { return false; }
+  // Whether the container's reloads and the page's appearances show the
+  // loading state; the public pages load once with it when made.
+  virtual bool reloadsWithLoadingState() const { return true; }
   // 1 (all) when every listed row is selected (an empty list too), 2 (none)
   // when none is, else 0 (some).
   void _reloadAllSelectedState();
 
  private:
-  void reloadBottomToolBar();
+  void _reloadBottomToolBar();
 
   std::shared_ptr<QKBaseEditableTableViewControllerDataSource> source_;
 };
@@ -83,6 +86,7 @@ class QKCommonUseRecentViewControllerVersionPublic : public QKCommonUseSubPageVi
 
  protected:
   std::shared_ptr<QKBaseEditableTableViewControllerDataSource> makeDataSource() override;
+  bool reloadsWithLoadingState() const override { return false; }
 };
 
 class QKCommonUseRecentViewControllerVersionPrivate : public QKCommonUseSubPageViewController,
@@ -111,6 +115,7 @@ class QKCommonUseCollectionViewControllerVersionPublic : public QKCommonUseSubPa
 
  protected:
   std::shared_ptr<QKBaseEditableTableViewControllerDataSource> makeDataSource() override;
+  bool reloadsWithLoadingState() const override { return false; }
 };
 
 class QKCommonUseCollectionViewControllerVersionPrivate : public QKCommonUseSubPageViewController,

@@ -27,7 +27,13 @@ class QKCommonUseRecentRecordsDataSource : public QKCommonRecentDataSourceVersio
                                 const platform::NSIndexPath& path) override;
   void bottomBarTapedWithItem(const std::shared_ptr<QKBottomToolBarItem>& item) override;
 
+  // A pull asks the server at once.
+  void didStartRefresh() override { _requestLatestRecentInfoList(); }
+
   void _handleMoreButtonTapedAtIndexPath(const platform::NSIndexPath& path);
+  // A picture of a group opens among all of the group's pictures.
+  void _handleImageTapedWithIndex(long index, const std::shared_ptr<platform::UIImageView>& imageView,
+                                  bool isMoreButton, const platform::NSIndexPath& path);
   // A share link opens its page in the web container; the rest as on the
   // Common tab.
   void _handleSelectCellAtIndexPath(const platform::NSIndexPath& path);

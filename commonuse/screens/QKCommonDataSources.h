@@ -243,6 +243,7 @@ class QKCommonCollectionDataSourceVersionPrivate : public QKCommonCollectionData
  protected:
   // The records leave the list (by identity) and the table shows the rest.
   void removeFileModels(const Files& files);
+  void setFileModels(Files files) { fileModels_ = std::move(files); }
   Files selectedFiles();
 
  private:
