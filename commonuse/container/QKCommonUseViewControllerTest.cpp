@@ -23,6 +23,7 @@
 #include "commonuse/container/QKCommonUseFavoriteFoldersDataSource.h"
 #include "commonuse/container/QKCommonUseLocalFilesDataSource.h"
 #include "commonuse/container/QKCommonUseRecentRecordsDataSource.h"
+#include "commonuse/service/QKCommonUseRecentPictureTableViewCell.h"
 #include "commonuse/service/QKCommonUseRecentRows.h"
 #include "commonuse/screens/QKCommonUseFavoriteFolderTableViewCell.h"
 #include "commonuse/container/QKCommonUsePages.h"
@@ -40,6 +41,7 @@
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/LoadingOverlay.h"
+#include "platform/ui/RefreshControl.h"
 #include "platform/ui/UIWindow.h"
 #include "preview/QKPreviewRequest.h"
 #include "preview/QKPreviewResponse.h"
@@ -1262,6 +1264,89 @@ TEST_P(QKCommonUseViewControllerTest, PrivatePagesSetTheirSelectStateFromTheList
   }
   // The container follows: nothing ticked offers "select all".
   EXPECT_EQ(selectTitleText(), text("select all"));
+}
+
+// The bookmarks' first page: a full page of 20 lets the user pull for the
+// next one (asked as page 1), a shorter one ends the list; none at all shows
+// the picture with a reload button.
+TEST_P(QKCommonUseViewControllerTest, PrivateBookmarksFirstPageDecidesLoadMore) {
+  if (isPublic()) GTEST_SKIP() << "the public cloud lists folders";
+  struct Case {
+    int count;
+    bool asksNext;
+  };
+  const Case cases[] = {{20, true}, {5, false}, {0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    Json bookmarks = Json::array();
+    for (int i = 0; i < c.count; ++i) {
+      bookmarks.push_back({{"id", "b" + std::to_string(i)}, {"neid", "n1"}, {"title", "/B.txt"}, {"type", "1"}});
+    }
+    server().setState("bookmarks", bookmarks);
+    window_->setRootViewController(nullptr);
+    showContainer();
+    selectTitle(1);
+    if (c.count == 0) {
+      ASSERT_TRUE(qktest::pumpUntil([&] { return page(1)->state() == QKBaseLoadingViewController::kEmptyCanReload; }))
+          << page(1)->state();
+    }
+    ASSERT_TRUE(rowsBecome(1, c.count));
+    auto footer = page(1)->selectableTableView()->refreshFooter();
+    if (c.asksNext) {
+      ASSERT_TRUE(footer);
+      EXPECT_NE(footer->state(), platform::RefreshState::NoMoreData);
+      server().clearRequests();
+      footer->beginRefreshing();  // what a pull past the last row does
+      EXPECT_TRUE(qktest::pumpUntil([&] { return !server().requestsTo("/v2/user/bookmark/list").empty(); }));
+      for (const auto& request : server().requestsTo("/v2/user/bookmark/list")) {
+        EXPECT_EQ(request.parameter("p").value_or("-"), "1");
+      }
+    } else {
+      EXPECT_TRUE(!footer || footer->state() == platform::RefreshState::NoMoreData);
+    }
+    if (c.count == 0) {
+      window_->layoutIfNeeded();
+      EXPECT_TRUE(viewNamed(page(1)->view(), "empty set button")) << "the reload button";
+      writePNG("container-collection-private-empty");
+    }
+  }
+}
+
+// A tapped picture of a group opens among all of the group's pictures, out
+// of its tile.
+TEST_P(QKCommonUseViewControllerTest, PublicRecentPictureOpensAmongItsWholeGroup) {
+  if (!isPublic()) GTEST_SKIP() << "the private page lists the device's files";
+  bindForTest("QKPreviewServiceProtocol", "ContainerPreviewDouble");
+  ContainerPreviewDouble::lastRequest().reset();
+  Json neids = Json::array();
+  server().updateState("files", [&](Json& files) -> Json {
+    for (int i = 0; i < 6; ++i) {
+      const std::string neid = "pic" + std::to_string(i);
+      files["/Photos/IMG_" + std::to_string(i) + ".jpg"] = {{"neid", neid}, {"bytes", 2000 + i}, {"access_mode", 0xFFF}};
+      neids.push_back(neid);
+    }
+    return nullptr;
+  });
+  server().setState("recents", Json::array({{{"id", "g1"}, {"fileType", 4}, {"neids", neids}, {"nsid", "1"},
+                                             {"recent_createtime", "2026-01-05T09:30:00+0000"}}}));
+  showContainer();
+  ASSERT_TRUE(rowsBecome(0, 1));
+  auto row = std::dynamic_pointer_cast<QKCommonUseRecentPictureTableViewCell>(
+      table(0)->cellForRowAtIndexPath(platform::NSIndexPath::indexPathForRow(0, 0)));
+  ASSERT_TRUE(row);
+  writePNG("container-recent-public-pictures");
+  auto& strip = *row->pictureCollectionView();
+  strip.layoutIfNeeded();
+  ASSERT_TRUE(strip.selectItemByTouch(platform::NSIndexPath::indexPathForItem(1, 0)));
+  auto request = ContainerPreviewDouble::lastRequest();
+  ASSERT_TRUE(request);
+  auto source = std::dynamic_pointer_cast<QKCommonUseRecentRecordsDataSource>(page(0)->pageDataSource());
+  const auto& group = source->recentInfos().front()->subFiles;
+  ASSERT_TRUE(group);
+  ASSERT_EQ(group->size(), 6u);
+  EXPECT_EQ(request->fileModels, *group) << "every picture of the group, not the four tiles";
+  EXPECT_EQ(request->fileModel, (*group)[1]);
+  EXPECT_TRUE(request->defaultReferenceView);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, QKCommonUseViewControllerTest,
