@@ -1,5 +1,6 @@
 #include "commonuse/container/QKCommonUseBookmarksDataSource.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/framework/QKMediator.h"
@@ -213,4 +214,12 @@ void QKCommonUseBookmarksDataSource::_reloadView() {
     screen->hideEmptyView();
   }
   screen->selectableTableView()->reloadData();
+}
+
+std::vector<std::shared_ptr<QKBottomToolBarItem>> QKCommonUseBookmarksDataSource::bottomBarItems() {
+  const Files selected = selectedFiles();
+  downloadItem()->enable =
+      !selected.empty() && std::none_of(selected.begin(), selected.end(), commonuse_bookmarks::bookmarkGone);
+  cancelCollectionItem()->enable = !selected.empty();
+  return {downloadItem(), cancelCollectionItem()};
 }

@@ -35,6 +35,9 @@ class QKCommonUseBookmarksDataSource : public QKCommonCollectionDataSourceVersio
   // list is not fetched again.
   void _cancelCollectFileModel(const File& file);
   void _cancelCollectFileModels(const Files& files);
+  // Download needs every selected file still on the server (record
+  // state 2 is gone); removal needs a selection.
+  std::vector<std::shared_ptr<QKBottomToolBarItem>> bottomBarItems() override;
   void bottomBarTapedWithItem(const std::shared_ptr<QKBottomToolBarItem>& item) override;
   // The screen kit's empty state: the picture and its reload button.
   Text contentTitleWhenNoData() override { return nullptr; }

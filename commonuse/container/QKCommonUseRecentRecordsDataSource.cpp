@@ -144,11 +144,34 @@ void QKCommonUseRecentRecordsDataSource::bottomBarTapedWithItem(const std::share
     QKCommonRecentDataSourceVersionPublic::bottomBarTapedWithItem(item);
     return;
   }
+  _collectSelectedFileModes();
+  if (auto screen = editableTableViewController()) screen->setSelecting(false);
+}
+
+void QKCommonUseRecentRecordsDataSource::_collectSelectedFileModes() {
   const Records selected = selectedRecords();
   if (selected.size() == 1 && selected.front()->type == QKCommonUseRecentInfo::kFileType) {
     _collectFileModel(selected.front()->fileModel);
   }
-  if (auto screen = editableTableViewController()) screen->setSelecting(false);
+}
+
+std::optional<std::vector<std::shared_ptr<platform::UIButton>>>
+QKCommonUseRecentRecordsDataSource::tableViewSwipeButtonsForCell(QKSelectableTableView& table,
+                                                                 QKSelectableTableViewCell& cell,
+                                                                 const platform::NSIndexPath& path) {
+  auto record = recordAt(path);
+  if (!record || !record->fileModel) return std::nullopt;
+  return QKCommonRecentDataSourceVersionPublic::tableViewSwipeButtonsForCell(table, cell, path);
+}
+
+void QKCommonUseRecentRecordsDataSource::tableViewDidTapedSwipeButtonWithIndex(
+    QKSelectableTableView& table,
+    unsigned long index,
+    QKSelectableTableViewCell& cell,
+    const std::optional<platform::NSIndexPath>& path) {
+  auto record = recordAt(path);
+  if (!record || !record->fileModel) return;
+  QKCommonRecentDataSourceVersionPublic::tableViewDidTapedSwipeButtonWithIndex(table, index, cell, path);
 }
 
 void QKCommonUseRecentRecordsDataSource::_collectFileModel(const File& file) {

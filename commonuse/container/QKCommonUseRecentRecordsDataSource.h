@@ -27,6 +27,16 @@ class QKCommonUseRecentRecordsDataSource : public QKCommonRecentDataSourceVersio
                                 const platform::NSIndexPath& path) override;
   void bottomBarTapedWithItem(const std::shared_ptr<QKBottomToolBarItem>& item) override;
 
+  float verticalOffset() override { return -22; }
+  // Only a record with a file can be cleared or shared by a swipe.
+  std::optional<std::vector<std::shared_ptr<platform::UIButton>>> tableViewSwipeButtonsForCell(
+      QKSelectableTableView& table,
+      QKSelectableTableViewCell& cell,
+      const platform::NSIndexPath& path) override;
+  void tableViewDidTapedSwipeButtonWithIndex(QKSelectableTableView& table,
+                                             unsigned long index,
+                                             QKSelectableTableViewCell& cell,
+                                             const std::optional<platform::NSIndexPath>& path) override;
   // A pull asks the server at once.
   void didStartRefresh() override { _requestLatestRecentInfoList(); }
 
@@ -40,6 +50,8 @@ class QKCommonUseRecentRecordsDataSource : public QKCommonRecentDataSourceVersio
   // Adds the file to the favourites, bookmarked already or not; the list
   // stays as it is.
   void _collectFileModel(const File& file);
+  // The bar's favourite: one file record selected, added.
+  void _collectSelectedFileModes();
   void _cancelCollectFileModel(const File& file);
 
  private:

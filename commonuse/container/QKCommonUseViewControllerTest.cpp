@@ -929,7 +929,20 @@ TEST_P(QKCommonUseViewControllerTest, PublicRecentRecordsSheets) {
     long row;
     Names items;
   };
-  // The server lists the share link first.
+  // The server lists the share link first; only the file's row swipes.
+  auto swipeTitles = [&](long row) {
+    Names titles;
+    auto cell = std::dynamic_pointer_cast<QKSelectableTableViewCell>(
+        table(0)->cellForRowAtIndexPath(platform::NSIndexPath::indexPathForRow(row, 0)));
+    if (!cell) return Names{"no row"};
+    auto buttons = source->tableViewSwipeButtonsForCell(*table(0), *cell, platform::NSIndexPath::indexPathForRow(row, 0));
+    for (const auto& button : buttons.value_or(std::vector<std::shared_ptr<platform::UIButton>>{})) {
+      titles.push_back(button->titleForState(platform::UIControlStateNormal).value_or("?"));
+    }
+    return titles;
+  };
+  EXPECT_EQ(swipeTitles(1), (Names{text("Clear"), text("share it")}));
+  EXPECT_EQ(swipeTitles(0), Names{}) << "a share link";
   const Case cases[] = {{1, {"Download", "delete", "Add To Favorite", "Share Link", "File Location"}}, {0, {"delete"}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row);
@@ -1144,7 +1157,11 @@ TEST_P(QKCommonUseViewControllerTest, PublicFoldersPullTapAndChangeIndicator) {
       << "the request layer's offline answer";
   EXPECT_EQ(page(1)->state(), QKBaseLoadingViewController::kNoNetwork);
   setOnline(true);
+  server().clearRequests();
   page(1)->reloadData();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !server().requestsTo("/v2/favorite/list").empty(); }));
+  qktest::pumpFor(std::chrono::milliseconds(100));
+  qktest::pumpUntilIdle();
   ASSERT_TRUE(rowsBecome(1, 2));
 
   auto source = std::dynamic_pointer_cast<QKCommonUseFavoriteFoldersDataSource>(page(1)->pageDataSource());
@@ -1167,8 +1184,8 @@ TEST_P(QKCommonUseViewControllerTest, PublicFoldersPullTapAndChangeIndicator) {
     server().injectFault("/v2/favorite/list", RefFault::delayedBy(std::chrono::milliseconds(1500)));
     c.change();
     EXPECT_TRUE(indicator());
+    ASSERT_TRUE(qktest::pumpUntil([&] { return server().requestsTo(c.changePath).size() == 1; }));
     ASSERT_TRUE(qktest::pumpUntil([&] { return !server().requestsTo("/v2/favorite/list").empty(); }));
-    EXPECT_EQ(server().requestsTo(c.changePath).size(), 1u);
     EXPECT_TRUE(indicator()) << "kept while the list is asked";
     ASSERT_TRUE(rowsBecome(1, c.rowsAfter));
     EXPECT_TRUE(qktest::pumpUntil([&] { return !indicator(); }));
