@@ -6,7 +6,6 @@
 #include "commonuse/model/QKCollectServiceProtocol.h"
 #include "commonuse/screens/QKCommonBarActions.h"
 #include "commonuse/service/QKCommonUseRecentRows.h"
-#include "commonuse/service/QKCommonUseRecentPictureTableViewCell.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKPriviligeHelper.h"
 #include "files/service/QKFileServiceProtocol.h"
@@ -16,8 +15,6 @@
 #include "foundation/ui/QKTableViewHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/runtime/ClassBuilder.h"
-#include "preview/QKPreviewRequest.h"
-#include "preview/QKPreviewServiceProtocol.h"
 #include "ui/screens/QKHUDHelper.h"
 
 QK_CLASS(QKCommonUseRecentRecordsDataSource, QKCommonRecentDataSourceVersionPublic);
@@ -54,14 +51,6 @@ std::shared_ptr<QKSelectableTableViewCell> QKCommonUseRecentRecordsDataSource::t
   };
   if (auto file = std::dynamic_pointer_cast<QKCommonUseRecentFileTableViewCell>(cell)) file->moreButtonTapedBlock = more;
   if (auto link = std::dynamic_pointer_cast<QKCommonUseRecentDeliveryTableViewCell>(cell)) link->moreButtonTapedBlock = more;
-  if (auto pictures = std::dynamic_pointer_cast<QKCommonUseRecentPictureTableViewCell>(cell)) {
-    pictures->imageTapedBlock = [weak, row](long index, const std::shared_ptr<platform::UIImageView>& imageView,
-                                            bool isMoreButton) {
-      if (auto self = weak.lock()) {
-        self->_handleImageTapedWithIndex(index, imageView, isMoreButton, platform::NSIndexPath::indexPathForRow(row, 0));
-      }
-    };
-  }
   qk_addLinesForCell(table, *cell, path,
                      QKCellLines{.leftMargin = 57, .lineColor = qk_colorWithRGB(0xC6CDD7, 0.4), .needFooterLine = true});
   return cell;
@@ -193,29 +182,3 @@ void QKCommonUseRecentRecordsDataSource::_cancelCollectFileModel(const File& fil
   });
 }
 
-void QKCommonUseRecentRecordsDataSource::_handleImageTapedWithIndex(
-    long index,
-    const std::shared_ptr<platform::UIImageView>& imageView,
-    bool isMoreButton,
-    const platform::NSIndexPath& path) {
-  if (isMoreButton) {
-    _handleSelectCellAtIndexPath(path);
-    return;
-  }
-  auto record = recordAt(path);
-  if (!record || record->type != QKCommonUseRecentInfo::kPictureGroupType || !record->subFiles) return;
-  const auto& pictures = *record->subFiles;
-  if (index < 0 || index >= static_cast<long>(pictures.size()) || !pictures[static_cast<size_t>(index)]) return;
-  const auto& picture = pictures[static_cast<size_t>(index)];
-  if (picture->isDeleted()) {
-    QKHUDHelper::showToastWithMessage(QKUnity::getLocalizedString("File does not exist or has been deleted."));
-    return;
-  }
-  auto service = QKMediator::sharedInstance().service<QKPreviewServiceProtocol>();
-  if (!service) return;
-  auto request = QKPreviewRequest::previewRequestWithPreviewFileModel(picture);
-  request->fileModels = pictures;
-  request->defaultReferenceView = imageView;
-  request->defaultReferenceImage = imageView ? imageView->image() : nullptr;
-  service->previewFileWithRequest(request, nullptr);
-}

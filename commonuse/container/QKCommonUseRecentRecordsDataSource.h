@@ -41,9 +41,6 @@ class QKCommonUseRecentRecordsDataSource : public QKCommonRecentDataSourceVersio
   void didStartRefresh() override { _requestLatestRecentInfoList(); }
 
   void _handleMoreButtonTapedAtIndexPath(const platform::NSIndexPath& path);
-  // A picture of a group opens among all of the group's pictures.
-  void _handleImageTapedWithIndex(long index, const std::shared_ptr<platform::UIImageView>& imageView,
-                                  bool isMoreButton, const platform::NSIndexPath& path);
   // A share link opens its page in the web container; the rest as on the
   // Common tab.
   void _handleSelectCellAtIndexPath(const platform::NSIndexPath& path);
@@ -53,6 +50,10 @@ class QKCommonUseRecentRecordsDataSource : public QKCommonRecentDataSourceVersio
   // The bar's favourite: one file record selected, added.
   void _collectSelectedFileModes();
   void _cancelCollectFileModel(const File& file);
+
+ protected:
+  // A picture of a group opens among all of the group's pictures.
+  Files pictureNeighbours(const Files& pictures) const override { return pictures; }
 
  private:
   std::shared_ptr<QKActionSheetItem> downloadActionItem_, deleteActionItem_, collectActionItem_,

@@ -127,6 +127,8 @@ class QKCommonRecentDataSource : public QKCommonPageDataSource {
   }
   Records selectedRecords();
   Record recordAt(const std::optional<platform::NSIndexPath>& path) const;
+  // The pictures of a group a tapped one opens among.
+  virtual Files pictureNeighbours(const Files& pictures) const;
 
  private:
   Records recentInfos_;
