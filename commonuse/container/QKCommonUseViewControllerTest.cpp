@@ -1366,6 +1366,27 @@ TEST_P(QKCommonUseViewControllerTest, PublicRecentPictureOpensAmongItsWholeGroup
   EXPECT_TRUE(request->defaultReferenceView);
 }
 
+// The container's reloads show the loading state on the private pages and
+// keep the rows in sight on the public ones.
+TEST_P(QKCommonUseViewControllerTest, ReloadsShowTheLoadingStateOnThePrivatePagesOnly) {
+  server().setState("favorites", Json::array({{{"id", "f1"}, {"name", "Reports"}}}));
+  server().setState("bookmarks", Json::array({{{"id", "b1"}, {"neid", "n1"}, {"title", "/A.txt"}, {"type", "1"}}}));
+  addRow("RecentInfo", "u1", "/Welcome.txt", "n1", "2026-01-02 10:00:00");
+  showContainer();
+  const long recentRows = isPublic() ? 3 : 1;
+  ASSERT_TRUE(rowsBecome(0, recentRows));
+  selectTitle(1);
+  ASSERT_TRUE(rowsBecome(1, 1));
+  for (unsigned long index : {0UL, 1UL}) {
+    SCOPED_TRACE(index);
+    ASSERT_TRUE(qktest::pumpUntil([&] { return page(index)->state() != QKBaseLoadingViewController::kLoading; }));
+    page(index)->reloadData();
+    EXPECT_EQ(page(index)->state() == QKBaseLoadingViewController::kLoading, !isPublic());
+    EXPECT_TRUE(rowsBecome(index, index == 0 ? recentRows : 1));
+    EXPECT_TRUE(qktest::pumpUntil([&] { return page(index)->state() != QKBaseLoadingViewController::kLoading; }));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, QKCommonUseViewControllerTest,
                          testing::Values(RefEdition::Private, RefEdition::Public), qktest::editionTestName);
 
