@@ -180,9 +180,11 @@ void QKCommonUseLocalFilesDataSource::tableViewDidSelectedCell(QKSelectableTable
                                                                QKSelectableTableViewCell*,
                                                                const platform::NSIndexPath& path) {
   if (path.row < 0 || path.row >= static_cast<long>(fileModels_.size())) return;
+  // The preview works on a copy: what it changes stays out of the list.
   auto file = fileModels_[static_cast<size_t>(path.row)];
-  if (!file || file->isDeleted()) return;
-  previewFile(file, {file}, false);
+  auto copy = file ? file->qk_copy() : nullptr;
+  if (!copy || copy->isDeleted()) return;
+  previewFile(copy, {copy}, false);
 }
 
 QKCommonPageDataSource::Files QKCommonUseLocalFilesDataSource::selectedFiles() { return selectedFileModels(); }

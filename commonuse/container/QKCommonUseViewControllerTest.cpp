@@ -1387,6 +1387,29 @@ TEST_P(QKCommonUseViewControllerTest, ReloadsShowTheLoadingStateOnThePrivatePage
   }
 }
 
+// A private recent file opens alone and not editable, as a copy of its row's
+// record; a refused preview says why.
+TEST_P(QKCommonUseViewControllerTest, PrivateRecentFileOpensAsACopy) {
+  if (isPublic()) GTEST_SKIP() << "the public page asks the server";
+  bindForTest("QKPreviewServiceProtocol", "ContainerPreviewDouble");
+  ContainerPreviewDouble::lastRequest().reset();
+  addRow("RecentInfo", "u1", "/Report.pdf", "n3", "2026-01-04 10:00:00");
+  showContainer();
+  ASSERT_TRUE(rowsBecome(0, 1));
+  QKHUDHelper::resetToastRecordForTesting();
+  ASSERT_TRUE(qktest::tapRow(*table(0), platform::NSIndexPath::indexPathForRow(0, 0)));
+  auto request = ContainerPreviewDouble::lastRequest();
+  ASSERT_TRUE(request);
+  auto source = std::dynamic_pointer_cast<QKCommonUseLocalFilesDataSource>(page(0)->pageDataSource());
+  const auto listed = source->fileModels().front();
+  ASSERT_TRUE(request->fileModel);
+  EXPECT_NE(request->fileModel, listed) << "a copy";
+  EXPECT_EQ(request->fileModel->filePath, listed->filePath);
+  EXPECT_EQ(request->fileModels.size(), 1u);
+  EXPECT_FALSE(request->editable);
+  EXPECT_EQ(QKHUDHelper::lastToastMessage(), ContainerPreviewDouble::kRefusal);
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, QKCommonUseViewControllerTest,
                          testing::Values(RefEdition::Private, RefEdition::Public), qktest::editionTestName);
 
