@@ -1,5 +1,6 @@
 #include "commonuse/container/QKCommonUseBookmarksDataSource.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/framework/QKMediator.h"
@@ -7,10 +8,15 @@
 #include "files/browse/QKFileListTableViewCell.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKPriviligeHelper.h"
+#include "foundation/ui/QKColorHelper.h"
+#include "foundation/ui/QKTableViewHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "links/QKDeliveryServiceProtocol.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
+#include "preview/QKPreviewRequest.h"
+#include "preview/QKPreviewServiceProtocol.h"
+#include "server/api/QKNetWork.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "ui/screens/QKHUDHelper.h"
 
@@ -49,6 +55,7 @@ std::shared_ptr<QKSelectableTableViewCell> QKCommonUseBookmarksDataSource::table
   cell->setMoreButtonTapedBlock([weak, row](platform::UIButton&) {
     if (auto self = weak.lock()) self->_handleMoreButtonTapedAtIndexPath(platform::NSIndexPath::indexPathForRow(row, 0));
   });
+  qk_addLinesForCell(table, *cell, path, 0, qk_colorWithRGB(0xC6CDD7, 0.4));
   return cell;
 }
 
@@ -94,7 +101,9 @@ void QKCommonUseBookmarksDataSource::_cancelCollectFileModel(const File& file) {
   std::weak_ptr<QKCommonUseBookmarksDataSource> weak = sharedAs<QKCommonUseBookmarksDataSource>();
   service->collectFileModel(file, false, [weak, file](bool success) {
     auto self = weak.lock();
-    if (success && self && self->isInstalled()) self->removeFileModels({file});
+    if (!success || !self || !self->isInstalled()) return;
+    self->removeFileModels({file});
+    self->_reloadView();
   });
 }
 
@@ -104,7 +113,9 @@ void QKCommonUseBookmarksDataSource::_cancelCollectFileModels(const Files& files
   std::weak_ptr<QKCommonUseBookmarksDataSource> weak = sharedAs<QKCommonUseBookmarksDataSource>();
   service->collectFileModels(files, false, [weak, files](bool success) {
     auto self = weak.lock();
-    if (success && self && self->isInstalled()) self->removeFileModels(files);
+    if (!success || !self || !self->isInstalled()) return;
+    self->removeFileModels(files);
+    self->_reloadView();
   });
 }
 
@@ -131,4 +142,84 @@ void QKCommonUseBookmarksDataSource::_commentFileModel(const File& file) {
   if (!screen) return;
   platform::Runtime::perform(screen, "setFileModel:", file);
   QKMediator::sharedInstance().navigator().presentServiceWithAnimated(screen, true);
+}
+
+void QKCommonUseBookmarksDataSource::tableViewDidSelectedCell(QKSelectableTableView& table,
+                                                              QKSelectableTableViewCell*,
+                                                              const platform::NSIndexPath& path) {
+  _handleSelectCellAtIndexPath(table, path);
+}
+
+void QKCommonUseBookmarksDataSource::_handleSelectCellAtIndexPath(QKSelectableTableView& table,
+                                                                  const platform::NSIndexPath& path) {
+  const auto& files = fileModels();
+  if (path.row < 0 || path.row >= static_cast<long>(files.size())) return;
+  auto service = QKMediator::sharedInstance().service<QKPreviewServiceProtocol>();
+  if (!service) return;
+  auto request = std::make_shared<QKPreviewRequest>(files[static_cast<size_t>(path.row)]);
+  request->fileModels = files;
+  if (auto row = std::dynamic_pointer_cast<QKFileListTableViewCell>(table.cellForRowAtIndexPath(path))) {
+    request->defaultReferenceView = row->iconImageView();
+    request->defaultReferenceImage = row->iconImageView()->image();
+  }
+  request->editable = true;
+  service->previewFileWithRequest(request, [](const std::shared_ptr<QKPreviewResponse>& response) {
+    if (response && !response->isSucceed) toastError(response->error);
+  });
+}
+
+void QKCommonUseBookmarksDataSource::_reloadDataAnimated(bool animated) {
+  if (animated) {
+    if (auto screen = editableTableViewController()) screen->showLoadingView();
+  }
+  _requestLatestCollections();
+}
+
+void QKCommonUseBookmarksDataSource::_requestLatestCollections() {
+  const uint64_t request = beginRequest();
+  std::weak_ptr<QKCommonUseBookmarksDataSource> weak = sharedAs<QKCommonUseBookmarksDataSource>();
+  _requestCollectionsWithPageNumber(
+      0, [weak, request](bool success, const QKNetWork::Error& error, const Files& files, int64_t) {
+        auto self = weak.lock();
+        if (!self || !self->wantsAnswer(request)) return;
+        self->endPull();
+        auto screen = self->editableTableViewController();
+        if (screen) QKHUDHelper::hideHUDLoadingInView(screen->view());
+        if (!success) {
+          toastError(error);
+          // Not "no favourites": the list could not be read.
+          if (screen && self->fileModels().empty()) screen->showEmptyViewCanReload(true);
+          return;
+        }
+        self->pageNumber_ = files.empty() ? 0 : 1;
+        self->setFileModels(files);
+        if (screen) {
+          // A full page may have more behind it.
+          if (static_cast<int64_t>(files.size()) < kPageSize) {
+            screen->loadMoreCompleted();
+          } else {
+            screen->usePullToLoadMore();
+          }
+        }
+        self->_reloadView();
+      });
+}
+
+void QKCommonUseBookmarksDataSource::_reloadView() {
+  auto screen = editableTableViewController();
+  if (!screen) return;
+  if (fileModels().empty()) {
+    screen->showEmptyViewCanReload(true);
+  } else {
+    screen->hideEmptyView();
+  }
+  screen->selectableTableView()->reloadData();
+}
+
+std::vector<std::shared_ptr<QKBottomToolBarItem>> QKCommonUseBookmarksDataSource::bottomBarItems() {
+  const Files selected = selectedFiles();
+  downloadItem()->enable =
+      !selected.empty() && std::none_of(selected.begin(), selected.end(), commonuse_bookmarks::bookmarkGone);
+  cancelCollectionItem()->enable = !selected.empty();
+  return {downloadItem(), cancelCollectionItem()};
 }

@@ -22,14 +22,32 @@ class QKCommonUseBookmarksDataSource : public QKCommonCollectionDataSourceVersio
   void actionSheetDidDismissedAfterTapItem(QKActionSheet& sheet, const std::shared_ptr<QKActionSheetItem>& item,
                                            long index) override;
 
+  void tableViewDidSelectedCell(QKSelectableTableView& table,
+                                QKSelectableTableViewCell*,
+                                const platform::NSIndexPath& path) override;
+
   void _handleMoreButtonTapedAtIndexPath(const platform::NSIndexPath& path);
+  // The file opens among the listed ones, editable, out of its row's icon.
+  void _handleSelectCellAtIndexPath(QKSelectableTableView& table, const platform::NSIndexPath& path);
   void _shareFileModel(const File& file);
   void _commentFileModel(const File& file);
   // Unbookmarked on the server, the records leave this page's list; the
   // list is not fetched again.
   void _cancelCollectFileModel(const File& file);
   void _cancelCollectFileModels(const Files& files);
+  // Download needs every selected file still on the server (record
+  // state 2 is gone); removal needs a selection.
+  std::vector<std::shared_ptr<QKBottomToolBarItem>> bottomBarItems() override;
   void bottomBarTapedWithItem(const std::shared_ptr<QKBottomToolBarItem>& item) override;
+  // The screen kit's empty state: the picture and its reload button.
+  Text contentTitleWhenNoData() override { return nullptr; }
+
+  // Page 0 anew; no network check of its own, the request layer answers
+  // offline with its error.
+  void _reloadDataAnimated(bool animated) override;
+  void _requestLatestCollections();
+  // An empty list offers a reload.
+  void _reloadView();
 
  private:
   std::shared_ptr<QKActionSheetItem> downloadActionItem_, cancelCollectActionItem_, shareActionItem_,

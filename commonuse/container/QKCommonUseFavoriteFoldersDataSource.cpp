@@ -1,8 +1,10 @@
 #include "commonuse/container/QKCommonUseFavoriteFoldersDataSource.h"
 
+#include "account/session/QKLoginUserState.h"
 #include "commonuse/screens/QKCommonUseFavoriteFolderTableViewCell.h"
 #include "commonuse/service/QKCommonUseSelectFavoriteFolderViewController.h"
 #include "foundation/ui/QKColorHelper.h"
+#include "foundation/ui/QKTableViewHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/runtime/ClassBuilder.h"
@@ -53,6 +55,10 @@ std::shared_ptr<QKSelectableTableViewCell> QKCommonUseFavoriteFoldersDataSource:
     row->moreButtonTapedBlock = [weak, at](platform::UIButton&) {
       if (auto self = weak.lock()) self->_handleMoreButtonTapedForCellAtIndexPath(platform::NSIndexPath::indexPathForRow(at, 0));
     };
+  }
+  if (cell) {
+    qk_addLinesForCell(table, *cell, path,
+                       QKCellLines{.leftMargin = 60, .lineColor = qk_colorWithRGB(0xC6CDD7, 0.4), .needFooterLine = true});
   }
   return cell;
 }
@@ -138,7 +144,8 @@ void QKCommonUseFavoriteFoldersDataSource::_renameFavoriteFolder(const Folder& f
 
 std::function<void(bool, const std::shared_ptr<ErrorInfo>&)> QKCommonUseFavoriteFoldersDataSource::changeCompletion() {
   std::weak_ptr<QKCommonUseFavoriteFoldersDataSource> weak = sharedAs<QKCommonUseFavoriteFoldersDataSource>();
-  // A change that went through is seen in the list fetched anew.
+  // A change that went through is seen in the list fetched anew; the
+  // indicator stays until that list answers.
   return [weak](bool success, const QKNetWork::Error& error) {
     auto self = weak.lock();
     if (!self) return;
@@ -147,7 +154,8 @@ std::function<void(bool, const std::shared_ptr<ErrorInfo>&)> QKCommonUseFavorite
       qk_commonUseToastError(error);
       return;
     }
-    self->_reloadDataAnimated(false);
+    self->showLoading(true);
+    self->_requestLatestFavoriteFolders();
   };
 }
 
@@ -177,4 +185,62 @@ void QKCommonUseFavoriteFoldersDataSource::_deleteFavoriteFolder(const Folder& f
   if (!folder) return;
   showLoading(true);
   QKNetWork::shardstance()->deleteFavoriteFolder(folder, changeCompletion());
+}
+
+void QKCommonUseFavoriteFoldersDataSource::_reloadDataAnimated(bool animated) {
+  auto screen = editableTableViewController();
+  const int64_t state = QKLoginUserState::sharedInstance().loginState;
+  if (state == QKLoginUserState::kLoginStateGuest || state == QKLoginUserState::kLoginStateRefused ||
+      !QKNetWork::shardstance()->isConnectionAvailable()) {
+    // Nothing is asked: a pull still running ends here.
+    beginRequest();
+    if (screen && state == QKLoginUserState::kLoginStateGuest) {
+      screen->showGuestView();
+    } else if (screen && state == QKLoginUserState::kLoginStateRefused) {
+      screen->showInvalidSessionView();
+    } else if (screen) {
+      screen->showNoNetworkView();
+    }
+    endPull();
+    return;
+  }
+  if (animated && screen) screen->showLoadingView();
+  _requestLatestFavoriteFolders();
+}
+
+void QKCommonUseFavoriteFoldersDataSource::_requestLatestFavoriteFolders() {
+  const uint64_t request = beginRequest();
+  std::weak_ptr<QKCommonUseFavoriteFoldersDataSource> weak = sharedAs<QKCommonUseFavoriteFoldersDataSource>();
+  QKNetWork::shardstance()->listFavoriteFoldersWitCompletion(
+      [weak, request](bool success, const QKNetWork::Error& error, const std::optional<std::vector<Folder>>& folders) {
+        auto self = weak.lock();
+        if (!self) return;
+        // A change's indicator goes with any answer, a late one too.
+        self->showLoading(false);
+        if (!self->wantsAnswer(request)) return;
+        self->endPull();
+        if (auto screen = self->editableTableViewController()) screen->hideEmptyView();
+        if (success) {
+          self->setFavoriteFolders(folders.value_or(std::vector<Folder>{}));
+        } else {
+          // The folders shown stay: the list could not be read.
+          qk_commonUseToastError(error);
+        }
+        self->_reloadView();
+      });
+}
+
+void QKCommonUseFavoriteFoldersDataSource::_reloadView() {
+  auto screen = editableTableViewController();
+  if (!screen) return;
+  if (!QKNetWork::shardstance()->isConnectionAvailable()) {
+    screen->showNoNetworkView();
+    return;
+  }
+  if (favoriteFolders().empty()) {
+    screen->showEmptyViewCanReload(false);
+  } else {
+    screen->hideEmptyView();
+  }
+  screen->selectableTableView()->reloadData();
 }

@@ -35,6 +35,13 @@ class QKCommonUseFavoriteFoldersDataSource : public QKCommonCollectionDataSource
   void actionSheetDidDismissedAfterTapItem(QKActionSheet& sheet, const std::shared_ptr<QKActionSheetItem>& item,
                                            long index) override;
 
+  // A pull always asks the server; the other loads show the guest, refused
+  // session or no-network state instead.
+  void didStartRefresh() override { _requestLatestFavoriteFolders(); }
+  void _reloadDataAnimated(bool animated) override;
+  void _requestLatestFavoriteFolders();
+  void _reloadView();
+
   void _handleMoreButtonTapedForCellAtIndexPath(const platform::NSIndexPath& path);
   void _renameFavoriteFolder(const Folder& folder);
   void _requestRenameFavoriteFolder(const Folder& folder, const std::string& name);

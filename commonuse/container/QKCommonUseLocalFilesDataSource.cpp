@@ -7,6 +7,7 @@
 #include "commonuse/model/QKCollectServiceProtocol.h"
 #include "files/model/QKPriviligeHelper.h"
 #include "foundation/ui/QKColorHelper.h"
+#include "foundation/ui/QKTableViewHelper.h"
 #include "links/QKDeliveryServiceProtocol.h"
 #include "files/browse/QKFileListTableViewCell.h"
 #include "files/model/QKDBTableFileModels.h"
@@ -134,6 +135,7 @@ std::shared_ptr<QKSelectableTableViewCell> QKCommonUseLocalFilesDataSource::tabl
   cell->setMoreButtonTapedBlock([weak, row](platform::UIButton&) {
     if (auto self = weak.lock()) self->_handleMoreButtonTapedAtIndexPath(platform::NSIndexPath::indexPathForRow(row, 0));
   });
+  qk_addLinesForCell(table, *cell, path, 0, qk_colorWithRGB(0xC6CDD7, 0.4));
   return cell;
 }
 
@@ -178,9 +180,11 @@ void QKCommonUseLocalFilesDataSource::tableViewDidSelectedCell(QKSelectableTable
                                                                QKSelectableTableViewCell*,
                                                                const platform::NSIndexPath& path) {
   if (path.row < 0 || path.row >= static_cast<long>(fileModels_.size())) return;
+  // The preview works on a copy: what it changes stays out of the list.
   auto file = fileModels_[static_cast<size_t>(path.row)];
-  if (!file || file->isDeleted()) return;
-  previewFile(file, {file}, false);
+  auto copy = file ? file->qk_copy() : nullptr;
+  if (!copy || copy->isDeleted()) return;
+  previewFile(copy, {copy}, false);
 }
 
 QKCommonPageDataSource::Files QKCommonUseLocalFilesDataSource::selectedFiles() { return selectedFileModels(); }

@@ -1,6 +1,7 @@
 #include "commonuse/container/QKCommonUsePages.h"
 
 #include "analytics/QKAnalysis.h"
+#include "app/framework/QKMediator.h"
 #include "commonuse/container/QKCommonUseBookmarksDataSource.h"
 #include "commonuse/container/QKCommonUseFavoriteFoldersDataSource.h"
 #include "commonuse/container/QKCommonUseLocalFilesDataSource.h"
@@ -45,7 +46,10 @@ const std::shared_ptr<QKBaseEditableTableViewControllerDataSource>& QKCommonUseS
 
 void QKCommonUseSubPageViewController::prepare() {
   QKBaseEditableTableViewController::prepare();
-  if (auto source = pageDataSource()) reloadDataSource(source, false);
+  auto source = pageDataSource();
+  if (!source) return;
+  reloadDataSource(source, false);
+  if (!reloadsWithLoadingState()) source->prepareData();
 }
 
 // The table's own mode: a row's swipe starts it without this screen.
@@ -91,12 +95,18 @@ void QKCommonUseSubPageViewController::bottomToolBarTapItem(QKBottomToolBar&,
 void QKCommonUseSubPageViewController::reloadData() {
   // The view (and with it the source) is made on first use.
   (void)view();
-  if (auto source = pageDataSource()) source->prepareData();
+  auto source = pageDataSource();
+  if (!source) return;
+  if (reloadsWithLoadingState()) {
+    source->prepareData();
+  } else {
+    source->reloadData();
+  }
 }
 
 void QKCommonUseSubPageViewController::viewWillAppearForIndex(unsigned long) { reloadData(); }
 
-void QKCommonUseSubPageViewController::reloadBottomToolBar() {
+void QKCommonUseSubPageViewController::_reloadBottomToolBar() {
   auto* delegate = this->delegate();
   if (!delegate) return;
   delegate->didBottomBarReloadedAtSubViewController(*this);
@@ -106,19 +116,30 @@ void QKCommonUseSubPageViewController::reloadBottomToolBar() {
 // The table's selection goes to the container, never to this page's bar.
 void QKCommonUseSubPageViewController::tableViewDidSelectingChanged(QKSelectableTableView&, bool selecting) {
   if (auto* delegate = this->delegate()) delegate->subViewControllerDidEditStateChanged(*this, selecting);
-  reloadBottomToolBar();
+  _reloadBottomToolBar();
 }
 
 void QKCommonUseSubPageViewController::tableViewDidSelectedStateChanged(QKSelectableTableView&, unsigned long state) {
   if (auto* delegate = this->delegate()) delegate->subViewControllerDidSelectedStateChanged(*this, state);
-  reloadBottomToolBar();
+  _reloadBottomToolBar();
 }
 
 void QKCommonUseSubPageViewController::tableViewDidSelectChangedForCell(QKSelectableTableView&,
                                                                         bool,
                                                                         QKSelectableTableViewCell*,
                                                                         const std::optional<platform::NSIndexPath>&) {
-  reloadBottomToolBar();
+  _reloadBottomToolBar();
+  if (setsSelectedStateFromList()) _reloadAllSelectedState();
+}
+
+void QKCommonUseSubPageViewController::_reloadAllSelectedState() {
+  auto table = selectableTableView();
+  const size_t selected = table->selectedDatas().size();
+  if (selected == table->allDatas().size()) {
+    table->setSelectedState(QKSelectedStateAll);
+  } else {
+    table->setSelectedState(selected == 0 ? QKSelectedStateNone : QKSelectedStateSome);
+  }
 }
 
 // The pages ---------------------------------------------------------------------------------
@@ -134,6 +155,11 @@ void QKCommonUseRecentViewControllerVersionPublic::tableViewDidSelectedCell(QKSe
   QKAnalysis::recordDefaultEventWithStatType(std::string("item_click"), std::string("recent_browse_file"),
                                              std::nullopt);
   QKCommonUseSubPageViewController::tableViewDidSelectedCell(table, cell, path);
+}
+
+void QKCommonUseRecentViewControllerVersionPublic::naviPopBack() {
+  auto top = QKMediator::sharedInstance().navigator().topmostNavigationController();
+  if (top) top->dismissViewControllerAnimated(true);
 }
 
 std::shared_ptr<QKBaseEditableTableViewControllerDataSource>

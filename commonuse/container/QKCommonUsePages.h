@@ -6,6 +6,7 @@
 
 #include "commonuse/container/QKCommonUseSubViewControllerProtocol.h"
 #include "platform/foundation/Value.h"
+#include "preview/photo/QKPhotoPreviewPhoto.h"
 #include "ui/widgets/QKBaseEditableTableViewController.h"
 #include "ui/widgets/QKScrollPageProtocols.h"
 
@@ -52,9 +53,18 @@ class QKCommonUseSubPageViewController : public QKBaseEditableTableViewControlle
 
  protected:
   virtual std::shared_ptr<QKBaseEditableTableViewControllerDataSource> makeDataSource() { return nullptr; }
+  // Whether a single row's change sets the select state from the page's
+  // list (none selected is "none"), rather than leaving the table's own.
+  virtual bool setsSelectedStateFromList() const { return false; }
+  // Whether the container's reloads and the page's appearances show the
+  // loading state; the public pages load once with it when made.
+  virtual bool reloadsWithLoadingState() const { return true; }
+  // 1 (all) when every listed row is selected (an empty list too), 2 (none)
+  // when none is, else 0 (some).
+  void _reloadAllSelectedState();
 
  private:
-  void reloadBottomToolBar();
+  void _reloadBottomToolBar();
 
   std::shared_ptr<QKBaseEditableTableViewControllerDataSource> source_;
 };
@@ -69,9 +79,14 @@ class QKCommonUseRecentViewControllerVersionPublic : public QKCommonUseSubPageVi
   std::string currentVersion() const override { return "VersionPublic"; }
   void tableViewDidSelectedCell(QKSelectableTableView&, QKSelectableTableViewCell*,
                                 const platform::NSIndexPath&) override;
+  // A tap on a screen state loads again.
+  void didContentViewTouched() override { didReloadData(); }
+  // Closes the topmost navigation screen.
+  void naviPopBack() override;
 
  protected:
   std::shared_ptr<QKBaseEditableTableViewControllerDataSource> makeDataSource() override;
+  bool reloadsWithLoadingState() const override { return false; }
 };
 
 class QKCommonUseRecentViewControllerVersionPrivate : public QKCommonUseSubPageViewController,
@@ -83,6 +98,7 @@ class QKCommonUseRecentViewControllerVersionPrivate : public QKCommonUseSubPageV
 
  protected:
   std::shared_ptr<QKBaseEditableTableViewControllerDataSource> makeDataSource() override;
+  bool setsSelectedStateFromList() const override { return true; }
 };
 
 // "Collection": favourite folders in the public cloud, bookmarked files in
@@ -95,9 +111,11 @@ class QKCommonUseCollectionViewControllerVersionPublic : public QKCommonUseSubPa
   std::string currentVersion() const override { return "VersionPublic"; }
   void tableViewDidSelectedCell(QKSelectableTableView&, QKSelectableTableViewCell*,
                                 const platform::NSIndexPath&) override;
+  void didContentViewTouched() override { didReloadData(); }
 
  protected:
   std::shared_ptr<QKBaseEditableTableViewControllerDataSource> makeDataSource() override;
+  bool reloadsWithLoadingState() const override { return false; }
 };
 
 class QKCommonUseCollectionViewControllerVersionPrivate : public QKCommonUseSubPageViewController,
@@ -109,18 +127,23 @@ class QKCommonUseCollectionViewControllerVersionPrivate : public QKCommonUseSubP
 
  protected:
   std::shared_ptr<QKBaseEditableTableViewControllerDataSource> makeDataSource() override;
+  bool setsSelectedStateFromList() const override { return true; }
 };
 
 // The user's offline files; in the public cloud an empty page.
+// It opens no preview itself; the previewer's callbacks keep their defaults.
 class QKCommonUseOfflineViewController : public QKCommonUseSubPageViewController,
-                                         public QKCommonUseOfflineViewControllerProtocol {
+                                         public QKCommonUseOfflineViewControllerProtocol,
+                                         public QKPhotoPreviewerDelegate {
   QK_OBJECT(QKCommonUseOfflineViewController)
 
  public:
   std::string currentVersion() const override { return "Default"; }
+  long numberOfLinesFotButtonTitle() override { return 2; }
 
  protected:
   std::shared_ptr<QKBaseEditableTableViewControllerDataSource> makeDataSource() override;
+  bool setsSelectedStateFromList() const override { return true; }
 };
 
 class QKCommonUseOfflineViewControllerVersionPublic : public QKCommonUseOfflineViewController {

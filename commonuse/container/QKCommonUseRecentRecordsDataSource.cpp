@@ -4,10 +4,15 @@
 
 #include "app/framework/QKMediator.h"
 #include "commonuse/model/QKCollectServiceProtocol.h"
+#include "commonuse/screens/QKCommonBarActions.h"
 #include "commonuse/service/QKCommonUseRecentRows.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKPriviligeHelper.h"
 #include "files/service/QKFileServiceProtocol.h"
+#include "messages/web/QKWebViewControllerProtocol.h"
+#include "platform/foundation/NSURL.h"
+#include "foundation/ui/QKColorHelper.h"
+#include "foundation/ui/QKTableViewHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "ui/screens/QKHUDHelper.h"
@@ -46,6 +51,8 @@ std::shared_ptr<QKSelectableTableViewCell> QKCommonUseRecentRecordsDataSource::t
   };
   if (auto file = std::dynamic_pointer_cast<QKCommonUseRecentFileTableViewCell>(cell)) file->moreButtonTapedBlock = more;
   if (auto link = std::dynamic_pointer_cast<QKCommonUseRecentDeliveryTableViewCell>(cell)) link->moreButtonTapedBlock = more;
+  qk_addLinesForCell(table, *cell, path,
+                     QKCellLines{.leftMargin = 57, .lineColor = qk_colorWithRGB(0xC6CDD7, 0.4), .needFooterLine = true});
   return cell;
 }
 
@@ -88,19 +95,10 @@ void QKCommonUseRecentRecordsDataSource::actionSheetDidDismissedAfterTapItem(
     _downloadRecentInfos({record});
   } else if (item == deleteActionItem_) {
     _deleteRecentInfos({record});
-  } else if ((item == collectActionItem_ || item == recollectActionItem_ || item == cancelCollectActionItem_) && file) {
-    auto service = QKMediator::sharedInstance().service<QKCollectServiceProtocol>();
-    if (!service) return;
-    const bool collect = item != cancelCollectActionItem_;
-    std::weak_ptr<QKCommonUseRecentRecordsDataSource> weak = sharedAs<QKCommonUseRecentRecordsDataSource>();
-    auto screen = editableTableViewController();
-    if (!collect && screen) QKHUDHelper::showHUDLoadingInView(screen->view());
-    service->collectFileModel(file, collect, [weak, collect](bool success) {
-      auto self = weak.lock();
-      if (!self || collect) return;
-      if (auto host = self->editableTableViewController()) QKHUDHelper::hideHUDLoadingInView(host->view());
-      if (success) QKHUDHelper::showToastWithMessage(QKUnity::getLocalizedString("Cancel success"));
-    });
+  } else if (item == collectActionItem_ || item == recollectActionItem_) {
+    _collectFileModel(file);
+  } else if (item == cancelCollectActionItem_) {
+    _cancelCollectFileModel(file);
   } else if (item == shareActionItem_) {
     _shareFileModel(file);
   } else if (item == locationActionItem_ && file) {
@@ -109,3 +107,78 @@ void QKCommonUseRecentRecordsDataSource::actionSheetDidDismissedAfterTapItem(
     }
   }
 }
+
+void QKCommonUseRecentRecordsDataSource::tableViewDidSelectedCell(QKSelectableTableView&,
+                                                                  QKSelectableTableViewCell*,
+                                                                  const platform::NSIndexPath& path) {
+  _handleSelectCellAtIndexPath(path);
+}
+
+void QKCommonUseRecentRecordsDataSource::_handleSelectCellAtIndexPath(const platform::NSIndexPath& path) {
+  auto record = recordAt(path);
+  if (!record) return;
+  if (record->type != QKCommonUseRecentInfo::kShareLinkType) {
+    QKCommonRecentDataSourceVersionPublic::_handleSelectCellAtIndexPath(path);
+    return;
+  }
+  auto url = record->deliveryURL ? platform::NSURL::URLWithString(*record->deliveryURL) : nullptr;
+  auto web = qk_commonWebScreen(url, 0);
+  if (!web) return;
+  QKMediator::sharedInstance().navigator().presentServiceWithAnimated(std::dynamic_pointer_cast<platform::Object>(web),
+                                                                      true);
+}
+
+void QKCommonUseRecentRecordsDataSource::bottomBarTapedWithItem(const std::shared_ptr<QKBottomToolBarItem>& item) {
+  if (!item || item != collectItem()) {
+    QKCommonRecentDataSourceVersionPublic::bottomBarTapedWithItem(item);
+    return;
+  }
+  _collectSelectedFileModes();
+  if (auto screen = editableTableViewController()) screen->setSelecting(false);
+}
+
+void QKCommonUseRecentRecordsDataSource::_collectSelectedFileModes() {
+  const Records selected = selectedRecords();
+  if (selected.size() == 1 && selected.front()->type == QKCommonUseRecentInfo::kFileType) {
+    _collectFileModel(selected.front()->fileModel);
+  }
+}
+
+std::optional<std::vector<std::shared_ptr<platform::UIButton>>>
+QKCommonUseRecentRecordsDataSource::tableViewSwipeButtonsForCell(QKSelectableTableView& table,
+                                                                 QKSelectableTableViewCell& cell,
+                                                                 const platform::NSIndexPath& path) {
+  auto record = recordAt(path);
+  if (!record || !record->fileModel) return std::nullopt;
+  return QKCommonRecentDataSourceVersionPublic::tableViewSwipeButtonsForCell(table, cell, path);
+}
+
+void QKCommonUseRecentRecordsDataSource::tableViewDidTapedSwipeButtonWithIndex(
+    QKSelectableTableView& table,
+    unsigned long index,
+    QKSelectableTableViewCell& cell,
+    const std::optional<platform::NSIndexPath>& path) {
+  auto record = recordAt(path);
+  if (!record || !record->fileModel) return;
+  QKCommonRecentDataSourceVersionPublic::tableViewDidTapedSwipeButtonWithIndex(table, index, cell, path);
+}
+
+void QKCommonUseRecentRecordsDataSource::_collectFileModel(const File& file) {
+  auto service = QKMediator::sharedInstance().service<QKCollectServiceProtocol>();
+  if (!file || !service) return;
+  service->collectFileModel(file, true, [](bool) {});
+}
+
+void QKCommonUseRecentRecordsDataSource::_cancelCollectFileModel(const File& file) {
+  auto service = QKMediator::sharedInstance().service<QKCollectServiceProtocol>();
+  if (!file || !service) return;
+  std::weak_ptr<QKCommonUseRecentRecordsDataSource> weak = sharedAs<QKCommonUseRecentRecordsDataSource>();
+  if (auto screen = editableTableViewController()) QKHUDHelper::showHUDLoadingInView(screen->view());
+  service->collectFileModel(file, false, [weak](bool success) {
+    auto self = weak.lock();
+    if (!self) return;
+    if (auto host = self->editableTableViewController()) QKHUDHelper::hideHUDLoadingInView(host->view());
+    if (success) QKHUDHelper::showToastWithMessage(QKUnity::getLocalizedString("Cancel success"));
+  });
+}
+

@@ -22,7 +22,38 @@ class QKCommonUseRecentRecordsDataSource : public QKCommonRecentDataSourceVersio
   void actionSheetDidDismissedAfterTapItem(QKActionSheet& sheet, const std::shared_ptr<QKActionSheetItem>& item,
                                            long index) override;
 
+  void tableViewDidSelectedCell(QKSelectableTableView&,
+                                QKSelectableTableViewCell*,
+                                const platform::NSIndexPath& path) override;
+  void bottomBarTapedWithItem(const std::shared_ptr<QKBottomToolBarItem>& item) override;
+
+  float verticalOffset() override { return -22; }
+  // Only a record with a file can be cleared or shared by a swipe.
+  std::optional<std::vector<std::shared_ptr<platform::UIButton>>> tableViewSwipeButtonsForCell(
+      QKSelectableTableView& table,
+      QKSelectableTableViewCell& cell,
+      const platform::NSIndexPath& path) override;
+  void tableViewDidTapedSwipeButtonWithIndex(QKSelectableTableView& table,
+                                             unsigned long index,
+                                             QKSelectableTableViewCell& cell,
+                                             const std::optional<platform::NSIndexPath>& path) override;
+  // A pull asks the server at once.
+  void didStartRefresh() override { _requestLatestRecentInfoList(); }
+
   void _handleMoreButtonTapedAtIndexPath(const platform::NSIndexPath& path);
+  // A share link opens its page in the web container; the rest as on the
+  // Common tab.
+  void _handleSelectCellAtIndexPath(const platform::NSIndexPath& path);
+  // Adds the file to the favourites, bookmarked already or not; the list
+  // stays as it is.
+  void _collectFileModel(const File& file);
+  // The bar's favourite: one file record selected, added.
+  void _collectSelectedFileModes();
+  void _cancelCollectFileModel(const File& file);
+
+ protected:
+  // A picture of a group opens among all of the group's pictures.
+  Files pictureNeighbours(const Files& pictures) const override { return pictures; }
 
  private:
   std::shared_ptr<QKActionSheetItem> downloadActionItem_, deleteActionItem_, collectActionItem_,

@@ -17,10 +17,13 @@
 #include "app/framework/QKMediatorString.h"
 #include "platform/runtime/Runtime.h"
 #include "app/framework/QKMediator.h"
+#include "app/framework/QKMediatorObject.h"
+#include "platform/runtime/ClassBuilder.h"
 #include "commonuse/container/QKCommonUseBookmarksDataSource.h"
 #include "commonuse/container/QKCommonUseFavoriteFoldersDataSource.h"
 #include "commonuse/container/QKCommonUseLocalFilesDataSource.h"
 #include "commonuse/container/QKCommonUseRecentRecordsDataSource.h"
+#include "commonuse/service/QKCommonUseRecentPictureTableViewCell.h"
 #include "commonuse/service/QKCommonUseRecentRows.h"
 #include "commonuse/screens/QKCommonUseFavoriteFolderTableViewCell.h"
 #include "commonuse/container/QKCommonUsePages.h"
@@ -37,7 +40,15 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIViewSnapshot.h"
+#include "platform/ui/LoadingOverlay.h"
+#include "platform/ui/RefreshControl.h"
 #include "platform/ui/UIWindow.h"
+#include "preview/QKPreviewRequest.h"
+#include "preview/QKPreviewResponse.h"
+#include "preview/QKPreviewServiceProtocol.h"
+#include "messages/web/QKWebViewControllerProtocol.h"
+#include "commonuse/service/QKCommonUseSelectFavoriteFolderViewController.h"
+#include "transport/ErrorInfo.h"
 #include "storage/QKDBHelper.h"
 #include "testing/AlertTesting.h"
 #include "testing/QRCodeTestImage.h"
@@ -51,6 +62,28 @@
 #include "ui/screens/QKEmptySetView.h"
 #include "ui/screens/QKHUDHelper.h"
 #include "ui/widgets/QKSelectionModeControls.h"
+
+// The preview service as the pages see it: it keeps the last request and
+// refuses it.
+class ContainerPreviewDouble : public QKMediatorObject, public virtual QKPreviewServiceProtocol {
+  QK_OBJECT(ContainerPreviewDouble)
+
+ public:
+  static constexpr const char* kRefusal = "Preview refused";
+  static std::shared_ptr<QKPreviewRequest>& lastRequest() {
+    static std::shared_ptr<QKPreviewRequest> request;
+    return request;
+  }
+  std::string currentVersion() const override { return "Default"; }
+  void previewFileWithRequest(const std::shared_ptr<QKPreviewRequest>& request, Completion completion) override {
+    lastRequest() = request;
+    auto response = std::make_shared<QKPreviewResponse>();
+    response->error = ErrorInfo::errorInfoWithType(std::string("error"), std::string("preview"), std::string(kRefusal));
+    if (completion) completion(response);
+  }
+  bool isOneTypeOfImageWithFileModel(const File&) override { return false; }
+};
+QK_CLASS(ContainerPreviewDouble, QKMediatorObject, QKPreviewServiceProtocol);
 
 namespace commonusecontainertest {
 namespace {
@@ -230,6 +263,31 @@ class QKCommonUseViewControllerTest : public qktest::FacadeWireTest {
       events.push_back(data.value("stat_type", "") + "/" + data["content"].value("type", ""));
     }
     return events;
+  }
+
+  // The screen shown over the container, out of its navigation wrapper.
+  std::shared_ptr<platform::UIViewController> presentedScreen() {
+    auto shown = navigation_ ? navigation_->presentedViewController() : nullptr;
+    if (!shown && container_) shown = container_->presentedViewController();
+    while (shown && shown->presentedViewController()) shown = shown->presentedViewController();
+    if (auto wrapper = std::dynamic_pointer_cast<platform::UINavigationController>(shown)) {
+      return wrapper->viewControllers().empty() ? nullptr : wrapper->viewControllers().front();
+    }
+    return shown;
+  }
+  static std::shared_ptr<platform::UIView> viewNamed(const std::shared_ptr<platform::UIView>& in,
+                                                     const std::string& identifier) {
+    if (!in) return nullptr;
+    if (in->accessibilityIdentifier() == identifier && !in->isHidden()) return in;
+    for (const auto& sub : in->subviews())
+      if (auto found = viewNamed(sub, identifier)) return found;
+    return nullptr;
+  }
+  // Puts a service of the test in place for this test only.
+  void bindForTest(const std::string& protocol, const char* cls) {
+    auto& manager = QKMServiceManager::sharedManager();
+    saved_.emplace_back(protocol, manager.implClassNameForProtocolName(protocol).value_or("QKMediatorObject"));
+    manager.rebindServiceForTesting(platform::Runtime::protocolNamed(protocol), platform::Runtime::classNamed(cls));
   }
 
   std::shared_ptr<QKCommonUseViewController> container_;
@@ -588,6 +646,9 @@ TEST_P(QKCommonUseViewControllerTest, OfflineDeletionsKeepRowsListAndFilesInStep
   EXPECT_EQ(rowCount("DownLoadInfo"), 1) << "the other user's row stays";
   EXPECT_TRUE(isEmptyState(*offline));
   EXPECT_FALSE(offline->isEditing());
+  auto reload = std::dynamic_pointer_cast<platform::UIButton>(viewNamed(offline->view(), "empty set button"));
+  ASSERT_TRUE(reload) << "the empty state's reload button";
+  EXPECT_EQ(reload->titleLabel()->numberOfLines(), 2);
   writePNG("container-offline-private-empty");
 }
 
@@ -868,7 +929,20 @@ TEST_P(QKCommonUseViewControllerTest, PublicRecentRecordsSheets) {
     long row;
     Names items;
   };
-  // The server lists the share link first.
+  // The server lists the share link first; only the file's row swipes.
+  auto swipeTitles = [&](long row) {
+    Names titles;
+    auto cell = std::dynamic_pointer_cast<QKSelectableTableViewCell>(
+        table(0)->cellForRowAtIndexPath(platform::NSIndexPath::indexPathForRow(row, 0)));
+    if (!cell) return Names{"no row"};
+    auto buttons = source->tableViewSwipeButtonsForCell(*table(0), *cell, platform::NSIndexPath::indexPathForRow(row, 0));
+    for (const auto& button : buttons.value_or(std::vector<std::shared_ptr<platform::UIButton>>{})) {
+      titles.push_back(button->titleForState(platform::UIControlStateNormal).value_or("?"));
+    }
+    return titles;
+  };
+  EXPECT_EQ(swipeTitles(1), (Names{text("Clear"), text("share it")}));
+  EXPECT_EQ(swipeTitles(0), Names{}) << "a share link";
   const Case cases[] = {{1, {"Download", "delete", "Add To Favorite", "Share Link", "File Location"}}, {0, {"delete"}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row);
@@ -965,6 +1039,375 @@ TEST_P(QKCommonUseViewControllerTest, ALocalFileOpensInTheOpenInMenu) {
   ASSERT_TRUE(container_->documentViewController()->URL());
   EXPECT_TRUE(container_->documentViewController()->openInMenu());
   std::filesystem::remove(file);
+}
+
+// A tapped share link opens its page in the web container, which the
+// page's back closes; adding to the favourites always adds, a bookmarked
+// file too, from the sheet and from the bar.
+TEST_P(QKCommonUseViewControllerTest, PublicRecentShareLinkOpensAndFavouritesAreAdded) {
+  if (!isPublic()) GTEST_SKIP() << "the private page lists the device's files";
+  const std::string link = server().baseURL() + "/d/abc";
+  server().setState("recents",
+                    Json::array({{{"id", "r2"}, {"fileType", 7}, {"deliveryUrl", link},
+                                  {"deliverydescription", "Shared plan"}, {"deliveryfilename", "Plan.docx"},
+                                  {"deliverycreator", "Alice"}, {"recent_createtime", "2026-01-03T08:00:00+0000"}},
+                                 {{"id", "r1"}, {"fileType", 1}, {"neids", {"n3"}}, {"nsid", "1"},
+                                  {"recent_createtime", "2026-01-04T08:00:00+0000"}}}));
+  showContainer();
+  ASSERT_TRUE(rowsBecome(0, 2));
+  auto source = std::dynamic_pointer_cast<QKCommonUseRecentRecordsDataSource>(page(0)->pageDataSource());
+  ASSERT_TRUE(source);
+  const long linkRow = source->recentInfos()[0]->type == QKCommonUseRecentInfo::kShareLinkType ? 0 : 1;
+  const long fileRow = 1 - linkRow;
+  ASSERT_EQ(source->recentInfos()[linkRow]->type, QKCommonUseRecentInfo::kShareLinkType);
+  QKHUDHelper::resetToastRecordForTesting();
+  ASSERT_TRUE(qktest::tapRow(*table(0), platform::NSIndexPath::indexPathForRow(linkRow, 0)));
+  std::shared_ptr<QKWebViewControllerProtocol> web;
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    web = std::dynamic_pointer_cast<QKWebViewControllerProtocol>(presentedScreen());
+    return web != nullptr;
+  })) << QKHUDHelper::lastToastMessage().value_or("no toast");
+  ASSERT_TRUE(web->requestURL());
+  EXPECT_EQ(web->requestURL()->absoluteString(), link);
+  EXPECT_TRUE(web->shareUserCookies()) << "the session's own host";
+  EXPECT_FALSE(QKHUDHelper::lastToastMessage().has_value());
+  page(0)->naviPopBack();
+  EXPECT_TRUE(qktest::pumpUntil([&] { return navigation_->presentedViewController() == nullptr; }));
+
+  // A file already bookmarked: the sheet's and the bar's favourite both
+  // open the folder picker to add it, neither removes it.
+  // The container's return reloads its page: the records are new ones.
+  qktest::pumpFor(std::chrono::milliseconds(300));
+  qktest::pumpUntilIdle();
+  ASSERT_TRUE(rowsBecome(0, 2));
+  // The public cloud's favourites service adds through its folder picker.
+  bindForTest("QKCollectServiceProtocol", "QKColletcServiceVersionPublic");
+  auto file = source->recentInfos()[fileRow]->fileModel;
+  ASSERT_TRUE(file);
+  file->is_bookmark = std::string("1");
+  auto picker = [&] {
+    return std::dynamic_pointer_cast<QKCommonUseSelectFavoriteFolderViewController>(presentedScreen());
+  };
+  auto closePicker = [&] {
+    if (auto shown = picker()) shown->dismissViewControllerAnimated(false);
+    ASSERT_TRUE(qktest::pumpUntil([&] { return presentedScreen() == nullptr; }));
+  };
+  server().clearRequests();
+  source->_handleMoreButtonTapedAtIndexPath(platform::NSIndexPath::indexPathForRow(fileRow, 0));
+  ASSERT_TRUE(source->moreActionSheet()->isShown());
+  const auto items = source->actionItems();
+  ASSERT_GE(items.size(), 4u);
+  ASSERT_EQ(items[2]->title, text("Add To Favorite"));
+  ASSERT_EQ(items[3]->title, text("Unsubscribe"));
+  source->moreActionSheet()->dismiss();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !source->moreActionSheet()->isShown(); }));
+  source->actionSheetDidDismissedAfterTapItem(*source->moreActionSheet(), items[2], 2);
+  EXPECT_TRUE(qktest::pumpUntil([&] { return picker() != nullptr; }))
+      << "added, not toggled";
+  closePicker();
+
+  auto list = table(0);
+  list->setSelecting(true);
+  ASSERT_TRUE(qktest::tapRow(*list, platform::NSIndexPath::indexPathForRow(fileRow, 0)));
+  const auto barItems = page(0)->bottomToolBarItems();
+  ASSERT_EQ(barItems.size(), 3u);
+  EXPECT_TRUE(barItems[1]->enable);
+  EXPECT_TRUE(barItems[1]->selected) << "shown as bookmarked";
+  page(0)->bottomBarTapedWithItem(barItems[1]);
+  EXPECT_FALSE(page(0)->isEditing());
+  EXPECT_TRUE(qktest::pumpUntil([&] { return picker() != nullptr; }));
+  closePicker();
+  qktest::pumpFor(std::chrono::milliseconds(100));
+  for (const auto& request : server().requests()) {
+    EXPECT_EQ(request.path.find("bookmark/delete"), std::string::npos) << request.path;
+  }
+}
+
+// The favourite folders: a pull asks the server even offline (its error is
+// told), a tap on the empty state loads again, and after a rename or a
+// delete the indicator stays until the new list is there.
+TEST_P(QKCommonUseViewControllerTest, PublicFoldersPullTapAndChangeIndicator) {
+  if (!isPublic()) GTEST_SKIP() << "the private deployment lists bookmarks";
+  server().setState("favorites", Json::array());
+  showContainer();
+  selectTitle(1);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return isEmptyState(*page(1)); }));
+  EXPECT_EQ(page(1)->state(), QKBaseLoadingViewController::kEmpty) << "no reload button";
+  writePNG("container-collection-public-empty");
+
+  // A tap on the empty state, as a person does, asks again.
+  server().setState("favorites", Json::array({{{"id", "f0"}}, {{"id", "f1"}, {"name", "Reports"}}}));
+  auto tapArea = viewNamed(page(1)->view(), "empty set background image");
+  ASSERT_TRUE(tapArea);
+  auto emptySet = tapArea->superview();
+  while (emptySet && !std::dynamic_pointer_cast<QKEmptySetView>(emptySet)) emptySet = emptySet->superview();
+  ASSERT_TRUE(emptySet);
+  ASSERT_FALSE(emptySet->gestureRecognizers().empty());
+  ASSERT_TRUE(qktest::fireGesture(emptySet->gestureRecognizers().front()));
+  ASSERT_TRUE(rowsBecome(1, 2));
+
+  // Offline: an appearance shows the state and asks nothing; a pull asks.
+  setOnline(false);
+  server().clearRequests();
+  page(1)->reloadData();
+  EXPECT_EQ(page(1)->state(), QKBaseLoadingViewController::kNoNetwork);
+  QKHUDHelper::resetToastRecordForTesting();
+  page(1)->didStartRefresh();
+  EXPECT_TRUE(qktest::pumpUntil([&] { return QKHUDHelper::lastToastMessage().has_value(); }))
+      << "the request layer's offline answer";
+  EXPECT_EQ(page(1)->state(), QKBaseLoadingViewController::kNoNetwork);
+  setOnline(true);
+  server().clearRequests();
+  page(1)->reloadData();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !server().requestsTo("/v2/favorite/list").empty(); }));
+  qktest::pumpFor(std::chrono::milliseconds(100));
+  qktest::pumpUntilIdle();
+  ASSERT_TRUE(rowsBecome(1, 2));
+
+  auto source = std::dynamic_pointer_cast<QKCommonUseFavoriteFoldersDataSource>(page(1)->pageDataSource());
+  ASSERT_TRUE(source);
+  auto indicator = [&] { return platform::LoadingOverlay::HUDForView(page(1)->view()) != nullptr; };
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    const char* changePath;
+    long rowsAfter;
+  };
+  const Case cases[] = {
+      {"rename", [&] { source->_requestRenameFavoriteFolder(source->favoriteFolders()[1], "Budgets"); },
+       "/v2/favorite/update", 2},
+      {"delete", [&] { source->_deleteFavoriteFolder(source->favoriteFolders()[1]); }, "/v2/favorite/delete", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server().clearRequests();
+    server().injectFault("/v2/favorite/list", RefFault::delayedBy(std::chrono::milliseconds(1500)));
+    c.change();
+    EXPECT_TRUE(indicator());
+    ASSERT_TRUE(qktest::pumpUntil([&] { return server().requestsTo(c.changePath).size() == 1; }));
+    ASSERT_TRUE(qktest::pumpUntil([&] { return !server().requestsTo("/v2/favorite/list").empty(); }));
+    EXPECT_TRUE(indicator()) << "kept while the list is asked";
+    ASSERT_TRUE(rowsBecome(1, c.rowsAfter));
+    EXPECT_TRUE(qktest::pumpUntil([&] { return !indicator(); }));
+  }
+  EXPECT_EQ(source->favoriteFolders().size(), 1u);
+}
+
+// A tapped bookmark opens among all listed ones, editable, out of its
+// row's icon; a refused preview says why.
+TEST_P(QKCommonUseViewControllerTest, PrivateBookmarkPreviewsFromItsRow) {
+  if (isPublic()) GTEST_SKIP() << "the public cloud lists folders";
+  bindForTest("QKPreviewServiceProtocol", "ContainerPreviewDouble");
+  ContainerPreviewDouble::lastRequest().reset();
+  Json bookmarks = Json::array();
+  for (const char* neid : {"n1", "n2", "n3"}) {
+    bookmarks.push_back({{"id", std::string("b") + neid}, {"neid", neid}, {"title", "/T.txt"}, {"type", "1"}});
+  }
+  server().setState("bookmarks", bookmarks);
+  showContainer();
+  selectTitle(1);
+  ASSERT_TRUE(rowsBecome(1, 3));
+  QKHUDHelper::resetToastRecordForTesting();
+  auto list = table(1);
+  ASSERT_TRUE(qktest::tapRow(*list, platform::NSIndexPath::indexPathForRow(1, 0)));
+  auto request = ContainerPreviewDouble::lastRequest();
+  ASSERT_TRUE(request);
+  auto source = std::dynamic_pointer_cast<QKCommonUseBookmarksDataSource>(page(1)->pageDataSource());
+  EXPECT_EQ(request->fileModel, source->fileModels()[1]);
+  EXPECT_EQ(request->fileModels, source->fileModels());
+  EXPECT_TRUE(request->editable);
+  auto row = std::dynamic_pointer_cast<QKFileListTableViewCell>(
+      list->cellForRowAtIndexPath(platform::NSIndexPath::indexPathForRow(1, 0)));
+  ASSERT_TRUE(row);
+  EXPECT_EQ(request->defaultReferenceView, row->iconImageView());
+  EXPECT_EQ(request->defaultReferenceImage, row->iconImageView()->image());
+  EXPECT_TRUE(request->defaultReferenceImage);
+  EXPECT_EQ(QKHUDHelper::lastToastMessage(), ContainerPreviewDouble::kRefusal);
+}
+
+// A single row's tick sets the select state from the page's list on the
+// private pages: none ticked is "none", every row "all".
+TEST_P(QKCommonUseViewControllerTest, PrivatePagesSetTheirSelectStateFromTheList) {
+  if (isPublic()) GTEST_SKIP() << "the public pages keep the table's own state";
+  for (const char* table : {"RecentInfo", "DownLoadInfo"}) {
+    addRow(table, "u1", "/Welcome.txt", "n1", "2026-01-02 10:00:00");
+    addRow(table, "u1", "/Plan.docx", "n2", "2026-01-03 10:00:00");
+  }
+  server().setState("bookmarks", Json::array({{{"id", "b1"}, {"neid", "n1"}, {"title", "/A.txt"}, {"type", "1"}},
+                                              {{"id", "b2"}, {"neid", "n2"}, {"title", "/B.txt"}, {"type", "1"}}}));
+  showContainer();
+  ASSERT_TRUE(rowsBecome(0, 2));
+  selectTitle(1);
+  ASSERT_TRUE(rowsBecome(1, 2));
+  auto offline = std::dynamic_pointer_cast<QKCommonUseSubPageViewController>(
+      QKMediator::sharedInstance().serviceWithProtocolString("QKCommonUseOfflineViewControllerProtocol"));
+  ASSERT_TRUE(offline);
+  navigation_->pushViewController(offline, false);
+  window_->layoutIfNeeded();
+  offline->reloadData();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return offline->selectableTableView()->numberOfRowsInSection(0) == 2; }));
+  struct Tap {
+    long row;
+    unsigned long state;
+  };
+  const Tap taps[] = {{0, QKSelectedStateSome}, {1, QKSelectedStateAll}, {0, QKSelectedStateSome},
+                      {1, QKSelectedStateNone}};
+  struct Shown {
+    const char* name;
+    std::shared_ptr<QKCommonUseSubPageViewController> page;
+  };
+  const Shown pages[] = {{"offline", offline}, {"collection", page(1)}};
+  for (const auto& shown : pages) {
+    SCOPED_TRACE(shown.name);
+    auto list = shown.page->selectableTableView();
+    list->layoutIfNeeded();
+    shown.page->setEditing(true);
+    for (const auto& tap : taps) {
+      ASSERT_TRUE(qktest::tapRow(*list, platform::NSIndexPath::indexPathForRow(tap.row, 0)));
+      EXPECT_EQ(list->selectedState(), tap.state) << "after row " << tap.row;
+    }
+    EXPECT_TRUE(shown.page->isAllUnSelected());
+    shown.page->setEditing(false);
+  }
+  navigation_->popViewControllerAnimated(false);
+  qktest::pumpUntilIdle();
+  selectTitle(0);
+  ASSERT_TRUE(rowsBecome(0, 2));
+  auto list = table(0);
+  page(0)->setEditing(true);
+  for (const auto& tap : taps) {
+    ASSERT_TRUE(qktest::tapRow(*list, platform::NSIndexPath::indexPathForRow(tap.row, 0)));
+    EXPECT_EQ(list->selectedState(), tap.state) << "recent, after row " << tap.row;
+  }
+  // The container follows: nothing ticked offers "select all".
+  EXPECT_EQ(selectTitleText(), text("select all"));
+}
+
+// The bookmarks' first page: a full page of 20 lets the user pull for the
+// next one (asked as page 1), a shorter one ends the list; none at all shows
+// the picture with a reload button.
+TEST_P(QKCommonUseViewControllerTest, PrivateBookmarksFirstPageDecidesLoadMore) {
+  if (isPublic()) GTEST_SKIP() << "the public cloud lists folders";
+  struct Case {
+    int count;
+    bool asksNext;
+  };
+  const Case cases[] = {{20, true}, {5, false}, {0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    Json bookmarks = Json::array();
+    for (int i = 0; i < c.count; ++i) {
+      bookmarks.push_back({{"id", "b" + std::to_string(i)}, {"neid", "n1"}, {"title", "/B.txt"}, {"type", "1"}});
+    }
+    server().setState("bookmarks", bookmarks);
+    window_->setRootViewController(nullptr);
+    showContainer();
+    selectTitle(1);
+    if (c.count == 0) {
+      ASSERT_TRUE(qktest::pumpUntil([&] { return page(1)->state() == QKBaseLoadingViewController::kEmptyCanReload; }))
+          << page(1)->state();
+    }
+    ASSERT_TRUE(rowsBecome(1, c.count));
+    auto footer = page(1)->selectableTableView()->refreshFooter();
+    if (c.asksNext) {
+      ASSERT_TRUE(footer);
+      EXPECT_NE(footer->state(), platform::RefreshState::NoMoreData);
+      server().clearRequests();
+      footer->beginRefreshing();  // what a pull past the last row does
+      EXPECT_TRUE(qktest::pumpUntil([&] { return !server().requestsTo("/v2/user/bookmark/list").empty(); }));
+      for (const auto& request : server().requestsTo("/v2/user/bookmark/list")) {
+        EXPECT_EQ(request.parameter("p").value_or("-"), "1");
+      }
+    } else {
+      EXPECT_TRUE(!footer || footer->state() == platform::RefreshState::NoMoreData);
+    }
+    if (c.count == 0) {
+      window_->layoutIfNeeded();
+      EXPECT_TRUE(viewNamed(page(1)->view(), "empty set button")) << "the reload button";
+      writePNG("container-collection-private-empty");
+    }
+  }
+}
+
+// A tapped picture of a group opens among all of the group's pictures, out
+// of its tile.
+TEST_P(QKCommonUseViewControllerTest, PublicRecentPictureOpensAmongItsWholeGroup) {
+  if (!isPublic()) GTEST_SKIP() << "the private page lists the device's files";
+  bindForTest("QKPreviewServiceProtocol", "ContainerPreviewDouble");
+  ContainerPreviewDouble::lastRequest().reset();
+  Json neids = Json::array();
+  server().updateState("files", [&](Json& files) -> Json {
+    for (int i = 0; i < 6; ++i) {
+      const std::string neid = "pic" + std::to_string(i);
+      files["/Photos/IMG_" + std::to_string(i) + ".jpg"] = {{"neid", neid}, {"bytes", 2000 + i}, {"access_mode", 0xFFF}};
+      neids.push_back(neid);
+    }
+    return nullptr;
+  });
+  server().setState("recents", Json::array({{{"id", "g1"}, {"fileType", 4}, {"neids", neids}, {"nsid", "1"},
+                                             {"recent_createtime", "2026-01-05T09:30:00+0000"}}}));
+  showContainer();
+  ASSERT_TRUE(rowsBecome(0, 1));
+  auto row = std::dynamic_pointer_cast<QKCommonUseRecentPictureTableViewCell>(
+      table(0)->cellForRowAtIndexPath(platform::NSIndexPath::indexPathForRow(0, 0)));
+  ASSERT_TRUE(row);
+  writePNG("container-recent-public-pictures");
+  auto& strip = *row->pictureCollectionView();
+  strip.layoutIfNeeded();
+  ASSERT_TRUE(strip.selectItemByTouch(platform::NSIndexPath::indexPathForItem(1, 0)));
+  auto request = ContainerPreviewDouble::lastRequest();
+  ASSERT_TRUE(request);
+  auto source = std::dynamic_pointer_cast<QKCommonUseRecentRecordsDataSource>(page(0)->pageDataSource());
+  const auto& group = source->recentInfos().front()->subFiles;
+  ASSERT_TRUE(group);
+  ASSERT_EQ(group->size(), 6u);
+  EXPECT_EQ(request->fileModels, *group) << "every picture of the group, not the four tiles";
+  EXPECT_EQ(request->fileModel, (*group)[1]);
+  EXPECT_TRUE(request->defaultReferenceView);
+}
+
+// The container's reloads show the loading state on the private pages and
+// keep the rows in sight on the public ones.
+TEST_P(QKCommonUseViewControllerTest, ReloadsShowTheLoadingStateOnThePrivatePagesOnly) {
+  server().setState("favorites", Json::array({{{"id", "f1"}, {"name", "Reports"}}}));
+  server().setState("bookmarks", Json::array({{{"id", "b1"}, {"neid", "n1"}, {"title", "/A.txt"}, {"type", "1"}}}));
+  addRow("RecentInfo", "u1", "/Welcome.txt", "n1", "2026-01-02 10:00:00");
+  showContainer();
+  const long recentRows = isPublic() ? 3 : 1;
+  ASSERT_TRUE(rowsBecome(0, recentRows));
+  selectTitle(1);
+  ASSERT_TRUE(rowsBecome(1, 1));
+  for (unsigned long index : {0UL, 1UL}) {
+    SCOPED_TRACE(index);
+    ASSERT_TRUE(qktest::pumpUntil([&] { return page(index)->state() != QKBaseLoadingViewController::kLoading; }));
+    page(index)->reloadData();
+    EXPECT_EQ(page(index)->state() == QKBaseLoadingViewController::kLoading, !isPublic());
+    EXPECT_TRUE(rowsBecome(index, index == 0 ? recentRows : 1));
+    EXPECT_TRUE(qktest::pumpUntil([&] { return page(index)->state() != QKBaseLoadingViewController::kLoading; }));
+  }
+}
+
+// A private recent file opens alone and not editable, as a copy of its row's
+// record; a refused preview says why.
+TEST_P(QKCommonUseViewControllerTest, PrivateRecentFileOpensAsACopy) {
+  if (isPublic()) GTEST_SKIP() << "the public page asks the server";
+  bindForTest("QKPreviewServiceProtocol", "ContainerPreviewDouble");
+  ContainerPreviewDouble::lastRequest().reset();
+  addRow("RecentInfo", "u1", "/Report.pdf", "n3", "2026-01-04 10:00:00");
+  showContainer();
+  ASSERT_TRUE(rowsBecome(0, 1));
+  QKHUDHelper::resetToastRecordForTesting();
+  ASSERT_TRUE(qktest::tapRow(*table(0), platform::NSIndexPath::indexPathForRow(0, 0)));
+  auto request = ContainerPreviewDouble::lastRequest();
+  ASSERT_TRUE(request);
+  auto source = std::dynamic_pointer_cast<QKCommonUseLocalFilesDataSource>(page(0)->pageDataSource());
+  const auto listed = source->fileModels().front();
+  ASSERT_TRUE(request->fileModel);
+  EXPECT_NE(request->fileModel, listed) << "a copy";
+  EXPECT_EQ(request->fileModel->filePath, listed->filePath);
+  EXPECT_EQ(request->fileModels.size(), 1u);
+  EXPECT_FALSE(request->editable);
+  EXPECT_EQ(QKHUDHelper::lastToastMessage(), ContainerPreviewDouble::kRefusal);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, QKCommonUseViewControllerTest,

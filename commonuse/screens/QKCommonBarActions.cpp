@@ -54,6 +54,11 @@ std::shared_ptr<QKWebViewControllerProtocol> commonWebScreen(const std::shared_p
 using common_bar_actions::barActionText;
 using common_bar_actions::commonWebScreen;
 
+std::shared_ptr<QKWebViewControllerProtocol> qk_commonWebScreen(const std::shared_ptr<platform::NSURL>& url,
+                                                                long navBarStyle) {
+  return commonWebScreen(url, navBarStyle);
+}
+
 std::shared_ptr<platform::UIBarButtonItem> qk_commonBarButton(double side, const char* image,
                                                               std::function<void()> action) {
   auto button = platform::UIButton::buttonWithType(platform::UIButtonType::Custom);

@@ -9,6 +9,10 @@
 #include "platform/ui/UIViewController.h"
 
 class QKScanCodeConfirmViewControllerDelegate;
+class QKWebViewControllerProtocol;
+namespace platform {
+class NSURL;
+}
 class QKScanFailedViewControllerDelegate;
 
 // The bar buttons' work that the Common tab shares with the other
@@ -38,3 +42,9 @@ void qk_commonHandleScanedCode(const std::string& text,
                                const std::shared_ptr<platform::UIViewController>& host,
                                const std::shared_ptr<QKScanCodeConfirmViewControllerDelegate>& confirmDelegate,
                                const std::shared_ptr<QKScanFailedViewControllerDelegate>& failedDelegate);
+
+// The web container for an address, or none when it is not registered; the
+// user's cookies and the share-link page's handler only go to the session's
+// own hosts.
+std::shared_ptr<QKWebViewControllerProtocol> qk_commonWebScreen(const std::shared_ptr<platform::NSURL>& url,
+                                                                long navBarStyle);

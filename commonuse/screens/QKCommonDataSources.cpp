@@ -388,11 +388,15 @@ void QKCommonRecentDataSource::_handleImageTapedWithIndex(long index,
   auto service = QKMediator::sharedInstance().service<QKPreviewServiceProtocol>();
   if (!service) return;
   auto request = QKPreviewRequest::previewRequestWithPreviewFileModel(picture);
-  // The strip's neighbours: at most the four it shows.
-  request->fileModels.assign(pictures.begin(), pictures.begin() + static_cast<long>(std::min<size_t>(4, pictures.size())));
+  request->fileModels = pictureNeighbours(pictures);
   request->defaultReferenceView = imageView;
   request->defaultReferenceImage = imageView ? imageView->image() : nullptr;
   service->previewFileWithRequest(request, nullptr);
+}
+
+QKCommonPageDataSource::Files QKCommonRecentDataSource::pictureNeighbours(const Files& pictures) const {
+  // The strip's neighbours: at most the four it shows.
+  return Files(pictures.begin(), pictures.begin() + static_cast<long>(std::min<size_t>(4, pictures.size())));
 }
 
 QKCommonRecentDataSource::Records QKCommonRecentDataSource::selectedRecords() {

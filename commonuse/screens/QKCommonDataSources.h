@@ -127,6 +127,8 @@ class QKCommonRecentDataSource : public QKCommonPageDataSource {
   }
   Records selectedRecords();
   Record recordAt(const std::optional<platform::NSIndexPath>& path) const;
+  // The pictures of a group a tapped one opens among.
+  virtual Files pictureNeighbours(const Files& pictures) const;
 
  private:
   Records recentInfos_;
@@ -196,6 +198,9 @@ class QKCommonCollectionDataSourceVersionPublic : public QKCommonCollectionDataS
                                 const platform::NSIndexPath& path) override;
   void _reloadDataAnimated(bool animated) override;
 
+ protected:
+  void setFavoriteFolders(std::vector<Folder> folders) { folders_ = std::move(folders); }
+
  private:
   std::vector<Folder> folders_;
 };
@@ -240,6 +245,7 @@ class QKCommonCollectionDataSourceVersionPrivate : public QKCommonCollectionData
  protected:
   // The records leave the list (by identity) and the table shows the rest.
   void removeFileModels(const Files& files);
+  void setFileModels(Files files) { fileModels_ = std::move(files); }
   Files selectedFiles();
 
  private:
