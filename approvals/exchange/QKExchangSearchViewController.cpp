@@ -144,8 +144,16 @@ const std::shared_ptr<QKExchangeSearchDataSource>& QKExchangSearchViewController
 const std::shared_ptr<QKNavSearchBar>& QKExchangSearchViewController::searchBar() {
   if (!searchBar_) {
     const double width = platform::UIScreen::mainScreen().bounds().width();
-    searchBar_ = QKNavSearchBar::searchBarWithFrame(
-        {0, 0, width, 44}, [](const QKNavSearchBarConfig::Ptr& config) { config->setShowCancelButton(false); });
+    searchBar_ = QKNavSearchBar::searchBarWithFrame({0, 0, width, 44}, [](const QKNavSearchBarConfig::Ptr& config) {
+      config->setShowCancelButton(false);
+      config->setMarginRight()(10)
+          ->setPlaceHolderMarginLeft()(2)
+          ->setIconMargin()(6, 10, 6, 10)
+          ->setSearchBarTextFont()(platform::UIFont::systemFontOfSize(14))
+          ->setSearchBarTextColor()(qk_colorWithRGB(0x050000))
+          ->setPlaceHolerTextColor()(qk_colorWithRGB(0xC6CDD7))
+          ->setSearchBarTintColor()(qk_colorWithRGB(0x2C7DF1));
+    });
     searchBar_->setPlaceHolder(searchText("Search Exchange"));
     searchBar_->setDelegate(sharedAs<QKExchangSearchViewController>());
   }

@@ -7,6 +7,7 @@
 #include "approvals/model/QKFileExchange.h"
 #include "files/model/QKFileListModel.h"
 #include "platform/ui/UIBarButtonItem.h"
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UITableView.h"
 #include "ui/screens/QKBaseLoadingViewController.h"
 #include "ui/widgets/QKDetailDeleteTableViewCell.h"
@@ -42,7 +43,9 @@ class QKFileExchangeController : public QKBaseLoadingViewController,
   const std::vector<Detail>& currentFileExchangeDetailArray() const { return details_; }
   const Detail& currentFileExchangeDetail() const { return currentFileExchangeDetail_; }
   unsigned long selectedExchangeChannel() const { return selectedExchangeChannel_; }
+  // The bar item holds the send button, whose title has a colour per state.
   const std::shared_ptr<platform::UIBarButtonItem>& createBarButtonItem();
+  const std::shared_ptr<platform::UIButton>& createButton();
   const std::shared_ptr<platform::UITableView>& tableView();
 
   // The rows by section, as the table shows them now.
@@ -88,6 +91,7 @@ class QKFileExchangeController : public QKBaseLoadingViewController,
   Detail currentFileExchangeDetail_;
   unsigned long selectedExchangeChannel_ = 0;
   std::shared_ptr<platform::UIBarButtonItem> createBarButtonItem_;
+  std::shared_ptr<platform::UIButton> createButton_;
   std::shared_ptr<platform::UITableView> tableView_;
   std::shared_ptr<QKDetailTableViewCell> channelCell_, modeCell_;
   std::shared_ptr<QKDetailEditTableViewCell> accountCell_;
