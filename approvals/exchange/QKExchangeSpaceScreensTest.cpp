@@ -259,6 +259,15 @@ TEST_P(QKExchangeSpaceScreensTest, OpeningShowsTheSentListOfAllStatesWithOneRequ
   picture("exchange-sent");
 }
 
+// The login record holds the name typed at sign-in, as after a real one.
+TEST_P(QKExchangeSpaceScreensTest, TheListsFindTheUserByTheLoginName) {
+  QKLoginModel::shardStance().userName = server().options().demo.user;
+  auto screen = openSpace();
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(shownNames(*screen), (std::vector<std::string>{"Plan.docx", "Photos", "Projects"}));
+  EXPECT_EQ(listRequests().back().parameter("sender"), server().options().demo.user);
+}
+
 TEST_P(QKExchangeSpaceScreensTest, TheFilterAsksItsStateAndTheReceivedListStartsOverAtAllStates) {
   auto screen = openSpace();
   ASSERT_TRUE(screen);
