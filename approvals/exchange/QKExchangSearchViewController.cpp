@@ -9,6 +9,7 @@
 #include "foundation/ui/QKAlertHelper.h"
 #include "foundation/ui/QKAttributedStringHelper.h"
 #include "foundation/ui/QKColorHelper.h"
+#include "foundation/ui/QKDeviceHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/graphics/UIFont.h"
@@ -185,6 +186,11 @@ void QKExchangSearchViewController::viewWillLayoutSubviews() {
   auto bounds = view()->bounds();
   const double top = tableType_ >= 2 ? 10 : 0;
   tableView()->setFrame({0, top, bounds.width(), bounds.height() - top});
+}
+
+// Presented, not pushed: the home indicator's strip counts without a tab bar to hide.
+platform::CGFloat QKExchangSearchViewController::refreshControlIgnoredScrollViewContentInsetBottom() {
+  return isFullScreen(platform::UIDevice::currentDevice()) ? 34 : 0;
 }
 
 std::shared_ptr<platform::UIImage> QKExchangSearchViewController::imageWhenNoData() {

@@ -748,7 +748,9 @@ TEST_P(QKFileExchangeLaunchScreensTest, TwoFilesThroughAnApprovingChannelEndInTh
 }
 
 TEST_P(QKFileExchangeLaunchScreensTest, DeletingTheFirstOfTwoEntriesSendsTheOtherAlone) {
-  auto launch = presentLaunch({demoFile("/Projects/Plan.docx"), demoFile("/Projects/Roadmap.pdf")}, 0);
+  auto second = demoFile("/Projects/Roadmap.pdf");
+  second->pathType = std::optional<std::string>("self");
+  auto launch = presentLaunch({demoFile("/Projects/Plan.docx"), second}, 0);
   ASSERT_TRUE(launch);
   const long entries = static_cast<long>(launch->sections().size()) - 1;
   auto first = std::dynamic_pointer_cast<QKDetailDeleteTableViewCell>(
@@ -764,6 +766,8 @@ TEST_P(QKFileExchangeLaunchScreensTest, DeletingTheFirstOfTwoEntriesSendsTheOthe
   ASSERT_TRUE(left);
   EXPECT_EQ(left->title().value_or(""), "Roadmap.pdf");
   EXPECT_TRUE(left->deleteButton()->isHidden());
+  // The first entry at opening keeps deciding: still no mode row.
+  EXPECT_EQ(launch->sections()[0].size(), 1u);
   pickChannel(*launch, 0);
   tapSend(*launch);
   ASSERT_TRUE(qktest::pumpUntil([&] { return !server().requestsTo("/v2/exchange/launch").empty(); }));

@@ -99,6 +99,7 @@ void QKFileExchangeController::viewDidLoad() {
   view()->addSubview(tableView());
   setTitle(launchText(fileExchangeType_ == 1 ? "auto exchange settings" : "Set configuration"));
   navigationItem()->setRightBarButtonItem(createBarButtonItem());
+  fileModel_ = fileModels_.empty() ? nullptr : fileModels_.front();
   if (fileExchange_) {
     details_ = QKFileExchange::detailsOf(fileExchangeType_ == 1 ? fileExchange_->exchangeTimer
                                                                 : fileExchange_->exchangeManual);
@@ -188,7 +189,7 @@ const std::shared_ptr<QKDetailMulitTableViewCell>& QKFileExchangeController::cyc
 std::vector<std::vector<QKFileExchangeController::Row>> QKFileExchangeController::sections() const {
   std::vector<std::vector<Row>> all;
   std::vector<Row> settings{kChannel};
-  const bool personal = !fileModels_.empty() && fileModels_.front() && fileModels_.front()->pathType != "ent";
+  const bool personal = fileModel_ && fileModel_->pathType != "ent";
   if (fileExchangeType_ == 0 && personal) settings.push_back(kMode);
   if (exchangeModel_ == 1) settings.push_back(kAccount);
   all.push_back(settings);
@@ -303,6 +304,10 @@ void QKFileExchangeController::tableViewDidSelectRowAtIndexPath(platform::UITabl
   if (path.section != 0 || path.row >= static_cast<long>(all[0].size())) return;
   if (all[0][static_cast<size_t>(path.row)] == kChannel) showChannelPicker();
   if (all[0][static_cast<size_t>(path.row)] == kMode) showModePicker();
+}
+
+void QKFileExchangeController::scrollViewWillBeginDragging(platform::UIScrollView&) {
+  launchEndEditing();
 }
 
 // Choosing ------------------------------------------------------------------------------------

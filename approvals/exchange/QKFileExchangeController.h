@@ -38,6 +38,9 @@ class QKFileExchangeController : public QKBaseLoadingViewController,
 
   const std::shared_ptr<QKFileExchange>& fileExchange() const { return fileExchange_; }
   const FileRecords& fileModels() const { return fileModels_; }
+  // The first entry at opening: its space decides the mode row, whatever
+  // is removed later.
+  const std::shared_ptr<QKFileListModel>& fileModel() const { return fileModel_; }
   long fileExchangeType() const { return fileExchangeType_; }
   long exchangeModel() const { return exchangeModel_; }
   const std::vector<Detail>& currentFileExchangeDetailArray() const { return details_; }
@@ -77,6 +80,7 @@ class QKFileExchangeController : public QKBaseLoadingViewController,
   double tableViewHeightForHeaderInSection(platform::UITableView&, long section) override;
   std::shared_ptr<platform::UIView> tableViewViewForHeaderInSection(platform::UITableView&, long section) override;
   void tableViewDidSelectRowAtIndexPath(platform::UITableView& table, const platform::NSIndexPath& path) override;
+  void scrollViewWillBeginDragging(platform::UIScrollView&) override;
 
  private:
   void refreshSendButton();
@@ -85,6 +89,7 @@ class QKFileExchangeController : public QKBaseLoadingViewController,
 
   std::shared_ptr<QKFileExchange> fileExchange_;
   FileRecords fileModels_;
+  std::shared_ptr<QKFileListModel> fileModel_;
   long fileExchangeType_ = 0;
   long exchangeModel_ = 0;
   std::vector<Detail> details_;
