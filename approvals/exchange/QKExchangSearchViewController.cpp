@@ -9,6 +9,7 @@
 #include "foundation/ui/QKAlertHelper.h"
 #include "foundation/ui/QKAttributedStringHelper.h"
 #include "foundation/ui/QKColorHelper.h"
+#include "foundation/ui/QKDeviceHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/graphics/UIFont.h"
@@ -144,8 +145,16 @@ const std::shared_ptr<QKExchangeSearchDataSource>& QKExchangSearchViewController
 const std::shared_ptr<QKNavSearchBar>& QKExchangSearchViewController::searchBar() {
   if (!searchBar_) {
     const double width = platform::UIScreen::mainScreen().bounds().width();
-    searchBar_ = QKNavSearchBar::searchBarWithFrame(
-        {0, 0, width, 44}, [](const QKNavSearchBarConfig::Ptr& config) { config->setShowCancelButton(false); });
+    searchBar_ = QKNavSearchBar::searchBarWithFrame({0, 0, width, 44}, [](const QKNavSearchBarConfig::Ptr& config) {
+      config->setShowCancelButton(false);
+      config->setMarginRight()(10)
+          ->setPlaceHolderMarginLeft()(2)
+          ->setIconMargin()(6, 10, 6, 10)
+          ->setSearchBarTextFont()(platform::UIFont::systemFontOfSize(14))
+          ->setSearchBarTextColor()(qk_colorWithRGB(0x050000))
+          ->setPlaceHolerTextColor()(qk_colorWithRGB(0xC6CDD7))
+          ->setSearchBarTintColor()(qk_colorWithRGB(0x2C7DF1));
+    });
     searchBar_->setPlaceHolder(searchText("Search Exchange"));
     searchBar_->setDelegate(sharedAs<QKExchangSearchViewController>());
   }
@@ -177,6 +186,11 @@ void QKExchangSearchViewController::viewWillLayoutSubviews() {
   auto bounds = view()->bounds();
   const double top = tableType_ >= 2 ? 10 : 0;
   tableView()->setFrame({0, top, bounds.width(), bounds.height() - top});
+}
+
+// Presented, not pushed: the home indicator's strip counts without a tab bar to hide.
+platform::CGFloat QKExchangSearchViewController::refreshControlIgnoredScrollViewContentInsetBottom() {
+  return isFullScreen(platform::UIDevice::currentDevice()) ? 34 : 0;
 }
 
 std::shared_ptr<platform::UIImage> QKExchangSearchViewController::imageWhenNoData() {

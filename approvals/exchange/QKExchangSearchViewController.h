@@ -110,6 +110,8 @@ class QKExchangSearchViewController : public QKBaseTableViewController,
   void prepare() override;
   void viewDidAppear(bool animated) override;
   void viewWillLayoutSubviews() override;
+  platform::CGFloat refreshControlIgnoredScrollViewContentInsetBottom() override;
+  bool shouldChangeNavigationBarShadowStyleWhenScroll() const override { return false; }
   void didStartRefresh() override;
   void didStartLoadMoreIsComplete(bool) override;
   std::shared_ptr<platform::UIImage> imageWhenNoData() override;

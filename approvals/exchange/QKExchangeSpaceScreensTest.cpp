@@ -18,6 +18,8 @@
 #include "approvals/exchange/QKExchangeRulesViewController.h"
 #include "approvals/exchange/QKFileExchangeController.h"
 #include "approvals/popup/QKApprovalCommitView.h"
+#include "foundation/ui/QKColorHelper.h"
+#include "links/settings/QKDeliverySettingGroupSectionView.h"
 #include "app/framework/QKMNavigator.h"
 #include "server/api/QKNetWork.h"
 #include "ui/widgets/QKOptionsController.h"
@@ -255,6 +257,15 @@ TEST_P(QKExchangeSpaceScreensTest, OpeningShowsTheSentListOfAllStatesWithOneRequ
   EXPECT_TRUE(photos->timingImageView()->isHidden());
   EXPECT_EQ(photos->fileNumLabel()->text(), QKUnity::stringWithObjectFormat(text("total %@ items"), "2"));
   picture("exchange-sent");
+}
+
+// The login record holds the name typed at sign-in, as after a real one.
+TEST_P(QKExchangeSpaceScreensTest, TheListsFindTheUserByTheLoginName) {
+  QKLoginModel::shardStance().userName = server().options().demo.user;
+  auto screen = openSpace();
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(shownNames(*screen), (std::vector<std::string>{"Plan.docx", "Photos", "Projects"}));
+  EXPECT_EQ(listRequests().back().parameter("sender"), server().options().demo.user);
 }
 
 TEST_P(QKExchangeSpaceScreensTest, TheFilterAsksItsStateAndTheReceivedListStartsOverAtAllStates) {
@@ -615,6 +626,7 @@ class QKFileExchangeLaunchScreensTest : public QKExchangeSpaceScreensTest {
     file->neid = meta.value("neid", "");
     file->nsid = std::string("1");
     file->pathType = std::optional<std::string>(meta.value("path_type", "ent"));
+    file->isDir = meta.value("is_dir", false);
     return file;
   }
 
@@ -670,10 +682,20 @@ class QKFileExchangeLaunchScreensTest : public QKExchangeSpaceScreensTest {
     return nullptr;
   }
 
+  // The send button as it stands in the navigation bar.
   static void tapSend(QKFileExchangeController& launch) {
-    auto item = launch.createBarButtonItem();
+    auto item = launch.navigationItem()->rightBarButtonItem();
+    ASSERT_EQ(item, launch.createBarButtonItem());
     ASSERT_TRUE(item->isEnabled());
-    item->action()(item);
+    ASSERT_TRUE(qktest::tap(std::dynamic_pointer_cast<platform::UIButton>(item->customView())));
+  }
+
+  // The section's header: the link settings' group header, titled so.
+  static std::string headerTitle(QKFileExchangeController& launch, long section) {
+    auto header = std::dynamic_pointer_cast<QKDeliverySettingGroupSectionView>(
+        launch.tableView()->headerViewForSection(section));
+    if (!header) return "(no group header)";
+    return header->titleLabel()->text();
   }
 
   std::shared_ptr<platform::UIViewController> root_;
@@ -687,6 +709,15 @@ TEST_P(QKFileExchangeLaunchScreensTest, TwoFilesThroughAnApprovingChannelEndInTh
   EXPECT_EQ(launch->currentFileExchangeDetailArray().size(), 2u);
   EXPECT_FALSE(launch->createBarButtonItem()->isEnabled());
   EXPECT_EQ(launch->channelCell()->content(), text("please choose"));
+  // The send button's own colours: grey while nothing can be sent.
+  const auto& send = launch->createButton();
+  EXPECT_FALSE(send->isEnabled());
+  EXPECT_EQ(send->titleColorForState(platform::UIControlStateNormal), qk_colorWithRGB(0x2C7DF1));
+  EXPECT_EQ(send->titleColorForState(platform::UIControlStateDisabled), qk_colorWithRGB(0x67707C));
+  EXPECT_EQ(send->titleColorForState(platform::UIControlStateHighlighted), platform::UIColor::colorWithWhite(2.0 / 3));
+  EXPECT_EQ(headerTitle(*launch, 0), text("Outgoing settings"));
+  EXPECT_EQ(headerTitle(*launch, 1), text("Exchange content"));
+  EXPECT_EQ(launch->tableView()->rectForHeaderInSection(1).height(), 42);
   picture("exchange-launch-manual");
   pickChannel(*launch, 1);
   EXPECT_TRUE(launch->createBarButtonItem()->isEnabled());
@@ -714,6 +745,37 @@ TEST_P(QKFileExchangeLaunchScreensTest, TwoFilesThroughAnApprovingChannelEndInTh
   ASSERT_TRUE(qktest::pumpUntil([&] { return shownNames(*space).size() == 4; }));
   EXPECT_EQ(shownNames(*space).back(), "Plan.docx");
   EXPECT_EQ(space->fileExchangeTasks().back()->status, "1");
+}
+
+TEST_P(QKFileExchangeLaunchScreensTest, DeletingTheFirstOfTwoEntriesSendsTheOtherAlone) {
+  auto second = demoFile("/Projects/Roadmap.pdf");
+  second->pathType = std::optional<std::string>("self");
+  auto launch = presentLaunch({demoFile("/Projects/Plan.docx"), second}, 0);
+  ASSERT_TRUE(launch);
+  const long entries = static_cast<long>(launch->sections().size()) - 1;
+  auto first = std::dynamic_pointer_cast<QKDetailDeleteTableViewCell>(
+      launch->tableView()->cellForRowAtIndexPath(platform::NSIndexPath::indexPathForRow(0, entries)));
+  ASSERT_TRUE(first);
+  ASSERT_FALSE(first->deleteButton()->isHidden());
+  ASSERT_TRUE(qktest::tap(first->deleteButton()));
+  ASSERT_EQ(launch->fileModels().size(), 1u);
+  delegate_->window()->layoutIfNeeded();
+  // The one left keeps no delete button, so the list cannot become empty.
+  auto left = std::dynamic_pointer_cast<QKDetailDeleteTableViewCell>(
+      launch->tableView()->cellForRowAtIndexPath(platform::NSIndexPath::indexPathForRow(0, entries)));
+  ASSERT_TRUE(left);
+  EXPECT_EQ(left->title().value_or(""), "Roadmap.pdf");
+  EXPECT_TRUE(left->deleteButton()->isHidden());
+  // The first entry at opening keeps deciding: still no mode row.
+  EXPECT_EQ(launch->sections()[0].size(), 1u);
+  pickChannel(*launch, 0);
+  tapSend(*launch);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !server().requestsTo("/v2/exchange/launch").empty(); }));
+  EXPECT_TRUE(server().requestsTo("/v2/exchange/launch/batch").empty());
+  const auto sent = server().requestsTo("/v2/exchange/launch").front();
+  EXPECT_EQ(sent.parameter("neid"), server().state("files")["/Projects/Roadmap.pdf"]["neid"].get<std::string>());
+  EXPECT_EQ(sent.parameter("send_id"), "ch-bob");
+  EXPECT_EQ(sent.parameter("receiver"), "Bob");
 }
 
 TEST_P(QKFileExchangeLaunchScreensTest, AnAccountMustBeTypedAndGoesAsTheReceiver) {
@@ -750,6 +812,11 @@ TEST_P(QKFileExchangeLaunchScreensTest, ATimedExchangeShowsTheCycleAndARefusalIt
   EXPECT_EQ(launch->sections()[1].back(), QKFileExchangeController::kCycle);
   delegate_->window()->layoutIfNeeded();
   EXPECT_EQ(launch->cycleCell()->content(), QKUnity::stringWithObjectFormat(text("At %@ o clock"), "8"));
+  // The limits' header is a thin untitled band between the two titled ones.
+  EXPECT_EQ(headerTitle(*launch, 0), text("Outgoing settings"));
+  EXPECT_EQ(headerTitle(*launch, 1), "");
+  EXPECT_EQ(launch->tableView()->rectForHeaderInSection(1).height(), 15);
+  EXPECT_EQ(headerTitle(*launch, 2), text("Exchange content"));
   picture("exchange-launch-timed");
   server().injectFault("/v2/exchange/launch", qktest::RefFault::withStatus(500, qktest::RefFault::Body::ServiceError));
   tapSend(*launch);

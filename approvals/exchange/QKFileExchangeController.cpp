@@ -10,10 +10,12 @@
 #include "foundation/ui/QKTableViewHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringHelper.h"
+#include "links/settings/QKDeliverySettingGroupSectionView.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIWindow.h"
 #include "server/api/QKNetWork.h"
@@ -50,14 +52,29 @@ std::string QKFileExchangeController::cycleTextOf(const QKFileExchangeDetail& de
   return QKUnity::stringWithObjectFormat(launchText("At %@ o clock"), detail.cycle.value_or(""));
 }
 
-const std::shared_ptr<platform::UIBarButtonItem>& QKFileExchangeController::createBarButtonItem() {
-  if (!createBarButtonItem_) {
+const std::shared_ptr<platform::UIButton>& QKFileExchangeController::createButton() {
+  if (!createButton_) {
+    // A button of its own: the bar would draw a plain item in its tint
+    // whether it can be tapped or not.
+    createButton_ = platform::UIButton::buttonWithType(platform::UIButtonType::Custom);
+    createButton_->setTitle(launchText("determine"), platform::UIControlStateNormal);
+    createButton_->setTitleColor(qk_colorWithRGB(0x2C7DF1), platform::UIControlStateNormal);
+    createButton_->setTitleColor(platform::UIColor::colorWithWhite(2.0 / 3), platform::UIControlStateHighlighted);
+    createButton_->setTitleColor(qk_colorWithRGB(0x67707C), platform::UIControlStateDisabled);
+    createButton_->titleLabel()->setFont(platform::UIFont::systemFontOfSize(16));
+    createButton_->sizeToFit();
     std::weak_ptr<QKFileExchangeController> weak = sharedAs<QKFileExchangeController>();
-    createBarButtonItem_ = std::make_shared<platform::UIBarButtonItem>(
-        launchText("determine"), platform::UIBarButtonItemStyle::Plain, [weak](const auto&) {
+    createButton_->addAction(
+        [weak](platform::UIControl&, const platform::UIEvent*) {
           if (auto self = weak.lock()) self->createButtonTaped();
-        });
+        },
+        platform::UIControlEventTouchUpInside);
   }
+  return createButton_;
+}
+
+const std::shared_ptr<platform::UIBarButtonItem>& QKFileExchangeController::createBarButtonItem() {
+  if (!createBarButtonItem_) createBarButtonItem_ = std::make_shared<platform::UIBarButtonItem>(createButton());
   return createBarButtonItem_;
 }
 
@@ -66,6 +83,11 @@ const std::shared_ptr<platform::UITableView>& QKFileExchangeController::tableVie
     tableView_ = std::make_shared<platform::UITableView>(platform::CGRect{}, platform::UITableViewStyle::Plain);
     tableView_->setSeparatorStyle(platform::UITableViewCellSeparatorStyle::None);
     tableView_->setBackgroundColor(qk_colorWithRGB(0xF6F7FA));
+    tableView_->setEstimatedRowHeight(0);
+    tableView_->registerClassForHeaderFooterViewReuseIdentifier<QKDeliverySettingGroupSectionView>(
+        QKDeliverySettingGroupSectionView::reuseIdentifier());
+    tableView_->registerClassForCellReuseIdentifier<QKDetailDeleteTableViewCell>(
+        QKCellConventions::reuseIdentifierFor<QKDetailDeleteTableViewCell>());
     tableView_->setDataSource(sharedAs<QKFileExchangeController>());
     tableView_->setDelegate(sharedAs<QKFileExchangeController>());
   }
@@ -77,6 +99,7 @@ void QKFileExchangeController::viewDidLoad() {
   view()->addSubview(tableView());
   setTitle(launchText(fileExchangeType_ == 1 ? "auto exchange settings" : "Set configuration"));
   navigationItem()->setRightBarButtonItem(createBarButtonItem());
+  fileModel_ = fileModels_.empty() ? nullptr : fileModels_.front();
   if (fileExchange_) {
     details_ = QKFileExchange::detailsOf(fileExchangeType_ == 1 ? fileExchange_->exchangeTimer
                                                                 : fileExchange_->exchangeManual);
@@ -100,6 +123,7 @@ void QKFileExchangeController::refreshSendButton() {
   bool enabled = currentFileExchangeDetail_ != nullptr;
   if (exchangeModel_ == 1) enabled = enabled && launchFilled(accountCell()->text());
   createBarButtonItem()->setEnabled(enabled);
+  createButton()->setEnabled(enabled);
 }
 
 // Rows ----------------------------------------------------------------------------------------
@@ -165,7 +189,7 @@ const std::shared_ptr<QKDetailMulitTableViewCell>& QKFileExchangeController::cyc
 std::vector<std::vector<QKFileExchangeController::Row>> QKFileExchangeController::sections() const {
   std::vector<std::vector<Row>> all;
   std::vector<Row> settings{kChannel};
-  const bool personal = !fileModels_.empty() && fileModels_.front() && fileModels_.front()->pathType != "ent";
+  const bool personal = fileModel_ && fileModel_->pathType != "ent";
   if (fileExchangeType_ == 0 && personal) settings.push_back(kMode);
   if (exchangeModel_ == 1) settings.push_back(kAccount);
   all.push_back(settings);
@@ -221,7 +245,8 @@ std::shared_ptr<platform::UITableViewCell> QKFileExchangeController::tableViewCe
       cell = cycleCell();
       break;
     case kEntry: {
-      auto entry = std::make_shared<QKDetailDeleteTableViewCell>();
+      auto entry = std::dynamic_pointer_cast<QKDetailDeleteTableViewCell>(table.dequeueReusableCellWithIdentifier(
+          QKCellConventions::reuseIdentifierFor<QKDetailDeleteTableViewCell>(), path));
       const auto& file = fileModels_[static_cast<size_t>(path.row)];
       entry->setTitle(QKUtil::formatedfileNameOfFileModel(file));
       entry->setArrowIndicatorHidden(true);
@@ -262,16 +287,13 @@ double QKFileExchangeController::tableViewHeightForHeaderInSection(platform::UIT
 std::shared_ptr<platform::UIView> QKFileExchangeController::tableViewViewForHeaderInSection(platform::UITableView& table,
                                                                                             long section) {
   const auto all = sections();
-  auto header = std::make_shared<platform::UIView>();
+  auto header = std::dynamic_pointer_cast<QKDeliverySettingGroupSectionView>(
+      table.dequeueReusableHeaderFooterViewWithIdentifier(QKDeliverySettingGroupSectionView::reuseIdentifier()));
+  if (!header) header = std::make_shared<QKDeliverySettingGroupSectionView>();
   header->setBackgroundColor(qk_colorWithRGB(0xF6F7FA));
+  header->contentView()->setBackgroundColor(qk_colorWithRGB(0xF6F7FA));
   const bool limits = all.size() == 3 && section == 1;
-  if (limits) return header;
-  auto label = std::make_shared<platform::UILabel>();
-  label->setFont(platform::UIFont::systemFontOfSize(14));
-  label->setTextColor(qk_colorWithRGB(0x929CA9));
-  label->setText(launchText(section == 0 ? "Outgoing settings" : "Exchange content"));
-  label->setFrame({15, 16, table.bounds().width() - 30, 20});
-  header->addSubview(label);
+  if (!limits) header->setTitle(launchText(section == 0 ? "Outgoing settings" : "Exchange content"));
   return header;
 }
 
@@ -282,6 +304,10 @@ void QKFileExchangeController::tableViewDidSelectRowAtIndexPath(platform::UITabl
   if (path.section != 0 || path.row >= static_cast<long>(all[0].size())) return;
   if (all[0][static_cast<size_t>(path.row)] == kChannel) showChannelPicker();
   if (all[0][static_cast<size_t>(path.row)] == kMode) showModePicker();
+}
+
+void QKFileExchangeController::scrollViewWillBeginDragging(platform::UIScrollView&) {
+  launchEndEditing();
 }
 
 // Choosing ------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "approvals/model/QKFileExchange.h"
 #include "files/model/QKFileListModel.h"
 #include "platform/ui/UIBarButtonItem.h"
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UITableView.h"
 #include "ui/screens/QKBaseLoadingViewController.h"
 #include "ui/widgets/QKDetailDeleteTableViewCell.h"
@@ -37,12 +38,17 @@ class QKFileExchangeController : public QKBaseLoadingViewController,
 
   const std::shared_ptr<QKFileExchange>& fileExchange() const { return fileExchange_; }
   const FileRecords& fileModels() const { return fileModels_; }
+  // The first entry at opening: its space decides the mode row, whatever
+  // is removed later.
+  const std::shared_ptr<QKFileListModel>& fileModel() const { return fileModel_; }
   long fileExchangeType() const { return fileExchangeType_; }
   long exchangeModel() const { return exchangeModel_; }
   const std::vector<Detail>& currentFileExchangeDetailArray() const { return details_; }
   const Detail& currentFileExchangeDetail() const { return currentFileExchangeDetail_; }
   unsigned long selectedExchangeChannel() const { return selectedExchangeChannel_; }
+  // The bar item holds the send button, whose title has a colour per state.
   const std::shared_ptr<platform::UIBarButtonItem>& createBarButtonItem();
+  const std::shared_ptr<platform::UIButton>& createButton();
   const std::shared_ptr<platform::UITableView>& tableView();
 
   // The rows by section, as the table shows them now.
@@ -74,6 +80,7 @@ class QKFileExchangeController : public QKBaseLoadingViewController,
   double tableViewHeightForHeaderInSection(platform::UITableView&, long section) override;
   std::shared_ptr<platform::UIView> tableViewViewForHeaderInSection(platform::UITableView&, long section) override;
   void tableViewDidSelectRowAtIndexPath(platform::UITableView& table, const platform::NSIndexPath& path) override;
+  void scrollViewWillBeginDragging(platform::UIScrollView&) override;
 
  private:
   void refreshSendButton();
@@ -82,12 +89,14 @@ class QKFileExchangeController : public QKBaseLoadingViewController,
 
   std::shared_ptr<QKFileExchange> fileExchange_;
   FileRecords fileModels_;
+  std::shared_ptr<QKFileListModel> fileModel_;
   long fileExchangeType_ = 0;
   long exchangeModel_ = 0;
   std::vector<Detail> details_;
   Detail currentFileExchangeDetail_;
   unsigned long selectedExchangeChannel_ = 0;
   std::shared_ptr<platform::UIBarButtonItem> createBarButtonItem_;
+  std::shared_ptr<platform::UIButton> createButton_;
   std::shared_ptr<platform::UITableView> tableView_;
   std::shared_ptr<QKDetailTableViewCell> channelCell_, modeCell_;
   std::shared_ptr<QKDetailEditTableViewCell> accountCell_;

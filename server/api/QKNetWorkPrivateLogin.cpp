@@ -181,7 +181,9 @@ std::shared_ptr<SessionResponse> QKNetWork::_handleReceicedSessionResponse(
     takeSecurityLevels(*this);
     requestTenantCapabilities(user->accountId, user->uid, nullptr);
     functionSetDczSwitchAccountId(user->accountId, [](const std::shared_ptr<HttpResponse>& reply) {
-      if (!reply || reply->errorInfo || !reply->response) return;
+      // The switch is a bare text, which the request layer also reports as
+      // a reply of no JSON collection: the text decides, not that error.
+      if (!reply || !reply->response) return;
       QKLoginModel::shardStance().dczSwitch = *reply->response == "true";
     });
 

@@ -509,6 +509,32 @@ TEST_P(QKNetWorkPrivateLoginTest, TheSessionTakesTheUsersSecurityLevels) {
   login().securityLevelForUpload.reset();
 }
 
+// The exchange space's switch is the bare text of its reply.
+TEST_P(QKNetWorkPrivateLoginTest, TheSessionTakesTheExchangeSwitchFromItsText) {
+  struct Case {
+    const char* name;
+    json reply;
+    bool before, after;
+  };
+  const Case cases[] = {
+      {"true", "true", false, true},
+      {"false", "false", true, false},
+      {"another text", "yes", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server().setState("dcz_switch", c.reply);
+    login().dczSwitch = c.before;
+    facade_->clearLocalSession();
+    facade_->setHostUrl(server().baseURL());
+    ASSERT_TRUE(passwordLogin(demo().user, demo().password).success);
+    // Each case changes the switch, so the wait ends on the reply.
+    EXPECT_TRUE(qktest::pumpUntil([&] { return login().dczSwitch == c.after; }));
+  }
+  server().setState("dcz_switch", nullptr);
+  login().dczSwitch = false;
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, QKNetWorkPrivateLoginTest,
                          ::testing::Values(RefEdition::Private), qktest::editionTestName);
 

@@ -590,6 +590,8 @@ void refSeedDemoTree(RefServer& server) {
     // The demo user's rule saves into a fixed personal folder.
     server.setState("exchange_receivers", json::array({{{"member", "10001"}, {"name", "Demo"}, {"path", "/Inbox"},
                                                         {"receivePathType", 1}, {"sendNameSpace", 1}}}));
+    // The deployment has the exchange space: home's "More" sheet offers it.
+    server.setState("dcz_switch", "true");
   }
 }
 

@@ -576,6 +576,8 @@ json launch(RefCall& call, json task) {
     if (!meta.is_object() || sent.empty() || meta.value("neid", json()) != sent[0].value("neid", json())) continue;
     task["exchange_content"] = path.substr(path.find_last_of('/') + 1);
     task["exchange_path"] = path;
+    // The paths are in the space the entry lies in.
+    if (meta.contains("path_type")) task["send_namespace"] = meta.value("path_type", "") == "ent" ? 0 : 1;
     if (!task.contains("neid")) task["neid"] = meta.value("neid", json(""));
   }
   task["filenum"] = std::to_string(std::max<size_t>(1, sent.size()));
@@ -603,13 +605,19 @@ void addExchangeEndpoints(std::vector<RefEndpoint>& table) {
            {"page_size", P::Required, V::count()}},
           [](RefCall& call) {
             const std::string type = param(call, "type");
-            const std::string name = refrows::sessionAccount(call).userName;
+            const RefAccount account = refrows::sessionAccount(call);
+            const std::string name = account.userName;
+            // The client names the user by the login name, tasks by the user name.
+            auto party = [&](const char* key) {
+              const std::string given = param(call, key);
+              return given == account.user ? account.userName : given;
+            };
             json matching = json::array();
             for (const auto& stored : stateOr(call, "exchange_tasks", json::array())) {
               if (!mayAct(name, stored, type)) continue;
               const json task = shownTask(stored, type);
               auto equals = [&](const char* key, const char* field) {
-                return param(call, key).empty() || exchangeText(stored, field) == param(call, key);
+                return param(call, key).empty() || exchangeText(stored, field) == party(key);
               };
               auto contains = [&](const char* key) {
                 return exchangeText(stored, key).find(param(call, key)) != std::string::npos;
