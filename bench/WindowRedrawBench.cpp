@@ -140,8 +140,8 @@ class WindowRedrawBench : public qktest::FacadeWireTest {
       FAIL() << error->message;
     }
     FacadeWireTest::SetUp();
-    savedLoginState_ = QKLoginUserState::sharedInstance().loginState;
-    QKLoginUserState::sharedInstance().loginState = QKLoginUserState::kLoginStateUser;
+    savedLoginState_ = QKLoginUserState::sharedInstance().loginState();
+    QKLoginUserState::sharedInstance().setLoginState(QKLoginUserState::kLoginStateUser);
     bind("QKFilesViewControllerProtocol", "QKFilesViewController");
     bind(QKFileServiceProtocol::kProtocolName, "QKFileService");
   }
@@ -155,7 +155,7 @@ class WindowRedrawBench : public qktest::FacadeWireTest {
       QKMServiceManager::sharedManager().rebindServiceForTesting(
           platform::Runtime::protocolNamed(it->first), platform::Runtime::classNamed(it->second));
     }
-    QKLoginUserState::sharedInstance().loginState = savedLoginState_;
+    QKLoginUserState::sharedInstance().setLoginState(savedLoginState_);
     FacadeWireTest::TearDown();
     platform::SDLDisplay::close();
   }

@@ -357,7 +357,7 @@ std::vector<platform::TabBarItemAttributes> QKHomeViewControllerVersionPublic::t
 }
 
 void QKHomeViewControllerVersionPublic::handlePlusButtonTaped() {
-  if (QKLoginUserState::sharedInstance().loginState != QKLoginUserState::kLoginStateUser) return;
+  if (QKLoginUserState::sharedInstance().loginState() != QKLoginUserState::kLoginStateUser) return;
   const auto& config = QKCustomManager::manager().customConfig();
   _updateItems(items_, !config || config->type() == 0);
   _showMenu();

@@ -83,7 +83,7 @@ bool QKSettingViewControllerVersionPublic::hasDebugInfoScreenPresenter() {
 }
 
 int64_t QKSettingViewControllerVersionPublic::loginState() {
-  return QKLoginUserState::sharedInstance().loginState;
+  return QKLoginUserState::sharedInstance().loginState();
 }
 
 void QKSettingViewControllerVersionPublic::initWithParams(const platform::Dictionary&) {

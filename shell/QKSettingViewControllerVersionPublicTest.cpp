@@ -52,7 +52,7 @@ class QKSettingViewControllerVersionPublicTest : public qktest::FacadeWireTest {
     platform::UIApplication::sharedApplication().setDelegate(appDelegate_);
   }
   void TearDown() override {
-    QKLoginUserState::sharedInstance().loginState = QKLoginUserState::kLoginStateNone;
+    QKLoginUserState::sharedInstance().setLoginState(QKLoginUserState::kLoginStateNone);
     QKLoginModel::shardStance().second_auth = std::nullopt;
     QKLoginModel::shardStance().second_auth_type = std::nullopt;
     platform::NSLocale::setPreferredLanguages(languages_);
@@ -99,7 +99,7 @@ TEST_P(QKSettingViewControllerVersionPublicTest, ShowsTheRightSectionsPerLoginSt
       {QKLoginUserState::kLoginStateNone, other, true, false, "Demo User"},
   };
   for (const auto& c : cases) {
-    QKLoginUserState::sharedInstance().loginState = c.state;
+    QKLoginUserState::sharedInstance().setLoginState(c.state);
     auto screen = showSettings();
     EXPECT_EQ(tagsOf(*screen), c.tags) << "state " << c.state;
     EXPECT_EQ(screen->guestCardView()->superview() != nullptr, c.guestCard);
@@ -125,7 +125,7 @@ TEST_P(QKSettingViewControllerVersionPublicTest, ShowsTheRightSectionsPerLoginSt
 
 // The second verification's kind decides the dynamic code row.
 TEST_P(QKSettingViewControllerVersionPublicTest, DynamicCodeRowFollowsTheSecondVerification) {
-  QKLoginUserState::sharedInstance().loginState = QKLoginUserState::kLoginStateOffline;
+  QKLoginUserState::sharedInstance().setLoginState(QKLoginUserState::kLoginStateOffline);
   struct Case {
     const char* on;
     const char* type;
@@ -142,7 +142,7 @@ TEST_P(QKSettingViewControllerVersionPublicTest, DynamicCodeRowFollowsTheSecondV
 }
 
 TEST_P(QKSettingViewControllerVersionPublicTest, EightTapsShowTheDebugScreenOnlyWhereItIsBuiltIn) {
-  QKLoginUserState::sharedInstance().loginState = QKLoginUserState::kLoginStateOffline;
+  QKLoginUserState::sharedInstance().setLoginState(QKLoginUserState::kLoginStateOffline);
   auto saved = QKSettingViewControllerVersionPublic::hasDebugInfoScreenPresenter();
   int shown = 0;
   QKSettingViewControllerVersionPublic::setDebugInfoScreenPresenter(
@@ -178,7 +178,7 @@ TEST_P(QKSettingPublicLogoutTest, LogoutsDropThePushRegistrationThroughTheLoginS
       QKMediator::sharedInstance().service<QKAuthorizeServiceProtocol>()));
   const auto saved = QKLoginUserManager::setLoginScreenPresenter(&countLoginScreen);
   gLoginScreensShown = 0;
-  QKLoginUserState::sharedInstance().loginState = QKLoginUserState::kLoginStateUser;
+  QKLoginUserState::sharedInstance().setLoginState(QKLoginUserState::kLoginStateUser);
   auto screen = showSettings();
   auto unregistrations = [&] {
     return server().requestsTo("/tfa/unregister").size() + server().requestsTo("/v2/tfa/unregister").size();

@@ -141,8 +141,6 @@ void QKHttpClient::setEnvironment(const Environment& update) {
   if (update.currentLanguageShortening) {
     current.currentLanguageShortening = update.currentLanguageShortening;
   }
-  if (update.loginState) current.loginState = update.loginState;
-  if (update.setLoginState) current.setLoginState = update.setLoginState;
   if (update.isWriteLogAll) current.isWriteLogAll = update.isWriteLogAll;
 }
 
@@ -375,13 +373,13 @@ std::shared_ptr<HttpResponse> QKHttpClient::httpResponseWithOperationVersionPriv
 std::shared_ptr<HttpResponse> QKHttpClient::httpResponseWithOperationVersionPublic(
     QKHttpOperation&& operation) {
   auto invalidSession = [](const std::shared_ptr<ErrorInfo>& error) {
-    const Environment env = currentEnvironment();
-    const long state = env.loginState ? env.loginState() : 0;
-    if (state == 1 || state == 3) {
-      if (env.setLoginState) env.setLoginState(4);
-      if (state == 1) error->message.reset();
+    QKSession& session = *QKSession::sharedSession();
+    const int64_t state = session.loginState();
+    if (state == QKSession::kLoginStateUser || state == QKSession::kLoginStateOffline) {
+      session.setLoginState(QKSession::kLoginStateRefused);
+      if (state == QKSession::kLoginStateUser) error->message.reset();
       post(kOfflineInvalidSessionNotification, error);
-    } else if (state == 2) {
+    } else if (state == QKSession::kLoginStateGuest) {
       error->message.reset();
     }
   };

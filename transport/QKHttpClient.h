@@ -209,15 +209,12 @@ class QKHttpClient : public platform::Object {
                                  RawFailure failure);
 
   // What the transport reads from the layers above it, installed by them at
-  // load: whether the device is online (yes until installed), the
-  // language's short code, and the login state of the public edition's
-  // mapping (0 until installed). The CSRF text is the session's
-  // (QKSession).
+  // load: whether the device is online (yes until installed) and the
+  // language's short code. The CSRF text and the login state the public
+  // edition's mapping reads are the session's (QKSession).
   struct Environment {
     std::function<bool()> connectedToNetwork;
     std::function<std::optional<std::string>()> currentLanguageShortening;
-    std::function<long()> loginState;
-    std::function<void(long)> setLoginState;
     // The configuration's "write_log_all"; off until installed.
     std::function<bool()> isWriteLogAll;
   };

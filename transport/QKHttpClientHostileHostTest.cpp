@@ -38,8 +38,6 @@ class QKHttpClientHostileHostTest : public testing::TestWithParam<const char*> {
     QKHttpClient::Environment environment;
     environment.connectedToNetwork = [] { return true; };
     environment.currentLanguageShortening = [] { return std::optional<std::string>("en"); };
-    environment.loginState = [] { return 0L; };
-    environment.setLoginState = [](long) {};
     environment.isWriteLogAll = [] { return false; };
     QKHttpClient::setEnvironment(environment);
     QKShareCookie::cleanShareCookies();

@@ -175,11 +175,8 @@ struct Notifications {
 };
 
 TEST(QKHttpClientTest, MapsRepliesPerEdition) {
-  long loginState = 0;
-  QKHttpClient::Environment environment;
-  environment.loginState = [&] { return loginState; };
-  environment.setLoginState = [&](long state) { loginState = state; };
-  QKHttpClient::setEnvironment(environment);
+  qktest::SessionScope scope;
+  QKSession& session = qktest::SessionScope::session();
 
   const std::string invalid = R"({"type":"error","code":"Invalid session","message":"x"})";
   struct Case {
@@ -220,7 +217,7 @@ TEST(QKHttpClientTest, MapsRepliesPerEdition) {
   };
   for (auto& c : cases) {
     qktest::EditionScope edition(c.edition);
-    loginState = c.state;
+    session.setLoginState(c.state);
     Notifications notifications;
     auto response = QKHttpClient::httpResponseWithOperation(c.operation);
     SCOPED_TRACE(std::string(c.edition) + " " + *response->status_code + " " +
@@ -233,7 +230,7 @@ TEST(QKHttpClientTest, MapsRepliesPerEdition) {
       EXPECT_FALSE(response->errorInfo);
     }
     EXPECT_EQ(notifications.seen, c.notifications);
-    EXPECT_EQ(loginState, c.stateAfter);
+    EXPECT_EQ(session.loginState(), c.stateAfter);
     const long status = c.operation.response->statusCode();
     EXPECT_EQ(response->responseData.has_value(), status == 200 || status == 206);
   }
@@ -247,10 +244,6 @@ TEST(QKHttpClientTest, MapsRepliesPerEdition) {
   EXPECT_EQ(failure->errorInfo->type, "networkeError");
   EXPECT_EQ(failure->errorInfo->code, "-1001");
   EXPECT_FALSE(failure->status_code);
-
-  environment.loginState = [] { return 0L; };
-  environment.setLoginState = [](long) {};
-  QKHttpClient::setEnvironment(environment);
 }
 
 TEST(QKHttpClientTest, ACallFromAnotherThreadThanTheBuildersIsReportedInDebugBuilds) {

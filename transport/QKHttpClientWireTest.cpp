@@ -34,10 +34,6 @@ class QKHttpClientWireTest : public qktest::WireTest {
 
   static void setEnvironment(bool online, std::optional<std::string> csrf) {
     useTransportHooks(online, std::move(csrf));
-    QKHttpClient::Environment environment;
-    environment.loginState = [] { return 0L; };
-    environment.setLoginState = [](long) {};
-    QKHttpClient::setEnvironment(environment);
   }
 
   std::shared_ptr<QKHttpClient> client(const std::string& method,

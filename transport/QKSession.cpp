@@ -100,6 +100,17 @@ void QKSession::setLoginRecord(std::optional<LoginRecord> record) {
   platform::didChangeValueForKey(*this, kLoginRecordKey, oldValue, newValue);
 }
 
+void QKSession::setLoginState(int64_t state) {
+  if (!platform::isObserved(*this, kLoginStateKey)) {
+    loginState_.store(state);
+    return;
+  }
+  const platform::Value oldValue(loginState_.load());
+  platform::willChangeValueForKey(*this, kLoginStateKey, oldValue);
+  loginState_.store(state);
+  platform::didChangeValueForKey(*this, kLoginStateKey, oldValue, platform::Value(state));
+}
+
 std::vector<std::string> QKSession::cookieOrigins() const {
   std::lock_guard lock(fieldsMutex_);
   std::vector<std::string> origins;

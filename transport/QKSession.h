@@ -13,9 +13,10 @@
 #include "platform/foundation/Object.h"
 
 // The signed-in session: the server it talks to, the file host a region
-// move hands out, its id, its CSRF text, the user and the login record. The
-// layers below the facade read it here instead of asking the facade; the
-// facade owns the process's one (sharedSession()) and writes it.
+// move hands out, its id, its CSRF text, the user, the login record and
+// where the sign-in stands. The layers below the facade read it here
+// instead of asking the facade; the facade owns the process's one
+// (sharedSession()) and writes it.
 //
 // Each field is observable under its own key: observers hear every setting
 // on the setting thread, after the value is in place.
@@ -41,6 +42,17 @@ class QKSession : public platform::Object {
   static constexpr const char* kCsrfStringKey = "csrfString";
   static constexpr const char* kUserIdKey = "userId";
   static constexpr const char* kLoginRecordKey = "loginRecord";
+  static constexpr const char* kLoginStateKey = "loginState";
+
+  // Where the sign-in stands; the public edition's reply mapping reads it
+  // and turns a refused session into kLoginStateRefused.
+  enum LoginState : int64_t {
+    kLoginStateNone = 0,
+    kLoginStateUser = 1,
+    kLoginStateGuest = 2,
+    kLoginStateOffline = 3,
+    kLoginStateRefused = 4,
+  };
 
   // Who is signed in, as the statistics name them.
   struct LoginRecord {
@@ -67,6 +79,8 @@ class QKSession : public platform::Object {
   // None while nobody is signed in.
   std::optional<LoginRecord> loginRecord() const;
   void setLoginRecord(std::optional<LoginRecord> record);
+  int64_t loginState() const { return loginState_.load(); }
+  void setLoginState(int64_t state);
   // Where the session's credentials may go: the server and the file host,
   // those that are set.
   std::vector<std::string> cookieOrigins() const;
@@ -91,6 +105,7 @@ class QKSession : public platform::Object {
   Text csrfString_;
   Text userId_;
   std::optional<LoginRecord> loginRecord_;
+  std::atomic<int64_t> loginState_{kLoginStateNone};
 
   std::atomic<Generation> generation_{1};
   std::mutex mutex_;

@@ -89,6 +89,32 @@ TEST(QKSessionTest, ObserversHearEachFieldWithTheNewValueInPlace) {
   EXPECT_EQ(observer->heard[1].substr(0, 18), "csrfString (none) ");
 }
 
+// The login state is observable too, and a clearing of the credentials
+// leaves it to the sign-in that owns it.
+TEST(QKSessionTest, TheLoginStateIsHeardAndOutlivesAClearing) {
+  struct Observer : platform::KeyValueObserver {
+    std::vector<int64_t> heard;
+    void observeValueForKeyPath(const std::string&,
+                                platform::Object& object,
+                                const platform::KeyValueChange& change,
+                                void*) override {
+      EXPECT_EQ(change.newValue.as<int64_t>(), dynamic_cast<QKSession&>(object).loginState());
+      heard.push_back(change.newValue.as<int64_t>());
+    }
+  };
+  auto session = std::make_shared<QKSession>();
+  EXPECT_EQ(session->loginState(), QKSession::kLoginStateNone);
+  auto observer = std::make_shared<Observer>();
+  platform::addObserver(*session, observer, QKSession::kLoginStateKey,
+                        platform::KeyValueObservingOptions::New);
+  session->setLoginState(QKSession::kLoginStateUser);
+  session->clearCredentials();
+  session->setLoginState(QKSession::kLoginStateRefused);
+  platform::removeObserver(*session, *observer, QKSession::kLoginStateKey);
+  EXPECT_EQ(observer->heard,
+            (std::vector<int64_t>{QKSession::kLoginStateUser, QKSession::kLoginStateRefused}));
+}
+
 // An end starts a new generation and runs every clearer once, in order.
 TEST(QKSessionTest, AnEndStartsANewGenerationAndRunsTheClearers) {
   QKSession session;

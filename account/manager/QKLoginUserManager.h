@@ -72,8 +72,8 @@ class QKLoginUserManager : public platform::Object {
   QKLoginUserManager();
   ~QKLoginUserManager() override;
 
-  int64_t loginState() const { return QKLoginUserState::sharedInstance().loginState; }
-  void setLoginState(int64_t state) { QKLoginUserState::sharedInstance().loginState = state; }
+  int64_t loginState() const { return QKLoginUserState::sharedInstance().loginState(); }
+  void setLoginState(int64_t state) { QKLoginUserState::sharedInstance().setLoginState(state); }
   const std::shared_ptr<QKServerConfig>& userConfig() const {
     return QKLoginUserState::sharedInstance().userConfig;
   }

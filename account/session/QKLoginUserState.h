@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/foundation/Object.h"
+#include "transport/QKSession.h"
 
 // The server configuration belongs to the configuration above this layer;
 // the record only keeps the latest one.
@@ -12,19 +13,20 @@ class QKServerConfig;
 // What the facade writes of the login: the state, the account's
 // authentication and the user's configuration. The login user manager above
 // the facade reads and writes the same record through its accessors, so the
-// facade needs nothing of the manager. One per process, main-queue state.
+// facade needs nothing of the manager. One per process; the state is the
+// session's (any thread), the rest main-queue state.
 class QKLoginUserState : public platform::Object {
   QK_OBJECT(QKLoginUserState)
 
  public:
-  // 0 not logged in, 1 user, 2 guest, 3 offline, 4 the server refused the
-  // session.
+  // Where the sign-in stands; kept in the session, which the transport's
+  // reply mapping reads too.
   enum : int64_t {
-    kLoginStateNone = 0,
-    kLoginStateUser = 1,
-    kLoginStateGuest = 2,
-    kLoginStateOffline = 3,
-    kLoginStateRefused = 4,
+    kLoginStateNone = QKSession::kLoginStateNone,
+    kLoginStateUser = QKSession::kLoginStateUser,
+    kLoginStateGuest = QKSession::kLoginStateGuest,
+    kLoginStateOffline = QKSession::kLoginStateOffline,
+    kLoginStateRefused = QKSession::kLoginStateRefused,
   };
 
   static QKLoginUserState& sharedInstance() {
@@ -32,7 +34,8 @@ class QKLoginUserState : public platform::Object {
     return *instance;
   }
 
-  int64_t loginState = kLoginStateNone;
+  int64_t loginState() const { return QKSession::sharedSession()->loginState(); }
+  void setLoginState(int64_t state) { QKSession::sharedSession()->setLoginState(state); }
   // The user's server configuration of the last successful reply.
   std::shared_ptr<QKServerConfig> userConfig;
   // The reply key "account_auth_status" of the account information.

@@ -316,33 +316,12 @@ class QKAppWiringTest : public qktest::RefServerTest {
                 return QKSettingViewControllerVersionPublic::hasDebugInfoScreenPresenter() ==
                        QKDebugScreenSources::kBuiltIn;
               }),
-        // The facade's login state of the reply mapping, and its logins'.
-        wired("QKHttpClient::setEnvironment", "loginState",
-              [env] {
-                auto& manager = QKLoginUserState::sharedInstance();
-                const int64_t saved = manager.loginState;
-                manager.loginState = QKLoginUserState::kLoginStateGuest;
-                const bool read = env().loginState && env().loginState() == manager.loginState;
-                manager.loginState = saved;
-                return read;
-              }),
-        wired("QKHttpClient::setEnvironment", "setLoginState",
-              [env] {
-                auto& manager = QKLoginUserState::sharedInstance();
-                const int64_t saved = manager.loginState;
-                if (!env().setLoginState) return false;
-                env().setLoginState(QKLoginUserState::kLoginStateRefused);
-                qktest::pumpUntilIdle();
-                const bool written = manager.loginState == QKLoginUserState::kLoginStateRefused;
-                manager.loginState = saved;
-                return written;
-              }),
         wired("QKLoginUserManager::setLoginScreenPresenter", "",
               [] { return swapsSomethingOut(&QKLoginUserManager::setLoginScreenPresenter); }),
         // The login screens reach the login service and the manager above
         // them: with the service registered, each sign-in is taken, and
         // runs to its answer so that the next login is no overlapping one.
-        wired("QKLoginSignIn::setPasswordLogin", "",
+        wired("QKLoginSignIn::setService", "loginWithLoginKey",
               [] {
                 registerLoginService();
                 bool answered = false;
@@ -350,7 +329,7 @@ class QKAppWiringTest : public qktest::RefServerTest {
                     "", "", false, "", [&](bool, const auto&) { answered = true; });
                 return taken && qktest::pumpUntil([&] { return answered; });
               }),
-        wired("QKLoginSignIn::setCodeLogin", "",
+        wired("QKLoginSignIn::setService", "ssoLoginWithToken",
               [] {
                 registerLoginService();
                 bool answered = false;
@@ -358,7 +337,7 @@ class QKAppWiringTest : public qktest::RefServerTest {
                     std::nullopt, "", [&](bool, const auto&) { answered = true; });
                 return taken && qktest::pumpUntil([&] { return answered; });
               }),
-        wired("QKLoginSignIn::setSessionLogin", "",
+        wired("QKLoginSignIn::setService", "LoginWithSessionId",
               [] {
                 registerLoginService();
                 bool answered = false;
@@ -366,7 +345,7 @@ class QKAppWiringTest : public qktest::RefServerTest {
                     std::nullopt, [&](const auto&) { answered = true; });
                 return taken && qktest::pumpUntil([&] { return answered; });
               }),
-        wired("QKLoginSignIn::setLoginRecorder", "",
+        wired("QKLoginSignIn::setService", "saveUserInfo",
               [] {
                 QKLoginModel::shardStance().userName = "wired-sso-name";
                 QKLoginSignIn::saveUserInfo(8);

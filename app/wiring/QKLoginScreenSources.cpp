@@ -18,35 +18,42 @@ std::shared_ptr<QKAuthorizeServiceProtocolVersionPrivate> privateLoginService() 
       QKMediator::sharedInstance().serviceWithProtocolString(QKAuthorizeServiceProtocol::kProtocolName));
 }
 
-}  // namespace
-
-void QKLoginScreenSources::installSources() {
-  QKLoginSignIn::setPasswordLogin([](const std::string& loginKey, const std::string& password,
-                                     bool domainLogin, const std::string& domainTimeSid,
-                                     QKLoginSignIn::LoginCompletion completion) {
+// The login screens' sign-ins go to the registered login service, the
+// record of a login to the login user manager.
+class QKLoginScreensSignInService : public QKLoginSignIn::Service {
+ public:
+  bool loginWithLoginKey(const std::string& loginKey, const std::string& password, bool domainLogin,
+                         const std::string& domainTimeSid,
+                         QKLoginSignIn::LoginCompletion completion) override {
     auto service = privateLoginService();
     if (!service) return false;
     service->loginWithLoginKey(loginKey, password, domainLogin, domainTimeSid, std::move(completion));
     return true;
-  });
-  QKLoginSignIn::setCodeLogin([](const std::optional<std::string>& code, const std::string& configId,
-                                 QKLoginSignIn::LoginCompletion completion) {
+  }
+  bool ssoLoginWithToken(const std::optional<std::string>& code, const std::string& configId,
+                         QKLoginSignIn::LoginCompletion completion) override {
     auto service = privateLoginService();
     if (!service) return false;
     service->ssoLoginWithToken(code, configId, std::move(completion));
     return true;
-  });
-  QKLoginSignIn::setSessionLogin(
-      [](const std::optional<std::string>& sessionId, QKLoginSignIn::SessionCompletion completion) {
-        auto service = privateLoginService();
-        if (!service) return false;
-        service->LoginWithSessionId(sessionId, std::move(completion));
-        return true;
-      });
-  QKLoginSignIn::setLoginRecorder([](long loginType) {
+  }
+  bool LoginWithSessionId(const std::optional<std::string>& sessionId,
+                          QKLoginSignIn::SessionCompletion completion) override {
+    auto service = privateLoginService();
+    if (!service) return false;
+    service->LoginWithSessionId(sessionId, std::move(completion));
+    return true;
+  }
+  void saveUserInfo(long loginType) override {
     QKLoginUserManager::manager().saveUserInfoToUserDefaultsWithLoginModel(
         &QKLoginModel::shardStance(), loginType);
-  });
+  }
+};
+
+}  // namespace
+
+void QKLoginScreenSources::installSources() {
+  QKLoginSignIn::setService(std::make_shared<QKLoginScreensSignInService>());
   QKSMSOAuthViewController::installSources();
   QKLoginUserManager::setLoginScreenPresenter([](bool showLastLoginUser) {
     auto& mediator = QKMediator::sharedInstance();

@@ -223,8 +223,8 @@ class QKFilesViewControllerEditionsTest : public qktest::FacadeWireTest {
   void SetUp() override {
     FacadeWireTest::SetUp();
     heard().clear();
-    savedLoginState_ = QKLoginUserState::sharedInstance().loginState;
-    QKLoginUserState::sharedInstance().loginState = QKLoginUserState::kLoginStateUser;
+    savedLoginState_ = QKLoginUserState::sharedInstance().loginState();
+    QKLoginUserState::sharedInstance().setLoginState(QKLoginUserState::kLoginStateUser);
     savedDocsLimit_ = login().docsLimitEnable;
     registerExchangeDouble();
     bind("QKFilesViewControllerProtocol", "QKFilesViewController");
@@ -252,7 +252,7 @@ class QKFilesViewControllerEditionsTest : public qktest::FacadeWireTest {
           platform::Runtime::protocolNamed(protocol), platform::Runtime::classNamed(cls));
     }
     login().docsLimitEnable = savedDocsLimit_;
-    QKLoginUserState::sharedInstance().loginState = savedLoginState_;
+    QKLoginUserState::sharedInstance().setLoginState(savedLoginState_);
     FacadeWireTest::TearDown();
   }
 
@@ -699,7 +699,7 @@ TEST_P(QKFilesViewControllerVersionPublicTest, SetUpFollowsTheLoginState) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QKLoginUserState::sharedInstance().loginState = c.state;
+    QKLoginUserState::sharedInstance().setLoginState(c.state);
     const size_t before = listings();
     screen_ = std::dynamic_pointer_cast<QKFilesViewController>(
         QKMediator::sharedInstance().serviceWithProtocolString("QKFilesViewControllerProtocol"));

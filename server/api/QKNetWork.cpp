@@ -150,15 +150,6 @@ void QKNetWork::installSources() {
                    answer(success, managed);
                  });
            }});
-  // The public edition's reply mapping reads and changes the login state.
-  QKHttpClient::Environment loginEnvironment;
-  loginEnvironment.loginState = [] {
-    return static_cast<long>(QKLoginUserState::sharedInstance().loginState);
-  };
-  loginEnvironment.setLoginState = [](long state) {
-    platform::runOnMain([state] { QKLoginUserState::sharedInstance().loginState = state; });
-  };
-  QKHttpClient::setEnvironment(loginEnvironment);
 }
 
 void QKNetWork::isSetSeverInfo() {

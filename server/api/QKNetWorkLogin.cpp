@@ -354,7 +354,7 @@ void QKNetWork::entSSOLogin(const std::optional<std::string>& sessionId,
 void QKNetWork::autoLogin() {
   if (!isConnectionAvailable()) return;
   const LoginSettings settings = loginSettings();
-  QKLoginUserState::sharedInstance().loginState = QKLoginUserState::kLoginStateOffline;
+  QKLoginUserState::sharedInstance().setLoginState(QKLoginUserState::kLoginStateOffline);
   if (!settings.canAutoLogin) return;
   loginWithLoginKey(settings.loginUserName, settings.loginUserPassword, kLoginTypeReconnection,
                     false,
@@ -362,8 +362,7 @@ void QKNetWork::autoLogin() {
                        const std::optional<std::string>&, long,
                        const std::shared_ptr<SessionResponse>&) {
                       if (success) {
-                        QKLoginUserState::sharedInstance().loginState =
-                            QKLoginUserState::kLoginStateUser;
+                        QKLoginUserState::sharedInstance().setLoginState(QKLoginUserState::kLoginStateUser);
                       }
                     });
 }

@@ -929,19 +929,19 @@ TEST_P(QKNetWorkLoginTest, ReconnectionConfirmsTheStoredSession) {
 
 TEST_P(QKNetWorkLoginTest, AutoLoginWithoutNetworkLeavesTheStateAlone) {
   storeSettings({.loginUserName = "demo", .loginUserPassword = kPassword, .canAutoLogin = true});
-  QKLoginUserState::sharedInstance().loginState = QKLoginUserState::kLoginStateNone;
+  QKLoginUserState::sharedInstance().setLoginState(QKLoginUserState::kLoginStateNone);
   setOnline(false);
   facade_->autoLogin();
   qktest::pumpUntilIdle();
-  EXPECT_EQ(QKLoginUserState::sharedInstance().loginState, QKLoginUserState::kLoginStateNone);
+  EXPECT_EQ(QKLoginUserState::sharedInstance().loginState(), QKLoginUserState::kLoginStateNone);
 
   setOnline(true);
   facade_->autoLogin();
-  EXPECT_EQ(QKLoginUserState::sharedInstance().loginState, QKLoginUserState::kLoginStateOffline);
+  EXPECT_EQ(QKLoginUserState::sharedInstance().loginState(), QKLoginUserState::kLoginStateOffline);
   ASSERT_TRUE(qktest::pumpUntil([] {
-    return QKLoginUserState::sharedInstance().loginState == QKLoginUserState::kLoginStateUser;
+    return QKLoginUserState::sharedInstance().loginState() == QKLoginUserState::kLoginStateUser;
   }));
-  QKLoginUserState::sharedInstance().loginState = QKLoginUserState::kLoginStateNone;
+  QKLoginUserState::sharedInstance().setLoginState(QKLoginUserState::kLoginStateNone);
 }
 
 // A blocking call made off the main queue, which keeps running meanwhile.

@@ -56,8 +56,8 @@ class FilesTabTransfersTest : public FacadeWireTest {
 
   void SetUp() override {
     FacadeWireTest::SetUp();
-    savedLoginState_ = QKLoginUserState::sharedInstance().loginState;
-    QKLoginUserState::sharedInstance().loginState = QKLoginUserState::kLoginStateUser;
+    savedLoginState_ = QKLoginUserState::sharedInstance().loginState();
+    QKLoginUserState::sharedInstance().setLoginState(QKLoginUserState::kLoginStateUser);
     std::filesystem::remove_all(downloadsFolder());
 
     // The transfers as the login sets them up: the session, then the user.
@@ -92,7 +92,7 @@ class FilesTabTransfersTest : public FacadeWireTest {
     platform::UIApplication::sharedApplication().setDelegate(savedDelegate_);
     QKUploadTransmission::setFileCreatedSink(savedFileCreatedSink_);
     QKSettingsStore::setPrefixName(savedNamePrefix_);
-    QKLoginUserState::sharedInstance().loginState = savedLoginState_;
+    QKLoginUserState::sharedInstance().setLoginState(savedLoginState_);
     // Latest first, so a name bound twice gets back what it had at first.
     for (auto it = savedBindings_.rbegin(); it != savedBindings_.rend(); ++it) {
       QKMServiceManager::sharedManager().rebindServiceForTesting(

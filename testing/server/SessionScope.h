@@ -1,7 +1,7 @@
 #pragma once
 
 // The process's session as a test found it, put back when the scope ends,
-// so that the hosts, ids and CSRF text a test writes reach no later test.
+// so that the hosts, ids, CSRF text and login state a test writes reach no later test.
 
 #include <optional>
 #include <string>
@@ -20,6 +20,7 @@ class SessionScope {
     session().setCsrfString(csrf_);
     session().setUserId(userId_);
     session().setLoginRecord(loginRecord_);
+    session().setLoginState(loginState_);
   }
   SessionScope(const SessionScope&) = delete;
   SessionScope& operator=(const SessionScope&) = delete;
@@ -33,6 +34,7 @@ class SessionScope {
   QKSession::Text csrf_ = session().csrfString();
   QKSession::Text userId_ = session().userId();
   std::optional<QKSession::LoginRecord> loginRecord_ = session().loginRecord();
+  int64_t loginState_ = session().loginState();
 };
 
 }  // namespace qktest

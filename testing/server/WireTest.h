@@ -88,8 +88,6 @@ class WireTest : public RefServerTest, public ::testing::WithParamInterface<RefE
     if (!environment.currentLanguageShortening) {
       environment.currentLanguageShortening = [] { return std::optional<std::string>(); };
     }
-    if (!environment.loginState) environment.loginState = [] { return 0L; };
-    if (!environment.setLoginState) environment.setLoginState = [](long) {};
     QKHttpClient::setEnvironment(environment);
   }
 

@@ -153,9 +153,9 @@ class QKFileListViewControllerTest : public qktest::FacadeWireTest {
  protected:
   void SetUp() override {
     FacadeWireTest::SetUp();
-    savedLoginState_ = QKLoginUserState::sharedInstance().loginState;
+    savedLoginState_ = QKLoginUserState::sharedInstance().loginState();
     savedRole_ = login().role;
-    QKLoginUserState::sharedInstance().loginState = QKLoginUserState::kLoginStateUser;
+    QKLoginUserState::sharedInstance().setLoginState(QKLoginUserState::kLoginStateUser);
     server().setState("files", folderState());
     // The private space menu reads the user by id, personal space on.
     server().setState("users_by_id", Json{{login().userId.value_or(""), server().options().demo.user}});
@@ -185,7 +185,7 @@ class QKFileListViewControllerTest : public qktest::FacadeWireTest {
     }
     FileListPreviewDouble::requests().clear();
     login().role = savedRole_;
-    QKLoginUserState::sharedInstance().loginState = savedLoginState_;
+    QKLoginUserState::sharedInstance().setLoginState(savedLoginState_);
     FacadeWireTest::TearDown();
   }
 
@@ -785,7 +785,7 @@ TEST_P(QKFileListViewControllerVersionPublicTest, RenameChecksTheTypedNameBefore
 }
 
 TEST_P(QKFileListViewControllerVersionPublicTest, AGuestSeesTheGuestViewInsteadOfTheList) {
-  QKLoginUserState::sharedInstance().loginState = QKLoginUserState::kLoginStateGuest;
+  QKLoginUserState::sharedInstance().setLoginState(QKLoginUserState::kLoginStateGuest);
   open(nullptr);
   auto guest = publicList()->guestLoginView();
   EXPECT_EQ(guest->superview(), screen_->view());
