@@ -7,29 +7,28 @@
 #include <fstream>
 #include <iterator>
 
+#include "account/session/QKLoginModel.h"
 #include "app/framework/QKMAppDelegate.h"
 #include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
-#include "account/session/QKLoginModel.h"
-#include "platform/runtime/Runtime.h"
-#include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/NSTimeZone.h"
-#include "platform/graphics/CameraFrameSource.h"
+#include "platform/foundation/NSUserDefaults.h"
 #include "platform/graphics/CGContext.h"
+#include "platform/graphics/CameraFrameSource.h"
 #include "platform/graphics/ImageCodecs.h"
 #include "platform/graphics/PHPhotoLibrary.h"
-#include "platform/ui/UIImagePickerController.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UICollectionView.h"
+#include "platform/ui/UIImagePickerController.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
 #include "shell/QKFileCreateService.h"
 #include "storage/QKDBHelper.h"
-#include "platform/foundation/NSUserDefaults.h"
 #include "testing/PictureFolder.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
@@ -41,13 +40,14 @@
 #include "transfer/engine/QKTransmission.h"
 #include "transfer/engine/QKTransmissionList.h"
 #include "transfer/engine/QKTransmissionLocalFileManager.h"
+#include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "transfer/screens/picker/QKImagePickerConfig.h"
 #include "transfer/screens/picker/QKImagePickerController.h"
 #include "transfer/screens/picker/QKImagePickerManager.h"
 #include "transfer/screens/picker/QKImagePickerToolBar.h"
-#include "transfer/screens/picker/grid/QKImagePickerThumbCollectionViewCell.h"
 #include "transfer/screens/picker/camera/QKImagePickerCameraMaskView.h"
 #include "transfer/screens/picker/camera/QKImagePickerCameraViewController.h"
+#include "transfer/screens/picker/grid/QKImagePickerThumbCollectionViewCell.h"
 #include "transfer/screens/picker/grid/QKImagePickerThumbViewController.h"
 #include "transfer/screens/picker/screens/QKImagePickerPhotoRenameViewController.h"
 #include "transfer/screens/upload/QKImagePickerUploadDataSource.h"
@@ -153,43 +153,50 @@ class QKFileCreateServiceRoadTest : public qktest::FacadeWireTest {
     const uint32_t colours[] = {0xE53935, 0x1E88E5, 0x43A047, 0xFDD835};
     for (int i = 0; i < 4; ++i) {
       const uint32_t c = colours[i];
-      context->setFillColor(platform::UIColor::colorWithRed((c >> 16 & 0xFF) / 255.0, (c >> 8 & 0xFF) / 255.0,
-                                                            (c & 0xFF) / 255.0, 1));
+      context->setFillColor(platform::UIColor::colorWithRed(
+          (c >> 16 & 0xFF) / 255.0, (c >> 8 & 0xFF) / 255.0, (c & 0xFF) / 255.0, 1));
       context->fillRect({80.0 * (i % 2), 60.0 * (i / 2), 80, 60});
     }
     auto picture = platform::CGBitmapContextCreateImage(*context);
     const auto png = platform::imagecodecs::encodePNG(*picture);
     const fs::path file = pictures_ / "fed frame.png";
     fs::create_directories(pictures_);
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                static_cast<std::streamsize>(png.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     platform::CameraFrameSource::setFedFrames(file.string());
     return picture;
   }
   // Named on the naming screen, uploaded; the server's file is the picture
   // fed, within what a JPEG still may change.
-  void nameUploadAndExpectTheFedPicture(const std::string& typed, const platform::CGImage& fed, int tolerance) {
+  void nameUploadAndExpectTheFedPicture(const std::string& typed,
+                                        const platform::CGImage& fed,
+                                        int tolerance) {
     ASSERT_TRUE(qktest::pumpUntil([&] { return renameScreen() != nullptr; }));
     auto rename = renameScreen();
     window_->layoutIfNeeded();
     auto& field = *rename->bottomBar()->nameTextField();
     EXPECT_EQ(field.text().size(), std::string("Road_").size() + 14) << field.text();
-    EXPECT_EQ(field.text().rfind("Road_", 0), 0u) << field.text() << ": the creator's name, then the time";
+    EXPECT_EQ(field.text().rfind("Road_", 0), 0u)
+        << field.text() << ": the creator's name, then the time";
     ASSERT_TRUE(qktest::typeText(field, ""));
     field.setText(typed);
     ASSERT_TRUE(qktest::tap(rename->bottomToolBar()->confirmButton()));
-    ASSERT_TRUE(qktest::pumpUntil([&] { return navigation_->presentedViewController() == nullptr; }));
+    ASSERT_TRUE(
+        qktest::pumpUntil([&] { return navigation_->presentedViewController() == nullptr; }));
     auto& uploads = QKTransmission::sharedInstance().uploadTransmission();
-    ASSERT_TRUE(qktest::pumpUntil([&] { return uploads->completedItems().size() == 1u; }, std::chrono::seconds(60)))
+    ASSERT_TRUE(qktest::pumpUntil([&] { return uploads->completedItems().size() == 1u; },
+                                  std::chrono::seconds(60)))
         << uploads->transmissingItems().size() << " still going";
     const auto content = qktest::refFileContent(server(), "/Photos/" + typed + ".png");
     ASSERT_TRUE(content.has_value()) << server().state("files").dump();
-    const auto got = platform::imagecodecs::decode(std::vector<uint8_t>(content->begin(), content->end())).image;
+    const auto got =
+        platform::imagecodecs::decode(std::vector<uint8_t>(content->begin(), content->end())).image;
     ASSERT_TRUE(got);
     ASSERT_EQ(got->width(), fed.width());
     ASSERT_EQ(got->height(), fed.height());
     // The middle of each quarter.
-    for (const auto& [x, y] : {std::pair{40, 30}, std::pair{120, 30}, std::pair{40, 90}, std::pair{120, 90}}) {
+    for (const auto& [x, y] :
+         {std::pair{40, 30}, std::pair{120, 30}, std::pair{40, 90}, std::pair{120, 90}}) {
       const auto want = fed.colorAt(x, y), have = got->colorAt(x, y);
       EXPECT_NEAR(have.red() * 255, want.red() * 255, tolerance) << x << "," << y;
       EXPECT_NEAR(have.green() * 255, want.green() * 255, tolerance) << x << "," << y;
@@ -259,7 +266,8 @@ TEST_P(QKFileCreateServiceRoadTest, AnAlbumVideoTickedInThePickerIsUploadedByteF
   const std::string video = qktest::refDemoVideo(2);
   ASSERT_FALSE(video.empty());
   qktest::writeFileTakenAt(pictures_ / "VID_1.mp4", video, qktest::marchDay(5, 10));
-  auto service = std::dynamic_pointer_cast<QKFileCreateService>(QKFileCreateServiceVersionPublic::sharedInstance());
+  auto service = std::dynamic_pointer_cast<QKFileCreateService>(
+      QKFileCreateServiceVersionPublic::sharedInstance());
   service->createFileItemWithType(QKFileCreateService::kAlbumVideo, photosFolder());
   ASSERT_TRUE(qktest::pumpUntil([&] { return grid() != nullptr; }));
   auto screen = grid();
@@ -277,7 +285,8 @@ TEST_P(QKFileCreateServiceRoadTest, AnAlbumVideoTickedInThePickerIsUploadedByteF
   ASSERT_TRUE(qktest::pumpUntil([&] { return navigation_->presentedViewController() == nullptr; }));
 
   auto& uploads = QKTransmission::sharedInstance().uploadTransmission();
-  ASSERT_TRUE(qktest::pumpUntil([&] { return uploads->completedItems().size() == 1u; }, std::chrono::seconds(60)))
+  ASSERT_TRUE(qktest::pumpUntil([&] { return uploads->completedItems().size() == 1u; },
+                                std::chrono::seconds(60)))
       << uploads->transmissingItems().size() << " still going";
   // Named by its time of taking, as a photo is.
   const auto content = qktest::refFileContent(server(), "/Photos/20250305 100000.mp4");
@@ -285,14 +294,18 @@ TEST_P(QKFileCreateServiceRoadTest, AnAlbumVideoTickedInThePickerIsUploadedByteF
   EXPECT_TRUE(*content == video) << content->size() << " bytes, not " << video.size();
 }
 
-TEST_P(QKFileCreateServiceRoadTest, TheSystemCameraOnFedFramesTakesThePhotoThatIsUploadedUnderTheTypedName) {
+TEST_P(QKFileCreateServiceRoadTest,
+       TheSystemCameraOnFedFramesTakesThePhotoThatIsUploadedUnderTheTypedName) {
   const auto fed = feedCameras();
-  auto service = std::dynamic_pointer_cast<QKFileCreateService>(QKFileCreateServiceVersionPublic::sharedInstance());
+  auto service = std::dynamic_pointer_cast<QKFileCreateService>(
+      QKFileCreateServiceVersionPublic::sharedInstance());
   service->createFileItemWithType(QKFileCreateService::kCameraPhoto, photosFolder());
   std::shared_ptr<platform::UIImagePickerController> camera;
   ASSERT_TRUE(qktest::pumpUntil([&] {
-    camera = std::dynamic_pointer_cast<platform::UIImagePickerController>(navigation_->presentedViewController());
-    auto frame = camera && camera->captureSession() ? camera->captureSession()->currentFrame() : nullptr;
+    camera = std::dynamic_pointer_cast<platform::UIImagePickerController>(
+        navigation_->presentedViewController());
+    auto frame =
+        camera && camera->captureSession() ? camera->captureSession()->currentFrame() : nullptr;
     return frame && frame->width() == fed->width();
   })) << "the camera shows the fed picture, not its test card";
   ASSERT_TRUE(qktest::tap(camera->shutterButton()));
@@ -303,31 +316,41 @@ TEST_P(QKFileCreateServiceRoadTest, ThePickersOwnCameraOnFedFramesTakesThePhotoT
   const auto fed = feedCameras();
   // Nothing in the app opens the picker's own camera; a caller does so by
   // name and hands the results over as the create menu does.
-  auto picker = QKImagePickerController::imagePickerControllerUseConfigBlock(
-      [](QKImagePickerConfig& config) { config.setSourceType()(QKImagePickerConfig::kSourceOwnCamera); });
+  auto picker =
+      QKImagePickerController::imagePickerControllerUseConfigBlock([](QKImagePickerConfig& config) {
+        config.setSourceType()(QKImagePickerConfig::kSourceOwnCamera);
+      });
   auto source = QKFileModelUploadDataSource::dataSourceWithTargetFileModel(photosFolder());
   picker->setUploadDataSource(source);
-  picker->setPickAssetsFinishBlock([source](const std::vector<std::shared_ptr<QKImagePickerResult>>& results,
-                                            int64_t totalSize) {
-    auto transmission = QKMediator::sharedInstance().serviceWithProtocolString(
-        QKTransmissionServiceProtocol::kProtocolName, false, {});
-    ASSERT_TRUE(transmission);
-    platform::Runtime::perform(transmission, "addUploadImagePickerResults:totalSize:toTargetFileModel:",
-                               platform::Value(results), totalSize, platform::ObjectPtr(source->targetFileModel()));
-  });
+  picker->setPickAssetsFinishBlock(
+      [source](const std::vector<std::shared_ptr<QKImagePickerResult>>& results,
+               int64_t totalSize) {
+        auto transmission = QKMediator::sharedInstance().serviceWithProtocolString(
+            QKTransmissionServiceProtocol::kProtocolName, false, {});
+        ASSERT_TRUE(transmission);
+        platform::Runtime::perform(
+            transmission,
+            "addUploadImagePickerResults:totalSize:toTargetFileModel:", platform::Value(results),
+            totalSize, platform::ObjectPtr(source->targetFileModel()));
+      });
   picker->presentInViewController(navigation_);
   std::shared_ptr<QKImagePickerCameraViewController> camera;
   ASSERT_TRUE(qktest::pumpUntil([&] {
-    camera = std::dynamic_pointer_cast<QKImagePickerCameraViewController>(navigation_->presentedViewController());
+    camera = std::dynamic_pointer_cast<QKImagePickerCameraViewController>(
+        navigation_->presentedViewController());
     auto frame = camera && camera->session() ? camera->session()->currentFrame() : nullptr;
     return frame && frame->width() == fed->width();
   })) << "the camera shows the fed picture, not its test card";
   window_->layoutIfNeeded();
-  EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/road-own-camera-fed.png", 2), std::nullopt);
+  EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/road-own-camera-fed.png", 2),
+            std::nullopt);
   ASSERT_TRUE(qktest::tap(camera->cameraMaskView()->captureButton()));
-  ASSERT_TRUE(qktest::pumpUntil([&] { return !camera->cameraMaskView()->photoPreviewImageView()->isHidden(); }));
+  ASSERT_TRUE(qktest::pumpUntil(
+      [&] { return !camera->cameraMaskView()->photoPreviewImageView()->isHidden(); }));
   window_->layoutIfNeeded();
-  EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/road-own-camera-review.png", 2), std::nullopt);
+  EXPECT_EQ(
+      platform::writeViewPNG(*window_, ::testing::TempDir() + "/road-own-camera-review.png", 2),
+      std::nullopt);
   ASSERT_TRUE(qktest::tap(camera->cameraMaskView()->conformButton()));
   // The still is a JPEG of the picture: its colours within a few steps.
   nameUploadAndExpectTheFedPicture("own photo", *fed, 12);

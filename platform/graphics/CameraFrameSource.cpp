@@ -49,7 +49,8 @@ FedFramesSlot& fedFramesSlot() {
 std::shared_ptr<CGImage> decodePictureFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return nullptr;
-  const std::vector<uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::vector<uint8_t> data{std::istreambuf_iterator<char>(in),
+                                  std::istreambuf_iterator<char>()};
   return imagecodecs::decode(data).image;
 }
 
@@ -77,9 +78,10 @@ std::shared_ptr<const FedFrames> loadFedFrames(const std::string& setting) {
     frames->pictures.push_back(std::move(picture));
   }
   if (!frames->feeds()) {
-    std::fprintf(stderr, "%s: \"%s\" is no PNG or JPEG picture, nor a folder holding one, nor \"%s\"; "
-                 "the cameras show their test card\n", CameraFrameSource::kFedFramesVariable,
-                 setting.c_str(), kPatternSetting);
+    std::fprintf(stderr,
+                 "%s: \"%s\" is no PNG or JPEG picture, nor a folder holding one, nor \"%s\"; "
+                 "the cameras show their test card\n",
+                 CameraFrameSource::kFedFramesVariable, setting.c_str(), kPatternSetting);
   }
   return frames;
 }
@@ -121,11 +123,15 @@ void CameraFrameSource::feedNext(unsigned generation, size_t index) {
   if (!running_ || generation != feedGeneration_) return;
   const auto frames = currentFedFrames();
   if (!frames) return;
-  feedFrame(frames->pattern ? patternFrame(index) : frames->pictures[index % frames->pictures.size()]);
+  feedFrame(frames->pattern ? patternFrame(index)
+                            : frames->pictures[index % frames->pictures.size()]);
   // A single picture stays on show; the handler may have stopped the source.
-  if (!running_ || generation != feedGeneration_ || (!frames->pattern && frames->pictures.size() == 1)) return;
+  if (!running_ || generation != feedGeneration_ ||
+      (!frames->pattern && frames->pictures.size() == 1))
+    return;
   std::weak_ptr<CameraFrameSource> weak = sharedAs<CameraFrameSource>();
-  const Clock::duration interval = frames->pattern ? Clock::duration(kPatternInterval) : Clock::duration(kPictureInterval);
+  const Clock::duration interval =
+      frames->pattern ? Clock::duration(kPatternInterval) : Clock::duration(kPictureInterval);
   DispatchQueue::main().after(interval, [weak, generation, index] {
     if (auto self = weak.lock()) self->feedNext(generation, index + 1);
   });
@@ -147,7 +153,8 @@ std::shared_ptr<CGImage> CameraFrameSource::patternFrame(size_t frame, int width
   const CGFloat shift = CGFloat(frame % 16) * (band / 4);
   for (int i = -2; CGFloat(i) * band < width + height; ++i) {
     const uint32_t c = kBands[static_cast<size_t>(i + 8) % 4];
-    context->setFillColor(UIColor::colorWithRed((c >> 16 & 0xFF) / 255.0, (c >> 8 & 0xFF) / 255.0, (c & 0xFF) / 255.0, 1));
+    context->setFillColor(UIColor::colorWithRed((c >> 16 & 0xFF) / 255.0, (c >> 8 & 0xFF) / 255.0,
+                                                (c & 0xFF) / 255.0, 1));
     const CGFloat x = i * band + shift;
     context->beginPath();
     context->moveToPoint(x, 0);

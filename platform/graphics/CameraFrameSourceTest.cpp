@@ -20,15 +20,17 @@ std::string filledPNG(int width, int height, double red, double green, double bl
   auto context = platform::CGBitmapContextCreate(width, height);
   context->setFillColor(platform::UIColor::colorWithRed(red, green, blue, 1));
   context->fillRect({0, 0, double(width), double(height)});
-  const auto png = platform::imagecodecs::encodePNG(*platform::CGBitmapContextCreateImage(*context));
+  const auto png =
+      platform::imagecodecs::encodePNG(*platform::CGBitmapContextCreateImage(*context));
   return std::string(png.begin(), png.end());
 }
 
 class CameraFrameSourceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("fed-frames-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ = fs::temp_directory_path() /
+              ("fed-frames-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     source_ = std::make_shared<platform::CameraFrameSource>();
   }
@@ -51,11 +53,12 @@ class CameraFrameSourceTest : public ::testing::Test {
   std::vector<double> blues_;
 };
 
-TEST_F(CameraFrameSourceTest, APictureIsShownOnceAfterTheStartAndASessionShowsItInPlaceOfTheTestCard) {
+TEST_F(CameraFrameSourceTest,
+       APictureIsShownOnceAfterTheStartAndASessionShowsItInPlaceOfTheTestCard) {
   qktest::writeFile(folder_ / "red.png", filledPNG(120, 90, 1, 0, 0));
   platform::CameraFrameSource::setFedFrames((folder_ / "red.png").string());
-  auto camera = std::make_shared<platform::AVCaptureDevice>("fed", platform::AVCaptureDevicePosition::kBack,
-                                                            platform::AVCaptureDevice::Abilities{});
+  auto camera = std::make_shared<platform::AVCaptureDevice>(
+      "fed", platform::AVCaptureDevicePosition::kBack, platform::AVCaptureDevice::Abilities{});
   auto session = std::make_shared<platform::AVCaptureSession>();
   session->addInput(platform::AVCaptureDeviceInput::deviceInputWithDevice(camera));
   session->startRunning();
@@ -111,8 +114,9 @@ TEST_F(CameraFrameSourceTest, ThePatternMoves) {
 TEST_F(CameraFrameSourceTest, WhatCannotBeReadFeedsNothing) {
   qktest::writeFile(folder_ / "notes.txt", "not a picture");
   fs::create_directories(folder_ / "empty");
-  for (const std::string& setting : {(folder_ / "missing.png").string(), (folder_ / "notes.txt").string(),
-                                     (folder_ / "empty").string(), std::string()}) {
+  for (const std::string& setting :
+       {(folder_ / "missing.png").string(), (folder_ / "notes.txt").string(),
+        (folder_ / "empty").string(), std::string()}) {
     SCOPED_TRACE(setting);
     platform::CameraFrameSource::setFedFrames(setting);
     start();

@@ -19,8 +19,8 @@
 #include "testing/refserver/RefDemoTree.h"
 #include "testing/refserver/RefDomainList.h"
 #include "testing/refserver/RefPreviewPages.h"
-#include "testing/refserver/RefWebPages.h"
 #include "testing/refserver/RefServer.h"
+#include "testing/refserver/RefWebPages.h"
 
 // GCC tells an AddressSanitizer build by a macro, clang by a feature.
 #if defined(__SANITIZE_ADDRESS__)
