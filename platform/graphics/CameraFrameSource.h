@@ -46,8 +46,9 @@ class CameraFrameSource : public Object {
   // environment again).
   static constexpr const char* kFedFramesVariable = "VANTORHALVEX_CAMERA_FRAMES";
   static void setFedFrames(std::optional<std::string> setting);
-  // The moving pattern's picture at a frame number.
-  static std::shared_ptr<CGImage> patternFrame(size_t frame, int width = 640, int height = 480);
+  // The moving pattern's picture at a frame number, upright as a phone
+  // held up takes it.
+  static std::shared_ptr<CGImage> patternFrame(size_t frame, int width = 480, int height = 640);
 
  private:
   void feedNext(unsigned generation, size_t index);
