@@ -215,13 +215,7 @@ class QKFileCreateServiceRoadTest : public qktest::FacadeWireTest {
 };
 
 TEST_P(QKFileCreateServiceRoadTest, AlbumPicturesTickedInThePickerAreUploadedUnderTheirTimeOfTaking) {
-  auto photos = std::make_shared<QKFileListModel>();
-  photos->filePath = "/Photos";
-  photos->fileName = "/Photos";
-  photos->pathType = "ent";
-  photos->neid = "p1";
-  photos->isDir = true;
-  photos->access_mode = Json(0xFFF);
+  auto photos = photosFolder();
   auto service = std::dynamic_pointer_cast<QKFileCreateService>(QKFileCreateServiceVersionPublic::sharedInstance());
   service->createFileItemWithType(QKFileCreateService::kAlbumPicture, photos);
   ASSERT_TRUE(qktest::pumpUntil([&] { return grid() != nullptr; }));
