@@ -1,41 +1,56 @@
-// The create menu's album picture against the reference server: the
-// picker on the library, two photos ticked, their upload to the end.
+// The create menu's album picture and video and the cameras against the
+// reference server: the picker on the library, photos or a video ticked, or
+// a photo taken on fed frames and named; their upload to the end.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "account/session/QKLoginModel.h"
 #include "app/framework/QKMAppDelegate.h"
 #include "app/framework/QKMServiceManager.h"
-#include "platform/runtime/Runtime.h"
-#include "transfer/engine/QKTransmissionServiceProtocol.h"
+#include "app/framework/QKMediator.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/NSTimeZone.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/graphics/CGContext.h"
+#include "platform/graphics/CameraFrameSource.h"
+#include "platform/graphics/ImageCodecs.h"
 #include "platform/graphics/PHPhotoLibrary.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UICollectionView.h"
+#include "platform/ui/UIImagePickerController.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
 #include "shell/QKFileCreateService.h"
 #include "storage/QKDBHelper.h"
-#include "platform/foundation/NSUserDefaults.h"
 #include "testing/PictureFolder.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/refserver/RefDemoMedia.h"
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/refserver/RefPictures.h"
 #include "transfer/engine/QKTransferManager.h"
 #include "transfer/engine/QKTransmission.h"
 #include "transfer/engine/QKTransmissionList.h"
 #include "transfer/engine/QKTransmissionLocalFileManager.h"
+#include "transfer/engine/QKTransmissionServiceProtocol.h"
+#include "transfer/screens/picker/QKImagePickerConfig.h"
+#include "transfer/screens/picker/QKImagePickerController.h"
 #include "transfer/screens/picker/QKImagePickerManager.h"
 #include "transfer/screens/picker/QKImagePickerToolBar.h"
+#include "transfer/screens/picker/camera/QKImagePickerCameraMaskView.h"
+#include "transfer/screens/picker/camera/QKImagePickerCameraViewController.h"
 #include "transfer/screens/picker/grid/QKImagePickerThumbCollectionViewCell.h"
 #include "transfer/screens/picker/grid/QKImagePickerThumbViewController.h"
+#include "transfer/screens/picker/screens/QKImagePickerPhotoRenameViewController.h"
+#include "transfer/screens/upload/QKImagePickerUploadDataSource.h"
 
 namespace create_service_road_test {
 
@@ -89,6 +104,8 @@ class QKFileCreateServiceRoadTest : public qktest::FacadeWireTest {
     window_.reset();
     qktest::pumpUntilIdle();
     platform::PHPhotoLibrary::setAlbumFolder(std::nullopt);
+    platform::CameraFrameSource::setFedFrames(std::nullopt);
+    if (savedCreator_) QKLoginModel::shardStance().createrName = *savedCreator_;
     (void)QKDBHelper::sharedDBHelper()->deleteTableData("delete from PhotoUploadedInfo");
     // The user the other tests of the program run as stays theirs.
     auto defaults = platform::NSUserDefaults::standardUserDefaults();
@@ -106,8 +123,89 @@ class QKFileCreateServiceRoadTest : public qktest::FacadeWireTest {
     auto stack = std::dynamic_pointer_cast<platform::UINavigationController>(navigation_->presentedViewController());
     return stack ? std::dynamic_pointer_cast<QKImagePickerThumbViewController>(stack->topViewController()) : nullptr;
   }
+  // The screen on top: the presented one, or the top of a presented stack.
+  std::shared_ptr<platform::UIViewController> shown() const {
+    auto presented = navigation_->presentedViewController();
+    if (auto stack = std::dynamic_pointer_cast<platform::UINavigationController>(presented))
+      return stack->topViewController();
+    return presented;
+  }
+  std::shared_ptr<QKImagePickerPhotoRenameViewController> renameScreen() const {
+    return std::dynamic_pointer_cast<QKImagePickerPhotoRenameViewController>(shown());
+  }
+  static std::shared_ptr<QKFileListModel> photosFolder() {
+    auto photos = std::make_shared<QKFileListModel>();
+    photos->filePath = "/Photos";
+    photos->fileName = "/Photos";
+    photos->pathType = "ent";
+    photos->neid = "p1";
+    photos->isDir = true;
+    photos->access_mode = Json(0xFFF);
+    return photos;
+  }
+  // What the cameras are fed, as a person trying the app feeds them: a
+  // picture file named by the fed-frames setting. Quarters of four colours,
+  // so that a turned or cut photo shows.
+  std::shared_ptr<platform::CGImage> feedCameras() {
+    savedCreator_ = QKLoginModel::shardStance().createrName;
+    QKLoginModel::shardStance().createrName = "Road";
+    auto context = platform::CGBitmapContextCreate(160, 120);
+    const uint32_t colours[] = {0xE53935, 0x1E88E5, 0x43A047, 0xFDD835};
+    for (int i = 0; i < 4; ++i) {
+      const uint32_t c = colours[i];
+      context->setFillColor(platform::UIColor::colorWithRed(
+          (c >> 16 & 0xFF) / 255.0, (c >> 8 & 0xFF) / 255.0, (c & 0xFF) / 255.0, 1));
+      context->fillRect({80.0 * (i % 2), 60.0 * (i / 2), 80, 60});
+    }
+    auto picture = platform::CGBitmapContextCreateImage(*context);
+    const auto png = platform::imagecodecs::encodePNG(*picture);
+    const fs::path file = pictures_ / "fed frame.png";
+    fs::create_directories(pictures_);
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    platform::CameraFrameSource::setFedFrames(file.string());
+    return picture;
+  }
+  // Named on the naming screen, uploaded; the server's file is the picture
+  // fed, within what a JPEG still may change.
+  void nameUploadAndExpectTheFedPicture(const std::string& typed,
+                                        const platform::CGImage& fed,
+                                        int tolerance) {
+    ASSERT_TRUE(qktest::pumpUntil([&] { return renameScreen() != nullptr; }));
+    auto rename = renameScreen();
+    window_->layoutIfNeeded();
+    auto& field = *rename->bottomBar()->nameTextField();
+    EXPECT_EQ(field.text().size(), std::string("Road_").size() + 14) << field.text();
+    EXPECT_EQ(field.text().rfind("Road_", 0), 0u)
+        << field.text() << ": the creator's name, then the time";
+    ASSERT_TRUE(qktest::typeText(field, ""));
+    field.setText(typed);
+    ASSERT_TRUE(qktest::tap(rename->bottomToolBar()->confirmButton()));
+    ASSERT_TRUE(
+        qktest::pumpUntil([&] { return navigation_->presentedViewController() == nullptr; }));
+    auto& uploads = QKTransmission::sharedInstance().uploadTransmission();
+    ASSERT_TRUE(qktest::pumpUntil([&] { return uploads->completedItems().size() == 1u; },
+                                  std::chrono::seconds(60)))
+        << uploads->transmissingItems().size() << " still going";
+    const auto content = qktest::refFileContent(server(), "/Photos/" + typed + ".png");
+    ASSERT_TRUE(content.has_value()) << server().state("files").dump();
+    const auto got =
+        platform::imagecodecs::decode(std::vector<uint8_t>(content->begin(), content->end())).image;
+    ASSERT_TRUE(got);
+    ASSERT_EQ(got->width(), fed.width());
+    ASSERT_EQ(got->height(), fed.height());
+    // The middle of each quarter.
+    for (const auto& [x, y] :
+         {std::pair{40, 30}, std::pair{120, 30}, std::pair{40, 90}, std::pair{120, 90}}) {
+      const auto want = fed.colorAt(x, y), have = got->colorAt(x, y);
+      EXPECT_NEAR(have.red() * 255, want.red() * 255, tolerance) << x << "," << y;
+      EXPECT_NEAR(have.green() * 255, want.green() * 255, tolerance) << x << "," << y;
+      EXPECT_NEAR(have.blue() * 255, want.blue() * 255, tolerance) << x << "," << y;
+    }
+  }
 
   fs::path pictures_;
+  std::optional<std::optional<std::string>> savedCreator_;
   std::optional<Json> savedUserId_;
   std::shared_ptr<NetworkParam> savedParam_;
   std::shared_ptr<QKMAppDelegate> appDelegate_ = std::make_shared<QKMAppDelegate>();
@@ -117,13 +215,7 @@ class QKFileCreateServiceRoadTest : public qktest::FacadeWireTest {
 };
 
 TEST_P(QKFileCreateServiceRoadTest, AlbumPicturesTickedInThePickerAreUploadedUnderTheirTimeOfTaking) {
-  auto photos = std::make_shared<QKFileListModel>();
-  photos->filePath = "/Photos";
-  photos->fileName = "/Photos";
-  photos->pathType = "ent";
-  photos->neid = "p1";
-  photos->isDir = true;
-  photos->access_mode = Json(0xFFF);
+  auto photos = photosFolder();
   auto service = std::dynamic_pointer_cast<QKFileCreateService>(QKFileCreateServiceVersionPublic::sharedInstance());
   service->createFileItemWithType(QKFileCreateService::kAlbumPicture, photos);
   ASSERT_TRUE(qktest::pumpUntil([&] { return grid() != nullptr; }));
@@ -162,6 +254,100 @@ TEST_P(QKFileCreateServiceRoadTest, AlbumPicturesTickedInThePickerAreUploadedUnd
     const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_TRUE(*content == original) << name << ": " << content->size() << " bytes, not " << original.size();
   }
+}
+
+TEST_P(QKFileCreateServiceRoadTest, AnAlbumVideoTickedInThePickerIsUploadedByteForByte) {
+  const std::string video = qktest::refDemoVideo(2);
+  ASSERT_FALSE(video.empty());
+  qktest::writeFileTakenAt(pictures_ / "VID_1.mp4", video, qktest::marchDay(5, 10));
+  auto service = std::dynamic_pointer_cast<QKFileCreateService>(
+      QKFileCreateServiceVersionPublic::sharedInstance());
+  service->createFileItemWithType(QKFileCreateService::kAlbumVideo, photosFolder());
+  ASSERT_TRUE(qktest::pumpUntil([&] { return grid() != nullptr; }));
+  auto screen = grid();
+  window_->layoutIfNeeded();
+  auto& view = *screen->collectionView();
+  view.layoutIfNeeded();
+  // The videos only: the photos of the library are not among them.
+  ASSERT_EQ(view.numberOfSections(), 1);
+  ASSERT_EQ(view.numberOfItemsInSection(0), 1);
+  auto cell = std::dynamic_pointer_cast<QKImagePickerThumbCollectionViewCell>(
+      view.cellForItemAtIndexPath(platform::NSIndexPath::indexPathForItem(0, 0)));
+  ASSERT_TRUE(cell);
+  ASSERT_TRUE(qktest::tap(cell->checkedButton()));
+  ASSERT_TRUE(qktest::tap(screen->bottomToolBar()->confirmButton()));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return navigation_->presentedViewController() == nullptr; }));
+
+  auto& uploads = QKTransmission::sharedInstance().uploadTransmission();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return uploads->completedItems().size() == 1u; },
+                                std::chrono::seconds(60)))
+      << uploads->transmissingItems().size() << " still going";
+  // Named by its time of taking, as a photo is.
+  const auto content = qktest::refFileContent(server(), "/Photos/20250305 100000.mp4");
+  ASSERT_TRUE(content.has_value()) << server().state("files").dump();
+  EXPECT_TRUE(*content == video) << content->size() << " bytes, not " << video.size();
+}
+
+TEST_P(QKFileCreateServiceRoadTest,
+       TheSystemCameraOnFedFramesTakesThePhotoThatIsUploadedUnderTheTypedName) {
+  const auto fed = feedCameras();
+  auto service = std::dynamic_pointer_cast<QKFileCreateService>(
+      QKFileCreateServiceVersionPublic::sharedInstance());
+  service->createFileItemWithType(QKFileCreateService::kCameraPhoto, photosFolder());
+  std::shared_ptr<platform::UIImagePickerController> camera;
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    camera = std::dynamic_pointer_cast<platform::UIImagePickerController>(
+        navigation_->presentedViewController());
+    auto frame =
+        camera && camera->captureSession() ? camera->captureSession()->currentFrame() : nullptr;
+    return frame && frame->width() == fed->width();
+  })) << "the camera shows the fed picture, not its test card";
+  ASSERT_TRUE(qktest::tap(camera->shutterButton()));
+  nameUploadAndExpectTheFedPicture("photo.jpg", *fed, 0);
+}
+
+TEST_P(QKFileCreateServiceRoadTest, ThePickersOwnCameraOnFedFramesTakesThePhotoThatIsUploaded) {
+  const auto fed = feedCameras();
+  // Nothing in the app opens the picker's own camera; a caller does so by
+  // name and hands the results over as the create menu does.
+  auto picker =
+      QKImagePickerController::imagePickerControllerUseConfigBlock([](QKImagePickerConfig& config) {
+        config.setSourceType()(QKImagePickerConfig::kSourceOwnCamera);
+      });
+  auto source = QKFileModelUploadDataSource::dataSourceWithTargetFileModel(photosFolder());
+  picker->setUploadDataSource(source);
+  picker->setPickAssetsFinishBlock(
+      [source](const std::vector<std::shared_ptr<QKImagePickerResult>>& results,
+               int64_t totalSize) {
+        auto transmission = QKMediator::sharedInstance().serviceWithProtocolString(
+            QKTransmissionServiceProtocol::kProtocolName, false, {});
+        ASSERT_TRUE(transmission);
+        platform::Runtime::perform(
+            transmission,
+            "addUploadImagePickerResults:totalSize:toTargetFileModel:", platform::Value(results),
+            totalSize, platform::ObjectPtr(source->targetFileModel()));
+      });
+  picker->presentInViewController(navigation_);
+  std::shared_ptr<QKImagePickerCameraViewController> camera;
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    camera = std::dynamic_pointer_cast<QKImagePickerCameraViewController>(
+        navigation_->presentedViewController());
+    auto frame = camera && camera->session() ? camera->session()->currentFrame() : nullptr;
+    return frame && frame->width() == fed->width();
+  })) << "the camera shows the fed picture, not its test card";
+  window_->layoutIfNeeded();
+  EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/road-own-camera-fed.png", 2),
+            std::nullopt);
+  ASSERT_TRUE(qktest::tap(camera->cameraMaskView()->captureButton()));
+  ASSERT_TRUE(qktest::pumpUntil(
+      [&] { return !camera->cameraMaskView()->photoPreviewImageView()->isHidden(); }));
+  window_->layoutIfNeeded();
+  EXPECT_EQ(
+      platform::writeViewPNG(*window_, ::testing::TempDir() + "/road-own-camera-review.png", 2),
+      std::nullopt);
+  ASSERT_TRUE(qktest::tap(camera->cameraMaskView()->conformButton()));
+  // The still is a JPEG of the picture: its colours within a few steps.
+  nameUploadAndExpectTheFedPicture("own photo", *fed, 12);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, QKFileCreateServiceRoadTest, testing::Values(RefEdition::Public),

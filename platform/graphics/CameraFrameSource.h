@@ -1,15 +1,18 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/foundation/Object.h"
 #include "platform/graphics/CGImage.h"
 
 namespace platform {
 
-// Where a camera's pictures come from: headless, what a test feeds.
-// Main thread.
+// Where a camera's pictures come from: headless, what a test feeds; on the
+// desktop, what the fed-frames setting names (below). Main thread.
 class CameraFrameSource : public Object {
   QK_OBJECT(CameraFrameSource)
 
@@ -34,7 +37,23 @@ class CameraFrameSource : public Object {
   bool isTorchOn() const { return torchOn_; }
   void setTorchOn(bool on) { torchOn_ = hasTorch_ && on; }
 
+  // What every camera shows while it runs, for a person trying the app (the
+  // desktop has no camera): a picture file (PNG or JPEG), a folder of them
+  // (in name order, a second each, round and round) or "pattern" (a moving
+  // pattern drawn here). Read from kFedFramesVariable; unset, a camera shows
+  // only what a test feeds it. A setting that cannot be read is said once
+  // on stderr and feeds nothing. Tests set it here (nullopt: the
+  // environment again).
+  static constexpr const char* kFedFramesVariable = "VANTORHALVEX_CAMERA_FRAMES";
+  static void setFedFrames(std::optional<std::string> setting);
+  // The moving pattern's picture at a frame number, upright as a phone
+  // held up takes it.
+  static std::shared_ptr<CGImage> patternFrame(size_t frame, int width = 480, int height = 640);
+
  private:
+  void feedNext(unsigned generation, size_t index);
+
+  unsigned feedGeneration_ = 0;
   bool hasTorch_ = true;
   bool torchOn_ = false;
   bool running_ = false;

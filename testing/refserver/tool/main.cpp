@@ -10,15 +10,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include <openssl/rand.h>
 
+#include "testing/refserver/RefDemoMedia.h"
 #include "testing/refserver/RefDemoTree.h"
 #include "testing/refserver/RefDomainList.h"
 #include "testing/refserver/RefPreviewPages.h"
-#include "testing/refserver/RefWebPages.h"
 #include "testing/refserver/RefServer.h"
+#include "testing/refserver/RefWebPages.h"
 
 // GCC tells an AddressSanitizer build by a macro, clang by a feature.
 #if defined(__SANITIZE_ADDRESS__)
@@ -43,7 +45,9 @@ void usage() {
       "usage: vantorhalvex-refserver [--port N] [--host ADDRESS] [--edition private|public]\n"
       "                              [--user NAME] [--password TEXT] [--tls]\n"
       "                              [--parent PID]\n"
-      "Without --password a random one is made and printed. --port 0 takes a free port.\n");
+      "       vantorhalvex-refserver --demo-video FILE\n"
+      "Without --password a random one is made and printed. --port 0 takes a free port.\n"
+      "--demo-video writes the demo tree's video (MP4) to FILE and ends.\n");
 }
 
 std::string randomPassword() {
@@ -86,6 +90,16 @@ int main(int argc, char** argv) {
       password = next;
     } else if (argument == "--tls") {
       options.tls = true;
+    } else if (argument == "--demo-video" && (next = value())) {
+      // A video for a photo library of a test's own, as the demo tree has it.
+      const std::string video = qktest::refDemoVideo();
+      std::ofstream out(next, std::ios::binary);
+      out << video;
+      if (video.empty() || !out.flush()) {
+        std::fprintf(stderr, "vantorhalvex-refserver: cannot write the demo video to %s\n", next);
+        return 1;
+      }
+      return 0;
     } else if (argument == "--parent" && (next = value())) {
       char* end = nullptr;
       long pid = std::strtol(next, &end, 10);

@@ -33,7 +33,7 @@
 QK_PROTOCOL(QKUploadFileByAppViewControllerProtocol, QKMServiceProtocol);
 QK_CLASS(QKUploadFileByAppViewController, QKBaseBackViewController, QKUploadFileByAppViewControllerProtocol)
     .method("initWithParams:", &QKUploadFileByAppViewController::initWithParams);
-QK_CLASS(QKUploadFileByAppTableViewCell, platform::UITableViewCell);
+QK_CLASS(QKMoveFileTableViewCell, platform::UITableViewCell);
 
 namespace {
 
@@ -66,21 +66,21 @@ std::optional<std::string> jsonText(const Json& table, const char* key) {
 
 // --- row ---------------------------------------------------------------------
 
-QKUploadFileByAppTableViewCell::QKUploadFileByAppTableViewCell(platform::UITableViewCellStyle style,
-                                                               std::string reuseIdentifier)
+QKMoveFileTableViewCell::QKMoveFileTableViewCell(platform::UITableViewCellStyle style,
+                                                 std::string reuseIdentifier)
     : UITableViewCell(style, std::move(reuseIdentifier)) {
-  nameLabel_->setFont(platform::UIFont::systemFontOfSize(16));
-  nameLabel_->setTextColor(qk_colorWithRGB(0x282E3D));
-  dateLabel_->setFont(platform::UIFont::systemFontOfSize(12));
-  dateLabel_->setTextColor(qk_colorWithRGB(0x929CA9));
+  nameLable_->setFont(platform::UIFont::systemFontOfSize(16));
+  nameLable_->setTextColor(qk_colorWithRGB(0x282E3D));
+  dataLable_->setFont(platform::UIFont::systemFontOfSize(12));
+  dataLable_->setTextColor(qk_colorWithRGB(0x929CA9));
   shareCodeImage_->setImage(platform::UIImage::imageNamed("qk_file_share_link"));
   setSelectionStyle(platform::UITableViewCellSelectionStyle::Gray);
-  for (const auto& view : std::vector<std::shared_ptr<platform::UIView>>{iconImageView_, nameLabel_, dateLabel_,
-                                                                         shareCodeImage_})
+  for (const auto& view : std::vector<std::shared_ptr<platform::UIView>>{
+           iconImage_, nameLable_, dataLable_, shareCodeImage_})
     contentView()->addSubview(view);
 }
 
-std::string QKUploadFileByAppTableViewCell::dateTextOf(const std::optional<std::string>& createTime) {
+std::string QKMoveFileTableViewCell::dateTextOf(const std::optional<std::string>& createTime) {
   const std::string text = createTime.value_or("");
   const auto t = text.find('T');
   if (t == std::string::npos) return text;
@@ -89,21 +89,22 @@ std::string QKUploadFileByAppTableViewCell::dateTextOf(const std::optional<std::
   return text.substr(0, t) + " " + time;
 }
 
-void QKUploadFileByAppTableViewCell::updateWithFolder(const std::shared_ptr<QKFileListModel>& folder) {
+void QKMoveFileTableViewCell::updateWithFolder(const std::shared_ptr<QKFileListModel>& folder) {
   if (!folder) return;
-  nameLabel_->setText(QKFilePathText::lastComponent(chooserSafe(folder->fileName)));
-  dateLabel_->setText(dateTextOf(folder->createTime));
-  iconImageView_->setImage(platform::UIImage::imageNamed(QKFileIconHelper::localFileIconNameWithFileModel(folder)));
+  nameLable_->setText(QKFilePathText::lastComponent(chooserSafe(folder->fileName)));
+  dataLable_->setText(dateTextOf(folder->createTime));
+  iconImage_->setImage(
+      platform::UIImage::imageNamed(QKFileIconHelper::localFileIconNameWithFileModel(folder)));
   shareCodeImage_->setHidden(qk_isEmptyWithString(folder->delivery_code));
 }
 
-void QKUploadFileByAppTableViewCell::layoutSubviews() {
+void QKMoveFileTableViewCell::layoutSubviews() {
   UITableViewCell::layoutSubviews();
   const auto bounds = contentView()->bounds();
-  iconImageView_->setFrame({15, bounds.midY() - 17.5, 35, 35});
+  iconImage_->setFrame({15, bounds.midY() - 17.5, 35, 35});
   const CGFloat left = 65, width = std::max<CGFloat>(0, bounds.width() - left - 45);
-  nameLabel_->setFrame({left, 9, width, 22});
-  dateLabel_->setFrame({left, 33, width, 16});
+  nameLable_->setFrame({left, 9, width, 22});
+  dataLable_->setFrame({left, 33, width, 16});
   shareCodeImage_->setFrame({bounds.width() - 35, bounds.midY() - 10, 20, 20});
 }
 
@@ -124,8 +125,8 @@ void QKUploadFileByAppViewController::setFolderAddress(std::optional<std::string
 const std::shared_ptr<platform::UITableView>& QKUploadFileByAppViewController::tableView() {
   if (!tableView_) {
     tableView_ = std::make_shared<platform::UITableView>();
-    tableView_->registerClassForCellReuseIdentifier<QKUploadFileByAppTableViewCell>(
-        QKUploadFileByAppTableViewCell::kReuseIdentifier);
+    tableView_->registerClassForCellReuseIdentifier<QKMoveFileTableViewCell>(
+        QKMoveFileTableViewCell::kReuseIdentifier);
   }
   return tableView_;
 }
@@ -333,8 +334,9 @@ void QKUploadFileByAppViewController::_initDataArray() {
 
 std::shared_ptr<platform::UITableViewCell> QKUploadFileByAppViewController::tableViewCellForRowAtIndexPath(
     platform::UITableView& table, const platform::NSIndexPath& path) {
-  auto cell = table.dequeueReusableCellWithIdentifier(QKUploadFileByAppTableViewCell::kReuseIdentifier, path);
-  if (auto row = std::dynamic_pointer_cast<QKUploadFileByAppTableViewCell>(cell);
+  auto cell =
+      table.dequeueReusableCellWithIdentifier(QKMoveFileTableViewCell::kReuseIdentifier, path);
+  if (auto row = std::dynamic_pointer_cast<QKMoveFileTableViewCell>(cell);
       row && path.row >= 0 && static_cast<size_t>(path.row) < folders_.size())
     row->updateWithFolder(folders_[static_cast<size_t>(path.row)]);
   return cell;

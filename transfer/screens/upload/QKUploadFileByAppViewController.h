@@ -32,28 +32,30 @@ class QKUploadFileByAppViewControllerProtocol : public virtual QKMServiceProtoco
   virtual void setRemotePath(std::optional<std::string> path) = 0;
 };
 
-// One subfolder row: icon, name, creation time and the share mark.
-class QKUploadFileByAppTableViewCell : public platform::UITableViewCell {
-  QK_OBJECT(QKUploadFileByAppTableViewCell)
+// One subfolder row: icon, name, creation time and the share mark (the
+// outlets keep the names of the folder row this chooser was made with).
+class QKMoveFileTableViewCell : public platform::UITableViewCell {
+  QK_OBJECT(QKMoveFileTableViewCell)
 
  public:
   static constexpr const char* kReuseIdentifier = "cell";
-  explicit QKUploadFileByAppTableViewCell(platform::UITableViewCellStyle style = platform::UITableViewCellStyle::Default,
-                                          std::string reuseIdentifier = kReuseIdentifier);
+  explicit QKMoveFileTableViewCell(
+      platform::UITableViewCellStyle style = platform::UITableViewCellStyle::Default,
+      std::string reuseIdentifier = kReuseIdentifier);
   void updateWithFolder(const std::shared_ptr<QKFileListModel>& folder);
   // "2024-03-05T14:07:09+08:00" as "2024-03-05 14:07:09"; a text without
   // "T" as it stands.
   static std::string dateTextOf(const std::optional<std::string>& createTime);
-  const std::shared_ptr<platform::UILabel>& nameLabel() const { return nameLabel_; }
-  const std::shared_ptr<platform::UILabel>& dateLabel() const { return dateLabel_; }
-  const std::shared_ptr<platform::UIImageView>& iconImageView() const { return iconImageView_; }
+  const std::shared_ptr<platform::UILabel>& nameLable() const { return nameLable_; }
+  const std::shared_ptr<platform::UILabel>& dataLable() const { return dataLable_; }
+  const std::shared_ptr<platform::UIImageView>& iconImage() const { return iconImage_; }
   const std::shared_ptr<platform::UIImageView>& shareCodeImage() const { return shareCodeImage_; }
   void layoutSubviews() override;
 
  private:
-  std::shared_ptr<platform::UIImageView> iconImageView_ = std::make_shared<platform::UIImageView>();
-  std::shared_ptr<platform::UILabel> nameLabel_ = std::make_shared<platform::UILabel>();
-  std::shared_ptr<platform::UILabel> dateLabel_ = std::make_shared<platform::UILabel>();
+  std::shared_ptr<platform::UIImageView> iconImage_ = std::make_shared<platform::UIImageView>();
+  std::shared_ptr<platform::UILabel> nameLable_ = std::make_shared<platform::UILabel>();
+  std::shared_ptr<platform::UILabel> dataLable_ = std::make_shared<platform::UILabel>();
   std::shared_ptr<platform::UIImageView> shareCodeImage_ = std::make_shared<platform::UIImageView>();
 };
 

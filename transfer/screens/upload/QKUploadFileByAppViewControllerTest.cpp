@@ -105,9 +105,11 @@ class QKUploadFileByAppViewControllerTest : public qktest::FacadeWireTest {
     std::vector<std::string> shown;
     auto& table = *chooser.tableView();
     for (long row = 0; row < table.numberOfRowsInSection(0); ++row) {
-      auto cell = std::dynamic_pointer_cast<QKUploadFileByAppTableViewCell>(
+      auto cell = std::dynamic_pointer_cast<QKMoveFileTableViewCell>(
           table.cellForRowAtIndexPath(platform::NSIndexPath::indexPathForRow(row, 0)));
-      shown.push_back(cell ? cell->nameLabel()->text() + (cell->shareCodeImage()->isHidden() ? "" : " (shared)") : "?");
+      shown.push_back(cell ? cell->nameLable()->text() +
+                                 (cell->shareCodeImage()->isHidden() ? "" : " (shared)")
+                           : "?");
     }
     return shown;
   }
@@ -288,10 +290,11 @@ TEST_P(QKUploadFileByAppViewControllerTest, AnEditedFilesFolderIsWhereUploadMode
                                    platform::Runtime::classNamed("QKTransmissionService"));
 }
 
-TEST(QKUploadFileByAppTableViewCellTest, TheCreationTimeLosesItsTAndZone) {
-  EXPECT_EQ(QKUploadFileByAppTableViewCell::dateTextOf("2024-03-05T14:07:09+08:00"), "2024-03-05 14:07:09");
-  EXPECT_EQ(QKUploadFileByAppTableViewCell::dateTextOf("2024-03-05 14:07:09"), "2024-03-05 14:07:09");
-  EXPECT_EQ(QKUploadFileByAppTableViewCell::dateTextOf(std::nullopt), "");
+TEST(QKMoveFileTableViewCellTest, TheCreationTimeLosesItsTAndZone) {
+  EXPECT_EQ(QKMoveFileTableViewCell::dateTextOf("2024-03-05T14:07:09+08:00"),
+            "2024-03-05 14:07:09");
+  EXPECT_EQ(QKMoveFileTableViewCell::dateTextOf("2024-03-05 14:07:09"), "2024-03-05 14:07:09");
+  EXPECT_EQ(QKMoveFileTableViewCell::dateTextOf(std::nullopt), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, QKUploadFileByAppViewControllerTest, testing::Values(RefEdition::Private),
