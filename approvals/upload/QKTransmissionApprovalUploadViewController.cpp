@@ -279,7 +279,6 @@ void QKTransmissionApprovalUploadViewController::loadData() {
           self->reloadButtonStates();
           return;
         }
-        self->hideEmptyView();
         self->approval_ = task;
         if (self->uploadFileDataSource_)
           self->uploadFileDataSource_->setTargetFileModel(self->uploadTargetFolder());
@@ -293,6 +292,13 @@ void QKTransmissionApprovalUploadViewController::loadData() {
         Models picked = std::move(self->uploadFileModels_);
         self->uploadFileModels_.clear();
         self->addPreparedFileModels(picked);
+        // A task without files yet shows the list's empty state, as an
+        // emptied list does.
+        if (self->itemCount() == 0) {
+          self->showEmptyViewCanReload(false);
+        } else {
+          self->hideEmptyView();
+        }
         self->reloadButtonStates();
       });
 }

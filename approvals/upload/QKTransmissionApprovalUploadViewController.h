@@ -137,6 +137,8 @@ class QKTransmissionApprovalUploadViewController
                                                        bool isTransmissing) override;
 
   std::shared_ptr<platform::UIImage> imageWhenNoData() override;
+  // The states cover the list; "Next" stays below them.
+  std::shared_ptr<platform::UIView> attechedContainerView() override { return tableView(); }
 
  private:
   void reloadButtonStates();

@@ -222,6 +222,7 @@ TEST_P(QKTransmissionApprovalUploadViewControllerTest, ADecidedTaskIsReadOnlyAnd
   auto screen = open(task, nullptr, {});
   ASSERT_TRUE(qktest::pumpUntil([&] { return screen->approval() && screen->approval() != task; }));
   EXPECT_EQ(screen->approval()->status, 1);
+  EXPECT_EQ(screen->state(), QKBaseLoadingViewController::kNone) << "it has a file";
   EXPECT_FALSE(screen->isNextEnabled());
   EXPECT_FALSE(screen->isMoreEnabled());
   // Without a folder the task's snapshot folder stands in.
@@ -268,6 +269,10 @@ TEST_P(QKTransmissionApprovalUploadViewControllerTest, TheAddMenuOpensThePickerF
   platform::PHPhotoLibrary::setAuthorizationStatus(platform::PHAuthorizationStatus::kAuthorized);
   auto screen = open(nullptr, folder(), {});
   ASSERT_TRUE(qktest::pumpUntil([&] { return screen->isMoreEnabled(); }));
+  // A new task has no files yet: the list's empty state, the menu offered.
+  EXPECT_EQ(screen->state(), QKBaseLoadingViewController::kEmpty);
+  window->layoutIfNeeded();
+  EXPECT_EQ(platform::writeViewPNG(*window, ::testing::TempDir() + "/approval-upload-empty.png"), std::nullopt);
   // The picker comes up over the app's topmost navigation.
   auto appDelegate = std::make_shared<QKMAppDelegate>();
   appDelegate->setWindow(window);
