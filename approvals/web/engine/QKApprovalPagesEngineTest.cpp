@@ -19,9 +19,11 @@
 #include "app/framework/QKMediator.h"
 #include "approvals/model/QKApproval.h"
 #include "approvals/upload/QKTransmissionApprovalUploadViewController.h"
+#include "approvals/web/QKApprovalWebViewHandler.h"
 #include "files/model/QKFileListModel.h"
 #include "links/QKDeliveryServiceProtocol.h"
 #include "links/model/QKDelivery.h"
+#include "messages/QKDynamicsViewController.h"
 #include "messages/web/container/QKWebViewController.h"
 #include "platform/foundation/Json.h"
 #include "platform/runtime/ClassBuilder.h"
@@ -157,17 +159,18 @@ class QKApprovalPagesEngineTest : public qktest::FacadeWireTest {
       platform::UIApplication::sharedApplication().setDelegate(nullptr);
       window_.reset();
       QKSetting::setSettingServerAddress(std::nullopt);
-      for (const auto& [protocol, cls] : std::vector<std::pair<const char*, const char*>>{
-               {"QKPreviewServiceProtocol", "QKPreviewService"},
-               {"QKTransmissionServiceProtocol", "QKTransmissionService"},
-               {"QKDeliveryServiceProtocol", "QKDeliveryService"}}) {
-        if (platform::Runtime::classNamed(cls)) bind(protocol, cls);
+      for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+        QKMServiceManager::sharedManager().rebindServiceForTesting(platform::Runtime::protocolNamed(it->first),
+                                                                   platform::Runtime::classNamed(it->second));
       }
       FacadeWireTest::TearDown();
     }
     if (display_) platform::SDLDisplay::close();
   }
-  static void bind(const char* protocol, const char* cls) {
+  // Binds a class for the test; TearDown puts back what was bound.
+  void bind(const char* protocol, const char* cls) {
+    const auto before = QKMServiceManager::sharedManager().implClassNameForProtocolName(protocol);
+    saved_.emplace_back(protocol, before.value_or("QKMediatorObject"));
     QKMServiceManager::sharedManager().rebindServiceForTesting(platform::Runtime::protocolNamed(protocol),
                                                                platform::Runtime::classNamed(cls));
   }
@@ -233,6 +236,7 @@ class QKApprovalPagesEngineTest : public qktest::FacadeWireTest {
 
   platform::SDLDisplay* display_ = nullptr;
   bool setUp_ = false;
+  std::vector<std::pair<std::string, std::string>> saved_;
   std::shared_ptr<QKMAppDelegate> appDelegate_ = std::make_shared<QKMAppDelegate>();
   std::shared_ptr<platform::UINavigationController> navigation_;
   std::shared_ptr<platform::UIWindow> window_;
@@ -324,6 +328,33 @@ TEST_P(QKApprovalPagesEngineTest, MyApplicationsPageGoesBackToTheSettings) {
   writePicture("approval-page-applications");
   ASSERT_TRUE(clickElement(*page->webView(), "post-0"));
   ASSERT_TRUE(runUntil([&] { return navigation_->topViewController() == settings; }));
+}
+
+// An approval entry of the activity feed opens the approvals to decide,
+// which act in the app as from the settings.
+TEST_P(QKApprovalPagesEngineTest, TheFeedsApprovalEntryOpensThePageThatActs) {
+  server().setState("dynamics", json::array({{{"id", "4"}, {"uid", "10001"}, {"user_id", "10002"},
+                                              {"user_name", "Alice"}, {"action", "create_approve"},
+                                              {"ctime", 1767225600000LL}, {"content", "Alice asked you to approve"},
+                                              {"operand", json::object()}, {"meta_data", json::object()}}}));
+  auto feed = std::make_shared<QKDynamicsViewController>();
+  navigation_ = std::make_shared<platform::UINavigationController>(feed);
+  window_ = std::make_shared<platform::UIWindow>();
+  window_->setRootViewController(navigation_);
+  window_->makeKeyAndVisible();
+  appDelegate_->setWindow(window_);
+  window_->layoutIfNeeded();
+  ASSERT_TRUE(runUntil([&] { return feed->dynamics().size() == 1; }));
+  window_->layoutIfNeeded();
+  ASSERT_TRUE(qktest::tapRow(*feed->tableView(), {0, 0}));
+  auto page = shownPage("Approvals 2");
+  ASSERT_TRUE(page) << window_->describeTree();
+  ASSERT_EQ(page->handlers().size(), 1u);
+  EXPECT_TRUE(std::dynamic_pointer_cast<QKApprovalWebViewHandler>(page->handlers().front()));
+  heard().clear();
+  ASSERT_TRUE(clickElement(*page->webView(), "post-1"));
+  EXPECT_TRUE(runUntil([&] { return !heard().empty(); }));
+  EXPECT_EQ(heard(), (std::vector<std::string>{"preview /Docs/plan.txt"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, QKApprovalPagesEngineTest, testing::Values(qktest::RefEdition::Private),
