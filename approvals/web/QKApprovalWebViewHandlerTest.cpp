@@ -141,12 +141,22 @@ TEST_P(QKApprovalWebViewHandlerTest, OnlyTheMainFrameOfTheServerIsHeard) {
   }
 }
 
-TEST_P(QKApprovalWebViewHandlerTest, AFolderPreviewOfAFileDoesNothingOnceTheIndicatorIsGone) {
+TEST_P(QKApprovalWebViewHandlerTest, AFolderPreviewOfAFileDoesNothingAndOfNothingSaysWhy) {
+  server().setState("files", {{"/", {{"is_dir", true}, {"neid", "1"}}},
+                              {"/ent", {{"is_dir", true}, {"neid", "e1"}, {"nsid", "5"}}},
+                              {"/ent/plan.txt", {{"neid", "f1"}, {"nsid", "5"}, {"bytes", 4}}}});
+  // The file first, then the unknown path: the requests are answered in
+  // order, so once the second's error is shown the first has had its answer.
   QKHUDHelper::resetToastRecordForTesting();
+  post("previewFolder", R"({"id":"f1","nsid":"5","path":"/ent/plan.txt"})");
   post("previewFolder", R"({"id":"missing","nsid":"5","path":"/ent/none.txt"})");
-  // The server does not know it: the error is toasted.
-  EXPECT_TRUE(qktest::pumpUntil([] { return QKHUDHelper::lastToastMessage().has_value(); }));
+  ASSERT_TRUE(qktest::pumpUntil([] { return QKHUDHelper::lastToastMessage().has_value(); }));
   EXPECT_TRUE(heard().empty());
+  size_t asked = 0;
+  for (const auto& request : server().requests()) {
+    asked += request.path.find("plan.txt") != std::string::npos || request.parameter("neid") == "f1";
+  }
+  EXPECT_EQ(asked, 1u) << "the file was asked for";
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions,
