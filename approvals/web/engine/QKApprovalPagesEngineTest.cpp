@@ -148,7 +148,10 @@ class QKApprovalPagesEngineTest : public qktest::FacadeWireTest {
                                 {"/Docs/plan.txt", {{"neid", "f9"}, {"nsid", "1"}, {"bytes", 5}}},
                                 {"/Docs/notes.txt", {{"neid", "f8"}, {"nsid", "1"}, {"bytes", 7}}},
                                 {qktest::refSnapshotFolderPath("snap-12345"),
-                                 {{"is_dir", true}, {"neid", "snap-12345"}, {"path_type", "share_in"}}}});
+                                 {{"is_dir", true}, {"neid", "snap-12345"}, {"path_type", "share_in"}}},
+                                // Uploaded into the task before: listed by the snapshot listing.
+                                {qktest::refSnapshotFolderPath("snap-12345") + "/earlier.pdf",
+                                 {{"neid", "s1"}, {"bytes", 2048}, {"mtime", 5}}}});
     server().setState("approval_tasks", {{"12345", {{"task_id", 12345}, {"applicant", "demo"}, {"status", 0},
                                                     {"snapshot_neid", "snap-12345"}, {"from", "approval"}}}});
     server().setState(qktest::kWebApprovePostsKey, approvalPagePosts());
@@ -263,9 +266,17 @@ TEST_P(QKApprovalPagesEngineTest, MyApprovalsPageActsInTheAppAndAnotherSiteDoesN
   })) << window_->describeTree();
   EXPECT_EQ(upload->approval()->taskId, "12345");
   EXPECT_TRUE(upload->isMoreEnabled());
+  // What the task holds already is finished, as the file it goes in as.
+  ASSERT_TRUE(runUntil([&] { return upload->transmission()->completedItems().size() == 1; }));
+  const auto earlier = upload->transmission()->completedItems().front();
+  EXPECT_EQ(earlier->uploadedPath, "/earlier.pdf");
+  EXPECT_EQ(earlier->pathType, "share_in");
+  EXPECT_EQ(earlier->prefix_neid, "snap-12345");
   writePicture("approval-page-upload-screen");
-  navigation_->dismissViewControllerAnimated(false, nullptr);
+  // Closing it empties the approval-upload list.
+  upload->naviPopBack();
   ASSERT_TRUE(runUntil([&] { return navigation_->presentedViewController() == nullptr; }));
+  EXPECT_TRUE(upload->transmission()->completedItems().empty());
 
   struct Row {
     const char* id;
