@@ -19,6 +19,7 @@
 #include "app/framework/QKMediator.h"
 #include "approvals/model/QKApproval.h"
 #include "approvals/upload/QKTransmissionApprovalUploadViewController.h"
+#include "approvals/web/QKApprovalWebTesting.h"
 #include "approvals/web/QKApprovalWebViewHandler.h"
 #include "files/model/QKFileListModel.h"
 #include "links/QKDeliveryServiceProtocol.h"
@@ -48,12 +49,7 @@
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
 
 namespace approval_pages_engine_test {
-
-std::vector<std::string>& heard() {
-  static std::vector<std::string> log;
-  return log;
-}
-
+using approval_web_testing::heard;
 }  // namespace approval_pages_engine_test
 
 // What the handler hands the preview, the transfers and the links.
@@ -70,20 +66,7 @@ class ApprovalPagesPreviewDouble : public platform::Object, public virtual QKPre
 };
 QK_CLASS(ApprovalPagesPreviewDouble, platform::Object, QKPreviewServiceProtocol);
 
-class ApprovalPagesTransmissionDouble : public platform::Object, public virtual QKTransmissionServiceProtocol {
-  QK_OBJECT(ApprovalPagesTransmissionDouble)
-
- public:
-  std::string currentVersion() const override { return "Default"; }
-  void setNetworkParams(std::shared_ptr<NetworkParam>) override {}
-  void userLoginedWithUserId(std::string) override {}
-  void addDownloadTransmissionsWithFileModels(const FileModels& models) override {
-    std::string names = "download";
-    for (const auto& model : models) names += " " + model->filePath.value_or("?");
-    approval_pages_engine_test::heard().push_back(names);
-  }
-};
-QK_CLASS(ApprovalPagesTransmissionDouble, platform::Object, QKTransmissionServiceProtocol);
+QK_CLASS(ApprovalWebTransmissionDouble, platform::Object, QKTransmissionServiceProtocol);
 
 class ApprovalPagesDeliveryDouble : public platform::Object, public virtual QKDeliveryServiceProtocol {
   QK_OBJECT(ApprovalPagesDeliveryDouble)
@@ -138,7 +121,7 @@ class QKApprovalPagesEngineTest : public qktest::FacadeWireTest {
     setUp_ = true;
     heard().clear();
     bind("QKPreviewServiceProtocol", "ApprovalPagesPreviewDouble");
-    bind("QKTransmissionServiceProtocol", "ApprovalPagesTransmissionDouble");
+    bind("QKTransmissionServiceProtocol", "ApprovalWebTransmissionDouble");
     bind("QKDeliveryServiceProtocol", "ApprovalPagesDeliveryDouble");
     bind("QKApprovalServiceProtocol", "QKApprovalService");
     qktest::serveWebPages(server());
@@ -180,9 +163,8 @@ class QKApprovalPagesEngineTest : public qktest::FacadeWireTest {
   bool runUntil(const std::function<bool()>& condition) { return display_->runUntil(condition, 30s); }
   void settle() { (void)display_->runUntil([] { return false; }, 300ms); }
 
-  std::shared_ptr<QKSettingViewControllerVersionPrivate> showSettings() {
-    auto screen = std::make_shared<QKSettingViewControllerVersionPrivate>();
-    screen->initWithParams({});
+  // The screen at the root of the app's window.
+  void showInWindow(const std::shared_ptr<platform::UIViewController>& screen) {
     navigation_ = std::make_shared<platform::UINavigationController>(screen);
     window_ = std::make_shared<platform::UIWindow>();
     window_->setRootViewController(navigation_);
@@ -190,6 +172,11 @@ class QKApprovalPagesEngineTest : public qktest::FacadeWireTest {
     appDelegate_->setWindow(window_);
     window_->layoutIfNeeded();
     settle();
+  }
+  std::shared_ptr<QKSettingViewControllerVersionPrivate> showSettings() {
+    auto screen = std::make_shared<QKSettingViewControllerVersionPrivate>();
+    screen->initWithParams({});
+    showInWindow(screen);
     return screen;
   }
   // The page the row opened, once the engine has drawn it.
@@ -349,12 +336,7 @@ TEST_P(QKApprovalPagesEngineTest, TheFeedsApprovalEntryOpensThePageThatActs) {
                                               {"ctime", 1767225600000LL}, {"content", "Alice asked you to approve"},
                                               {"operand", json::object()}, {"meta_data", json::object()}}}));
   auto feed = std::make_shared<QKDynamicsViewController>();
-  navigation_ = std::make_shared<platform::UINavigationController>(feed);
-  window_ = std::make_shared<platform::UIWindow>();
-  window_->setRootViewController(navigation_);
-  window_->makeKeyAndVisible();
-  appDelegate_->setWindow(window_);
-  window_->layoutIfNeeded();
+  showInWindow(feed);
   ASSERT_TRUE(runUntil([&] { return feed->dynamics().size() == 1; }));
   window_->layoutIfNeeded();
   ASSERT_TRUE(qktest::tapRow(*feed->tableView(), {0, 0}));
