@@ -266,6 +266,7 @@ TEST_P(QKTransmissionApprovalUploadViewControllerTest, OneFileLeavesTheListAndTh
 // The add menu as a person uses it: the bar button, a row, then the picker
 // for that row's source with the screen's upload bar.
 TEST_P(QKTransmissionApprovalUploadViewControllerTest, TheAddMenuOpensThePickerForEachSource) {
+  const auto albumsAllowed = platform::PHPhotoLibrary::authorizationStatus();
   platform::PHPhotoLibrary::setAuthorizationStatus(platform::PHAuthorizationStatus::kAuthorized);
   auto screen = open(nullptr, folder(), {});
   ASSERT_TRUE(qktest::pumpUntil([&] { return screen->isMoreEnabled(); }));
@@ -278,8 +279,12 @@ TEST_P(QKTransmissionApprovalUploadViewControllerTest, TheAddMenuOpensThePickerF
   appDelegate->setWindow(window);
   platform::UIApplication::sharedApplication().setDelegate(appDelegate);
   struct Restore {
-    ~Restore() { platform::UIApplication::sharedApplication().setDelegate(nullptr); }
-  } restore;
+    platform::PHAuthorizationStatus albums;
+    ~Restore() {
+      platform::UIApplication::sharedApplication().setDelegate(nullptr);
+      platform::PHPhotoLibrary::setAuthorizationStatus(albums);
+    }
+  } restore{albumsAllowed};
   struct Row {
     long index;
     const char* title;
