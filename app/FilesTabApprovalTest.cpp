@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "approvals/popup/QKApprovalCommitView.h"
+#include "approvals/popup/QKApprovalTipsView.h"
+#include "approvals/upload/QKTransmissionApprovalUploadViewController.h"
 #include "approvals/service/QKApprovalService.h"
 #include "approvals/service/QKApprovalServiceProtocol.h"
 #include "files/browse/QKFilesScreenTesting.h"
@@ -19,6 +21,7 @@
 #include "files/model/QKUnityLocalFilePaths.h"
 #include "files/service/QKFileServiceProtocol.h"
 #include "platform/ui/LoadingOverlay.h"
+#include "platform/ui/UIApplicationDriver.h"
 #include "testing/AlertTesting.h"
 #include "testing/Edition.h"
 #include "testing/Files.h"
@@ -28,6 +31,8 @@
 #include "transfer/engine/QKDownloadTransmission.h"
 #include "transfer/engine/QKFileListModelTransmission.h"
 #include "transfer/engine/QKTransmission.h"
+#include "transfer/engine/QKTransmissionHelper.h"
+#include "transfer/engine/QKTransmissionService.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
 
 namespace files_tab_approval_test {
@@ -272,6 +277,109 @@ TEST_P(FilesTabApprovalTest, ADeletionUnderApprovalKeepsTheFileAndFilesTheTaskOr
     EXPECT_FALSE(platform::LoadingOverlay::HUDForView(screen_->view()));
     if (c.confirm) writePNG("files-approval-delete-filed");
   }
+}
+
+// An upload into a folder under an upload approval: the tips, then the
+// three files go into a new task's snapshot folder on the upload approval
+// screen, and "Next" with a note submits the task.
+TEST_P(FilesTabApprovalTest, AnUploadUnderApprovalGoesIntoTheTasksSnapshotFolderAndIsSubmitted) {
+  constexpr int kUploadRule = 0x02;
+  server().updateState("files", [](Json& files) {
+    files["/Intake"] = {{"is_dir", true}, {"neid", "i1"}, {"nsid", "1"}, {"access_mode", kEveryRight}};
+    files["/Intake/how-to.txt"] = {{"neid", "i2"}, {"nsid", "1"}, {"bytes", 0}, {"access_mode", kEveryRight}};
+    return Json();
+  });
+  server().updateState("approval_policies", [](Json& policies) {
+    policies["/Intake"] = policy("pu", kUploadRule);
+    return Json();
+  });
+  server().setState("task_approve_uids", Json::array({approver("u5", "Dana Intake")}));
+  QKApprovalTipsView::setDisplayUploadApprovalTips(true);
+  // In the foreground the finished uploads are told by a toast.
+  platform::UIApplicationDriver::becomeActive();
+  openFolder("/Intake", "i1");
+  auto folder = screen_->currentFileModel();
+  ASSERT_TRUE(folder);
+
+  // Before the picker: the tips, closed with "Continue".
+  auto gate = QKMediator::sharedInstance().service<QKApprovalServiceProtocol>();
+  ASSERT_TRUE(gate);
+  std::optional<std::string> checked;
+  gate->requestUploadApprovalWithTargetFileModel(folder, [&](bool s, bool n, bool c, const auto&) {
+    checked = std::string(s ? "YES" : "NO") + (n ? " YES" : " NO") + (c ? " YES" : " NO");
+  });
+  std::shared_ptr<QKApprovalTipsView> tips;
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    for (const auto& view : delegate_->window()->subviews())
+      if ((tips = std::dynamic_pointer_cast<QKApprovalTipsView>(view))) return true;
+    return false;
+  }));
+  writePNG("files-approval-upload-tips");
+  ASSERT_TRUE(qktest::tap(tips->confirmButton()));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return checked.has_value(); }));
+  EXPECT_EQ(checked, "YES YES NO");
+
+  // Three picked files: the gate opens the upload approval screen.
+  std::vector<std::pair<std::string, std::string>> picked;
+  QKTransmissionServiceProtocol::FileModels files;
+  for (const char* name : {"scan-1.pdf", "scan-2.pdf", "scan-3.pdf"}) {
+    const auto local = platform::AppDirectories::home() / "Documents" / name;
+    const std::string bytes = randomBytes(200 * 1024 + picked.size(), 11 + static_cast<unsigned>(picked.size()));
+    qktest::writeFile(local, bytes);
+    picked.emplace_back(name, bytes);
+    auto model = QKTransmissionHelper::uploadFileModelWithFileLocalPath(local.string(), folder);
+    ASSERT_TRUE(model);
+    files.push_back(model);
+  }
+  QKHUDHelper::resetToastRecordForTesting();
+  auto transmission = std::dynamic_pointer_cast<QKTransmissionService>(
+      QKMediator::sharedInstance().serviceWithProtocolString(QKTransmissionServiceProtocol::kProtocolName));
+  ASSERT_TRUE(transmission);
+  transmission->addUploadTransmissionsWithFileModels(files, folder);
+  std::shared_ptr<QKTransmissionApprovalUploadViewController> upload;
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    upload = std::dynamic_pointer_cast<QKTransmissionApprovalUploadViewController>(navigation_->topViewController());
+    return upload && upload->approval() && !upload->approval()->snapshotFileNeid.value_or("").empty();
+  }));
+  const auto filed = tasks("upload");
+  ASSERT_EQ(filed.size(), 1u);
+  EXPECT_EQ(filed.front()["neid"], "i1");
+  const std::string snapshot = *upload->approval()->snapshotFileNeid;
+  // Nothing went into the folder itself.
+  EXPECT_TRUE(QKTransmission::sharedInstance().uploadTransmission()->transmissingItems().empty());
+
+  // Each file lands in the snapshot folder under its own name.
+  auto list = QKTransmission::sharedInstance().approvalUploadTransmission();
+  ASSERT_TRUE(qktest::pumpUntil(
+      [&] { return list->completedItems().size() == 3 && list->transmissingItems().empty(); },
+      std::chrono::seconds(60)));
+  for (const auto& [name, bytes] : picked) {
+    EXPECT_EQ(qktest::refFileContent(server(), qktest::refSnapshotFolderPath(snapshot) + "/" + name), bytes) << name;
+    EXPECT_FALSE(qktest::refFileContent(server(), "/Intake/" + name).has_value()) << name;
+  }
+  ASSERT_TRUE(qktest::pumpUntil([&] { return toast() == text("upload completed"); })) << toast();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return upload->isNextEnabled(); }));
+  delegate_->window()->layoutIfNeeded();
+  EXPECT_EQ(upload->completedSectionView()->title(), QKUnity::stringWithObjectFormat(text("completed(%@)"), "3"));
+  writePNG("files-approval-upload-screen");
+
+  // "Next": the task's approvers, the note, then the commit.
+  ASSERT_TRUE(qktest::tap(upload->nextButton()->button()));
+  auto popup = waitForPopup();
+  ASSERT_TRUE(popup);
+  EXPECT_NE(popup->describeTree().find("Dana Intake"), std::string::npos);
+  ASSERT_TRUE(type(*popup, "three scans"));
+  ASSERT_TRUE(qktest::tap(popup->confirmButton()));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return toast() == text(QKApprovalService::kSubmittedKey); })) << toast();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return navigation_->topViewController() == screen_; }));
+  EXPECT_TRUE(list->completedItems().empty());
+  EXPECT_TRUE(list->transmissingItems().empty());
+  const auto after = tasks("upload");
+  ASSERT_EQ(after.size(), 1u);
+  const Json& committed = after.front();
+  EXPECT_EQ(committed["status"], 1);
+  EXPECT_EQ(committed["apply_desc"], "three scans");
+  for (const auto& [name, bytes] : picked) std::filesystem::remove(platform::AppDirectories::home() / "Documents" / name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Private, FilesTabApprovalTest,

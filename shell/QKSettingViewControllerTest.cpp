@@ -244,6 +244,8 @@ TEST_P(QKSettingViewControllerTest, ApprovalPagesHaveExactlyOneSlashAfterTheServ
 // Logout asks first; a refused session logs out once per screen.
 TEST_P(QKSettingViewControllerTest, LogsOutAfterTheQuestionAndOnceOnARefusedSession) {
   auto screen = showSettings();
+  // The upload approval's tips, switched off, come again for the next user.
+  QKSetting::setDisplayUploadApprovalTips(false);
   ASSERT_TRUE(qktest::tap(screen->logoutButton()));
   auto sheet = std::dynamic_pointer_cast<platform::UIAlertController>(screen->presentedViewController());
   ASSERT_TRUE(sheet);
@@ -253,6 +255,7 @@ TEST_P(QKSettingViewControllerTest, LogsOutAfterTheQuestionAndOnceOnARefusedSess
     if (action->style() == platform::UIAlertActionStyle::Destructive) sheet->tapAction(action);
   }
   ASSERT_TRUE(qktest::pumpUntil([&] { return logoutCount() == 1; }));
+  EXPECT_TRUE(qktest::pumpUntil([] { return QKSetting::isDisplayUploadApprovalTips(); }));
 
   // Signed in again, so that a second logout reaches the server.
   auto again = server().openSession("demo");

@@ -133,9 +133,12 @@ CGFloat QKDeliveryCommitApprovalView::viewHeightForCount(size_t count) {
          kDeliveryFieldHeight + kDeliveryGap + kDeliveryButtonsHeight;
 }
 
+platform::CGRect QKDeliveryCommitApprovalView::viewFrameWithApprovers(size_t count) {
+  return {0, qk_approval_popup::screenHeight(), qk_approval_popup::screenWidth(), viewHeightForCount(count)};
+}
+
 void QKDeliveryCommitApprovalView::prepareWithApproverCount(size_t count) {
-  const CGFloat screenHeight = qk_approval_popup::screenHeight();
-  setFrame({0, screenHeight, qk_approval_popup::screenWidth(), viewHeightForCount(count)});
+  setFrame(viewFrameWithApprovers(count));
   prepare();
   placeSubViews();
 }

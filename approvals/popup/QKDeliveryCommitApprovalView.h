@@ -110,6 +110,9 @@ class QKDeliveryCommitApprovalView : public platform::UIView,
 
   // Height for that many approvers: 0 without any, no home-indicator strip.
   static platform::CGFloat viewHeightForCount(size_t count);
+  // The first frame for that many approvers: screen wide, its top on the
+  // screen's bottom edge.
+  static platform::CGRect viewFrameWithApprovers(size_t count);
 
   const std::shared_ptr<platform::UILabel>& titleLabel();
   const std::shared_ptr<platform::UIView>& lineView();

@@ -108,19 +108,21 @@ const std::shared_ptr<QKBottomButton>& QKTransmissionApprovalUploadViewControlle
   return nextButton_;
 }
 
-const std::shared_ptr<platform::UITableView>& QKTransmissionApprovalUploadViewController::tableView() {
+const std::shared_ptr<QKSelectableTableView>& QKTransmissionApprovalUploadViewController::tableView() {
   if (!tableView_) {
-    tableView_ = std::make_shared<platform::UITableView>(platform::CGRect{},
+    tableView_ = std::make_shared<QKSelectableTableView>(platform::CGRect{},
                                                          platform::UITableViewStyle::Plain);
     tableView_->setSeparatorStyle(platform::UITableViewCellSeparatorStyle::None);
+    // A display list: no selection mode, no row taps.
+    tableView_->setSelectable(false);
     tableView_->setAllowsSelection(false);
     tableView_->registerClassForCellReuseIdentifier<QKTransmissionLoadingTableViewCell>(
         QKTransmissionLoadingTableViewCell::reuseIdentifier());
     tableView_->registerClassForCellReuseIdentifier<QKTransmissionDownloadedTableViewCell>(
         QKTransmissionDownloadedTableViewCell::reuseIdentifier());
     auto self = sharedAs<QKTransmissionApprovalUploadViewController>();
-    tableView_->setDataSource(self);
-    tableView_->setDelegate(self);
+    tableView_->setQk_dataSource(self);
+    tableView_->setQk_delegate(self);
   }
   return tableView_;
 }
@@ -135,6 +137,7 @@ QKTransmissionApprovalUploadViewController::loadingSectionView() {
     loadingSectionView_->setOptionButtonTapedBlock([weak](long tag) {
       auto self = weak.lock();
       if (!self || tag != QKTransmissionLoadingSectionView::kStartOrStopTag) return;
+      if (self->tableView()->isSelecting()) self->tableView()->setSelecting(false);
       auto list = self->transmission();
       if (!list) return;
       if (list->isTransmissing()) {
@@ -276,7 +279,6 @@ void QKTransmissionApprovalUploadViewController::loadData() {
           self->reloadButtonStates();
           return;
         }
-        self->hideEmptyView();
         self->approval_ = task;
         if (self->uploadFileDataSource_)
           self->uploadFileDataSource_->setTargetFileModel(self->uploadTargetFolder());
@@ -290,6 +292,13 @@ void QKTransmissionApprovalUploadViewController::loadData() {
         Models picked = std::move(self->uploadFileModels_);
         self->uploadFileModels_.clear();
         self->addPreparedFileModels(picked);
+        // A task without files yet shows the list's empty state, as an
+        // emptied list does.
+        if (self->itemCount() == 0) {
+          self->showEmptyViewCanReload(false);
+        } else {
+          self->hideEmptyView();
+        }
         self->reloadButtonStates();
       });
 }
@@ -367,6 +376,11 @@ void QKTransmissionApprovalUploadViewController::openPickerForMenuIndex(long ind
   picker->setPickAssetsErrorBlock(
       [](int64_t code) { QKImagePickerController::showAlertViewWithError(code); });
   picker->presentInViewController(from);
+}
+
+void QKTransmissionApprovalUploadViewController::deleteItemWithFileModel(const Model& model) {
+  auto list = transmission();
+  if (model && list) list->deleteItemWithFileModel(model);
 }
 
 void QKTransmissionApprovalUploadViewController::handlePickerResults(const Results& results,
@@ -458,22 +472,24 @@ void QKTransmissionApprovalUploadViewController::leaveAfterClearing() {
 
 // The list -------------------------------------------------------------------------------------
 
-long QKTransmissionApprovalUploadViewController::numberOfSectionsInTableView(platform::UITableView&) {
+std::optional<long> QKTransmissionApprovalUploadViewController::numberOfSectionsInTableView(
+    QKSelectableTableView&) {
   return dataSource()->numberOfSections();
 }
 
-long QKTransmissionApprovalUploadViewController::tableViewNumberOfRowsInSection(
-    platform::UITableView&,
-    long section) {
-  return dataSource()->numberOfRowsForSection(section);
+std::optional<std::vector<platform::ObjectPtr>>
+QKTransmissionApprovalUploadViewController::tableViewDatasInSection(QKSelectableTableView&,
+                                                                    long section) {
+  const Models& models = dataSource()->fileModelsForRowsInSection(section);
+  return std::vector<platform::ObjectPtr>(models.begin(), models.end());
 }
 
-std::shared_ptr<platform::UITableViewCell>
+std::shared_ptr<QKSelectableTableViewCell>
 QKTransmissionApprovalUploadViewController::tableViewCellForRowAtIndexPath(
-    platform::UITableView& table,
+    QKSelectableTableView& table,
     const platform::NSIndexPath& path) {
   auto model = dataSource()->fileModelOfRowAtIndexPath(path);
-  std::shared_ptr<platform::UITableViewCell> cell;
+  std::shared_ptr<QKSelectableTableViewCell> cell;
   if (dataSource()->modelTypeOfRowAtIndexPath(path) ==
       QKTransmissionTableViewSource::kTransmissingSection) {
     auto loading = std::dynamic_pointer_cast<QKTransmissionLoadingTableViewCell>(
@@ -498,14 +514,14 @@ QKTransmissionApprovalUploadViewController::tableViewCellForRowAtIndexPath(
   return cell;
 }
 
-platform::CGFloat QKTransmissionApprovalUploadViewController::tableViewHeightForRowAtIndexPath(
-    platform::UITableView&,
+std::optional<double> QKTransmissionApprovalUploadViewController::tableViewHeightForRowAtIndexPath(
+    QKSelectableTableView&,
     const platform::NSIndexPath&) {
   return QKTransmissionLoadingTableViewCell::heightForCellWithObj(nullptr);
 }
 
 std::shared_ptr<platform::UIView>
-QKTransmissionApprovalUploadViewController::tableViewViewForHeaderInSection(platform::UITableView&,
+QKTransmissionApprovalUploadViewController::tableViewViewForHeaderInSection(QKSelectableTableView&,
                                                                             long section) {
   if (dataSource()->modelTypeOfSection(section) ==
       QKTransmissionTableViewSource::kTransmissingSection) {
@@ -517,8 +533,8 @@ QKTransmissionApprovalUploadViewController::tableViewViewForHeaderInSection(plat
   return completedSectionView();
 }
 
-platform::CGFloat QKTransmissionApprovalUploadViewController::tableViewHeightForHeaderInSection(
-    platform::UITableView&,
+std::optional<double> QKTransmissionApprovalUploadViewController::tableViewHeightForHeaderInSection(
+    QKSelectableTableView&,
     long) {
   return QKTransmissionSectionView::defaultHeight();
 }

@@ -9,13 +9,13 @@
 #include "approvals/model/QKApproval.h"
 #include "approvals/service/QKTransmissionApprovalUploadViewControllerProtocol.h"
 #include "files/model/QKFileListModel.h"
-#include "platform/ui/UITableView.h"
 #include "transfer/engine/QKTransmissionInterface.h"
 #include "transfer/screens/lists/QKTransmissionSectionView.h"
 #include "transfer/screens/lists/QKTransmissionTableViewSource.h"
 #include "ui/screens/QKBaseLoadingViewController.h"
 #include "ui/screens/QKBottomButton.h"
 #include "ui/screens/QKPopoverMenuController.h"
+#include "ui/widgets/QKSelectableTableView.h"
 
 class QKApproval;
 class QKApprovalFileUploadDataSource;
@@ -33,8 +33,8 @@ class QKTransmissionApprovalUploadViewController
       public QKTransmissionTableViewSourceDelegate,
       public QKPopoverMenuControllerDataSource,
       public QKPopoverMenuControllerDelegate,
-      public platform::UITableViewDataSource,
-      public platform::UITableViewDelegate {
+      public QKSelectableTableViewDataSource,
+      public QKSelectableTableViewDelegate {
   QK_OBJECT(QKTransmissionApprovalUploadViewController)
 
  public:
@@ -70,7 +70,7 @@ class QKTransmissionApprovalUploadViewController
   bool canSlideToPop() const override { return false; }
 
   const std::shared_ptr<QKBottomButton>& nextButton();
-  const std::shared_ptr<platform::UITableView>& tableView();
+  const std::shared_ptr<QKSelectableTableView>& tableView();
   const std::shared_ptr<QKTransmissionLoadingSectionView>& loadingSectionView();
   const std::shared_ptr<QKTransmissionCompletedSectionView>& completedSectionView();
   const std::shared_ptr<platform::UIBarButtonItem>& moreButton();
@@ -112,17 +112,20 @@ class QKTransmissionApprovalUploadViewController
       long index) override;
   // Opens the picker for a menu item's source.
   void openPickerForMenuIndex(long index);
+  // Takes one file out of the approval-upload list; no control calls it.
+  void deleteItemWithFileModel(const Model& model);
 
-  long numberOfSectionsInTableView(platform::UITableView&) override;
-  long tableViewNumberOfRowsInSection(platform::UITableView&, long section) override;
-  std::shared_ptr<platform::UITableViewCell> tableViewCellForRowAtIndexPath(
-      platform::UITableView& table,
+  std::optional<long> numberOfSectionsInTableView(QKSelectableTableView&) override;
+  std::optional<std::vector<platform::ObjectPtr>> tableViewDatasInSection(QKSelectableTableView&,
+                                                                          long section) override;
+  std::shared_ptr<QKSelectableTableViewCell> tableViewCellForRowAtIndexPath(
+      QKSelectableTableView& table,
       const platform::NSIndexPath& path) override;
-  platform::CGFloat tableViewHeightForRowAtIndexPath(platform::UITableView&,
-                                                     const platform::NSIndexPath&) override;
-  std::shared_ptr<platform::UIView> tableViewViewForHeaderInSection(platform::UITableView&,
+  std::optional<double> tableViewHeightForRowAtIndexPath(QKSelectableTableView&,
+                                                         const platform::NSIndexPath&) override;
+  std::shared_ptr<platform::UIView> tableViewViewForHeaderInSection(QKSelectableTableView&,
                                                                     long section) override;
-  platform::CGFloat tableViewHeightForHeaderInSection(platform::UITableView&, long) override;
+  std::optional<double> tableViewHeightForHeaderInSection(QKSelectableTableView&, long) override;
 
   void didReloadedAtTableViewDataSource(QKTransmissionTableViewSource&) override;
   void tableViewDataSourceDidFileModelRefreshed(
@@ -134,6 +137,8 @@ class QKTransmissionApprovalUploadViewController
                                                        bool isTransmissing) override;
 
   std::shared_ptr<platform::UIImage> imageWhenNoData() override;
+  // The states cover the list; "Next" stays below them.
+  std::shared_ptr<platform::UIView> attechedContainerView() override { return tableView(); }
 
  private:
   void reloadButtonStates();
@@ -149,7 +154,7 @@ class QKTransmissionApprovalUploadViewController
   bool nextEnabled_ = false;
   bool moreEnabled_ = false;
   std::shared_ptr<QKBottomButton> nextButton_;
-  std::shared_ptr<platform::UITableView> tableView_;
+  std::shared_ptr<QKSelectableTableView> tableView_;
   std::shared_ptr<QKTransmissionLoadingSectionView> loadingSectionView_;
   std::shared_ptr<QKTransmissionCompletedSectionView> completedSectionView_;
   std::shared_ptr<platform::UIBarButtonItem> moreButton_;

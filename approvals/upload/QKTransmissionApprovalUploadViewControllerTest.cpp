@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/framework/QKMAppDelegate.h"
 #include "app/framework/QKMServiceManager.h"
 #include "approvals/model/QKApproval.h"
 #include "approvals/popup/QKApprovalCommitView.h"
@@ -25,6 +26,11 @@
 #include "testing/facade/FacadeWireTest.h"
 #include "transfer/engine/QKImagePickerResult.h"
 #include "transfer/screens/lists/QKTransmissionListsTesting.h"
+#include "transfer/screens/lists/QKTransmissionLoadingTableViewCell.h"
+#include "transfer/screens/picker/QKImagePickerConfig.h"
+#include "transfer/screens/picker/QKImagePickerManager.h"
+#include "platform/graphics/PHPhotoLibrary.h"
+#include "ui/screens/QKPopoverMenuController.h"
 #include "ui/screens/QKHUDHelper.h"
 
 namespace approval_upload_screen_test {
@@ -123,6 +129,13 @@ TEST_P(QKTransmissionApprovalUploadViewControllerTest,
   }
   screen->tableView()->layoutIfNeeded();
   EXPECT_EQ(screen->loadingSectionView()->title(), "Uploading (3)");
+  // The rows: the transfer list's cells, no swipe buttons, no selection mode.
+  ASSERT_EQ(screen->tableView()->numberOfRowsInSection(0), 3);
+  auto row = std::dynamic_pointer_cast<QKTransmissionLoadingTableViewCell>(
+      screen->tableView()->cellForRowAtIndexPath(platform::NSIndexPath::indexPathForRow(0, 0)));
+  ASSERT_TRUE(row);
+  EXPECT_TRUE(row->rightButtons().empty());
+  EXPECT_FALSE(screen->tableView()->isSelectable());
   EXPECT_FALSE(screen->isNextEnabled());  // still uploading
   EXPECT_TRUE(screen->isMoreEnabled());
   EXPECT_EQ(screen->uploadFileDataSource()->selectButtonTitle(), "Upload path: policy");
@@ -209,6 +222,7 @@ TEST_P(QKTransmissionApprovalUploadViewControllerTest, ADecidedTaskIsReadOnlyAnd
   auto screen = open(task, nullptr, {});
   ASSERT_TRUE(qktest::pumpUntil([&] { return screen->approval() && screen->approval() != task; }));
   EXPECT_EQ(screen->approval()->status, 1);
+  EXPECT_EQ(screen->state(), QKBaseLoadingViewController::kNone) << "it has a file";
   EXPECT_FALSE(screen->isNextEnabled());
   EXPECT_FALSE(screen->isMoreEnabled());
   // Without a folder the task's snapshot folder stands in.
@@ -233,6 +247,95 @@ TEST_P(QKTransmissionApprovalUploadViewControllerTest, LeavingDuringUploadsAsksF
   auto alert = std::dynamic_pointer_cast<platform::UIAlertController>(screen->presentedViewController());
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->message(), "Files that have not finished uploading will be removed. Leave anyway?");
+}
+
+TEST_P(QKTransmissionApprovalUploadViewControllerTest, OneFileLeavesTheListAndTheRowGoes) {
+  auto screen = open(nullptr, folder(), {localFile("a.txt"), localFile("b.txt")});
+  ASSERT_TRUE(qktest::pumpUntil([&] { return list->transmissing.size() == 2; }));
+  screen->tableView()->layoutIfNeeded();
+  ASSERT_EQ(screen->tableView()->numberOfRowsInSection(0), 2);
+  list->calls.clear();
+  screen->deleteItemWithFileModel(list->transmissing.front());
+  screen->deleteItemWithFileModel(nullptr);
+  EXPECT_EQ(list->calls, (std::vector<std::string>{"delete a.txt"}));
+  screen->tableView()->layoutIfNeeded();
+  EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 1);
+  EXPECT_EQ(screen->loadingSectionView()->title(), "Uploading (1)");
+}
+
+// The add menu as a person uses it: the bar button, a row, then the picker
+// for that row's source with the screen's upload bar.
+TEST_P(QKTransmissionApprovalUploadViewControllerTest, TheAddMenuOpensThePickerForEachSource) {
+  const auto albumsAllowed = platform::PHPhotoLibrary::authorizationStatus();
+  platform::PHPhotoLibrary::setAuthorizationStatus(platform::PHAuthorizationStatus::kAuthorized);
+  auto screen = open(nullptr, folder(), {});
+  ASSERT_TRUE(qktest::pumpUntil([&] { return screen->isMoreEnabled(); }));
+  // A new task has no files yet: the list's empty state, the menu offered.
+  EXPECT_EQ(screen->state(), QKBaseLoadingViewController::kEmpty);
+  window->layoutIfNeeded();
+  EXPECT_EQ(platform::writeViewPNG(*window, ::testing::TempDir() + "/approval-upload-empty.png"), std::nullopt);
+  // The picker comes up over the app's topmost navigation.
+  auto appDelegate = std::make_shared<QKMAppDelegate>();
+  appDelegate->setWindow(window);
+  platform::UIApplication::sharedApplication().setDelegate(appDelegate);
+  struct Restore {
+    platform::PHAuthorizationStatus albums;
+    ~Restore() {
+      platform::UIApplication::sharedApplication().setDelegate(nullptr);
+      platform::PHPhotoLibrary::setAuthorizationStatus(albums);
+    }
+  } restore{albumsAllowed};
+  struct Row {
+    long index;
+    const char* title;
+    int64_t source;
+  };
+  const std::vector<Row> rows = {
+      {0, "Upload photos", QKImagePickerConfig::kSourcePhotoAlbums},
+      {1, "Upload videos", QKImagePickerConfig::kSourceVideoAlbums},
+      {2, "Take a photo", QKImagePickerConfig::kSourceSystemCamera},
+  };
+  auto& manager = QKImagePickerManager::defaultManager();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.title);
+    manager.setConfig(nullptr);
+    screen->moreButton()->sendAction();
+    std::shared_ptr<QKPopoverMenuController> menu;
+    ASSERT_TRUE(qktest::pumpUntil([&] {
+      menu = std::dynamic_pointer_cast<QKPopoverMenuController>(screen->presentedViewController());
+      return menu != nullptr;
+    }));
+    ASSERT_EQ(menu->items().size(), 3u);
+    EXPECT_EQ(menu->items()[static_cast<size_t>(row.index)]->title, row.title);
+    EXPECT_EQ(menu->popoverController()->barButtonItem(), screen->moreButton());
+    ASSERT_TRUE(qktest::tapRow(*menu->tableView(), {0, row.index}));
+    ASSERT_TRUE(qktest::pumpUntil([&] { return manager.config() != nullptr; }));
+    EXPECT_EQ(manager.config()->sourceType(), row.source);
+    EXPECT_TRUE(manager.config()->showEmptyAlbum());
+    EXPECT_EQ(manager.config()->uploadDataSource(), screen->uploadFileDataSource());
+    EXPECT_EQ(screen->uploadFileDataSource()->selectButtonTitle(), "Upload path: policy");
+    // The albums come up over the list; whatever the picker put up goes
+    // again before the next row.
+    if (row.source != QKImagePickerConfig::kSourceSystemCamera) {
+      EXPECT_TRUE(qktest::pumpUntil(
+          [&] { return window->rootViewController()->presentedViewController() != nullptr; }));
+    }
+    qktest::pumpUntilIdle();
+    if (auto shown = window->rootViewController()->presentedViewController())
+      shown->dismissViewControllerAnimated(false, nullptr);
+    qktest::pumpUntil([&] { return window->rootViewController()->presentedViewController() == nullptr; });
+  }
+
+  // A decided task offers no menu.
+  server().setState("approval_tasks", {{"78", {{"task_id", "78"}, {"applicant", "demo"}, {"status", 1},
+                                               {"snapshot_neid", "snap-78"}, {"from", "approval"}}}});
+  auto task = std::make_shared<QKApproval>();
+  task->taskId = "78";
+  auto decided = open(task, nullptr, {});
+  ASSERT_TRUE(qktest::pumpUntil([&] { return decided->approval() && decided->approval() != task; }));
+  decided->moreButton()->sendAction();
+  qktest::pumpUntilIdle();
+  EXPECT_EQ(decided->presentedViewController(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions,

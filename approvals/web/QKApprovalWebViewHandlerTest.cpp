@@ -9,6 +9,7 @@
 #include "app/framework/QKMServiceManager.h"
 #include "approvals/model/QKApproval.h"
 #include "approvals/service/QKTransmissionApprovalUploadViewControllerProtocol.h"
+#include "approvals/web/QKApprovalWebTesting.h"
 #include "files/model/QKFileListModel.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
@@ -19,29 +20,10 @@
 #include "ui/screens/QKHUDHelper.h"
 
 namespace approval_web_handler_test {
-
-std::vector<std::string>& heard() {
-  static std::vector<std::string> log;
-  return log;
-}
-
+using approval_web_testing::heard;
 }  // namespace approval_web_handler_test
 
 // What the handler hands the transfers and the upload screen.
-class ApprovalWebTransmissionDouble : public platform::Object,
-                                      public virtual QKTransmissionServiceProtocol {
-  QK_OBJECT(ApprovalWebTransmissionDouble)
-
- public:
-  std::string currentVersion() const override { return "Default"; }
-  void setNetworkParams(std::shared_ptr<NetworkParam>) override {}
-  void userLoginedWithUserId(std::string) override {}
-  void addDownloadTransmissionsWithFileModels(const FileModels& models) override {
-    std::string names = "download";
-    for (const auto& model : models) names += " " + model->filePath.value_or("?");
-    approval_web_handler_test::heard().push_back(names);
-  }
-};
 QK_CLASS(ApprovalWebTransmissionDouble, platform::Object, QKTransmissionServiceProtocol);
 
 class ApprovalWebUploadScreenDouble
@@ -141,12 +123,22 @@ TEST_P(QKApprovalWebViewHandlerTest, OnlyTheMainFrameOfTheServerIsHeard) {
   }
 }
 
-TEST_P(QKApprovalWebViewHandlerTest, AFolderPreviewOfAFileDoesNothingOnceTheIndicatorIsGone) {
+TEST_P(QKApprovalWebViewHandlerTest, AFolderPreviewOfAFileDoesNothingAndOfNothingSaysWhy) {
+  server().setState("files", {{"/", {{"is_dir", true}, {"neid", "1"}}},
+                              {"/ent", {{"is_dir", true}, {"neid", "e1"}, {"nsid", "5"}}},
+                              {"/ent/plan.txt", {{"neid", "f1"}, {"nsid", "5"}, {"bytes", 4}}}});
+  // The file first, then the unknown path: the requests are answered in
+  // order, so once the second's error is shown the first has had its answer.
   QKHUDHelper::resetToastRecordForTesting();
+  post("previewFolder", R"({"id":"f1","nsid":"5","path":"/ent/plan.txt"})");
   post("previewFolder", R"({"id":"missing","nsid":"5","path":"/ent/none.txt"})");
-  // The server does not know it: the error is toasted.
-  EXPECT_TRUE(qktest::pumpUntil([] { return QKHUDHelper::lastToastMessage().has_value(); }));
+  ASSERT_TRUE(qktest::pumpUntil([] { return QKHUDHelper::lastToastMessage().has_value(); }));
   EXPECT_TRUE(heard().empty());
+  size_t asked = 0;
+  for (const auto& request : server().requests()) {
+    asked += request.path.find("plan.txt") != std::string::npos || request.parameter("neid") == "f1";
+  }
+  EXPECT_EQ(asked, 1u) << "the file was asked for";
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions,

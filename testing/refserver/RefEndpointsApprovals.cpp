@@ -8,6 +8,7 @@
 #include <set>
 
 #include "testing/refserver/RefEndpointRows.h"
+#include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/refserver/RefServer.h"
 
 namespace qktest {
@@ -377,7 +378,7 @@ void addApprovalEndpoints(std::vector<RefEndpoint>& table) {
                                           {{"neids", split(param(call, "neids"))},
                                            {"revision", param(call, "revision")},
                                            {"apply_desc", param(call, "apply_desc")},
-                                           {"status", "pending"}}));
+                                           {"status", 1}}));
                       }));
   table.push_back(row("approve.create_deletion_task", "POST", "/approve/create_deletion_task",
                       {{"neids", P::Required, V::joined(V::text())},
@@ -387,7 +388,7 @@ void addApprovalEndpoints(std::vector<RefEndpoint>& table) {
                         return ok(newTask(call, "deletion",
                                           {{"neids", split(param(call, "neids"))},
                                            {"apply_desc", param(call, "apply_desc")},
-                                           {"status", "pending"}}));
+                                           {"status", 1}}));
                       }));
   // A draft (status 0) the applicant commits once the files are up (status
   // 1); the task id and the status are numbers, as the server sends them.
@@ -401,6 +402,18 @@ void addApprovalEndpoints(std::vector<RefEndpoint>& table) {
                                              {"from", "approval"},
                                              {"status", 0}});
                         task["task_id"] = std::atol(task["task_id"].get<std::string>().c_str());
+                        // Its snapshot folder, listed and filled as any folder of
+                        // the received space; a test's own folder of that id stays.
+                        const std::string snapshot = task["snapshot_neid"].get<std::string>();
+                        call.server.updateState("files", [&](json& files) {
+                          for (const auto& [path, file] : files.items()) {
+                            if (file.value("neid", "") == snapshot) return json();
+                          }
+                          json folder = {{"neid", snapshot}, {"is_dir", true}, {"path_type", "share_in"}};
+                          if (!param(call, "nsid").empty()) folder["nsid"] = param(call, "nsid");
+                          files[refSnapshotFolderPath(snapshot)] = folder;
+                          return json();
+                        });
                         return ok(task);
                       }));
   // Only the applicant commits, and only a draft.

@@ -153,6 +153,24 @@ RefReply missingFile(const std::string& path) {
   return RefReply::error(404, "file not found", path);
 }
 
+}  // namespace
+
+std::string refSnapshotFolderPath(const std::string& snapshotNeid) {
+  return std::string(kRefSnapshotFoldersRoot) + "/" + snapshotNeid;
+}
+
+std::string refUploadTreePath(const RefCall& call, const std::string& path) {
+  if (call.request.parameter("path_type").value_or("") != "share_in") return path;
+  const std::string neid = call.request.parameter("prefix_neid").value_or("");
+  if (neid.empty() || neid.find('/') != std::string::npos) return path;
+  const std::string folder = refSnapshotFolderPath(neid);
+  const json files = call.server.state("files");
+  if (!files.is_object() || !files.contains(folder)) return path;
+  return path == "/" ? folder : folder + path;
+}
+
+namespace {
+
 // Writes a file of the given blocks under the rules of a commit: the parent
 // must be a folder; an existing file is replaced only with "overwrite" and
 // a "parent_rev" that is empty or its current revision.
@@ -265,7 +283,7 @@ RefReply uploadBlock(RefCall& call) {
 }
 
 RefReply commit(RefCall& call) {
-  const std::string path = normalised(call.filePath);
+  const std::string path = refUploadTreePath(call, normalised(call.filePath));
   const auto hashes = call.request.parameterValues("hashes[]");
   json missing = json::array();
   long long total = 0;
@@ -289,7 +307,7 @@ RefReply commit(RefCall& call) {
 }
 
 RefReply putFile(RefCall& call) {
-  const std::string path = normalised(call.filePath);
+  const std::string path = refUploadTreePath(call, normalised(call.filePath));
   auto bytes = std::make_shared<const std::string>(std::move(call.request.body));
   std::vector<std::string> hashes;
   if (!bytes->empty()) {

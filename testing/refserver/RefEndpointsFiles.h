@@ -25,6 +25,15 @@ std::string normalised(std::string path);
 nlohmann::json entryJSON(const std::string& path, const nlohmann::json& file);
 bool isChild(const std::string& parent, const std::string& path);
 
+// An upload approval's snapshot folder lives under this folder of the tree,
+// outside every space's listing; its uploads name it by "share_in" and
+// "prefix_neid" and give their path inside it ("/<name>").
+inline constexpr const char* kRefSnapshotFoldersRoot = "/.snapshots";
+std::string refSnapshotFolderPath(const std::string& snapshotNeid);
+// The tree path of an upload's path: inside the snapshot folder its
+// "prefix_neid" names, else the path itself.
+std::string refUploadTreePath(const RefCall& call, const std::string& path);
+
 // A row of the table: a v2 endpoint that needs a session, for both editions.
 RefEndpoint refEndpointRow(std::string name, std::string method, std::string path,
                            bool takesFilePath, std::vector<RefParameter> parameters,

@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <nlohmann/json.hpp>
+
 #include "testing/refserver/RefServer.h"
 
 namespace qktest {
@@ -78,7 +80,37 @@ void serveWebPages(RefServer& server) {
   server.route("GET", kRefStatPath, [](const httplib::Request&, httplib::Response& response) {
     response.set_content("{\"code\":0}", "application/json");
   });
+  // The approval pages post the state's bodies.
+  server.route("GET", kWebApprovePath, [&server](const httplib::Request& request, httplib::Response& response) {
+    const std::string flag = request.has_param("flag") ? request.get_param_value("flag") : "";
+    const nlohmann::json all = server.state(kWebApprovePostsKey);
+    const nlohmann::json posts = all.is_object() ? all.value(flag, nlohmann::json()) : nlohmann::json();
+    const std::string title = "Approvals" + (flag.empty() ? std::string() : " " + flag);
+    const std::string cookies = request.get_header_value("Cookie");
+    if (!posts.is_array()) {
+      response.set_content(refWebPage(title, cookies,
+                                      {"toBack", "previewFile", "downloadFile", "uploadFile", "shareLink",
+                                       "previewFolder"}),
+                           "text/html; charset=utf-8");
+      return;
+    }
+    std::string links;
+    for (size_t i = 0; i < posts.size(); ++i) {
+      const nlohmann::json& post = posts[i];
+      const std::string name = post.value("name", "");
+      // A name that is no identifier cannot stand in the script.
+      if (name.empty() || name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") !=
+                              std::string::npos)
+        continue;
+      const std::string body = post.contains("body") ? post["body"].dump() : "''";
+      links += "<p><a id=\"post-" + std::to_string(i) + "\" href=\"" +
+               refHTMLEscaped("javascript:window.webkit.messageHandlers." + name + ".postMessage(" + body + ")") +
+               "\">" + refHTMLEscaped(post.value("label", name)) + "</a></p>";
+    }
+    response.set_content(refWebPage(title, cookies, {}, links), "text/html; charset=utf-8");
+  });
   for (const auto& row : rows) {
+    if (std::string(row.path) == kWebApprovePath) continue;
     server.route("GET", row.path, [row](const httplib::Request& request, httplib::Response& response) {
       std::string title = row.title;
       // The approval page says which list it shows.

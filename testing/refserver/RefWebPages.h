@@ -13,6 +13,12 @@ class RefServer;
 // ("cookies: a, b" or "cookies: none") and, for each script message its
 // page posts, a link of that name whose address posts it.
 inline constexpr const char* kWebApprovePath = "/mobile/approve";
+// The approval pages ("?flag=1": the user's applications, "?flag=2": those
+// to decide) post what the state gives under this key, per flag:
+// {"1" or "2": [{"name", "label", "body"}]}; each becomes a link, its id
+// "post-<index>", whose address posts the JSON body to the named handler.
+// Without it, each of the six messages is posted with an empty text.
+inline constexpr const char* kWebApprovePostsKey = "approval_page_posts";
 inline constexpr const char* kWebMessageBoxPath = "/mobile/messageBox.html";
 inline constexpr const char* kWebFolderCatalogPath = "/mobile/createFolderCatalog";
 inline constexpr const char* kWebPublicFolderCatalogPath = "/m/createFolderCatalog";
