@@ -102,9 +102,10 @@ void QKWebViewController::addHandler(const std::shared_ptr<QKBaseWebViewHandler>
   handler->addJsListnerWithUserContentController(*webView()->userContentController());
   handler->injectCookies();
   if (std::find(handlers_.begin(), handlers_.end(), handler) == handlers_.end()) handlers_.push_back(handler);
-  const auto items = handler->addBarButtonItems();
-  // An empty list clears the item as a list with one sets it.
-  navigationItem()->setRightBarButtonItem(items.empty() ? nullptr : items.front());
+  // No list leaves the bar; an empty one clears the item as one with an
+  // item sets it.
+  if (const auto items = handler->addBarButtonItems())
+    navigationItem()->setRightBarButtonItem(items->empty() ? nullptr : items->front());
 }
 
 void QKWebViewController::addCookie(const std::shared_ptr<platform::NSHTTPCookie>& cookie) {
