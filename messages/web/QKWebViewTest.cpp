@@ -60,6 +60,8 @@ TEST(QKWebViewTest, TheBarFollowsProgressOnlyWhenAsked) {
   const auto& configuration = view->configuration();
   EXPECT_TRUE(configuration.ephemeral);
   EXPECT_EQ(configuration.preferences.minimumFontSize, 10);
+  // Its pages read no other file through their scripts.
+  EXPECT_FALSE(configuration.preferences.allowFileAccessFromFileURLs);
   EXPECT_TRUE(view->allowsBackForwardNavigationGestures());
 }
 
