@@ -1,0 +1,220 @@
+// The pages the app's screens open, in the app's own web container, each
+// rendered by the web engine in a window against the reference server,
+// reached as a person reaches it.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "account/login/QKUserLoginWebViewHandler.h"
+#include "files/model/QKFileListModel.h"
+#include "messages/web/container/QKWebViewController.h"
+#include "platform/foundation/Json.h"
+#include "platform/graphics/CGImage.h"
+#include "platform/graphics/UIImage.h"
+#include "platform/ui/UIAlertController.h"
+#include "platform/ui/UIInputRouter.h"
+#include "platform/ui/UIViewSnapshot.h"
+#include "platform/ui/display/SDLDisplay.h"
+#include "platform/web/engine/WebKitEngine.h"
+#include "server/api/QKNetWork.h"
+#include "shell/QKFileCreateService.h"
+#include "shell/QKLaunchImageViewController.h"
+#include "shell/QKPrivacyAgreementHelper.h"
+#include "shell/QKSetting.h"
+#include "testing/login/LoginScreenTest.h"
+#include "testing/refserver/RefSignOnPage.h"
+#include "testing/refserver/RefWebPages.h"
+
+namespace app_web_pages_engine_test {
+
+using namespace std::chrono_literals;
+using login_screen_testing::LoginScreenTest;
+
+class WebPagesEngineTest : public LoginScreenTest {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (scripts/test starts an Xvfb)";
+    LoginScreenTest::SetUp();
+    qktest::serveSignOnPage(server());
+    qktest::serveWebPages(server());
+    // The app's own container, in place of the login tests' stand-in.
+    for (const char* edition : {"", "VersionPrivate", "VersionPublic"}) {
+      if (auto bound = platform::Runtime::protocolNamed(std::string("QKWebViewControllerProtocol") + edition))
+        QKMServiceManager::sharedManager().rebindServiceForTesting(
+            bound, platform::Runtime::classNamed(std::string("QKWebViewController") + edition));
+    }
+    auto error = platform::SDLDisplay::open({.title = "Web pages engine test", .videoDriver = "x11"});
+    ASSERT_FALSE(error) << error->message;
+    display_ = platform::SDLDisplay::current();
+    ASSERT_TRUE(platform::WebKitEngine::install());
+  }
+  void TearDown() override {
+    if (!display_) return;
+    LoginScreenTest::TearDown();
+    platform::SDLDisplay::close();
+  }
+
+  // The container the window shows once its page, drawn by the engine,
+  // shows the text.
+  std::shared_ptr<QKWebViewController> shownPage(const std::string& text) {
+    std::shared_ptr<QKWebViewController> page;
+    const bool shown = display_->runUntil(
+        [&] {
+          page = std::dynamic_pointer_cast<QKWebViewController>(shownScreen());
+          return page && page->hasWebView() && page->webView()->rendersThroughEngine() && shows(*page, text);
+        },
+        20s);
+    EXPECT_TRUE(shown) << text << " in " << (page ? page->webView()->visibleText() : "(no page)");
+    return shown ? page : nullptr;
+  }
+  static bool shows(QKWebViewController& page, const std::string& text) {
+    for (const auto& drawn : page.webView()->drawnTexts()) {
+      if (drawn.text == text) return true;
+    }
+    return false;
+  }
+  // Once the engine's picture of the page has the text inked where the page
+  // says it stands (it paints after the page has finished).
+  void picture(QKWebViewController& page, const std::string& text, const std::string& name) {
+    EXPECT_TRUE(display_->runUntil([&] { return inked(page, text); }, 20s)) << text;
+    window()->layoutIfNeeded();
+    EXPECT_EQ(platform::writeViewPNG(*window(), ::testing::TempDir() + "/" + name + ".png", 2), std::nullopt);
+  }
+  bool inked(QKWebViewController& page, const std::string& text) {
+    window()->layoutIfNeeded();
+    auto image = platform::snapshotView(*window(), 1);
+    if (!image || !image->cgImage()) return false;
+    for (const auto& drawn : page.webView()->drawnTexts()) {
+      if (drawn.text != text) continue;
+      const auto box = page.webView()->convertRectToView(drawn.frame, nullptr);
+      int dark = 0;
+      for (int y = static_cast<int>(box.minY()); y < static_cast<int>(box.maxY()); ++y) {
+        for (int x = static_cast<int>(box.minX()); x < static_cast<int>(box.maxX()); ++x) {
+          if (((image->cgImage()->pixelAt(x, y) >> 16) & 0xff) < 100) ++dark;
+        }
+      }
+      return dark > 10;
+    }
+    return false;
+  }
+  // A click on the page's text, as the window's mouse makes it.
+  bool clickText(QKWebViewController& page, const std::string& text) {
+    for (const auto& drawn : page.webView()->drawnTexts()) {
+      if (drawn.text != text) continue;
+      const platform::CGPoint middle{drawn.frame.midX(), drawn.frame.midY()};
+      const auto point = page.webView()->convertPointToView(middle, nullptr);
+      display_->input().press(point);
+      display_->input().release(point);
+      return true;
+    }
+    return false;
+  }
+  static bool tapSheetAction(const std::shared_ptr<platform::UIViewController>& shown, const std::string& title) {
+    auto sheet = std::dynamic_pointer_cast<platform::UIAlertController>(shown);
+    if (!sheet) return false;
+    for (const auto& action : sheet->actions()) {
+      if (action->title() == title) return sheet->tapAction(action), true;
+    }
+    return false;
+  }
+
+  platform::SDLDisplay* display_ = nullptr;
+};
+
+// The login screen's more sheet opens the enterprise's sign-on page in the
+// container; back returns, and the page that signs in hands the session
+// over from its own script.
+TEST_P(WebPagesEngineTest, TheEnterpriseSignOnPageOpensFromTheLoginScreenAndSignsIn) {
+  QKLoginMoreHelper::shareInstance().store(Json::array({
+      {{"name", "Enterprise page"}, {"serviceType", "sso"}, {"url", server().url(qktest::kSignOnPagePath)}},
+      {{"name", "Signed-in page"},
+       {"serviceType", "sso"},
+       {"url", server().url(qktest::kSignOnPagePath) + "?user=" + server().options().demo.user}},
+  }));
+  auto login = showLogin();
+  ASSERT_TRUE(login);
+  ASSERT_TRUE(qktest::tap(login->moreLoginButton()));
+  ASSERT_TRUE(tapSheetAction(login->presentedViewController(), "Enterprise page"));
+  auto page = shownPage("Enterprise sign-in");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->currentVersion(), "VersionPrivate");
+  EXPECT_EQ(page->title(), "");
+  EXPECT_FALSE(page->navigationController()->isNavigationBarHidden());
+  picture(*page, "Enterprise sign-in", "engine-enterprise-sign-on");
+  page->popBack();
+  ASSERT_TRUE(display_->runUntil([&] { return shownScreen() == login; }, 20s));
+
+  ASSERT_TRUE(qktest::tap(login->moreLoginButton()));
+  ASSERT_TRUE(tapSheetAction(login->presentedViewController(), "Signed-in page"));
+  ASSERT_TRUE(display_->runUntil([&] { return login_screen_testing::isHomeScreen(shownScreen()); }, 20s));
+  const auto stored = QKSessionItems::read(QKUserLoginWebViewHandler::kAutoLoginSessionItem);
+  ASSERT_TRUE(stored);
+  EXPECT_TRUE(server().session(*stored));
+}
+
+// The launch of an enterprise whose default login is its sign-on page:
+// nobody to sign in, so the launch opens the login screen with the page
+// over it.
+TEST_P(WebPagesEngineTest, TheLaunchSignOnRoadOpensTheEnterprisesDefaultSignOnPage) {
+  server().setState("more_login_configs",
+                    {{"acme", Json::array({{{"name", "Company sign-on"},
+                                            {"serviceType", "web"},
+                                            {"url", server().url(qktest::kSignOnPagePath)},
+                                            {"defaultLogin", true}}})}});
+  QKPrivacyAgreementHelper::agree();
+  QKSetting::setSettingServerAddress(server().baseURL());
+  QKSetting::setSettingEnterpriseCode(std::string("acme"));
+  window()->setRootViewController(std::make_shared<QKLaunchImageViewControllerVersionPrivate>());
+  window()->makeKeyAndVisible();
+  auto page = shownPage("Enterprise sign-in");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->requestURL()->absoluteString(), server().url(qktest::kSignOnPagePath));
+  ASSERT_EQ(page->navigationController()->viewControllers().size(), 2u);
+  EXPECT_TRUE(std::dynamic_pointer_cast<QKUserLoginViewControllerVersionPrivate>(
+      page->navigationController()->viewControllers().front()));
+  picture(*page, "Enterprise sign-in", "engine-launch-sign-on");
+  page->popBack();
+  ASSERT_TRUE(display_->runUntil(
+      [&] { return std::dynamic_pointer_cast<QKUserLoginViewControllerVersionPrivate>(shownScreen()) != nullptr; },
+      20s));
+}
+
+// Create-from-template: the catalogue page, signed in, with its own way
+// back instead of the bar; its "toBack" returns to the folder.
+TEST_P(WebPagesEngineTest, CreateFromTemplateOpensTheCatalogueAndItsBackReturns) {
+  QKSetting::setSettingServerAddress(server().baseURL());
+  auto folderScreen = std::make_shared<platform::UIViewController>();
+  folderScreen->setTitle("Documents");
+  auto navigation = std::make_shared<platform::UINavigationController>(folderScreen);
+  window()->setRootViewController(navigation);
+  window()->makeKeyAndVisible();
+  qktest::pumpUntilIdle();
+  auto folder = std::make_shared<QKFileListModel>();
+  folder->filePath = "/docs";
+  folder->neid = "n1";
+  folder->isDir = true;
+  auto service = std::dynamic_pointer_cast<QKFileCreateService>(QKFileCreateServiceVersionPrivate::sharedInstance());
+  ASSERT_TRUE(service);
+  service->createFileItemWithType(7, folder);
+  auto page = shownPage("Folder templates");
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(navigation->isNavigationBarHidden());
+  const auto asked = server().requestsTo(qktest::kWebFolderCatalogPath);
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.back().parameter("neid"), "n1");
+  // The edition's cookies went with it.
+  EXPECT_TRUE(asked.back().cookie("isMacEquipment"));
+  picture(*page, "Folder templates", "engine-create-from-template");
+  ASSERT_TRUE(clickText(*page, "toBack"));
+  ASSERT_TRUE(display_->runUntil([&] { return navigation->topViewController() == folderScreen; }, 20s));
+  EXPECT_FALSE(navigation->isNavigationBarHidden());
+}
+
+INSTANTIATE_TEST_SUITE_P(Private, WebPagesEngineTest, ::testing::Values(qktest::RefEdition::Private),
+                         qktest::editionTestName);
+
+}  // namespace app_web_pages_engine_test
