@@ -203,6 +203,8 @@ TEST_P(WebPagesEngineTest, CreateFromTemplateOpensTheCatalogueAndItsBackReturns)
   auto page = shownPage("Folder templates");
   ASSERT_TRUE(page);
   EXPECT_TRUE(navigation->isNavigationBarHidden());
+  // No fixed title: the page's own, as the engine read it.
+  EXPECT_EQ(page->title(), "Folder templates");
   const auto asked = server().requestsTo(qktest::kWebFolderCatalogPath);
   ASSERT_FALSE(asked.empty());
   EXPECT_EQ(asked.back().parameter("neid"), "n1");

@@ -29,27 +29,6 @@ std::string webTextLowered(std::string text) {
   return text;
 }
 
-// The text of the page's <title>, its entities read; "" for none.
-std::string pageTitleOf(const std::string& page) {
-  const std::string lowered = webTextLowered(page);
-  size_t open = lowered.find("<title");
-  if (open == std::string::npos) return {};
-  open = lowered.find('>', open);
-  const size_t close = lowered.find("</title>", open);
-  if (open == std::string::npos || close == std::string::npos) return {};
-  std::string title = page.substr(open + 1, close - open - 1);
-  const std::pair<const char*, const char*> entities[] = {
-      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}};
-  for (const auto& [entity, shown] : entities) {
-    for (size_t at = title.find(entity); at != std::string::npos; at = title.find(entity, at + 1))
-      title.replace(at, std::char_traits<char>::length(entity), shown);
-  }
-  const auto notBlank = [](unsigned char c) { return !std::isspace(c); };
-  title.erase(title.begin(), std::find_if(title.begin(), title.end(), notBlank));
-  title.erase(std::find_if(title.rbegin(), title.rend(), notBlank).base(), title.end());
-  return title;
-}
-
 bool domainMatches(const std::string& cookieDomain, const std::optional<std::string>& domain) {
   return !domain || webTextLowered(cookieDomain).find(webTextLowered(*domain)) != std::string::npos;
 }
@@ -206,6 +185,10 @@ void QKWebView::prepare() {
     if (auto view = weak.lock()) view->progressChanged(progress);
   });
   addSubview(progressView());
+  // The engine names a page as it reads it, not only once it has finished.
+  setTitleObserver([weak](const std::string&) {
+    if (auto view = weak.lock()) view->pageTitleMayHaveChanged();
+  });
 }
 
 const std::shared_ptr<platform::WebViewProgressView>& QKWebView::progressView() {
@@ -236,7 +219,7 @@ void QKWebView::progressChanged(double progress) {
 }
 
 void QKWebView::pageTitleMayHaveChanged() {
-  const std::string title = pageTitleOf(pageText());
+  const std::string title = platform::WKWebView::title();
   if (titleKnown_ && title == title_) return;
   titleKnown_ = true;
   title_ = title;

@@ -69,6 +69,27 @@ bool showsInPlace(const NSHTTPURLResponse& response) {
          type == "application/json" || type == "application/javascript" || type == "application/pdf";
 }
 
+// The text of the page's <title>, its entities read; "" for none.
+std::string titleOfPage(const std::string& page) {
+  const std::string lowered = lower(page);
+  size_t open = lowered.find("<title");
+  if (open == std::string::npos) return {};
+  open = lowered.find('>', open);
+  const size_t close = lowered.find("</title>", open);
+  if (open == std::string::npos || close == std::string::npos) return {};
+  std::string title = page.substr(open + 1, close - open - 1);
+  const std::pair<const char*, const char*> entities[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}};
+  for (const auto& [entity, shown] : entities) {
+    for (size_t at = title.find(entity); at != std::string::npos; at = title.find(entity, at + 1))
+      title.replace(at, std::char_traits<char>::length(entity), shown);
+  }
+  const auto notBlank = [](unsigned char c) { return !std::isspace(c); };
+  title.erase(title.begin(), std::find_if(title.begin(), title.end(), notBlank));
+  title.erase(std::find_if(title.rbegin(), title.rend(), notBlank).base(), title.end());
+  return title;
+}
+
 // The value of attribute `name` in the tag text, "" for none.
 std::string attributeOf(const std::string& tag, const std::string& name) {
   const std::string lowered = lower(tag);
@@ -299,7 +320,7 @@ void WKWebView::loadHTMLString(const std::string& html, const std::shared_ptr<NS
     auto self = weak.lock();
     if (!self || self->loadNumber_ != number) return;
     self->statusCode_ = 0;
-    self->pageText_ = html;
+    self->setPageText(html);
     self->setProgress(1.0);
     if (auto delegate = self->navigationDelegate_.lock()) delegate->webViewDidFinishNavigation(*self);
     if (self->finished_) self->finished_(std::nullopt);
@@ -448,17 +469,32 @@ void WKWebView::answered(std::vector<uint8_t> data, const std::shared_ptr<NSHTTP
       for (const auto& cookie : NSHTTPCookie::cookiesWithResponse(*response)) cookieStore_->setCookie(cookie);
     }
   }
-  pageText_.assign(data.begin(), data.end());
+  setPageText(std::string(data.begin(), data.end()));
   setProgress(1.0);
   if (auto delegate = navigationDelegate_.lock()) delegate->webViewDidFinishNavigation(*this);
   if (finished_) finished_(std::nullopt);
 }
 
 void WKWebView::failProvisional(const Error& error) {
-  pageText_.clear();
+  setPageText({});
   setProgress(1.0);
   if (auto delegate = navigationDelegate_.lock()) delegate->webViewDidFailProvisionalNavigation(*this, error);
   if (finished_) finished_(error);
+}
+
+std::string WKWebView::title() const { return engine_ ? engineTitle_ : titleOfPage(pageText_); }
+
+void WKWebView::setPageText(std::string text) {
+  const std::string before = title();
+  pageText_ = std::move(text);
+  if (titleObserver_ && title() != before) titleObserver_(title());
+}
+
+void WKWebView::engineTitle(const std::string& title) {
+  if (title == engineTitle_) return;
+  engineTitle_ = title;
+  auto keep = sharedAs<WKWebView>();
+  if (titleObserver_) titleObserver_(engineTitle_);
 }
 
 void WKWebView::setProgress(double progress) {

@@ -387,6 +387,11 @@ class WKWebView : public UIView, public UIRawInputTarget {
   std::optional<WKSecurityOrigin> mainFrameOrigin() const;
   // The body of the last page loaded, as text.
   const std::string& pageText() const { return pageText_; }
+  // The title of the page shown: its <title>, "" for none. The observer
+  // hears each change.
+  std::string title() const;
+  using TitleObserver = std::function<void(const std::string& title)>;
+  void setTitleObserver(TitleObserver observer) { titleObserver_ = std::move(observer); }
   // What a person sees of the page: its text without markup.
   std::string visibleText() const;
   long lastStatusCode() const { return statusCode_; }
@@ -452,6 +457,7 @@ class WKWebView : public UIView, public UIRawInputTarget {
   void engineTexts(std::vector<DrawnText> texts);
   void engineNeedsDisplay();
   void engineScriptMessage(const std::string& name, const std::string& body);
+  void engineTitle(const std::string& title);
   void engineScriptDialog(int kind, const std::string& message);
   // The page scrolled: its offset and size in points, and how fast it
   // moved (points per second, as a finger's pan reads: up is negative).
@@ -465,6 +471,7 @@ class WKWebView : public UIView, public UIRawInputTarget {
                 const std::optional<Error>& error);
   void failProvisional(const Error& error);
   void setProgress(double progress);
+  void setPageText(std::string text);
   // A copy of the request as it goes out: with the view's agent and its
   // own cookies.
   std::shared_ptr<NSURLRequest> requestAsSent(const std::shared_ptr<NSURLRequest>& request) const;
@@ -482,6 +489,8 @@ class WKWebView : public UIView, public UIRawInputTarget {
   std::shared_ptr<NSURL> url_;
   std::shared_ptr<NSURLSessionDataTask> task_;
   std::string pageText_;
+  std::string engineTitle_;
+  TitleObserver titleObserver_;
   long statusCode_ = 0;
   double estimatedProgress_ = 0;
   std::map<uint64_t, ProgressObserver> progressObservers_;

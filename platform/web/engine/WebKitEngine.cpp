@@ -398,6 +398,7 @@ class WebKitPage : public WKWebViewEngine {
     g_signal_connect(web_, "load-failed", G_CALLBACK(onLoadFailed), this);
     g_signal_connect(web_, "load-failed-with-tls-errors", G_CALLBACK(onTLSFailed), this);
     g_signal_connect(web_, "notify::estimated-load-progress", G_CALLBACK(onProgress), this);
+    g_signal_connect(web_, "notify::title", G_CALLBACK(onTitle), this);
     g_signal_connect(web_, "create", G_CALLBACK(onCreate), this);
     g_signal_connect(web_, "script-dialog", G_CALLBACK(onScriptDialog), this);
     g_signal_connect(web_, "permission-request", G_CALLBACK(onPermission), this);
@@ -1074,6 +1075,12 @@ class WebKitPage : public WKWebViewEngine {
   static void onProgress(WebKitWebView* web, GParamSpec*, gpointer data) {
     auto* page = static_cast<WebKitPage*>(data);
     if (auto view = page->view_.lock()) view->engineProgress(webkit_web_view_get_estimated_load_progress(web));
+  }
+
+  static void onTitle(WebKitWebView* web, GParamSpec*, gpointer data) {
+    auto* page = static_cast<WebKitPage*>(data);
+    const char* title = webkit_web_view_get_title(web);
+    if (auto view = page->view_.lock()) view->engineTitle(title ? title : "");
   }
 
   static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }

@@ -233,15 +233,21 @@ TEST_F(WebKitEngineTest, RendersAServerPageInTheWindowWithItsTexts) {
 
 // Cookies given to the view go to its host only, as the engine's jar keeps
 // them: what the server saw beside what the jar holds.
-// The page gives the view's agent, in its requests and to its scripts;
-// what a site keeps in local storage is there to be removed, site by site.
-TEST_F(WebKitEngineTest, ThePageGivesTheViewsAgentAndItsSitesStorageIsRemovedBySite) {
+// The page gives its title, and the view's agent in its requests and to
+// its scripts; what a site keeps in local storage is there to be removed,
+// site by site.
+TEST_F(WebKitEngineTest, ThePageGivesItsTitleAndTheViewsAgentAndItsSitesStorageIsRemovedBySite) {
   server_.route("GET", "/storage", [](const httplib::Request& request, httplib::Response& response) {
-    response.set_content("<html><body><p>agent " + request.get_header_value("User-Agent") + "</p></body></html>",
+    response.set_content("<html><head><title>Storage &amp; agent</title></head><body><p>agent " +
+                             request.get_header_value("User-Agent") + "</p></body></html>",
                          "text/html; charset=utf-8");
   });
   auto view = showWebView();
+  std::vector<std::string> titles;
+  view->setTitleObserver([&](const std::string& title) { titles.push_back(title); });
   ASSERT_TRUE(loadAndWait(server_.url("/storage")));
+  EXPECT_EQ(view->title(), "Storage & agent");
+  EXPECT_EQ(titles, std::vector<std::string>{"Storage & agent"});
   EXPECT_EQ(evaluated("navigator.userAgent"), WKWebView::systemUserAgent());
   view->setCustomUserAgent("Agent/1 Client/2");
   ASSERT_TRUE(loadAndWait(server_.url("/storage")));
@@ -265,7 +271,9 @@ TEST_F(WebKitEngineTest, ThePageGivesTheViewsAgentAndItsSitesStorageIsRemovedByS
     }
     return names;
   };
-  ASSERT_EQ(records(), (std::set<std::string>{"127.0.0.1", "localhost"}));
+  // The page's writes reach the context's storage a moment later.
+  const std::set<std::string> both{"127.0.0.1", "localhost"};
+  ASSERT_TRUE(runUntil([&] { return records() == both; }));
   bool removed = false;
   view->websiteDataStore()->removeDataOfTypes({platform::WKWebsiteDataType::LocalStorage}, {{"localhost", {}}},
                                               [&] { removed = true; });
