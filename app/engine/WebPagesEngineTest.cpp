@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -18,27 +16,25 @@
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIInputRouter.h"
 #include "platform/ui/UIViewSnapshot.h"
-#include "platform/ui/display/SDLDisplay.h"
-#include "platform/web/engine/WebKitEngine.h"
 #include "server/api/QKNetWork.h"
 #include "shell/QKFileCreateService.h"
 #include "shell/QKLaunchImageViewController.h"
 #include "shell/QKPrivacyAgreementHelper.h"
 #include "shell/QKSetting.h"
-#include "testing/login/LoginScreenTest.h"
+#include "testing/login/LoginScreenEngineTest.h"
 #include "testing/refserver/RefSignOnPage.h"
 #include "testing/refserver/RefWebPages.h"
 
 namespace app_web_pages_engine_test {
 
-using namespace std::chrono_literals;
-using login_screen_testing::LoginScreenTest;
+using login_screen_testing::LoginScreenEngineTest;
 
-class WebPagesEngineTest : public LoginScreenTest {
+class WebPagesEngineTest : public LoginScreenEngineTest {
  protected:
+  WebPagesEngineTest() : LoginScreenEngineTest("Web pages engine test") {}
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (scripts/test starts an Xvfb)";
-    LoginScreenTest::SetUp();
+    LoginScreenEngineTest::SetUp();
+    if (!display_) return;
     qktest::serveSignOnPage(server());
     qktest::serveWebPages(server());
     // The app's own container, in place of the login tests' stand-in.
@@ -47,27 +43,16 @@ class WebPagesEngineTest : public LoginScreenTest {
         QKMServiceManager::sharedManager().rebindServiceForTesting(
             bound, platform::Runtime::classNamed(std::string("QKWebViewController") + edition));
     }
-    auto error = platform::SDLDisplay::open({.title = "Web pages engine test", .videoDriver = "x11"});
-    ASSERT_FALSE(error) << error->message;
-    display_ = platform::SDLDisplay::current();
-    ASSERT_TRUE(platform::WebKitEngine::install());
-  }
-  void TearDown() override {
-    if (!display_) return;
-    LoginScreenTest::TearDown();
-    platform::SDLDisplay::close();
   }
 
   // The container the window shows once its page, drawn by the engine,
   // shows the text.
   std::shared_ptr<QKWebViewController> shownPage(const std::string& text) {
     std::shared_ptr<QKWebViewController> page;
-    const bool shown = display_->runUntil(
-        [&] {
-          page = std::dynamic_pointer_cast<QKWebViewController>(shownScreen());
-          return page && page->hasWebView() && page->webView()->rendersThroughEngine() && shows(*page, text);
-        },
-        20s);
+    const bool shown = runUntil([&] {
+      page = std::dynamic_pointer_cast<QKWebViewController>(shownScreen());
+      return page && page->hasWebView() && page->webView()->rendersThroughEngine() && shows(*page, text);
+    });
     EXPECT_TRUE(shown) << text << " in " << (page ? page->webView()->visibleText() : "(no page)");
     return shown ? page : nullptr;
   }
@@ -80,7 +65,7 @@ class WebPagesEngineTest : public LoginScreenTest {
   // Once the engine's picture of the page has the text inked where the page
   // says it stands (it paints after the page has finished).
   void picture(QKWebViewController& page, const std::string& text, const std::string& name) {
-    EXPECT_TRUE(display_->runUntil([&] { return inked(page, text); }, 20s)) << text;
+    EXPECT_TRUE(runUntil([&] { return inked(page, text); })) << text;
     window()->layoutIfNeeded();
     EXPECT_EQ(platform::writeViewPNG(*window(), ::testing::TempDir() + "/" + name + ".png", 2), std::nullopt);
   }
@@ -122,7 +107,6 @@ class WebPagesEngineTest : public LoginScreenTest {
     return false;
   }
 
-  platform::SDLDisplay* display_ = nullptr;
 };
 
 // The login screen's more sheet opens the enterprise's sign-on page in the
@@ -146,11 +130,11 @@ TEST_P(WebPagesEngineTest, TheEnterpriseSignOnPageOpensFromTheLoginScreenAndSign
   EXPECT_FALSE(page->navigationController()->isNavigationBarHidden());
   picture(*page, "Enterprise sign-in", "engine-enterprise-sign-on");
   page->popBack();
-  ASSERT_TRUE(display_->runUntil([&] { return shownScreen() == login; }, 20s));
+  ASSERT_TRUE(runUntil([&] { return shownScreen() == login; }));
 
   ASSERT_TRUE(qktest::tap(login->moreLoginButton()));
   ASSERT_TRUE(tapSheetAction(login->presentedViewController(), "Signed-in page"));
-  ASSERT_TRUE(display_->runUntil([&] { return login_screen_testing::isHomeScreen(shownScreen()); }, 20s));
+  ASSERT_TRUE(runUntil([&] { return login_screen_testing::isHomeScreen(shownScreen()); }));
   const auto stored = QKSessionItems::read(QKUserLoginWebViewHandler::kAutoLoginSessionItem);
   ASSERT_TRUE(stored);
   EXPECT_TRUE(server().session(*stored));
@@ -178,9 +162,8 @@ TEST_P(WebPagesEngineTest, TheLaunchSignOnRoadOpensTheEnterprisesDefaultSignOnPa
       page->navigationController()->viewControllers().front()));
   picture(*page, "Enterprise sign-in", "engine-launch-sign-on");
   page->popBack();
-  ASSERT_TRUE(display_->runUntil(
-      [&] { return std::dynamic_pointer_cast<QKUserLoginViewControllerVersionPrivate>(shownScreen()) != nullptr; },
-      20s));
+  ASSERT_TRUE(runUntil(
+      [&] { return std::dynamic_pointer_cast<QKUserLoginViewControllerVersionPrivate>(shownScreen()) != nullptr; }));
 }
 
 // Create-from-template: the catalogue page, signed in, with its own way
@@ -212,7 +195,7 @@ TEST_P(WebPagesEngineTest, CreateFromTemplateOpensTheCatalogueAndItsBackReturns)
   EXPECT_TRUE(asked.back().cookie("isMacEquipment"));
   picture(*page, "Folder templates", "engine-create-from-template");
   ASSERT_TRUE(clickText(*page, "toBack"));
-  ASSERT_TRUE(display_->runUntil([&] { return navigation->topViewController() == folderScreen; }, 20s));
+  ASSERT_TRUE(runUntil([&] { return navigation->topViewController() == folderScreen; }));
   EXPECT_FALSE(navigation->isNavigationBarHidden());
 }
 
