@@ -21,7 +21,7 @@
 #include "shell/QKLaunchImageViewController.h"
 #include "shell/QKPrivacyAgreementHelper.h"
 #include "shell/QKSetting.h"
-#include "testing/login/LoginScreenEngineTest.h"
+#include "testing/login/engine/LoginScreenEngineTest.h"
 #include "testing/refserver/RefSignOnPage.h"
 #include "testing/refserver/RefWebPages.h"
 

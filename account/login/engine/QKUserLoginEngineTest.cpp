@@ -7,7 +7,7 @@
 #include <httplib.h>
 
 #include "server/api/QKNetWork.h"
-#include "testing/login/LoginScreenEngineTest.h"
+#include "testing/login/engine/LoginScreenEngineTest.h"
 #include "testing/refserver/RefSignOnPage.h"
 
 namespace sign_on_engine_test {
