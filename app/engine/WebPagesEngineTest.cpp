@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "account/login/QKUserLoginWebViewHandler.h"
 #include "files/model/QKFileListModel.h"
@@ -21,6 +22,9 @@
 #include "shell/QKLaunchImageViewController.h"
 #include "shell/QKPrivacyAgreementHelper.h"
 #include "shell/QKSetting.h"
+#include "testing/RunLoop.h"
+#include "testing/UITestSupport.h"
+#include "ui/screens/QKEmptySet.h"
 #include "testing/login/engine/LoginScreenEngineTest.h"
 #include "testing/refserver/RefSignOnPage.h"
 #include "testing/refserver/RefWebPages.h"
@@ -98,6 +102,27 @@ class WebPagesEngineTest : public LoginScreenEngineTest {
     }
     return false;
   }
+  // The create menu's "from template" of a folder shown in a navigation
+  // stack: the navigation and the folder's screen.
+  std::pair<std::shared_ptr<platform::UINavigationController>, std::shared_ptr<platform::UIViewController>>
+  openTemplateFromFolder() {
+    QKSetting::setSettingServerAddress(server().baseURL());
+    auto folderScreen = std::make_shared<platform::UIViewController>();
+    folderScreen->setTitle("Documents");
+    auto navigation = std::make_shared<platform::UINavigationController>(folderScreen);
+    window()->setRootViewController(navigation);
+    window()->makeKeyAndVisible();
+    qktest::pumpUntilIdle();
+    auto folder = std::make_shared<QKFileListModel>();
+    folder->filePath = "/docs";
+    folder->neid = "n1";
+    folder->isDir = true;
+    auto service = std::dynamic_pointer_cast<QKFileCreateService>(QKFileCreateServiceVersionPrivate::sharedInstance());
+    EXPECT_TRUE(service);
+    if (service) service->createFileItemWithType(7, folder);
+    return {navigation, folderScreen};
+  }
+
   static bool tapSheetAction(const std::shared_ptr<platform::UIViewController>& shown, const std::string& title) {
     auto sheet = std::dynamic_pointer_cast<platform::UIAlertController>(shown);
     if (!sheet) return false;
@@ -169,20 +194,9 @@ TEST_P(WebPagesEngineTest, TheLaunchSignOnRoadOpensTheEnterprisesDefaultSignOnPa
 // Create-from-template: the catalogue page, signed in, with its own way
 // back instead of the bar; its "toBack" returns to the folder.
 TEST_P(WebPagesEngineTest, CreateFromTemplateOpensTheCatalogueAndItsBackReturns) {
-  QKSetting::setSettingServerAddress(server().baseURL());
-  auto folderScreen = std::make_shared<platform::UIViewController>();
-  folderScreen->setTitle("Documents");
-  auto navigation = std::make_shared<platform::UINavigationController>(folderScreen);
-  window()->setRootViewController(navigation);
-  window()->makeKeyAndVisible();
-  qktest::pumpUntilIdle();
-  auto folder = std::make_shared<QKFileListModel>();
-  folder->filePath = "/docs";
-  folder->neid = "n1";
-  folder->isDir = true;
-  auto service = std::dynamic_pointer_cast<QKFileCreateService>(QKFileCreateServiceVersionPrivate::sharedInstance());
-  ASSERT_TRUE(service);
-  service->createFileItemWithType(7, folder);
+  const auto opened = openTemplateFromFolder();
+  const auto& navigation = opened.first;
+  const auto& folderScreen = opened.second;
   auto page = shownPage("Folder templates");
   ASSERT_TRUE(page);
   EXPECT_TRUE(navigation->isNavigationBarHidden());
@@ -197,6 +211,30 @@ TEST_P(WebPagesEngineTest, CreateFromTemplateOpensTheCatalogueAndItsBackReturns)
   ASSERT_TRUE(clickText(*page, "toBack"));
   ASSERT_TRUE(runUntil([&] { return navigation->topViewController() == folderScreen; }));
   EXPECT_FALSE(navigation->isNavigationBarHidden());
+}
+
+// A page that cannot load leaves the empty state with Reload; Reload loads
+// it once the server answers again.
+TEST_P(WebPagesEngineTest, AFailedPageShowsReloadAndReloadLoadsIt) {
+  qktest::RefFault dropped;
+  dropped.dropConnection = true;
+  server().injectFault(qktest::kWebFolderCatalogPath, dropped, 1);
+  const auto opened = openTemplateFromFolder();
+  const auto& navigation = opened.first;
+  std::shared_ptr<QKWebViewController> page;
+  ASSERT_TRUE(runUntil([&] {
+    page = std::dynamic_pointer_cast<QKWebViewController>(navigation->topViewController());
+    return page && page->state() == QKBaseLoadingViewController::State::kEmptyCanReload;
+  }));
+  auto overlay = qk_emptySetView(*page);
+  ASSERT_TRUE(overlay && overlay->canShowButton());
+  window()->layoutIfNeeded();
+  EXPECT_EQ(platform::writeViewPNG(*window(), ::testing::TempDir() + "/engine-failed-page.png", 2), std::nullopt);
+  ASSERT_TRUE(qktest::tap(*overlay->button()));
+  page = shownPage("Folder templates");
+  ASSERT_TRUE(page);
+  EXPECT_NE(page->state(), QKBaseLoadingViewController::State::kEmptyCanReload);
+  picture(*page, "Folder templates", "engine-failed-page-reloaded");
 }
 
 INSTANTIATE_TEST_SUITE_P(Private, WebPagesEngineTest, ::testing::Values(qktest::RefEdition::Private),
