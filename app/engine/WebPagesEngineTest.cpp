@@ -50,12 +50,14 @@ class WebPagesEngineTest : public LoginScreenEngineTest {
   }
 
   // The container the window shows once its page, drawn by the engine,
-  // shows the text.
+  // has finished and shows the text (the engine reads the texts as it
+  // paints, before the end too).
   std::shared_ptr<QKWebViewController> shownPage(const std::string& text) {
     std::shared_ptr<QKWebViewController> page;
     const bool shown = runUntil([&] {
       page = std::dynamic_pointer_cast<QKWebViewController>(shownScreen());
-      return page && page->hasWebView() && page->webView()->rendersThroughEngine() && shows(*page, text);
+      return page && page->hasWebView() && page->webView()->rendersThroughEngine() &&
+             !page->webView()->isLoading() && shows(*page, text);
     });
     EXPECT_TRUE(shown) << text << " in " << (page ? page->webView()->visibleText() : "(no page)");
     return shown ? page : nullptr;
@@ -213,8 +215,8 @@ TEST_P(WebPagesEngineTest, CreateFromTemplateOpensTheCatalogueAndItsBackReturns)
   EXPECT_FALSE(navigation->isNavigationBarHidden());
 }
 
-// A page that cannot load leaves the empty state with Reload; Reload loads
-// it once the server answers again.
+// A page that cannot load leaves the empty state with Reload, and the bar
+// to leave by; Reload loads it once the server answers again.
 TEST_P(WebPagesEngineTest, AFailedPageShowsReloadAndReloadLoadsIt) {
   qktest::RefFault dropped;
   dropped.dropConnection = true;
@@ -228,12 +230,15 @@ TEST_P(WebPagesEngineTest, AFailedPageShowsReloadAndReloadLoadsIt) {
   }));
   auto overlay = qk_emptySetView(*page);
   ASSERT_TRUE(overlay && overlay->canShowButton());
+  // The page's own way back is not there: the bar is.
+  EXPECT_FALSE(navigation->isNavigationBarHidden());
   window()->layoutIfNeeded();
   EXPECT_EQ(platform::writeViewPNG(*window(), ::testing::TempDir() + "/engine-failed-page.png", 2), std::nullopt);
   ASSERT_TRUE(qktest::tap(*overlay->button()));
   page = shownPage("Folder templates");
   ASSERT_TRUE(page);
   EXPECT_NE(page->state(), QKBaseLoadingViewController::State::kEmptyCanReload);
+  EXPECT_TRUE(navigation->isNavigationBarHidden());
   picture(*page, "Folder templates", "engine-failed-page-reloaded");
 }
 

@@ -186,14 +186,29 @@ void QKWebViewController::webViewDecidePolicyForNavigationAction(
   decide(QKPreviewWebNavigation::policyForAction(action, sharedAs<platform::UIViewController>()));
 }
 
-void QKWebViewController::webViewDidFinishNavigation(platform::WKWebView&) { hideEmptyView(); }
+void QKWebViewController::webViewDidFinishNavigation(platform::WKWebView&) {
+  hideEmptyView();
+  // The page has its own way back again.
+  auto navigation = navigationController();
+  if (navigation && navBarStyle_ == 1 && navigation->topViewController().get() == this)
+    navigation->setNavigationBarHidden(true, true);
+}
 
 void QKWebViewController::webViewDidFailProvisionalNavigation(platform::WKWebView&, const platform::Error&) {
-  showEmptyViewCanReload(true);
+  showLoadFailure();
 }
 
 void QKWebViewController::webViewDidFailNavigation(platform::WKWebView&, const platform::Error&) {
+  showLoadFailure();
+}
+
+void QKWebViewController::showLoadFailure() {
   showEmptyViewCanReload(true);
+  // A page without the bar brings its own way back, which a failed page
+  // lacks: the bar is back so the person can leave.
+  auto navigation = navigationController();
+  if (navigation && navBarStyle_ == 1 && navigation->topViewController().get() == this)
+    navigation->setNavigationBarHidden(false, true);
 }
 
 // The editions ----------------------------------------------------------------
