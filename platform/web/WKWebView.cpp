@@ -41,7 +41,7 @@ WKWebView::EngineFactory& engineFactory() {
 // The agent of a view no one gave one: the engine's, once it is installed.
 std::mutex gSystemAgentMutex;
 std::string& systemAgent() {
-  static std::string agent = "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko)";
+  static std::string agent = "Mozilla/5.0 (X11; Linux x86_64) (KHTML, like Gecko)";
   return agent;
 }
 
