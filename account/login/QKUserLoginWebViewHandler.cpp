@@ -31,12 +31,13 @@ std::vector<std::string> QKUserLoginWebViewHandler::jsListnerStrings() {
   return {kLoginOkMessage, kSetPasswordMessage};
 }
 
-std::vector<std::shared_ptr<platform::UIBarButtonItem>> QKUserLoginWebViewHandler::addBarButtonItems() {
+std::optional<std::vector<std::shared_ptr<platform::UIBarButtonItem>>>
+QKUserLoginWebViewHandler::addBarButtonItems() {
   const auto type = platform::NSUserDefaults::standardUserDefaults()->stringForKey(
       QKNetWork::kSSOLoginTypeDefaultsKey);
-  if (type != "sso_redirect" && type != "sso_halvex") return {};
+  if (type != "sso_redirect" && type != "sso_halvex") return std::nullopt;
   std::weak_ptr<QKUserLoginWebViewHandler> weak = sharedAs<QKUserLoginWebViewHandler>();
-  return {std::make_shared<platform::UIBarButtonItem>(
+  return std::vector<std::shared_ptr<platform::UIBarButtonItem>>{std::make_shared<platform::UIBarButtonItem>(
       QKUnity::getLocalizedString("Set up"), platform::UIBarButtonItemStyle::Plain,
       [weak](const std::shared_ptr<platform::UIBarButtonItem>&) {
         if (auto self = weak.lock()) self->settingTapped();

@@ -26,7 +26,7 @@ class QKUserLoginWebViewHandler : public QKBaseWebViewHandler {
 
   std::vector<std::string> jsListnerStrings() override;
   // "Set up" when the stored sign-on type makes the page the only way in.
-  std::vector<std::shared_ptr<platform::UIBarButtonItem>> addBarButtonItems() override;
+  std::optional<std::vector<std::shared_ptr<platform::UIBarButtonItem>>> addBarButtonItems() override;
   void userContentControllerDidReceiveScriptMessage(platform::WKUserContentController& controller,
                                                     const platform::WKScriptMessage& message) override;
 

@@ -145,8 +145,12 @@ TEST_P(QKUserLoginWebViewHandlerTest, SetUpShowsForTheSignOnOnlyTypes) {
     platform::NSUserDefaults::standardUserDefaults()->setObject(c.type ? Json(*c.type) : std::optional<Json>(),
                                                                 QKNetWork::kSSOLoginTypeDefaultsKey);
     auto items = std::make_shared<QKUserLoginWebViewHandler>()->addBarButtonItems();
-    ASSERT_EQ(items.size(), c.setUp ? 1u : 0u);
-    if (c.setUp) EXPECT_EQ(items.front()->title(), QKUnity::getLocalizedString("Set up"));
+    // Elsewhere it asks nothing of the bar.
+    ASSERT_EQ(items.has_value(), c.setUp);
+    if (c.setUp) {
+      ASSERT_EQ(items->size(), 1u);
+      EXPECT_EQ(items->front()->title(), QKUnity::getLocalizedString("Set up"));
+    }
   }
 
   platform::NSUserDefaults::standardUserDefaults()->setObject(Json("sso_redirect"),

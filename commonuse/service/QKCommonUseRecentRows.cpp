@@ -17,6 +17,7 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIScreen.h"
+#include "ui/screens/QKFileRowViews.h"
 #include "ui/screens/QKImageViewHelper.h"
 
 using namespace platform;
@@ -34,29 +35,10 @@ constexpr CGFloat kRecentMarkSide = 13;
 constexpr double kRecentDeletedAlpha = 0.6;
 const CGSize kRecentVirusButtonSize{26, 16};
 
-std::shared_ptr<UIFont> recentNameFont() { return UIFont::systemFontOfSize(17); }
-
-void recentSmallStyle(UILabel& label) {
-  label.setFont(UIFont::systemFontOfSize(13));
-  label.setTextColor(qk_colorWithRGB(0xA6AAB2));
-  label.setNumberOfLines(1);
-}
-
-std::shared_ptr<UIButton> recentMoreButton(const std::function<void(UIButton&)>& tapped) {
-  auto button = UIButton::buttonWithType(UIButtonType::Custom);
-  qk_setNormalImage(*button, UIImage::imageNamed("qk_filelist_more"));
-  button->addAction(
-      [tapped](UIControl& control, const UIEvent*) {
-        if (auto* pressed = dynamic_cast<UIButton*>(&control)) tapped(*pressed);
-      },
-      UIControlEventTouchUpInside);
-  return button;
-}
-
 bool recentTruthy(const std::optional<std::string>& text) { return text && qk_boolValue(*text); }
 
 std::shared_ptr<NSAttributedString> recentNameOf(const std::shared_ptr<QKFileListModel>& file) {
-  return QKUtil::formatedFileAttributedStringWithFileModel(file, recentNameFont(), kRecentVirusButtonSize);
+  return QKUtil::formatedFileAttributedStringWithFileModel(file, qk_fileRowNameFont(), kRecentVirusButtonSize);
 }
 
 }  // namespace
@@ -81,35 +63,24 @@ const std::shared_ptr<UIImageView>& QKCommonUseRecentFileTableViewCell::iconImag
 
 const std::shared_ptr<UILabel>& QKCommonUseRecentFileTableViewCell::nameLabel() {
   if (!nameLabel_) {
-    nameLabel_ = std::make_shared<UILabel>();
-    nameLabel_->setFont(recentNameFont());
-    nameLabel_->setTextColor(qk_colorWithRGB(0x282E3D));
+    nameLabel_ = qk_fileRowNameLabel(3);
     nameLabel_->setContentMode(UIViewContentMode::TopLeft);
-    nameLabel_->setNumberOfLines(3);
-    nameLabel_->setLineBreakMode(NSLineBreakMode::kByTruncatingMiddle);
   }
   return nameLabel_;
 }
 
 const std::shared_ptr<UILabel>& QKCommonUseRecentFileTableViewCell::createDateLabel() {
-  if (!createDateLabel_) recentSmallStyle(*(createDateLabel_ = std::make_shared<UILabel>()));
+  if (!createDateLabel_) qk_fileRowSmallStyle(*(createDateLabel_ = std::make_shared<UILabel>()));
   return createDateLabel_;
 }
 
 const std::shared_ptr<UILabel>& QKCommonUseRecentFileTableViewCell::sizeLabel() {
-  if (!sizeLabel_) recentSmallStyle(*(sizeLabel_ = std::make_shared<UILabel>()));
+  if (!sizeLabel_) qk_fileRowSmallStyle(*(sizeLabel_ = std::make_shared<UILabel>()));
   return sizeLabel_;
 }
 
 const std::shared_ptr<QKBorderLabel>& QKCommonUseRecentFileTableViewCell::versionLabel() {
-  if (!versionLabel_) {
-    versionLabel_ = std::make_shared<QKBorderLabel>();
-    versionLabel_->setFont(UIFont::systemFontOfSize(10));
-    versionLabel_->setContentInsets({0, 5, 0, 5});
-    versionLabel_->setTintColor(qk_colorWithRGB(0x8C8D91));
-    versionLabel_->setBorderCornerRadius(2);
-    versionLabel_->setBorderWidth(0.5);
-  }
+  if (!versionLabel_) versionLabel_ = qk_fileRowVersionLabel();
   return versionLabel_;
 }
 
@@ -125,7 +96,7 @@ const std::shared_ptr<UIImageView>& QKCommonUseRecentFileTableViewCell::protectI
 
 const std::shared_ptr<UIButton>& QKCommonUseRecentFileTableViewCell::moreButton() {
   // The row owns the button, so the action never outlives the row.
-  if (!moreButton_) moreButton_ = recentMoreButton([this](UIButton& button) { moreButtonTaped(button); });
+  if (!moreButton_) moreButton_ = qk_fileRowMoreButton([this](UIButton& button) { moreButtonTaped(button); });
   return moreButton_;
 }
 
@@ -216,7 +187,7 @@ CGFloat QKCommonUseRecentFileTableViewCell::heightForCellWithObj(const ObjectPtr
                         kRecentMoreWidth;
   CGFloat textHeight = 0;
   if (auto name = info->fileModel ? recentNameOf(info->fileModel) : nullptr; name && !name->string().empty())
-    textHeight = qk_sizeConstrainedToSize(*name, {width, 0}, recentNameFont(), 3).height;
+    textHeight = qk_sizeConstrainedToSize(*name, {width, 0}, qk_fileRowNameFont(), 3).height;
   const double height = std::max<double>(textHeight + 12 + 10 + 13 + 12, kMinimumHeight);
   qk_setHeightOfCell(*info, height);
   return height;
@@ -244,31 +215,25 @@ const std::shared_ptr<UIImageView>& QKCommonUseRecentDeliveryTableViewCell::icon
 }
 
 const std::shared_ptr<UILabel>& QKCommonUseRecentDeliveryTableViewCell::nameLabel() {
-  if (!nameLabel_) {
-    nameLabel_ = std::make_shared<UILabel>();
-    nameLabel_->setFont(recentNameFont());
-    nameLabel_->setTextColor(qk_colorWithRGB(0x282E3D));
-    nameLabel_->setNumberOfLines(1);
-    nameLabel_->setLineBreakMode(NSLineBreakMode::kByTruncatingMiddle);
-  }
+  if (!nameLabel_) nameLabel_ = qk_fileRowNameLabel(1);
   return nameLabel_;
 }
 
 const std::shared_ptr<UILabel>& QKCommonUseRecentDeliveryTableViewCell::createDateLabel() {
-  if (!createDateLabel_) recentSmallStyle(*(createDateLabel_ = std::make_shared<UILabel>()));
+  if (!createDateLabel_) qk_fileRowSmallStyle(*(createDateLabel_ = std::make_shared<UILabel>()));
   return createDateLabel_;
 }
 
 const std::shared_ptr<UILabel>& QKCommonUseRecentDeliveryTableViewCell::fromLabel() {
   if (!fromLabel_) {
-    recentSmallStyle(*(fromLabel_ = std::make_shared<UILabel>()));
+    qk_fileRowSmallStyle(*(fromLabel_ = std::make_shared<UILabel>()));
     fromLabel_->setTextAlignment(NSTextAlignment::kLeft);
   }
   return fromLabel_;
 }
 
 const std::shared_ptr<UIButton>& QKCommonUseRecentDeliveryTableViewCell::moreButton() {
-  if (!moreButton_) moreButton_ = recentMoreButton([this](UIButton& button) { moreButtonTaped(button); });
+  if (!moreButton_) moreButton_ = qk_fileRowMoreButton([this](UIButton& button) { moreButtonTaped(button); });
   return moreButton_;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIScreen.h"
+#include "ui/screens/QKFileRowViews.h"
 #include "ui/screens/QKImageViewHelper.h"
 
 using namespace platform;
@@ -30,15 +31,6 @@ constexpr double kPublicDimmedAlpha = 0.6;
 constexpr double kPrivateDimmedAlpha = 0.4;
 const CGSize kVirusButtonSize{26, 16};
 
-std::shared_ptr<UIFont> nameFont() { return UIFont::systemFontOfSize(17); }
-
-UILabel& styleSmall(UILabel& label) {
-  label.setFont(UIFont::systemFontOfSize(13));
-  label.setTextColor(qk_colorWithRGB(0xA6AAB2));
-  label.setNumberOfLines(1);
-  return label;
-}
-
 bool truthy(const std::optional<std::string>& text) {
   if (!text) return false;
   std::string lower;
@@ -49,8 +41,8 @@ bool truthy(const std::optional<std::string>& text) {
 std::shared_ptr<NSAttributedString> nameOf(const QKFileListTableViewCell::FileRecord& file,
                                            bool withVirusMark) {
   return withVirusMark
-             ? QKUtil::formatedFileAttributedStringWithFileModel(file, nameFont(), kVirusButtonSize)
-             : QKUtil::formatedFileAttributedStringWithFileModel(file, nameFont());
+             ? QKUtil::formatedFileAttributedStringWithFileModel(file, qk_fileRowNameFont(), kVirusButtonSize)
+             : QKUtil::formatedFileAttributedStringWithFileModel(file, qk_fileRowNameFont());
 }
 
 }  // namespace
@@ -92,43 +84,30 @@ const std::shared_ptr<UIImageView>& QKFileListTableViewCell::iconImageView() {
 }
 
 const std::shared_ptr<UILabel>& QKFileListTableViewCell::nameLabel() {
-  if (!nameLabel_) {
-    nameLabel_ = std::make_shared<UILabel>();
-    nameLabel_->setFont(nameFont());
-    nameLabel_->setTextColor(qk_colorWithRGB(0x282E3D));
-    nameLabel_->setNumberOfLines(3);
-    nameLabel_->setLineBreakMode(NSLineBreakMode::kByTruncatingMiddle);
-  }
+  if (!nameLabel_) nameLabel_ = qk_fileRowNameLabel(3);
   return nameLabel_;
 }
 
 const std::shared_ptr<UILabel>& QKFileListTableViewCell::createDateLabel() {
-  if (!createDateLabel_) styleSmall(*(createDateLabel_ = std::make_shared<UILabel>()));
+  if (!createDateLabel_) qk_fileRowSmallStyle(*(createDateLabel_ = std::make_shared<UILabel>()));
   return createDateLabel_;
 }
 
 const std::shared_ptr<UILabel>& QKFileListTableViewCell::sizeLabel() {
-  if (!sizeLabel_) styleSmall(*(sizeLabel_ = std::make_shared<UILabel>()));
+  if (!sizeLabel_) qk_fileRowSmallStyle(*(sizeLabel_ = std::make_shared<UILabel>()));
   return sizeLabel_;
 }
 
 const std::shared_ptr<UILabel>& QKFileListTableViewCell::sharePersonLabel() {
   if (!sharePersonLabel_) {
-    styleSmall(*(sharePersonLabel_ = std::make_shared<UILabel>()));
+    qk_fileRowSmallStyle(*(sharePersonLabel_ = std::make_shared<UILabel>()));
     sharePersonLabel_->setHidden(true);
   }
   return sharePersonLabel_;
 }
 
 const std::shared_ptr<QKBorderLabel>& QKFileListTableViewCell::versionLabel() {
-  if (!versionLabel_) {
-    versionLabel_ = std::make_shared<QKBorderLabel>();
-    versionLabel_->setFont(UIFont::systemFontOfSize(10));
-    versionLabel_->setContentInsets({0, 5, 0, 5});
-    versionLabel_->setTintColor(qk_colorWithRGB(0x8C8D91));
-    versionLabel_->setBorderCornerRadius(2);
-    versionLabel_->setBorderWidth(0.5);
-  }
+  if (!versionLabel_) versionLabel_ = qk_fileRowVersionLabel();
   return versionLabel_;
 }
 
@@ -152,14 +131,8 @@ const std::shared_ptr<UIImageView>& QKFileListTableViewCell::editOnlineImageView
 }
 
 const std::shared_ptr<UIButton>& QKFileListTableViewCell::moreButton() {
-  if (!moreButton_) {
-    moreButton_ = UIButton::buttonWithType(UIButtonType::Custom);
-    qk_setNormalImage(*moreButton_, UIImage::imageNamed("qk_filelist_more"));
-    // The row owns the button, so the action never outlives the row.
-    moreButton_->addAction([this](UIControl& control, const UIEvent*) {
-      if (auto* button = dynamic_cast<UIButton*>(&control)) moreButtonTaped(*button);
-    }, UIControlEventTouchUpInside);
-  }
+  // The row owns the button, so the action never outlives the row.
+  if (!moreButton_) moreButton_ = qk_fileRowMoreButton([this](UIButton& button) { moreButtonTaped(button); });
   return moreButton_;
 }
 
@@ -302,7 +275,7 @@ double QKFileListTableViewCell::measuredHeight(const FileRecord& file, bool with
   const CGFloat width = UIScreen::mainScreen().bounds().width() - 110;
   CGFloat textHeight = 0;
   if (auto name = nameOf(file, withVirusMark); name && !name->string().empty()) {
-    textHeight = qk_sizeConstrainedToSize(*name, {width, 0}, nameFont(), 3).height;
+    textHeight = qk_sizeConstrainedToSize(*name, {width, 0}, qk_fileRowNameFont(), 3).height;
   }
   const double height = std::max<double>(textHeight + 47, kMinimumHeight);
   qk_setHeightOfCell(*file, height);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,11 @@ class QKBaseWebViewHandler : public platform::Object, public platform::WKScriptM
   }
 
   virtual std::vector<std::string> jsListnerStrings() { return {}; }
-  virtual std::vector<std::shared_ptr<platform::UIBarButtonItem>> addBarButtonItems() { return {}; }
+  // None leaves the container's bar as it is; a list, even an empty one,
+  // sets its first item (or none) as the bar's right item.
+  virtual std::optional<std::vector<std::shared_ptr<platform::UIBarButtonItem>>> addBarButtonItems() {
+    return std::nullopt;
+  }
   virtual std::vector<std::shared_ptr<platform::NSHTTPCookie>> cookiesWillInjected() { return {}; }
 
   // Registers this handler under each of its names; the page's messages

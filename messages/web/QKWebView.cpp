@@ -29,27 +29,6 @@ std::string webTextLowered(std::string text) {
   return text;
 }
 
-// The text of the page's <title>, its entities read; "" for none.
-std::string pageTitleOf(const std::string& page) {
-  const std::string lowered = webTextLowered(page);
-  size_t open = lowered.find("<title");
-  if (open == std::string::npos) return {};
-  open = lowered.find('>', open);
-  const size_t close = lowered.find("</title>", open);
-  if (open == std::string::npos || close == std::string::npos) return {};
-  std::string title = page.substr(open + 1, close - open - 1);
-  const std::pair<const char*, const char*> entities[] = {
-      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}};
-  for (const auto& [entity, shown] : entities) {
-    for (size_t at = title.find(entity); at != std::string::npos; at = title.find(entity, at + 1))
-      title.replace(at, std::char_traits<char>::length(entity), shown);
-  }
-  const auto notBlank = [](unsigned char c) { return !std::isspace(c); };
-  title.erase(title.begin(), std::find_if(title.begin(), title.end(), notBlank));
-  title.erase(std::find_if(title.rbegin(), title.rend(), notBlank).base(), title.end());
-  return title;
-}
-
 bool domainMatches(const std::string& cookieDomain, const std::optional<std::string>& domain) {
   return !domain || webTextLowered(cookieDomain).find(webTextLowered(*domain)) != std::string::npos;
 }
@@ -179,8 +158,11 @@ std::shared_ptr<QKWebView> QKWebView::initWithFrame(const platform::CGRect& fram
   configuration.preferences.javaScriptCanOpenWindowsAutomatically = true;
   configuration.userContentController = std::make_shared<platform::WKUserContentController>();
   // A context of its own per view: no view sees another's cookies or data,
-  // and nothing stays on disk. Pages from file addresses read no other file.
+  // and nothing stays on disk. A page from a file address reads no other
+  // file through its scripts: the bundle's pages need only what lies
+  // beside them, which loads either way.
   configuration.ephemeral = true;
+  (void)configuration.preferences.setValueForKey(false, "allowFileAccessFromFileURLs");
   if (configUsingBlock) configUsingBlock(configuration);
   auto view = std::make_shared<QKWebView>(frame, std::move(configuration));
   view->prepare();
@@ -203,6 +185,10 @@ void QKWebView::prepare() {
     if (auto view = weak.lock()) view->progressChanged(progress);
   });
   addSubview(progressView());
+  // The engine names a page as it reads it, not only once it has finished.
+  setTitleObserver([weak](const std::string&) {
+    if (auto view = weak.lock()) view->pageTitleMayHaveChanged();
+  });
 }
 
 const std::shared_ptr<platform::WebViewProgressView>& QKWebView::progressView() {
@@ -233,7 +219,7 @@ void QKWebView::progressChanged(double progress) {
 }
 
 void QKWebView::pageTitleMayHaveChanged() {
-  const std::string title = pageTitleOf(pageText());
+  const std::string title = platform::WKWebView::title();
   if (titleKnown_ && title == title_) return;
   titleKnown_ = true;
   title_ = title;
@@ -274,16 +260,52 @@ void QKWebView::removeCookies(const std::optional<std::string>& domain) {
   for (const auto& cookie : kept) store->setCookie(cookie);
 }
 
+void QKWebView::removeWKDataWithTypes(const platform::WKWebsiteDataTypes& types,
+                                      const std::optional<std::string>& domain, RemovalCompletion done) {
+  const auto store = websiteDataStore();
+  store->fetchDataRecordsOfTypes(
+      types, [store, types, domain, done](std::vector<platform::WKWebsiteDataRecord> records) {
+        std::erase_if(records, [&](const platform::WKWebsiteDataRecord& record) {
+          return !domainMatches(record.displayName, domain);
+        });
+        // Each record's data of all its types, as the record says.
+        platform::WKWebsiteDataTypes all;
+        for (const auto& record : records) all.insert(record.dataTypes.begin(), record.dataTypes.end());
+        store->removeDataOfTypes(all, records, [done] {
+          if (done) done();
+        });
+      });
+}
+
+namespace {
+
+const platform::WKWebsiteDataTypes& webCacheTypes() {
+  using Type = platform::WKWebsiteDataType;
+  static const platform::WKWebsiteDataTypes types{Type::DiskCache, Type::MemoryCache, Type::OfflineWebApplicationCache,
+                                                  Type::FetchCache};
+  return types;
+}
+
+}  // namespace
+
 void QKWebView::removeCookiesWithDomain(const std::string& domain) { removeCookies(domain); }
 
-// The engine keeps no local storage beyond the view's own context, which
-// goes with the view: there is nothing more to remove.
-void QKWebView::removeLocalStoragesWithDomain(const std::string&) {}
+void QKWebView::removeLocalStoragesWithDomain(const std::string& domain, RemovalCompletion done) {
+  removeWKDataWithTypes({platform::WKWebsiteDataType::LocalStorage}, domain, std::move(done));
+}
 
-void QKWebView::removeCachesWithDomain(const std::string&) { platform::WKWebView::cleanCache(); }
+void QKWebView::removeCachesWithDomain(const std::string& domain, RemovalCompletion done) {
+  platform::WKWebView::cleanCache();
+  removeWKDataWithTypes(webCacheTypes(), domain, std::move(done));
+}
 
 void QKWebView::removeAllCookies() { removeCookies(std::nullopt); }
 
-void QKWebView::removeAllLocalStorage() {}
+void QKWebView::removeAllLocalStorage(RemovalCompletion done) {
+  removeWKDataWithTypes({platform::WKWebsiteDataType::LocalStorage}, std::nullopt, std::move(done));
+}
 
-void QKWebView::removeAllCache() { platform::WKWebView::cleanCache(); }
+void QKWebView::removeAllCache(RemovalCompletion done) {
+  platform::WKWebView::cleanCache();
+  removeWKDataWithTypes(webCacheTypes(), std::nullopt, std::move(done));
+}

@@ -102,14 +102,17 @@ class QKWebView : public platform::WKWebView {
   // name that would leave that folder loads nothing (false).
   bool loadLocalHTMLWithName(const std::string& name);
 
-  // Cookies of records whose domain contains the text; the All forms
-  // remove every record.
+  // The data of the sites of this view's context whose name contains the
+  // text; the All forms remove every site's. The caches go from every view
+  // first, whatever the domain. `done` runs on the main queue once the
+  // engine has removed them.
+  using RemovalCompletion = std::function<void()>;
   void removeCookiesWithDomain(const std::string& domain);
-  void removeLocalStoragesWithDomain(const std::string& domain);
-  void removeCachesWithDomain(const std::string& domain);
+  void removeLocalStoragesWithDomain(const std::string& domain, RemovalCompletion done = nullptr);
+  void removeCachesWithDomain(const std::string& domain, RemovalCompletion done = nullptr);
   void removeAllCookies();
-  void removeAllLocalStorage();
-  void removeAllCache();
+  void removeAllLocalStorage(RemovalCompletion done = nullptr);
+  void removeAllCache(RemovalCompletion done = nullptr);
 
   void layoutSubviews() override;
 
@@ -120,6 +123,8 @@ class QKWebView : public platform::WKWebView {
  private:
   void prepare();
   void removeCookies(const std::optional<std::string>& domain);
+  void removeWKDataWithTypes(const platform::WKWebsiteDataTypes& types, const std::optional<std::string>& domain,
+                             RemovalCompletion done);
 
   std::weak_ptr<QKWebViewDelegate> delegate_;
   std::weak_ptr<platform::WKNavigationDelegate> navigationDelegate_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,6 +61,8 @@ TEST(QKWebViewTest, TheBarFollowsProgressOnlyWhenAsked) {
   const auto& configuration = view->configuration();
   EXPECT_TRUE(configuration.ephemeral);
   EXPECT_EQ(configuration.preferences.minimumFontSize, 10);
+  // Its pages read no other file through their scripts.
+  EXPECT_FALSE(configuration.preferences.allowFileAccessFromFileURLs);
   EXPECT_TRUE(view->allowsBackForwardNavigationGestures());
 }
 
@@ -164,6 +167,101 @@ TEST(QKWebViewTest, TitlesCookiesAndLocalPages) {
   // A name that climbs out of the resources loads nothing.
   for (const char* name : {"../CMakeLists", "/etc/passwd", "no-such-page"}) {
     EXPECT_FALSE(view->loadLocalHTMLWithName(name)) << name;
+  }
+}
+
+// The sites' data the engine keeps for the view, as its data manager would
+// answer: what was asked and removed.
+class RecordingSiteData : public platform::WKWebsiteDataStore::Backend {
+ public:
+  void fetch(const platform::WKWebsiteDataTypes& types,
+             platform::WKWebsiteDataStore::RecordsCompletion completion) override {
+    fetched.push_back(types);
+    std::vector<platform::WKWebsiteDataRecord> found;
+    for (const auto& record : records) {
+      for (const auto type : record.dataTypes) {
+        if (types.count(type)) {
+          found.push_back(record);
+          break;
+        }
+      }
+    }
+    completion(found);
+  }
+  void remove(const platform::WKWebsiteDataTypes& types, const std::vector<platform::WKWebsiteDataRecord>& gone,
+              std::function<void()> completion) override {
+    std::vector<std::string> names;
+    for (const auto& record : gone) names.push_back(record.displayName);
+    removed.emplace_back(types, names);
+    completion();
+  }
+  std::vector<platform::WKWebsiteDataRecord> records;
+  std::vector<platform::WKWebsiteDataTypes> fetched;
+  std::vector<std::pair<platform::WKWebsiteDataTypes, std::vector<std::string>>> removed;
+};
+
+// Removal by domain takes the records whose name holds the text, each with
+// all its types; without a domain every record goes. The caches go from
+// every view first.
+TEST(QKWebViewTest, SitesDataGoesByDomainWithAllItsTypes) {
+  using Type = platform::WKWebsiteDataType;
+  const platform::WKWebsiteDataTypes caches{Type::DiskCache, Type::MemoryCache, Type::OfflineWebApplicationCache,
+                                            Type::FetchCache};
+  struct Row {
+    const char* what;
+    std::function<void(QKWebView&, std::function<void()>)> remove;
+    platform::WKWebsiteDataTypes asked;
+    platform::WKWebsiteDataTypes removedTypes;
+    std::vector<std::string> removed;
+    bool cachesCleaned;
+  };
+  const Row rows[] = {
+      {"local storage of example.com",
+       [](QKWebView& view, std::function<void()> done) { view.removeLocalStoragesWithDomain("EXAMPLE.com", done); },
+       {Type::LocalStorage},
+       {Type::LocalStorage, Type::Cookies},
+       {"files.example.com"},
+       false},
+      {"all local storage",
+       [](QKWebView& view, std::function<void()> done) { view.removeAllLocalStorage(done); },
+       {Type::LocalStorage},
+       {Type::LocalStorage, Type::Cookies, Type::DiskCache},
+       {"files.example.com", "other.example.org"},
+       false},
+      {"caches of nothing",
+       [](QKWebView& view, std::function<void()> done) { view.removeCachesWithDomain("nothing-matches", done); },
+       caches,
+       {},
+       {},
+       true},
+      {"all caches",
+       [](QKWebView& view, std::function<void()> done) { view.removeAllCache(done); },
+       caches,
+       {Type::LocalStorage, Type::DiskCache},
+       {"other.example.org"},
+       true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    auto view = QKWebView::initWithFrame({0, 0, 375, 600});
+    auto sites = std::make_shared<RecordingSiteData>();
+    sites->records = {{"files.example.com", {Type::LocalStorage, Type::Cookies}},
+                      {"other.example.org", {Type::LocalStorage, Type::DiskCache}}};
+    view->websiteDataStore()->setBackend(sites);
+    const auto cleanings = platform::WKWebView::cacheCleanings();
+    bool done = false;
+    row.remove(*view, [&] { done = true; });
+    ASSERT_TRUE(qktest::pumpUntil([&] { return done; }));
+    EXPECT_EQ(platform::WKWebView::cacheCleanings(), cleanings + (row.cachesCleaned ? 1 : 0));
+    ASSERT_EQ(sites->fetched.size(), 1u);
+    EXPECT_EQ(sites->fetched[0], row.asked);
+    if (row.removed.empty()) {
+      EXPECT_TRUE(sites->removed.empty());
+      continue;
+    }
+    ASSERT_EQ(sites->removed.size(), 1u);
+    EXPECT_EQ(sites->removed[0].first, row.removedTypes);
+    EXPECT_EQ(sites->removed[0].second, row.removed);
   }
 }
 

@@ -117,15 +117,26 @@ void UIWebView::evaluateJavaScript(const std::string& script, ScriptAnswer answe
       if (answer) answer(error ? std::string() : value);
     });
   }
-  // Without a script engine the view still knows the document it shows.
-  std::string value = engine_ ? engine_(*this, script)
-                      : script == "document.documentElement.innerHTML" ? innerMarkupOfPage(pageText())
-                                                                       : std::string();
+  std::string value = answerKnownScript(script);
   if (!answer) return;
   std::weak_ptr<UIWebView> weak = sharedAs<UIWebView>();
   DispatchQueue::main().async([weak, value = std::move(value), answer = std::move(answer)] {
     if (weak.lock()) answer(value);
   });
+}
+
+std::string UIWebView::answerKnownScript(const std::string& script) {
+  // The agent is the view's own, whatever runs the page.
+  if (script == "navigator.userAgent") return page_->userAgent();
+  if (engine_) return engine_(*this, script);
+  // Without a script engine the view still knows the document it shows.
+  return script == "document.documentElement.innerHTML" ? innerMarkupOfPage(pageText()) : std::string();
+}
+
+std::string UIWebView::stringByEvaluatingJavaScriptFromString(const std::string& script) {
+  scripts_.push_back(script);
+  if (script == "navigator.userAgent" || !page_->rendersThroughEngine()) return answerKnownScript(script);
+  return {};
 }
 
 bool UIWebView::pageStartsNavigation(const std::string& url, UIWebViewNavigationType type) {

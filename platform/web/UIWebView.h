@@ -49,7 +49,7 @@ class UIWebView : public UIView {
   void setURLSchemeHandler(std::shared_ptr<WKURLSchemeHandler> handler, const std::string& scheme);
 
   // Evaluates the script in the page; the answer (its value as text, empty
-  // when it has none) comes later, on the main queue, in the order asked.
+  // when it has none; navigator.userAgent: the agent its requests give) comes later, on the main queue, in the order asked.
   // Answers that come after the view has gone are dropped.
   using ScriptAnswer = std::function<void(const std::string& value)>;
   void evaluateJavaScript(const std::string& script, ScriptAnswer answer = nullptr);
@@ -59,6 +59,11 @@ class UIWebView : public UIView {
   // answers the empty text, but for the document's markup
   // ("document.documentElement.innerHTML"), which the view has as loaded.
   using ScriptEngine = std::function<std::string(UIWebView& view, const std::string& script)>;
+  // Evaluates the script at once and answers its value as text: what the
+  // view knows itself ("navigator.userAgent", the document's markup as
+  // loaded), else the headless script engine's answer, else the empty text
+  // (a page the engine runs answers only through evaluateJavaScript).
+  std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
   void setScriptEngine(ScriptEngine engine) { engine_ = std::move(engine); }
   static ScriptEngine setDefaultScriptEngine(ScriptEngine engine);
   // Every script evaluated, in order.
@@ -77,6 +82,8 @@ class UIWebView : public UIView {
   void layoutSubviews() override;
 
  private:
+  std::string answerKnownScript(const std::string& script);
+
   class Bridge;
   std::shared_ptr<WKWebView> page_;
   std::shared_ptr<Bridge> bridge_;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <cctype>
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/graphics/HTMLAttributedStringReader.h"
 #include "platform/graphics/NSStringDrawing.h"
@@ -24,6 +26,7 @@ namespace platform {
 
 QK_CLASS(WKUserContentController, Object);
 QK_CLASS(WKHTTPCookieStore, Object);
+QK_CLASS(WKWebsiteDataStore, Object);
 QK_CLASS(WKWebView, UIView);
 
 namespace {
@@ -33,6 +36,13 @@ std::atomic<uint64_t> gCacheCleanings{0};
 WKWebView::EngineFactory& engineFactory() {
   static WKWebView::EngineFactory factory;
   return factory;
+}
+
+// The agent of a view no one gave one: the engine's, once it is installed.
+std::mutex gSystemAgentMutex;
+std::string& systemAgent() {
+  static std::string agent = "Mozilla/5.0 (X11; Linux x86_64) (KHTML, like Gecko)";
+  return agent;
 }
 
 std::function<void()>& engineCacheCleaner() {
@@ -57,6 +67,27 @@ bool showsInPlace(const NSHTTPURLResponse& response) {
   const std::string type = lower(response.MIMEType().value_or("text/html"));
   return type.rfind("text/", 0) == 0 || type.rfind("image/", 0) == 0 || type == "application/xhtml+xml" ||
          type == "application/json" || type == "application/javascript" || type == "application/pdf";
+}
+
+// The text of the page's <title>, its entities read; "" for none.
+std::string titleOfPage(const std::string& page) {
+  const std::string lowered = lower(page);
+  size_t open = lowered.find("<title");
+  if (open == std::string::npos) return {};
+  open = lowered.find('>', open);
+  const size_t close = lowered.find("</title>", open);
+  if (open == std::string::npos || close == std::string::npos) return {};
+  std::string title = page.substr(open + 1, close - open - 1);
+  const std::pair<const char*, const char*> entities[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}};
+  for (const auto& [entity, shown] : entities) {
+    for (size_t at = title.find(entity); at != std::string::npos; at = title.find(entity, at + 1))
+      title.replace(at, std::char_traits<char>::length(entity), shown);
+  }
+  const auto notBlank = [](unsigned char c) { return !std::isspace(c); };
+  title.erase(title.begin(), std::find_if(title.begin(), title.end(), notBlank));
+  title.erase(std::find_if(title.rbegin(), title.rend(), notBlank).base(), title.end());
+  return title;
 }
 
 // The value of attribute `name` in the tag text, "" for none.
@@ -92,6 +123,37 @@ std::optional<WKSecurityOrigin> WKSecurityOrigin::originOfURL(const NSURL& url) 
   auto host = url.host();
   if (url.scheme().empty() || !host || host->empty()) return std::nullopt;
   return WKSecurityOrigin{url.scheme(), *host, url.port()};
+}
+
+bool WKPreferences::setValueForKey(bool value, const std::string& key) {
+  if (key != "allowFileAccessFromFileURLs") return false;
+  allowFileAccessFromFileURLs = value;
+  return true;
+}
+
+WKWebsiteDataTypes allWebsiteDataTypes() {
+  return {WKWebsiteDataType::Cookies,   WKWebsiteDataType::LocalStorage, WKWebsiteDataType::SessionStorage,
+          WKWebsiteDataType::IndexedDB, WKWebsiteDataType::DiskCache,    WKWebsiteDataType::MemoryCache,
+          WKWebsiteDataType::OfflineWebApplicationCache, WKWebsiteDataType::FetchCache};
+}
+
+const std::shared_ptr<WKWebsiteDataStore>& WKWebsiteDataStore::defaultDataStore() {
+  static const std::shared_ptr<WKWebsiteDataStore> store = std::make_shared<WKWebsiteDataStore>();
+  return store;
+}
+
+void WKWebsiteDataStore::fetchDataRecordsOfTypes(const WKWebsiteDataTypes& types, RecordsCompletion completion) {
+  if (!completion) completion = [](std::vector<WKWebsiteDataRecord>) {};
+  if (backend_) return backend_->fetch(types, std::move(completion));
+  DispatchQueue::main().async([completion = std::move(completion)] { completion({}); });
+}
+
+void WKWebsiteDataStore::removeDataOfTypes(const WKWebsiteDataTypes& types,
+                                           const std::vector<WKWebsiteDataRecord>& records,
+                                           std::function<void()> completion) {
+  if (!completion) completion = [] {};
+  if (backend_ && !records.empty() && !types.empty()) return backend_->remove(types, records, std::move(completion));
+  DispatchQueue::main().async(std::move(completion));
 }
 
 bool WKUserScript::runsInPageAt(const NSURL& url, bool mainFrame) const {
@@ -176,7 +238,31 @@ WKWebView::WKWebView(const CGRect& frame, WKWebViewConfiguration configuration)
   } else {
     session_ = NSURLSession::sharedSession();
   }
+  dataStore_ = configuration_.ephemeral ? std::make_shared<WKWebsiteDataStore>() : WKWebsiteDataStore::defaultDataStore();
+  // As the platform does: the process's registered agent, read once.
+  registeredUserAgent_ = NSUserDefaults::standardUserDefaults()->stringForKey("UserAgent");
   addSubview(scrollView_);
+}
+
+std::string WKWebView::userAgent() const {
+  if (customUserAgent_ && !customUserAgent_->empty()) return *customUserAgent_;
+  if (registeredUserAgent_ && !registeredUserAgent_->empty()) return *registeredUserAgent_;
+  return systemUserAgent();
+}
+
+void WKWebView::setCustomUserAgent(std::optional<std::string> agent) {
+  customUserAgent_ = std::move(agent);
+  if (engine_) engine_->setUserAgent(userAgent());
+}
+
+std::string WKWebView::systemUserAgent() {
+  std::lock_guard lock(gSystemAgentMutex);
+  return systemAgent();
+}
+
+void WKWebView::setSystemUserAgent(std::string agent) {
+  std::lock_guard lock(gSystemAgentMutex);
+  if (!agent.empty()) systemAgent() = std::move(agent);
 }
 
 WKWebView::~WKWebView() {
@@ -208,7 +294,9 @@ WKWebViewEngine* WKWebView::engine() {
     engine_ = engineFactory()(sharedAs<WKWebView>());
     if (engine_) {
       engine_->resize(bounds().size);
+      engine_->setUserAgent(userAgent());
       if (cookieStore_) cookieStore_->setJar(engine_->jar());
+      if (configuration_.ephemeral) dataStore_->setBackend(engine_->websiteData());
     }
   }
   return engine_.get();
@@ -232,7 +320,7 @@ void WKWebView::loadHTMLString(const std::string& html, const std::shared_ptr<NS
     auto self = weak.lock();
     if (!self || self->loadNumber_ != number) return;
     self->statusCode_ = 0;
-    self->pageText_ = html;
+    self->setPageText(html);
     self->setProgress(1.0);
     if (auto delegate = self->navigationDelegate_.lock()) delegate->webViewDidFinishNavigation(*self);
     if (self->finished_) self->finished_(std::nullopt);
@@ -256,6 +344,9 @@ void WKWebView::evaluateJavaScript(const std::string& script, WKWebViewEngine::S
       // Later, on the main queue, whatever the engine's own timing.
       DispatchQueue::main().async([answer, value, error] { answer(value, error); });
     });
+  }
+  if (script == "navigator.userAgent") {
+    return DispatchQueue::main().async([answer, agent = userAgent()] { answer(agent, std::nullopt); });
   }
   DispatchQueue::main().async([answer] { answer("", Error{"WKErrorDomain", 4, "no script runs in this view"}); });
 }
@@ -303,13 +394,17 @@ void WKWebView::navigate(const std::shared_ptr<NSURLRequest>& request, WKNavigat
       });
 }
 
-std::shared_ptr<NSURLRequest> WKWebView::withCookies(const std::shared_ptr<NSURLRequest>& request) const {
-  if (!cookieStore_ || !request || !request->URL() || request->valueForHTTPHeaderField("Cookie")) return request;
-  const auto cookies = cookieStore_->cookiesForURL(*request->URL());
-  if (cookies.empty()) return request;
-  auto copy = NSURLRequest::requestWithURL(request->URL());
+std::shared_ptr<NSURLRequest> WKWebView::requestAsSent(const std::shared_ptr<NSURLRequest>& request) const {
+  if (!request || !request->URL()) return request;
+  // A copy: the caller's request stays as it was made.
+  auto copy = NSURLRequest::requestWithURL(request->URL(), request->cachePolicy(), request->timeoutInterval());
+  (void)copy->setHTTPMethod(request->HTTPMethod());
+  copy->setHTTPBody(request->HTTPBody());
   for (const auto& [name, value] : request->allHTTPHeaderFields()) (void)copy->setValue(value, name);
-  (void)copy->setValue(NSHTTPCookie::requestHeaderValue(cookies), "Cookie");
+  if (!copy->valueForHTTPHeaderField("User-Agent")) (void)copy->setValue(userAgent(), "User-Agent");
+  if (!cookieStore_ || request->valueForHTTPHeaderField("Cookie")) return copy;
+  const auto cookies = cookieStore_->cookiesForURL(*request->URL());
+  if (!cookies.empty()) (void)copy->setValue(NSHTTPCookie::requestHeaderValue(cookies), "Cookie");
   return copy;
 }
 
@@ -331,7 +426,7 @@ void WKWebView::startLoad(const std::shared_ptr<NSURLRequest>& request) {
       self->answered(std::move(data), response, error);
     });
   };
-  task_ = session_->dataTaskWithRequest(withCookies(request), finish);
+  task_ = session_->dataTaskWithRequest(requestAsSent(request), finish);
   task_->resume();
 }
 
@@ -374,17 +469,32 @@ void WKWebView::answered(std::vector<uint8_t> data, const std::shared_ptr<NSHTTP
       for (const auto& cookie : NSHTTPCookie::cookiesWithResponse(*response)) cookieStore_->setCookie(cookie);
     }
   }
-  pageText_.assign(data.begin(), data.end());
+  setPageText(std::string(data.begin(), data.end()));
   setProgress(1.0);
   if (auto delegate = navigationDelegate_.lock()) delegate->webViewDidFinishNavigation(*this);
   if (finished_) finished_(std::nullopt);
 }
 
 void WKWebView::failProvisional(const Error& error) {
-  pageText_.clear();
+  setPageText({});
   setProgress(1.0);
   if (auto delegate = navigationDelegate_.lock()) delegate->webViewDidFailProvisionalNavigation(*this, error);
   if (finished_) finished_(error);
+}
+
+std::string WKWebView::title() const { return engine_ ? engineTitle_ : titleOfPage(pageText_); }
+
+void WKWebView::setPageText(std::string text) {
+  const std::string before = title();
+  pageText_ = std::move(text);
+  if (titleObserver_ && title() != before) titleObserver_(title());
+}
+
+void WKWebView::engineTitle(const std::string& title) {
+  if (title == engineTitle_) return;
+  engineTitle_ = title;
+  auto keep = sharedAs<WKWebView>();
+  if (titleObserver_) titleObserver_(engineTitle_);
 }
 
 void WKWebView::setProgress(double progress) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,57 @@ struct WKPreferences {
   // Asked by the app's screens; the view never opens a window on its own
   // and hands such requests to its UI delegate, which may refuse them.
   bool javaScriptCanOpenWindowsAutomatically = false;
+  // Whether a page from a file address may read other files through its
+  // scripts. Its own pictures and styles beside it load either way.
+  bool allowFileAccessFromFileURLs = false;
+  // Sets a preference by its key, as key-value setting does; false for a
+  // key the preferences do not have.
+  bool setValueForKey(bool value, const std::string& key);
+};
+
+// What a site keeps in a view's web context.
+enum class WKWebsiteDataType { Cookies, LocalStorage, SessionStorage, IndexedDB, DiskCache, MemoryCache,
+                               OfflineWebApplicationCache, FetchCache };
+using WKWebsiteDataTypes = std::set<WKWebsiteDataType>;
+// Every type there is.
+WKWebsiteDataTypes allWebsiteDataTypes();
+
+// What one site (its display name: the host, or the domain it belongs to)
+// keeps, and of which types.
+struct WKWebsiteDataRecord {
+  std::string displayName;
+  WKWebsiteDataTypes dataTypes;
+};
+
+// The sites' data of a web context. Answers come on the main queue; a
+// store with no engine behind it holds no record (the headless view runs
+// no script, so no page keeps anything).
+class WKWebsiteDataStore : public Object {
+  QK_OBJECT(WKWebsiteDataStore)
+
+ public:
+  using RecordsCompletion = std::function<void(std::vector<WKWebsiteDataRecord>)>;
+  // The engine's side: its web context's data manager.
+  class Backend {
+   public:
+    virtual ~Backend() = default;
+    virtual void fetch(const WKWebsiteDataTypes& types, RecordsCompletion completion) = 0;
+    virtual void remove(const WKWebsiteDataTypes& types, const std::vector<WKWebsiteDataRecord>& records,
+                        std::function<void()> completion) = 0;
+  };
+
+  // The process's shared context: the views that are not ephemeral.
+  static const std::shared_ptr<WKWebsiteDataStore>& defaultDataStore();
+
+  // The records that hold data of any of the types.
+  void fetchDataRecordsOfTypes(const WKWebsiteDataTypes& types, RecordsCompletion completion);
+  // Removes the records' data of the types.
+  void removeDataOfTypes(const WKWebsiteDataTypes& types, const std::vector<WKWebsiteDataRecord>& records,
+                         std::function<void()> completion = nullptr);
+  void setBackend(std::shared_ptr<Backend> backend) { backend_ = std::move(backend); }
+
+ private:
+  std::shared_ptr<Backend> backend_;
 };
 
 // How a view is made. `ephemeral`: a web context of the view's own, with
@@ -260,6 +312,10 @@ class WKWebViewEngine {
   virtual void evaluateJavaScript(const std::string& script, ScriptCompletion done) = 0;
   // Cookies: the engine's jar, or none when the view shares the process's.
   virtual std::shared_ptr<WKHTTPCookieStore::Jar> jar() = 0;
+  // The sites' data of the view's web context.
+  virtual std::shared_ptr<WKWebsiteDataStore::Backend> websiteData() { return nullptr; }
+  // The agent the page's requests and navigator.userAgent give from now on.
+  virtual void setUserAgent(const std::string&) {}
 };
 
 // A web view. Headless form: loads an address over the platform's HTTP
@@ -286,6 +342,20 @@ class WKWebView : public UIView, public UIRawInputTarget {
   const WKWebViewConfiguration& configuration() const { return configuration_; }
   // The cookies of an ephemeral view's own context; none for a shared one.
   const std::shared_ptr<WKHTTPCookieStore>& httpCookieStore() const { return cookieStore_; }
+  // The sites' data of the view's context: its own for an ephemeral view,
+  // else the process's shared one.
+  const std::shared_ptr<WKWebsiteDataStore>& websiteDataStore() const { return dataStore_; }
+
+  // The agent the view's requests and its pages' navigator.userAgent give:
+  // the custom one when set, else the one registered under "UserAgent" in
+  // the standard user defaults when the view was made, else the system's.
+  std::string userAgent() const;
+  const std::optional<std::string>& customUserAgent() const { return customUserAgent_; }
+  void setCustomUserAgent(std::optional<std::string> agent);
+  // The engine's own agent, or the headless view's when there is no engine.
+  static std::string systemUserAgent();
+  // Set by the engine as it is installed.
+  static void setSystemUserAgent(std::string agent);
 
   void setNavigationDelegate(std::weak_ptr<WKNavigationDelegate> delegate) { navigationDelegate_ = std::move(delegate); }
   void setUIDelegate(std::weak_ptr<WKUIDelegate> delegate) { uiDelegate_ = std::move(delegate); }
@@ -305,7 +375,8 @@ class WKWebView : public UIView, public UIRawInputTarget {
   void stopLoading();
   // Runs the script in the page; the answer comes on the main queue, in
   // the order asked, and not after the view has gone. Headless, no script
-  // runs: the answer is an error.
+  // runs: the answer is an error, but for "navigator.userAgent", which the
+  // view knows itself.
   void evaluateJavaScript(const std::string& script, WKWebViewEngine::ScriptCompletion done = nullptr);
   // Serves the scheme's addresses to the page; set before the first load.
   void setURLSchemeHandler(std::shared_ptr<WKURLSchemeHandler> handler, const std::string& scheme);
@@ -316,6 +387,11 @@ class WKWebView : public UIView, public UIRawInputTarget {
   std::optional<WKSecurityOrigin> mainFrameOrigin() const;
   // The body of the last page loaded, as text.
   const std::string& pageText() const { return pageText_; }
+  // The title of the page shown: its <title>, "" for none. The observer
+  // hears each change.
+  std::string title() const;
+  using TitleObserver = std::function<void(const std::string& title)>;
+  void setTitleObserver(TitleObserver observer) { titleObserver_ = std::move(observer); }
   // What a person sees of the page: its text without markup.
   std::string visibleText() const;
   long lastStatusCode() const { return statusCode_; }
@@ -381,6 +457,7 @@ class WKWebView : public UIView, public UIRawInputTarget {
   void engineTexts(std::vector<DrawnText> texts);
   void engineNeedsDisplay();
   void engineScriptMessage(const std::string& name, const std::string& body);
+  void engineTitle(const std::string& title);
   void engineScriptDialog(int kind, const std::string& message);
   // The page scrolled: its offset and size in points, and how fast it
   // moved (points per second, as a finger's pan reads: up is negative).
@@ -394,10 +471,16 @@ class WKWebView : public UIView, public UIRawInputTarget {
                 const std::optional<Error>& error);
   void failProvisional(const Error& error);
   void setProgress(double progress);
-  std::shared_ptr<NSURLRequest> withCookies(const std::shared_ptr<NSURLRequest>& request) const;
+  void setPageText(std::string text);
+  // A copy of the request as it goes out: with the view's agent and its
+  // own cookies.
+  std::shared_ptr<NSURLRequest> requestAsSent(const std::shared_ptr<NSURLRequest>& request) const;
 
   WKWebViewConfiguration configuration_;
   std::shared_ptr<WKHTTPCookieStore> cookieStore_;
+  std::shared_ptr<WKWebsiteDataStore> dataStore_;
+  std::optional<std::string> registeredUserAgent_;
+  std::optional<std::string> customUserAgent_;
   std::shared_ptr<NSURLSession> session_;
   std::weak_ptr<WKNavigationDelegate> navigationDelegate_;
   std::weak_ptr<WKUIDelegate> uiDelegate_;
@@ -406,6 +489,8 @@ class WKWebView : public UIView, public UIRawInputTarget {
   std::shared_ptr<NSURL> url_;
   std::shared_ptr<NSURLSessionDataTask> task_;
   std::string pageText_;
+  std::string engineTitle_;
+  TitleObserver titleObserver_;
   long statusCode_ = 0;
   double estimatedProgress_ = 0;
   std::map<uint64_t, ProgressObserver> progressObservers_;

@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Json.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLRequest.h"
+#include "platform/foundation/NSUserDefaults.h"
 #include "platform/net/NSHTTPCookie.h"
 #include "platform/net/NSHTTPCookieStorage.h"
+#include "platform/web/UIWebView.h"
 #include "testing/LocalHTTPServer.h"
 #include "testing/RunLoop.h"
 #include "testing/Threads.h"
@@ -224,6 +227,82 @@ TEST_F(WKWebViewTest, AnEphemeralViewKeepsItsCookiesAndAsksItsDelegate) {
   qktest::pumpUntilIdle();
   EXPECT_EQ(recorder->heard, (std::vector<std::string>{"action " + server.url("/page"), "new window"}));
   EXPECT_EQ(view->URL()->absoluteString(), server.url("/links")) << "a cancelled link stays";
+}
+
+// A view's agent: its own when set, else the process's registered one as
+// the view was made, else the system's. Its requests and its page's
+// navigator.userAgent give it; the older view answers it at once.
+TEST_F(WKWebViewTest, TheAgentIsTheViewsOwnElseTheRegisteredOneElseTheSystems) {
+  server.get("/agent", [](const httplib::Request& request, httplib::Response& response) {
+    response.set_content("agent " + request.get_header_value("User-Agent"), "text/html");
+  });
+  auto defaults = platform::NSUserDefaults::standardUserDefaults();
+  const std::string system = WKWebView::systemUserAgent();
+  ASSERT_FALSE(system.empty());
+  auto before = std::make_shared<WKWebView>(platform::CGRect{}, platform::WKWebViewConfiguration{.ephemeral = true});
+  defaults->registerDefaults(Json{{"UserAgent", "Registered/1"}});
+  auto after = std::make_shared<WKWebView>();
+  auto own = std::make_shared<WKWebView>();
+  own->setCustomUserAgent("Own/2");
+  auto classic = std::make_shared<platform::UIWebView>();
+  defaults->registerDefaults(Json{{"UserAgent", nullptr}});
+
+  struct Row {
+    std::shared_ptr<WKWebView> view;
+    std::string agent;
+  };
+  const Row rows[] = {{before, system}, {after, "Registered/1"}, {own, "Own/2"}, {classic->pageView(), "Registered/1"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.agent);
+    EXPECT_EQ(row.view->userAgent(), row.agent);
+    load(*row.view, "/agent");
+    EXPECT_EQ(row.view->pageText(), "agent " + row.agent);
+    std::optional<std::string> answered;
+    row.view->evaluateJavaScript("navigator.userAgent", [&](const std::string& value, const std::optional<platform::Error>& error) {
+      answered = error ? "error" : value;
+    });
+    ASSERT_TRUE(qktest::pumpUntil([&] { return answered.has_value(); }));
+    EXPECT_EQ(answered, row.agent);
+  }
+  EXPECT_EQ(classic->stringByEvaluatingJavaScriptFromString("navigator.userAgent"), "Registered/1");
+  // Any other script still fails in a view that runs none.
+  std::optional<platform::Error> failed;
+  before->evaluateJavaScript("1 + 1", [&](const std::string&, const std::optional<platform::Error>& error) { failed = error; });
+  ASSERT_TRUE(qktest::pumpUntil([&] { return failed.has_value(); }));
+
+  // A caller's own agent and its request stay as they were.
+  auto request = platform::NSURLRequest::requestWithURL(NSURL::URLWithString(server.url("/agent")));
+  (void)request->setValue("Caller/3", "User-Agent");
+  std::optional<std::optional<platform::Error>> done;
+  own->setNavigationFinished([&](const std::optional<platform::Error>& error) { done = error; });
+  own->loadRequest(request);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return done.has_value(); }));
+  EXPECT_EQ(own->pageText(), "agent Caller/3");
+  EXPECT_EQ(request->allHTTPHeaderFields().size(), 1u);
+
+  platform::WKPreferences preferences;
+  EXPECT_TRUE(preferences.setValueForKey(true, "allowFileAccessFromFileURLs"));
+  EXPECT_TRUE(preferences.allowFileAccessFromFileURLs);
+  EXPECT_FALSE(preferences.setValueForKey(true, "allowUniversalAccessFromFileURLs"));
+}
+
+// Without an engine no page keeps anything: the store holds no record and
+// a removal still answers.
+TEST(WKWebsiteDataStoreTest, AHeadlessStoreHoldsNothingAndStillAnswers) {
+  auto view = std::make_shared<WKWebView>(platform::CGRect{}, platform::WKWebViewConfiguration{.ephemeral = true});
+  ASSERT_TRUE(view->websiteDataStore());
+  EXPECT_NE(view->websiteDataStore(), platform::WKWebsiteDataStore::defaultDataStore());
+  EXPECT_EQ(std::make_shared<WKWebView>()->websiteDataStore(), platform::WKWebsiteDataStore::defaultDataStore());
+  std::optional<size_t> records;
+  bool removed = false;
+  view->websiteDataStore()->fetchDataRecordsOfTypes(platform::allWebsiteDataTypes(),
+                                                    [&](std::vector<platform::WKWebsiteDataRecord> found) {
+                                                      records = found.size();
+                                                    });
+  view->websiteDataStore()->removeDataOfTypes(platform::allWebsiteDataTypes(), {{"example.com", {}}},
+                                              [&] { removed = true; });
+  ASSERT_TRUE(qktest::pumpUntil([&] { return records && removed; }));
+  EXPECT_EQ(records, 0u);
 }
 
 TEST(WKUserScriptTest, AScriptRunsInTheMainFrameOfItsHostsOnly) {

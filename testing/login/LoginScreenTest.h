@@ -86,8 +86,8 @@ class WebStandIn : public platform::UIViewController, public virtual QKWebViewCo
   void addHandler(const std::shared_ptr<QKBaseWebViewHandler>& handler) override {
     handler->setWebViewController(sharedAs<WebStandIn>());
     handler->addJsListnerWithUserContentController(*webView_->userContentController());
-    auto items = handler->addBarButtonItems();
-    if (!items.empty()) navigationItem()->setRightBarButtonItem(items.front());
+    if (auto items = handler->addBarButtonItems())
+      navigationItem()->setRightBarButtonItem(items->empty() ? nullptr : items->front());
     handlers_.push_back(handler);
   }
   void popBack() override {

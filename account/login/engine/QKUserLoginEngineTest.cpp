@@ -6,35 +6,23 @@
 #include <cstdlib>
 #include <httplib.h>
 
-#include "platform/ui/display/SDLDisplay.h"
-#include "platform/web/engine/WebKitEngine.h"
 #include "server/api/QKNetWork.h"
-#include "testing/login/LoginScreenTest.h"
+#include "testing/login/engine/LoginScreenEngineTest.h"
 #include "testing/refserver/RefSignOnPage.h"
 
 namespace sign_on_engine_test {
 
-using namespace std::chrono_literals;
-using login_screen_testing::LoginScreenTest;
+using login_screen_testing::LoginScreenEngineTest;
 using login_screen_testing::WebStandIn;
 
 // The sign-on page rendered and run by the engine in a window: its own
 // script hands the session over.
-class QKUserLoginEngineTest : public LoginScreenTest {
+class QKUserLoginEngineTest : public LoginScreenEngineTest {
  protected:
+  QKUserLoginEngineTest() : LoginScreenEngineTest("Sign-on engine test") {}
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (scripts/test starts an Xvfb)";
-    LoginScreenTest::SetUp();
-    qktest::serveSignOnPage(server());
-    auto error = platform::SDLDisplay::open({.title = "Sign-on engine test", .videoDriver = "x11"});
-    ASSERT_FALSE(error) << error->message;
-    display_ = platform::SDLDisplay::current();
-    ASSERT_TRUE(platform::WebKitEngine::install());
-  }
-  void TearDown() override {
-    if (!display_) return;
-    LoginScreenTest::TearDown();
-    platform::SDLDisplay::close();
+    LoginScreenEngineTest::SetUp();
+    if (display_) qktest::serveSignOnPage(server());
   }
 
   std::shared_ptr<WebStandIn> openPage(const std::string& address) {
@@ -48,14 +36,12 @@ class QKUserLoginEngineTest : public LoginScreenTest {
     return web;
   }
   std::string signOnAddress() { return server().url(qktest::kSignOnPagePath) + "?user=" + server().options().demo.user; }
-
-  platform::SDLDisplay* display_ = nullptr;
 };
 
 TEST_P(QKUserLoginEngineTest, TheSignOnPageSignsInFromItsOwnScript) {
   auto web = openPage(signOnAddress());
   ASSERT_TRUE(web);
-  ASSERT_TRUE(display_->runUntil([&] { return login_screen_testing::isHomeScreen(shownScreen()); }, 20s));
+  ASSERT_TRUE(runUntil([&] { return login_screen_testing::isHomeScreen(shownScreen()); }));
   EXPECT_TRUE(web->webView()->rendersThroughEngine());
   const auto stored = QKSessionItems::read(QKUserLoginWebViewHandler::kAutoLoginSessionItem);
   ASSERT_TRUE(stored);
@@ -76,7 +62,7 @@ TEST_P(QKUserLoginEngineTest, TheSignOnPageInAFrameCannotSignIn) {
   bool finished = false;
   web->webView()->setNavigationFinished([&](const std::optional<platform::Error>&) { finished = true; });
   // The main frame finishes after its frames did.
-  ASSERT_TRUE(display_->runUntil([&] { return finished; }, 20s));
+  ASSERT_TRUE(runUntil([&] { return finished; }));
   ASSERT_FALSE(server().requestsTo(qktest::kSignOnPagePath).empty());
   qktest::pumpUntilIdle();
   EXPECT_EQ(shownScreen(), web);

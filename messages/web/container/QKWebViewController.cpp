@@ -102,9 +102,10 @@ void QKWebViewController::addHandler(const std::shared_ptr<QKBaseWebViewHandler>
   handler->addJsListnerWithUserContentController(*webView()->userContentController());
   handler->injectCookies();
   if (std::find(handlers_.begin(), handlers_.end(), handler) == handlers_.end()) handlers_.push_back(handler);
-  const auto items = handler->addBarButtonItems();
-  // An empty list clears the item as a list with one sets it.
-  navigationItem()->setRightBarButtonItem(items.empty() ? nullptr : items.front());
+  // No list leaves the bar; an empty one clears the item as one with an
+  // item sets it.
+  if (const auto items = handler->addBarButtonItems())
+    navigationItem()->setRightBarButtonItem(items->empty() ? nullptr : items->front());
 }
 
 void QKWebViewController::addCookie(const std::shared_ptr<platform::NSHTTPCookie>& cookie) {
@@ -185,14 +186,29 @@ void QKWebViewController::webViewDecidePolicyForNavigationAction(
   decide(QKPreviewWebNavigation::policyForAction(action, sharedAs<platform::UIViewController>()));
 }
 
-void QKWebViewController::webViewDidFinishNavigation(platform::WKWebView&) { hideEmptyView(); }
+void QKWebViewController::webViewDidFinishNavigation(platform::WKWebView&) {
+  hideEmptyView();
+  // The page has its own way back again.
+  auto navigation = navigationController();
+  if (navigation && navBarStyle_ == 1 && navigation->topViewController().get() == this)
+    navigation->setNavigationBarHidden(true, true);
+}
 
 void QKWebViewController::webViewDidFailProvisionalNavigation(platform::WKWebView&, const platform::Error&) {
-  showEmptyViewCanReload(true);
+  showLoadFailure();
 }
 
 void QKWebViewController::webViewDidFailNavigation(platform::WKWebView&, const platform::Error&) {
+  showLoadFailure();
+}
+
+void QKWebViewController::showLoadFailure() {
   showEmptyViewCanReload(true);
+  // A page without the bar brings its own way back, which a failed page
+  // lacks: the bar is back so the person can leave.
+  auto navigation = navigationController();
+  if (navigation && navBarStyle_ == 1 && navigation->topViewController().get() == this)
+    navigation->setNavigationBarHidden(false, true);
 }
 
 // The editions ----------------------------------------------------------------

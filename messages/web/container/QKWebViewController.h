@@ -80,6 +80,7 @@ class QKWebViewController : public QKBaseLoadingViewController,
  private:
   void loadData();
   void addSessionCookies();
+  void showLoadFailure();
 
   std::shared_ptr<QKWebView> webView_;
   std::vector<std::shared_ptr<QKBaseWebViewHandler>> handlers_;

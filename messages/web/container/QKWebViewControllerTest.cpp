@@ -38,14 +38,14 @@ class QKWebContainerTestHandler : public QKBaseWebViewHandler {
  public:
   std::vector<std::string> jsListnerStrings() override { return {"toBack"}; }
   std::vector<std::shared_ptr<platform::NSHTTPCookie>> cookiesWillInjected() override { return cookies; }
-  std::vector<std::shared_ptr<platform::UIBarButtonItem>> addBarButtonItems() override { return items; }
+  std::optional<std::vector<std::shared_ptr<platform::UIBarButtonItem>>> addBarButtonItems() override { return items; }
   void userContentControllerDidReceiveScriptMessage(platform::WKUserContentController&,
                                                     const platform::WKScriptMessage& message) override {
     received.push_back(message.name);
     if (auto web = webViewController()) web->popBack();
   }
   std::vector<std::shared_ptr<platform::NSHTTPCookie>> cookies;
-  std::vector<std::shared_ptr<platform::UIBarButtonItem>> items;
+  std::optional<std::vector<std::shared_ptr<platform::UIBarButtonItem>>> items;
   std::vector<std::string> received;
 };
 QK_CLASS(QKWebContainerTestHandler, QKBaseWebViewHandler);
@@ -281,16 +281,21 @@ TEST_P(QKWebViewControllerTest, ParamsBaseAddressAndBarItems) {
   screen->setRequest(platform::NSURLRequest::requestWithURL(platform::NSURL::URLWithString("https://files.example.com/two")));
   EXPECT_EQ(screen->baseURLString(), "https://files.example.com/two");
 
-  // The first bar item shows; an empty list clears it.
+  // The first bar item shows; no list leaves it, an empty list clears it.
   auto handler = std::make_shared<QKWebContainerTestHandler>();
   auto item = std::make_shared<platform::UIBarButtonItem>("Set up", platform::UIBarButtonItemStyle::Plain);
-  handler->items = {item, std::make_shared<platform::UIBarButtonItem>("Other", platform::UIBarButtonItemStyle::Plain)};
+  handler->items = std::vector<std::shared_ptr<platform::UIBarButtonItem>>{
+      item, std::make_shared<platform::UIBarButtonItem>("Other", platform::UIBarButtonItemStyle::Plain)};
   screen->addHandler(handler);
   screen->addHandler(handler);
   EXPECT_EQ(screen->navigationItem()->rightBarButtonItem(), item);
   EXPECT_EQ(screen->handlers().size(), 1u);
   auto bare = std::make_shared<QKWebContainerTestHandler>();
   screen->addHandler(bare);
+  EXPECT_EQ(screen->navigationItem()->rightBarButtonItem(), item);
+  auto empty = std::make_shared<QKWebContainerTestHandler>();
+  empty->items.emplace();
+  screen->addHandler(empty);
   EXPECT_EQ(screen->navigationItem()->rightBarButtonItem(), nullptr);
 }
 

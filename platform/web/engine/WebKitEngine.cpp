@@ -221,6 +221,104 @@ class WebKitJar : public WKHTTPCookieStore::Jar {
   std::shared_ptr<CookieGate> gate_;
 };
 
+WebKitWebsiteDataTypes webkitTypesOf(const WKWebsiteDataTypes& types) {
+  int out = 0;
+  for (const auto type : types) {
+    switch (type) {
+      case WKWebsiteDataType::Cookies: out |= WEBKIT_WEBSITE_DATA_COOKIES; break;
+      case WKWebsiteDataType::LocalStorage: out |= WEBKIT_WEBSITE_DATA_LOCAL_STORAGE; break;
+      case WKWebsiteDataType::SessionStorage: out |= WEBKIT_WEBSITE_DATA_SESSION_STORAGE; break;
+      case WKWebsiteDataType::IndexedDB: out |= WEBKIT_WEBSITE_DATA_INDEXEDDB_DATABASES; break;
+      case WKWebsiteDataType::DiskCache: out |= WEBKIT_WEBSITE_DATA_DISK_CACHE; break;
+      case WKWebsiteDataType::MemoryCache: out |= WEBKIT_WEBSITE_DATA_MEMORY_CACHE; break;
+      case WKWebsiteDataType::OfflineWebApplicationCache: out |= WEBKIT_WEBSITE_DATA_OFFLINE_APPLICATION_CACHE; break;
+      case WKWebsiteDataType::FetchCache: out |= WEBKIT_WEBSITE_DATA_DOM_CACHE; break;
+    }
+  }
+  return static_cast<WebKitWebsiteDataTypes>(out);
+}
+
+WKWebsiteDataTypes typesOfWebKit(int types) {
+  WKWebsiteDataTypes out;
+  for (const auto type : allWebsiteDataTypes()) {
+    if (types & webkitTypesOf({type})) out.insert(type);
+  }
+  return out;
+}
+
+// The sites' data of one web context, through its data manager.
+class WebKitSiteData : public WKWebsiteDataStore::Backend {
+ public:
+  explicit WebKitSiteData(WebKitWebContext* context)
+      : context_(static_cast<WebKitWebContext*>(g_object_ref(context))),
+        data_(webkit_web_context_get_website_data_manager(context)) {}
+  ~WebKitSiteData() override { g_object_unref(context_); }
+
+  void fetch(const WKWebsiteDataTypes& types, WKWebsiteDataStore::RecordsCompletion completion) override {
+    fetchRaw(types, [completion = std::move(completion)](GList* list) {
+      std::vector<WKWebsiteDataRecord> records;
+      for (GList* item = list; item; item = item->next) {
+        auto* site = static_cast<WebKitWebsiteData*>(item->data);
+        const char* name = webkit_website_data_get_name(site);
+        records.push_back({name ? name : "", typesOfWebKit(webkit_website_data_get_types(site))});
+      }
+      DispatchQueue::main().async([completion, records = std::move(records)] { completion(records); });
+    });
+  }
+
+  void remove(const WKWebsiteDataTypes& types, const std::vector<WKWebsiteDataRecord>& records,
+              std::function<void()> completion) override {
+    // The manager removes its own records: those of the sites named.
+    std::set<std::string> names;
+    for (const auto& record : records) names.insert(record.displayName);
+    auto held = std::make_shared<std::function<void()>>(std::move(completion));
+    fetchRaw(types, [data = data_, context = context_, types, names, held](GList* list) {
+      GList* chosen = nullptr;
+      for (GList* item = list; item; item = item->next) {
+        auto* site = static_cast<WebKitWebsiteData*>(item->data);
+        const char* name = webkit_website_data_get_name(site);
+        if (names.count(name ? name : "")) chosen = g_list_prepend(chosen, webkit_website_data_ref(site));
+      }
+      if (!chosen) return DispatchQueue::main().async([held] { (*held)(); });
+      g_object_ref(context);  // the manager lives as long as its context
+      webkit_website_data_manager_remove(
+          data, webkitTypesOf(types), chosen, nullptr,
+          [](GObject* source, GAsyncResult* result, gpointer pointer) {
+            std::unique_ptr<std::pair<std::shared_ptr<std::function<void()>>, WebKitWebContext*>> done(
+                static_cast<std::pair<std::shared_ptr<std::function<void()>>, WebKitWebContext*>*>(pointer));
+            (void)webkit_website_data_manager_remove_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, nullptr);
+            g_object_unref(done->second);
+            DispatchQueue::main().async([held = done->first] { (*held)(); });
+          },
+          new std::pair<std::shared_ptr<std::function<void()>>, WebKitWebContext*>(held, context));
+      g_list_free_full(chosen, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
+    });
+  }
+
+ private:
+  // `then` gets the manager's list, freed after it returns.
+  void fetchRaw(const WKWebsiteDataTypes& types, std::function<void(GList*)> then) {
+    struct Fetch {
+      std::function<void(GList*)> then;
+      WebKitWebContext* context;
+    };
+    g_object_ref(context_);
+    webkit_website_data_manager_fetch(
+        data_, webkitTypesOf(types), nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer pointer) {
+          std::unique_ptr<Fetch> fetch(static_cast<Fetch*>(pointer));
+          GList* list = webkit_website_data_manager_fetch_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, nullptr);
+          fetch->then(list);
+          g_list_free_full(list, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
+          g_object_unref(fetch->context);
+        },
+        new Fetch{std::move(then), context_});
+  }
+
+  WebKitWebContext* context_;
+  WebKitWebsiteDataManager* data_;
+};
+
 WebKitWebContext* makeContext() {
   // In memory only: no cache, cookie or storage file is written.
   WebKitWebContext* context = webkit_web_context_new_ephemeral();
@@ -239,6 +337,7 @@ WebKitWebContext* makeContext() {
 struct SharedContext {
   WebKitWebContext* context = nullptr;
   std::shared_ptr<WebKitJar> jar;
+  std::shared_ptr<WebKitSiteData> siteData;
 };
 
 SharedContext& sharedContext() {
@@ -246,6 +345,7 @@ SharedContext& sharedContext() {
     SharedContext made;
     made.context = makeContext();
     made.jar = std::make_shared<WebKitJar>(made.context);
+    made.siteData = std::make_shared<WebKitSiteData>(made.context);
     return made;
   }();
   return shared;
@@ -264,9 +364,11 @@ class WebKitPage : public WKWebViewEngine {
     if (ephemeral) {
       context_ = makeContext();
       jar_ = std::make_shared<WebKitJar>(context_);
+      siteData_ = std::make_shared<WebKitSiteData>(context_);
     } else {
       context_ = static_cast<WebKitWebContext*>(g_object_ref(sharedContext().context));
       jar_ = sharedContext().jar;
+      siteData_ = sharedContext().siteData;
     }
     content_ = webkit_user_content_manager_new();
     web_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
@@ -277,6 +379,10 @@ class WebKitPage : public WKWebViewEngine {
     webkit_settings_set_enable_javascript(settings, view->configuration().preferences.javaScriptEnabled);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+    webkit_settings_set_allow_file_access_from_file_urls(
+        settings, view->configuration().preferences.allowFileAccessFromFileURLs);
+    webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+    webkit_settings_set_user_agent(settings, view->userAgent().c_str());
     if (view->configuration().preferences.minimumFontSize > 0)
       webkit_settings_set_minimum_font_size(settings,
                                             static_cast<guint32>(view->configuration().preferences.minimumFontSize));
@@ -292,6 +398,7 @@ class WebKitPage : public WKWebViewEngine {
     g_signal_connect(web_, "load-failed", G_CALLBACK(onLoadFailed), this);
     g_signal_connect(web_, "load-failed-with-tls-errors", G_CALLBACK(onTLSFailed), this);
     g_signal_connect(web_, "notify::estimated-load-progress", G_CALLBACK(onProgress), this);
+    g_signal_connect(web_, "notify::title", G_CALLBACK(onTitle), this);
     g_signal_connect(web_, "create", G_CALLBACK(onCreate), this);
     g_signal_connect(web_, "script-dialog", G_CALLBACK(onScriptDialog), this);
     g_signal_connect(web_, "permission-request", G_CALLBACK(onPermission), this);
@@ -456,6 +563,11 @@ class WebKitPage : public WKWebViewEngine {
   }
 
   std::shared_ptr<WKHTTPCookieStore::Jar> jar() override { return jar_; }
+  std::shared_ptr<WKWebsiteDataStore::Backend> websiteData() override { return siteData_; }
+
+  void setUserAgent(const std::string& agent) override {
+    webkit_settings_set_user_agent(webkit_web_view_get_settings(web_), agent.c_str());
+  }
 
   void cleanCache() { webkit_web_context_clear_cache(context_); }
 
@@ -965,6 +1077,12 @@ class WebKitPage : public WKWebViewEngine {
     if (auto view = page->view_.lock()) view->engineProgress(webkit_web_view_get_estimated_load_progress(web));
   }
 
+  static void onTitle(WebKitWebView* web, GParamSpec*, gpointer data) {
+    auto* page = static_cast<WebKitPage*>(data);
+    const char* title = webkit_web_view_get_title(web);
+    if (auto view = page->view_.lock()) view->engineTitle(title ? title : "");
+  }
+
   static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
   static gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
@@ -1000,6 +1118,7 @@ class WebKitPage : public WKWebViewEngine {
   GtkWidget* window_ = nullptr;
   GCancellable* cancellable_ = nullptr;
   std::shared_ptr<WebKitJar> jar_;
+  std::shared_ptr<WebKitSiteData> siteData_;
   std::shared_ptr<int> alive_ = std::make_shared<int>();
   std::set<std::string> handlers_;
   std::set<std::string> retriedHosts_;
@@ -1035,6 +1154,11 @@ bool WebKitEngine::install() {
     if (own) setenv("JSC_SIGNAL_FOR_GC", std::to_string(SIGRTMIN + 6).c_str(), 1);
     (void)sharedContext();
     if (own) unsetenv("JSC_SIGNAL_FOR_GC");
+    // The agent of a view no one gave one is the engine's own.
+    WebKitSettings* defaults = webkit_settings_new();
+    WKWebView::setSystemUserAgent(webkit_settings_get_user_agent(defaults));
+    g_object_unref(defaults);
+    WKWebsiteDataStore::defaultDataStore()->setBackend(sharedContext().siteData);
     return true;
   }();
   (void)started;

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <unistd.h>
 #include <httplib.h>
 
@@ -232,6 +233,58 @@ TEST_F(WebKitEngineTest, RendersAServerPageInTheWindowWithItsTexts) {
 
 // Cookies given to the view go to its host only, as the engine's jar keeps
 // them: what the server saw beside what the jar holds.
+// The page gives its title, and the view's agent in its requests and to
+// its scripts; what a site keeps in local storage is there to be removed,
+// site by site.
+TEST_F(WebKitEngineTest, ThePageGivesItsTitleAndTheViewsAgentAndItsSitesStorageIsRemovedBySite) {
+  server_.route("GET", "/storage", [](const httplib::Request& request, httplib::Response& response) {
+    response.set_content("<html><head><title>Storage &amp; agent</title></head><body><p>agent " +
+                             request.get_header_value("User-Agent") + "</p></body></html>",
+                         "text/html; charset=utf-8");
+  });
+  auto view = showWebView();
+  std::vector<std::string> titles;
+  view->setTitleObserver([&](const std::string& title) { titles.push_back(title); });
+  ASSERT_TRUE(loadAndWait(server_.url("/storage")));
+  EXPECT_EQ(view->title(), "Storage & agent");
+  EXPECT_EQ(titles, std::vector<std::string>{"Storage & agent"});
+  EXPECT_EQ(evaluated("navigator.userAgent"), WKWebView::systemUserAgent());
+  view->setCustomUserAgent("Agent/1 Client/2");
+  ASSERT_TRUE(loadAndWait(server_.url("/storage")));
+  EXPECT_EQ(server_.requestsTo("/storage").back().header("User-Agent"), std::optional<std::string>("Agent/1 Client/2"));
+  EXPECT_EQ(evaluated("navigator.userAgent"), "Agent/1 Client/2");
+
+  // Two sites of one server: 127.0.0.1 and localhost.
+  const std::string far = server_.url("/storage", "localhost");
+  EXPECT_EQ(evaluated("localStorage.setItem('k', 'near'); localStorage.getItem('k')"), "near");
+  ASSERT_TRUE(loadAndWait(far));
+  EXPECT_EQ(evaluated("localStorage.setItem('k', 'far'); localStorage.getItem('k')"), "far");
+  auto records = [&] {
+    std::optional<std::vector<platform::WKWebsiteDataRecord>> found;
+    view->websiteDataStore()->fetchDataRecordsOfTypes({platform::WKWebsiteDataType::LocalStorage},
+                                                      [&](auto kept) { found = kept; });
+    EXPECT_TRUE(runUntil([&] { return found.has_value(); }));
+    std::set<std::string> names;
+    for (const auto& record : found.value_or(std::vector<platform::WKWebsiteDataRecord>{})) {
+      EXPECT_TRUE(record.dataTypes.count(platform::WKWebsiteDataType::LocalStorage)) << record.displayName;
+      names.insert(record.displayName);
+    }
+    return names;
+  };
+  // The page's writes reach the context's storage a moment later.
+  const std::set<std::string> both{"127.0.0.1", "localhost"};
+  ASSERT_TRUE(runUntil([&] { return records() == both; }));
+  bool removed = false;
+  view->websiteDataStore()->removeDataOfTypes({platform::WKWebsiteDataType::LocalStorage}, {{"localhost", {}}},
+                                              [&] { removed = true; });
+  ASSERT_TRUE(runUntil([&] { return removed; }));
+  EXPECT_EQ(records(), (std::set<std::string>{"127.0.0.1"}));
+  ASSERT_TRUE(loadAndWait(far));
+  EXPECT_EQ(evaluated("String(localStorage.getItem('k'))"), "null");
+  ASSERT_TRUE(loadAndWait(server_.url("/storage")));
+  EXPECT_EQ(evaluated("String(localStorage.getItem('k'))"), "near");
+}
+
 TEST_F(WebKitEngineTest, CookiesReachTheHostShownOnly) {
   struct Case {
     const char* name;
