@@ -23,20 +23,45 @@ bool UITouchSequence::drag(UIView& view, const std::vector<CGPoint>& points,
   auto touch = std::make_shared<UITouch>(self, points.front());
   UIEvent event({touch});
   view.touchesBegan(&event);
+  const UITouchPhase last = end == UIGestureRecognizerState::Cancelled ? UITouchPhase::Cancelled : UITouchPhase::Ended;
+  auto finish = [&] {
+    touch->setPhase(last);
+    if (last == UITouchPhase::Cancelled) {
+      view.touchesCancelled(&event);
+    } else {
+      view.touchesEnded(&event);
+    }
+  };
 
   bool moves = false;
   for (const auto& point : points) moves |= point != points.front();
   auto pan = panRecognizerOf(view);
-  if (!pan || !moves) return false;
-  pan->setLocation(points.front());
-  // Deciding whether to begin, the recogniser sees the drag's first move.
-  for (const auto& point : points) {
-    if (point == points.front()) continue;
-    pan->setTranslation({point.x - points.front().x, point.y - points.front().y}, nullptr);
-    break;
+  if (pan) {
+    pan->setLocation(points.front());
+    // Deciding whether to begin, the recogniser sees the drag's first move.
+    for (const auto& point : points) {
+      if (point == points.front()) continue;
+      pan->setTranslation({point.x - points.front().x, point.y - points.front().y}, nullptr);
+      break;
+    }
   }
-  if (!pan->canBegin()) return false;
+  if (!pan || !moves || !pan->canBegin()) {
+    // No pan takes it: the view follows the finger itself.
+    for (size_t i = 1; i < points.size(); ++i) {
+      touch->setPhase(UITouchPhase::Moved);
+      touch->setLocation(points[i]);
+      view.touchesMoved(&event);
+    }
+    finish();
+    return false;
+  }
   pan->setTranslation({0, 0}, nullptr);
+  // The pan takes the touch from the view as it begins.
+  const bool cancels = pan->cancelsTouchesInView();
+  if (cancels) {
+    touch->setPhase(UITouchPhase::Cancelled);
+    view.touchesCancelled(&event);
+  }
   pan->setState(UIGestureRecognizerState::Began);
   for (size_t i = 1; i < points.size(); ++i) {
     const auto state = pan->state();
@@ -45,13 +70,13 @@ bool UITouchSequence::drag(UIView& view, const std::vector<CGPoint>& points,
     }
     touch->setPhase(UITouchPhase::Moved);
     touch->setLocation(points[i]);
+    if (!cancels) view.touchesMoved(&event);
     pan->setLocation(points[i]);
     pan->setTranslation({points[i].x - points.front().x, points[i].y - points.front().y}, nullptr);
     pan->setState(UIGestureRecognizerState::Changed);
   }
-  touch->setPhase(end == UIGestureRecognizerState::Cancelled ? UITouchPhase::Cancelled
-                                                             : UITouchPhase::Ended);
   pan->setState(end);
+  if (!cancels) finish();
   return true;
 }
 

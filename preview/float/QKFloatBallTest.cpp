@@ -157,7 +157,8 @@ TEST_F(QKFloatBallTest, WhileDraggedTheBallIsACircle) {
   EXPECT_EQ(backdrop->rectCorner(), platform::UIRectCornerAllCorners);
   expectRect(ball->floatIconView()->frame(), {19, 12, 30, 30}, "icons");
   // A full circle of half the height, about the backdrop's centre number.
-  auto path = backdrop->shapeLayer()->bezierPath();
+  ASSERT_NE(dynamic_cast<platform::CAShapeLayer*>(&backdrop->layer()), nullptr) << "its layer is the shape";
+  auto path = backdrop->shapeLayer().bezierPath();
   ASSERT_TRUE(path.has_value());
   ASSERT_EQ(path->elements().size(), 1u);
   EXPECT_EQ(path->elements()[0].radius, 27);
