@@ -172,6 +172,9 @@ struct UIInputRouter::Press {
   // The hit view has heard the touch end or be cancelled.
   bool touchOver = false;
   std::shared_ptr<UIPanGestureRecognizer> pan;
+  // Where the pan's translation counts from: the press, or where its
+  // handler last set it (a handler that moves a view resets it to zero).
+  CGPoint panOrigin;
 };
 
 struct UIInputRouter::PendingTap {
@@ -183,6 +186,12 @@ struct UIInputRouter::PendingTap {
 
 UIInputRouter::UIInputRouter() = default;
 UIInputRouter::~UIInputRouter() = default;
+
+void UIInputRouter::followPanReset(UIPanGestureRecognizer& pan, const CGPoint& given, const CGPoint& point) {
+  if (!press_ || !reporting(pan.state())) return;
+  const CGPoint now = pan.translationInView(nullptr);
+  if (now != given) press_->panOrigin = {point.x - now.x, point.y - now.y};
+}
 
 void UIInputRouter::tellHitView(Press& press, UITouchPhase phase) {
   if (press.touchOver || !press.hit) return;
@@ -342,8 +351,10 @@ void UIInputRouter::move(const CGPoint& point) {
   if (auto pan = press_->pan) {
     if (!reporting(pan->state())) return;  // an action ended it
     if (auto view = pan->view()) pan->setLocation(inView(*view, point));
-    pan->setTranslation(delta, nullptr);
+    const CGPoint translation{point.x - press_->panOrigin.x, point.y - press_->panOrigin.y};
+    pan->setTranslation(translation, nullptr);
     pan->setState(UIGestureRecognizerState::Changed);
+    followPanReset(*pan, translation, point);
   }
 }
 
@@ -377,7 +388,9 @@ void UIInputRouter::beginDrag(const CGPoint& point) {
       tellHitView(*press_, UITouchPhase::Cancelled);
       if (!press_ || press_->serial != serial) return;
     }
+    press_->panOrigin = press_->start;
     pan->setState(UIGestureRecognizerState::Began);
+    followPanReset(*pan, {0, 0}, point);
     return;
   }
 }

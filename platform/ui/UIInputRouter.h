@@ -78,6 +78,9 @@ class UIInputRouter {
   // or was cancelled. The view's answer may end the press: callers look
   // again.
   static void tellHitView(Press& press, UITouchPhase phase);
+  // After the pan's actions: a translation its handler set anew (to zero,
+  // having moved its view by it) is where the next ones count from.
+  void followPanReset(UIPanGestureRecognizer& pan, const CGPoint& given, const CGPoint& point);
   void beginLongPress(unsigned long serial);
   // Answers whether a recogniser took the tap from the hit view.
   bool finishTap(const CGPoint& point);

@@ -23,6 +23,7 @@
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/UITextView.h"
+#include "testing/TouchPhases.h"
 #include "testing/UITestSupport.h"
 
 namespace {
@@ -691,30 +692,8 @@ TEST_F(UIInputRouterTest, ABarButtonItemIsTappedWhereTheBarShowsIt) {
 
 }  // namespace
 
-namespace {
-
-// Writes down the phases of the touches it hears, in its own log.
-class TouchPhasesView : public platform::UIView {
- public:
-  using UIView::UIView;
-  void touchesBegan(const platform::UIEvent*) override { phases.push_back("began"); }
-  void touchesMoved(const platform::UIEvent*) override { phases.push_back("moved"); }
-  void touchesEnded(const platform::UIEvent*) override { phases.push_back("ended"); }
-  void touchesCancelled(const platform::UIEvent*) override { phases.push_back("cancelled"); }
-  std::vector<std::string> phases;
-};
-
-class TouchPhasesButton : public platform::UIButton {
- public:
-  using UIButton::UIButton;
-  void touchesBegan(const platform::UIEvent*) override { phases.push_back("began"); }
-  void touchesMoved(const platform::UIEvent*) override { phases.push_back("moved"); }
-  void touchesEnded(const platform::UIEvent*) override { phases.push_back("ended"); }
-  void touchesCancelled(const platform::UIEvent*) override { phases.push_back("cancelled"); }
-  std::vector<std::string> phases;
-};
-
-}  // namespace
+using TouchPhasesView = qktest::TouchPhasesRecorder<platform::UIView>;
+using TouchPhasesButton = qktest::TouchPhasesRecorder<platform::UIButton>;
 
 TEST_F(UIInputRouterTest, TheViewATouchBeganOnHearsItsMovesAndItsEndUnlessARecogniserTakesIt) {
   using Phases = std::vector<std::string>;

@@ -63,16 +63,23 @@ bool UITouchSequence::drag(UIView& view, const std::vector<CGPoint>& points,
     view.touchesCancelled(&event);
   }
   pan->setState(UIGestureRecognizerState::Began);
+  // Translations count from the first point, or from where a handler that
+  // moved its view by them set them anew.
+  CGPoint origin = points.front();
+  CGPoint given{0, 0};
   for (size_t i = 1; i < points.size(); ++i) {
     const auto state = pan->state();
     if (state != UIGestureRecognizerState::Began && state != UIGestureRecognizerState::Changed) {
       return true;  // an action ended it
     }
+    if (const CGPoint now = pan->translationInView(nullptr); now != given)
+      origin = {points[i - 1].x - now.x, points[i - 1].y - now.y};
     touch->setPhase(UITouchPhase::Moved);
     touch->setLocation(points[i]);
     if (!cancels) view.touchesMoved(&event);
     pan->setLocation(points[i]);
-    pan->setTranslation({points[i].x - points.front().x, points[i].y - points.front().y}, nullptr);
+    given = {points[i].x - origin.x, points[i].y - origin.y};
+    pan->setTranslation(given, nullptr);
     pan->setState(UIGestureRecognizerState::Changed);
   }
   pan->setState(end);
