@@ -20,6 +20,7 @@
 #include "platform/runtime/Runtime.h"
 #include "shell/QKSetting.h"
 #include "platform/ui/UIPasteboard.h"
+#include "preview/float/QKPreviewFloatManager.h"
 #include "server/api/QKNetWork.h"
 #include "testing/Preferences.h"
 #include "testing/RunLoop.h"
@@ -258,6 +259,21 @@ TEST(QKTransmissionModuleTest, LaunchAndTheLifecycleEventsReachTheTransferFacade
   module->moduleWillTerminate(context);
   EXPECT_FALSE(facade.isTransmissing());
   config.setAutoStartUnCompletedTransmission(savedAutoStart);
+}
+
+}  // namespace
+
+namespace {
+
+// The private edition's set-up keeps no parked screen: every reopening of a
+// parked preview builds its viewer anew.
+TEST(QKBasicModuleTest, ThePrivateSetUpKeepsNoParkedScreens) {
+  auto& floatWindow = *QKPreviewFloatManager::shareInstance();
+  floatWindow.resetForTesting();
+  ASSERT_TRUE(floatWindow.cacheViewController());
+  std::make_shared<QKBasicModuleVersionPrivate>()->moduleSetUp(std::make_shared<QKMContext>());
+  EXPECT_FALSE(floatWindow.cacheViewController());
+  floatWindow.resetForTesting();
 }
 
 }  // namespace

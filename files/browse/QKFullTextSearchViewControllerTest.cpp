@@ -27,6 +27,7 @@
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "testing/wiring/AppSources.h"
+#include "preview/float/QKPreviewFloatManager.h"
 #include "ui/screens/QKHUDHelper.h"
 
 using qktest::RefEdition;
@@ -412,6 +413,17 @@ TEST_P(QKFullTextSearchViewControllerTest, TheMoreButtonOffersTheEditionsActions
   ASSERT_TRUE(qktest::pumpUntil([] { return !LocatingFileService::located().empty(); }));
   EXPECT_EQ(LocatingFileService::located(), (std::vector<std::string>{"/Docs/beach club expanded files-tab"}));
   EXPECT_EQ(root_->presentedViewController(), nullptr) << "the search closed first";
+}
+
+// Once the search shows, the floating ball of parked previews is above it.
+TEST_P(QKFullTextSearchViewControllerTest, TheFloatingBallComesToTheFrontOnceTheSearchShows) {
+  auto& floatWindow = *QKPreviewFloatManager::shareInstance();
+  auto ball = floatWindow.floatBall();
+  window_->addSubview(ball);
+  open();
+  ASSERT_FALSE(window_->subviews().empty());
+  EXPECT_EQ(window_->subviews().back(), ball);
+  floatWindow.resetForTesting();
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, QKFullTextSearchViewControllerTest,

@@ -67,6 +67,8 @@ void render(const UIView& view, CGContext& context, CGFloat alpha) {
     addBoundsPath(context, bounds, layer.cornerRadius());
     context.fillPath();
   }
+  // The content of a layer of another class (a shape layer's path).
+  layer.drawInContext(context);
 
   // The view's own drawing goes through the current context, as drawRect
   // expects.

@@ -169,3 +169,33 @@ TEST(CALayerTest, SublayersDrawOverTheBackgroundAndUnderTheSubviews) {
 }
 
 }  // namespace
+
+namespace {
+
+// A view whose class names a shape layer as its own.
+class ShapeBackedView : public UIView {
+ public:
+  static std::shared_ptr<platform::CALayer> layerClass() { return std::make_shared<platform::CAShapeLayer>(); }
+  explicit ShapeBackedView(CGRect frame) : UIView(layerClass()) { setFrame(frame); }
+  platform::CAShapeLayer& shape() const { return static_cast<platform::CAShapeLayer&>(layer()); }
+};
+
+}  // namespace
+
+// The view is its shape: the path is filled over the background and under
+// the subviews; the layer still answers the view's frame.
+TEST(CALayerTest, AViewBackedByAShapeLayerDrawsItsPath) {
+  auto view = std::make_shared<ShapeBackedView>(CGRect{5, 5, 30, 10});
+  ASSERT_NE(dynamic_cast<platform::CAShapeLayer*>(&view->layer()), nullptr);
+  EXPECT_EQ(view->layer().frame(), (CGRect{5, 5, 30, 10}));
+  view->shape().setFillColor(UIColor::colorWithRed(1, 0, 0));
+  view->shape().setBezierPath(platform::UIBezierPath::bezierPathWithRect({0, 0, 20, 10}));
+  view->addSubview(box({15, 0, 5, 10}, UIColor::whiteColor()));
+  auto root = box({0, 0, 40, 20}, std::nullopt);
+  root->addSubview(view);
+  auto image = render(*root);
+  ASSERT_TRUE(image);
+  EXPECT_TRUE(pixelIs(*image, 10, 10, kRed)) << "inside the path";
+  EXPECT_TRUE(pixelIs(*image, 22, 10, kWhite)) << "the subview over it";
+  EXPECT_FALSE(pixelIs(*image, 30, 10, kRed)) << "outside the path";
+}

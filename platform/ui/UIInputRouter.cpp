@@ -169,7 +169,12 @@ struct UIInputRouter::Press {
   std::shared_ptr<UILongPressGestureRecognizer> longPress;
   bool longPressed = false;
   bool dragging = false;
+  // The hit view has heard the touch end or be cancelled.
+  bool touchOver = false;
   std::shared_ptr<UIPanGestureRecognizer> pan;
+  // Where the pan's translation counts from: the press, or where its
+  // handler last set it (a handler that moves a view resets it to zero).
+  CGPoint panOrigin;
 };
 
 struct UIInputRouter::PendingTap {
@@ -181,6 +186,36 @@ struct UIInputRouter::PendingTap {
 
 UIInputRouter::UIInputRouter() = default;
 UIInputRouter::~UIInputRouter() = default;
+
+void UIInputRouter::followPanReset(UIPanGestureRecognizer& pan, const CGPoint& given, const CGPoint& point) {
+  if (!press_ || !reporting(pan.state())) return;
+  const CGPoint now = pan.translationInView(nullptr);
+  if (now != given) press_->panOrigin = {point.x - now.x, point.y - now.y};
+}
+
+void UIInputRouter::tellHitView(Press& press, UITouchPhase phase) {
+  if (press.touchOver || !press.hit) return;
+  // Held: the view's answer may end the press and drop its state.
+  auto hit = press.hit;
+  auto touch = press.touch;
+  touch->setPhase(phase);
+  UIEvent event({touch});
+  switch (phase) {
+    case UITouchPhase::Moved:
+      hit->touchesMoved(&event);
+      break;
+    case UITouchPhase::Ended:
+      press.touchOver = true;
+      hit->touchesEnded(&event);
+      break;
+    case UITouchPhase::Cancelled:
+      press.touchOver = true;
+      hit->touchesCancelled(&event);
+      break;
+    default:
+      break;
+  }
+}
 
 namespace {
 
@@ -282,6 +317,10 @@ void UIInputRouter::beginLongPress(unsigned long serial) {
     control->sendActionsForControlEvents(UIControlEventTouchCancel);
     if (press_) press_->control = nullptr;
   }
+  if (recognizer->cancelsTouchesInView()) {
+    tellHitView(*press_, UITouchPhase::Cancelled);
+    if (!press_ || press_->serial != serial) return;
+  }
   recognizer->setState(UIGestureRecognizerState::Began);
 }
 
@@ -292,25 +331,30 @@ void UIInputRouter::move(const CGPoint& point) {
   }
   if (!press_) return;
   press_->last = point;
-  press_->touch->setPhase(UITouchPhase::Moved);
+  if (!press_->touchOver) press_->touch->setPhase(UITouchPhase::Moved);
   if (press_->hit) press_->touch->setLocation(inView(*press_->hit, point));
   const CGPoint delta{point.x - press_->start.x, point.y - press_->start.y};
   if (press_->longPressed) {
     auto recognizer = press_->longPress;
     if (auto view = recognizer->view()) recognizer->setLocation(inView(*view, point));
     if (reporting(recognizer->state())) recognizer->setState(UIGestureRecognizerState::Changed);
+    if (press_) tellHitView(*press_, UITouchPhase::Moved);
     return;
   }
-  if (!press_->dragging) {
-    if (std::hypot(delta.x, delta.y) < kDragSlop) return;
+  if (!press_->dragging && std::hypot(delta.x, delta.y) >= kDragSlop) {
     beginDrag(point);
     if (!press_) return;
   }
+  // Nothing once a pan took the touch.
+  tellHitView(*press_, UITouchPhase::Moved);
+  if (!press_) return;
   if (auto pan = press_->pan) {
     if (!reporting(pan->state())) return;  // an action ended it
     if (auto view = pan->view()) pan->setLocation(inView(*view, point));
-    pan->setTranslation(delta, nullptr);
+    const CGPoint translation{point.x - press_->panOrigin.x, point.y - press_->panOrigin.y};
+    pan->setTranslation(translation, nullptr);
     pan->setState(UIGestureRecognizerState::Changed);
+    followPanReset(*pan, translation, point);
   }
 }
 
@@ -339,7 +383,14 @@ void UIInputRouter::beginDrag(const CGPoint& point) {
     if (!pan->canBegin()) continue;
     press_->pan = pan;
     pan->setTranslation({0, 0}, nullptr);
+    if (pan->cancelsTouchesInView()) {
+      const unsigned long serial = press_->serial;
+      tellHitView(*press_, UITouchPhase::Cancelled);
+      if (!press_ || press_->serial != serial) return;
+    }
+    press_->panOrigin = press_->start;
     pan->setState(UIGestureRecognizerState::Began);
+    followPanReset(*pan, {0, 0}, point);
     return;
   }
 }
@@ -355,15 +406,17 @@ void UIInputRouter::release(const CGPoint& point) {
   if (point != press_->last) move(point);
   if (!press_) return;
   std::unique_ptr<Press> ended = std::move(press_);
-  ended->touch->setPhase(UITouchPhase::Ended);
+  if (!ended->touchOver) ended->touch->setPhase(UITouchPhase::Ended);
   if (ended->longPressed) {
     if (reporting(ended->longPress->state()))
       ended->longPress->setState(UIGestureRecognizerState::Ended);
+    tellHitView(*ended, UITouchPhase::Ended);
     return;
   }
   if (ended->dragging) {
     if (ended->pan) {
       if (reporting(ended->pan->state())) ended->pan->setState(UIGestureRecognizerState::Ended);
+      tellHitView(*ended, UITouchPhase::Ended);
       return;
     }
     // No pan took the stroke: a quick one in a permitted direction is a swipe.
@@ -380,13 +433,16 @@ void UIInputRouter::release(const CGPoint& point) {
       swipe->setLocation(inView(*view, ended->start));
       if (!swipe->canBegin()) continue;
       swipe->setState(UIGestureRecognizerState::Ended);
+      tellHitView(*ended, swipe->cancelsTouchesInView() ? UITouchPhase::Cancelled : UITouchPhase::Ended);
       return;
     }
+    tellHitView(*ended, UITouchPhase::Ended);
     return;
   }
   press_ = std::move(ended);
-  finishTap(point);
-  press_.reset();
+  const bool taken = finishTap(point);
+  ended = std::move(press_);
+  if (ended) tellHitView(*ended, taken ? UITouchPhase::Cancelled : UITouchPhase::Ended);
 }
 
 // The deepest of the control, a tap recogniser and a row under the finger
@@ -415,7 +471,7 @@ void UIInputRouter::awaitFurtherTaps(const std::shared_ptr<UITapGestureRecognize
   });
 }
 
-void UIInputRouter::finishTap(const CGPoint& point) {
+bool UIInputRouter::finishTap(const CGPoint& point) {
   auto keep = press_->chain;
   auto control = press_->control;
   for (const auto& view : press_->chain) {
@@ -427,7 +483,7 @@ void UIInputRouter::finishTap(const CGPoint& point) {
       } else {
         control->sendActionsForControlEvents(UIControlEventTouchUpOutside);
       }
-      return;
+      return false;
     }
     if (auto tap = recognizerOf<UITapGestureRecognizer>(*view)) {
       tap->setLocation(inView(*view, point));
@@ -436,23 +492,26 @@ void UIInputRouter::finishTap(const CGPoint& point) {
         // A recogniser this one must wait for takes the tap when it can;
         // this one fails then. One that wants more taps takes them only
         // when they come in time; until then this one waits.
+        // A tap held back for more is taken from the view all the same:
+        // one of the two recognises it.
         if (auto first = requiredTapBefore(*tap, press_->chain, point)) {
           if (first->numberOfTapsRequired() > tap->numberOfTapsRequired()) {
             awaitFurtherTaps(tap, first);
-            return;
+            return tap->cancelsTouchesInView() || first->cancelsTouchesInView();
           }
           tap = first;
         }
         pending_.reset();
+        const bool cancels = tap->cancelsTouchesInView();
         tap->setState(UIGestureRecognizerState::Ended);
-        return;
+        return cancels;
       }
     }
     if (auto* cell = dynamic_cast<UITableViewCell*>(view.get())) {
       for (auto up = view->superview(); up; up = up->superview()) {
         if (auto* table = dynamic_cast<UITableView*>(up.get())) {
           if (auto path = table->indexPathForCell(*cell)) table->selectRowByTouch(*path);
-          return;
+          return false;
         }
       }
     }
@@ -460,21 +519,21 @@ void UIInputRouter::finishTap(const CGPoint& point) {
       for (auto up = view->superview(); up; up = up->superview()) {
         if (auto* collection = dynamic_cast<UICollectionView*>(up.get())) {
           if (auto path = collection->indexPathForCell(*cell)) collection->selectItemByTouch(*path);
-          return;
+          return false;
         }
       }
     }
     if (auto* textView = dynamic_cast<UITextView*>(view.get())) {
       if (textView->isEditable() && !textView->isFirstResponder()) textView->becomeFirstResponder();
-      return;
+      return false;
     }
   }
+  return false;
 }
 
 void UIInputRouter::cancel() {
   if (!press_) return;
   std::unique_ptr<Press> ended = std::move(press_);
-  ended->touch->setPhase(UITouchPhase::Cancelled);
   if (ended->control) {
     ended->control->setHighlighted(false);
     ended->control->sendActionsForControlEvents(UIControlEventTouchCancel);
@@ -485,6 +544,7 @@ void UIInputRouter::cancel() {
     if (recognizer && reporting(recognizer->state()))
       recognizer->setState(UIGestureRecognizerState::Cancelled);
   }
+  tellHitView(*ended, UITouchPhase::Cancelled);
 }
 
 void UIInputRouter::wheel(const CGPoint& point, CGFloat notchesX, CGFloat notchesY) {

@@ -5,6 +5,7 @@
 
 #include "platform/graphics/Geometry.h"
 #include "platform/ui/UIRawInputTarget.h"
+#include "platform/ui/UITouch.h"
 
 namespace platform {
 
@@ -25,7 +26,8 @@ class UIWindow;
 // goes to the first responder, Return ends its line, Backspace deletes and
 // Escape goes back as the navigation bar's back button does. Points are in
 // the window's coordinates. Main thread only; any backend (the SDL window,
-// a test) feeds it.
+// a test) feeds it. The view the press began on hears the touch's moves and
+// its end (UIResponder), unless a recogniser that cancels touches takes it.
 class UIInputRouter {
  public:
   // How far a finger may move before a press becomes a drag, in points.
@@ -72,8 +74,16 @@ class UIInputRouter {
   struct PendingTap;
 
   void beginDrag(const CGPoint& point);
+  // Hands the hit view the touch's next phase; nothing once it has ended
+  // or was cancelled. The view's answer may end the press: callers look
+  // again.
+  static void tellHitView(Press& press, UITouchPhase phase);
+  // After the pan's actions: a translation its handler set anew (to zero,
+  // having moved its view by it) is where the next ones count from.
+  void followPanReset(UIPanGestureRecognizer& pan, const CGPoint& given, const CGPoint& point);
   void beginLongPress(unsigned long serial);
-  void finishTap(const CGPoint& point);
+  // Answers whether a recogniser took the tap from the hit view.
+  bool finishTap(const CGPoint& point);
   void awaitFurtherTaps(const std::shared_ptr<UITapGestureRecognizer>& tap,
                         const std::shared_ptr<UITapGestureRecognizer>& awaited);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -14,11 +15,15 @@
 #include "platform/ui/SwipeTableCell.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UILongPressGestureRecognizer.h"
+#include "platform/ui/UIPanGestureRecognizer.h"
+#include "platform/ui/UIScrollView.h"
 #include "platform/ui/UIRawInputTarget.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/UITextView.h"
+#include "testing/TouchPhases.h"
 #include "testing/UITestSupport.h"
 
 namespace {
@@ -686,3 +691,100 @@ TEST_F(UIInputRouterTest, ABarButtonItemIsTappedWhereTheBarShowsIt) {
 }
 
 }  // namespace
+
+using TouchPhasesView = qktest::TouchPhasesRecorder<platform::UIView>;
+using TouchPhasesButton = qktest::TouchPhasesRecorder<platform::UIButton>;
+
+TEST_F(UIInputRouterTest, TheViewATouchBeganOnHearsItsMovesAndItsEndUnlessARecogniserTakesIt) {
+  using Phases = std::vector<std::string>;
+  const platform::CGFloat far = UIInputRouter::kDragSlop * 4;
+  struct Case {
+    const char* name;
+    // Puts recognisers on the view (or above it) and tells what they did.
+    std::function<void(platform::UIView& view, platform::UIView& above, int& fired)> arm;
+    std::vector<CGPoint> path;  // press, moves, release; empty: press, then the finger leaves
+    Phases phases;
+    int fired;
+  };
+  auto pan = [](bool cancels) {
+    return [cancels](platform::UIView& view, platform::UIView&, int& fired) {
+      auto recognizer = std::make_shared<platform::UIPanGestureRecognizer>([&fired](platform::UIGestureRecognizer& g) {
+        if (g.state() == UIGestureRecognizerState::Began) ++fired;
+      });
+      recognizer->setCancelsTouchesInView(cancels);
+      view.addGestureRecognizer(recognizer);
+    };
+  };
+  auto tap = [](bool onView) {
+    return [onView](platform::UIView& view, platform::UIView& above, int& fired) {
+      auto recognizer =
+          std::make_shared<platform::UITapGestureRecognizer>([&fired](platform::UIGestureRecognizer&) { ++fired; });
+      (onView ? view : above).addGestureRecognizer(recognizer);
+    };
+  };
+  auto none = [](platform::UIView&, platform::UIView&, int&) {};
+  const std::vector<Case> cases = {
+      {"no recogniser: a drag", none, {{50, 130}, {52, 130}, {50 + far, 130}, {50 + far, 140}},
+       {"began", "moved", "moved", "moved", "ended"}, 0},
+      {"no recogniser: a tap", none, {{50, 130}}, {"began", "ended"}, 0},
+      {"a pan takes the drag once it begins", pan(true), {{50, 130}, {52, 130}, {50 + far, 130}, {50 + far, 140}},
+       {"began", "moved", "cancelled"}, 1},
+      {"a pan that lets touches through", pan(false), {{50, 130}, {50 + far, 130}, {50 + far, 140}},
+       {"began", "moved", "moved", "ended"}, 1},
+      {"a still finger on a pan's view is no pan", pan(true), {{50, 130}, {51, 131}},
+       {"began", "moved", "ended"}, 0},
+      {"a tap recogniser on the view", tap(true), {{50, 130}}, {"began", "cancelled"}, 1},
+      {"a tap recogniser above the view", tap(false), {{50, 130}}, {"began", "cancelled"}, 1},
+      {"the finger leaves the window", none, {}, {"began", "cancelled"}, 0},
+  };
+  for (const Case& c : cases) {
+    auto above = std::make_shared<platform::UIView>(CGRect{0, 100, 375, 100});
+    auto view = std::make_shared<TouchPhasesView>(CGRect{0, 0, 375, 100});
+    above->addSubview(view);
+    screen().addSubview(above);
+    int fired = 0;
+    c.arm(*view, *above, fired);
+    if (c.path.empty()) {
+      router_.press({50, 130});
+      router_.cancel();
+    } else {
+      drag(c.path);
+    }
+    EXPECT_EQ(view->phases, c.phases) << c.name;
+    EXPECT_EQ(fired, c.fired) << c.name;
+    above->removeFromSuperview();
+  }
+}
+
+TEST_F(UIInputRouterTest, ALongPressTakesTheTouchAndAButtonStillHearsItsOwnTouches) {
+  platform::ManualClock clock;
+  auto target = std::make_shared<TouchPhasesView>(CGRect{0, 100, 375, 60});
+  screen().addSubview(target);
+  int began = 0;
+  target->addGestureRecognizer(std::make_shared<platform::UILongPressGestureRecognizer>(
+      [&](platform::UIGestureRecognizer& g) { began += g.state() == UIGestureRecognizerState::Began; }));
+  router_.press({50, 120});
+  clock.advanceSeconds(0.6);
+  router_.move({52, 121});
+  router_.release({52, 121});
+  EXPECT_EQ(began, 1);
+  EXPECT_EQ(target->phases, (std::vector<std::string>{"began", "cancelled"}));
+
+  // A button taps as before; its touch ends after, or is cancelled by the
+  // scroll view that takes a drag.
+  auto scroll = std::make_shared<platform::UIScrollView>(CGRect{0, 200, 375, 300});
+  scroll->setContentSize({375, 900});
+  auto button = std::make_shared<TouchPhasesButton>(CGRect{20, 20, 120, 44});
+  scroll->addSubview(button);
+  screen().addSubview(scroll);
+  record(*button);
+  tapAt({60, 240});
+  EXPECT_EQ(events_, (std::vector<std::string>{"down", "up"}));
+  EXPECT_EQ(button->phases, (std::vector<std::string>{"began", "ended"}));
+  events_.clear();
+  button->phases.clear();
+  drag({{60, 240}, {60, 230}, {60, 200}});
+  EXPECT_EQ(events_, (std::vector<std::string>{"down", "cancel"}));
+  EXPECT_EQ(button->phases, (std::vector<std::string>{"began", "cancelled"}));
+  EXPECT_EQ(scroll->contentOffset().y, 40);
+}

@@ -199,13 +199,16 @@ void UINavigationController::replaceStack(std::vector<std::shared_ptr<UIViewCont
     programmingError("a navigation stack takes view controllers shown nowhere else, once each");
     return;
   }
+  // A transition still running ends where it is.
+  if (auto running = transition_) running->completeTransition(true);
   auto oldStack = viewControllers();
   auto oldTop = topViewController();
   auto former = replaceChildren(std::move(stack));
   updateBarItems(oldStack, animated);
   auto newTop = topViewController();
+  std::shared_ptr<UIViewControllerAnimatedTransitioning> animator;
   if (animated && hasAppeared() && oldTop && newTop && oldTop != newTop) {
-    askForTransition(oldTop, newTop, oldStack);
+    animator = askForTransition(oldTop, newTop, oldStack);
   }
   transitionBetweenChildren(oldTop, newTop, animated, [this] {
     installTop();
@@ -219,6 +222,7 @@ void UINavigationController::replaceStack(std::vector<std::shared_ptr<UIViewCont
       if (topViewController() != newTop) return;  // it changed the stack: that change has told
     }
   }
+  if (animator) runTransition(animator, oldTop, newTop);
   noteShownTop(animated);
   // The tab bar shows or hides with the top's wish.
   if (auto tabs = tabBarController(); tabs && tabs->isViewLoaded()) {
@@ -245,12 +249,12 @@ void UINavigationController::updateBarItems(
   if (navigationBar_->items() != items) navigationBar_->setItems(std::move(items), animated);
 }
 
-void UINavigationController::askForTransition(
+std::shared_ptr<UIViewControllerAnimatedTransitioning> UINavigationController::askForTransition(
     const std::shared_ptr<UIViewController>& from,
     const std::shared_ptr<UIViewController>& to,
     const std::vector<std::shared_ptr<UIViewController>>& oldStack) {
   auto delegate = delegate_.lock();
-  if (!delegate) return;
+  if (!delegate) return nullptr;
   auto operation = std::find(oldStack.begin(), oldStack.end(), to) != oldStack.end()
                        ? UINavigationControllerOperation::Pop
                        : UINavigationControllerOperation::Push;
@@ -258,6 +262,50 @@ void UINavigationController::askForTransition(
       delegate->navigationControllerAnimationControllerForOperation(*this, operation, *from, *to);
   if (animator)
     delegate->navigationControllerInteractionControllerForAnimationController(*this, animator);
+  return animator;
+}
+
+void UINavigationController::runTransition(
+    const std::shared_ptr<UIViewControllerAnimatedTransitioning>& animator,
+    const std::shared_ptr<UIViewController>& from,
+    const std::shared_ptr<UIViewController>& to) {
+  auto view = viewIfLoaded();
+  auto fromView = from->viewIfLoaded();
+  auto toView = to->viewIfLoaded();
+  if (!view || !fromView || !toView || toView != shownView_.lock()) return;
+  // Under the bar, where the content is; the leaving view is in it, where
+  // it was, as the animator expects.
+  auto container = std::make_shared<UIView>(view->bounds());
+  view->insertSubview(container, 0);
+  container->addSubview(fromView);
+  BackLink<UINavigationController> self;
+  self.link(navigationAnchor_);
+  // The controllers live until the views have moved: the one that left may
+  // have no other owner.
+  auto context = std::make_shared<UIViewControllerContextTransitioning>(
+      container, [self, container, from, to](bool) {
+        auto keep = self.lock();
+        if (UINavigationController* controller = self.get()) {
+          controller->endTransition(container);
+        } else {
+          container->removeFromSuperview();
+        }
+      });
+  context->setControllers(from, fromView, to, toView);
+  transition_ = context;
+  animator_ = animator;
+  animator->animateTransition(context);
+}
+
+void UINavigationController::endTransition(const std::shared_ptr<UIView>& container) {
+  auto animator = std::move(animator_);  // released once this returns
+  transition_.reset();
+  // The top's view goes back under the bar, wherever the animator left it;
+  // the rest of what the container holds goes with it.
+  shownView_.reset();
+  installTop();
+  for (auto subviews = container->subviews(); const auto& moved : subviews) moved->removeFromSuperview();
+  container->removeFromSuperview();
 }
 
 void UINavigationController::noteShownTop(bool animated) {
@@ -306,6 +354,8 @@ void UINavigationController::layoutContent() {
       (top->edgesForExtendedLayout() & UIRectEdgeTop) != 0) {
     barHeight = 0;
   }
+  if (auto container = transition_ ? transition_->containerView() : nullptr)
+    container->setFrame(bounds);
   if (auto shown = shownView_.lock()) {
     shown->setFrame(
         {bounds.minX(), bounds.minY() + barHeight, bounds.width(), bounds.height() - barHeight});

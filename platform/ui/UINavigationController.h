@@ -17,9 +17,15 @@ class UINavigationController;
 
 enum class UINavigationControllerOperation : long { None = 0, Push = 1, Pop = 2 };
 
-// Headless, nothing animates: a navigation controller only asks its
-// delegate for the animator and the interaction controller
-// (UIViewControllerTransitioning.h), then changes screens at once.
+// A navigation controller changes screens at once (the stack, the
+// appearance calls and the delegate's calls are done when the push or pop
+// returns). For an animated change on screen it asks its delegate for an
+// animator (UIViewControllerTransitioning.h); one that is given then moves
+// the views: the controller hands it a transition context whose container
+// lies under the bar and holds the view that leaves; the animator adds the
+// arriving view and completes the context, which puts the top's view back
+// in place. A later change of the stack first ends a transition still
+// running. The interaction controller is only asked for.
 
 // Every member is optional; the defaults answer as if there were no delegate.
 class UINavigationControllerDelegate {
@@ -36,7 +42,7 @@ class UINavigationControllerDelegate {
                                                          UIViewController&,
                                                          bool /*animated*/) {}
   // Asked for each animated change of the top while on screen; nullptr
-  // leaves it to the platform's own transition.
+  // leaves it to the platform's own transition (at once, here).
   virtual std::shared_ptr<UIViewControllerAnimatedTransitioning>
   navigationControllerAnimationControllerForOperation(UINavigationController&,
                                                       UINavigationControllerOperation,
@@ -141,10 +147,17 @@ class UINavigationController : public UIViewController {
   // ask its delegate for each item that goes.
   void updateBarItems(const std::vector<std::shared_ptr<UIViewController>>& oldStack,
                       bool animated);
-  // Hands the change of top to the delegate's transition, if any.
-  void askForTransition(const std::shared_ptr<UIViewController>& from,
-                        const std::shared_ptr<UIViewController>& to,
-                        const std::vector<std::shared_ptr<UIViewController>>& oldStack);
+  // The delegate's animator for the change of top, if any.
+  std::shared_ptr<UIViewControllerAnimatedTransitioning> askForTransition(
+      const std::shared_ptr<UIViewController>& from,
+      const std::shared_ptr<UIViewController>& to,
+      const std::vector<std::shared_ptr<UIViewController>>& oldStack);
+  // Lets the animator move the views of a change of top that is done.
+  void runTransition(const std::shared_ptr<UIViewControllerAnimatedTransitioning>& animator,
+                     const std::shared_ptr<UIViewController>& from,
+                     const std::shared_ptr<UIViewController>& to);
+  // The context was completed: the container goes, the top's view is back.
+  void endTransition(const std::shared_ptr<UIView>& container);
   // Tells the delegate when the top on screen is a new one.
   void noteShownTop(bool animated);
   void popGestureChanged(UIGestureRecognizer& gesture);
@@ -162,6 +175,9 @@ class UINavigationController : public UIViewController {
   std::shared_ptr<BarDelegate> barDelegate_;
   std::shared_ptr<PopGestureDelegate> popGestureDelegate_;
   std::shared_ptr<UIGestureRecognizer> interactivePopGesture_;
+  // The running transition and its animator, held until it completes.
+  std::shared_ptr<UIViewControllerContextTransitioning> transition_;
+  std::shared_ptr<UIViewControllerAnimatedTransitioning> animator_;
 };
 
 }  // namespace platform

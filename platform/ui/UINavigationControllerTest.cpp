@@ -339,6 +339,86 @@ TEST_F(UINavigationControllerTest, TheDelegateHearsEachNewTopAndIsAskedForAnimat
   EXPECT_TRUE(delegate->log.empty());
 }
 
+// Holds the transition it is handed until told to end it, as an animation
+// does; it adds the arriving view to the container, as animators do.
+class HeldNavigationAnimator : public platform::UIViewControllerAnimatedTransitioning {
+ public:
+  void animateTransition(const std::shared_ptr<platform::UIViewControllerContextTransitioning>& given) override {
+    context = given;
+    fromInContainer = given->fromView() && given->fromView()->superview() == given->containerView();
+    if (auto to = given->toView()) given->containerView()->addSubview(to);
+  }
+  std::shared_ptr<platform::UIViewControllerContextTransitioning> context;
+  bool fromInContainer = false;
+};
+
+class GivesAnimator : public platform::UINavigationControllerDelegate {
+ public:
+  std::shared_ptr<platform::UIViewControllerAnimatedTransitioning> navigationControllerAnimationControllerForOperation(
+      UINavigationController&, platform::UINavigationControllerOperation, UIViewController&,
+      UIViewController&) override {
+    return animator;
+  }
+  std::shared_ptr<platform::UIViewControllerAnimatedTransitioning> animator;
+};
+
+TEST_F(UINavigationControllerTest, TheDelegatesAnimatorMovesTheViewsOfAChangeThatIsDone) {
+  auto root = controller("root"), second = controller("second");
+  auto navigation = std::make_shared<UINavigationController>(root);
+  auto delegate = std::make_shared<GivesAnimator>();
+  navigation->setDelegate(delegate);
+  show(navigation);
+  auto held = std::make_shared<HeldNavigationAnimator>();
+  std::weak_ptr<HeldNavigationAnimator> weakHeld = held;
+  delegate->animator = held;
+  const auto& subviews = navigation->view()->subviews();
+  const auto contentFrame = root->view()->frame();
+
+  navigation->pushViewController(second, true);
+  delegate->animator.reset();
+  held.reset();
+  ASSERT_FALSE(weakHeld.expired()) << "the navigation controller holds its animator while it runs";
+  auto animator = weakHeld.lock();
+  auto context = animator->context;
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(navigation->topViewController(), second) << "the stack changed at once";
+  EXPECT_EQ(calls().back(), "second didAppear animated");
+  EXPECT_EQ(context->fromViewController(), root);
+  EXPECT_EQ(context->toViewController(), second);
+  EXPECT_TRUE(animator->fromInContainer);
+  auto container = context->containerView();
+  ASSERT_EQ(subviews.size(), 2u);
+  EXPECT_EQ(subviews[0], container) << "under the bar";
+  EXPECT_EQ(subviews[1], navigation->navigationBar());
+  EXPECT_EQ(container->subviews(), (std::vector<std::shared_ptr<platform::UIView>>{root->view(), second->view()}));
+  animator.reset();
+
+  context->completeTransition(true);
+  EXPECT_TRUE(weakHeld.expired()) << "and lets it go once done";
+  EXPECT_EQ(container->superview(), nullptr);
+  EXPECT_EQ(root->view()->superview(), nullptr);
+  ASSERT_EQ(subviews.size(), 2u);
+  EXPECT_EQ(subviews[0], second->view());
+  EXPECT_EQ(second->view()->frame(), contentFrame);
+
+  // A change while one runs ends it first; the new top is shown.
+  held = std::make_shared<HeldNavigationAnimator>();
+  delegate->animator = held;
+  navigation->popViewControllerAnimated(true);
+  ASSERT_NE(held->context, nullptr);
+  navigation->pushViewController(controller("third"), false);
+  EXPECT_TRUE(held->context->isComplete());
+  EXPECT_EQ(held->context->containerView()->superview(), nullptr);
+  ASSERT_EQ(subviews.size(), 2u);
+  EXPECT_EQ(subviews[0], navigation->topViewController()->view());
+
+  // Without an animator, or at once, the views change as always.
+  delegate->animator.reset();
+  navigation->popViewControllerAnimated(true);
+  EXPECT_EQ(subviews[0], root->view());
+  EXPECT_EQ(subviews.size(), 2u);
+}
+
 TEST_F(UINavigationControllerTest, TheBackSwipePopsFromAboveTheRootWhenDraggedFarEnough) {
   auto root = controller("root"), second = controller("second");
   auto navigation = std::make_shared<UINavigationController>(root);

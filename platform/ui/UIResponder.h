@@ -19,10 +19,23 @@ class UIResponder : public Object {
   // a controller's view's superview, else its presenter, else its parent.
   virtual std::shared_ptr<UIResponder> nextResponder() const { return nullptr; }
 
-  // A finger came down on the hit view; the default passes it on to the
-  // next responder.
+  // The phases of one touch, each given to the view it began on (the hit
+  // view); the defaults pass them on to the next responder. A touch that
+  // began ends once: with touchesEnded when the finger lifts, or with
+  // touchesCancelled when a gesture recogniser of the view or of one above
+  // it takes the touch (a pan or long press once it begins, a tap once it
+  // recognises) or the finger leaves the window.
   virtual void touchesBegan(const UIEvent* event) {
     if (auto next = nextResponder()) next->touchesBegan(event);
+  }
+  virtual void touchesMoved(const UIEvent* event) {
+    if (auto next = nextResponder()) next->touchesMoved(event);
+  }
+  virtual void touchesEnded(const UIEvent* event) {
+    if (auto next = nextResponder()) next->touchesEnded(event);
+  }
+  virtual void touchesCancelled(const UIEvent* event) {
+    if (auto next = nextResponder()) next->touchesCancelled(event);
   }
 };
 

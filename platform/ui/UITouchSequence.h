@@ -14,8 +14,11 @@ class UIPanGestureRecognizer;
 // One finger on a view, as the touch system would report it: the touch
 // begins on the view (touchesBegan goes to it and up its responder chain),
 // then the view's pan recogniser follows the finger through the points,
-// its location and translation moving with it, and ends as told. A finger
-// that does not move leaves the recogniser possible: a tap. Main thread.
+// its location and translation moving with it, and ends as told; as it
+// begins it cancels the view's touch (touchesCancelled). A finger that does
+// not move leaves the recogniser possible: a tap. Without a pan that takes
+// it, the view hears the moves and the end (touchesEnded, or
+// touchesCancelled when told to cancel). Main thread.
 class UITouchSequence {
  public:
   // Points in the view's coordinates, the first where the finger lands.

@@ -94,8 +94,14 @@ CGRect contentRectForMode(UIViewContentMode mode, const CGSize& size, const CGRe
   return {origin, shown};
 }
 
-UIView::UIView() : layer_(std::make_shared<CALayer>()) {
+UIView::UIView() : UIView(layerClass()) {}
+
+UIView::UIView(std::shared_ptr<CALayer> layer) : layer_(layer ? std::move(layer) : layerClass()) {
   layer_->view_ = this;
+}
+
+std::shared_ptr<CALayer> UIView::layerClass() {
+  return std::make_shared<CALayer>();
 }
 
 UIView::UIView(const CGRect& frame) : UIView() {

@@ -77,6 +77,11 @@ class UIView : public UIResponder {
   explicit UIView(const CGRect& frame);
   ~UIView() override;
 
+  // A new layer of the class that backs views of this class. A subclass
+  // backed by another kind (a shape layer) declares its own layerClass and
+  // hands what it makes to the constructor below.
+  static std::shared_ptr<CALayer> layerClass();
+
   // The frame is in the superview's coordinates; the bounds in the view's own.
   // Every setting is announced to observers of "frame"; a new size lays the
   // view out again. setBounds goes through setFrame. A transform turns and
@@ -276,6 +281,10 @@ class UIView : public UIResponder {
                                  std::function<void(bool finished)> completion = nullptr);
 
  protected:
+  // Backed by the given layer, made by the subclass's layerClass; the layer
+  // draws its own content (a shape layer's path) over the background.
+  explicit UIView(std::shared_ptr<CALayer> layer);
+
   // Within a forced endEditing: resignFirstResponder must not refuse.
   static bool isResignForced();
 

@@ -78,11 +78,16 @@ class UITabBarController;
 // What a screen learns of a turn of the device while its views change size.
 class UIViewControllerTransitionCoordinator {
  public:
-  explicit UIViewControllerTransitionCoordinator(double duration) : duration_(duration) {}
+  // The curve as a UIViewAnimationCurve number: 0 ease in and out (a turn of
+  // the device), 1 ease in, 2 ease out, 3 linear.
+  explicit UIViewControllerTransitionCoordinator(double duration, long completionCurve = 0)
+      : duration_(duration), completionCurve_(completionCurve) {}
   double transitionDuration() const { return duration_; }
+  long completionCurve() const { return completionCurve_; }
 
  private:
   double duration_;
+  long completionCurve_;
 };
 
 // Manages one screen's view. The view loads on first use. The appearance

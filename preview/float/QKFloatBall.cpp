@@ -185,7 +185,7 @@ void QKFloatBall::viewWillTransitionToSize(const platform::CGSize& size,
     if (table->superview()) table->setFrame(list);
   };
   std::weak_ptr<platform::Object> weak = weak_from_this();
-  platform::UIView::animateWithDuration(coordinator.transitionDuration(), 0, qk_animationOptionsForCurve(0), apply,
+  platform::UIView::animateWithDuration(coordinator.transitionDuration(), 0, qk_animationOptionsForCurve(coordinator.completionCurve()), apply,
                                         [weak, ball, list, newSize, backdrop, table](bool finished) {
                                           if (auto self = std::dynamic_pointer_cast<QKFloatBall>(weak.lock()); self && finished)
                                             self->setFrame(ball);

@@ -79,6 +79,11 @@ class QKFloatBall : public platform::UIView,
   void viewWillTransitionToSize(const platform::CGSize& size,
                                 const platform::UIViewControllerTransitionCoordinator& coordinator);
   void deleteBallCell(QKFloatBallCell& cell) override;
+  // The ball's touches stop here: the window and the screens below never
+  // hear a drag or a tap on the ball go on or end.
+  void touchesMoved(const platform::UIEvent*) override {}
+  void touchesEnded(const platform::UIEvent*) override {}
+  void touchesCancelled(const platform::UIEvent*) override {}
 
   double _totalAnimationDuration() const;
   platform::CGRect _frameForTableViewWithContainerSize(const platform::CGSize& size,

@@ -14,6 +14,7 @@
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UIImpactFeedbackGenerator.h"
+#include "platform/ui/UIInputRouter.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIStatusBar.h"
 #include "platform/ui/UIViewSnapshot.h"
@@ -24,6 +25,7 @@
 #include "preview/float/QKFloatTools.h"
 #include "preview/float/QKPreviewFloatManager.h"
 #include "testing/RunLoop.h"
+#include "testing/TouchPhases.h"
 #include "testing/UITestSupport.h"
 
 namespace floatballtest {
@@ -157,7 +159,8 @@ TEST_F(QKFloatBallTest, WhileDraggedTheBallIsACircle) {
   EXPECT_EQ(backdrop->rectCorner(), platform::UIRectCornerAllCorners);
   expectRect(ball->floatIconView()->frame(), {19, 12, 30, 30}, "icons");
   // A full circle of half the height, about the backdrop's centre number.
-  auto path = backdrop->shapeLayer()->bezierPath();
+  ASSERT_NE(dynamic_cast<platform::CAShapeLayer*>(&backdrop->layer()), nullptr) << "its layer is the shape";
+  auto path = backdrop->shapeLayer().bezierPath();
   ASSERT_TRUE(path.has_value());
   ASSERT_EQ(path->elements().size(), 1u);
   EXPECT_EQ(path->elements()[0].radius, 27);
@@ -342,6 +345,43 @@ TEST_F(QKFloatBallTest, TheDropAreaReadsItsStyleAndLightsOnce) {
   area.setHighlight(false);
   EXPECT_NEAR(mask->bezierPath()->elements()[0].radius, 131.1, 1e-9);
   EXPECT_EQ(area.radiusZero(), 17.5);
+}
+
+using FloatTouchHost = qktest::TouchPhasesRecorder<platform::UIView>;
+
+// A finger on the ball: the views under it hear it come down, never how it
+// goes on or ends; elsewhere they hear it all.
+TEST_F(QKFloatBallTest, TouchesOnTheBallAreNotPassedOn) {
+  using Phases = std::vector<std::string>;
+  auto host = std::make_shared<FloatTouchHost>(window_->bounds());
+  window_->addSubview(host);
+  auto ball = std::make_shared<QKFloatBall>();
+  host->addSubview(ball);
+  auto plain = std::make_shared<platform::UIView>(CGRect{0, 400, 200, 100});
+  host->addSubview(plain);
+  window_->layoutIfNeeded();
+  platform::UIInputRouter router;
+  const platform::CGPoint onBall{ball->frame().midX(), ball->frame().midY()};
+  struct Case {
+    const char* name;
+    platform::CGPoint from;
+    std::vector<platform::CGPoint> moves;
+    Phases heard;
+  };
+  const std::vector<Case> cases = {
+      {"a tap on the ball", onBall, {}, {"began"}},
+      {"a wobble on the ball", onBall, {{onBall.x + 2, onBall.y + 1}}, {"began"}},
+      {"a drag of the ball", onBall, {{onBall.x - 30, onBall.y}, {onBall.x - 200, onBall.y + 40}}, {"began"}},
+      {"a drag beside it", {50, 450}, {{52, 451}, {120, 460}}, {"began", "moved", "moved", "ended"}},
+  };
+  for (const Case& c : cases) {
+    host->phases.clear();
+    router.press(c.from);
+    for (const auto& point : c.moves) router.move(point);
+    router.release(c.moves.empty() ? c.from : c.moves.back());
+    EXPECT_EQ(host->phases, c.heard) << c.name;
+  }
+  EXPECT_EQ(ball->frame().minX(), 0) << "the drag moved the ball, which docked at the left";
 }
 
 // The ball's animators: the mask between the ball and the screen over a

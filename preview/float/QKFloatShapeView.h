@@ -16,20 +16,22 @@ class QKFloatShapeView : public platform::UIView {
  public:
   QKFloatShapeView();
 
+  // Backed by a shape layer: the view is its shape.
+  static std::shared_ptr<platform::CALayer> layerClass();
+
   const platform::CGSize& radioSize() const { return radioSize_; }
   void setRadioSize(const platform::CGSize& size) { radioSize_ = size; }
   platform::UIRectCorner rectCorner() const { return rectCorner_; }
   void setRectCorner(platform::UIRectCorner corners) { rectCorner_ = corners; }
 
-  // The shape that stands for the view's own layer; drawn under the subviews.
-  const std::shared_ptr<platform::CAShapeLayer>& shapeLayer() const { return shapeLayer_; }
+  // The view's own layer, drawn under the subviews.
+  platform::CAShapeLayer& shapeLayer() const { return static_cast<platform::CAShapeLayer&>(layer()); }
 
   void layoutSubviews() override;
   // The colour fills the shape; the view itself stays clear.
   void setBackgroundColor(std::optional<platform::UIColor> color);
 
  private:
-  std::shared_ptr<platform::CAShapeLayer> shapeLayer_ = std::make_shared<platform::CAShapeLayer>();
   platform::CGSize radioSize_;
   platform::UIRectCorner rectCorner_ = 0;
 };

@@ -73,29 +73,6 @@ std::optional<std::string> floatUserId() {
   return id;
 }
 
-// The navigation controller changes screens at once: the ball's animator
-// is handed the change right after, over the controller's view, and the
-// screen that left is taken out again when it is done.
-void runFloatTransition(const std::shared_ptr<platform::UIViewControllerAnimatedTransitioning>& animator,
-                        const std::shared_ptr<platform::UINavigationController>& navigation,
-                        const std::shared_ptr<platform::UIViewController>& from,
-                        const std::shared_ptr<platform::UIViewController>& to) {
-  platform::DispatchQueue::main().async([animator, navigation, from, to] {
-    auto container = navigation->viewIfLoaded();
-    auto fromView = from->viewIfLoaded();
-    auto toView = to->viewIfLoaded();
-    if (!container || !fromView || !toView) return;
-    std::weak_ptr<platform::UINavigationController> weakNavigation = navigation;
-    auto context = std::make_shared<platform::UIViewControllerContextTransitioning>(
-        container, [weakNavigation, from, fromView](bool) {
-          auto navigation = weakNavigation.lock();
-          if (!navigation || navigation->topViewController() != from) fromView->removeFromSuperview();
-        });
-    context->setControllers(from, fromView, to, toView);
-    animator->animateTransition(context);
-  });
-}
-
 }  // namespace
 
 const std::vector<std::string>& QKPreviewFloatManager::parkRecordKeys() {
@@ -383,7 +360,7 @@ void QKPreviewFloatManager::navigationControllerDidShowViewController(platform::
 
 std::shared_ptr<platform::UIViewControllerAnimatedTransitioning>
 QKPreviewFloatManager::navigationControllerAnimationControllerForOperation(
-    platform::UINavigationController& navigation, platform::UINavigationControllerOperation operation,
+    platform::UINavigationController&, platform::UINavigationControllerOperation operation,
     platform::UIViewController& from, platform::UIViewController& to) {
   if (!floatViewController_) return nullptr;
   std::shared_ptr<QKFloatBallTransition> animator;
@@ -392,11 +369,6 @@ QKPreviewFloatManager::navigationControllerAnimationControllerForOperation(
   } else if (operation == platform::UINavigationControllerOperation::Pop && &from == floatViewController_.get()) {
     animator = std::make_shared<QKTransitionPop>();
   }
-  if (!animator) return nullptr;
-  auto nav = std::dynamic_pointer_cast<platform::UINavigationController>(navigation.weak_from_this().lock());
-  auto fromController = std::dynamic_pointer_cast<platform::UIViewController>(from.weak_from_this().lock());
-  auto toController = std::dynamic_pointer_cast<platform::UIViewController>(to.weak_from_this().lock());
-  if (nav && fromController && toController) runFloatTransition(animator, nav, fromController, toController);
   return animator;
 }
 

@@ -61,6 +61,9 @@ class QKPreviewFloatManager : public platform::Object,
   // The drop area of the running swipe; none between swipes.
   const std::shared_ptr<QKFloatAreaView>& floatAreaIfShown() const { return floatArea_; }
   const std::shared_ptr<platform::CADisplayLink>& link() const { return link_; }
+  // The pop gesture being tracked and the screen it may park, for the swipe.
+  std::shared_ptr<platform::UIGestureRecognizer> edgePan() const { return edgePan_.lock(); }
+  const std::shared_ptr<platform::UIViewController>& tempFloatViewController() const { return tempFloatViewController_; }
   const Entries& floatControllerCache() const { return floatControllerCache_; }
   const std::vector<platform::Dictionary>& floatInfos() const { return floatInfos_; }
   const std::vector<std::string>& floatControllerCacheKey() const { return floatControllerCacheKey_; }

@@ -17,6 +17,7 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIInputRouter.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIPanGestureRecognizer.h"
@@ -529,6 +530,53 @@ TEST_P(QKPreviewFloatManagerTest, ParkedThenBackFromTheBall) {
   }));
   EXPECT_EQ(screen->view()->superview(), navigation_->view());
   writePNG("float-back");
+}
+
+// As a person does it with a finger: drags the ball across and drops it,
+// taps it open and taps the row.
+TEST_P(QKPreviewFloatManagerTest, APersonDragsTheBallDropsItAndTapsItOpen) {
+  auto screen = open(fileRecord("/docs/minutes.txt", minutesNeid_));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return screen->state() == State::kNone; }));
+  ASSERT_TRUE(park(*screen));
+  auto ball = manager().floatBall();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return screen->view()->layer().mask() == nullptr; }));
+  screenWindow_->layoutIfNeeded();
+  platform::UIInputRouter router;
+  const platform::CGRect start = ball->frame();
+  const platform::CGPoint finger{start.midX(), start.midY()};
+  router.press(finger);
+  for (int step = 1; step <= 6; ++step) router.move({finger.x - 40 * step, finger.y + 15 * step});
+  qktest::pumpUntilIdle();
+  EXPECT_NEAR(ball->frame().minX(), start.minX() - 240, 0.01) << "the ball follows the finger";
+  writePNG("float-ball-dragged");
+  router.release({finger.x - 240, finger.y + 90});
+  qktest::pumpUntilIdle();
+  EXPECT_EQ(ball->frame().minX(), 0) << "dropped in the left half, it docks at the left edge";
+  EXPECT_NEAR(ball->frame().minY(), start.minY() + 90, 0.01);
+  writePNG("float-ball-docked-left");
+
+  const platform::CGPoint onBall{ball->frame().midX(), ball->frame().midY()};
+  router.press(onBall);
+  router.release(onBall);
+  auto table = ball->floatTableView();
+  ASSERT_EQ(table->superview().get(), screenWindow_.get()) << "a tap opens the list";
+  ASSERT_TRUE(qktest::pumpUntil([&] { return table->alpha() == 1; }));
+  EXPECT_EQ(table->frame().minX(), 0) << "beside the ball, at the left";
+  table->layoutIfNeeded();
+  auto row = std::dynamic_pointer_cast<QKFloatBallCell>(table->cellForRowAtIndexPath({0, 0}));
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->titleLabel()->text(), "minutes.txt");
+  writePNG("float-ball-list-left");
+  const platform::CGRect title = row->titleLabel()->convertRectToView(row->titleLabel()->bounds(), nullptr);
+  router.press({title.midX(), title.midY()});
+  router.release({title.midX(), title.midY()});
+  ASSERT_TRUE(qktest::pumpUntil([&] { return navigation_->topViewController() == screen; }));
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    return screen->view()->layer().mask() == nullptr && table->superview() == nullptr;
+  }));
+  EXPECT_EQ(screen->view()->superview(), navigation_->view());
+  EXPECT_FALSE(ball->isHidden());
+  writePNG("float-ball-reopened");
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, QKPreviewFloatManagerTest, testing::Values(RefEdition::Private),
