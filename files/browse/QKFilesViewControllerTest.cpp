@@ -665,16 +665,8 @@ TEST_P(QKFilesViewControllerTest, TheSwipeButtonSharesOnlyWithTheLinkRight) {
   auto screen = showFolder("/", "1");
   ASSERT_TRUE(qktest::pumpUntil([&] { return screen->state() == 3 && rowOf(*screen, "/readonly.txt") >= 0; }));
   auto& table = *screen->selectableTableView();
-  struct Case {
-    const char* path;
-    const char* toast;
-  };
-  // With the right, the link service checks for links; the file has none and
-  // no screen for a new link is built yet: the user is told so.
-  for (const Case& c : {Case{"/readonly.txt", "You do not have permission to share."},
-                        Case{"/notes.txt", QKFilesViewController::kUnavailableKey}}) {
-    SCOPED_TRACE(c.path);
-    const auto path = platform::NSIndexPath::indexPathForRow(rowOf(*screen, c.path), 0);
+  auto swipeShare = [&](const char* filePath) {
+    const auto path = platform::NSIndexPath::indexPathForRow(rowOf(*screen, filePath), 0);
     auto cell = rowCell(*screen, path.row);
     ASSERT_TRUE(cell);
     auto buttons = screen->tableViewSwipeButtonsForCell(table, *cell, path);
@@ -682,8 +674,24 @@ TEST_P(QKFilesViewControllerTest, TheSwipeButtonSharesOnlyWithTheLinkRight) {
     EXPECT_EQ(buttons->front()->titleForState(platform::UIControlStateNormal),
               QKUnity::getLocalizedString(std::string("share it")));
     screen->tableViewDidTapedSwipeButtonWithIndex(table, 0, *cell, path);
-    const std::string expected = QKUnity::getLocalizedString(std::string(c.toast));
-    EXPECT_TRUE(qktest::pumpUntil([&] { return lastToast() == expected; })) << lastToast();
+  };
+  // Without the right the user is told so and nothing is asked.
+  server().clearRequests();
+  swipeShare("/readonly.txt");
+  const std::string refused = QKUnity::getLocalizedString(std::string("You do not have permission to share."));
+  EXPECT_TRUE(qktest::pumpUntil([&] { return lastToast() == refused; })) << lastToast();
+  EXPECT_TRUE(server().requestsTo("/v2/delivery/get/datahalvex/readonly.txt").empty());
+  // With it the file goes to the link service, which asks for its links
+  // first; where no link service is linked in, the user is told that.
+  swipeShare("/notes.txt");
+  const bool linkService =
+      QKMediator::sharedInstance().serviceWithProtocolString(QKFilesViewController::kDeliveryProtocol) != nullptr;
+  if (linkService) {
+    EXPECT_TRUE(qktest::pumpUntil(
+        [&] { return !server().requestsTo("/v2/delivery/get/datahalvex/notes.txt").empty(); }));
+  } else {
+    const std::string unavailable = QKUnity::getLocalizedString(std::string(QKFilesViewController::kUnavailableKey));
+    EXPECT_TRUE(qktest::pumpUntil([&] { return lastToast() == unavailable; })) << lastToast();
   }
 }
 

@@ -59,7 +59,7 @@ class QKPreviewFloatManager : public platform::Object,
   bool hasFloatBall() const { return floatBall_ != nullptr; }
   const std::shared_ptr<platform::UIViewController>& floatViewController() const { return floatViewController_; }
   // The drop area of the running swipe; none between swipes.
-  const std::shared_ptr<QKFloatAreaView>& floatAreaIfShown() const { return floatArea_; }
+  const std::shared_ptr<QKFloatAreaView>& floatArea() const { return floatArea_; }
   const std::shared_ptr<platform::CADisplayLink>& link() const { return link_; }
   // The pop gesture being tracked and the screen it may park, for the swipe.
   std::shared_ptr<platform::UIGestureRecognizer> edgePan() const { return edgePan_.lock(); }

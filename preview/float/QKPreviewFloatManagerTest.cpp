@@ -406,8 +406,8 @@ TEST_P(QKPreviewFloatManagerTest, TheBackSwipeParksWhenReleasedOnTheDropArea) {
     pan->setLocation({5, H / 2});
     ASSERT_TRUE(pan->canBegin());
     pan->setState(platform::UIGestureRecognizerState::Began);
-    ASSERT_NE(manager().floatAreaIfShown(), nullptr) << "a parkable screen shows the area";
-    auto area = manager().floatAreaIfShown();
+    ASSERT_NE(manager().floatArea(), nullptr) << "a parkable screen shows the area";
+    auto area = manager().floatArea();
     // 115 points across show the whole area.
     pan->setTranslation({115, 0}, nullptr);
     pan->setLocation(screenWindow_->convertPointToView({W / 2, H / 2}, navigation_->view().get()));
@@ -429,7 +429,7 @@ TEST_P(QKPreviewFloatManagerTest, TheBackSwipeParksWhenReleasedOnTheDropArea) {
     pan->setVelocity({500, 0});
     pan->setState(platform::UIGestureRecognizerState::Ended);
     EXPECT_EQ(navigation_->topViewController(), root_) << "the swipe pops either way";
-    ASSERT_TRUE(qktest::pumpUntil([&] { return manager().floatAreaIfShown() == nullptr; }));
+    ASSERT_TRUE(qktest::pumpUntil([&] { return manager().floatArea() == nullptr; }));
     EXPECT_EQ(area->superview(), nullptr);
     EXPECT_EQ(manager().link(), nullptr);
     const bool parked = std::count(manager().floatControllerCacheKey().begin(), manager().floatControllerCacheKey().end(),
@@ -456,7 +456,7 @@ TEST_P(QKPreviewFloatManagerTest, EachBackSwipeStartsUnlit) {
   pan->setState(platform::UIGestureRecognizerState::Began);
   EXPECT_FALSE(manager().showFloatBall());
   pan->setState(platform::UIGestureRecognizerState::Ended);
-  ASSERT_TRUE(qktest::pumpUntil([&] { return manager().floatAreaIfShown() == nullptr; }));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return manager().floatArea() == nullptr; }));
   EXPECT_TRUE(manager().floatControllerCacheKey().empty());
 }
 
@@ -470,7 +470,7 @@ TEST_P(QKPreviewFloatManagerTest, AParkedOrUnparkableScreenShowsNoDropArea) {
     auto pan = navigation_->interactivePopGestureRecognizer();
     pan->setLocation({5, 300});
     ASSERT_TRUE(pan->canBegin());
-    EXPECT_EQ(manager().floatAreaIfShown(), nullptr);
+    EXPECT_EQ(manager().floatArea(), nullptr);
     navigation_->popViewControllerAnimated(false);
   }
   // A stack of one refuses the swipe.
