@@ -18,7 +18,7 @@
 #include "platform/runtime/Runtime.h"
 #include "app/framework/QKMediator.h"
 #include "commonuse/container/QKCommonUseBookmarksDataSource.h"
-#include "commonuse/container/QKCommonUseFavoriteFoldersDataSource.h"
+#include "commonuse/screens/QKCommonUseFavoriteFoldersDataSource.h"
 #include "commonuse/container/QKCommonUseLocalFilesDataSource.h"
 #include "commonuse/container/QKCommonUseRecentRecordsDataSource.h"
 #include "commonuse/service/QKCommonUseRecentRows.h"

@@ -1,4 +1,4 @@
-#include "commonuse/container/QKCommonUseFavoriteFoldersDataSource.h"
+#include "commonuse/screens/QKCommonUseFavoriteFoldersDataSource.h"
 
 #include "commonuse/screens/QKCommonUseFavoriteFolderTableViewCell.h"
 #include "commonuse/service/QKCommonUseSelectFavoriteFolderViewController.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "commonuse/screens/QKCommonDataSources.h"
-#include "commonuse/container/QKCommonUseRowSheet.h"
+#include "commonuse/screens/QKCommonUseRowSheet.h"
 
 // The public cloud's favourite folders as the Common tab lists them, and a
 // folder's rename and delete, from a row's swipe or its more sheet. The
