@@ -882,6 +882,10 @@ TEST_P(QKCommonViewControllerTest, AFolderScreenSelectsAndRemovesFiles) {
   EXPECT_TRUE(folder->bottomBarItems()[1]->enable);
   EXPECT_TRUE(previewed().empty()) << "a tap while selecting ticks the row";
   qktest::pumpUntilIdle();
+  // The tool bar rises after a moment.
+  auto bar = folder->bottomToolBar();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return bar->frame().maxY() <= shownWindow_->bounds().height() + 0.5 && bar->frame().minY() < shownWindow_->bounds().height(); }));
+  qktest::pumpFor(std::chrono::milliseconds(200));
   writePNG("common-folder-selecting");
   folder->bottomToolBarTapItem(*folder->bottomToolBar(), folder->bottomBarItems()[1], 1);
   ASSERT_TRUE(qktest::pumpUntil([] { return qktest::presentedAlertController() != nullptr; }));
