@@ -248,18 +248,31 @@ void QKCommonPageDataSource::_locationFileModel(const File& file) {
   }
 }
 
-void QKCommonPageDataSource::_openTovDocsEditWith(const File& file) {
+namespace {
+
+// Once the security check lets the file be edited: an editable request in
+// that mode; a refusal shows the check's message.
+void commonWithEditingRequest(const QKCommonPageDataSource::File& file, long mode,
+                              std::function<void(const std::shared_ptr<QKPreviewRequest>&)> then) {
   if (!file) return;
-  QKSecurityLevelInspector::inspectFiles({file}, [file](bool pass, const std::optional<std::string>& message) {
+  QKSecurityLevelInspector::inspectFiles({file}, [file, mode, then](bool pass, const std::optional<std::string>& message) {
     if (!pass) {
       QKHUDHelper::showToastWithMessage(message);
       return;
     }
+    auto request = std::make_shared<QKPreviewRequest>(file);
+    request->previewMode = mode;
+    request->editable = true;
+    then(request);
+  });
+}
+
+}  // namespace
+
+void QKCommonPageDataSource::_openTovDocsEditWith(const File& file) {
+  commonWithEditingRequest(file, QKPreviewRequest::kDocsEditingMode, [](const std::shared_ptr<QKPreviewRequest>& request) {
     auto preview = QKMediator::sharedInstance().service<QKPreviewServiceProtocol>();
     if (!preview) return;
-    auto request = std::make_shared<QKPreviewRequest>(file);
-    request->previewMode = QKPreviewRequest::kDocsEditingMode;
-    request->editable = true;
     preview->previewFileWithRequest(request, [](const std::shared_ptr<QKPreviewResponse>& response) {
       if (response && !response->isSucceed) toastError(response->error);
     });
@@ -267,20 +280,12 @@ void QKCommonPageDataSource::_openTovDocsEditWith(const File& file) {
 }
 
 void QKCommonPageDataSource::onlineEditingWithWps(const File& file) {
-  if (!file) return;
-  QKSecurityLevelInspector::inspectFiles({file}, [file](bool pass, const std::optional<std::string>& message) {
-    if (!pass) {
-      QKHUDHelper::showToastWithMessage(message);
-      return;
-    }
+  commonWithEditingRequest(file, QKPreviewRequest::kWpsEditingMode, [](const std::shared_ptr<QKPreviewRequest>& request) {
     auto online = QKMediator::sharedInstance().service<QKPreviewOnlineViewControllerProtocol>();
     if (!online) {
       QKHUDHelper::showToastWithMessage(commonText("This feature is not available yet"));
       return;
     }
-    auto request = std::make_shared<QKPreviewRequest>(file);
-    request->previewMode = QKPreviewRequest::kWpsEditingMode;
-    request->editable = true;
     online->setPreviewRequest(request);
     online->setEditingMode(1);
     QKMediator::sharedInstance().navigator().pushServiceWithAnimated(std::dynamic_pointer_cast<platform::Object>(online),

@@ -33,16 +33,6 @@ QKCommonUseFavoriteFoldersDataSource::Folder QKCommonUseFavoriteFoldersDataSourc
   return folder && !folder->isDefaultFolder() ? folder : nullptr;
 }
 
-void QKCommonUseFavoriteFoldersDataSource::showLoading(bool shown) {
-  auto screen = editableTableViewController();
-  if (!screen) return;
-  if (shown) {
-    QKHUDHelper::showHUDLoadingInView(screen->view());
-  } else {
-    QKHUDHelper::hideHUDLoadingInView(screen->view());
-  }
-}
-
 std::shared_ptr<QKSelectableTableViewCell> QKCommonUseFavoriteFoldersDataSource::tableViewCellForRowAtIndexPath(
     QKSelectableTableView& table,
     const platform::NSIndexPath& path) {

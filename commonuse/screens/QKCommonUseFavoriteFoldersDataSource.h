@@ -44,7 +44,6 @@ class QKCommonUseFavoriteFoldersDataSource : public QKCommonCollectionDataSource
  private:
   // A folder the user may change: listed and not the default one.
   Folder changeableFolderAt(const std::optional<platform::NSIndexPath>& path) const;
-  void showLoading(bool shown);
   std::function<void(bool, const std::shared_ptr<ErrorInfo>&)> changeCompletion();
 
   std::shared_ptr<QKActionSheetItem> renameActionItem_;

@@ -18,8 +18,7 @@
 #include "files/model/QKFilePathText.h"
 #include "messages/web/QKWebViewControllerProtocol.h"
 #include "server/api/QKNetWork.h"
-#include "server/requests/QKNewSeverApi.h"
-#include "transport/HttpResponse.h"
+#include "transport/ErrorInfo.h"
 #include "commonuse/service/QKCommonUseRecentPictureTableViewCell.h"
 #include "commonuse/service/QKCommonUseRecentRows.h"
 #include "messages/scan/QKQRCodeScanViewController.h"
@@ -901,28 +900,59 @@ TEST_P(QKCommonViewControllerTest, AFolderScreenSelectsAndRemovesFiles) {
 // A file viewed in the private deployment is audited, and the server makes
 // that its recent record, moved to the top when viewed again.
 TEST_P(QKCommonViewControllerTest, AViewedFilesAuditRecordBecomesItsRecent) {
-  auto audit = [&](const std::string& neid) {
+  auto audit = [&](const std::string& path) {
     bool done = false;
-    QKNewSeverApi::AuditRecord record;
-    record.category = 0;
-    record.actionCode = 7;
-    record.file.neid = neid;
-    record.file.nsid = std::string("1");
-    QKNetWork::shardstance()->getNewSeverApi()->recordLoggingWithCategory(
-        record, [&](const std::shared_ptr<HttpResponse>&) { done = true; });
+    auto file = std::make_shared<QKFileListModel>();
+    file->filePath = path;
+    file->neid = neidOf(path);
+    file->nsid = std::string("1");
+    file->pathType = std::string("ent");
+    QKNetWork::shardstance()->recordLoggingWithFileModel(file, 7, [&](bool, const std::shared_ptr<ErrorInfo>&) {
+      done = true;
+    });
     ASSERT_TRUE(qktest::pumpUntil([&] { return done; }));
   };
   showScreen();
   ASSERT_TRUE(rowsBecome(3));
-  audit(neidOf("/Welcome.txt"));
-  audit(neidOf("/Report.pdf"));
+  audit("/Welcome.txt");
+  audit("/Report.pdf");
   screen_->recentDataSource()->didStartRefresh();
   ASSERT_TRUE(qktest::pumpUntil([&] { return rowNames().size() == 3 && rowNames().front() == "Report.pdf"; }));
   EXPECT_EQ(rowNames()[1], "Welcome.txt");
-  audit(neidOf("/Welcome.txt"));
+  audit("/Welcome.txt");
   screen_->recentDataSource()->didStartRefresh();
   ASSERT_TRUE(qktest::pumpUntil([&] { return rowNames().front() == "Welcome.txt"; }));
   EXPECT_EQ(rows(), 3) << "moved, not added";
+}
+
+// The selection's tool bar, per edition: one live file may be downloaded
+// (and, in the public cloud, favourited); a share link among the selection
+// leaves only delete.
+TEST_P(QKCommonViewControllerTest, TheSelectionToolBarFollowsWhatIsTicked) {
+  server().setState("recents",
+                    Json::array({{{"id", "r1"}, {"fileType", 1}, {"neids", {neidOf("/Welcome.txt")}}, {"nsid", "1"}, {"recent_createtime", "2026-01-02T08:00:00+0000"}},
+                                 {{"id", "r2"},
+                                  {"fileType", 7},
+                                  {"deliveryUrl", server().baseURL() + "/d/abc"},
+                                  {"deliveryfilename", "Plan.docx"},
+                                  {"recent_createtime", "2026-01-03T08:00:00+0000"}}}));
+  showScreen();
+  ASSERT_TRUE(rowsBecome(2));
+  const long file = rowOfName("Welcome.txt");
+  const long link = 1 - file;
+  auto enabled = [&] {
+    std::vector<bool> flags;
+    for (const auto& item : screen_->bottomBarItems()) flags.push_back(item->enable);
+    return flags;
+  };
+  screen_->setSelecting(true);
+  EXPECT_EQ(enabled(), isPublic() ? std::vector<bool>({false, false, false}) : std::vector<bool>({false, false}));
+  ASSERT_TRUE(qktest::tapRow(*table(), platform::NSIndexPath::indexPathForRow(file, 0)));
+  EXPECT_EQ(enabled(), isPublic() ? std::vector<bool>({true, true, true}) : std::vector<bool>({true, true}));
+  ASSERT_TRUE(qktest::tapRow(*table(), platform::NSIndexPath::indexPathForRow(link, 0)));
+  EXPECT_EQ(enabled(), isPublic() ? std::vector<bool>({false, false, true}) : std::vector<bool>({false, true}));
+  EXPECT_TRUE(previewed().empty()) << "a tap while selecting ticks the row";
+  screen_->setSelecting(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, QKCommonViewControllerTest,
