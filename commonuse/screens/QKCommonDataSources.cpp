@@ -130,7 +130,7 @@ std::shared_ptr<QKFileListTableViewCell> QKCommonPageDataSource::fileRowCell(QKS
                                                                              const Files& files,
                                                                              const platform::NSIndexPath& path) {
   auto cell = std::dynamic_pointer_cast<QKFileListTableViewCell>(
-      table.dequeueReusableCellWithIdentifier(QKFileListTableViewCell::cellReuseIdentifier()));
+      table.dequeueReusableCellWithIdentifier(QKFileListTableViewCell::cellReuseIdentifier(), path));
   if (!cell) cell = std::make_shared<QKFileListTableViewCell>();
   if (path.row >= 0 && path.row < static_cast<long>(files.size())) cell->updateCellWithObj(files[static_cast<size_t>(path.row)]);
   return cell;
