@@ -739,21 +739,30 @@ void QKCommonRecentDataSourceVersionPublic::_handleSelectActionSheetItem(const I
   auto record = std::dynamic_pointer_cast<QKCommonUseRecentInfo>(moreActionSheet()->object());
   if (!record || !item) return;
   const auto& file = record->fileModel;
+  if (handleSharedSheetItem(item, record)) return;
   if (item == downloadActionItem()) {
     _downloadRecentInfo(record);
-  } else if (item == deleteActionItem()) {
-    _deleteRecentInfo(record);
   } else if (item == collectActionItem() || item == recollectActionItem()) {
     _collectFileModel(file);
   } else if (item == cancelCollectActionItem()) {
     _cancelCollectFileModel(file);
+  }
+}
+
+bool QKCommonRecentDataSource::handleSharedSheetItem(const Item& item, const Record& record) {
+  const auto& file = record->fileModel;
+  if (item == deleteActionItem()) {
+    _deleteRecentInfo(record);
   } else if (item == commentActionItem()) {
     _commentWithFileModel(file);
   } else if (item == shareActionItem()) {
     _shareFileModel(file);
   } else if (item == locationActionItem()) {
     _locationFileModel(file);
+  } else {
+    return false;
   }
+  return true;
 }
 
 void QKCommonRecentDataSourceVersionPublic::_cancelCollectFileModel(const File& file) {
@@ -801,20 +810,13 @@ void QKCommonRecentDataSourceVersionPrivate::_handleSelectActionSheetItem(const 
   auto record = std::dynamic_pointer_cast<QKCommonUseRecentInfo>(moreActionSheet()->object());
   if (!record || !item) return;
   const auto& file = record->fileModel;
+  if (handleSharedSheetItem(item, record)) return;
   if (item == downloadActionItem()) {
     if (file) _downloadFileModels({file});
-  } else if (item == deleteActionItem()) {
-    _deleteRecentInfo(record);
   } else if (item == collectActionItem()) {
     _collectFileModel(file, true);
   } else if (item == cancelCollectActionItem()) {
     _collectFileModel(file, false);
-  } else if (item == commentActionItem()) {
-    _commentWithFileModel(file);
-  } else if (item == shareActionItem()) {
-    _shareFileModel(file);
-  } else if (item == locationActionItem()) {
-    _locationFileModel(file);
   } else if (item == renameActionItem()) {
     _renameFileModel(file);
   } else if (item == vOfficeOnlineEditingItem()) {

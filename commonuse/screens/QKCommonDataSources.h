@@ -170,6 +170,9 @@ class QKCommonRecentDataSource : public QKCommonPageDataSource {
  protected:
   // The edition's sheet entries for the record, in order.
   virtual std::vector<Item> actionItemsForRecord(const Record&) { return {}; }
+  // The entries both editions run alike (delete, comments, share link, file
+  // location); false for any other.
+  bool handleSharedSheetItem(const Item& item, const Record& record);
   static bool isFileRecord(const Record& record) {
     return record && record->type == QKCommonUseRecentInfo::kFileType && record->fileModel;
   }

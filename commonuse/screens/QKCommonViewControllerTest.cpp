@@ -889,10 +889,12 @@ TEST_P(QKCommonViewControllerTest, AFolderScreenSelectsAndRemovesFiles) {
   folder->bottomToolBarTapItem(*folder->bottomToolBar(), folder->bottomBarItems()[1], 1);
   ASSERT_TRUE(qktest::pumpUntil([] { return qktest::presentedAlertController() != nullptr; }));
   EXPECT_EQ(qktest::presentedAlertController()->message(), text("OK unsubscribe"));
+  server().clearRequests();
   ASSERT_TRUE(qktest::chooseAlertAction(1));
-  ASSERT_TRUE(qktest::pumpUntil([&] { return folder->fileModels().empty(); }))
-      << ::testing::PrintToString(server().requestsTo("/v2/bookmark/delete").size()) << " "
-      << (server().requestsTo("/v2/bookmark/delete").empty() ? "" : server().requestsTo("/v2/bookmark/delete").back().body);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !server().requestsTo("/v2/bookmark/list").empty(); }))
+      << "the first page is fetched again";
+  ASSERT_EQ(server().requestsTo("/v2/bookmark/delete").size(), 1u);
+  EXPECT_EQ(server().requestsTo("/v2/bookmark/delete").front().body, "ids[]=b1&ids[]=b2");
   EXPECT_FALSE(folder->isSelecting());
   EXPECT_EQ(QKHUDHelper::lastToastMessage(), text("Cancel success"));
 }

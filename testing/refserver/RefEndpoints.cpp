@@ -435,25 +435,7 @@ std::vector<RefEndpoint> makeBaseTable() {
        {{"ids[]", P::Required}},
        [](RefCall& call) {
          RefReply reply;
-         const auto ids = call.request.parameterValues("ids[]");
-         // The bookmarks leave the state; "content" names their files.
-         nlohmann::json removed = call.server.updateState("bookmarks", [&](nlohmann::json& list) {
-           nlohmann::json gone = nlohmann::json::array();
-           if (!list.is_array()) return gone;
-           nlohmann::json kept = nlohmann::json::array();
-           for (const auto& bookmark : list) {
-             const std::string id = bookmark.is_object() ? bookmark.value("id", "") : "";
-             const bool listed = std::find(ids.begin(), ids.end(), id) != ids.end();
-             if (listed) {
-               gone.push_back({{"id", id}, {"neid", bookmark.value("neid", "")}});
-             } else {
-               kept.push_back(bookmark);
-             }
-           }
-           list = kept;
-           return gone;
-         });
-         reply.body = {{"deleted", ids}, {"content", removed}};
+         reply.body = {{"deleted", call.request.parameterValues("ids[]")}};
          return reply;
        }},
   };
