@@ -11,7 +11,9 @@
 // prints the times per frame and their ratio, and writes the screen drawn to
 // files-tab.png in the temporary folder. A second test scrolls a folder of
 // 1,000 entries a third of a row a frame, beside the anchor drawing the
-// same rows moved as far.
+// same rows moved as far. A third shows the Common tab over 1,000 recent
+// records: its reload (the rows rebuilt and the first frame drawn) and one
+// scroll frame, each beside the Files tab's 50-row redraw in the same run.
 //
 //   bench_window_redraw [--runs N] [FRAMES]     (defaults: 10 runs, 30 frames)
 //
@@ -37,6 +39,7 @@
 #include "bench/Comparison.h"
 #include "bench/RowsAnchor.h"
 #include "bench/WindowFixture.h"
+#include "commonuse/screens/QKCommonViewController.h"
 #include "files/browse/QKFilesViewController.h"
 #include "files/model/QKFileListModel.h"
 #include "files/service/QKFileServiceProtocol.h"
@@ -323,6 +326,105 @@ TEST_P(WindowRedrawBench, ScrollFramesOfAThousandRowFolderBesideCairoAndPango) {
                 kRows, kStep, display->pixelWidth(), display->pixelHeight());
   qkbench::print(title, qkbench::Reading::time(), "window scroll", "Cairo and Pango straight", pair,
                  "ours within 16 ms a frame on one core");
+}
+
+// The Common tab over 1,000 recent records of the server: its reload (the
+// rows rebuilt from the records held and the first frame drawn) and one
+// scroll frame (a third of a row), each in turns with the Files tab's 50-row
+// redraw, both windows shown, the one drawn made key first.
+TEST_P(WindowRedrawBench, CommonTabOverAThousandRecentsBesideTheFilesTabRedraw) {
+  constexpr int kRecords = 1000;
+  const auto [runs, frames] = runsAndFrames();
+  (void)frames;
+  const std::vector<Listed> entries = listedEntries();
+  server().setState("files", folderState(entries));
+  Json recents = Json::array();
+  for (int i = 0; i < kRecords; ++i) {
+    // Files only: neids of the listed files, 44 of them after the folders.
+    const int file = 7 + i % (static_cast<int>(entries.size()) - 6);
+    char stamp[40];
+    std::snprintf(stamp, sizeof stamp, "2024-%02d-%02dT%02d:%02d:00+0000", 1 + i % 12, 1 + i % 28, 8 + i % 10,
+                  (i * 7) % 60);
+    recents.push_back({{"id", "r" + std::to_string(i)},
+                       {"fileType", 1},
+                       {"neids", {"n" + std::to_string(file)}},
+                       {"nsid", "1"},
+                       {"recent_createtime", stamp}});
+  }
+  server().setState("recents", recents);
+  ASSERT_TRUE(showFolder(entries.size())) << "the Files tab did not list the folder";
+  auto filesWindow = shown_;
+
+  auto common = std::make_shared<QKCommonViewControllerVersionPrivate>();
+  common->initWithParams({});
+  auto commonNavigation = std::make_shared<platform::UINavigationController>(common);
+  auto commonWindow = std::make_shared<platform::UIWindow>(platform::UIScreen::mainScreen().bounds());
+  commonWindow->setRootViewController(commonNavigation);
+  commonWindow->makeKeyAndVisible();
+  commonWindow->layoutIfNeeded();
+  auto table = common->selectableTableView();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return table->numberOfRowsInSection(0) == kRecords; },
+                                std::chrono::seconds(30)))
+      << "the Common tab did not list the records";
+  qktest::pumpUntilIdle();
+  commonWindow->layoutIfNeeded();
+  auto* display = platform::SDLDisplay::current();
+  ASSERT_TRUE(display);
+  const auto picture = std::filesystem::temp_directory_path() / "common-tab.png";
+  EXPECT_EQ(platform::writeViewPNG(*commonWindow, picture.string(), platform::UIScreen::mainScreen().scale()),
+            std::nullopt);
+  std::printf("the screen drawn: %s\n", picture.c_str());
+
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(sched_getcpu(), &one);
+  sched_setaffinity(0, sizeof one, &one);
+
+  auto filesRedraw = [&] {
+    filesWindow->makeKeyAndVisible();
+    return qkbench::timed([&] { display->present(); });
+  };
+  auto source = common->recentDataSource();
+  const auto reload = qkbench::alternate(
+      runs,
+      [&] {
+        commonWindow->makeKeyAndVisible();
+        return qkbench::timed([&] {
+          source->_reloadTableView();
+          commonWindow->layoutIfNeeded();
+          display->present();
+        });
+      },
+      filesRedraw);
+  char title[200];
+  std::snprintf(title, sizeof title,
+                "The Common tab's reload over %d recent records (rows rebuilt, first frame) at %dx%d pixels",
+                kRecords, display->pixelWidth(), display->pixelHeight());
+  qkbench::print(title, qkbench::Reading::time(), "Common tab reload", "Files tab 50-row redraw", reload,
+                 "ours within 16 ms on one core");
+
+  const double step = 67.0 / 3;
+  const double bottom = table->contentSize().height - table->bounds().height();
+  double at = 0, direction = 1;
+  const auto scroll = qkbench::alternate(
+      runs,
+      [&] {
+        commonWindow->makeKeyAndVisible();
+        return qkbench::timed([&] {
+          if (at + direction * step > bottom || at + direction * step < 0) direction = -direction;
+          at += direction * step;
+          table->setContentOffset({0, at});
+          display->present();
+        });
+      },
+      filesRedraw);
+  std::snprintf(title, sizeof title, "A scroll frame of the Common tab over %d recent records, %.1f points a frame",
+                kRecords, step);
+  qkbench::print(title, qkbench::Reading::time(), "Common tab scroll", "Files tab 50-row redraw", scroll,
+                 "ours within 16 ms a frame on one core");
+  commonWindow.reset();
+  commonNavigation.reset();
+  common.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Private,

@@ -374,11 +374,6 @@ std::shared_ptr<platform::UITableView> QKExchangeSpaceViewController::makeTableV
   return table;
 }
 
-double QKExchangeSpaceViewController::statusBarHeight() const {
-  if (platform::isStatusBarHidden()) return isIphoneXSeries(platform::UIDevice::currentDevice()) ? 44 : 20;
-  return platform::statusBarFrame().height();
-}
-
 platform::UIEdgeInsets QKExchangeSpaceViewController::emptySetContentInsets() {
   return {navigationBarHeiht_ + kSegmentedBarHeight + statusBarHeight() + 68, 0, 0, 0};
 }
@@ -411,16 +406,7 @@ void QKExchangeSpaceViewController::viewDidLayoutSubviews() {
 }
 
 void QKExchangeSpaceViewController::layoutFrames() {
-  const double top = navigationBarHeiht_ + statusBarHeight();
-  segmentedControl()->setFrame({0, top, view()->bounds().width(), kSegmentedBarHeight});
-  auto table = tableView();
-  if (top == barInset_) return;
-  auto insets = table->contentInset();
-  const bool atTop = table->contentOffset().y <= -insets.top;
-  insets.top += top - barInset_;
-  barInset_ = top;
-  table->setContentInset(insets);
-  if (atTop) table->setContentOffset({table->contentOffset().x, -insets.top});
+  layoutPinnedBar(*segmentedControl(), kSegmentedBarHeight, navigationBarHeiht_);
 }
 
 void QKExchangeSpaceViewController::qk_largeNavigationBarFrameChangedWithFrame(const platform::CGRect& frame) {

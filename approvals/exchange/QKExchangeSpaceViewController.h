@@ -113,7 +113,6 @@ class QKExchangeSpaceViewController : public QKBaseEditableTableViewController,
   void requestExchangeTaskList(long page, Reply completion);
   void reloadRows();
   std::function<void(const std::shared_ptr<HttpResponse>&)> actionReply(const char* doneKey);
-  double statusBarHeight() const;
   void layoutFrames();
   const std::shared_ptr<QKActionSheetItem>& sheetItem(std::shared_ptr<QKActionSheetItem>& slot,
                                                       const char* title,
@@ -132,7 +131,6 @@ class QKExchangeSpaceViewController : public QKBaseEditableTableViewController,
   std::vector<std::shared_ptr<QKDropdownButtonItem>> items_;
   std::vector<std::string> sendStateArray_, receiveStateArray_;
   double navigationBarHeiht_ = 96;
-  double barInset_ = 0;
   std::shared_ptr<QKSegmentedView> segmentedControl_;
   std::shared_ptr<platform::UIView> headerView_;
   std::shared_ptr<platform::UIButton> searchButton_;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "commonuse/screens/QKCommonDataSources.h"
-#include "commonuse/container/QKCommonUseRowSheet.h"
+#include "commonuse/screens/QKCommonUseRowSheet.h"
 
 // The private deployment's bookmarks as the Common tab pages them, with a
 // row's more sheet: download, unsubscribe, share link and comments. Main

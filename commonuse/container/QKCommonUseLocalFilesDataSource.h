@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "commonuse/screens/QKCommonDataSources.h"
-#include "commonuse/container/QKCommonUseRowSheet.h"
+#include "commonuse/screens/QKCommonUseRowSheet.h"
 #include "storage/QKSQLite.h"
 #include "ui/screens/QKBottomToolBarItem.h"
 

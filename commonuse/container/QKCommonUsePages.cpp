@@ -3,7 +3,7 @@
 #include "analytics/QKAnalysis.h"
 #include "app/framework/QKMediator.h"
 #include "commonuse/container/QKCommonUseBookmarksDataSource.h"
-#include "commonuse/container/QKCommonUseFavoriteFoldersDataSource.h"
+#include "commonuse/screens/QKCommonUseFavoriteFoldersDataSource.h"
 #include "commonuse/container/QKCommonUseLocalFilesDataSource.h"
 #include "commonuse/container/QKCommonUseRecentRecordsDataSource.h"
 #include "commonuse/screens/QKCommonDataSources.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "commonuse/screens/QKCommonDataSources.h"
-#include "commonuse/container/QKCommonUseRowSheet.h"
+#include "commonuse/screens/QKCommonUseRowSheet.h"
 
 // The public cloud's recent records as the Common tab lists them, with a
 // record's more sheet: download, delete, favourites, share link and the

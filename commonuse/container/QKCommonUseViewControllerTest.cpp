@@ -20,7 +20,7 @@
 #include "app/framework/QKMediatorObject.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "commonuse/container/QKCommonUseBookmarksDataSource.h"
-#include "commonuse/container/QKCommonUseFavoriteFoldersDataSource.h"
+#include "commonuse/screens/QKCommonUseFavoriteFoldersDataSource.h"
 #include "commonuse/container/QKCommonUseLocalFilesDataSource.h"
 #include "commonuse/container/QKCommonUseRecentRecordsDataSource.h"
 #include "commonuse/service/QKCommonUseRecentPictureTableViewCell.h"

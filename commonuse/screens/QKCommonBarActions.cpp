@@ -21,6 +21,7 @@
 #include "server/api/QKNetWork.h"
 #include "transport/HttpResponse.h"
 #include "transport/QKServerAddressSetting.h"
+#include "platform/foundation/NSURL.h"
 #include "transport/QKShareCookie.h"
 #include "ui/screens/QKBadge.h"
 #include "ui/screens/QKHUDHelper.h"
@@ -117,6 +118,14 @@ void qk_commonPushNoticePageVersionPublic() {
   if (!web) return;
   QKMediator::sharedInstance().navigator().pushServiceWithAnimated(std::dynamic_pointer_cast<platform::Object>(web),
                                                                    true);
+}
+
+void qk_commonPresentSharePage(const std::optional<std::string>& address) {
+  auto web = commonWebScreen(address ? platform::NSURL::URLWithString(*address) : nullptr, 0);
+  if (!web) return;
+  web->setNavBarTitle(barActionText("Share details"));
+  QKMediator::sharedInstance().navigator().presentServiceWithAnimated(std::dynamic_pointer_cast<platform::Object>(web),
+                                                                      true);
 }
 
 void qk_commonPushMessagesScreenVersionPrivate() {

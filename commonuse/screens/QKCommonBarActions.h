@@ -33,6 +33,9 @@ void qk_commonRequestRedSpotVersionPrivate(std::function<void(std::optional<long
 // The public cloud's message page in the web container; the caller checks
 // the network first.
 void qk_commonPushNoticePageVersionPublic();
+// A share link's page in the web container, presented, titled "Share
+// details"; an address that does not parse opens nothing.
+void qk_commonPresentSharePage(const std::optional<std::string>& address);
 // The private deployment's messages screen.
 void qk_commonPushMessagesScreenVersionPrivate();
 // A scanned code: a two-factor challenge asks for confirmation, a web

@@ -3,6 +3,22 @@
 #include <algorithm>
 
 #include "account/session/QKLoginUserState.h"
+#include "comments/QKCommentProtocols.h"
+#include "commonuse/screens/QKCommonBarActions.h"
+#include "files/browse/QKFilesEditionRules.h"
+#include "files/browse/QKFilesViewController.h"
+#include "files/model/QKFilePathText.h"
+#include "files/model/QKPriviligeHelper.h"
+#include "files/model/QKSecurityLevelInspector.h"
+#include "files/service/QKFileModuleHelper.h"
+#include "files/service/QKFileServiceProtocol.h"
+#include "foundation/ui/QKTableViewHelper.h"
+#include "foundation/values/QKStringHelper.h"
+#include "logging/QKLoggerManager.h"
+#include "platform/ui/UITextField.h"
+#include "preview/QKPreviewHelper.h"
+#include "preview/QKPreviewOnlineViewControllerProtocol.h"
+#include "analytics/QKAnalysis.h"
 #include "analytics/QKOstrelTools.h"
 #include "app/framework/QKMediator.h"
 #include "commonuse/model/QKCollectServiceProtocol.h"
@@ -114,7 +130,7 @@ std::shared_ptr<QKFileListTableViewCell> QKCommonPageDataSource::fileRowCell(QKS
                                                                              const Files& files,
                                                                              const platform::NSIndexPath& path) {
   auto cell = std::dynamic_pointer_cast<QKFileListTableViewCell>(
-      table.dequeueReusableCellWithIdentifier(QKFileListTableViewCell::cellReuseIdentifier()));
+      table.dequeueReusableCellWithIdentifier(QKFileListTableViewCell::cellReuseIdentifier(), path));
   if (!cell) cell = std::make_shared<QKFileListTableViewCell>();
   if (path.row >= 0 && path.row < static_cast<long>(files.size())) cell->updateCellWithObj(files[static_cast<size_t>(path.row)]);
   return cell;
@@ -148,6 +164,167 @@ void QKCommonPageDataSource::previewFile(const File& file, const Files& files, b
     if (response && !response->isSucceed) toastError(response->error);
   });
 }
+
+const std::shared_ptr<QKActionSheetItem>& QKCommonPageDataSource::sheetItem(std::shared_ptr<QKActionSheetItem>& slot,
+                                                                          const char* titleKey, const char* icon,
+                                                                          const char* selectedIcon) {
+  if (!slot) slot = qk_commonUseSheetItem(titleKey, icon, selectedIcon);
+  return slot;
+}
+
+const std::shared_ptr<QKCommonUseRowSheetRelay>& QKCommonPageDataSource::rowSheet() {
+  if (!rowSheet_) {
+    std::weak_ptr<QKCommonPageDataSource> weak = sharedAs<QKCommonPageDataSource>();
+    rowSheet_ = QKCommonUseRowSheetRelay::relayWithTapHandler(
+        [weak](QKActionSheet&, const std::shared_ptr<QKActionSheetItem>& item, long index) {
+          if (auto self = weak.lock()) self->_handleSelectActionSheetItem(item, index);
+        });
+  }
+  return rowSheet_;
+}
+
+std::shared_ptr<QKCommonUseRowSheetRelay> QKCommonUseRowSheetRelay::relayWithTapHandler(TapHandler handler) {
+  auto relay = std::make_shared<QKCommonUseRowSheetRelay>();
+  relay->handler_ = std::move(handler);
+  relay->moreActionSheet_ = qk_commonUseMoreActionSheet(relay, relay);
+  return relay;
+}
+
+void QKCommonUseRowSheetRelay::showWithObject(platform::ObjectPtr object, const std::optional<std::string>& title,
+                                              std::vector<Item> items) {
+  moreActionSheet_->setObject(std::move(object));
+  moreActionSheet_->setTitle(title);
+  actionItems_ = std::move(items);
+  moreActionSheet_->show();
+}
+
+void QKCommonPageDataSource::addRowSeparator(QKSelectableTableView& table, platform::UITableViewCell& cell,
+                                             const platform::NSIndexPath& path, double leftMargin) {
+  qk_addLinesForCell(table, cell, path,
+                     QKCellLines{.leftMargin = leftMargin, .lineColor = qk_colorWithRGB(0xC6CDD7, 0.4),
+                                 .needFooterLine = true});
+}
+
+bool QKCommonPageDataSource::isSelecting() const {
+  auto screen = editableTableViewController();
+  return screen && screen->selectableTableView()->isSelecting();
+}
+
+void QKCommonPageDataSource::showLoading(bool shown) {
+  auto screen = editableTableViewController();
+  if (!screen) return;
+  if (shown) {
+    QKHUDHelper::showHUDLoadingInView(screen->view());
+  } else {
+    QKHUDHelper::hideHUDLoadingInView(screen->view());
+  }
+}
+
+void QKCommonPageDataSource::_downloadFileModels(const Files& files) { commonDownload(files); }
+
+void QKCommonPageDataSource::_shareFileModel(const File& file) {
+  if (!file) return;
+  if (auto service = QKMediator::sharedInstance().service<QKDeliveryServiceProtocol>()) {
+    service->createDeliveryWithFileModel(file);
+  }
+}
+
+void QKCommonPageDataSource::_commentWithFileModel(const File& file) {
+  if (!file) return;
+  auto screen = QKMediator::sharedInstance().service<QKCommentListViewControllerProtocol>();
+  if (!screen) {
+    QKHUDHelper::showToastWithMessage(commonText("This feature is not available yet"));
+    return;
+  }
+  screen->setFileModel(file);
+  QKMediator::sharedInstance().navigator().presentServiceWithAnimated(std::dynamic_pointer_cast<platform::Object>(screen),
+                                                                      true);
+}
+
+void QKCommonPageDataSource::_locationFileModel(const File& file) {
+  if (!file) return;
+  if (auto service = QKMediator::sharedInstance().service<QKFileServiceProtocol>()) {
+    service->locateFileWithFileModel(file, true, true);
+  }
+}
+
+namespace {
+
+// Once the security check lets the file be edited: an editable request in
+// that mode; a refusal shows the check's message.
+void commonWithEditingRequest(const QKCommonPageDataSource::File& file, long mode,
+                              std::function<void(const std::shared_ptr<QKPreviewRequest>&)> then) {
+  if (!file) return;
+  QKSecurityLevelInspector::inspectFiles({file}, [file, mode, then](bool pass, const std::optional<std::string>& message) {
+    if (!pass) {
+      QKHUDHelper::showToastWithMessage(message);
+      return;
+    }
+    auto request = std::make_shared<QKPreviewRequest>(file);
+    request->previewMode = mode;
+    request->editable = true;
+    then(request);
+  });
+}
+
+}  // namespace
+
+void QKCommonPageDataSource::_openTovDocsEditWith(const File& file) {
+  commonWithEditingRequest(file, QKPreviewRequest::kDocsEditingMode, [](const std::shared_ptr<QKPreviewRequest>& request) {
+    auto preview = QKMediator::sharedInstance().service<QKPreviewServiceProtocol>();
+    if (!preview) return;
+    preview->previewFileWithRequest(request, [](const std::shared_ptr<QKPreviewResponse>& response) {
+      if (response && !response->isSucceed) toastError(response->error);
+    });
+  });
+}
+
+void QKCommonPageDataSource::onlineEditingWithWps(const File& file) {
+  commonWithEditingRequest(file, QKPreviewRequest::kWpsEditingMode, [](const std::shared_ptr<QKPreviewRequest>& request) {
+    auto online = QKMediator::sharedInstance().service<QKPreviewOnlineViewControllerProtocol>();
+    if (!online) {
+      QKHUDHelper::showToastWithMessage(commonText("This feature is not available yet"));
+      return;
+    }
+    online->setPreviewRequest(request);
+    online->setEditingMode(1);
+    QKMediator::sharedInstance().navigator().pushServiceWithAnimated(std::dynamic_pointer_cast<platform::Object>(online),
+                                                                     true, true);
+  });
+}
+
+void QKCommonPageDataSource::openPackage(const File& file) {
+  if (!file) return;
+  auto preview = QKMediator::sharedInstance().service<QKPreviewServiceProtocol>();
+  if (!preview) return;
+  preview->previewFileWithRequest(std::make_shared<QKPreviewRequest>(file),
+                                  [](const std::shared_ptr<QKPreviewResponse>& response) {
+                                    if (response && !response->isSucceed) toastError(response->error);
+                                  });
+}
+
+namespace {
+
+// The one online-editing entry a private sheet offers for the file, if any.
+std::shared_ptr<QKActionSheetItem> commonOnlineEditingItem(const QKCommonPageDataSource::File& file,
+                                                           const std::shared_ptr<QKActionSheetItem>& wps,
+                                                           const std::shared_ptr<QKActionSheetItem>& docs,
+                                                           const char* logTag) {
+  if (file->wpsOnlineEditingEnable.get()) {
+    if (QKPriviligeHelper::canWpsOnlineEditing(file)) return wps;
+    const std::string name = QKFilePathText::lastComponent(file->fileName.value_or(""));
+    QKLoggerManager::sharedInstance()->logWithLevel(2, "[%s] The file: %s can not support online editing.", logTag,
+                                                    name.c_str());
+    return nullptr;
+  }
+  return QKPriviligeHelper::canOpenvDocsEditWith(file) ? docs : nullptr;
+}
+
+bool commonIsBookmarked(const QKCommonPageDataSource::File& file) {
+  return file && QKFilesEditionRules::isFavourite(*file);
+}
+
+}  // namespace
 
 // Recent records -----------------------------------------------------------------------
 
@@ -272,15 +449,24 @@ std::shared_ptr<QKSelectableTableViewCell> QKCommonRecentDataSource::tableViewCe
   auto record = recordAt(path);
   std::shared_ptr<QKSelectableTableViewCell> cell;
   std::weak_ptr<QKCommonRecentDataSource> weak = sharedAs<QKCommonRecentDataSource>();
+  const platform::NSIndexPath at = path;
+  auto moreBlockFor = [weak, at](const std::shared_ptr<QKSelectableTableViewCell>& row) {
+    std::weak_ptr<QKSelectableTableViewCell> weakRow = row;
+    return [weak, weakRow, at](platform::UIButton&) {
+      if (auto self = weak.lock()) self->_handleMoreButtonTapedForCell(weakRow.lock().get(), at);
+    };
+  };
   if (record && record->type == QKCommonUseRecentInfo::kShareLinkType) {
     auto row = std::dynamic_pointer_cast<QKCommonUseRecentDeliveryTableViewCell>(
         table.dequeueReusableCellWithIdentifier(QKBaseSwipTableViewCell::reuseIdentifierFor<QKCommonUseRecentDeliveryTableViewCell>()));
     if (!row) row = std::make_shared<QKCommonUseRecentDeliveryTableViewCell>();
+    row->moreButtonTapedBlock = moreBlockFor(row);
     cell = row;
   } else if (!record || record->type == QKCommonUseRecentInfo::kFileType) {
     auto row = std::dynamic_pointer_cast<QKCommonUseRecentFileTableViewCell>(
         table.dequeueReusableCellWithIdentifier(QKBaseSwipTableViewCell::reuseIdentifierFor<QKCommonUseRecentFileTableViewCell>()));
     if (!row) row = std::make_shared<QKCommonUseRecentFileTableViewCell>();
+    row->moreButtonTapedBlock = moreBlockFor(row);
     cell = row;
   } else {
     // A group of pictures (and any record of a kind the server did not name).
@@ -297,6 +483,7 @@ std::shared_ptr<QKSelectableTableViewCell> QKCommonRecentDataSource::tableViewCe
     cell = row;
   }
   cell->updateCellWithObj(record);
+  addRowSeparator(table, *cell, path, 65);
   return cell;
 }
 
@@ -349,8 +536,7 @@ void QKCommonRecentDataSource::_handleSelectCellAtIndexPath(const platform::NSIn
   auto record = recordAt(path);
   if (!record) return;
   if (record->type == QKCommonUseRecentInfo::kShareLinkType) {
-    // The shared page opens in the web container once it is part of the tab.
-    QKHUDHelper::showToastWithMessage(commonText("This feature is not available yet"));
+    qk_commonPresentSharePage(record->deliveryURL);
     return;
   }
   if (record->type == QKCommonUseRecentInfo::kPictureGroupType) {
@@ -453,9 +639,9 @@ void QKCommonRecentDataSourceVersionPublic::bottomBarTapedWithItem(const std::sh
 void QKCommonRecentDataSource::_downloadRecentInfos(const Records& records) {
   Files files;
   for (const auto& record : records) {
-    if (record->type == QKCommonUseRecentInfo::kFileType && record->fileModel) files.push_back(record->fileModel);
+    if (isFileRecord(record)) files.push_back(record->fileModel);
   }
-  commonDownload(files);
+  _downloadFileModels(files);
 }
 
 void QKCommonRecentDataSource::_deleteRecentInfos(const Records& records) {
@@ -487,22 +673,271 @@ void QKCommonRecentDataSource::_requestDeleteRecentInfos(const Records& records)
       });
 }
 
-void QKCommonRecentDataSource::_shareFileModel(const File& file) {
-  if (!file) return;
-  if (auto service = QKMediator::sharedInstance().service<QKDeliveryServiceProtocol>()) {
-    service->createDeliveryWithFileModel(file);
-  }
-}
-
 void QKCommonRecentDataSource::_collectFileModel(const File& file) {
   if (!file) return;
   auto service = QKMediator::sharedInstance().service<QKCollectServiceProtocol>();
   if (!service) return;
-  const bool collected = file->is_bookmark.value_or("") == "1" || file->is_bookmark.value_or("") == "true";
   std::weak_ptr<QKCommonRecentDataSource> weak = sharedAs<QKCommonRecentDataSource>();
-  service->collectFileModel(file, !collected, [weak](bool) {
-    if (auto self = weak.lock()) self->_reloadTableView();
+  service->collectFileModel(file, true, [weak](bool) {
+    auto self = weak.lock();
+    if (self && self->isInstalled()) self->reloadData();
   });
+}
+
+// A record's sheet ----------------------------------------------------------------------
+
+#define QK_COMMON_RECENT_ITEM(name, title, icon, selected)                  \
+  const QKCommonRecentDataSource::Item& QKCommonRecentDataSource::name() { \
+    return sheetItem(name##_, title, icon, selected);                      \
+  }
+QK_COMMON_RECENT_ITEM(downloadActionItem, "Download", "qk_actionsheet_download", "qk_actionsheet_download_selected")
+QK_COMMON_RECENT_ITEM(deleteActionItem, "delete", "qk_actionsheet_delete", "qk_actionsheet_delete_selected")
+QK_COMMON_RECENT_ITEM(collectActionItem, "Add To Favorite", "qk_actionsheet_collect", "qk_actionsheet_collect_seleted")
+QK_COMMON_RECENT_ITEM(recollectActionItem, "Add To Favorite", "qk_actionsheet_recollect",
+                      "qk_actionsheet_recollect_selected")
+QK_COMMON_RECENT_ITEM(cancelCollectActionItem, "Unsubscribe", "qk_actionsheet_uncollect", "qk_actionsheet_uncollect")
+QK_COMMON_RECENT_ITEM(shareActionItem, "Share Link", "qk_actionsheet_create_delivery",
+                      "qk_actionsheet_create_delivery_selected")
+QK_COMMON_RECENT_ITEM(commentActionItem, "Comments", "qk_actionsheet_comment", "qk_actionsheet_comment_selected")
+QK_COMMON_RECENT_ITEM(locationActionItem, "File Location", "qk_actionsheet_location", "qk_actionsheet_location_selected")
+QK_COMMON_RECENT_ITEM(renameActionItem, "Rename", "qk_actionsheet_rename", "qk_actionsheet_rename_selected")
+QK_COMMON_RECENT_ITEM(openPackageActionItem, "Open", "qk_actionsheet_openpackage", "qk_actionsheet_openpackage_selected")
+QK_COMMON_RECENT_ITEM(vOfficeOnlineEditingItem, "Docs edit", "qk_actionsheet_coedit", "qk_actionsheet_coedit_selected")
+QK_COMMON_RECENT_ITEM(wpsOnlineEditingItem, "Online_editing", "qk_actionsheet_coedit", "qk_actionsheet_coedit_selected")
+#undef QK_COMMON_RECENT_ITEM
+
+void QKCommonRecentDataSource::_handleMoreButtonTapedForCell(QKSelectableTableViewCell*,
+                                                             const platform::NSIndexPath& path) {
+  if (isSelecting()) return;
+  auto record = recordAt(path);
+  if (!record) return;
+  const auto& file = record->fileModel;
+  // A share link has no file: an empty title.
+  const std::string title = file ? QKFilePathText::lastComponent(file->fileName.value_or("")) : std::string();
+  rowSheet()->showWithObject(record, title, actionItemsForRecord(record));
+}
+
+std::vector<QKCommonRecentDataSource::Item> QKCommonRecentDataSourceVersionPublic::actionItemsForRecord(
+    const Record& record) {
+  std::vector<Item> items;
+  const bool isFile = isFileRecord(record);
+  const auto& file = record->fileModel;
+  if (isFile && file->fileState != QKFileListModel::kFileStateDeleted && QKPriviligeHelper::canDownloadWithModel(file)) {
+    items.push_back(downloadActionItem());
+  }
+  items.push_back(deleteActionItem());
+  if (!isFile) return items;
+  if (commonIsBookmarked(file)) {
+    items.push_back(recollectActionItem());
+    items.push_back(cancelCollectActionItem());
+  } else {
+    items.push_back(collectActionItem());
+  }
+  if (file->canComment()) items.push_back(commentActionItem());
+  if (QKPriviligeHelper::canCreateLinkWithModel(file)) items.push_back(shareActionItem());
+  if (!file->isDeleted()) items.push_back(locationActionItem());
+  return items;
+}
+
+void QKCommonRecentDataSourceVersionPublic::_handleSelectActionSheetItem(const Item& item, long) {
+  auto record = std::dynamic_pointer_cast<QKCommonUseRecentInfo>(moreActionSheet()->object());
+  if (!record || !item) return;
+  const auto& file = record->fileModel;
+  if (handleSharedSheetItem(item, record)) return;
+  if (item == downloadActionItem()) {
+    _downloadRecentInfo(record);
+  } else if (item == collectActionItem() || item == recollectActionItem()) {
+    _collectFileModel(file);
+  } else if (item == cancelCollectActionItem()) {
+    _cancelCollectFileModel(file);
+  }
+}
+
+bool QKCommonRecentDataSource::handleSharedSheetItem(const Item& item, const Record& record) {
+  const auto& file = record->fileModel;
+  if (item == deleteActionItem()) {
+    _deleteRecentInfo(record);
+  } else if (item == commentActionItem()) {
+    _commentWithFileModel(file);
+  } else if (item == shareActionItem()) {
+    _shareFileModel(file);
+  } else if (item == locationActionItem()) {
+    _locationFileModel(file);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void QKCommonRecentDataSourceVersionPublic::_cancelCollectFileModel(const File& file) {
+  if (!file) return;
+  auto service = QKMediator::sharedInstance().service<QKCollectServiceProtocol>();
+  if (!service) return;
+  showLoading(true);
+  std::weak_ptr<QKCommonRecentDataSourceVersionPublic> weak = sharedAs<QKCommonRecentDataSourceVersionPublic>();
+  service->collectFileModel(file, false, [weak](bool success) {
+    auto self = weak.lock();
+    if (!self) return;
+    self->showLoading(false);
+    if (!success) return;
+    if (self->isInstalled()) self->reloadData();
+    QKHUDHelper::showToastWithMessage(commonText("Cancel success"));
+  });
+}
+
+std::vector<QKCommonRecentDataSource::Item> QKCommonRecentDataSourceVersionPrivate::actionItemsForRecord(
+    const Record& record) {
+  std::vector<Item> items;
+  const auto& file = record->fileModel;
+  const bool isFile = isFileRecord(record);
+  if (file) {
+    if (QKPreviewHelper::isSupportedPackageType(file)) items.push_back(openPackageActionItem());
+    if (auto editing = commonOnlineEditingItem(file, wpsOnlineEditingItem(), vOfficeOnlineEditingItem(),
+                                               "RecentVCDataSource")) {
+      items.push_back(editing);
+    }
+    if (file->fileState != QKFileListModel::kFileStateDeleted && QKPriviligeHelper::canDownloadWithModel(file)) {
+      items.push_back(downloadActionItem());
+    }
+  }
+  items.push_back(deleteActionItem());
+  if (!file) return items;
+  if (isFile) items.push_back(commonIsBookmarked(file) ? cancelCollectActionItem() : collectActionItem());
+  if (isFile && QKPriviligeHelper::canCommentWithModel(file)) items.push_back(commentActionItem());
+  if (QKPriviligeHelper::canCreateLinkWithModel(file)) items.push_back(shareActionItem());
+  if (QKPriviligeHelper::canRenameWithModel(file)) items.push_back(renameActionItem());
+  if (!file->isDir && !file->isDeleted() && isFile) items.push_back(locationActionItem());
+  return items;
+}
+
+void QKCommonRecentDataSourceVersionPrivate::_handleSelectActionSheetItem(const Item& item, long) {
+  auto record = std::dynamic_pointer_cast<QKCommonUseRecentInfo>(moreActionSheet()->object());
+  if (!record || !item) return;
+  const auto& file = record->fileModel;
+  if (handleSharedSheetItem(item, record)) return;
+  if (item == downloadActionItem()) {
+    if (file) _downloadFileModels({file});
+  } else if (item == collectActionItem()) {
+    _collectFileModel(file, true);
+  } else if (item == cancelCollectActionItem()) {
+    _collectFileModel(file, false);
+  } else if (item == renameActionItem()) {
+    _renameFileModel(file);
+  } else if (item == vOfficeOnlineEditingItem()) {
+    _openTovDocsEditWith(file);
+  } else if (item == wpsOnlineEditingItem()) {
+    onlineEditingWithWps(file);
+  } else if (item == openPackageActionItem()) {
+    openPackage(file);
+  }
+}
+
+void QKCommonRecentDataSourceVersionPrivate::_collectFileModel(const File& file, bool collectFlag) {
+  if (!file) return;
+  auto service = QKMediator::sharedInstance().service<QKCollectServiceProtocol>();
+  if (!service) return;
+  showLoading(true);
+  std::weak_ptr<QKCommonRecentDataSourceVersionPrivate> weak = sharedAs<QKCommonRecentDataSourceVersionPrivate>();
+  service->collectFileModel(file, collectFlag, [weak](bool) {
+    auto self = weak.lock();
+    if (!self) return;
+    self->showLoading(false);
+    self->_reloadTableView();
+  });
+}
+
+void QKCommonRecentDataSourceVersionPrivate::_renameFileModel(const File& file) {
+  if (!file) return;
+  if (QKPriviligeHelper::isLockedWithModel(file)) {
+    QKHUDHelper::showToastWithMessage(commonText("The file has been locked"));
+    return;
+  }
+  if (!QKPriviligeHelper::canRenameWithModel(file)) {
+    QKHUDHelper::showToastWithMessage(commonText("You do not have permission to rename"));
+    return;
+  }
+  auto screen = editableTableViewController();
+  if (!screen) return;
+  auto alert = qk_alertControllerWithTitle(commonText("Please enter the file name"), "", commonText("cancel"),
+                                           commonText("determine"), {});
+  const std::string offered = QKFilesViewController::editableNameOf(file);
+  alert->addTextFieldWithConfigurationHandler([offered](const std::shared_ptr<platform::UITextField>& field) {
+    field->setPlaceholder(commonText("Please enter the file name"));
+    field->setText(offered);
+  });
+  std::weak_ptr<QKCommonRecentDataSourceVersionPrivate> weak = sharedAs<QKCommonRecentDataSourceVersionPrivate>();
+  qk_showInViewController(alert, std::shared_ptr<platform::UIViewController>(screen),
+                          [weak, file](const std::shared_ptr<platform::UIAlertController>& shown,
+                                       const std::shared_ptr<platform::UIAlertAction>&, long index) {
+                            auto self = weak.lock();
+                            if (!self || index != qk_destructiveButtonIndex(shown)) return;
+                            const auto& fields = shown->textFields();
+                            const std::string typed = fields.empty() ? "" : fields.front()->text();
+                            self->_renameFileModel(file, qk_trim(typed), false);
+                          });
+}
+
+void QKCommonRecentDataSourceVersionPrivate::_renameFileModel(const File& file, const std::string& name,
+                                                              bool ignoreShare) {
+  if (!file) return;
+  // The name check refuses separators and dot names: what passes is one
+  // path component.
+  platform::Error error;
+  if (!QKFileModuleHelper::validateFileName(name, true, file->isDir, &error)) return;
+  if (!QKNetWork::shardstance()->isConnectionAvailable()) return;
+  auto service = QKMediator::sharedInstance().service<QKFileServiceProtocol>();
+  if (!service) return;
+  const std::string folder = QKFilePathText::deletingLastComponent(file->filePath.value_or(file->fileName.value_or("")));
+  const std::string path = QKFilesViewController::renamedPath(folder, file, name);
+  showLoading(true);
+  std::weak_ptr<QKCommonRecentDataSourceVersionPrivate> weak = sharedAs<QKCommonRecentDataSourceVersionPrivate>();
+  service->renameFileModel(
+      file, path, ignoreShare,
+      [weak, file, name](bool success, const QKFileServiceProtocol::Error& error,
+                         const QKFileServiceProtocol::Status& status) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->showLoading(false);
+        if (success) {
+          if (self->isInstalled()) self->reloadData();
+          return;
+        }
+        auto screen = self->editableTableViewController();
+        if (QKFilesEditionRules::asksShareConfirmationVersionPrivate(error, status)) {
+          auto alert = qk_alertControllerWithTitle(commonText("Message"), error ? error->message.value_or("") : std::string(),
+                                                   commonText("cancel"), commonText("determine"), {});
+          qk_showInViewController(alert, std::shared_ptr<platform::UIViewController>(screen),
+                                  [weak, file, name](const std::shared_ptr<platform::UIAlertController>& shown,
+                                                     const std::shared_ptr<platform::UIAlertAction>&, long index) {
+                                    auto again = weak.lock();
+                                    if (again && index == qk_destructiveButtonIndex(shown)) {
+                                      again->_renameFileModel(file, name, true);
+                                    }
+                                  });
+          return;
+        }
+        QKHUDHelper::showToastWithMessage(error ? error->message : std::nullopt,
+                                          screen ? screen->view() : nullptr);
+      });
+}
+
+void QKCommonRecentDataSourceVersionPrivate::didStartRefresh() {
+  QKCommonRecentDataSource::didStartRefresh();
+  QKNetWork::shardstance()->refreshvDocsPrivilege();
+}
+
+std::vector<std::shared_ptr<QKBottomToolBarItem>> QKCommonRecentDataSourceVersionPrivate::bottomBarItems() {
+  const Records selected = selectedRecords();
+  downloadItem()->enable = !selected.empty();
+  deleteItem()->enable = !selected.empty();
+  for (const auto& record : selected) {
+    if (!isFileRecord(record) || record->fileModel->isDeleted() ||
+        !QKPriviligeHelper::canDownloadWithModel(record->fileModel)) {
+      downloadItem()->enable = false;
+      break;
+    }
+  }
+  return editionItems();
 }
 
 // Public favourite folders ------------------------------------------------------------
@@ -578,6 +1013,7 @@ std::shared_ptr<QKSelectableTableViewCell> QKCommonCollectionDataSourceVersionPu
   const long row = path.row;
   cell->iconImageBlock = [row] { return QKCommonUseFavoriteFolderTableViewCell::styleIconForRow(row); };
   if (row >= 0 && row < static_cast<long>(folders_.size())) cell->updateCellWithObj(folders_[static_cast<size_t>(row)]);
+  addRowSeparator(table, *cell, path, 60);
   return cell;
 }
 
@@ -589,6 +1025,7 @@ double QKCommonCollectionDataSourceVersionPublic::tableViewHeightForRowAtIndexPa
 void QKCommonCollectionDataSourceVersionPublic::tableViewDidSelectedCell(QKSelectableTableView&,
                                                                          QKSelectableTableViewCell*,
                                                                          const platform::NSIndexPath& path) {
+  QKAnalysis::recordDefaultEventWithStatType(std::string("item_click"), std::string("favorites_list"), std::nullopt);
   if (path.row < 0 || path.row >= static_cast<long>(folders_.size())) return;
   auto screen = std::make_shared<QKCommonUseFavoriteFolderViewController>(folders_[static_cast<size_t>(path.row)]);
   QKMediator::sharedInstance().navigator().pushServiceWithAnimated(screen, true, true);
@@ -779,7 +1216,94 @@ std::optional<std::vector<platform::ObjectPtr>> QKCommonCollectionDataSourceVers
 std::shared_ptr<QKSelectableTableViewCell> QKCommonCollectionDataSourceVersionPrivate::tableViewCellForRowAtIndexPath(
     QKSelectableTableView& table,
     const platform::NSIndexPath& path) {
-  return fileRowCell(table, fileModels_, path);
+  auto cell = fileRowCell(table, fileModels_, path);
+  std::weak_ptr<QKCommonCollectionDataSourceVersionPrivate> weak =
+      sharedAs<QKCommonCollectionDataSourceVersionPrivate>();
+  const platform::NSIndexPath at = path;
+  cell->setMoreButtonTapedBlock([weak, at](platform::UIButton&) {
+    if (auto self = weak.lock()) self->_handleMoreButtonTapedAtIndexPath(at);
+  });
+  addRowSeparator(table, *cell, path, 0);
+  return cell;
+}
+
+void QKCommonCollectionDataSourceVersionPrivate::didStartRefresh() {
+  QKCommonCollectionDataSource::didStartRefresh();
+  QKNetWork::shardstance()->refreshvDocsPrivilege();
+}
+
+void QKCommonCollectionDataSourceVersionPrivate::_handleMoreButtonTapedAtIndexPath(const platform::NSIndexPath& path) {
+  if (isSelecting() || path.row < 0 || path.row >= static_cast<long>(fileModels_.size())) return;
+  const File file = fileModels_[static_cast<size_t>(path.row)];
+  if (!file) return;
+  std::vector<Item> items;
+  if (QKPreviewHelper::isSupportedPackageType(file)) {
+    items.push_back(sheetItem(openPackageActionItem_, "Open", "qk_actionsheet_openpackage",
+                              "qk_actionsheet_openpackage_selected"));
+  }
+  auto wps = sheetItem(wpsOnlineEditingItem_, "Online_editing", "qk_actionsheet_coedit", "qk_actionsheet_coedit_selected");
+  auto docs = sheetItem(vOfficeOnlineEditingItem_, "Docs edit", "qk_actionsheet_coedit", "qk_actionsheet_coedit_selected");
+  if (auto editing = commonOnlineEditingItem(file, wps, docs, "CollectionDataSource")) items.push_back(editing);
+  if (!file->isDeleted() && QKPriviligeHelper::canDownloadWithModel(file)) {
+    items.push_back(sheetItem(downloadActionItem_, "Download", "qk_actionsheet_download",
+                              "qk_actionsheet_download_selected"));
+  }
+  items.push_back(sheetItem(cancelCollectActionItem_, "Unsubscribe", "qk_actionsheet_uncollect", "qk_actionsheet_uncollect"));
+  if (!file->isDeleted() && !file->isOutOfShared()) {
+    items.push_back(sheetItem(shareActionItem_, "Share Link", "qk_actionsheet_create_delivery",
+                              "qk_actionsheet_create_delivery_selected"));
+    if (QKPriviligeHelper::canCommentWithModel(file)) {
+      items.push_back(sheetItem(commentActionItem_, "Comments", "qk_actionsheet_comment", "qk_actionsheet_comment_selected"));
+    }
+  }
+  items.push_back(sheetItem(locationActionItem_, "File Location", "qk_actionsheet_location",
+                            "qk_actionsheet_location_selected"));
+  rowSheet()->showWithObject(file, QKFilePathText::lastComponent(file->fileName.value_or("")), items);
+}
+
+void QKCommonCollectionDataSourceVersionPrivate::_handleSelectActionSheetItem(const Item& item, long) {
+  auto file = std::dynamic_pointer_cast<QKFileListModel>(moreActionSheet()->object());
+  if (!file || !item) return;
+  auto screen = editableTableViewController();
+  if (item == downloadActionItem_) {
+    _downloadFileModels({file});
+  } else if (item == cancelCollectActionItem_) {
+    _cancelCollectFileModel(file);
+  } else if (item == shareActionItem_) {
+    if (!QKPriviligeHelper::canCreateLinkWithModel(file)) {
+      QKHUDHelper::showToastWithMessage(commonText("You do not have permission to share."),
+                                        screen ? screen->view() : nullptr);
+    } else if (auto service = QKMediator::sharedInstance().service<QKDeliveryServiceProtocol>()) {
+      service->shareDelivery(nullptr, file);
+    }
+  } else if (item == commentActionItem_) {
+    if (!file->isDir && QKPriviligeHelper::canCommentWithModel(file)) _commentWithFileModel(file);
+  } else if (item == locationActionItem_) {
+    if (file->isDeleted()) {
+      QKHUDHelper::showToastWithMessage(commonText("File does not exist or has been deleted."));
+    } else if (file->isOutOfShared()) {
+      QKHUDHelper::showToastWithMessage(commonText("private forbidden intro"));
+    } else {
+      _locationFileModel(file);
+    }
+  } else if (item == vOfficeOnlineEditingItem_) {
+    _openTovDocsEditWith(file);
+  } else if (item == wpsOnlineEditingItem_) {
+    onlineEditingWithWps(file);
+  } else if (item == openPackageActionItem_) {
+    openPackage(file);
+  }
+}
+
+void QKCommonCollectionDataSourceVersionPrivate::_cancelCollectFileModel(const File& file) {
+  auto service = QKMediator::sharedInstance().service<QKCollectServiceProtocol>();
+  if (!file || !service) return;
+  std::weak_ptr<QKCommonCollectionDataSourceVersionPrivate> weak =
+      sharedAs<QKCommonCollectionDataSourceVersionPrivate>();
+  service->collectFileModel(file, false, [weak, file](bool success) {
+    auto self = weak.lock();
+    if (success && self) self->removeFileModels({file});
+  });
 }
 
 double QKCommonCollectionDataSourceVersionPrivate::tableViewHeightForRowAtIndexPath(QKSelectableTableView&,
@@ -791,7 +1315,7 @@ void QKCommonCollectionDataSourceVersionPrivate::tableViewDidSelectedCell(QKSele
                                                                           QKSelectableTableViewCell*,
                                                                           const platform::NSIndexPath& path) {
   if (path.row < 0 || path.row >= static_cast<long>(fileModels_.size())) return;
-  previewFile(fileModels_[static_cast<size_t>(path.row)], fileModels_, false);
+  previewFile(fileModels_[static_cast<size_t>(path.row)], fileModels_, true);
 }
 
 QKCommonPageDataSource::Files QKCommonCollectionDataSourceVersionPrivate::selectedFiles() { return selectedFileModels(); }

@@ -8,6 +8,7 @@
 
 #include "commonuse/model/QKCommonUseFavoriteFolder.h"
 #include "commonuse/model/QKCommonUseRecentInfo.h"
+#include "commonuse/screens/QKCommonUseRowSheet.h"
 #include "ui/screens/QKActionSheet.h"
 #include "ui/screens/QKActionSheetItem.h"
 #include "ui/screens/QKBottomToolBarItem.h"
@@ -58,9 +59,34 @@ class QKCommonPageDataSource : public QKBaseEditableTableViewControllerDataSourc
                                                               const platform::NSIndexPath& path);
   static double fileRowHeight(const Files& files, const platform::NSIndexPath& path);
   Files selectedFileModels() const;
+  // A sheet entry made on first use, in the common-use look.
+  static const std::shared_ptr<QKActionSheetItem>& sheetItem(std::shared_ptr<QKActionSheetItem>& slot,
+                                                            const char* titleKey, const char* icon,
+                                                            const char* selectedIcon);
+  // The row sheet, made on first use; a tapped entry reaches
+  // `_handleSelectActionSheetItem`.
+  const std::shared_ptr<QKCommonUseRowSheetRelay>& rowSheet();
+  virtual void _handleSelectActionSheetItem(const std::shared_ptr<QKActionSheetItem>&, long) {}
+  // A row's separator: a line under it from `leftMargin`.
+  static void addRowSeparator(QKSelectableTableView& table, platform::UITableViewCell& cell,
+                              const platform::NSIndexPath& path, double leftMargin);
+  bool isSelecting() const;
+  // The actions the lists share on one file.
+  void _downloadFileModels(const Files& files);
+  void _shareFileModel(const File& file);
+  void _commentWithFileModel(const File& file);
+  void _locationFileModel(const File& file);
+  // Online editing of one file once the security check lets it: in the
+  // document editor (mode 3) through the preview, or on the online editing
+  // screen (mode 5).
+  void _openTovDocsEditWith(const File& file);
+  void onlineEditingWithWps(const File& file);
+  void openPackage(const File& file);
+  void showLoading(bool shown);
 
  private:
   uint64_t latestRequest_ = 0;
+  std::shared_ptr<QKCommonUseRowSheetRelay> rowSheet_;
 };
 
 // The "Recently Viewed" page: the user's recent records from the server,
@@ -71,6 +97,23 @@ class QKCommonRecentDataSource : public QKCommonPageDataSource {
  public:
   using Record = std::shared_ptr<QKCommonUseRecentInfo>;
   using Records = std::vector<Record>;
+  using Item = std::shared_ptr<QKActionSheetItem>;
+
+  // The record's sheet; its object is the record it was opened for.
+  const std::shared_ptr<QKActionSheet>& moreActionSheet() { return rowSheet()->sheet(); }
+  const std::vector<Item>& shownActionItems() { return rowSheet()->actionItems(); }
+  const Item& downloadActionItem();
+  const Item& deleteActionItem();
+  const Item& collectActionItem();
+  const Item& recollectActionItem();
+  const Item& cancelCollectActionItem();
+  const Item& shareActionItem();
+  const Item& commentActionItem();
+  const Item& locationActionItem();
+  const Item& renameActionItem();
+  const Item& openPackageActionItem();
+  const Item& vOfficeOnlineEditingItem();
+  const Item& wpsOnlineEditingItem();
 
   std::vector<Record>& recentInfos() { return recentInfos_; }
   const std::shared_ptr<QKBottomToolBarItem>& downloadItem();
@@ -112,13 +155,27 @@ class QKCommonRecentDataSource : public QKCommonPageDataSource {
   // on the "more" tile the whole group.
   void _handleImageTapedWithIndex(long index, const std::shared_ptr<platform::UIImageView>& imageView,
                                   bool isMoreButton, const platform::NSIndexPath& path);
+  // The record's sheet with the edition's entries; nothing in selection
+  // mode.
+  void _handleMoreButtonTapedForCell(QKSelectableTableViewCell* cell, const platform::NSIndexPath& path);
+  void _downloadRecentInfo(const Record& record) { _downloadRecentInfos({record}); }
   void _downloadRecentInfos(const Records& records);
+  void _deleteRecentInfo(const Record& record) { _deleteRecentInfos({record}); }
   void _deleteRecentInfos(const Records& records);
   void _requestDeleteRecentInfos(const Records& records);
-  void _shareFileModel(const File& file);
+  // Adds the file to the favourites (the service lets the user pick the
+  // folder), then fetches the list again.
   void _collectFileModel(const File& file);
 
  protected:
+  // The edition's sheet entries for the record, in order.
+  virtual std::vector<Item> actionItemsForRecord(const Record&) { return {}; }
+  // The entries both editions run alike (delete, comments, share link, file
+  // location); false for any other.
+  bool handleSharedSheetItem(const Item& item, const Record& record);
+  static bool isFileRecord(const Record& record) {
+    return record && record->type == QKCommonUseRecentInfo::kFileType && record->fileModel;
+  }
   // Whether the login state lets the list load; else it shows the state.
   virtual bool loginAllowsLoading() { return true; }
   // The edition's tool-bar items, in order.
@@ -135,6 +192,9 @@ class QKCommonRecentDataSource : public QKCommonPageDataSource {
   std::shared_ptr<QKBottomToolBarItem> downloadItem_;
   std::shared_ptr<QKBottomToolBarItem> collectItem_;
   std::shared_ptr<QKBottomToolBarItem> deleteItem_;
+  Item downloadActionItem_, deleteActionItem_, collectActionItem_, recollectActionItem_, cancelCollectActionItem_,
+      shareActionItem_, commentActionItem_, locationActionItem_, renameActionItem_, openPackageActionItem_,
+      vOfficeOnlineEditingItem_, wpsOnlineEditingItem_;
 };
 
 class QKCommonRecentDataSourceVersionPublic : public QKCommonRecentDataSource {
@@ -144,9 +204,13 @@ class QKCommonRecentDataSourceVersionPublic : public QKCommonRecentDataSource {
   void didReLogin() override;
   // Counts a download of the ticked records in the public statistics first.
   void bottomBarTapedWithItem(const std::shared_ptr<QKBottomToolBarItem>& item) override;
+  void _handleSelectActionSheetItem(const Item& item, long index) override;
+  // Removes the file from the favourites and fetches the list again.
+  void _cancelCollectFileModel(const File& file);
 
  protected:
   bool loginAllowsLoading() override;
+  std::vector<Item> actionItemsForRecord(const Record& record) override;
   std::vector<std::shared_ptr<QKBottomToolBarItem>> editionItems() override {
     return {downloadItem(), collectItem(), deleteItem()};
   }
@@ -154,6 +218,23 @@ class QKCommonRecentDataSourceVersionPublic : public QKCommonRecentDataSource {
 
 class QKCommonRecentDataSourceVersionPrivate : public QKCommonRecentDataSource {
   QK_OBJECT(QKCommonRecentDataSourceVersionPrivate)
+
+ public:
+  // A pull also asks the server again which files the document editor
+  // may open.
+  void didStartRefresh() override;
+  std::vector<std::shared_ptr<QKBottomToolBarItem>> bottomBarItems() override;
+  void _handleSelectActionSheetItem(const Item& item, long index) override;
+  // Adds or removes the favourite; the rows are drawn again, not fetched.
+  void _collectFileModel(const File& file, bool collectFlag);
+  // Asks for the new name of a file (without its extension) or folder.
+  void _renameFileModel(const File& file);
+  // Renames within the file's folder, keeping a file's extension; a refusal
+  // because the item is shared asks, then sends again ignoring that.
+  void _renameFileModel(const File& file, const std::string& name, bool ignoreShare);
+
+ protected:
+  std::vector<Item> actionItemsForRecord(const Record& record) override;
 };
 
 // The "Collection" page; each edition lists its own kind of favourites.
@@ -213,15 +294,22 @@ class QKCommonCollectionDataSourceVersionPrivate : public QKCommonCollectionData
  public:
   using Completion = std::function<void(bool, const std::shared_ptr<ErrorInfo>&, const Files&, int64_t total)>;
 
+  using Item = std::shared_ptr<QKActionSheetItem>;
+
   const Files& fileModels() const { return fileModels_; }
   const std::shared_ptr<QKBottomToolBarItem>& downloadItem();
   const std::shared_ptr<QKBottomToolBarItem>& cancelCollectionItem();
+  const std::shared_ptr<QKActionSheet>& moreActionSheet() { return rowSheet()->sheet(); }
+  const std::vector<Item>& shownActionItems() { return rowSheet()->actionItems(); }
 
   // One bookmark of a page as a file record; one without its file's
   // snapshot is a deleted file.
   static File fileModelWithBookmark(const Json& bookmark);
 
   void registerCellClassWithTableView(platform::UITableView& table) override;
+  // A pull also asks the server again which files the document editor
+  // may open.
+  void didStartRefresh() override;
   void didStartLoadMoreIsComplete(bool) override { _requestPreviousCollections(); }
   std::shared_ptr<platform::UIImage> imageWhenNoData() override;
   Text contentTitleWhenNoData() override;
@@ -241,6 +329,12 @@ class QKCommonCollectionDataSourceVersionPrivate : public QKCommonCollectionData
   void _requestPreviousCollections();
   void _requestCollectionsWithPageNumber(int64_t page, Completion completion);
   void _reloadTableView();
+  // The bookmark's sheet: open, online editing, download, unsubscribe,
+  // share link and comments, file location, as the file allows.
+  void _handleMoreButtonTapedAtIndexPath(const platform::NSIndexPath& path);
+  void _handleSelectActionSheetItem(const Item& item, long index) override;
+  // Removes the bookmark; the file leaves the list without a new fetch.
+  void _cancelCollectFileModel(const File& file);
 
  protected:
   // The records leave the list (by identity) and the table shows the rest.
@@ -254,4 +348,6 @@ class QKCommonCollectionDataSourceVersionPrivate : public QKCommonCollectionData
   Files fileModels_;
   std::shared_ptr<QKBottomToolBarItem> downloadItem_;
   std::shared_ptr<QKBottomToolBarItem> cancelCollectionItem_;
+  Item openPackageActionItem_, vOfficeOnlineEditingItem_, wpsOnlineEditingItem_, downloadActionItem_,
+      cancelCollectActionItem_, shareActionItem_, commentActionItem_, locationActionItem_;
 };

@@ -2,7 +2,9 @@
 
 #include "commonuse/screens/QKCommonDataSources.h"
 
+#include "analytics/QKAnalysis.h"
 #include "app/framework/QKMediator.h"
+#include "files/model/QKFilePathText.h"
 #include "files/browse/QKFileListTableViewCell.h"
 #include "files/browse/legacy/QKFileListViewControllerProtocol.h"
 #include "files/model/QKFileListModel.h"
@@ -28,11 +30,12 @@ std::string folderText(const char* key) { return QKUnity::getLocalizedString(std
 }  // namespace
 
 // The folder screen's rows; it reads and changes the screen's files.
-class QKCommonUseFavoriteFolderFilesSource : public QKBaseEditableTableViewControllerDataSource {
+class QKCommonUseFavoriteFolderFilesSource : public QKCommonPageDataSource {
   QK_OBJECT(QKCommonUseFavoriteFolderFilesSource)
 
  public:
   using Screen = QKCommonUseFavoriteFolderViewController;
+  using Item = std::shared_ptr<QKActionSheetItem>;
 
   std::shared_ptr<Screen> screen() const {
     return std::dynamic_pointer_cast<Screen>(editableTableViewController());
@@ -43,7 +46,17 @@ class QKCommonUseFavoriteFolderFilesSource : public QKBaseEditableTableViewContr
     return host->fileModels_[static_cast<size_t>(row)];
   }
 
-  bool editable() override { return false; }
+  const std::shared_ptr<QKBottomToolBarItem>& downloadItem() {
+    if (!downloadItem_) downloadItem_ = QKBottomToolBarItem::itemWithCommonType(QKBottomToolBarItemTypeDownload);
+    return downloadItem_;
+  }
+  const std::shared_ptr<QKBottomToolBarItem>& cancelCollectionItem() {
+    if (!cancelCollectionItem_) {
+      cancelCollectionItem_ = QKBottomToolBarItem::itemWithCommonType(QKBottomToolBarItemTypeUncollect);
+    }
+    return cancelCollectionItem_;
+  }
+
   void didStartRefresh() override {
     if (auto host = screen()) host->_requestFirstPage();
   }
@@ -67,10 +80,14 @@ class QKCommonUseFavoriteFolderFilesSource : public QKBaseEditableTableViewContr
   }
   std::shared_ptr<QKSelectableTableViewCell> tableViewCellForRowAtIndexPath(QKSelectableTableView& table,
                                                                             const platform::NSIndexPath& path) override {
-    auto cell = std::dynamic_pointer_cast<QKFileListTableViewCell>(
-        table.dequeueReusableCellWithIdentifier(QKFileListTableViewCell::cellReuseIdentifier()));
-    if (!cell) cell = std::make_shared<QKFileListTableViewCell>();
-    cell->updateCellWithObj(fileAt(path.row));
+    auto host = screen();
+    auto cell = fileRowCell(table, host ? host->fileModels_ : Screen::Files{}, path);
+    std::weak_ptr<QKCommonUseFavoriteFolderFilesSource> weak = sharedAs<QKCommonUseFavoriteFolderFilesSource>();
+    const long row = path.row;
+    cell->setMoreButtonTapedBlock([weak, row](platform::UIButton&) {
+      if (auto self = weak.lock()) self->showSheetForRow(row);
+    });
+    addRowSeparator(table, *cell, path, 0);
     return cell;
   }
   double tableViewHeightForRowAtIndexPath(QKSelectableTableView&, const platform::NSIndexPath& path) override {
@@ -95,26 +112,90 @@ class QKCommonUseFavoriteFolderFilesSource : public QKBaseEditableTableViewContr
     if (!host || !file) return;
     if (index == 0) {
       host->_removeFileModels({file});
-    } else if (auto service = QKMediator::sharedInstance().service<QKDeliveryServiceProtocol>()) {
-      service->createDeliveryWithFileModel(file);
+    } else {
+      _shareFileModel(file);
     }
   }
   void tableViewDidSelectedCell(QKSelectableTableView&,
-                                QKSelectableTableViewCell*,
+                                QKSelectableTableViewCell* cell,
                                 const platform::NSIndexPath& path) override {
+    QKAnalysis::recordDefaultEventWithStatType(std::string("item_click"), std::string("favorites_file"), std::nullopt);
     auto host = screen();
     auto file = fileAt(path.row);
     auto service = QKMediator::sharedInstance().service<QKPreviewServiceProtocol>();
     if (!host || !file || !service) return;
     auto request = std::make_shared<QKPreviewRequest>(file);
     request->fileModels = host->fileModels_;
+    if (auto row = dynamic_cast<QKFileListTableViewCell*>(cell)) {
+      request->defaultReferenceView = row->iconImageView();
+      request->defaultReferenceImage = row->iconImageView()->image();
+    }
     service->previewFileWithRequest(request, [](const std::shared_ptr<QKPreviewResponse>& response) {
       if (response && !response->isSucceed) qk_commonUseToastError(response->error);
     });
   }
+
+  // Selection: one live file may be downloaded; any selection may leave the
+  // favourites.
+  std::vector<std::shared_ptr<QKBottomToolBarItem>> bottomBarItems() override {
+    const Files selected = selectedFileModels();
+    downloadItem()->enable = selected.size() == 1 && !selected.front()->isDeleted();
+    cancelCollectionItem()->enable = !selected.empty();
+    return {downloadItem(), cancelCollectionItem()};
+  }
+  void bottomBarTapedWithItem(const std::shared_ptr<QKBottomToolBarItem>& item) override {
+    const Files selected = selectedFileModels();
+    auto host = screen();
+    if (item == downloadItem()) {
+      _downloadFileModels(selected);
+    } else if (item == cancelCollectionItem() && host) {
+      host->_removeFileModels(selected);
+    }
+    if (host) host->setSelecting(false);
+  }
+
+  // The file's sheet; nothing in selection mode.
+  void showSheetForRow(long row) {
+    auto file = fileAt(row);
+    if (!file || isSelecting()) return;
+    std::vector<Item> items;
+    if (!file->isDeleted()) {
+      items.push_back(sheetItem(downloadActionItem_, "Download", "qk_actionsheet_download",
+                                "qk_actionsheet_download_selected"));
+    }
+    items.push_back(sheetItem(cancelCollectActionItem_, "Unsubscribe", "qk_actionsheet_uncollect",
+                              "qk_actionsheet_uncollect_selected"));
+    if (!file->isDeleted() && QKPriviligeHelper::canCreateLinkWithModel(file)) {
+      items.push_back(sheetItem(shareActionItem_, "Share Link", "qk_actionsheet_create_delivery",
+                                "qk_actionsheet_create_delivery_selected"));
+    }
+    if (!file->isDeleted()) {
+      items.push_back(sheetItem(locationActionItem_, "File Location", "qk_actionsheet_location",
+                                "qk_actionsheet_location_selected"));
+    }
+    rowSheet()->showWithObject(file, QKFilePathText::lastComponent(file->fileName.value_or("")), items);
+  }
+  void _handleSelectActionSheetItem(const Item& item, long) override {
+    auto file = std::dynamic_pointer_cast<QKFileListModel>(rowSheet()->sheet()->object());
+    auto host = screen();
+    if (!file || !item || !host) return;
+    if (item == downloadActionItem_) {
+      _downloadFileModels({file});
+    } else if (item == cancelCollectActionItem_) {
+      host->_removeFileModels({file});
+    } else if (item == shareActionItem_) {
+      _shareFileModel(file);
+    } else if (item == locationActionItem_) {
+      _locationFileModel(file);
+    }
+  }
+
+ private:
+  std::shared_ptr<QKBottomToolBarItem> downloadItem_, cancelCollectionItem_;
+  Item downloadActionItem_, cancelCollectActionItem_, shareActionItem_, locationActionItem_;
 };
 
-QK_CLASS(QKCommonUseFavoriteFolderFilesSource, QKBaseEditableTableViewControllerDataSource);
+QK_CLASS(QKCommonUseFavoriteFolderFilesSource, QKCommonPageDataSource);
 QK_CLASS(QKCommonUseFavoriteFolderViewController, QKBaseEditableTableViewController);
 
 QKCommonUseFavoriteFolderViewController::QKCommonUseFavoriteFolderViewController(

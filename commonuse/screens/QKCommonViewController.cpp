@@ -1,6 +1,7 @@
 #include "commonuse/screens/QKCommonViewController.h"
 
 #include "commonuse/screens/QKCommonBarActions.h"
+#include "commonuse/screens/QKCommonUseFavoriteFoldersDataSource.h"
 
 #include "account/session/QKLoginUserState.h"
 #include "analytics/QKAnalysis.h"
@@ -68,7 +69,7 @@ std::shared_ptr<QKCommonRecentDataSource> QKCommonViewControllerVersionPublic::r
 }
 
 std::shared_ptr<QKCommonCollectionDataSource> QKCommonViewControllerVersionPublic::collectDataSource() {
-  return made<QKCommonCollectionDataSourceVersionPublic>(collectDataSource_);
+  return made<QKCommonUseFavoriteFoldersDataSource>(collectDataSource_);
 }
 
 std::shared_ptr<QKCommonRecentDataSource> QKCommonViewControllerVersionPrivate::recentDataSource() {
@@ -145,11 +146,6 @@ std::shared_ptr<platform::UITableView> QKCommonViewController::makeTableView() {
   return table;
 }
 
-double QKCommonViewController::statusBarHeight() const {
-  if (platform::isStatusBarHidden()) return isIphoneXSeries(platform::UIDevice::currentDevice()) ? 44 : 20;
-  return platform::statusBarFrame().height();
-}
-
 platform::UIEdgeInsets QKCommonViewController::emptySetContentInsets() {
   return {navigationBarHeiht_ + kSegmentedBarHeight + statusBarHeight(), 0, 0, 0};
 }
@@ -171,17 +167,7 @@ void QKCommonViewController::viewDidLayoutSubviews() {
 }
 
 void QKCommonViewController::layoutFrames() {
-  const double top = navigationBarHeiht_ + statusBarHeight();
-  segmentedView()->setFrame({0, top, view()->bounds().width(), kSegmentedBarHeight});
-  // The view reaches under the large-title bar: the rows start below it.
-  auto table = tableView();
-  if (top == barInset_) return;
-  auto insets = table->contentInset();
-  const bool atTop = table->contentOffset().y <= -insets.top;
-  insets.top += top - barInset_;
-  barInset_ = top;
-  table->setContentInset(insets);
-  if (atTop) table->setContentOffset({table->contentOffset().x, -insets.top});
+  layoutPinnedBar(*segmentedView(), kSegmentedBarHeight, navigationBarHeiht_);
 }
 
 void QKCommonViewController::qk_largeNavigationBarFrameChangedWithFrame(const platform::CGRect& frame) {

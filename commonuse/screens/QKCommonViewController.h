@@ -81,11 +81,9 @@ class QKCommonViewController : public QKBaseEditableTableViewController,
   std::shared_ptr<QKCommonCollectionDataSource> collectDataSource_;
 
  private:
-  double statusBarHeight() const;
   void layoutFrames();
 
   double navigationBarHeiht_ = 96;
-  double barInset_ = 0;
   std::shared_ptr<QKSegmentedView> segmentedView_;
   std::shared_ptr<platform::UIBarButtonItem> noticeButtonItem_;
   std::shared_ptr<platform::UIBarButtonItem> mineButtonItem_;

@@ -14,6 +14,11 @@
 #include "commonuse/screens/QKCommonUseFavoriteFolderTableViewCell.h"
 #include "commonuse/screens/QKCommonUsePictureListViewController.h"
 #include "commonuse/screens/QKCommonUseFavoriteFolderViewController.h"
+#include "commonuse/screens/QKCommonUseFavoriteFoldersDataSource.h"
+#include "files/model/QKFilePathText.h"
+#include "messages/web/QKWebViewControllerProtocol.h"
+#include "server/api/QKNetWork.h"
+#include "transport/ErrorInfo.h"
 #include "commonuse/service/QKCommonUseRecentPictureTableViewCell.h"
 #include "commonuse/service/QKCommonUseRecentRows.h"
 #include "messages/scan/QKQRCodeScanViewController.h"
@@ -31,11 +36,14 @@
 #include "preview/QKPreviewRequest.h"
 #include "preview/QKPreviewResponse.h"
 #include "preview/QKPreviewServiceProtocol.h"
+#include "testing/AlertTesting.h"
 #include "testing/Edition.h"
 #include "testing/QRCodeTestImage.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "ui/screens/QKActionSheet.h"
+#include "ui/screens/QKActionSheetCollectionViewCell.h"
 #include "ui/screens/QKBadge.h"
 #include "ui/screens/QKHUDHelper.h"
 
@@ -187,6 +195,51 @@ class QKCommonViewControllerTest : public qktest::FacadeWireTest {
     ASSERT_GT(strip->titleViews().size(), index);
     ASSERT_TRUE(qktest::fireGesture(strip->titleViews().at(index)->gestureRecognizers().at(0)));
     EXPECT_EQ(strip->selectedIndex(), static_cast<long>(index));
+  }
+
+  static std::string text(const char* key) { return QKUnity::getLocalizedString(std::string(key)); }
+  static Names titlesOf(const std::vector<std::shared_ptr<QKActionSheetItem>>& items) {
+    Names titles;
+    for (const auto& item : items) titles.push_back(item->title.value_or("?"));
+    return titles;
+  }
+  static Names textsOf(std::initializer_list<const char*> keys) {
+    Names texts;
+    for (const char* key : keys) texts.push_back(text(key));
+    return texts;
+  }
+  // The more button of a recent record's row or a file row.
+  std::shared_ptr<platform::UIButton> moreButtonOfRow(long row) {
+    auto cell = table()->cellForRowAtIndexPath(platform::NSIndexPath::indexPathForRow(row, 0));
+    if (auto recent = std::dynamic_pointer_cast<QKCommonUseRecentFileTableViewCell>(cell)) return recent->moreButton();
+    if (auto link = std::dynamic_pointer_cast<QKCommonUseRecentDeliveryTableViewCell>(cell)) return link->moreButton();
+    if (auto file = std::dynamic_pointer_cast<QKFileListTableViewCell>(cell)) return file->moreButton();
+    if (auto folder = std::dynamic_pointer_cast<QKCommonUseFavoriteFolderTableViewCell>(cell)) return folder->moreButton();
+    return nullptr;
+  }
+  // Taps the sheet's entry of that title, as a finger does.
+  static bool tapSheetEntry(QKActionSheet& sheet, const Names& titles, const std::string& title) {
+    const auto found = std::find(titles.begin(), titles.end(), title);
+    if (found == titles.end()) return false;
+    auto& grid = *sheet.collectionView();
+    // On screen with these entries first.
+    if (!qktest::pumpUntil([&] {
+          grid.layoutIfNeeded();
+          return sheet.superview() != nullptr &&
+                 grid.numberOfItemsInSection(0) >= static_cast<long>(titles.size());
+        })) {
+      return false;
+    }
+    if (!grid.selectItemByTouch({0, found - titles.begin()})) return false;
+    if (!qktest::pumpUntil([&] { return !sheet.isShown() && sheet.superview() == nullptr; })) return false;
+    qktest::pumpUntilIdle();
+    return true;
+  }
+  std::shared_ptr<QKCommonRecentDataSource> recentSource() { return screen_->recentDataSource(); }
+  long rowOfName(const std::string& name) {
+    const Names names = rowNames();
+    const auto found = std::find(names.begin(), names.end(), name);
+    return found == names.end() ? -1 : static_cast<long>(found - names.begin());
   }
 
   std::shared_ptr<QKCommonViewController> screen_;
@@ -465,6 +518,443 @@ TEST_P(QKCommonViewControllerTest, AnUnknownCodeOffersToScanAgain) {
   EXPECT_TRUE(qktest::tap(failed->rescanButton()));
   ASSERT_TRUE(qktest::pumpUntil([&] { return presentedScanner() != nullptr; }));
   platform::CameraFrameSource::setDefaultVideoDevice(std::make_shared<platform::CameraFrameSource>());
+}
+
+// A record's sheet holds what its kind, state and the user's rights allow,
+// in each edition's order; a share link only offers "delete"; nothing
+// opens while rows are being selected. (No document-editor right here: no
+// "Docs edit".)
+TEST_P(QKCommonViewControllerTest, ARecordsSheetFollowsItsKindAndRights) {
+  Json files = server().state("files");
+  files["/Gone.txt"] = {{"neid", "n8"}, {"bytes", 5}, {"is_deleted", true}, {"access_mode", 0xFFF}};
+  files["/Projects/Bundle.zip"] = {{"neid", "n9"}, {"bytes", 900}, {"access_mode", 0xFFF}};
+  server().setState("files", files);
+  Json recents = Json::array();
+  int day = 1;
+  auto add = [&](Json record) {
+    record["recent_createtime"] = "2026-02-0" + std::to_string(day++) + "T08:00:00+0000";
+    recents.push_back(record);
+  };
+  add({{"id", "rl"}, {"fileType", 7}, {"deliveryUrl", server().baseURL() + "/d/abc"}, {"deliveryfilename", "Plan.docx"}});
+  add({{"id", "rz"}, {"fileType", 1}, {"neids", {"n9"}}, {"nsid", "1"}});
+  add({{"id", "rg"}, {"fileType", 1}, {"neids", {"n8"}}, {"nsid", "1"}});
+  add({{"id", "rb"}, {"fileType", 1}, {"neids", {neidOf("/Projects/Plan.docx")}}, {"nsid", "1"}});
+  add({{"id", "rw"}, {"fileType", 1}, {"neids", {neidOf("/Welcome.txt")}}, {"nsid", "1"}});
+  server().setState("recents", recents);
+  showScreen();
+  ASSERT_TRUE(rowsBecome(5));
+  // The favourite mark comes from the server's metadata; here it is set.
+  for (const auto& record : recentSource()->recentInfos()) {
+    if (record->fileModel && record->fileModel->fileName.value_or("") == "/Projects/Plan.docx") {
+      record->fileModel->is_bookmark = std::string("1");
+    }
+  }
+  struct Case {
+    const char* row;
+    Names publicItems;
+    Names privateItems;
+  };
+  const Case cases[] = {
+      {"Welcome.txt",
+       textsOf({"Download", "delete", "Add To Favorite", "Comments", "Share Link", "File Location"}),
+       textsOf({"Download", "delete", "Add To Favorite", "Comments", "Share Link", "Rename", "File Location"})},
+      {"Plan.docx",
+       textsOf({"Download", "delete", "Add To Favorite", "Unsubscribe", "Comments", "Share Link", "File Location"}),
+       textsOf({"Download", "delete", "Unsubscribe", "Comments", "Share Link", "Rename", "File Location"})},
+      {"Bundle.zip",
+       textsOf({"Download", "delete", "Add To Favorite", "Comments", "Share Link", "File Location"}),
+       textsOf({"Open", "Download", "delete", "Add To Favorite", "Comments", "Share Link", "Rename", "File Location"})},
+      {"link", textsOf({"delete"}), textsOf({"delete"})},
+  };
+  auto source = recentSource();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    long row = rowOfName(c.row);
+    if (std::string(c.row) == "link") {
+      const Names names = rowNames();
+      for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i].rfind("link ", 0) == 0) row = static_cast<long>(i);
+      }
+    }
+    ASSERT_GE(row, 0) << ::testing::PrintToString(rowNames());
+    auto button = moreButtonOfRow(row);
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(qktest::tap(button));
+    auto sheet = source->moreActionSheet();
+    ASSERT_TRUE(qktest::pumpUntil([&] { return sheet->isShown(); }));
+    EXPECT_EQ(titlesOf(source->shownActionItems()), isPublic() ? c.publicItems : c.privateItems);
+    EXPECT_EQ(sheet->title().value_or(""), std::string(c.row) == "link" ? "" : c.row);
+    if (std::string(c.row) == "Plan.docx") {
+      qktest::pumpFor(std::chrono::milliseconds(300));
+      writePNG(std::string("common-recent-sheet-") + (isPublic() ? "public" : "private"));
+    }
+    sheet->dismiss();
+    ASSERT_TRUE(qktest::pumpUntil([&] { return !sheet->isShown() && sheet->superview() == nullptr; }));
+  }
+  // A deleted file's row offers no sheet, only its swipe.
+  EXPECT_TRUE(moreButtonOfRow(rowOfName("Gone.txt"))->isHidden());
+  // Selecting rows: the more button opens nothing.
+  screen_->setSelecting(true);
+  ASSERT_TRUE(qktest::tap(moreButtonOfRow(rowOfName("Welcome.txt"))));
+  qktest::pumpUntilIdle();
+  EXPECT_FALSE(source->moreActionSheet()->isShown());
+  screen_->setSelecting(false);
+}
+
+// The sheet's entries do what they say: delete asks first and removes the
+// record on the server; the location opens the file's folder.
+TEST_P(QKCommonViewControllerTest, SheetEntriesDeleteAfterAskingAndLocate) {
+  showScreen();
+  ASSERT_TRUE(rowsBecome(3));
+  auto source = recentSource();
+  const long row = rowOfName("Welcome.txt");
+  ASSERT_GE(row, 0);
+  ASSERT_TRUE(qktest::tap(moreButtonOfRow(row)));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return source->moreActionSheet()->isShown(); }));
+  ASSERT_TRUE(tapSheetEntry(*source->moreActionSheet(), titlesOf(source->shownActionItems()), text("delete")));
+  ASSERT_TRUE(qktest::pumpUntil([] { return qktest::presentedAlertController() != nullptr; }));
+  EXPECT_EQ(qktest::presentedAlertController()->message(), text("Sure to delete it"));
+  // A refused deletion keeps the record and says why.
+  server().injectFault("/v2/recent/delete", RefFault::withBody(RefFault::Body::ServiceError));
+  QKHUDHelper::resetToastRecordForTesting();
+  ASSERT_TRUE(qktest::chooseAlertAction(1));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return QKHUDHelper::lastToastMessage().has_value(); }));
+  qktest::pumpFor(std::chrono::milliseconds(100));
+  EXPECT_EQ(rows(), 3) << "not fetched again";
+  // Again, answered.
+  ASSERT_TRUE(qktest::tap(moreButtonOfRow(row)));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return source->moreActionSheet()->isShown(); }));
+  ASSERT_TRUE(tapSheetEntry(*source->moreActionSheet(), titlesOf(source->shownActionItems()), text("delete")));
+  ASSERT_TRUE(qktest::pumpUntil([] { return qktest::presentedAlertController() != nullptr; }));
+  ASSERT_TRUE(qktest::chooseAlertAction(1));
+  ASSERT_TRUE(rowsBecome(2));
+  EXPECT_EQ(rowOfName("Welcome.txt"), -1);
+  const auto deletes = server().requestsTo("/v2/recent/delete");
+  ASSERT_FALSE(deletes.empty());
+  EXPECT_EQ(deletes.back().parameter("ids[]").value_or("-"), "rn1");
+}
+
+// A share link's record opens its page in the web container titled "Share
+// details"; the user's cookies go along only to the session's own host.
+TEST_P(QKCommonViewControllerTest, AShareLinkRecordOpensItsPage) {
+  server().setState("recents", Json::array({{{"id", "r7"},
+                                             {"fileType", 7},
+                                             {"deliveryUrl", server().baseURL() + "/d/abc"},
+                                             {"deliveryfilename", "Plan.docx"},
+                                             {"recent_createtime", "2026-01-03T08:00:00+0000"}},
+                                            {{"id", "r8"},
+                                             {"fileType", 7},
+                                             {"deliveryUrl", "https://elsewhere.example/d/abc"},
+                                             {"deliveryfilename", "Other.docx"},
+                                             {"recent_createtime", "2026-01-02T08:00:00+0000"}}}));
+  showScreen();
+  ASSERT_TRUE(rowsBecome(2));
+  for (long row : {0L, 1L}) {
+    SCOPED_TRACE(row);
+    ASSERT_TRUE(qktest::tapRow(*table(), platform::NSIndexPath::indexPathForRow(row, 0)));
+    std::shared_ptr<QKWebViewControllerProtocol> web;
+    ASSERT_TRUE(qktest::pumpUntil([&] {
+      auto shown = navigation_->presentedViewController();
+      if (auto wrapped = std::dynamic_pointer_cast<platform::UINavigationController>(shown)) {
+        shown = wrapped->viewControllers().empty() ? nullptr : wrapped->viewControllers().front();
+      }
+      web = std::dynamic_pointer_cast<QKWebViewControllerProtocol>(shown);
+      return web != nullptr;
+    }));
+    EXPECT_EQ(web->navBarTitle().value_or(""), text("Share details"));
+    // The server lists its last record first: the foreign host's.
+    EXPECT_EQ(web->shareUserCookies(), row == 1) << "cookies only on the session's host";
+    navigation_->dismissViewControllerAnimated(false, nullptr);
+    ASSERT_TRUE(qktest::pumpUntil([&] { return navigation_->presentedViewController() == nullptr; }));
+  }
+  EXPECT_TRUE(previewed().empty());
+}
+
+// Renaming in the private deployment: the prompt offers the name without
+// its extension, the file keeps it, a folder is renamed whole, a name the
+// name check refuses sends nothing, and a refusal because the item is
+// shared asks, then sends again ignoring that.
+TEST_P(QKCommonViewControllerTest, RenameKeepsTheExtensionAndAsksOnAShareRefusal) {
+  if (isPublic()) GTEST_SKIP() << "the public sheet has no rename";
+  Json files = server().state("files");
+  files["/Projects/report.docx"] = {{"neid", "n5"}, {"bytes", 300}, {"access_mode", 0xFFF}};
+  server().setState("files", files);
+  server().setState("recents",
+                    Json::array({{{"id", "rd"}, {"fileType", 1}, {"neids", {"d1"}}, {"nsid", "1"}, {"recent_createtime", "2026-01-02T08:00:00+0000"}},
+                                 {{"id", "rr"}, {"fileType", 1}, {"neids", {"n5"}}, {"nsid", "1"}, {"recent_createtime", "2026-01-03T08:00:00+0000"}}}));
+  showScreen();
+  ASSERT_TRUE(rowsBecome(2));
+  auto source = recentSource();
+  // Opens the prompt for the row of that name; answers what it offered.
+  auto prompt = [&](const std::string& name) -> std::optional<std::string> {
+    const long row = rowOfName(name);
+    if (row < 0) ADD_FAILURE() << "no row " << name << " among " << ::testing::PrintToString(rowNames());
+    if (row < 0 || !qktest::tap(moreButtonOfRow(row))) return std::nullopt;
+    if (!qktest::pumpUntil([&] { return source->moreActionSheet()->isShown(); })) return std::nullopt;
+    if (!tapSheetEntry(*source->moreActionSheet(), titlesOf(source->shownActionItems()), text("Rename"))) {
+      ADD_FAILURE() << ::testing::PrintToString(titlesOf(source->shownActionItems()));
+      return std::nullopt;
+    }
+    if (!qktest::pumpUntil([] { return qktest::presentedAlertController() != nullptr; })) return std::nullopt;
+    auto alert = qktest::presentedAlertController();
+    if (alert->textFields().size() != 1) return std::nullopt;
+    return alert->textFields()[0]->text();
+  };
+  auto answer = [&](const std::string& typed) {
+    ASSERT_TRUE(qktest::presentedAlertController());
+    qktest::presentedAlertController()->textFields()[0]->setText(typed);
+    ASSERT_TRUE(qktest::chooseAlertAction(1));
+  };
+  auto moves = [&] { return server().requestsTo("/v2/fileops/move"); };
+
+  struct Case {
+    const char* row;
+    const char* offered;
+    const char* typed;
+    std::optional<std::string> sentPath;  // none: nothing sent
+  };
+  const Case cases[] = {
+      {"report.docx", "report", " draft ", "/Projects/draft.docx"},
+      {"Projects", "Projects", "x", "/x"},
+      {"draft.docx", "draft", "a/b", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    server().clearRequests();
+    QKHUDHelper::resetToastRecordForTesting();
+    EXPECT_EQ(prompt(c.row), std::optional<std::string>(c.offered));
+    answer(c.typed);
+    if (!c.sentPath) {
+      ASSERT_TRUE(qktest::pumpUntil([&] { return QKHUDHelper::lastToastMessage().has_value(); }));
+      qktest::pumpFor(std::chrono::milliseconds(100));
+      EXPECT_TRUE(moves().empty());
+      continue;
+    }
+    ASSERT_TRUE(qktest::pumpUntil([&] { return !moves().empty(); }));
+    EXPECT_EQ(moves().front().parameter("to_path").value_or("-"), *c.sentPath);
+    EXPECT_EQ(moves().front().parameter("ignore_share").value_or("-"), "false");
+    // Fetched again: the new name is listed.
+    const std::string shown = QKFilePathText::lastComponent(*c.sentPath);
+    ASSERT_TRUE(qktest::pumpUntil([&] { return rowOfName(shown) >= 0; })) << shown;
+  }
+
+  // Refused as shared (412): the server's message, then sent again. The
+  // refusal leaves the server's files as they were.
+  server().clearRequests();
+  const Json before = server().state("files");
+  server().injectFault("/v2/fileops/move", RefFault::withStatus(412, RefFault::Body::ServiceError));
+  EXPECT_EQ(prompt("draft.docx"), std::optional<std::string>("draft"));
+  answer("final");
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    auto alert = qktest::presentedAlertController();
+    return alert && alert->title() == text("Message");
+  }));
+  ASSERT_EQ(moves().size(), 1u);
+  server().setState("files", before);
+  ASSERT_TRUE(qktest::chooseAlertAction(1));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return moves().size() == 2; }));
+  EXPECT_EQ(moves().back().parameter("ignore_share").value_or("-"), "true");
+  EXPECT_EQ(moves().back().parameter("to_path").value_or("-"), "/x/final.docx") << "in the renamed folder";
+  ASSERT_TRUE(qktest::pumpUntil([&] { return rowOfName("final.docx") >= 0; }));
+}
+
+// The private bookmarks' sheet and the public folder list's, each opened
+// from a row's more button.
+TEST_P(QKCommonViewControllerTest, CollectionRowsOpenTheirSheets) {
+  if (isPublic()) {
+    server().setState("favorites", Json::array({{{"id", "f1"}, {"name", "Reports"}}}));
+  } else {
+    server().setState("bookmarks", Json::array({{{"id", "b1"}, {"neid", neidOf("/Welcome.txt")}, {"title", "/Welcome.txt"}, {"type", "1"}},
+                                                {{"id", "b2"}, {"neid", "gone"}, {"title", "/Old.txt"}, {"type", "1"}}}));
+  }
+  showScreen();
+  ASSERT_TRUE(rowsBecome(3));
+  selectTitle(1);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return rows() >= (isPublic() ? 1 : 2); }));
+  if (isPublic()) {
+    auto source = std::dynamic_pointer_cast<QKCommonUseFavoriteFoldersDataSource>(screen_->collectDataSource());
+    ASSERT_TRUE(source);
+    const long row = rowOfName("folder Reports");
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(qktest::tap(moreButtonOfRow(row)));
+    ASSERT_TRUE(qktest::pumpUntil([&] { return source->moreActionSheet()->isShown(); }));
+    EXPECT_EQ(titlesOf(source->actionItems()), textsOf({"Rename", "delete"}));
+    EXPECT_EQ(source->moreActionSheet()->title().value_or(""), "Reports");
+    qktest::pumpFor(std::chrono::milliseconds(300));
+    writePNG("common-folder-sheet");
+    ASSERT_TRUE(tapSheetEntry(*source->moreActionSheet(), titlesOf(source->actionItems()), text("Rename")));
+    ASSERT_TRUE(qktest::pumpUntil([] { return qktest::presentedAlertController() != nullptr; }));
+    qktest::presentedAlertController()->textFields()[0]->setText("  Budgets ");
+    ASSERT_TRUE(qktest::chooseAlertAction(1));
+    ASSERT_TRUE(qktest::pumpUntil([&] { return rowOfName("folder Budgets") >= 0; }));
+    return;
+  }
+  auto source = std::dynamic_pointer_cast<QKCommonCollectionDataSourceVersionPrivate>(screen_->collectDataSource());
+  ASSERT_TRUE(source);
+  ASSERT_TRUE(rowsBecome(2));
+  const Names live = textsOf({"Download", "Unsubscribe", "Share Link", "Comments", "File Location"});
+  const Names gone = textsOf({"Unsubscribe", "File Location"});
+  for (long row : {0L, 1L}) {
+    SCOPED_TRACE(row);
+    ASSERT_TRUE(qktest::tap(moreButtonOfRow(row)));
+    ASSERT_TRUE(qktest::pumpUntil([&] { return source->moreActionSheet()->isShown(); }));
+    EXPECT_EQ(titlesOf(source->shownActionItems()), source->fileModels()[static_cast<size_t>(row)]->isDeleted() ? gone : live);
+    source->moreActionSheet()->dismiss();
+    ASSERT_TRUE(qktest::pumpUntil([&] {
+      return !source->moreActionSheet()->isShown() && source->moreActionSheet()->superview() == nullptr;
+    }));
+  }
+  // A deleted file's location says so; unsubscribing takes the row away
+  // without a new fetch.
+  const long goneRow = source->fileModels()[0]->isDeleted() ? 0 : 1;
+  QKHUDHelper::resetToastRecordForTesting();
+  ASSERT_TRUE(qktest::tap(moreButtonOfRow(goneRow)));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return source->moreActionSheet()->isShown(); }));
+  ASSERT_TRUE(tapSheetEntry(*source->moreActionSheet(), titlesOf(source->shownActionItems()), text("File Location")));
+  EXPECT_EQ(QKHUDHelper::lastToastMessage(), text("File does not exist or has been deleted."))
+      << ::testing::PrintToString(titlesOf(source->shownActionItems())) << " " << rows();
+  server().clearRequests();
+  ASSERT_TRUE(qktest::tap(moreButtonOfRow(goneRow)));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return source->moreActionSheet()->isShown(); }));
+  ASSERT_TRUE(tapSheetEntry(*source->moreActionSheet(), titlesOf(source->shownActionItems()), text("Unsubscribe")));
+  ASSERT_TRUE(rowsBecome(1));
+  EXPECT_TRUE(server().requestsTo("/v2/user/bookmark/list").empty()) << "not fetched again";
+  // A pull asks again which files the document editor may open.
+  source->didStartRefresh();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !server().requestsTo("/v2/user/bookmark/list").empty(); }));
+}
+
+// A folder's files: the sheet, selection with its tool bar, and removal
+// from the favourites.
+TEST_P(QKCommonViewControllerTest, AFolderScreenSelectsAndRemovesFiles) {
+  if (!isPublic()) GTEST_SKIP() << "the private deployment has no favourite folders";
+  server().setState("favorites", Json::array({{{"id", "f1"}, {"name", "Reports"}}}));
+  server().setState("bookmarks", Json::array({{{"id", "b1"}, {"neid", neidOf("/Welcome.txt")}, {"favorite_id", "f1"}, {"type", "1"}},
+                                              {{"id", "b2"}, {"neid", neidOf("/Report.pdf")}, {"favorite_id", "f1"}, {"type", "1"}}}));
+  showScreen();
+  ASSERT_TRUE(rowsBecome(3));
+  selectTitle(1);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return rowOfName("folder Reports") >= 0; }));
+  ASSERT_TRUE(qktest::tapRow(*table(), platform::NSIndexPath::indexPathForRow(rowOfName("folder Reports"), 0)));
+  std::shared_ptr<QKCommonUseFavoriteFolderViewController> folder;
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    folder = std::dynamic_pointer_cast<QKCommonUseFavoriteFolderViewController>(navigation_->topViewController());
+    return folder && folder->fileModels().size() == 2;
+  }));
+  qktest::pumpUntilIdle();
+  auto list = folder->selectableTableView();
+  list->layoutIfNeeded();
+  auto cellAt = [&](long row) {
+    return std::dynamic_pointer_cast<QKFileListTableViewCell>(list->cellForRowAtIndexPath(platform::NSIndexPath::indexPathForRow(row, 0)));
+  };
+  // The sheet.
+  auto source = folder->dataSource();
+  ASSERT_TRUE(qktest::tap(cellAt(0)->moreButton()));
+  std::shared_ptr<QKActionSheet> sheet;
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    sheet = nullptr;
+    for (const auto& view : shownWindow_->subviews()) {
+      if (auto found = std::dynamic_pointer_cast<QKActionSheet>(view)) sheet = found;
+    }
+    return sheet && sheet->isShown();
+  }));
+  // The titles the sheet draws.
+  Names titles;
+  auto& grid = *sheet->collectionView();
+  grid.layoutIfNeeded();
+  for (long i = 0; i < grid.numberOfItemsInSection(0); ++i) {
+    auto cell = std::dynamic_pointer_cast<QKActionSheetCollectionViewCell>(grid.cellForItemAtIndexPath({0, i}));
+    if (cell) titles.push_back(cell->titleLabel()->text());
+  }
+  EXPECT_EQ(titles, textsOf({"Download", "Unsubscribe", "Share Link", "File Location"}));
+  sheet->dismiss();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !sheet->isShown() && sheet->superview() == nullptr; }));
+
+  // Selection: one file may be downloaded, two only removed.
+  folder->setSelecting(true);
+  ASSERT_TRUE(qktest::tapRow(*list, platform::NSIndexPath::indexPathForRow(0, 0)));
+  ASSERT_EQ(folder->bottomBarItems().size(), 2u);
+  EXPECT_TRUE(folder->bottomBarItems()[0]->enable);
+  EXPECT_TRUE(folder->bottomBarItems()[1]->enable);
+  ASSERT_TRUE(qktest::tapRow(*list, platform::NSIndexPath::indexPathForRow(1, 0)));
+  EXPECT_FALSE(folder->bottomBarItems()[0]->enable);
+  EXPECT_TRUE(folder->bottomBarItems()[1]->enable);
+  EXPECT_TRUE(previewed().empty()) << "a tap while selecting ticks the row";
+  qktest::pumpUntilIdle();
+  // The tool bar rises after a moment.
+  auto bar = folder->bottomToolBar();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return bar->frame().maxY() <= shownWindow_->bounds().height() + 0.5 && bar->frame().minY() < shownWindow_->bounds().height(); }));
+  qktest::pumpFor(std::chrono::milliseconds(200));
+  writePNG("common-folder-selecting");
+  folder->bottomToolBarTapItem(*folder->bottomToolBar(), folder->bottomBarItems()[1], 1);
+  ASSERT_TRUE(qktest::pumpUntil([] { return qktest::presentedAlertController() != nullptr; }));
+  EXPECT_EQ(qktest::presentedAlertController()->message(), text("OK unsubscribe"));
+  server().clearRequests();
+  ASSERT_TRUE(qktest::chooseAlertAction(1));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !server().requestsTo("/v2/bookmark/list").empty(); }))
+      << "the first page is fetched again";
+  ASSERT_EQ(server().requestsTo("/v2/bookmark/delete").size(), 1u);
+  EXPECT_EQ(server().requestsTo("/v2/bookmark/delete").front().body, "ids[]=b1&ids[]=b2");
+  EXPECT_FALSE(folder->isSelecting());
+  EXPECT_EQ(QKHUDHelper::lastToastMessage(), text("Cancel success"));
+}
+
+// A file viewed in the private deployment is audited, and the server makes
+// that its recent record, moved to the top when viewed again.
+TEST_P(QKCommonViewControllerTest, AViewedFilesAuditRecordBecomesItsRecent) {
+  auto audit = [&](const std::string& path) {
+    bool done = false;
+    auto file = std::make_shared<QKFileListModel>();
+    file->filePath = path;
+    file->neid = neidOf(path);
+    file->nsid = std::string("1");
+    file->pathType = std::string("ent");
+    QKNetWork::shardstance()->recordLoggingWithFileModel(file, 7, [&](bool, const std::shared_ptr<ErrorInfo>&) {
+      done = true;
+    });
+    ASSERT_TRUE(qktest::pumpUntil([&] { return done; }));
+  };
+  showScreen();
+  ASSERT_TRUE(rowsBecome(3));
+  audit("/Welcome.txt");
+  audit("/Report.pdf");
+  screen_->recentDataSource()->didStartRefresh();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return rowNames().size() == 3 && rowNames().front() == "Report.pdf"; }));
+  EXPECT_EQ(rowNames()[1], "Welcome.txt");
+  audit("/Welcome.txt");
+  screen_->recentDataSource()->didStartRefresh();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return rowNames().front() == "Welcome.txt"; }));
+  EXPECT_EQ(rows(), 3) << "moved, not added";
+}
+
+// The selection's tool bar, per edition: one live file may be downloaded
+// (and, in the public cloud, favourited); a share link among the selection
+// leaves only delete.
+TEST_P(QKCommonViewControllerTest, TheSelectionToolBarFollowsWhatIsTicked) {
+  server().setState("recents",
+                    Json::array({{{"id", "r1"}, {"fileType", 1}, {"neids", {neidOf("/Welcome.txt")}}, {"nsid", "1"}, {"recent_createtime", "2026-01-02T08:00:00+0000"}},
+                                 {{"id", "r2"},
+                                  {"fileType", 7},
+                                  {"deliveryUrl", server().baseURL() + "/d/abc"},
+                                  {"deliveryfilename", "Plan.docx"},
+                                  {"recent_createtime", "2026-01-03T08:00:00+0000"}}}));
+  showScreen();
+  ASSERT_TRUE(rowsBecome(2));
+  const long file = rowOfName("Welcome.txt");
+  const long link = 1 - file;
+  auto enabled = [&] {
+    std::vector<bool> flags;
+    for (const auto& item : screen_->bottomBarItems()) flags.push_back(item->enable);
+    return flags;
+  };
+  screen_->setSelecting(true);
+  EXPECT_EQ(enabled(), isPublic() ? std::vector<bool>({false, false, false}) : std::vector<bool>({false, false}));
+  ASSERT_TRUE(qktest::tapRow(*table(), platform::NSIndexPath::indexPathForRow(file, 0)));
+  EXPECT_EQ(enabled(), isPublic() ? std::vector<bool>({true, true, true}) : std::vector<bool>({true, true}));
+  ASSERT_TRUE(qktest::tapRow(*table(), platform::NSIndexPath::indexPathForRow(link, 0)));
+  EXPECT_EQ(enabled(), isPublic() ? std::vector<bool>({false, false, true}) : std::vector<bool>({false, true}));
+  EXPECT_TRUE(previewed().empty()) << "a tap while selecting ticks the row";
+  screen_->setSelecting(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, QKCommonViewControllerTest,

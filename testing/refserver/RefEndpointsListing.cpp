@@ -843,17 +843,7 @@ RefReply queryTask(RefCall& call) {
 // Recent records: "recents" of the state, {"id", "fileType", "neids",
 // "nsid", "deliveryUrl", "deliverydescription"}.
 RefReply createRecent(RefCall& call) {
-  json record = {{"id", nextId(call.server, "next_recent", "r")},
-                 {"fileType", std::atoi(param(call, "fileType").c_str())},
-                 {"nsid", param(call, "nsid")}};
-  {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S+0000", &utc);
-    record["recent_createtime"] = stamp;
-  }
+  json record = {{"fileType", std::atoi(param(call, "fileType").c_str())}, {"nsid", param(call, "nsid")}};
   std::string firstNeid;
   if (record["fileType"] == 7) {
     record["deliveryUrl"] = param(call, "deliveryUrl");
@@ -872,19 +862,7 @@ RefReply createRecent(RefCall& call) {
     record["neids"] = neids;
     firstNeid = neids[0];
   }
-  call.server.updateState("recents", [&](json& list) {
-    if (!list.is_array()) list = json::array();
-    // Viewing the same files again moves their record to the top.
-    json kept = json::array();
-    for (const auto& old : list) {
-      const bool same = old.value("fileType", 0) == record["fileType"] && record.contains("neids") &&
-                        old.value("neids", json()) == record["neids"];
-      if (!same) kept.push_back(old);
-    }
-    kept.push_back(record);
-    list = kept;
-    return json();
-  });
+  record = refAddRecentRecord(call.server, record);
   return replyWith({{"id", record["id"]}, {"neid", firstNeid}});
 }
 
@@ -1177,5 +1155,31 @@ void add(std::vector<RefEndpoint>& table) {
 RefReply refListingReply(RefCall& call) { return listing_rows::listing(call); }
 
 void addListingEndpoints(std::vector<RefEndpoint>& table) { listing_rows::add(table); }
+
+nlohmann::json refAddRecentRecord(RefServer& server, nlohmann::json record) {
+  record["id"] = listing_rows::nextId(server, "next_recent", "r");
+  {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S+0000", &utc);
+    record["recent_createtime"] = stamp;
+  }
+  server.updateState("recents", [&](nlohmann::json& list) {
+    if (!list.is_array()) list = nlohmann::json::array();
+    // Viewing the same files again moves their record to the top.
+    nlohmann::json kept = nlohmann::json::array();
+    for (const auto& old : list) {
+      const bool same = old.value("fileType", 0) == record["fileType"] && record.contains("neids") &&
+                        old.value("neids", nlohmann::json()) == record["neids"];
+      if (!same) kept.push_back(old);
+    }
+    kept.push_back(record);
+    list = kept;
+    return nlohmann::json();
+  });
+  return record;
+}
 
 }  // namespace qktest

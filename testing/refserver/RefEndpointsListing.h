@@ -16,4 +16,9 @@ void addListingEndpoints(std::vector<RefEndpoint>& table);
 // entries only with "include_deleted".
 RefReply refListingReply(RefCall& call);
 
+// Adds a recent record ({"fileType", "nsid", and "neids" or the share
+// link's fields}) with a new "id" and the time now, on top of the list; an
+// older record of the same kind and files leaves it. Answers the record.
+nlohmann::json refAddRecentRecord(RefServer& server, nlohmann::json record);
+
 }  // namespace qktest

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "testing/refserver/RefEndpointRows.h"
+#include "testing/refserver/RefEndpointsListing.h"
 #include "testing/refserver/RefServer.h"
 
 namespace qktest {
@@ -530,8 +531,15 @@ void addReportEndpoints(std::vector<RefEndpoint>& table) {
   for (const char* key : {"entityStr1", "entityStr2", "entityStr3", "neid", "nsid"}) {
     audit.push_back({key, P::Present});
   }
-  table.push_back(sessionRow("log.logging", "POST", "/log/logging", true, audit,
-                             [](RefCall&) { return ok(); }));
+  table.push_back(sessionRow("log.logging", "POST", "/log/logging", true, audit, [](RefCall& call) {
+    // A file viewed (category 0, action 7) is the user's recent file: the
+    // private client sends no recent record for it.
+    const std::string neid = param(call, "neid");
+    if (param(call, "category") == "0" && param(call, "action") == "7" && !neid.empty()) {
+      refAddRecentRecord(call.server, {{"fileType", 1}, {"nsid", param(call, "nsid")}, {"neids", {neid}}});
+    }
+    return ok();
+  }));
   table.push_back(sessionRow(
       "log.batch_logging", "POST", "/log/batch_logging", true,
       [&] {

@@ -2,12 +2,15 @@
 
 
 #include "foundation/ui/QKButtonHelper.h"
+#include "foundation/ui/QKDeviceHelper.h"
 #include "foundation/values/QKArrayHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIDevice.h"
 #include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UIStatusBar.h"
 #include "platform/ui/UIWindow.h"
 
 using namespace platform;
@@ -307,4 +310,24 @@ void QKBaseEditableTableViewController::scrollViewDidScroll(QKSelectableTableVie
 
 void QKBaseEditableTableViewController::scrollViewWillBeginDragging(QKSelectableTableView& table) {
   QKBaseTableViewController::scrollViewWillBeginDragging(table);
+}
+
+double QKBaseEditableTableViewController::statusBarHeight() const {
+  if (platform::isStatusBarHidden()) return isIphoneXSeries(platform::UIDevice::currentDevice()) ? 44 : 20;
+  return platform::statusBarFrame().height();
+}
+
+void QKBaseEditableTableViewController::layoutPinnedBar(platform::UIView& bar, double barHeight,
+                                                        double navigationBarHeight) {
+  const double top = navigationBarHeight + statusBarHeight();
+  bar.setFrame({0, top, view()->bounds().width(), barHeight});
+  // The view reaches under the large-title bar: the rows start below it.
+  auto table = tableView();
+  if (top == pinnedBarInset_) return;
+  auto insets = table->contentInset();
+  const bool atTop = table->contentOffset().y <= -insets.top;
+  insets.top += top - pinnedBarInset_;
+  pinnedBarInset_ = top;
+  table->setContentInset(insets);
+  if (atTop) table->setContentOffset({table->contentOffset().x, -insets.top});
 }

@@ -214,6 +214,12 @@ class QKBaseEditableTableViewController : public QKBaseTableViewController,
 
  protected:
   std::shared_ptr<platform::UITableView> makeTableView() override;
+  // The status bar's height, or where it would stand when hidden.
+  double statusBarHeight() const;
+  // Pins `bar` under a large-title bar `navigationBarHeight` high and moves
+  // the table's top inset with it, so the rows start below both; a table
+  // scrolled to its top stays there.
+  void layoutPinnedBar(platform::UIView& bar, double barHeight, double navigationBarHeight);
 
  private:
   void refreshTitle();
@@ -227,4 +233,5 @@ class QKBaseEditableTableViewController : public QKBaseTableViewController,
   std::vector<std::shared_ptr<QKBottomToolBarItem>> bottomBarItems_;
   std::unique_ptr<QKSelectionModeControls> selectionControls_;
   std::shared_ptr<platform::UIBarButtonItem> editButton_;
+  double pinnedBarInset_ = 0;
 };

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "commonuse/screens/QKCommonDataSources.h"
-#include "commonuse/container/QKCommonUseRowSheet.h"
+#include "commonuse/screens/QKCommonUseRowSheet.h"
 
 // The public cloud's favourite folders as the Common tab lists them, and a
 // folder's rename and delete, from a row's swipe or its more sheet. The
@@ -51,7 +51,6 @@ class QKCommonUseFavoriteFoldersDataSource : public QKCommonCollectionDataSource
  private:
   // A folder the user may change: listed and not the default one.
   Folder changeableFolderAt(const std::optional<platform::NSIndexPath>& path) const;
-  void showLoading(bool shown);
   std::function<void(bool, const std::shared_ptr<ErrorInfo>&)> changeCompletion();
 
   std::shared_ptr<QKActionSheetItem> renameActionItem_;

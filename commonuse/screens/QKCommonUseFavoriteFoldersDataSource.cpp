@@ -1,4 +1,4 @@
-#include "commonuse/container/QKCommonUseFavoriteFoldersDataSource.h"
+#include "commonuse/screens/QKCommonUseFavoriteFoldersDataSource.h"
 
 #include "account/session/QKLoginUserState.h"
 #include "commonuse/screens/QKCommonUseFavoriteFolderTableViewCell.h"
@@ -33,16 +33,6 @@ QKCommonUseFavoriteFoldersDataSource::Folder QKCommonUseFavoriteFoldersDataSourc
   if (!path || path->row < 0 || path->row >= static_cast<long>(folders.size())) return nullptr;
   auto folder = folders[static_cast<size_t>(path->row)];
   return folder && !folder->isDefaultFolder() ? folder : nullptr;
-}
-
-void QKCommonUseFavoriteFoldersDataSource::showLoading(bool shown) {
-  auto screen = editableTableViewController();
-  if (!screen) return;
-  if (shown) {
-    QKHUDHelper::showHUDLoadingInView(screen->view());
-  } else {
-    QKHUDHelper::hideHUDLoadingInView(screen->view());
-  }
 }
 
 std::shared_ptr<QKSelectableTableViewCell> QKCommonUseFavoriteFoldersDataSource::tableViewCellForRowAtIndexPath(
