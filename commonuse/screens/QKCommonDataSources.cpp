@@ -23,7 +23,7 @@
 #include "app/framework/QKMediator.h"
 #include "commonuse/model/QKCollectServiceProtocol.h"
 #include "commonuse/screens/QKCommonUseFavoriteFolderTableViewCell.h"
-#include "commonuse/screens/QKCommonUseFavoriteFolderViewController.h"
+#include "commonuse/screens/QKCommonUseCollectionListViewController.h"
 #include "commonuse/service/QKCommonUsePictureListViewControllerProtocol.h"
 #include "commonuse/service/QKCommonUseRecentPictureTableViewCell.h"
 #include "preview/QKPreviewRequest.h"
@@ -396,7 +396,7 @@ void QKCommonRecentDataSource::_requestLatestRecentInfoList() {
   const uint64_t request = beginRequest();
   if (!network->isConnectionAvailable()) {
     if (auto screen = editableTableViewController()) screen->showNoNetworkView();
-    endPull();
+    endListing();
     return;
   }
   std::weak_ptr<QKCommonRecentDataSource> weak = sharedAs<QKCommonRecentDataSource>();
@@ -405,7 +405,7 @@ void QKCommonRecentDataSource::_requestLatestRecentInfoList() {
     auto self = weak.lock();
     if (!self || !self->wantsAnswer(request)) return;
     if (!success) {
-      self->endPull();
+      self->endListing();
       toastError(error);
       self->_reloadTableView();
       return;
@@ -414,11 +414,16 @@ void QKCommonRecentDataSource::_requestLatestRecentInfoList() {
         infos.value_or(QKNetWork::RecentInfos{}), [weak, request](const QKNetWork::RecentInfos& marked) {
           auto again = weak.lock();
           if (!again || !again->wantsAnswer(request)) return;
-          again->endPull();
+          again->endListing();
           again->recentInfos_ = marked;
           again->_reloadTableView();
         });
   });
+}
+
+void QKCommonRecentDataSource::endListing() {
+  endPull();
+  if (auto screen = editableTableViewController()) QKHUDHelper::hideHUDLoadingInView(screen->view());
 }
 
 void QKCommonRecentDataSource::_reloadTableView() {
@@ -664,12 +669,13 @@ void QKCommonRecentDataSource::_requestDeleteRecentInfos(const Records& records)
         auto self = weak.lock();
         if (!self) return;
         auto host = self->editableTableViewController();
-        if (host) QKHUDHelper::hideHUDLoadingInView(host->view());
-        if (!success) {
-          toastError(error);
+        // On success the indicator stays up until the list answered.
+        if (!success || !self->isInstalled()) {
+          if (host) QKHUDHelper::hideHUDLoadingInView(host->view());
+          if (!success) toastError(error);
           return;
         }
-        if (self->isInstalled()) self->_requestLatestRecentInfoList();
+        self->_requestLatestRecentInfoList();
       });
 }
 
@@ -1027,7 +1033,7 @@ void QKCommonCollectionDataSourceVersionPublic::tableViewDidSelectedCell(QKSelec
                                                                          const platform::NSIndexPath& path) {
   QKAnalysis::recordDefaultEventWithStatType(std::string("item_click"), std::string("favorites_list"), std::nullopt);
   if (path.row < 0 || path.row >= static_cast<long>(folders_.size())) return;
-  auto screen = std::make_shared<QKCommonUseFavoriteFolderViewController>(folders_[static_cast<size_t>(path.row)]);
+  auto screen = std::make_shared<QKCommonUseCollectionListViewController>(folders_[static_cast<size_t>(path.row)]);
   QKMediator::sharedInstance().navigator().pushServiceWithAnimated(screen, true, true);
 }
 

@@ -148,7 +148,10 @@ class QKCommonRecentDataSource : public QKCommonPageDataSource {
   void bottomBarTapedWithItem(const std::shared_ptr<QKBottomToolBarItem>& item) override;
 
   void _reloadDataAnimated(bool animated);
+  // Ends a pull, and the indicator a deletion leaves up, once the list
+  // answered (or could not be asked).
   void _requestLatestRecentInfoList();
+  void endListing();
   void _reloadTableView();
   void _handleSelectCellAtIndexPath(const platform::NSIndexPath& path);
   // A tile of a picture group's row: a preview among the row's pictures, or

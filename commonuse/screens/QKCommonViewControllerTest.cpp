@@ -13,7 +13,7 @@
 #include "app/framework/QKMediator.h"
 #include "commonuse/screens/QKCommonUseFavoriteFolderTableViewCell.h"
 #include "commonuse/screens/QKCommonUsePictureListViewController.h"
-#include "commonuse/screens/QKCommonUseFavoriteFolderViewController.h"
+#include "commonuse/screens/QKCommonUseCollectionListViewController.h"
 #include "commonuse/screens/QKCommonUseFavoriteFoldersDataSource.h"
 #include "files/model/QKFilePathText.h"
 #include "messages/web/QKWebViewControllerProtocol.h"
@@ -27,6 +27,7 @@
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/ui/LoadingOverlay.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UINavigationController.h"
@@ -401,9 +402,9 @@ TEST_P(QKCommonViewControllerTest, PublicFavouritesAreFoldersThatOpen) {
   }
   ASSERT_GE(reports, 0);
   ASSERT_TRUE(qktest::tapRow(*table(), platform::NSIndexPath::indexPathForRow(reports, 0)));
-  std::shared_ptr<QKCommonUseFavoriteFolderViewController> folder;
+  std::shared_ptr<QKCommonUseCollectionListViewController> folder;
   ASSERT_TRUE(qktest::pumpUntil([&] {
-    folder = std::dynamic_pointer_cast<QKCommonUseFavoriteFolderViewController>(navigation_->topViewController());
+    folder = std::dynamic_pointer_cast<QKCommonUseCollectionListViewController>(navigation_->topViewController());
     return folder && folder->fileModels().size() == 2;
   }));
   EXPECT_EQ(server().requestsTo("/v2/bookmark/list").back().parameter("favorite_id").value_or("-"), "f1");
@@ -621,13 +622,19 @@ TEST_P(QKCommonViewControllerTest, SheetEntriesDeleteAfterAskingAndLocate) {
   ASSERT_TRUE(qktest::pumpUntil([&] { return QKHUDHelper::lastToastMessage().has_value(); }));
   qktest::pumpFor(std::chrono::milliseconds(100));
   EXPECT_EQ(rows(), 3) << "not fetched again";
-  // Again, answered.
+  EXPECT_FALSE(platform::LoadingOverlay::HUDForView(screen_->view())) << "a refusal ends the indicator";
+  // Again, answered: the indicator stays up until the list came again.
   ASSERT_TRUE(qktest::tap(moreButtonOfRow(row)));
   ASSERT_TRUE(qktest::pumpUntil([&] { return source->moreActionSheet()->isShown(); }));
   ASSERT_TRUE(tapSheetEntry(*source->moreActionSheet(), titlesOf(source->shownActionItems()), text("delete")));
   ASSERT_TRUE(qktest::pumpUntil([] { return qktest::presentedAlertController() != nullptr; }));
+  server().clearRequests();
+  server().injectFault("/v2/recent/list", RefFault::delayedBy(std::chrono::milliseconds(400)));
   ASSERT_TRUE(qktest::chooseAlertAction(1));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !server().requestsTo("/v2/recent/list").empty(); }));
+  EXPECT_TRUE(platform::LoadingOverlay::HUDForView(screen_->view())) << "the list is still being asked";
   ASSERT_TRUE(rowsBecome(2));
+  EXPECT_TRUE(qktest::pumpUntil([&] { return !platform::LoadingOverlay::HUDForView(screen_->view()); }));
   EXPECT_EQ(rowOfName("Welcome.txt"), -1);
   const auto deletes = server().requestsTo("/v2/recent/delete");
   ASSERT_FALSE(deletes.empty());
@@ -836,9 +843,9 @@ TEST_P(QKCommonViewControllerTest, AFolderScreenSelectsAndRemovesFiles) {
   selectTitle(1);
   ASSERT_TRUE(qktest::pumpUntil([&] { return rowOfName("folder Reports") >= 0; }));
   ASSERT_TRUE(qktest::tapRow(*table(), platform::NSIndexPath::indexPathForRow(rowOfName("folder Reports"), 0)));
-  std::shared_ptr<QKCommonUseFavoriteFolderViewController> folder;
+  std::shared_ptr<QKCommonUseCollectionListViewController> folder;
   ASSERT_TRUE(qktest::pumpUntil([&] {
-    folder = std::dynamic_pointer_cast<QKCommonUseFavoriteFolderViewController>(navigation_->topViewController());
+    folder = std::dynamic_pointer_cast<QKCommonUseCollectionListViewController>(navigation_->topViewController());
     return folder && folder->fileModels().size() == 2;
   }));
   qktest::pumpUntilIdle();

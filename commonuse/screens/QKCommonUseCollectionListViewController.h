@@ -12,15 +12,15 @@ class QKFileListModel;
 // a file, a swipe removes it from the favourites or shares it. Removing
 // tells the other lists through "kDelBookmarkNotification". Main thread
 // only.
-class QKCommonUseFavoriteFolderViewController : public QKBaseEditableTableViewController {
-  QK_OBJECT(QKCommonUseFavoriteFolderViewController)
+class QKCommonUseCollectionListViewController : public QKBaseEditableTableViewController {
+  QK_OBJECT(QKCommonUseCollectionListViewController)
 
  public:
   static constexpr int64_t kPageSize = 20;
   using File = std::shared_ptr<QKFileListModel>;
   using Files = std::vector<File>;
 
-  explicit QKCommonUseFavoriteFolderViewController(std::shared_ptr<QKCommonUseFavoriteFolder> folder);
+  explicit QKCommonUseCollectionListViewController(std::shared_ptr<QKCommonUseFavoriteFolder> folder);
 
   const std::shared_ptr<QKCommonUseFavoriteFolder>& favoriteFolder() const { return folder_; }
   const Files& fileModels() const { return fileModels_; }

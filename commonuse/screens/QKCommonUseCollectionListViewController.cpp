@@ -1,4 +1,4 @@
-#include "commonuse/screens/QKCommonUseFavoriteFolderViewController.h"
+#include "commonuse/screens/QKCommonUseCollectionListViewController.h"
 
 #include "commonuse/screens/QKCommonDataSources.h"
 
@@ -34,7 +34,7 @@ class QKCommonUseFavoriteFolderFilesSource : public QKCommonPageDataSource {
   QK_OBJECT(QKCommonUseFavoriteFolderFilesSource)
 
  public:
-  using Screen = QKCommonUseFavoriteFolderViewController;
+  using Screen = QKCommonUseCollectionListViewController;
   using Item = std::shared_ptr<QKActionSheetItem>;
 
   std::shared_ptr<Screen> screen() const {
@@ -196,13 +196,13 @@ class QKCommonUseFavoriteFolderFilesSource : public QKCommonPageDataSource {
 };
 
 QK_CLASS(QKCommonUseFavoriteFolderFilesSource, QKCommonPageDataSource);
-QK_CLASS(QKCommonUseFavoriteFolderViewController, QKBaseEditableTableViewController);
+QK_CLASS(QKCommonUseCollectionListViewController, QKBaseEditableTableViewController);
 
-QKCommonUseFavoriteFolderViewController::QKCommonUseFavoriteFolderViewController(
+QKCommonUseCollectionListViewController::QKCommonUseCollectionListViewController(
     std::shared_ptr<QKCommonUseFavoriteFolder> folder)
     : folder_(std::move(folder)) {}
 
-void QKCommonUseFavoriteFolderViewController::viewDidLoad() {
+void QKCommonUseCollectionListViewController::viewDidLoad() {
   QKBaseEditableTableViewController::viewDidLoad();
   tableView()->registerClassForCellReuseIdentifier<QKFileListTableViewCell>(
       QKFileListTableViewCell::cellReuseIdentifier());
@@ -211,14 +211,14 @@ void QKCommonUseFavoriteFolderViewController::viewDidLoad() {
   _requestFirstPage();
 }
 
-void QKCommonUseFavoriteFolderViewController::_requestFirstPage() {
+void QKCommonUseCollectionListViewController::_requestFirstPage() {
   auto network = QKNetWork::shardstance();
   if (!network->isConnectionAvailable()) {
     showNoNetworkView();
     endRefresh();
     return;
   }
-  std::weak_ptr<QKCommonUseFavoriteFolderViewController> weak = sharedAs<QKCommonUseFavoriteFolderViewController>();
+  std::weak_ptr<QKCommonUseCollectionListViewController> weak = sharedAs<QKCommonUseCollectionListViewController>();
   network->listBookmarksWithFavoritFolder(
       folder_, 0, kPageSize,
       [weak](bool success, const QKNetWork::Error& error, bool hasMore, const std::optional<Files>& files) {
@@ -242,8 +242,8 @@ void QKCommonUseFavoriteFolderViewController::_requestFirstPage() {
       });
 }
 
-void QKCommonUseFavoriteFolderViewController::_requestNextPage() {
-  std::weak_ptr<QKCommonUseFavoriteFolderViewController> weak = sharedAs<QKCommonUseFavoriteFolderViewController>();
+void QKCommonUseCollectionListViewController::_requestNextPage() {
+  std::weak_ptr<QKCommonUseCollectionListViewController> weak = sharedAs<QKCommonUseCollectionListViewController>();
   QKNetWork::shardstance()->listBookmarksWithFavoritFolder(
       folder_, pageIndex_, kPageSize,
       [weak](bool success, const QKNetWork::Error& error, bool hasMore, const std::optional<Files>& files) {
@@ -267,7 +267,7 @@ void QKCommonUseFavoriteFolderViewController::_requestNextPage() {
       });
 }
 
-void QKCommonUseFavoriteFolderViewController::_reloadView() {
+void QKCommonUseCollectionListViewController::_reloadView() {
   tableView()->reloadData();
   if (fileModels_.empty()) {
     showEmptyViewCanReload(false);
@@ -276,12 +276,12 @@ void QKCommonUseFavoriteFolderViewController::_reloadView() {
   }
 }
 
-void QKCommonUseFavoriteFolderViewController::_removeFileModels(const Files& files) {
+void QKCommonUseCollectionListViewController::_removeFileModels(const Files& files) {
   if (files.empty()) return;
   auto alert = qk_alertControllerWithTitle(folderText("Message"), folderText("OK unsubscribe"), folderText("cancel"),
                                            folderText("determine"), {});
-  std::weak_ptr<QKCommonUseFavoriteFolderViewController> weak = sharedAs<QKCommonUseFavoriteFolderViewController>();
-  qk_showInViewController(alert, sharedAs<QKCommonUseFavoriteFolderViewController>(), [weak, files](const std::shared_ptr<platform::UIAlertController>& shown, const std::shared_ptr<platform::UIAlertAction>&, long index) {
+  std::weak_ptr<QKCommonUseCollectionListViewController> weak = sharedAs<QKCommonUseCollectionListViewController>();
+  qk_showInViewController(alert, sharedAs<QKCommonUseCollectionListViewController>(), [weak, files](const std::shared_ptr<platform::UIAlertController>& shown, const std::shared_ptr<platform::UIAlertAction>&, long index) {
     auto self = weak.lock();
     if (!self || index == qk_cancelButtonIndex(shown)) return;
     QKHUDHelper::showHUDLoadingInView(self->view());
