@@ -128,6 +128,31 @@ void QKWebViewDelegateTarget::webViewDidStartProvisionalNavigation(platform::WKW
     navigation->webViewDidStartProvisionalNavigation(webView);
 }
 
+// These reach the owner's delegate only: the view itself has nothing to do.
+void QKWebViewDelegateTarget::webViewDidReceiveServerRedirectForProvisionalNavigation(
+    platform::WKWebView& webView) {
+  auto view = this->webView();
+  if (auto navigation = view ? view->qk_navigationDelegate() : nullptr)
+    navigation->webViewDidReceiveServerRedirectForProvisionalNavigation(webView);
+}
+
+void QKWebViewDelegateTarget::webViewDidCommitNavigation(platform::WKWebView& webView) {
+  auto view = this->webView();
+  if (auto navigation = view ? view->qk_navigationDelegate() : nullptr)
+    navigation->webViewDidCommitNavigation(webView);
+}
+
+void QKWebViewDelegateTarget::webViewWebContentProcessDidTerminate(platform::WKWebView& webView) {
+  auto view = this->webView();
+  if (auto navigation = view ? view->qk_navigationDelegate() : nullptr)
+    navigation->webViewWebContentProcessDidTerminate(webView);
+}
+
+void QKWebViewDelegateTarget::webViewDidClose(platform::WKWebView& webView) {
+  auto view = this->webView();
+  if (auto ui = view ? view->qk_UIDelegate() : nullptr) ui->webViewDidClose(webView);
+}
+
 void QKWebViewDelegateTarget::webViewDidFinishNavigation(platform::WKWebView& webView) {
   auto view = this->webView();
   if (!view) return;

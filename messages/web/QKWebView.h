@@ -41,6 +41,7 @@ class QKWebViewDelegateTarget : public platform::Object,
   void webViewRunJavaScriptTextInputPanelWithPrompt(
       platform::WKWebView& webView, const std::string& prompt,
       std::function<void(std::optional<std::string>)> done) override;
+  void webViewDidClose(platform::WKWebView& webView) override;
 
   void webViewDecidePolicyForNavigationAction(
       platform::WKWebView& webView, const platform::WKNavigationAction& action,
@@ -52,6 +53,9 @@ class QKWebViewDelegateTarget : public platform::Object,
                                              const platform::WKServerTrustChallenge& challenge,
                                              std::function<void(platform::WKChallengeDisposition)> answer) override;
   void webViewDidStartProvisionalNavigation(platform::WKWebView& webView) override;
+  void webViewDidReceiveServerRedirectForProvisionalNavigation(platform::WKWebView& webView) override;
+  void webViewDidCommitNavigation(platform::WKWebView& webView) override;
+  void webViewWebContentProcessDidTerminate(platform::WKWebView& webView) override;
   void webViewDidFinishNavigation(platform::WKWebView& webView) override;
   void webViewDidFailProvisionalNavigation(platform::WKWebView& webView, const platform::Error& error) override;
   void webViewDidFailNavigation(platform::WKWebView& webView, const platform::Error& error) override;

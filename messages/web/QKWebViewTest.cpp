@@ -170,6 +170,43 @@ TEST(QKWebViewTest, TitlesCookiesAndLocalPages) {
   }
 }
 
+// The owner's delegates hear every step of a load, in order, and a close.
+class StepRecorder : public platform::WKNavigationDelegate, public platform::WKUIDelegate {
+ public:
+  void webViewDidStartProvisionalNavigation(platform::WKWebView&) override { steps.push_back("start"); }
+  void webViewDidReceiveServerRedirectForProvisionalNavigation(platform::WKWebView&) override {
+    steps.push_back("redirect");
+  }
+  void webViewDidCommitNavigation(platform::WKWebView&) override { steps.push_back("commit"); }
+  void webViewDidFinishNavigation(platform::WKWebView&) override { steps.push_back("finish"); }
+  void webViewWebContentProcessDidTerminate(platform::WKWebView&) override { steps.push_back("gone"); }
+  void webViewDidClose(platform::WKWebView&) override { steps.push_back("close"); }
+  std::vector<std::string> steps;
+};
+
+TEST(QKWebViewTest, TheOwnersDelegatesHearEachStepOfALoad) {
+  auto view = QKWebView::initWithFrame({0, 0, 375, 600});
+  auto recorder = std::make_shared<StepRecorder>();
+  view->setQk_navigationDelegate(recorder);
+  view->setQk_UIDelegate(recorder);
+  view->loadHTMLString("<html><body>x</body></html>", nullptr);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return recorder->steps.size() >= 3; }));
+  EXPECT_EQ(recorder->steps, (std::vector<std::string>{"start", "commit", "finish"}));
+  // What only an engine reports reaches the owner the same way.
+  recorder->steps.clear();
+  auto target = std::make_shared<QKWebViewDelegateTarget>(view);
+  target->webViewDidReceiveServerRedirectForProvisionalNavigation(*view);
+  target->webViewWebContentProcessDidTerminate(*view);
+  target->webViewDidClose(*view);
+  EXPECT_EQ(recorder->steps, (std::vector<std::string>{"redirect", "gone", "close"}));
+  // Without an owner's delegate they do nothing.
+  view->setQk_navigationDelegate(std::weak_ptr<platform::WKNavigationDelegate>());
+  view->setQk_UIDelegate(std::weak_ptr<platform::WKUIDelegate>());
+  target->webViewDidCommitNavigation(*view);
+  target->webViewDidClose(*view);
+  EXPECT_EQ(recorder->steps.size(), 3u);
+}
+
 // The sites' data the engine keeps for the view, as its data manager would
 // answer: what was asked and removed.
 class RecordingSiteData : public platform::WKWebsiteDataStore::Backend {

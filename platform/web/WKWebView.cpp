@@ -320,6 +320,7 @@ void WKWebView::loadHTMLString(const std::string& html, const std::shared_ptr<NS
     auto self = weak.lock();
     if (!self || self->loadNumber_ != number) return;
     self->statusCode_ = 0;
+    if (auto delegate = self->navigationDelegate_.lock()) delegate->webViewDidCommitNavigation(*self);
     self->setPageText(html);
     self->setProgress(1.0);
     if (auto delegate = self->navigationDelegate_.lock()) delegate->webViewDidFinishNavigation(*self);
@@ -469,6 +470,8 @@ void WKWebView::answered(std::vector<uint8_t> data, const std::shared_ptr<NSHTTP
       for (const auto& cookie : NSHTTPCookie::cookiesWithResponse(*response)) cookieStore_->setCookie(cookie);
     }
   }
+  auto keep = sharedAs<WKWebView>();
+  if (auto delegate = navigationDelegate_.lock()) delegate->webViewDidCommitNavigation(*this);
   setPageText(std::string(data.begin(), data.end()));
   setProgress(1.0);
   if (auto delegate = navigationDelegate_.lock()) delegate->webViewDidFinishNavigation(*this);
@@ -684,10 +687,29 @@ void WKWebView::engineStarted(const std::shared_ptr<NSURL>& url) {
   if (auto delegate = navigationDelegate_.lock()) delegate->webViewDidStartProvisionalNavigation(*this);
 }
 
+void WKWebView::engineRedirected(const std::shared_ptr<NSURL>& url) {
+  if (url) url_ = url;
+  auto keep = sharedAs<WKWebView>();
+  if (auto delegate = navigationDelegate_.lock())
+    delegate->webViewDidReceiveServerRedirectForProvisionalNavigation(*this);
+}
+
 void WKWebView::engineCommitted(const std::shared_ptr<NSURL>& url, long statusCode) {
   if (url) url_ = url;
   statusCode_ = statusCode;
   engineTexts_.clear();
+  auto keep = sharedAs<WKWebView>();
+  if (auto delegate = navigationDelegate_.lock()) delegate->webViewDidCommitNavigation(*this);
+}
+
+void WKWebView::engineProcessTerminated() {
+  auto keep = sharedAs<WKWebView>();
+  if (auto delegate = navigationDelegate_.lock()) delegate->webViewWebContentProcessDidTerminate(*this);
+}
+
+void WKWebView::engineClosed() {
+  auto keep = sharedAs<WKWebView>();
+  if (auto ui = uiDelegate_.lock()) ui->webViewDidClose(*this);
 }
 
 void WKWebView::engineFinished() {

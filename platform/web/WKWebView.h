@@ -254,6 +254,10 @@ class WKNavigationDelegate {
     decide(response.canShowMIMEType ? WKNavigationResponsePolicy::Allow : WKNavigationResponsePolicy::Cancel);
   }
   virtual void webViewDidStartProvisionalNavigation(WKWebView&) {}
+  // The main page's request was redirected before any of it came.
+  virtual void webViewDidReceiveServerRedirectForProvisionalNavigation(WKWebView&) {}
+  // The page's content began to arrive: from here on it replaces the last.
+  virtual void webViewDidCommitNavigation(WKWebView&) {}
   virtual void webViewDidFinishNavigation(WKWebView&) {}
   virtual void webViewDidFailProvisionalNavigation(WKWebView&, const Error&) {}
   virtual void webViewDidFailNavigation(WKWebView&, const Error&) {}
@@ -263,6 +267,8 @@ class WKNavigationDelegate {
     answer(challenge.trusted ? WKChallengeDisposition::UseCredential
                              : WKChallengeDisposition::CancelAuthenticationChallenge);
   }
+  // The process that rendered the page ended (the page then fails too).
+  virtual void webViewWebContentProcessDidTerminate(WKWebView&) {}
 };
 
 // What a page asks of the app. The defaults refuse: no new windows, and
@@ -285,6 +291,8 @@ class WKUIDelegate {
                                                             std::function<void(std::optional<std::string>)> done) {
     done(std::nullopt);
   }
+  // The page's script closed its window.
+  virtual void webViewDidClose(WKWebView&) {}
 };
 
 // The engine that renders a view shown in a window (platform/web/engine/).
@@ -449,7 +457,10 @@ class WKWebView : public UIView, public UIRawInputTarget {
                                       std::function<void(WKNavigationResponsePolicy)> decide);
   void engineRequestsNewWindow(const WKNavigationAction& action);
   void engineStarted(const std::shared_ptr<NSURL>& url);
+  void engineRedirected(const std::shared_ptr<NSURL>& url);
   void engineCommitted(const std::shared_ptr<NSURL>& url, long statusCode);
+  void engineProcessTerminated();
+  void engineClosed();
   void engineFinished();
   void engineFailed(const Error& error, bool provisional);
   void engineTLSFailed(const WKServerTrustChallenge& challenge);

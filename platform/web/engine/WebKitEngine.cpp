@@ -400,6 +400,7 @@ class WebKitPage : public WKWebViewEngine {
     g_signal_connect(web_, "notify::estimated-load-progress", G_CALLBACK(onProgress), this);
     g_signal_connect(web_, "notify::title", G_CALLBACK(onTitle), this);
     g_signal_connect(web_, "create", G_CALLBACK(onCreate), this);
+    g_signal_connect(web_, "close", G_CALLBACK(onClose), this);
     g_signal_connect(web_, "script-dialog", G_CALLBACK(onScriptDialog), this);
     g_signal_connect(web_, "permission-request", G_CALLBACK(onPermission), this);
     g_signal_connect(web_, "context-menu", G_CALLBACK(onContextMenu), this);
@@ -969,6 +970,9 @@ class WebKitPage : public WKWebViewEngine {
         page->committed_ = false;
         view->engineStarted(url);
         break;
+      case WEBKIT_LOAD_REDIRECTED:
+        view->engineRedirected(url);
+        break;
       case WEBKIT_LOAD_COMMITTED: {
         page->committed_ = true;
         long status = 0;
@@ -1108,7 +1112,15 @@ class WebKitPage : public WKWebViewEngine {
   static void onProcessGone(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
     auto* page = static_cast<WebKitPage*>(data);
     page->failed_ = true;
-    if (auto view = page->view_.lock()) view->engineFailed(NSURLError(NSURLErrorNetworkConnectionLost), false);
+    if (auto view = page->view_.lock()) {
+      view->engineProcessTerminated();
+      view->engineFailed(NSURLError(NSURLErrorNetworkConnectionLost), false);
+    }
+  }
+
+  static void onClose(WebKitWebView*, gpointer data) {
+    auto* page = static_cast<WebKitPage*>(data);
+    if (auto view = page->view_.lock()) view->engineClosed();
   }
 
   std::weak_ptr<WKWebView> view_;

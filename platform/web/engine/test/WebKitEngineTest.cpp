@@ -46,7 +46,15 @@ class RecordingNavigation : public platform::WKNavigationDelegate {
     decide(scheme == "http" || scheme == "https" || scheme == "about" ? platform::WKNavigationActionPolicy::Allow
                                                                        : platform::WKNavigationActionPolicy::Cancel);
   }
-  void webViewDidFinishNavigation(platform::WKWebView&) override { ++finished; }
+  void webViewDidStartProvisionalNavigation(platform::WKWebView&) override { steps.push_back("start"); }
+  void webViewDidReceiveServerRedirectForProvisionalNavigation(platform::WKWebView&) override {
+    steps.push_back("redirect");
+  }
+  void webViewDidCommitNavigation(platform::WKWebView&) override { steps.push_back("commit"); }
+  void webViewDidFinishNavigation(platform::WKWebView&) override {
+    ++finished;
+    steps.push_back("finish");
+  }
   void webViewDidFailProvisionalNavigation(platform::WKWebView&, const platform::Error& error) override {
     failures.push_back(error);
   }
@@ -57,6 +65,7 @@ class RecordingNavigation : public platform::WKNavigationDelegate {
     answer(platform::WKChallengeDisposition::UseCredential);
   }
   std::vector<std::string> asked;
+  std::vector<std::string> steps;
   int finished = 0;
   std::vector<platform::Error> failures;
   std::vector<platform::WKServerTrustChallenge> challenges;
@@ -74,6 +83,8 @@ class RecordingUI : public platform::WKUIDelegate {
     alerts.push_back(message);
     done();
   }
+  void webViewDidClose(WKWebView&) override { ++closes; }
+  int closes = 0;
   std::vector<std::string> windows;
   std::vector<std::string> alerts;
 };
@@ -233,6 +244,24 @@ TEST_F(WebKitEngineTest, RendersAServerPageInTheWindowWithItsTexts) {
 
 // Cookies given to the view go to its host only, as the engine's jar keeps
 // them: what the server saw beside what the jar holds.
+// A redirected load is heard step by step; a page's script closing its
+// window is heard by the UI delegate.
+TEST_F(WebKitEngineTest, ALoadIsHeardStepByStepAndAScriptedCloseToo) {
+  server_.route("GET", "/moved", [this](const httplib::Request&, httplib::Response& response) {
+    response.status = 302;
+    response.set_header("Location", server_.url("/landed"));
+  });
+  server_.route("GET", "/landed", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("<html><body><p>landed</p></body></html>", "text/html; charset=utf-8");
+  });
+  showWebView();
+  ASSERT_TRUE(loadAndWait(server_.url("/moved")));
+  EXPECT_EQ(navigation_->steps, (std::vector<std::string>{"start", "redirect", "commit", "finish"}));
+  EXPECT_EQ(webView_->URL()->absoluteString(), server_.url("/landed"));
+  (void)evaluated("window.close(); 1");
+  EXPECT_TRUE(runUntil([&] { return ui_->closes == 1; }));
+}
+
 // The page gives its title, and the view's agent in its requests and to
 // its scripts; what a site keeps in local storage is there to be removed,
 // site by site.
