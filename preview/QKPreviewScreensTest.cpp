@@ -384,12 +384,12 @@ TEST_F(QKPreviewScreensTest, EachItemsTapReachesItsServiceOrSaysItIsNotAvailable
   auto screen = push<QKPreviewOtherViewController>(record);
   ASSERT_TRUE(qktest::pumpUntil([] { return PreviewDownloads::callback() != nullptr; }));
   PreviewDownloads::heard().clear();
-  auto tapTag = [&](long tag) {
+  auto tapTag = [&](long tag, bool thenPump = true) {
     QKHUDHelper::resetToastRecordForTesting();
     for (const auto& item : screen->displayItems()) {
       if (item->tag != tag) continue;
       screen->bottomToolBarTapItem(*screen->bottomBar(), item, 0);
-      qktest::pumpUntilIdle();
+      if (thenPump) qktest::pumpUntilIdle();
       return true;
     }
     return false;
@@ -404,8 +404,11 @@ TEST_F(QKPreviewScreensTest, EachItemsTapReachesItsServiceOrSaysItIsNotAvailable
     ASSERT_TRUE(tapTag(tag));
     EXPECT_EQ(QKHUDHelper::lastToastMessage(), unavailable);
   }
-  ASSERT_TRUE(tapTag(QKPreviewRequest::kShareFunction));
+  // A missing service is said at once; what the link service does later
+  // (it asks the server, which is not there) is its own affair.
+  ASSERT_TRUE(tapTag(QKPreviewRequest::kShareFunction, false));
   EXPECT_NE(QKHUDHelper::lastToastMessage(), unavailable);
+  qktest::pumpUntilIdle();
   // Open-in without a valid copy offers to download it first.
   ASSERT_TRUE(tapTag(QKPreviewRequest::kOpenInFunction));
   ASSERT_TRUE(qktest::pumpUntil([] { return qktest::presentedAlertController() != nullptr; }));
