@@ -153,13 +153,19 @@ QKCommonPageDataSource::Files QKCommonPageDataSource::selectedFileModels() const
 
 void QKCommonPageDataSource::toastError(const std::shared_ptr<ErrorInfo>& error) { qk_commonUseToastError(error); }
 
-void QKCommonPageDataSource::previewFile(const File& file, const Files& files, bool editable) {
+void QKCommonPageDataSource::previewFile(const File& file, const Files& files, bool editable,
+                                         QKSelectableTableViewCell* row) {
   if (!file) return;
   auto service = QKMediator::sharedInstance().service<QKPreviewServiceProtocol>();
   if (!service) return;
   auto request = std::make_shared<QKPreviewRequest>(file);
   request->fileModels = files;
   request->editable = editable;
+  // The preview opens from the row's icon.
+  if (auto fileRow = dynamic_cast<QKFileListTableViewCell*>(row)) {
+    request->defaultReferenceView = fileRow->iconImageView();
+    request->defaultReferenceImage = fileRow->iconImageView()->image();
+  }
   service->previewFileWithRequest(request, [](const std::shared_ptr<QKPreviewResponse>& response) {
     if (response && !response->isSucceed) toastError(response->error);
   });
@@ -1318,10 +1324,10 @@ double QKCommonCollectionDataSourceVersionPrivate::tableViewHeightForRowAtIndexP
 }
 
 void QKCommonCollectionDataSourceVersionPrivate::tableViewDidSelectedCell(QKSelectableTableView&,
-                                                                          QKSelectableTableViewCell*,
+                                                                          QKSelectableTableViewCell* cell,
                                                                           const platform::NSIndexPath& path) {
   if (path.row < 0 || path.row >= static_cast<long>(fileModels_.size())) return;
-  previewFile(fileModels_[static_cast<size_t>(path.row)], fileModels_, true);
+  previewFile(fileModels_[static_cast<size_t>(path.row)], fileModels_, true, cell);
 }
 
 QKCommonPageDataSource::Files QKCommonCollectionDataSourceVersionPrivate::selectedFiles() { return selectedFileModels(); }

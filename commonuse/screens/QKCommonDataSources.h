@@ -52,7 +52,8 @@ class QKCommonPageDataSource : public QKBaseEditableTableViewControllerDataSourc
   // state was shown without asking).
   void endPull();
   static void toastError(const std::shared_ptr<ErrorInfo>& error);
-  void previewFile(const File& file, const Files& files, bool editable);
+  // From the tapped row's icon when the row is a file row.
+  void previewFile(const File& file, const Files& files, bool editable, QKSelectableTableViewCell* row = nullptr);
   // A list of files: the Files tab's row of the file at the path, its
   // height, and the ticked files.
   static std::shared_ptr<QKFileListTableViewCell> fileRowCell(QKSelectableTableView& table, const Files& files,

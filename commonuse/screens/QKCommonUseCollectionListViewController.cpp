@@ -207,6 +207,8 @@ void QKCommonUseCollectionListViewController::viewDidLoad() {
   tableView()->registerClassForCellReuseIdentifier<QKFileListTableViewCell>(
       QKFileListTableViewCell::cellReuseIdentifier());
   reloadDataSource(std::make_shared<QKCommonUseFavoriteFolderFilesSource>(), false);
+  // This list's selection bar shows its items' icons only.
+  bottomToolBar()->config()->setDisplayTitle()(false);
   showLoadingView();
   _requestFirstPage();
 }

@@ -55,6 +55,11 @@ std::vector<std::string>& commonTabPreviewed() {
   return names;
 }
 
+std::shared_ptr<QKPreviewRequest>& commonTabLastPreview() {
+  static std::shared_ptr<QKPreviewRequest> request;
+  return request;
+}
+
 }  // namespace
 
 // The preview dispatch: notes which file was asked for and lets it go.
@@ -65,6 +70,7 @@ class CommonTabPreviewDouble : public QKMediatorObject, public virtual QKPreview
   std::string currentVersion() const override { return "Default"; }
   void previewFileWithRequest(const std::shared_ptr<QKPreviewRequest>& request, Completion completion) override {
     commonTabPreviewed().push_back(request->fileModel ? request->fileModel->fileName.value_or("?") : "(none)");
+    commonTabLastPreview() = request;
     auto response = std::make_shared<QKPreviewResponse>();
     response->isSucceed = true;
     if (completion) completion(response);
@@ -378,6 +384,18 @@ TEST_P(QKCommonViewControllerTest, PrivateBookmarksPageUntilTheTotal) {
   EXPECT_EQ(rows(), 45);
   table()->setContentOffset({0, 0});
   writePNG("common-collection-private");
+
+  // A tapped bookmark opens among the whole list, editable, out of its row's icon.
+  ASSERT_TRUE(qktest::tapRow(*table(), platform::NSIndexPath::indexPathForRow(1, 0)));
+  auto request = commonTabLastPreview();
+  ASSERT_TRUE(request);
+  EXPECT_EQ(request->fileModel, source->fileModels()[1]);
+  EXPECT_EQ(request->fileModels.size(), 45u);
+  EXPECT_TRUE(request->editable);
+  auto row = std::dynamic_pointer_cast<QKFileListTableViewCell>(
+      table()->cellForRowAtIndexPath(platform::NSIndexPath::indexPathForRow(1, 0)));
+  ASSERT_TRUE(row);
+  EXPECT_EQ(request->defaultReferenceView, row->iconImageView());
 }
 
 // The public cloud's favourites are folders; a folder opens its files.
