@@ -81,7 +81,8 @@ class QKUploadFileByAppViewController : public QKBaseBackViewController,
   virtual void initWithParams(const platform::Dictionary& params);
   std::string currentVersion() const override { return "Default"; }
 
-  bool isSelectPathController() const { return selectPathController_; }
+  bool selectPathController() const { return selectPathController_; }
+  bool isSelectPathController() const { return selectPathController(); }
   void setSelectPathController(bool selectPath) override { selectPathController_ = selectPath; }
   long typeIndex() const { return typeIndex_; }
   void setTypeIndex(long index) override { typeIndex_ = index; }
@@ -94,6 +95,7 @@ class QKUploadFileByAppViewController : public QKBaseBackViewController,
   const std::optional<std::string>& pathtype() const { return pathtype_; }
   const std::optional<std::string>& neid() const { return neid_; }
   bool isFirstPage() const { return isFirstPage_; }
+  const std::string& selfName() const { return selfName_; }
 
   const std::shared_ptr<QKFileListModel>& currentFileModel() const { return currentFileModel_; }
   const std::vector<std::shared_ptr<QKFileListModel>>& folders() const { return folders_; }

@@ -170,6 +170,7 @@ TEST_P(QKUploadFileByAppViewControllerTest, ItListsTheFoldersInReplyOrderAndEach
   auto level = top();
   EXPECT_EQ(level->title(), text("Company space"));
   EXPECT_FALSE(level->isFirstPage());
+  EXPECT_FALSE(level->selectPathController());
   EXPECT_EQ(level->remotePath(), "/Budget");
   EXPECT_EQ(level->neid(), "b");
   EXPECT_TRUE(level->folders().empty());
@@ -278,7 +279,8 @@ TEST_P(QKUploadFileByAppViewControllerTest, AnEditedFilesFolderIsWhereUploadMode
   base_->presentViewController(navigation_, false);
   ASSERT_TRUE(qktest::pumpUntil([&] { return chooser->currentFileModel() != nullptr; }));
   EXPECT_EQ(chooser->typeIndex(), 1);
-  EXPECT_EQ(chooser->title(), text("personal documents"));
+  EXPECT_EQ(chooser->title(), chooser->selfName());
+  EXPECT_EQ(chooser->selfName(), text("personal documents"));
   EXPECT_EQ(chooser->remotePath(), "/Budget");
   EXPECT_FALSE(chooser->tableView()->allowsSelection());
   EXPECT_EQ(sent("metadata").back().parameter("path_type"), "self");

@@ -39,9 +39,11 @@ class QKImagePickerCameraMaskView : public platform::UIView,
 
   long flashMode() const { return flashMode_; }
   void setFlashMode(long mode);
-  bool isGirdViewHidden() const { return girdViewHidden_; }
+  bool girdViewHidden() const { return girdViewHidden_; }
+  bool isGirdViewHidden() const { return girdViewHidden(); }
   void setGirdViewHidden(bool hidden);
-  bool isFlashLightOn() const { return flashLightOn_; }
+  bool flashLightOn() const { return flashLightOn_; }
+  bool isFlashLightOn() const { return flashLightOn(); }
   void setFlashLightOn(bool on);
   void setFlashButtonEnable(bool enable);
   const std::shared_ptr<QKImagePickerCameraPhoto>& photo() const { return photo_; }

@@ -46,8 +46,8 @@ struct Told : QKImagePickerCameraViewControllerDelegate {
   int cancelled = 0;
   std::vector<std::shared_ptr<QKImagePickerCameraPhoto>> photos;
   void didCanceledAtCameraViewController(QKImagePickerCameraViewController&) override { ++cancelled; }
-  void cameraViewControllerDidTakePhoto(QKImagePickerCameraViewController&,
-                                        const std::shared_ptr<QKImagePickerCameraPhoto>& photo) override {
+  void cameraViewController(QKImagePickerCameraViewController&,
+                            const std::shared_ptr<QKImagePickerCameraPhoto>& photo) override {
     photos.push_back(photo);
   }
 };
@@ -364,6 +364,10 @@ TEST_F(QKImagePickerCameraMaskTest, TheFlashMenuOpensClosesItselfAfterThreeSecon
   EXPECT_EQ(mask_->flashMode(), Mask::kFlashModeOn);
   EXPECT_TRUE(mask_->flashOnButton()->isSelected());
   EXPECT_FALSE(mask_->flashAutoButton()->isSelected());
+  // Choosing "on" sets the mode only: the flash button keeps its off icon.
+  EXPECT_FALSE(mask_->flashLightOn());
+  EXPECT_EQ(mask_->flashLightButton()->imageForState(platform::UIControlStateNormal),
+            QKImagePickerUtil::imageWithName("qk_image_picker_flashlight_off"));
 
   // Disabling the flash button closes an open menu.
   clock_.advanceSeconds(0.3);
@@ -382,13 +386,15 @@ TEST_F(QKImagePickerCameraMaskTest, TheGridLiesAtTheThirdsAndItsButtonShowsItsSt
                                                   {0, size.height * 2 / 3, size.width, 0.5},
                                                   {size.width / 3, 0, 0.5, size.height},
                                                   {size.width * 2 / 3, 0, 0.5, size.height}}));
+  EXPECT_FALSE(mask_->girdViewHidden());
   EXPECT_FALSE(mask_->girdView()->isHidden());
   ASSERT_TRUE(qktest::tap(mask_->girdButton()));
-  EXPECT_TRUE(mask_->isGirdViewHidden());
+  EXPECT_TRUE(mask_->girdViewHidden());
   EXPECT_TRUE(mask_->girdView()->isHidden());
   EXPECT_EQ(mask_->girdButton()->imageForState(platform::UIControlStateNormal),
             QKImagePickerUtil::imageWithName("qk_image_picker_grid_off"));
   ASSERT_TRUE(qktest::tap(mask_->girdButton()));
+  EXPECT_FALSE(mask_->isGirdViewHidden());
   EXPECT_FALSE(mask_->girdView()->isHidden());
 }
 

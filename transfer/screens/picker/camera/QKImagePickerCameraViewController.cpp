@@ -287,7 +287,7 @@ void QKImagePickerCameraViewController::_handleConformPhoto(const std::shared_pt
   dismissViewControllerAnimated(true, [weak, photo] {
     auto self = weak.lock();
     if (!self) return;
-    if (auto d = self->delegate()) d->cameraViewControllerDidTakePhoto(*self, photo);
+    if (auto d = self->delegate()) d->cameraViewController(*self, photo);
   });
 }
 

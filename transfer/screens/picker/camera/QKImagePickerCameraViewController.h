@@ -17,8 +17,8 @@ class QKImagePickerCameraViewControllerDelegate {
  public:
   virtual ~QKImagePickerCameraViewControllerDelegate() = default;
   virtual void didCanceledAtCameraViewController(QKImagePickerCameraViewController&) {}
-  virtual void cameraViewControllerDidTakePhoto(QKImagePickerCameraViewController&,
-                                                const std::shared_ptr<QKImagePickerCameraPhoto>&) {}
+  virtual void cameraViewController(QKImagePickerCameraViewController&,
+                                    const std::shared_ptr<QKImagePickerCameraPhoto>&) {}
 };
 
 // The picker's own full-screen camera: one camera input and a JPEG still

@@ -51,8 +51,8 @@ struct QKImagePickerController::Delegates : public platform::Object,
       if (auto self = weak.lock()) self->cameraPhotoTaken(photo);
     });
   }
-  void cameraViewControllerDidTakePhoto(QKImagePickerCameraViewController&,
-                                        const std::shared_ptr<QKImagePickerCameraPhoto>& photo) override {
+  void cameraViewController(QKImagePickerCameraViewController&,
+                            const std::shared_ptr<QKImagePickerCameraPhoto>& photo) override {
     if (auto owner = picker.lock()) owner->cameraPhotoTaken(photo);
   }
   void didReTakePhotoTapedAtImagePickerPhotoRenameViewController(

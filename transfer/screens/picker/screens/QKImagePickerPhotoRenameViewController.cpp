@@ -121,9 +121,15 @@ void QKImagePickerPhotoRenameViewController::_addNotifications() {
                      [this](const platform::NSNotification& note) { keyBoardWillShowWithNotification(note); });
   center.addObserver(this, platform::UIKeyboardWillHideNotification,
                      [this](const platform::NSNotification& note) { keyBoardWillHidenWithNotification(note); });
-  center.addObserver(this, kQKImagePickerNotificationNameNeedReloadUpload, [this](const platform::NSNotification&) {
-    if (bottomToolBar_) bottomToolBar_->reloadData();
-  });
+  center.addObserver(this, kQKImagePickerNotificationNameNeedReloadUpload,
+                     [this](const platform::NSNotification& note) {
+                       didReceiveNeedReloadUploadNotification(note);
+                     });
+}
+
+void QKImagePickerPhotoRenameViewController::didReceiveNeedReloadUploadNotification(
+    const platform::NSNotification&) {
+  if (bottomToolBar_) bottomToolBar_->reloadData();
 }
 
 const std::shared_ptr<platform::UIImageView>& QKImagePickerPhotoRenameViewController::photoImageView() {

@@ -124,6 +124,7 @@ class QKImagePickerPhotoRenameViewController : public platform::UIViewController
   void _prepareData();
   void keyBoardWillShowWithNotification(const platform::NSNotification& notification);
   void keyBoardWillHidenWithNotification(const platform::NSNotification& notification);
+  void didReceiveNeedReloadUploadNotification(const platform::NSNotification& notification);
   void _placeBars(platform::CGFloat keyboardHeight);
 
   std::shared_ptr<QKImagePickerConfig> config_;
