@@ -186,7 +186,7 @@ void QKAnalysis::handleApplicationDidFinishLaunchingWithOptions() {
   recordDefaultEventWithStatType(std::string("mobile_start"), std::nullopt, std::nullopt);
 }
 
-void QKAnalysis::handleInstallationDidFinishLaunchingWithOptions() {
+void QKAnalysis::handleInstallation() {
   auto& config = analysisState().config;
   auto event = QKAnalysisDefaultEvent::eventWithStatType(std::string("installation"),
                                                          config ? std::optional(config->deviceId()) : std::nullopt,
@@ -230,7 +230,7 @@ void QKAnalysis::recordEvent(const std::shared_ptr<QKAnalysisEvent>& event) {
     event->userAgent = state.config->userAgent();
     event->deviceId = state.config->deviceId();
   }
-  if (auto data = event->data()) sendRecordWithData(*data);
+  if (auto data = event->data()) _sendRecordWithData(*data);
   event->dispose();
 }
 
@@ -258,7 +258,7 @@ std::shared_ptr<platform::NSURL> QKAnalysis::recordURLWithData(const Json& data)
   return qk_URLWithBaseServer(config->baseURL(), "stat", Json{{"data", qk_jsonString(data).value_or("")}});
 }
 
-void QKAnalysis::sendRecordWithData(const Json& data) {
+void QKAnalysis::_sendRecordWithData(const Json& data) {
   auto url = recordURLWithData(data);
   if (!url) return analysisLog("no address for the event");
   auto request = platform::NSURLRequest::requestWithURL(url, platform::NSURLRequest::kUseProtocolCachePolicy, 30);

@@ -130,7 +130,7 @@ class QKAnalysis : public platform::Object {
   static bool isSetUp();
 
   static void handleApplicationDidFinishLaunchingWithOptions();
-  static void handleInstallationDidFinishLaunchingWithOptions();
+  static void handleInstallation();
   static void handleApplicationDidBecomeActive();
   static void handleApplicationWillResignActive();
   static void handleApplicationWillTerminate();
@@ -153,5 +153,5 @@ class QKAnalysis : public platform::Object {
   static void identifyAccountByName(const platform::Value& accountId, const platform::Value& userId);
 
  private:
-  static void sendRecordWithData(const Json& data);
+  static void _sendRecordWithData(const Json& data);
 };

@@ -111,7 +111,7 @@ TEST_F(QKAnalysisTest, EventsBecomeTheirExactJSON) {
 
   // The installation tells the device only, as its type.
   server().clearRequests();
-  QKAnalysis::handleInstallationDidFinishLaunchingWithOptions();
+  QKAnalysis::handleInstallation();
   QKAnalysis::handleApplicationDidFinishLaunchingWithOptions();
   auto got = received(2);
   ASSERT_EQ(got.size(), 2u);

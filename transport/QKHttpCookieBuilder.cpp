@@ -20,7 +20,7 @@ std::shared_ptr<platform::NSHTTPCookie> QKHttpCookieBuilder::buildCookie() const
   return platform::NSHTTPCookie::cookieWithProperties(std::move(properties));
 }
 
-std::shared_ptr<platform::NSHTTPCookie> qk_cookieUseBuildBlock(
+std::shared_ptr<platform::NSHTTPCookie> cookieUseBuildBlock(
     const std::function<void(QKHttpCookieBuilder&)>& block) {
   QKHttpCookieBuilder builder;
   if (block) block(builder);

@@ -35,7 +35,7 @@ class QKHttpCookieBuilder : public platform::Object {
 };
 
 // A builder handed to the block, then built.
-[[nodiscard]] std::shared_ptr<platform::NSHTTPCookie> qk_cookieUseBuildBlock(
+[[nodiscard]] std::shared_ptr<platform::NSHTTPCookie> cookieUseBuildBlock(
     const std::function<void(QKHttpCookieBuilder&)>& block);
 
 // The script statement that sets the cookie in a web page:

@@ -5,15 +5,15 @@
 namespace {
 
 TEST(QKHttpCookieBuilderTest, BuildsCookiesWithTheDefaults) {
-  auto plain = qk_cookieUseBuildBlock([](QKHttpCookieBuilder& builder) {
+  auto plain = cookieUseBuildBlock([](QKHttpCookieBuilder& builder) {
     builder.qk_cookieName = "a";
     builder.qk_cookieValue = "b";
   });
   ASSERT_TRUE(plain);
   EXPECT_EQ(plain->domain(), ".");
   EXPECT_EQ(plain->path(), "/");
-  EXPECT_FALSE(qk_cookieUseBuildBlock([](QKHttpCookieBuilder& builder) { builder.qk_cookieName = "a"; }));
-  EXPECT_FALSE(qk_cookieUseBuildBlock(nullptr));
+  EXPECT_FALSE(cookieUseBuildBlock([](QKHttpCookieBuilder& builder) { builder.qk_cookieName = "a"; }));
+  EXPECT_FALSE(cookieUseBuildBlock(nullptr));
 }
 
 TEST(QKHttpCookieBuilderTest, WritesTheCookieAsAScriptStatement) {

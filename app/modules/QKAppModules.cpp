@@ -170,7 +170,7 @@ void QKBasicModuleVersionPublic::moduleSetUp(const Context& context) {
   QKAnalysis::handleApplicationDidFinishLaunchingWithOptions();
   // Click tracking's device description, right after the statistics.
   QKAOPAnalysisManager::manager().registerDeviceInfo();
-  if (firstUse) QKAnalysis::handleInstallationDidFinishLaunchingWithOptions();
+  if (firstUse) QKAnalysis::handleInstallation();
   auto& analyticsConfig = Config::singleton();
   analyticsConfig.setApplicationToken(analyticsApplicationToken());
   VantorAnalytics::shareInstance().startWithConfigure(analyticsConfig);

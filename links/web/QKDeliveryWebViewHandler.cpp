@@ -43,7 +43,7 @@ std::string webText(const Json& object, const char* key) {
 }
 
 std::shared_ptr<platform::NSHTTPCookie> pageCookie(const char* name, const std::string& value) {
-  return qk_cookieUseBuildBlock([&](QKHttpCookieBuilder& builder) {
+  return cookieUseBuildBlock([&](QKHttpCookieBuilder& builder) {
     builder.qk_cookieName = std::string(name);
     builder.qk_cookieValue = value;
   });
@@ -127,8 +127,8 @@ void QKDeliveryWebViewHandler::userContentControllerDidReceiveScriptMessage(
   if (!body) return;
   if (name == "filePreview") return handleFilePreview(*body);
   if (name == "toShareLink") return handleShareLink(*body);
-  if (name == "deliveryFileDownload") return handleFileDownload(*body);
-  if (name == "deliveryMultiFileDownload") return handleMultiFileDownload(*body);
+  if (name == "deliveryFileDownload") return _gotoDownloadDeliveryFile(*body);
+  if (name == "deliveryMultiFileDownload") return _gotoDownloadDeliveryFiles(*body);
   if (name == "deliveryGotoFolder") return handleGotoFolder(*body);
 }
 
@@ -184,7 +184,7 @@ void QKDeliveryWebViewHandler::handleShareLink(const Json& body) {
       });
 }
 
-void QKDeliveryWebViewHandler::handleFileDownload(const Json& body) {
+void QKDeliveryWebViewHandler::_gotoDownloadDeliveryFile(const Json& body) {
   if (!body.is_object()) return;
   auto file = QKFileListModel::fileListModelWithDeliveryDic(body);
   if (!file || !isConfinedFile(*file)) return;
@@ -194,7 +194,7 @@ void QKDeliveryWebViewHandler::handleFileDownload(const Json& body) {
   recordLinkDownload();
 }
 
-void QKDeliveryWebViewHandler::handleMultiFileDownload(const Json& body) {
+void QKDeliveryWebViewHandler::_gotoDownloadDeliveryFiles(const Json& body) {
   if (!body.is_array()) return;
   std::vector<std::shared_ptr<QKFileListModel>> files;
   for (const Json& element : body) {

@@ -47,8 +47,8 @@ class QKDeliveryWebViewHandler : public QKBaseWebViewHandler {
  private:
   void handleFilePreview(const Json& body);
   void handleShareLink(const Json& body);
-  void handleFileDownload(const Json& body);
-  void handleMultiFileDownload(const Json& body);
+  void _gotoDownloadDeliveryFile(const Json& body);
+  void _gotoDownloadDeliveryFiles(const Json& body);
   void handleGotoFolder(const Json& body);
   void handleGotoAuth();
   void openFolder(const std::shared_ptr<QKFileListModel>& folder);

@@ -285,7 +285,7 @@ void QKWebView::removeCookies(const std::optional<std::string>& domain) {
   for (const auto& cookie : kept) store->setCookie(cookie);
 }
 
-void QKWebView::removeWKDataWithTypes(const platform::WKWebsiteDataTypes& types,
+void QKWebView::_removeWKDataWithTypes(const platform::WKWebsiteDataTypes& types,
                                       const std::optional<std::string>& domain, RemovalCompletion done) {
   const auto store = websiteDataStore();
   store->fetchDataRecordsOfTypes(
@@ -316,21 +316,21 @@ const platform::WKWebsiteDataTypes& webCacheTypes() {
 void QKWebView::removeCookiesWithDomain(const std::string& domain) { removeCookies(domain); }
 
 void QKWebView::removeLocalStoragesWithDomain(const std::string& domain, RemovalCompletion done) {
-  removeWKDataWithTypes({platform::WKWebsiteDataType::LocalStorage}, domain, std::move(done));
+  _removeWKDataWithTypes({platform::WKWebsiteDataType::LocalStorage}, domain, std::move(done));
 }
 
 void QKWebView::removeCachesWithDomain(const std::string& domain, RemovalCompletion done) {
   platform::WKWebView::cleanCache();
-  removeWKDataWithTypes(webCacheTypes(), domain, std::move(done));
+  _removeWKDataWithTypes(webCacheTypes(), domain, std::move(done));
 }
 
 void QKWebView::removeAllCookies() { removeCookies(std::nullopt); }
 
 void QKWebView::removeAllLocalStorage(RemovalCompletion done) {
-  removeWKDataWithTypes({platform::WKWebsiteDataType::LocalStorage}, std::nullopt, std::move(done));
+  _removeWKDataWithTypes({platform::WKWebsiteDataType::LocalStorage}, std::nullopt, std::move(done));
 }
 
 void QKWebView::removeAllCache(RemovalCompletion done) {
   platform::WKWebView::cleanCache();
-  removeWKDataWithTypes(webCacheTypes(), std::nullopt, std::move(done));
+  _removeWKDataWithTypes(webCacheTypes(), std::nullopt, std::move(done));
 }

@@ -92,7 +92,9 @@ class QKWebView : public platform::WKWebView {
 
   bool showProgress() const { return showProgress_; }
   void setShowProgress(bool show) { showProgress_ = show; }
-  bool isDebugMode() const { return debugMode_; }
+  // Kept for the owner only; the view itself never reads it.
+  bool debugMode() const { return debugMode_; }
+  bool isDebugMode() const { return debugMode(); }
   void setDebugMode(bool debug) { debugMode_ = debug; }
 
   const std::shared_ptr<platform::WebViewProgressView>& progressView();
@@ -127,8 +129,8 @@ class QKWebView : public platform::WKWebView {
  private:
   void prepare();
   void removeCookies(const std::optional<std::string>& domain);
-  void removeWKDataWithTypes(const platform::WKWebsiteDataTypes& types, const std::optional<std::string>& domain,
-                             RemovalCompletion done);
+  void _removeWKDataWithTypes(const platform::WKWebsiteDataTypes& types, const std::optional<std::string>& domain,
+                              RemovalCompletion done);
 
   std::weak_ptr<QKWebViewDelegate> delegate_;
   std::weak_ptr<platform::WKNavigationDelegate> navigationDelegate_;

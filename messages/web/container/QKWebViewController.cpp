@@ -122,7 +122,7 @@ void QKWebViewController::addCookie(const std::shared_ptr<platform::NSHTTPCookie
 }
 
 void QKWebViewController::addSharedCookieWithName(const std::string& name, const std::string& value) {
-  auto cookie = qk_cookieUseBuildBlock([&](QKHttpCookieBuilder& builder) {
+  auto cookie = cookieUseBuildBlock([&](QKHttpCookieBuilder& builder) {
     builder.qk_cookieName = name;
     builder.qk_cookieValue = value;
   });
