@@ -147,6 +147,10 @@ void QKExchangeMultiLineCell::setShowRetryButton(bool show) {
   setNeedsLayout();
 }
 
+const std::shared_ptr<platform::UIImage>& QKExchangeMultiLineCell::statusIcon() const {
+  return statusImageView_->image();
+}
+
 void QKExchangeMultiLineCell::setStatusIcon(std::shared_ptr<platform::UIImage> image) {
   statusImageView_->setImage(std::move(image));
 }
@@ -164,7 +168,7 @@ double QKExchangeMultiLineCell::cellHeight() const {
   return 32 + contentHeightCache_ + 8 + (hideActionButton_ ? 0 : 28);
 }
 
-void QKExchangeMultiLineCell::expandedLabelDidChangeHeight(QKExpandedLabel&, double height) {
+void QKExchangeMultiLineCell::expandedLabel(QKExpandedLabel&, double height) {
   if (height == contentHeightCache_) return;
   contentHeightCache_ = height;
   if (auto delegate = delegate_.lock()) delegate->exchangeMultiLineCellWillChangeContentHeight(*this);

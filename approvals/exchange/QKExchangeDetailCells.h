@@ -77,11 +77,15 @@ class QKExchangeMultiLineCell : public QKBaseTableViewCell, public QKExpandedLab
   void setHideActionButton(bool hide);
   bool showRetryButton() const { return showRetryButton_; }
   void setShowRetryButton(bool show);
+  // The state icon's image.
+  const std::shared_ptr<platform::UIImage>& statusIcon() const;
   void setStatusIcon(std::shared_ptr<platform::UIImage> image);
   // The content's width for the screen and the state icon.
   void updateSubviewsSize();
   double cellHeight() const;
-  void expandedLabelDidChangeHeight(QKExpandedLabel& label, double height) override;
+  // A new content height is stored and told to the delegate; an equal one does nothing.
+  void expandedLabel(QKExpandedLabel& label, double height);
+  void expandedLabelDidChangeHeight(QKExpandedLabel& label, double height) override { expandedLabel(label, height); }
 
   const std::shared_ptr<platform::UILabel>& titleLabel() const { return titleLabel_; }
   const std::shared_ptr<platform::UIImageView>& statusImageView() const { return statusImageView_; }

@@ -79,6 +79,31 @@ const std::shared_ptr<platform::UILabel>& QKExchangeRulesViewController::rulesDe
   return rulesDescribeLabel_;
 }
 
+const std::shared_ptr<platform::UIView>& QKExchangeRulesViewController::normalReceiveRulesBackView() {
+  if (!normalReceiveRulesBackView_) {
+    normalReceiveRulesBackView_ = rulesBlock();
+    normalReceiveRulesBackView_->addSubview(normalReceiveTitleLabel());
+    normalReceiveRulesBackView_->addSubview(normalReceiveDetailLabel());
+  }
+  return normalReceiveRulesBackView_;
+}
+
+const std::shared_ptr<platform::UIView>& QKExchangeRulesViewController::customReceiveRulesBackView() {
+  if (!customReceiveRulesBackView_) {
+    customReceiveRulesBackView_ = rulesBlock();
+    customReceiveRulesBackView_->addSubview(customReceiveTitleLabel());
+  }
+  return customReceiveRulesBackView_;
+}
+
+const std::shared_ptr<platform::UIView>& QKExchangeRulesViewController::rulesConfigBackView() {
+  if (!rulesConfigBackView_) {
+    rulesConfigBackView_ = rulesBlock();
+    rulesConfigBackView_->addSubview(rulesDescribeLabel());
+  }
+  return rulesConfigBackView_;
+}
+
 void QKExchangeRulesViewController::viewDidLoad() {
   QKBaseLoadingViewController::viewDidLoad();
   QKHUDHelper::showHUDLoadingInView(view());
@@ -111,21 +136,14 @@ void QKExchangeRulesViewController::buildContent() {
   view()->addSubview(receiveRulesLabel());
   if (receivePathType_ == 0) {
     receiveRulesLabel()->setText(rulesText("Default receiving rule"));
-    normalReceiveRulesBackView_ = rulesBlock();
-    normalReceiveRulesBackView_->addSubview(normalReceiveTitleLabel());
-    normalReceiveRulesBackView_->addSubview(normalReceiveDetailLabel());
-    view()->addSubview(normalReceiveRulesBackView_);
+    view()->addSubview(normalReceiveRulesBackView());
   } else {
     receiveRulesLabel()->setText(rulesText("Custom receiving rule"));
     customReceiveTitleLabel()->setText(rulesText(sendNameSpaceType_ != 0 ? "self" : "ent") + customPath_);
-    customReceiveRulesBackView_ = rulesBlock();
-    customReceiveRulesBackView_->addSubview(customReceiveTitleLabel());
-    view()->addSubview(customReceiveRulesBackView_);
+    view()->addSubview(customReceiveRulesBackView());
   }
   view()->addSubview(rulesConfigLabel());
-  rulesConfigBackView_ = rulesBlock();
-  rulesConfigBackView_->addSubview(rulesDescribeLabel());
-  view()->addSubview(rulesConfigBackView_);
+  view()->addSubview(rulesConfigBackView());
   built_ = true;
   view()->setNeedsLayout();
 }
@@ -136,9 +154,10 @@ void QKExchangeRulesViewController::viewWillLayoutSubviews() {
   const CGFloat width = view()->bounds().width();
   const CGFloat inner = std::max<CGFloat>(0, width - 30);
   CGFloat y = rulesPlace(*receiveRulesLabel(), 15, 15, inner) + 10;
-  auto& block = normalReceiveRulesBackView_ ? normalReceiveRulesBackView_ : customReceiveRulesBackView_;
+  const bool normal = receivePathType_ == 0;
+  const auto& block = normal ? normalReceiveRulesBackView() : customReceiveRulesBackView();
   CGFloat bottom = 0;
-  if (normalReceiveRulesBackView_) {
+  if (normal) {
     bottom = rulesPlace(*normalReceiveTitleLabel(), 15, 15, inner);
     bottom = rulesPlace(*normalReceiveDetailLabel(), 15, bottom + 2, inner) + 12;
   } else {
@@ -148,5 +167,5 @@ void QKExchangeRulesViewController::viewWillLayoutSubviews() {
   y += bottom + 15;
   y = rulesPlace(*rulesConfigLabel(), 15, y, inner) + 10;
   const CGFloat describe = rulesPlace(*rulesDescribeLabel(), 15, 15, inner) + 15;
-  rulesConfigBackView_->setFrame({0, y, width, describe});
+  rulesConfigBackView()->setFrame({0, y, width, describe});
 }

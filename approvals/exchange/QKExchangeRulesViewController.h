@@ -30,6 +30,11 @@ class QKExchangeRulesViewController : public QKBaseLoadingViewController,
   const std::shared_ptr<platform::UILabel>& customReceiveTitleLabel();
   const std::shared_ptr<platform::UILabel>& rulesConfigLabel();
   const std::shared_ptr<platform::UILabel>& rulesDescribeLabel();
+  // The white blocks: the default rule's two labels, the custom rule's
+  // label, the description.
+  const std::shared_ptr<platform::UIView>& normalReceiveRulesBackView();
+  const std::shared_ptr<platform::UIView>& customReceiveRulesBackView();
+  const std::shared_ptr<platform::UIView>& rulesConfigBackView();
 
   void viewDidLoad() override;
   void viewWillLayoutSubviews() override;

@@ -12,6 +12,7 @@
 #include "app/framework/QKMediator.h"
 #include "app/framework/QKMediatorObject.h"
 #include "approvals/exchange/QKExchangDetailViewController.h"
+#include "approvals/exchange/QKExchangeDetailCells.h"
 #include "approvals/exchange/QKExchangeFileListViewController.h"
 #include "approvals/exchange/QKExchangeHelper.h"
 #include "approvals/exchange/QKExchangSearchViewController.h"
@@ -612,6 +613,41 @@ TEST(QKExchangeSearchOptionTest, TitlesByField) {
   EXPECT_EQ(QKExchangeSearchOption::optionWithKeyword("k", 3)->optionTitle(), text("exchangePath"));
   EXPECT_EQ(QKExchangeSearchOption::optionWithKeyword("k", 4)->optionTitle(), text("Serial number"));
   EXPECT_EQ(QKExchangeSearchOption::optionWithKeyword("k", 5)->optionTitle(), "");
+}
+
+struct QKExchangeHeightWatcher : QKExchangeMultiLineCellDelegate {
+  std::vector<QKExchangeMultiLineCell*> told;
+  void exchangeMultiLineCellWillChangeContentHeight(QKExchangeMultiLineCell& cell) override { told.push_back(&cell); }
+};
+
+TEST(QKExchangeMultiLineCellTest, OnlyANewContentHeightIsStoredAndTold) {
+  auto cell = std::make_shared<QKExchangeMultiLineCell>();
+  auto watcher = std::make_shared<QKExchangeHeightWatcher>();
+  cell->setDelegate(watcher);
+  auto& label = *cell->contentLabel();
+  cell->expandedLabel(label, 20);  // the starting height
+  EXPECT_TRUE(watcher->told.empty());
+  cell->expandedLabel(label, 60);
+  EXPECT_EQ(cell->contentHeightCache(), 60);
+  ASSERT_EQ(watcher->told.size(), 1U);
+  EXPECT_EQ(watcher->told.front(), cell.get());
+  cell->expandedLabel(label, 60);
+  EXPECT_EQ(watcher->told.size(), 1U);
+}
+
+TEST(QKExchangeTaskListTableViewCellTest, ALongerNameMovesTheCountAlong) {
+  auto cell = std::make_shared<QKExchangeTaskListTableViewCell>();
+  cell->setFrame({0, 0, 375, 73.5});
+  cell->layoutIfNeeded();
+  auto task = std::make_shared<QKFileExchangeTask>();
+  task->exchangeContent = std::string("a");
+  task->filenum = std::string("3");
+  cell->updateCellWithObj(task);
+  const auto before = cell->fileNumLabel()->frame().origin.x;
+  cell->nameLabel()->setText("a much longer exchange name");
+  cell->updateSubview();
+  EXPECT_GT(cell->fileNumLabel()->frame().origin.x, before);
+  EXPECT_EQ(cell->fileNumLabel()->frame().origin.x, cell->nameLabel()->frame().origin.x + cell->nameLabel()->frame().width() + 10);
 }
 
 // The launch as the Files tab makes it: by class name, for the entries of

@@ -178,22 +178,17 @@ class QKExchangeSpaceTasksSource : public QKBaseEditableTableViewControllerDataS
     const bool one = selected.size() == 1;
     const auto state =
         one ? static_cast<unsigned long>(QKExchangeHelper::numberOf(selected.front()->status)) : 0UL;
-    if (!host->deleteItem_) {
-      host->deleteItem_ = QKBottomToolBarItem::itemWithCommonType(QKBottomToolBarItemTypeDelete);
-      host->retryItem_ = QKBottomToolBarItem::itemWithCommonType(QKBottomToolBarItemTypeExchangeRetry);
-      host->archiveItem_ = QKBottomToolBarItem::itemWithCommonType(QKBottomToolBarItemTypeExchangeSave);
-    }
-    host->deleteItem_->enable = !selected.empty();
-    host->retryItem_->enable = one && host->exchangeSpaceType_ == 0 && QKExchangeHelper::canRetryExchangeTask(0, state);
-    host->archiveItem_->enable =
+    host->deleteItem()->enable = !selected.empty();
+    host->retryItem()->enable = one && host->exchangeSpaceType_ == 0 && QKExchangeHelper::canRetryExchangeTask(0, state);
+    host->archiveItem()->enable =
         one && host->exchangeSpaceType_ == 1 && QKExchangeHelper::canArchiveExchangeTask(1, state);
-    return {host->exchangeSpaceType_ == 0 ? host->retryItem_ : host->archiveItem_, host->deleteItem_};
+    return {host->exchangeSpaceType_ == 0 ? host->retryItem() : host->archiveItem(), host->deleteItem()};
   }
   void bottomBarTapedWithItem(const std::shared_ptr<QKBottomToolBarItem>& item) override {
     auto host = screen();
     if (!host || !item) return;
     const auto selected = host->selectedTasks();
-    if (item == host->deleteItem_) {
+    if (item == host->deleteItem()) {
       host->_deleteExchangeTasks(selected);
     } else if (selected.size() == 1 && item->enable) {
       if (host->exchangeSpaceType_ == 0) {
@@ -311,6 +306,16 @@ const std::shared_ptr<QKDropdownButton>& QKExchangeSpaceViewController::dropDown
   return dropDownButton_;
 }
 
+// The white strip under the search that holds the filter menu's anchor.
+const std::shared_ptr<platform::UIView>& QKExchangeSpaceViewController::dropBackgroundView() {
+  if (!dropBackgroundView_) {
+    dropBackgroundView_ = std::make_shared<platform::UIView>();
+    dropBackgroundView_->setBackgroundColor(platform::UIColor::whiteColor());
+    dropBackgroundView_->addSubview(dropDownButton());
+  }
+  return dropBackgroundView_;
+}
+
 const std::shared_ptr<platform::UIView>& QKExchangeSpaceViewController::headerView() {
   if (!headerView_) {
     const double width = platform::UIScreen::mainScreen().bounds().width();
@@ -319,10 +324,7 @@ const std::shared_ptr<platform::UIView>& QKExchangeSpaceViewController::headerVi
     headerView_->setBackgroundColor(platform::UIColor::clearColor());
     headerView_->addSubview(searchButton());
     headerView_->addSubview(stateSelectButton());
-    dropBackgroundView_ = std::make_shared<platform::UIView>();
-    dropBackgroundView_->setBackgroundColor(platform::UIColor::whiteColor());
-    dropBackgroundView_->addSubview(dropDownButton());
-    headerView_->addSubview(dropBackgroundView_);
+    headerView_->addSubview(dropBackgroundView());
     auto line = std::make_shared<platform::UIView>();
     line->setBackgroundColor(qk_colorWithRGB(0xE8EBEF));
     line->setFrame({0, kHeaderHeight - 0.5, width, 0.5});
@@ -629,19 +631,43 @@ const std::shared_ptr<QKActionSheetItem>& QKExchangeSpaceViewController::sheetIt
   return slot;
 }
 
+const std::shared_ptr<QKActionSheetItem>& QKExchangeSpaceViewController::deleteActionItem() {
+  return sheetItem(deleteActionItem_, "delete", "qk_actionsheet_delete", "qk_actionsheet_delete_selected");
+}
+
+const std::shared_ptr<QKActionSheetItem>& QKExchangeSpaceViewController::retryActionItem() {
+  return sheetItem(retryActionItem_, "exchangeRetry", "qk_exchange_retry_normal", "qk_exchange_retry_selected");
+}
+
+const std::shared_ptr<QKActionSheetItem>& QKExchangeSpaceViewController::archiveActionItem() {
+  return sheetItem(archiveActionItem_, "exchangeSave", "qk_actionsheet_archive", "qk_actionsheet_archive_selected");
+}
+
+const std::shared_ptr<QKBottomToolBarItem>& QKExchangeSpaceViewController::deleteItem() {
+  if (!deleteItem_) deleteItem_ = QKBottomToolBarItem::itemWithCommonType(QKBottomToolBarItemTypeDelete);
+  return deleteItem_;
+}
+
+const std::shared_ptr<QKBottomToolBarItem>& QKExchangeSpaceViewController::retryItem() {
+  if (!retryItem_) retryItem_ = QKBottomToolBarItem::itemWithCommonType(QKBottomToolBarItemTypeExchangeRetry);
+  return retryItem_;
+}
+
+const std::shared_ptr<QKBottomToolBarItem>& QKExchangeSpaceViewController::archiveItem() {
+  if (!archiveItem_) archiveItem_ = QKBottomToolBarItem::itemWithCommonType(QKBottomToolBarItemTypeExchangeSave);
+  return archiveItem_;
+}
+
 void QKExchangeSpaceViewController::showMoreSheetForTask(const Task& task) {
   if (!task) return;
   const auto state = static_cast<unsigned long>(QKExchangeHelper::numberOf(task->status));
-  const auto& remove = sheetItem(deleteActionItem_, "delete", "qk_actionsheet_delete", "qk_actionsheet_delete_selected");
   actionItems_.clear();
   if (exchangeSpaceType_ == 0 && state == 4) {
-    actionItems_ = {sheetItem(retryActionItem_, "exchangeRetry", "qk_exchange_retry_normal", "qk_exchange_retry_selected"),
-                    remove};
+    actionItems_ = {retryActionItem(), deleteActionItem()};
   } else if (QKExchangeHelper::canArchiveExchangeTask(exchangeSpaceType_, state)) {
-    actionItems_ = {sheetItem(archiveActionItem_, "exchangeSave", "qk_actionsheet_archive", "qk_actionsheet_archive_selected"),
-                    remove};
+    actionItems_ = {archiveActionItem(), deleteActionItem()};
   } else {
-    actionItems_ = {remove};
+    actionItems_ = {deleteActionItem()};
   }
   auto& sheet = moreActionSheet();
   sheet->setObject(task);

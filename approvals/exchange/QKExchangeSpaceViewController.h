@@ -54,10 +54,18 @@ class QKExchangeSpaceViewController : public QKBaseEditableTableViewController,
   const std::shared_ptr<platform::UIView>& headerView();
   const std::shared_ptr<platform::UIButton>& searchButton();
   const std::shared_ptr<platform::UIButton>& stateSelectButton();
+  const std::shared_ptr<platform::UIView>& dropBackgroundView();
   const std::shared_ptr<QKDropdownButton>& dropDownButton();
   const std::shared_ptr<platform::UIBarButtonItem>& receivedRulesButton();
   const std::shared_ptr<QKActionSheet>& moreActionSheet();
   const std::vector<std::shared_ptr<QKActionSheetItem>>& actionItems() const { return actionItems_; }
+  const std::shared_ptr<QKActionSheetItem>& deleteActionItem();
+  const std::shared_ptr<QKActionSheetItem>& retryActionItem();
+  const std::shared_ptr<QKActionSheetItem>& archiveActionItem();
+  // The selection tool bar's items.
+  const std::shared_ptr<QKBottomToolBarItem>& deleteItem();
+  const std::shared_ptr<QKBottomToolBarItem>& retryItem();
+  const std::shared_ptr<QKBottomToolBarItem>& archiveItem();
 
   // Loading.
   void requestLatestTasks();

@@ -143,6 +143,20 @@ void QKExchangeTaskListTableViewCell::placeSubViews() {
   moreButton_->setFrame({width - 45, 0, 45, height});
   const CGFloat left = 15 + 35 + 15;
   const CGFloat textRight = width - 45;
+  updateSubview();
+  const CGFloat partyWidth = std::min<CGFloat>(std::max<CGFloat>(0, textRight - left - 18),
+                                               sendLabel_->sizeThatFits({width, 16}).width);
+  sendLabel_->setFrame({left, 12 + 18 + 3, partyWidth, 16});
+  timingImageView_->setFrame({left + partyWidth + 6, 12 + 18 + 3 + 2, 12, 12});
+  modifytimeLabel_->setFrame({left, height - 12 - 16, std::max<CGFloat>(0, textRight - left), 16});
+  elseStatusLabel_->setFrame({left, 12 + 18 + 3 + 16 + 4, std::max<CGFloat>(0, textRight - 15 - left), 16});
+}
+
+void QKExchangeTaskListTableViewCell::updateSubview() {
+  if (!moreButton_) return;
+  const CGFloat width = customContentView()->bounds().width();
+  const CGFloat left = 15 + 35 + 15;
+  const CGFloat textRight = width - 45;
   // The count follows the name and keeps 45 from the right edge.
   CGFloat countWidth = 0;
   if (!fileNumLabel_->isHidden()) countWidth = fileNumLabel_->sizeThatFits({width, 16}).width;
@@ -150,10 +164,4 @@ void QKExchangeTaskListTableViewCell::placeSubViews() {
   const CGFloat nameWidth = std::min(nameRoom, nameLabel_->sizeThatFits({width, 18}).width);
   nameLabel_->setFrame({left, 12, nameWidth, 18});
   fileNumLabel_->setFrame({left + nameWidth + 10, 12 + 1, countWidth, 16});
-  const CGFloat partyWidth = std::min<CGFloat>(std::max<CGFloat>(0, textRight - left - 18),
-                                               sendLabel_->sizeThatFits({width, 16}).width);
-  sendLabel_->setFrame({left, 12 + 18 + 3, partyWidth, 16});
-  timingImageView_->setFrame({left + partyWidth + 6, 12 + 18 + 3 + 2, 12, 12});
-  modifytimeLabel_->setFrame({left, height - 12 - 16, std::max<CGFloat>(0, textRight - left), 16});
-  elseStatusLabel_->setFrame({left, 12 + 18 + 3 + 16 + 4, std::max<CGFloat>(0, textRight - 15 - left), 16});
 }

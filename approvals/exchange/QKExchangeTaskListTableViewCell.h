@@ -46,6 +46,9 @@ class QKExchangeTaskListTableViewCell : public QKSelectableTableViewCell {
   void updateCellWithObj(const platform::ObjectPtr& object) override;
   void moreButtonTaped(platform::UIButton& button);
   void prepareForReuse() override;
+  // Lays the name and the item count out again, so that a new name length
+  // moves the count along.
+  void updateSubview();
 
  protected:
   void placeSubViews() override;
