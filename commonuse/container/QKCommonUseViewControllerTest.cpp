@@ -1093,7 +1093,7 @@ TEST_P(QKCommonUseViewControllerTest, PublicRecentShareLinkOpensAndFavouritesAre
     ASSERT_TRUE(qktest::pumpUntil([&] { return presentedScreen() == nullptr; }));
   };
   server().clearRequests();
-  source->_handleMoreButtonTapedAtIndexPath(platform::NSIndexPath::indexPathForRow(fileRow, 0));
+  source->_handleMoreButtonTapedForCell(nullptr, platform::NSIndexPath::indexPathForRow(fileRow, 0));
   ASSERT_TRUE(source->moreActionSheet()->isShown());
   const auto items = source->actionItems();
   ASSERT_GE(items.size(), 4u);
