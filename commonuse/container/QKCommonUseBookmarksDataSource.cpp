@@ -17,7 +17,6 @@
 #include "preview/QKPreviewRequest.h"
 #include "preview/QKPreviewServiceProtocol.h"
 #include "server/api/QKNetWork.h"
-#include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "ui/screens/QKHUDHelper.h"
 
 QK_CLASS(QKCommonUseBookmarksDataSource, QKCommonCollectionDataSourceVersionPrivate);
@@ -83,9 +82,7 @@ void QKCommonUseBookmarksDataSource::actionSheetDidDismissedAfterTapItem(QKActio
   auto file = std::dynamic_pointer_cast<QKFileListModel>(sheet.object());
   if (!file) return;
   if (item == downloadActionItem_) {
-    if (auto service = QKMediator::sharedInstance().service<QKTransmissionServiceProtocol>()) {
-      service->addDownloadTransmissionsWithFileModels({file});
-    }
+    _downloadFileModel(file);
   } else if (item == cancelCollectActionItem_) {
     _cancelCollectFileModel(file);
   } else if (item == shareActionItem_) {
@@ -120,8 +117,11 @@ void QKCommonUseBookmarksDataSource::_cancelCollectFileModels(const Files& files
 }
 
 void QKCommonUseBookmarksDataSource::bottomBarTapedWithItem(const std::shared_ptr<QKBottomToolBarItem>& item) {
-  if (item != cancelCollectionItem()) return QKCommonCollectionDataSourceVersionPrivate::bottomBarTapedWithItem(item);
-  _cancelCollectFileModels(selectedFiles());
+  if (item == downloadItem()) {
+    _downloadSelectedFileModels();
+  } else if (item == cancelCollectionItem()) {
+    _cancelCollectSelectedFileModels();
+  }
   if (auto screen = editableTableViewController()) screen->setSelecting(false);
 }
 
@@ -217,7 +217,7 @@ void QKCommonUseBookmarksDataSource::_reloadView() {
 }
 
 std::vector<std::shared_ptr<QKBottomToolBarItem>> QKCommonUseBookmarksDataSource::bottomBarItems() {
-  const Files selected = selectedFiles();
+  const Files selected = _selectedFileModels();
   downloadItem()->enable =
       !selected.empty() && std::none_of(selected.begin(), selected.end(), commonuse_bookmarks::bookmarkGone);
   cancelCollectionItem()->enable = !selected.empty();

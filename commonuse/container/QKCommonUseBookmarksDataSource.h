@@ -35,6 +35,10 @@ class QKCommonUseBookmarksDataSource : public QKCommonCollectionDataSourceVersio
   // list is not fetched again.
   void _cancelCollectFileModel(const File& file);
   void _cancelCollectFileModels(const Files& files);
+  void _cancelCollectSelectedFileModels() { _cancelCollectFileModels(_selectedFileModels()); }
+  void _downloadFileModel(const File& file) { _downloadFileModels({file}); }
+  void _downloadSelectedFileModels() { _downloadFileModels(_selectedFileModels()); }
+  Files _selectedFileModels() { return selectedFiles(); }
   // Download needs every selected file still on the server (record
   // state 2 is gone); removal needs a selection.
   std::vector<std::shared_ptr<QKBottomToolBarItem>> bottomBarItems() override;

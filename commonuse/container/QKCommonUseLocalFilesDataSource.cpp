@@ -68,16 +68,30 @@ void QKCommonUseLocalFilesDataSource::_prepareData() {
     screen->showLoadingView();
     screen->setSelecting(false);
   }
-  _loadLatestFileModels();
+  _loadLatestRecentFileModels();
 }
 
-void QKCommonUseLocalFilesDataSource::_loadLatestFileModels() {
+void QKCommonUseLocalFilesDataSource::_loadLatestRecentFileModels() {
   const uint64_t request = beginRequest();
   if (!loadsFiles()) {
     endPull();
     _reloadView();
     return;
   }
+  std::weak_ptr<QKCommonUseLocalFilesDataSource> weak = sharedAs<QKCommonUseLocalFilesDataSource>();
+  _requestLocalRecentFileModelsWithCompletion([weak, request](bool read, const Files& listed) {
+    auto self = weak.lock();
+    if (!self || !self->wantsAnswer(request)) return;
+    if (auto screen = self->editableTableViewController()) QKHUDHelper::hideHUDLoadingInView(screen->view());
+    self->endPull();
+    // Only a table that could not be read keeps the rows shown before.
+    if (read) self->fileModels_ = listed;
+    self->_reloadView();
+  });
+}
+
+void QKCommonUseLocalFilesDataSource::_requestLocalRecentFileModelsWithCompletion(
+    std::function<void(bool read, const Files& files)> completion) {
   const auto user = currentUserId();
   bool read = false;
   Files files;
@@ -91,23 +105,13 @@ void QKCommonUseLocalFilesDataSource::_loadLatestFileModels() {
         read = rows->succeeded();
         if (!read) files.clear();
       });
-  std::weak_ptr<QKCommonUseLocalFilesDataSource> weak = sharedAs<QKCommonUseLocalFilesDataSource>();
-  auto show = [weak, request, read](const Files& listed) {
-    auto self = weak.lock();
-    if (!self || !self->wantsAnswer(request)) return;
-    if (auto screen = self->editableTableViewController()) QKHUDHelper::hideHUDLoadingInView(screen->view());
-    self->endPull();
-    // Only a table that could not be read keeps the rows shown before.
-    if (read) self->fileModels_ = listed;
-    self->_reloadView();
-  };
   if (files.empty()) {
-    show(files);
+    completion(read, files);
     return;
   }
   // The list waits for every look-up, whatever each answered.
   QKNetWork::shardstance()->requestAndUpdateMetaDataOfFileModels(
-      files, [show, files](bool, const std::shared_ptr<ErrorInfo>&) { show(files); });
+      files, [completion, read, files](bool, const std::shared_ptr<ErrorInfo>&) { completion(read, files); });
 }
 
 void QKCommonUseLocalFilesDataSource::_reloadView() {
@@ -189,7 +193,7 @@ void QKCommonUseLocalFilesDataSource::tableViewDidSelectedCell(QKSelectableTable
 
 QKCommonPageDataSource::Files QKCommonUseLocalFilesDataSource::selectedFiles() { return selectedFileModels(); }
 
-bool QKCommonUseLocalFilesDataSource::removeRow(const File& file) const {
+bool QKCommonUseLocalFilesDataSource::_removeLocalFileModel(const File& file) const {
   if (!file || !file->filePath) return false;
   const auto user = currentUserId();
   if (!user) return false;
@@ -229,11 +233,10 @@ std::vector<std::shared_ptr<QKBottomToolBarItem>> QKCommonUseLocalRecentDataSour
 }
 
 void QKCommonUseLocalRecentDataSource::bottomBarTapedWithItem(const std::shared_ptr<QKBottomToolBarItem>& item) {
-  const Files selected = selectedFiles();
   if (item == downloadItem()) {
-    commonuse_local_files::downloadAgain(selected);
+    _downloadSelectedFileModels();
   } else if (item == deleteItem()) {
-    _deleteFileModels(selected);
+    _deleteSelectedFileModels();
   }
   if (auto screen = editableTableViewController()) screen->setSelecting(false);
 }
@@ -258,9 +261,9 @@ std::vector<std::shared_ptr<QKActionSheetItem>> QKCommonUseLocalRecentDataSource
 
 void QKCommonUseLocalRecentDataSource::sheetItemTaped(const std::shared_ptr<QKActionSheetItem>& item, const File& file) {
   if (item == downloadActionItem_) {
-    commonuse_local_files::downloadAgain({file});
+    _downloadFileModel(file);
   } else if (item == deleteActionItem_) {
-    _deleteFileModels({file});
+    _deleteFileModel(file);
   } else if (item == collectActionItem_ || item == cancelCollectActionItem_) {
     // The service says how it went.
     if (auto service = QKMediator::sharedInstance().service<QKCollectServiceProtocol>()) {
@@ -273,12 +276,20 @@ void QKCommonUseLocalRecentDataSource::sheetItemTaped(const std::shared_ptr<QKAc
   }
 }
 
+void QKCommonUseLocalRecentDataSource::_downloadFileModel(const File& file) {
+  commonuse_local_files::downloadAgain({file});
+}
+
+void QKCommonUseLocalRecentDataSource::_downloadSelectedFileModels() {
+  commonuse_local_files::downloadAgain(selectedFiles());
+}
+
 void QKCommonUseLocalRecentDataSource::_deleteFileModels(const Files& files) {
   if (files.empty()) return;
   auto screen = editableTableViewController();
   if (screen) QKHUDHelper::showHUDLoadingInView(screen->view());
   for (const auto& file : files) {
-    if (removeRow(file)) removeFromList(file);
+    if (_removeLocalFileModel(file)) removeFromList(file);
   }
   if (screen) QKHUDHelper::hideHUDLoadingInView(screen->view());
   _reloadView();
@@ -379,7 +390,7 @@ void QKCommonUseOfflineDataSource::_cancelOfflineFileModels(const Files& files) 
   for (const auto& file : files) {
     // One that left the list meanwhile is not this page's to remove.
     if (std::find(fileModels().begin(), fileModels().end(), file) == fileModels().end()) continue;
-    if (!removeRow(file)) continue;
+    if (!_removeLocalFileModel(file)) continue;
     removeFromList(file);
     (void)removeLocalCopy(file);
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,7 +27,7 @@ class QKCommonUseLocalFilesDataSource : public QKCommonPageDataSource,
   void registerCellClassWithTableView(platform::UITableView& table) override;
   void prepareData() override { _prepareData(); }
   void reloadData() override { _prepareData(); }
-  void didStartRefresh() override { _loadLatestFileModels(); }
+  void didStartRefresh() override { _loadLatestRecentFileModels(); }
   void didReloadData() override { _prepareData(); }
 
   std::optional<std::vector<platform::ObjectPtr>> tableViewDatasInSection(QKSelectableTableView&, long) override;
@@ -45,7 +46,10 @@ class QKCommonUseLocalFilesDataSource : public QKCommonPageDataSource,
                                            long index) override;
 
   void _prepareData();
-  void _loadLatestFileModels();
+  void _loadLatestRecentFileModels();
+  // Reads the user's rows and refreshes their metadata; read is false when
+  // the table could not be read.
+  void _requestLocalRecentFileModelsWithCompletion(std::function<void(bool read, const Files& files)> completion);
   void _reloadView();
   Files selectedFiles();
 
@@ -64,7 +68,7 @@ class QKCommonUseLocalFilesDataSource : public QKCommonPageDataSource,
   // Whether this edition keeps files of its own.
   virtual bool loadsFiles() const { return true; }
   // Deletes the user's row of the file; true once the statement completed.
-  bool removeRow(const File& file) const;
+  bool _removeLocalFileModel(const File& file) const;
   void removeFromList(const File& file);
 
  private:
@@ -84,6 +88,10 @@ class QKCommonUseLocalRecentDataSource : public QKCommonUseLocalFilesDataSource 
   std::vector<std::shared_ptr<QKBottomToolBarItem>> bottomBarItems() override;
   void bottomBarTapedWithItem(const std::shared_ptr<QKBottomToolBarItem>& item) override;
 
+  void _downloadFileModel(const File& file);
+  void _downloadSelectedFileModels();
+  void _deleteFileModel(const File& file) { _deleteFileModels({file}); }
+  void _deleteSelectedFileModels() { _deleteFileModels(selectedFiles()); }
   // Deletes each file's row; the files whose row went leave the list.
   void _deleteFileModels(const Files& files);
 

@@ -133,8 +133,13 @@ void QKCommonUseSubPageViewController::tableViewDidSelectChangedForCell(QKSelect
 }
 
 void QKCommonUseSubPageViewController::_reloadAllSelectedState() {
+  _reloadTableAllSelectedStateWithSelectedFileModels(selectableTableView()->selectedDatas());
+}
+
+void QKCommonUseSubPageViewController::_reloadTableAllSelectedStateWithSelectedFileModels(
+    const std::vector<platform::ObjectPtr>& selectedFileModels) {
   auto table = selectableTableView();
-  const size_t selected = table->selectedDatas().size();
+  const size_t selected = selectedFileModels.size();
   if (selected == table->allDatas().size()) {
     table->setSelectedState(QKSelectedStateAll);
   } else {

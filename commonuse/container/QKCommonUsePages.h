@@ -62,6 +62,7 @@ class QKCommonUseSubPageViewController : public QKBaseEditableTableViewControlle
   // 1 (all) when every listed row is selected (an empty list too), 2 (none)
   // when none is, else 0 (some).
   void _reloadAllSelectedState();
+  void _reloadTableAllSelectedStateWithSelectedFileModels(const std::vector<platform::ObjectPtr>& selectedFileModels);
 
  private:
   void _reloadBottomToolBar();

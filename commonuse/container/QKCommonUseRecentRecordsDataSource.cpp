@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "analytics/QKOstrelTools.h"
 #include "app/framework/QKMediator.h"
 #include "commonuse/model/QKCollectServiceProtocol.h"
 #include "commonuse/screens/QKCommonBarActions.h"
@@ -46,8 +47,11 @@ std::shared_ptr<QKSelectableTableViewCell> QKCommonUseRecentRecordsDataSource::t
   auto cell = QKCommonRecentDataSourceVersionPublic::tableViewCellForRowAtIndexPath(table, path);
   std::weak_ptr<QKCommonUseRecentRecordsDataSource> weak = sharedAs<QKCommonUseRecentRecordsDataSource>();
   const long row = path.row;
-  auto more = [weak, row](platform::UIButton&) {
-    if (auto self = weak.lock()) self->_handleMoreButtonTapedAtIndexPath(platform::NSIndexPath::indexPathForRow(row, 0));
+  std::weak_ptr<QKSelectableTableViewCell> weakRow = cell;
+  auto more = [weak, weakRow, row](platform::UIButton&) {
+    if (auto self = weak.lock()) {
+      self->_handleMoreButtonTapedForCell(weakRow.lock().get(), platform::NSIndexPath::indexPathForRow(row, 0));
+    }
   };
   if (auto file = std::dynamic_pointer_cast<QKCommonUseRecentFileTableViewCell>(cell)) file->moreButtonTapedBlock = more;
   if (auto link = std::dynamic_pointer_cast<QKCommonUseRecentDeliveryTableViewCell>(cell)) link->moreButtonTapedBlock = more;
@@ -56,7 +60,8 @@ std::shared_ptr<QKSelectableTableViewCell> QKCommonUseRecentRecordsDataSource::t
   return cell;
 }
 
-void QKCommonUseRecentRecordsDataSource::_handleMoreButtonTapedAtIndexPath(const platform::NSIndexPath& path) {
+void QKCommonUseRecentRecordsDataSource::_handleMoreButtonTapedForCell(QKSelectableTableViewCell*,
+                                                                       const platform::NSIndexPath& path) {
   auto screen = editableTableViewController();
   if (screen && screen->selectableTableView()->isSelecting()) return;
   auto record = recordAt(path);
@@ -129,11 +134,14 @@ void QKCommonUseRecentRecordsDataSource::_handleSelectCellAtIndexPath(const plat
 }
 
 void QKCommonUseRecentRecordsDataSource::bottomBarTapedWithItem(const std::shared_ptr<QKBottomToolBarItem>& item) {
-  if (!item || item != collectItem()) {
-    QKCommonRecentDataSourceVersionPublic::bottomBarTapedWithItem(item);
-    return;
+  if (item && item == downloadItem()) {
+    QKOstrelTools::download_click_select();
+    _downloadSelectedRecentInfos();
+  } else if (item && item == deleteItem()) {
+    _deleteSelectedRecentInfos();
+  } else if (item && item == collectItem()) {
+    _collectSelectedFileModes();
   }
-  _collectSelectedFileModes();
   if (auto screen = editableTableViewController()) screen->setSelecting(false);
 }
 
@@ -148,12 +156,27 @@ std::optional<std::vector<std::shared_ptr<platform::UIButton>>>
 QKCommonUseRecentRecordsDataSource::tableViewSwipeButtonsForCell(QKSelectableTableView& table,
                                                                  QKSelectableTableViewCell& cell,
                                                                  const platform::NSIndexPath& path) {
+  return _rightButtonsForCell(table, cell, path);
+}
+
+std::optional<std::vector<std::shared_ptr<platform::UIButton>>>
+QKCommonUseRecentRecordsDataSource::_rightButtonsForCell(QKSelectableTableView& table,
+                                                         QKSelectableTableViewCell& cell,
+                                                         const platform::NSIndexPath& path) {
   auto record = recordAt(path);
   if (!record || !record->fileModel) return std::nullopt;
   return QKCommonRecentDataSourceVersionPublic::tableViewSwipeButtonsForCell(table, cell, path);
 }
 
 void QKCommonUseRecentRecordsDataSource::tableViewDidTapedSwipeButtonWithIndex(
+    QKSelectableTableView& table,
+    unsigned long index,
+    QKSelectableTableViewCell& cell,
+    const std::optional<platform::NSIndexPath>& path) {
+  _handleRightButtonTapedWithIndex(table, index, cell, path);
+}
+
+void QKCommonUseRecentRecordsDataSource::_handleRightButtonTapedWithIndex(
     QKSelectableTableView& table,
     unsigned long index,
     QKSelectableTableViewCell& cell,

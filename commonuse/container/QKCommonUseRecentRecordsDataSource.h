@@ -40,7 +40,18 @@ class QKCommonUseRecentRecordsDataSource : public QKCommonRecentDataSourceVersio
   // A pull asks the server at once.
   void didStartRefresh() override { _requestLatestRecentInfoList(); }
 
-  void _handleMoreButtonTapedAtIndexPath(const platform::NSIndexPath& path);
+  // The cell may be gone by the time its button is tapped.
+  void _handleMoreButtonTapedForCell(QKSelectableTableViewCell* cell, const platform::NSIndexPath& path);
+  std::optional<std::vector<std::shared_ptr<platform::UIButton>>> _rightButtonsForCell(
+      QKSelectableTableView& table,
+      QKSelectableTableViewCell& cell,
+      const platform::NSIndexPath& path);
+  void _handleRightButtonTapedWithIndex(QKSelectableTableView& table,
+                                        unsigned long index,
+                                        QKSelectableTableViewCell& cell,
+                                        const std::optional<platform::NSIndexPath>& path);
+  void _downloadSelectedRecentInfos() { _downloadRecentInfos(selectedRecords()); }
+  void _deleteSelectedRecentInfos() { _deleteRecentInfos(selectedRecords()); }
   // A share link opens its page in the web container; the rest as on the
   // Common tab.
   void _handleSelectCellAtIndexPath(const platform::NSIndexPath& path);

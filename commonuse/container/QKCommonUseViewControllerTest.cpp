@@ -450,6 +450,16 @@ TEST_P(QKCommonUseViewControllerTest, EditModeFromAPageRunsItsToolBar) {
     EXPECT_EQ(fileNames(0), Names{"/Welcome.txt"});
     EXPECT_EQ(rowCount("RecentInfo"), 1);
     EXPECT_EQ(title(), text("Common"));
+  } else {
+    // The bar's delete asks for the two records first; declined, they stay.
+    ASSERT_TRUE(qktest::tap(cells.back()->iconButton()));
+    auto ask = qktest::presentedAlertController();
+    ASSERT_TRUE(ask);
+    EXPECT_EQ(ask->message(), text("Sure to delete it"));
+    EXPECT_FALSE(container_->isEditing());
+    ASSERT_TRUE(qktest::chooseAlertAction(0));
+    ASSERT_TRUE(qktest::pumpUntil([] { return qktest::presentedAlertController() == nullptr; }));
+    EXPECT_TRUE(rowsBecome(0, 3));
   }
 
   // Cancel leaves edit mode and clears the ticks.
@@ -1093,7 +1103,7 @@ TEST_P(QKCommonUseViewControllerTest, PublicRecentShareLinkOpensAndFavouritesAre
     ASSERT_TRUE(qktest::pumpUntil([&] { return presentedScreen() == nullptr; }));
   };
   server().clearRequests();
-  source->_handleMoreButtonTapedAtIndexPath(platform::NSIndexPath::indexPathForRow(fileRow, 0));
+  source->_handleMoreButtonTapedForCell(nullptr, platform::NSIndexPath::indexPathForRow(fileRow, 0));
   ASSERT_TRUE(source->moreActionSheet()->isShown());
   const auto items = source->actionItems();
   ASSERT_GE(items.size(), 4u);

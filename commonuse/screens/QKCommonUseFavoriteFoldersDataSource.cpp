@@ -55,8 +55,14 @@ std::shared_ptr<QKSelectableTableViewCell> QKCommonUseFavoriteFoldersDataSource:
 
 std::optional<std::vector<std::shared_ptr<platform::UIButton>>>
 QKCommonUseFavoriteFoldersDataSource::tableViewSwipeButtonsForCell(QKSelectableTableView&,
-                                                                   QKSelectableTableViewCell&,
+                                                                   QKSelectableTableViewCell& cell,
                                                                    const platform::NSIndexPath& path) {
+  return _rightButtonsForCell(cell, path);
+}
+
+std::optional<std::vector<std::shared_ptr<platform::UIButton>>>
+QKCommonUseFavoriteFoldersDataSource::_rightButtonsForCell(QKSelectableTableViewCell&,
+                                                           const platform::NSIndexPath& path) {
   if (!changeableFolderAt(path)) return std::nullopt;
   return std::vector<std::shared_ptr<platform::UIButton>>{qk_commonUseSwipeButton("delete", 0xEE4C1B),
                                                           qk_commonUseSwipeButton("Rename", 0xC6C6C6)};
@@ -64,6 +70,13 @@ QKCommonUseFavoriteFoldersDataSource::tableViewSwipeButtonsForCell(QKSelectableT
 
 void QKCommonUseFavoriteFoldersDataSource::tableViewDidTapedSwipeButtonWithIndex(
     QKSelectableTableView&,
+    unsigned long index,
+    QKSelectableTableViewCell& cell,
+    const std::optional<platform::NSIndexPath>& path) {
+  _handleRightButtonTapedWithIndex(index, cell, path);
+}
+
+void QKCommonUseFavoriteFoldersDataSource::_handleRightButtonTapedWithIndex(
     unsigned long index,
     QKSelectableTableViewCell&,
     const std::optional<platform::NSIndexPath>& path) {
@@ -74,6 +87,18 @@ void QKCommonUseFavoriteFoldersDataSource::tableViewDidTapedSwipeButtonWithIndex
   } else {
     _renameFavoriteFolder(folder);
   }
+}
+
+void QKCommonUseFavoriteFoldersDataSource::tableViewDidSelectedCell(QKSelectableTableView& table,
+                                                                    QKSelectableTableViewCell* cell,
+                                                                    const platform::NSIndexPath& path) {
+  _handleSelectCell(table, cell, path);
+}
+
+void QKCommonUseFavoriteFoldersDataSource::_handleSelectCell(QKSelectableTableView& table,
+                                                             QKSelectableTableViewCell* cell,
+                                                             const platform::NSIndexPath& path) {
+  QKCommonCollectionDataSourceVersionPublic::tableViewDidSelectedCell(table, cell, path);
 }
 
 const std::shared_ptr<QKActionSheet>& QKCommonUseFavoriteFoldersDataSource::moreActionSheet() {

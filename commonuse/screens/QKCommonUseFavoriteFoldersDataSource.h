@@ -30,6 +30,9 @@ class QKCommonUseFavoriteFoldersDataSource : public QKCommonCollectionDataSource
                                              unsigned long index,
                                              QKSelectableTableViewCell&,
                                              const std::optional<platform::NSIndexPath>& path) override;
+  void tableViewDidSelectedCell(QKSelectableTableView& table,
+                                QKSelectableTableViewCell* cell,
+                                const platform::NSIndexPath& path) override;
   float verticalOffset() override { return -22; }
 
   void actionSheetDidDismissedAfterTapItem(QKActionSheet& sheet, const std::shared_ptr<QKActionSheetItem>& item,
@@ -43,6 +46,17 @@ class QKCommonUseFavoriteFoldersDataSource : public QKCommonCollectionDataSource
   void _reloadView();
 
   void _handleMoreButtonTapedForCellAtIndexPath(const platform::NSIndexPath& path);
+  // Delete and rename, for a folder the user may change only.
+  std::optional<std::vector<std::shared_ptr<platform::UIButton>>> _rightButtonsForCell(
+      QKSelectableTableViewCell& cell,
+      const platform::NSIndexPath& path);
+  void _handleRightButtonTapedWithIndex(unsigned long index,
+                                        QKSelectableTableViewCell& cell,
+                                        const std::optional<platform::NSIndexPath>& path);
+  // Counts the tap and opens the folder's files.
+  void _handleSelectCell(QKSelectableTableView& table,
+                         QKSelectableTableViewCell* cell,
+                         const platform::NSIndexPath& path);
   void _renameFavoriteFolder(const Folder& folder);
   void _requestRenameFavoriteFolder(const Folder& folder, const std::string& name);
   void _wantDeleteFavoriteFolder(const Folder& folder);
