@@ -74,17 +74,6 @@ void qk_commonUseToastError(const std::shared_ptr<ErrorInfo>& error) {
   QKHUDHelper::showToastWithMessage(error ? error->message : std::nullopt);
 }
 
-namespace {
-
-void commonDownload(const QKCommonPageDataSource::Files& files) {
-  if (files.empty()) return;
-  if (auto service = QKMediator::sharedInstance().service<QKTransmissionServiceProtocol>()) {
-    service->addDownloadTransmissionsWithFileModels(files);
-  }
-}
-
-}  // namespace
-
 // Shared -----------------------------------------------------------------------------
 
 bool QKCommonPageDataSource::isInstalled() const {
@@ -226,7 +215,16 @@ void QKCommonPageDataSource::showLoading(bool shown) {
   }
 }
 
-void QKCommonPageDataSource::_downloadFileModels(const Files& files) { commonDownload(files); }
+void QKCommonPageDataSource::_downloadFileModel(const File& file) {
+  if (file) _downloadFileModels({file});
+}
+
+void QKCommonPageDataSource::_downloadFileModels(const Files& files) {
+  if (files.empty()) return;
+  if (auto service = QKMediator::sharedInstance().service<QKTransmissionServiceProtocol>()) {
+    service->addDownloadTransmissionsWithFileModels(files);
+  }
+}
 
 void QKCommonPageDataSource::_shareFileModel(const File& file) {
   if (!file) return;
@@ -629,12 +627,12 @@ std::vector<std::shared_ptr<QKBottomToolBarItem>> QKCommonRecentDataSource::bott
 }
 
 void QKCommonRecentDataSource::bottomBarTapedWithItem(const std::shared_ptr<QKBottomToolBarItem>& item) {
-  const Records selected = selectedRecords();
   if (item == downloadItem()) {
-    _downloadRecentInfos(selected);
+    _downloadSelectedRecentInfos();
   } else if (item == deleteItem()) {
-    _deleteRecentInfos(selected);
+    _deleteSelectedRecentInfos();
   } else if (item == collectItem()) {
+    const Records selected = selectedRecords();
     if (selected.size() == 1 && selected.front()->type == QKCommonUseRecentInfo::kFileType) {
       _collectFileModel(selected.front()->fileModel);
     }
@@ -647,12 +645,16 @@ void QKCommonRecentDataSourceVersionPublic::bottomBarTapedWithItem(const std::sh
   QKCommonRecentDataSource::bottomBarTapedWithItem(item);
 }
 
-void QKCommonRecentDataSource::_downloadRecentInfos(const Records& records) {
+QKCommonPageDataSource::Files QKCommonRecentDataSource::fileModelsOfRecords(const Records& records) {
   Files files;
   for (const auto& record : records) {
     if (isFileRecord(record)) files.push_back(record->fileModel);
   }
-  _downloadFileModels(files);
+  return files;
+}
+
+void QKCommonRecentDataSource::_downloadRecentInfos(const Records& records) {
+  _downloadFileModels(fileModelsOfRecords(records));
 }
 
 void QKCommonRecentDataSource::_deleteRecentInfos(const Records& records) {
@@ -828,7 +830,7 @@ void QKCommonRecentDataSourceVersionPrivate::_handleSelectActionSheetItem(const 
   const auto& file = record->fileModel;
   if (handleSharedSheetItem(item, record)) return;
   if (item == downloadActionItem()) {
-    if (file) _downloadFileModels({file});
+    _downloadFileModel(file);
   } else if (item == collectActionItem()) {
     _collectFileModel(file, true);
   } else if (item == cancelCollectActionItem()) {
@@ -952,6 +954,15 @@ std::vector<std::shared_ptr<QKBottomToolBarItem>> QKCommonRecentDataSourceVersio
   return editionItems();
 }
 
+void QKCommonRecentDataSourceVersionPrivate::bottomBarTapedWithItem(const std::shared_ptr<QKBottomToolBarItem>& item) {
+  if (!item || item != downloadItem()) {
+    QKCommonRecentDataSource::bottomBarTapedWithItem(item);
+    return;
+  }
+  _downloadSelectedFileModels();
+  if (auto screen = editableTableViewController()) screen->setSelecting(false);
+}
+
 // Public favourite folders ------------------------------------------------------------
 
 void QKCommonCollectionDataSourceVersionPublic::registerCellClassWithTableView(platform::UITableView& table) {
@@ -1039,7 +1050,8 @@ void QKCommonCollectionDataSourceVersionPublic::tableViewDidSelectedCell(QKSelec
                                                                          const platform::NSIndexPath& path) {
   QKAnalysis::recordDefaultEventWithStatType(std::string("item_click"), std::string("favorites_list"), std::nullopt);
   if (path.row < 0 || path.row >= static_cast<long>(folders_.size())) return;
-  auto screen = std::make_shared<QKCommonUseCollectionListViewController>(folders_[static_cast<size_t>(path.row)]);
+  auto screen = QKCommonUseCollectionListViewController::collectionListViewControllerWithFavoriteFolder(
+      folders_[static_cast<size_t>(path.row)]);
   QKMediator::sharedInstance().navigator().pushServiceWithAnimated(screen, true, true);
 }
 
@@ -1278,7 +1290,7 @@ void QKCommonCollectionDataSourceVersionPrivate::_handleSelectActionSheetItem(co
   if (!file || !item) return;
   auto screen = editableTableViewController();
   if (item == downloadActionItem_) {
-    _downloadFileModels({file});
+    _downloadFileModel(file);
   } else if (item == cancelCollectActionItem_) {
     _cancelCollectFileModel(file);
   } else if (item == shareActionItem_) {
@@ -1343,18 +1355,22 @@ std::vector<std::shared_ptr<QKBottomToolBarItem>> QKCommonCollectionDataSourceVe
 }
 
 void QKCommonCollectionDataSourceVersionPrivate::bottomBarTapedWithItem(const std::shared_ptr<QKBottomToolBarItem>& item) {
-  const Files selected = selectedFiles();
   if (item == downloadItem()) {
-    commonDownload(selected);
-  } else if (item == cancelCollectionItem() && !selected.empty()) {
-    if (auto service = QKMediator::sharedInstance().service<QKCollectServiceProtocol>()) {
-      std::weak_ptr<QKCommonCollectionDataSourceVersionPrivate> weak =
-          sharedAs<QKCommonCollectionDataSourceVersionPrivate>();
-      service->collectFileModels(selected, false, [weak](bool success) {
-        auto self = weak.lock();
-        if (success && self && self->isInstalled()) self->_requestLatestCollections();
-      });
-    }
+    _downloadSelectedFileModels();
+  } else if (item == cancelCollectionItem()) {
+    _cancelCollectSelectedFileModels();
   }
   if (auto screen = editableTableViewController()) screen->setSelecting(false);
+}
+
+void QKCommonCollectionDataSourceVersionPrivate::_cancelCollectSelectedFileModels() {
+  const Files selected = selectedFiles();
+  auto service = QKMediator::sharedInstance().service<QKCollectServiceProtocol>();
+  if (selected.empty() || !service) return;
+  std::weak_ptr<QKCommonCollectionDataSourceVersionPrivate> weak =
+      sharedAs<QKCommonCollectionDataSourceVersionPrivate>();
+  service->collectFileModels(selected, false, [weak](bool success) {
+    auto self = weak.lock();
+    if (success && self && self->isInstalled()) self->_requestLatestCollections();
+  });
 }

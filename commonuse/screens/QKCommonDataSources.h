@@ -73,6 +73,7 @@ class QKCommonPageDataSource : public QKBaseEditableTableViewControllerDataSourc
                               const platform::NSIndexPath& path, double leftMargin);
   bool isSelecting() const;
   // The actions the lists share on one file.
+  void _downloadFileModel(const File& file);
   void _downloadFileModels(const Files& files);
   void _shareFileModel(const File& file);
   void _commentWithFileModel(const File& file);
@@ -164,8 +165,10 @@ class QKCommonRecentDataSource : public QKCommonPageDataSource {
   void _handleMoreButtonTapedForCell(QKSelectableTableViewCell* cell, const platform::NSIndexPath& path);
   void _downloadRecentInfo(const Record& record) { _downloadRecentInfos({record}); }
   void _downloadRecentInfos(const Records& records);
+  void _downloadSelectedRecentInfos() { _downloadRecentInfos(selectedRecords()); }
   void _deleteRecentInfo(const Record& record) { _deleteRecentInfos({record}); }
   void _deleteRecentInfos(const Records& records);
+  void _deleteSelectedRecentInfos() { _deleteRecentInfos(selectedRecords()); }
   void _requestDeleteRecentInfos(const Records& records);
   // Adds the file to the favourites (the service lets the user pick the
   // folder), then fetches the list again.
@@ -187,6 +190,8 @@ class QKCommonRecentDataSource : public QKCommonPageDataSource {
     return {downloadItem(), deleteItem()};
   }
   Records selectedRecords();
+  // The files of the file records among them.
+  static Files fileModelsOfRecords(const Records& records);
   Record recordAt(const std::optional<platform::NSIndexPath>& path) const;
   // The pictures of a group a tapped one opens among.
   virtual Files pictureNeighbours(const Files& pictures) const;
@@ -228,7 +233,10 @@ class QKCommonRecentDataSourceVersionPrivate : public QKCommonRecentDataSource {
   // may open.
   void didStartRefresh() override;
   std::vector<std::shared_ptr<QKBottomToolBarItem>> bottomBarItems() override;
+  // Downloads the ticked records' files.
+  void bottomBarTapedWithItem(const std::shared_ptr<QKBottomToolBarItem>& item) override;
   void _handleSelectActionSheetItem(const Item& item, long index) override;
+  void _downloadSelectedFileModels() { _downloadFileModels(fileModelsOfRecords(selectedRecords())); }
   // Adds or removes the favourite; the rows are drawn again, not fetched.
   void _collectFileModel(const File& file, bool collectFlag);
   // Asks for the new name of a file (without its extension) or folder.
@@ -337,8 +345,11 @@ class QKCommonCollectionDataSourceVersionPrivate : public QKCommonCollectionData
   // share link and comments, file location, as the file allows.
   void _handleMoreButtonTapedAtIndexPath(const platform::NSIndexPath& path);
   void _handleSelectActionSheetItem(const Item& item, long index) override;
+  void _downloadSelectedFileModels() { _downloadFileModels(selectedFiles()); }
   // Removes the bookmark; the file leaves the list without a new fetch.
   void _cancelCollectFileModel(const File& file);
+  // Removes the ticked files' bookmarks, then lists the first page again.
+  void _cancelCollectSelectedFileModels();
 
  protected:
   // The records leave the list (by identity) and the table shows the rest.

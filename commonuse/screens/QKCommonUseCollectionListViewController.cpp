@@ -198,9 +198,13 @@ class QKCommonUseFavoriteFolderFilesSource : public QKCommonPageDataSource {
 QK_CLASS(QKCommonUseFavoriteFolderFilesSource, QKCommonPageDataSource);
 QK_CLASS(QKCommonUseCollectionListViewController, QKBaseEditableTableViewController);
 
-QKCommonUseCollectionListViewController::QKCommonUseCollectionListViewController(
-    std::shared_ptr<QKCommonUseFavoriteFolder> folder)
-    : folder_(std::move(folder)) {}
+std::shared_ptr<QKCommonUseCollectionListViewController>
+QKCommonUseCollectionListViewController::collectionListViewControllerWithFavoriteFolder(
+    std::shared_ptr<QKCommonUseFavoriteFolder> folder) {
+  auto screen = std::make_shared<QKCommonUseCollectionListViewController>();
+  screen->initWithFavoriteFolder(std::move(folder));
+  return screen;
+}
 
 void QKCommonUseCollectionListViewController::viewDidLoad() {
   QKBaseEditableTableViewController::viewDidLoad();

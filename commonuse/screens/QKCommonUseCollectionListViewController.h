@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "commonuse/model/QKCommonUseFavoriteFolder.h"
@@ -20,7 +21,9 @@ class QKCommonUseCollectionListViewController : public QKBaseEditableTableViewCo
   using File = std::shared_ptr<QKFileListModel>;
   using Files = std::vector<File>;
 
-  explicit QKCommonUseCollectionListViewController(std::shared_ptr<QKCommonUseFavoriteFolder> folder);
+  static std::shared_ptr<QKCommonUseCollectionListViewController> collectionListViewControllerWithFavoriteFolder(
+      std::shared_ptr<QKCommonUseFavoriteFolder> folder);
+  void initWithFavoriteFolder(std::shared_ptr<QKCommonUseFavoriteFolder> folder) { folder_ = std::move(folder); }
 
   const std::shared_ptr<QKCommonUseFavoriteFolder>& favoriteFolder() const { return folder_; }
   const Files& fileModels() const { return fileModels_; }

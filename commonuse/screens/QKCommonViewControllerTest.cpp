@@ -37,6 +37,7 @@
 #include "preview/QKPreviewRequest.h"
 #include "preview/QKPreviewResponse.h"
 #include "preview/QKPreviewServiceProtocol.h"
+#include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "testing/AlertTesting.h"
 #include "testing/Edition.h"
 #include "testing/QRCodeTestImage.h"
@@ -79,6 +80,27 @@ class CommonTabPreviewDouble : public QKMediatorObject, public virtual QKPreview
 };
 
 QK_CLASS(CommonTabPreviewDouble, QKMediatorObject, QKPreviewServiceProtocol);
+
+// The download list: notes the paths of each batch queued.
+class CommonTabDownloadsDouble : public QKMediatorObject, public virtual QKTransmissionServiceProtocol {
+  QK_OBJECT(CommonTabDownloadsDouble)
+
+ public:
+  static std::vector<std::string>& queued() {
+    static std::vector<std::string> batches;
+    return batches;
+  }
+  std::string currentVersion() const override { return "Default"; }
+  void setNetworkParams(std::shared_ptr<NetworkParam>) override {}
+  void userLoginedWithUserId(std::string) override {}
+  void addDownloadTransmissionsWithFileModels(const FileModels& files) override {
+    std::string batch;
+    for (const auto& file : files) batch += (batch.empty() ? "" : " ") + file->fileName.value_or("?");
+    queued().push_back(batch);
+  }
+};
+
+QK_CLASS(CommonTabDownloadsDouble, QKMediatorObject, QKTransmissionServiceProtocol);
 
 namespace commonscreenstest {
 namespace {
@@ -980,6 +1002,33 @@ TEST_P(QKCommonViewControllerTest, TheSelectionToolBarFollowsWhatIsTicked) {
   EXPECT_EQ(enabled(), isPublic() ? std::vector<bool>({false, false, true}) : std::vector<bool>({false, true}));
   EXPECT_TRUE(previewed().empty()) << "a tap while selecting ticks the row";
   screen_->setSelecting(false);
+}
+
+// The tool bar's download and a record's sheet entry both queue the
+// record's file; the tap ends the selection.
+TEST_P(QKCommonViewControllerTest, DownloadsQueueTheTickedOrTappedFile) {
+  CommonTabDownloadsDouble::queued().clear();
+  bind(QKTransmissionServiceProtocol::kProtocolName, "CommonTabDownloadsDouble");
+  showScreen();
+  ASSERT_TRUE(rowsBecome(3));
+  const long row = rowOfName("Welcome.txt");
+  ASSERT_GE(row, 0);
+  screen_->setSelecting(true);
+  ASSERT_TRUE(qktest::tapRow(*table(), platform::NSIndexPath::indexPathForRow(row, 0)));
+  auto items = screen_->bottomBarItems();
+  ASSERT_FALSE(items.empty());
+  ASSERT_TRUE(items.front()->enable);
+  screen_->bottomToolBarTapItem(*screen_->bottomToolBar(), items.front(), 0);
+  EXPECT_EQ(CommonTabDownloadsDouble::queued(), Names({"/Welcome.txt"}));
+  EXPECT_FALSE(table()->isSelecting());
+  qktest::pumpUntilIdle();
+
+  CommonTabDownloadsDouble::queued().clear();
+  auto sheet = recentSource()->moreActionSheet();
+  ASSERT_TRUE(qktest::tap(moreButtonOfRow(row)));
+  const Names titles = titlesOf(recentSource()->shownActionItems());
+  ASSERT_TRUE(tapSheetEntry(*sheet, titles, text("Download")));
+  EXPECT_EQ(CommonTabDownloadsDouble::queued(), Names({"/Welcome.txt"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, QKCommonViewControllerTest,
