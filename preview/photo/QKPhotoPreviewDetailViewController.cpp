@@ -52,14 +52,17 @@ const std::shared_ptr<UILongPressGestureRecognizer>& QKPhotoPreviewDetailViewCon
   if (!longPressGesture_) {
     std::weak_ptr<QKPhotoPreviewDetailViewController> weak = sharedAs<QKPhotoPreviewDetailViewController>();
     longPressGesture_ = std::make_shared<UILongPressGestureRecognizer>([weak](UIGestureRecognizer& recognizer) {
-      auto self = weak.lock();
-      if (!self || recognizer.state() != UIGestureRecognizerState::Began) return;
-      auto* d = self->delegate();
-      if (d && d->answersLongPress())
-        d->detailViewControllerDidRecivedLongPressGesture(*self, static_cast<UILongPressGestureRecognizer&>(recognizer));
+      if (auto self = weak.lock())
+        self->_handleLongPressGesture(static_cast<UILongPressGestureRecognizer&>(recognizer));
     });
   }
   return longPressGesture_;
+}
+
+void QKPhotoPreviewDetailViewController::_handleLongPressGesture(UILongPressGestureRecognizer& recognizer) {
+  if (recognizer.state() != UIGestureRecognizerState::Began) return;
+  auto* d = delegate();
+  if (d && d->answersLongPress()) d->detailViewController(*this, recognizer);
 }
 
 const std::shared_ptr<QKPhotoPreviewProgressButton>& QKPhotoPreviewDetailViewController::orignImageButton() {
@@ -157,7 +160,7 @@ void QKPhotoPreviewDetailViewController::viewDidLoad() {
           }
           return;
         }
-        if (auto* d = self->delegate()) d->detailViewControllerDidImageLoadedForPhoto(*self, self->photo_);
+        if (auto* d = self->delegate()) d->detailViewController(*self, self->photo_);
         self->previewLoaded_ = true;
         self->scalingImageView()->setImage(image);
         self->scalingImageView()->setZoomEnable(true);
@@ -233,15 +236,15 @@ void QKPhotoPreviewDetailViewController::refreshOrignImageButton() {
     return;
   }
   // A transfer under way for this photo: the page takes it up again.
-  if (photo_->isDonwloadingOrignImage()) showOrignImage();
+  if (photo_->isDonwloadingOrignImage()) _showOrignImage();
 }
 
 void QKPhotoPreviewDetailViewController::orignImageButtonStateChanged(int64_t state) {
-  if (state == QKPhotoPreviewProgressButton::kAsked) return showOrignImage();
+  if (state == QKPhotoPreviewProgressButton::kAsked) return _showOrignImage();
   if (state == QKPhotoPreviewProgressButton::kFinished) refreshOrignImageButton();
 }
 
-void QKPhotoPreviewDetailViewController::showOrignImage() {
+void QKPhotoPreviewDetailViewController::_showOrignImage() {
   if (!photo_) return;
   std::weak_ptr<QKPhotoPreviewDetailViewController> weak = sharedAs<QKPhotoPreviewDetailViewController>();
   photo_->requestOrignImageWithProgress(
@@ -280,9 +283,8 @@ std::shared_ptr<UIViewController> QKPhotoPreviewDetailViewController::documentIn
   return sharedAs<UIViewController>();
 }
 
-void QKPhotoPreviewDetailViewController::previewImageViewDidRecivedSingleTapGesture(QKPhotoPreviewImageView&,
-                                                                                    UITapGestureRecognizer& tap) {
-  if (auto* d = delegate()) d->detailViewControllerDidRecivedSingleTapGesture(*this, tap);
+void QKPhotoPreviewDetailViewController::previewImageView(QKPhotoPreviewImageView&, UITapGestureRecognizer& tap) {
+  if (auto* d = delegate()) d->detailViewController(*this, tap);
 }
 
 // A zoom past the fit asks the photo for the picture at the zoomed size,

@@ -22,13 +22,10 @@ class QKPhotoPreviewProgressButton;
 class QKPhotoPreviewDetailViewControllerDelegate {
  public:
   virtual ~QKPhotoPreviewDetailViewControllerDelegate() = default;
-  virtual void detailViewControllerDidRecivedSingleTapGesture(QKPhotoPreviewDetailViewController&,
-                                                              platform::UITapGestureRecognizer&) {}
+  virtual void detailViewController(QKPhotoPreviewDetailViewController&, platform::UITapGestureRecognizer&) {}
   virtual bool answersLongPress() const { return false; }
-  virtual void detailViewControllerDidRecivedLongPressGesture(QKPhotoPreviewDetailViewController&,
-                                                              platform::UILongPressGestureRecognizer&) {}
-  virtual void detailViewControllerDidImageLoadedForPhoto(QKPhotoPreviewDetailViewController&,
-                                                          const std::shared_ptr<QKPhotoPreviewPhoto>&) {}
+  virtual void detailViewController(QKPhotoPreviewDetailViewController&, platform::UILongPressGestureRecognizer&) {}
+  virtual void detailViewController(QKPhotoPreviewDetailViewController&, const std::shared_ptr<QKPhotoPreviewPhoto>&) {}
 };
 
 // One page of the previewer: the picture in its zoom view, loaded at the
@@ -57,7 +54,8 @@ class QKPhotoPreviewDetailViewController : public platform::UIViewController,
   void setDelegate(const std::shared_ptr<QKPhotoPreviewDetailViewControllerDelegate>& d) { delegate_ = d; }
   const std::shared_ptr<QKPhotoPreviewImageView>& scalingImageView();
   const std::shared_ptr<QKPhotoPreviewProgressButton>& orignImageButton();
-  bool isOrignImageButtonEnable() const { return orignImageButtonEnable_; }
+  bool orignImageButtonEnable() const { return orignImageButtonEnable_; }
+  bool isOrignImageButtonEnable() const { return orignImageButtonEnable(); }
   const std::shared_ptr<platform::UILabel>& errorLabel();
   const std::shared_ptr<platform::UIButton>& openOtherButton();
   const std::shared_ptr<platform::UIDocumentInteractionController>& documentViewController() const {
@@ -80,15 +78,16 @@ class QKPhotoPreviewDetailViewController : public platform::UIViewController,
   // The open-in menu comes up over the previewer.
   std::shared_ptr<platform::UIViewController> documentInteractionControllerViewControllerForPreview(
       platform::UIDocumentInteractionController&) override;
-  void previewImageViewDidRecivedSingleTapGesture(QKPhotoPreviewImageView&, platform::UITapGestureRecognizer&) override;
+  void previewImageView(QKPhotoPreviewImageView&, platform::UITapGestureRecognizer&) override;
   void previewImageViewDidZoomBeyondFit(QKPhotoPreviewImageView&, double scale) override;
 
  private:
   void handleOverlayWillHiddenNotification(const platform::Dictionary& userInfo);
+  void _handleLongPressGesture(platform::UILongPressGestureRecognizer& recognizer);
   void refreshOrignImageButton();
   void orignImageButtonStateChanged(int64_t state);
   std::optional<std::string> orignImageButtonTitle(int64_t state, double progress) const;
-  void showOrignImage();
+  void _showOrignImage();
   void setErrorShown(bool shown);
   void layoutOrignImageButton();
   void askForDisplaySize(double scale);

@@ -44,7 +44,8 @@ class QKPhotoPreviewFileSource : public QKPhotoPreviewPhoto {
   uint64_t imageSize() const override;
   std::optional<std::string> filePath() const override { return localCopyPath(); }
   bool isDonwloadingOrignImage() const override { return orignImageDownloading_; }
-  bool isOrignImageDownloading() const { return orignImageDownloading_; }
+  bool orignImageDownloading() const { return orignImageDownloading_; }
+  bool isOrignImageDownloading() const { return orignImageDownloading(); }
   void requestSharperImage(SharperCompletion completion) override;
 
   // The valid local copy: asked once, then kept (a full-size transfer that

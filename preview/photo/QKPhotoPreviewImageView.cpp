@@ -157,7 +157,7 @@ void QKPhotoPreviewImageView::handleDoubleTapGestrue(UITapGestureRecognizer& tap
 }
 
 void QKPhotoPreviewImageView::handleSingleTapGesture(UITapGestureRecognizer& tap) {
-  if (auto* d = qk_delegate()) d->previewImageViewDidRecivedSingleTapGesture(*this, tap);
+  if (auto* d = qk_delegate()) d->previewImageView(*this, tap);
 }
 
 std::shared_ptr<UIView> QKPhotoPreviewImageView::viewForZoomingInScrollView(UIScrollView&) {

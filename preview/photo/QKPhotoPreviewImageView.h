@@ -17,8 +17,7 @@ class QKPhotoPreviewImageView;
 class QKPhotoPreviewImageViewDelegate {
  public:
   virtual ~QKPhotoPreviewImageViewDelegate() = default;
-  virtual void previewImageViewDidRecivedSingleTapGesture(QKPhotoPreviewImageView&,
-                                                          platform::UITapGestureRecognizer&) {}
+  virtual void previewImageView(QKPhotoPreviewImageView&, platform::UITapGestureRecognizer&) {}
   // The zoom ended at a scale above the fit: the picture may be decoded
   // again at the size it is shown.
   virtual void previewImageViewDidZoomBeyondFit(QKPhotoPreviewImageView&, double /*scale*/) {}
@@ -42,7 +41,8 @@ class QKPhotoPreviewImageView : public platform::UIScrollView,
   void setImage(std::shared_ptr<platform::UIImage> image);
   QKPhotoPreviewImageViewDelegate* qk_delegate() const { return qkDelegate_.lock().get(); }
   void setQk_delegate(const std::shared_ptr<QKPhotoPreviewImageViewDelegate>& delegate) { qkDelegate_ = delegate; }
-  bool isZoomEnable() const { return zoomEnable_; }
+  bool zoomEnable() const { return zoomEnable_; }
+  bool isZoomEnable() const { return zoomEnable(); }
   void setZoomEnable(bool enable);
   const std::shared_ptr<platform::UITapGestureRecognizer>& doubleTapGesture();
   const std::shared_ptr<platform::UITapGestureRecognizer>& singleTapGesture();

@@ -17,6 +17,9 @@ class QKPhotoPreviewNavigationController : public platform::UINavigationControll
       const std::shared_ptr<QKPhotoPreviewViewController>& previewer);
 
   const std::shared_ptr<QKPhotoPreviewViewController>& previewViewController() const { return previewViewController_; }
+  // While presented, the previewer sets the status bar's look, not the
+  // screen below.
+  bool modalPresentationCapturesStatusBarAppearance() const { return true; }
 
   void viewDidLoad() override;
 

@@ -116,17 +116,18 @@ class QKPhotoPreviewerDelegate {
   virtual ~QKPhotoPreviewerDelegate() = default;
   // The user arrived at a picture (the first one too); a view answered
   // becomes the one the dismissal zooms into.
-  virtual std::shared_ptr<platform::UIView> photoPreviewViewControllerDidSlidedPhoto(
-      QKPhotoPreviewViewController&, const std::shared_ptr<QKPhotoPreviewPhoto>&, unsigned long /*index*/) {
+  virtual std::shared_ptr<platform::UIView> photoPreviewViewController(QKPhotoPreviewViewController&,
+                                                                       const std::shared_ptr<QKPhotoPreviewPhoto>&,
+                                                                       unsigned long /*index*/) {
     return nullptr;
   }
   virtual void photoPreviewViewControllerDidImageLoadedForPhoto(QKPhotoPreviewViewController&,
                                                                 const std::shared_ptr<QKPhotoPreviewPhoto>&,
                                                                 unsigned long /*index*/) {}
-  virtual void photoPreviewViewControllerDidSelectedBottomItem(QKPhotoPreviewViewController&,
-                                                               const std::shared_ptr<QKPhotoPreviewBottomItem>&,
-                                                               unsigned long /*index*/,
-                                                               const std::shared_ptr<QKPhotoPreviewPhoto>&) {}
+  virtual void photoPreviewViewController(QKPhotoPreviewViewController&,
+                                          const std::shared_ptr<QKPhotoPreviewBottomItem>&,
+                                          unsigned long /*index*/,
+                                          const std::shared_ptr<QKPhotoPreviewPhoto>&) {}
   virtual void viewWillDismissAtPhotoPreviewViewController(QKPhotoPreviewViewController&) {}
   virtual void viewDidDismissAtPhotoPreviewViewController(QKPhotoPreviewViewController&) {}
 };

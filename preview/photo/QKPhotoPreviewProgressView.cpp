@@ -37,9 +37,13 @@ QKPhotoPreviewProgressView::QKPhotoPreviewProgressView(const CGRect& frame) : UI
   progressLayer()->lineWidth = 3;
   progressLayer()->strokeColor = UIColor::colorWithRed(181 / 255.0, 182 / 255.0, 183 / 255.0, 1);
   backgroundLayer()->addSublayer(progressLayer());
+  setBackgroundView(_defaultBackgroundView());
+}
+
+std::shared_ptr<UIView> QKPhotoPreviewProgressView::_defaultBackgroundView() {
   auto background = std::make_shared<UIView>();
   background->setBackgroundColor(UIColor::clearColor());
-  setBackgroundView(background);
+  return background;
 }
 
 const std::shared_ptr<CALayer>& QKPhotoPreviewProgressView::backgroundLayer() const {
@@ -81,7 +85,7 @@ void QKPhotoPreviewProgressView::setRadius(double radius) {
 
 void QKPhotoPreviewProgressView::setShowsText(bool shows) {
   showsText_ = shows;
-  layoutTextLabel();
+  _layoutTextLabel();
 }
 
 void QKPhotoPreviewProgressView::setBackgroundView(std::shared_ptr<UIView> view) {
@@ -102,7 +106,7 @@ void QKPhotoPreviewProgressView::layoutSubviews() {
   progressLayer()->setFrame({{0, 0}, area.size});
   progressLayer()->centre = {area.midX(), area.midY()};
   progressLayer()->radius = radius_ + lineWidth() / 2;
-  layoutTextLabel();
+  _layoutTextLabel();
 }
 
 void QKPhotoPreviewProgressView::setIndeterminate(bool indeterminate) {
@@ -124,7 +128,7 @@ void QKPhotoPreviewProgressView::setIndeterminate(bool indeterminate) {
     progressLayer()->strokeEnd = 0;
     backgroundLayer()->removeAllAnimations();
   }
-  layoutTextLabel();
+  _layoutTextLabel();
 }
 
 void QKPhotoPreviewProgressView::setProgress(double value, bool /*animated*/) {
@@ -137,12 +141,12 @@ void QKPhotoPreviewProgressView::setProgress(double value, bool /*animated*/) {
   if (p > 0) setHidden(false);
   progressLayer()->strokeEnd = p;
   textLabel()->setText(std::to_string(static_cast<int>(p * 100)) + "%");
-  layoutTextLabel();
+  _layoutTextLabel();
   progress_ = p;
-  if (p >= 1) performFinishAnimation();
+  if (p >= 1) _performFinishAnimation();
 }
 
-void QKPhotoPreviewProgressView::layoutTextLabel() {
+void QKPhotoPreviewProgressView::_layoutTextLabel() {
   auto& label = textLabel();
   label->setHidden(!showsText_ || indeterminate_);
   if (label->isHidden()) return;
@@ -154,7 +158,7 @@ void QKPhotoPreviewProgressView::layoutTextLabel() {
 }
 
 // The ring opens outward over 0.4 s, 0.4 s after the amount reached 1.
-void QKPhotoPreviewProgressView::performFinishAnimation() {
+void QKPhotoPreviewProgressView::_performFinishAnimation() {
   opening_ = true;
   std::weak_ptr<QKPhotoPreviewProgressView> weak = sharedAs<QKPhotoPreviewProgressView>();
   DispatchQueue::main().after(std::chrono::milliseconds(800), [weak] {

@@ -68,8 +68,9 @@ class QKPhotoPreviewProgressView : public platform::UIView {
   static constexpr const char* kRotationKey = "transform.rotation";
 
  private:
-  void layoutTextLabel();
-  void performFinishAnimation();
+  static std::shared_ptr<platform::UIView> _defaultBackgroundView();
+  void _layoutTextLabel();
+  void _performFinishAnimation();
 
   bool indeterminate_ = false;
   bool showsText_ = false;

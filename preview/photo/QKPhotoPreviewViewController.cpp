@@ -271,7 +271,7 @@ void QKPhotoPreviewViewController::arriveAtPhoto(const Photo& photo) {
   overlay->reloadDataWithPhoto(photo);
   if (previewRequest_ && previewRequest_->fromExchange) overlay->reloadUnablePhoto(photo);
   if (auto* d = delegate())
-    if (auto view = d->photoPreviewViewControllerDidSlidedPhoto(*this, photo, index)) referenceView_ = view;
+    if (auto view = d->photoPreviewViewController(*this, photo, index)) referenceView_ = view;
 }
 
 std::shared_ptr<UIViewController> QKPhotoPreviewViewController::pageViewControllerViewControllerBeforeViewController(
@@ -315,7 +315,7 @@ void QKPhotoPreviewViewController::overlayViewDidSelectedBottomBarItem(QKPhotoPr
   auto photo = overlay.photo();
   auto keep = sharedAs<QKPhotoPreviewViewController>();
   if (photo) photo->photoPreviewController(*this, item, static_cast<long>(index));
-  if (auto* d = delegate()) d->photoPreviewViewControllerDidSelectedBottomItem(*this, item, index, photo);
+  if (auto* d = delegate()) d->photoPreviewViewController(*this, item, index, photo);
 }
 
 void QKPhotoPreviewViewController::postOverlayNotification(bool hidden, bool animated) {
@@ -331,13 +331,11 @@ void QKPhotoPreviewViewController::viewWillHiddenAtOverlayView(QKPhotoPreviewOve
   postOverlayNotification(true, animated);
 }
 
-void QKPhotoPreviewViewController::detailViewControllerDidRecivedSingleTapGesture(QKPhotoPreviewDetailViewController&,
-                                                                                  UITapGestureRecognizer&) {
+void QKPhotoPreviewViewController::detailViewController(QKPhotoPreviewDetailViewController&, UITapGestureRecognizer&) {
   overlayView()->trigger();
 }
 
-void QKPhotoPreviewViewController::detailViewControllerDidImageLoadedForPhoto(QKPhotoPreviewDetailViewController&,
-                                                                              const Photo& photo) {
+void QKPhotoPreviewViewController::detailViewController(QKPhotoPreviewDetailViewController&, const Photo& photo) {
   if (auto* d = delegate()) d->photoPreviewViewControllerDidImageLoadedForPhoto(*this, photo, indexOfPhoto(photo));
 }
 

@@ -53,7 +53,9 @@ class QKPhotoPreviewViewController : public platform::UIViewController,
 
   const Photo& defaultPhoto() const { return defaultPhoto_; }
   const Photos& photos() const { return photos_; }
-  Photos previewedPhotos() const { return imageLoadedPhotos_; }
+  // Every picture arrived at, each once, in the order of first arrival.
+  const Photos& imageLoadedPhotos() const { return imageLoadedPhotos_; }
+  Photos previewedPhotos() const { return imageLoadedPhotos(); }
   Photo currentDisplayPhoto() const;
   const std::shared_ptr<platform::UIView>& referenceViewForDefaultPhoto() const { return referenceView_; }
   void setReferenceViewForDefaultPhoto(std::shared_ptr<platform::UIView> view) { referenceView_ = std::move(view); }
@@ -107,9 +109,9 @@ class QKPhotoPreviewViewController : public platform::UIViewController,
                                            unsigned long index) override;
   void viewWillShownAtOverlayView(QKPhotoPreviewOverlayView&, bool animated) override;
   void viewWillHiddenAtOverlayView(QKPhotoPreviewOverlayView&, bool animated) override;
-  void detailViewControllerDidRecivedSingleTapGesture(QKPhotoPreviewDetailViewController&,
-                                                      platform::UITapGestureRecognizer&) override;
-  void detailViewControllerDidImageLoadedForPhoto(QKPhotoPreviewDetailViewController&, const Photo& photo) override;
+  using QKPhotoPreviewDetailViewControllerDelegate::detailViewController;
+  void detailViewController(QKPhotoPreviewDetailViewController&, platform::UITapGestureRecognizer&) override;
+  void detailViewController(QKPhotoPreviewDetailViewController&, const Photo& photo) override;
   void requestReloadBottomBarWithPreviewPhoto(const Photo& photo) override;
   // The pull to close takes vertical drags; sideways ones turn the page.
   bool gestureRecognizerShouldBegin(platform::UIGestureRecognizer& recognizer) override;

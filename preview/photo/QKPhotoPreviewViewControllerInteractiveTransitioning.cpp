@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/ui/QKDeviceHelper.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UIPanGestureRecognizer.h"
+#include "preview/photo/QKPhotoPreviewNavigationController.h"
 
 using namespace platform;
 
@@ -36,6 +39,22 @@ double QKPhotoPreviewViewControllerInteractiveTransitioning::finishDuration(bool
   if (!dismissing) return 0.2 + velocity * 0.00007;
   if (velocity <= 0) return 0.45;
   return std::min(distance / velocity, 0.45);
+}
+
+bool QKPhotoPreviewViewControllerInteractiveTransitioning::isRadar20070670Fixed() {
+  static const bool fixed = systemVersion() >= 8.3;
+  return fixed;
+}
+
+void QKPhotoPreviewViewControllerInteractiveTransitioning::fixCancellationStatusBarAppearanceBug(
+    const Context& context) {
+  if (!context) return;
+  auto to = context->toViewController();
+  auto from = std::dynamic_pointer_cast<QKPhotoPreviewNavigationController>(context->fromViewController());
+  if (!to || !from || !from->modalPresentationCapturesStatusBarAppearance()) return;
+  auto& application = UIApplication::sharedApplication();
+  application.setStatusBarStyle(from->preferredStatusBarStyle());
+  application.setStatusBarHidden(from->prefersStatusBarHidden(), UIStatusBarAnimation::None);
 }
 
 void QKPhotoPreviewViewControllerInteractiveTransitioning::didPanWithPanGestureRecognizer(
@@ -82,10 +101,12 @@ void QKPhotoPreviewViewControllerInteractiveTransitioning::_finishPanWithPanGest
       },
       [weak, context, dismiss](bool) {
         auto self = weak.lock();
-        if (dismiss)
+        if (dismiss) {
           context->finishInteractiveTransition();
-        else
+        } else {
           context->cancelInteractiveTransition();
+          if (!isRadar20070670Fixed()) fixCancellationStatusBarAppearanceBug(context);
+        }
         if (self && self->viewToHideWhenBeginningTransition) self->viewToHideWhenBeginningTransition->setAlpha(1);
         if (dismiss)
           if (auto from = context->fromView()) from->removeFromSuperview();

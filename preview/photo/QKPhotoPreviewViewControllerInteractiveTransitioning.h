@@ -39,6 +39,13 @@ class QKPhotoPreviewViewControllerInteractiveTransitioning : public platform::Ob
   // What the last release did.
   double lastFinishDuration() const { return lastFinishDuration_; }
 
+  // Systems before 8.3 lose the status bar's look of a modal presentation
+  // when its interactive dismissal is cancelled; worked out once.
+  static bool isRadar20070670Fixed();
+  // After a cancelled pull on such a system: the presentation that keeps
+  // its own status-bar look gives it back to the status bar.
+  static void fixCancellationStatusBarAppearanceBug(const Context& context);
+
  private:
   void _finishPanWithPanGestureRecognizer(platform::UIPanGestureRecognizer& pan, double verticalDelta,
                                           const std::shared_ptr<platform::UIView>& viewToPan,

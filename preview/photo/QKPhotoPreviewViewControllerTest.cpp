@@ -106,17 +106,18 @@ class FakePhoto : public QKPhotoPreviewPhoto {
 // What the previewer told its delegate.
 class Recorder : public QKPhotoPreviewerDelegate {
  public:
-  std::shared_ptr<platform::UIView> photoPreviewViewControllerDidSlidedPhoto(QKPhotoPreviewViewController&,
-                                                                            const std::shared_ptr<QKPhotoPreviewPhoto>&,
-                                                                            unsigned long index) override {
+  std::shared_ptr<platform::UIView> photoPreviewViewController(QKPhotoPreviewViewController&,
+                                                               const std::shared_ptr<QKPhotoPreviewPhoto>&,
+                                                               unsigned long index) override {
     slid.push_back(index);
     return slideView;
   }
   void viewWillDismissAtPhotoPreviewViewController(QKPhotoPreviewViewController&) override { ++willDismiss; }
   void viewDidDismissAtPhotoPreviewViewController(QKPhotoPreviewViewController&) override { ++didDismiss; }
-  void photoPreviewViewControllerDidSelectedBottomItem(QKPhotoPreviewViewController&,
-                                                       const std::shared_ptr<QKPhotoPreviewBottomItem>&,
-                                                       unsigned long index, const std::shared_ptr<QKPhotoPreviewPhoto>&) override {
+  void photoPreviewViewController(QKPhotoPreviewViewController&,
+                                  const std::shared_ptr<QKPhotoPreviewBottomItem>&,
+                                  unsigned long index,
+                                  const std::shared_ptr<QKPhotoPreviewPhoto>&) override {
     selected.push_back(index);
   }
   std::vector<unsigned long> slid;

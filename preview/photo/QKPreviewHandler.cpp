@@ -38,8 +38,9 @@ void QKPreviewHandler::viewDidDismissAtPhotoPreviewViewController(QKPhotoPreview
   (void)Runtime::perform(recents, "recordWithFileModels:", Value(files));
 }
 
-std::shared_ptr<UIView> QKPreviewHandler::photoPreviewViewControllerDidSlidedPhoto(
-    QKPhotoPreviewViewController& previewer, const std::shared_ptr<QKPhotoPreviewPhoto>&, unsigned long) {
+std::shared_ptr<UIView> QKPreviewHandler::photoPreviewViewController(QKPhotoPreviewViewController& previewer,
+                                                                     const std::shared_ptr<QKPhotoPreviewPhoto>&,
+                                                                     unsigned long) {
   std::shared_ptr<UIView> answer;
   if (previewer.previewedPhotos().empty()) return answer;
   auto current = std::dynamic_pointer_cast<QKPhotoPreviewFileSource>(previewer.currentDisplayPhoto());

@@ -24,8 +24,9 @@ class QKPreviewHandler : public platform::Object, public QKPhotoPreviewerDelegat
   std::vector<std::shared_ptr<QKFileListModel>> fileModels;
   QKPreviewRequest::ImageSlidingIndexBlock imageModelIndexBlock;
 
+  using QKPhotoPreviewerDelegate::photoPreviewViewController;
   void viewDidDismissAtPhotoPreviewViewController(QKPhotoPreviewViewController& previewer) override;
-  std::shared_ptr<platform::UIView> photoPreviewViewControllerDidSlidedPhoto(QKPhotoPreviewViewController& previewer,
-                                                                            const std::shared_ptr<QKPhotoPreviewPhoto>&,
-                                                                            unsigned long index) override;
+  std::shared_ptr<platform::UIView> photoPreviewViewController(QKPhotoPreviewViewController& previewer,
+                                                               const std::shared_ptr<QKPhotoPreviewPhoto>&,
+                                                               unsigned long index) override;
 };
