@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -149,10 +151,14 @@ class QKUpdateTest : public qktest::FacadeWireTest {
     const size_t before = updateHost_->requestCount();
     update_->checkNewVersion();
     EXPECT_TRUE(qktest::pumpUntil([&] { return updateHost_->requestCount() > before; }));
-    // The description's answer comes on the main queue; then the delay.
+    // The description's answer comes on the main queue, in real time,
+    // however fast the test's clock runs; then the delay on the test's clock.
+    const auto started = std::chrono::steady_clock::now();
     qktest::pumpUntil([&] {
       clock_->advanceSeconds(0.25);
-      return qktest::presentedAlertController() != nullptr || clock_->elapsed() > std::chrono::seconds(8);
+      return qktest::presentedAlertController() != nullptr ||
+             (clock_->elapsed() > std::chrono::seconds(8) &&
+              std::chrono::steady_clock::now() - started > std::chrono::seconds(3));
     });
     return qktest::presentedAlertController();
   }

@@ -1301,7 +1301,7 @@ void QKCommonCollectionDataSourceVersionPrivate::_handleSelectActionSheetItem(co
       service->shareDelivery(nullptr, file);
     }
   } else if (item == commentActionItem_) {
-    if (!file->isDir && QKPriviligeHelper::canCommentWithModel(file)) _commentWithFileModel(file);
+    if (!file->isDir && QKPriviligeHelper::canCommentWithModel(file)) _commentFileModel(file);
   } else if (item == locationActionItem_) {
     if (file->isDeleted()) {
       QKHUDHelper::showToastWithMessage(commonText("File does not exist or has been deleted."));
@@ -1363,14 +1363,13 @@ void QKCommonCollectionDataSourceVersionPrivate::bottomBarTapedWithItem(const st
   if (auto screen = editableTableViewController()) screen->setSelecting(false);
 }
 
-void QKCommonCollectionDataSourceVersionPrivate::_cancelCollectSelectedFileModels() {
-  const Files selected = selectedFiles();
+void QKCommonCollectionDataSourceVersionPrivate::_cancelCollectFileModels(const Files& files) {
   auto service = QKMediator::sharedInstance().service<QKCollectServiceProtocol>();
-  if (selected.empty() || !service) return;
+  if (files.empty() || !service) return;
   std::weak_ptr<QKCommonCollectionDataSourceVersionPrivate> weak =
       sharedAs<QKCommonCollectionDataSourceVersionPrivate>();
-  service->collectFileModels(selected, false, [weak](bool success) {
+  service->collectFileModels(files, false, [weak, files](bool success) {
     auto self = weak.lock();
-    if (success && self && self->isInstalled()) self->_requestLatestCollections();
+    if (success && self) self->removeFileModels(files);
   });
 }

@@ -348,8 +348,10 @@ class QKCommonCollectionDataSourceVersionPrivate : public QKCommonCollectionData
   void _downloadSelectedFileModels() { _downloadFileModels(selectedFiles()); }
   // Removes the bookmark; the file leaves the list without a new fetch.
   void _cancelCollectFileModel(const File& file);
-  // Removes the ticked files' bookmarks, then lists the first page again.
-  void _cancelCollectSelectedFileModels();
+  // The same for several files at once, and for the ticked ones.
+  void _cancelCollectFileModels(const Files& files);
+  void _cancelCollectSelectedFileModels() { _cancelCollectFileModels(selectedFiles()); }
+  void _commentFileModel(const File& file) { _commentWithFileModel(file); }
 
  protected:
   // The records leave the list (by identity) and the table shows the rest.

@@ -866,6 +866,16 @@ TEST_P(QKCommonViewControllerTest, CollectionRowsOpenTheirSheets) {
   ASSERT_TRUE(tapSheetEntry(*source->moreActionSheet(), titlesOf(source->shownActionItems()), text("Unsubscribe")));
   ASSERT_TRUE(rowsBecome(1));
   EXPECT_TRUE(server().requestsTo("/v2/user/bookmark/list").empty()) << "not fetched again";
+  // The ticked ones leave from the tool bar the same way.
+  screen_->setSelecting(true);
+  ASSERT_TRUE(qktest::tapRow(*table(), platform::NSIndexPath::indexPathForRow(0, 0)));
+  auto items = screen_->bottomBarItems();
+  ASSERT_EQ(items.size(), 2u);
+  ASSERT_TRUE(items[1]->enable);
+  screen_->bottomToolBarTapItem(*screen_->bottomToolBar(), items[1], 1);
+  ASSERT_TRUE(rowsBecome(0));
+  EXPECT_TRUE(server().requestsTo("/v2/user/bookmark/list").empty()) << "not fetched again";
+  screen_->setSelecting(false);
   // A pull asks again which files the document editor may open.
   source->didStartRefresh();
   ASSERT_TRUE(qktest::pumpUntil([&] { return !server().requestsTo("/v2/user/bookmark/list").empty(); }));
