@@ -203,9 +203,16 @@ TEST_P(QKAuthoriseScreensTest, AddsAUserAndATeamCustomisesTheTeamSavesAndReopens
   EXPECT_EQ(search->local(), 6u);
   ASSERT_TRUE(type(*search, "Sal"));
   ASSERT_TRUE(qktest::pumpUntil([&] { return hitsAre(*search, "Sales"); }));
-  EXPECT_EQ(lastParameter(kSearchPath, "keyword"), "Sal");
-  EXPECT_EQ(lastParameter(kSearchPath, "num_each_page"), "15");
-  EXPECT_EQ(lastParameter(kSearchPath, "type"), "all");
+  // The searches of the shorter keywords and of the cleared one go out one
+  // after another and may reach the server in any order: look for "Sal".
+  bool searchedSal = false;
+  for (const auto& request : server().requestsTo(kSearchPath)) {
+    if (request.parameter("keyword") != std::optional<std::string>("Sal")) continue;
+    searchedSal = true;
+    EXPECT_EQ(request.parameter("num_each_page").value_or("(absent)"), "15");
+    EXPECT_EQ(request.parameter("type").value_or("(absent)"), "all");
+  }
+  EXPECT_TRUE(searchedSal) << lastParameter(kSearchPath, "keyword");
   ASSERT_TRUE(qktest::tapRow(*search->authoriseSearchTableView(), {0, 0}));
   EXPECT_EQ(search->userTextView()->text(), "\u2005Bob;\u2005Sales;\u2005");
   ASSERT_TRUE(search->userTextView()->becomeFirstResponder());
