@@ -182,7 +182,7 @@ void QKAnalysis::initWithConfigUseBlock(const std::function<void(QKAnalysisConfi
 
 bool QKAnalysis::isSetUp() { return analysisState().config != nullptr; }
 
-void QKAnalysis::handleApplicationDidFinishLaunchingWithOptions() {
+void QKAnalysis::handleApplication() {
   recordDefaultEventWithStatType(std::string("mobile_start"), std::nullopt, std::nullopt);
 }
 

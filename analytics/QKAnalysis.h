@@ -129,7 +129,7 @@ class QKAnalysis : public platform::Object {
   static void initWithConfigUseBlock(const std::function<void(QKAnalysisConfig&)>& block);
   static bool isSetUp();
 
-  static void handleApplicationDidFinishLaunchingWithOptions();
+  static void handleApplication();
   static void handleInstallation();
   static void handleApplicationDidBecomeActive();
   static void handleApplicationWillResignActive();

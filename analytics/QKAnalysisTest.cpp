@@ -112,7 +112,7 @@ TEST_F(QKAnalysisTest, EventsBecomeTheirExactJSON) {
   // The installation tells the device only, as its type.
   server().clearRequests();
   QKAnalysis::handleInstallation();
-  QKAnalysis::handleApplicationDidFinishLaunchingWithOptions();
+  QKAnalysis::handleApplication();
   auto got = received(2);
   ASSERT_EQ(got.size(), 2u);
   if (got[0]["stat_type"] != "installation") std::swap(got[0], got[1]);

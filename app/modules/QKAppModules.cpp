@@ -167,7 +167,7 @@ void QKBasicModuleVersionPublic::moduleSetUp(const Context& context) {
   QKDatabaseService::setupDatabase();
   QKNetWork::shardstance()->isSetSeverInfo();
   QKAnalysis::initWithConfigUseBlock([](QKAnalysisConfig& config) { config.setLogEnable(QKDebug::logEnable()); });
-  QKAnalysis::handleApplicationDidFinishLaunchingWithOptions();
+  QKAnalysis::handleApplication();
   // Click tracking's device description, right after the statistics.
   QKAOPAnalysisManager::manager().registerDeviceInfo();
   if (firstUse) QKAnalysis::handleInstallation();
