@@ -145,13 +145,6 @@ void QKCommonUseRecentRecordsDataSource::bottomBarTapedWithItem(const std::share
   if (auto screen = editableTableViewController()) screen->setSelecting(false);
 }
 
-void QKCommonUseRecentRecordsDataSource::_collectSelectedFileModes() {
-  const Records selected = selectedRecords();
-  if (selected.size() == 1 && selected.front()->type == QKCommonUseRecentInfo::kFileType) {
-    _collectFileModel(selected.front()->fileModel);
-  }
-}
-
 std::optional<std::vector<std::shared_ptr<platform::UIButton>>>
 QKCommonUseRecentRecordsDataSource::tableViewSwipeButtonsForCell(QKSelectableTableView& table,
                                                                  QKSelectableTableViewCell& cell,

@@ -57,9 +57,8 @@ class QKCommonUseRecentRecordsDataSource : public QKCommonRecentDataSourceVersio
   void _handleSelectCellAtIndexPath(const platform::NSIndexPath& path);
   // Adds the file to the favourites, bookmarked already or not; the list
   // stays as it is.
-  void _collectFileModel(const File& file);
+  void _collectFileModel(const File& file) override;
   // The bar's favourite: one file record selected, added.
-  void _collectSelectedFileModes();
   void _cancelCollectFileModel(const File& file);
 
  protected:

@@ -632,12 +632,17 @@ void QKCommonRecentDataSource::bottomBarTapedWithItem(const std::shared_ptr<QKBo
   } else if (item == deleteItem()) {
     _deleteSelectedRecentInfos();
   } else if (item == collectItem()) {
-    const Records selected = selectedRecords();
-    if (selected.size() == 1 && selected.front()->type == QKCommonUseRecentInfo::kFileType) {
-      _collectFileModel(selected.front()->fileModel);
-    }
+    _collectSelectedFileModes();
   }
   if (auto screen = editableTableViewController()) screen->setSelecting(false);
+}
+
+// Only one ticked file record can be added.
+void QKCommonRecentDataSource::_collectSelectedFileModes() {
+  const Records selected = selectedRecords();
+  if (selected.size() == 1 && selected.front()->type == QKCommonUseRecentInfo::kFileType) {
+    _collectFileModel(selected.front()->fileModel);
+  }
 }
 
 void QKCommonRecentDataSourceVersionPublic::bottomBarTapedWithItem(const std::shared_ptr<QKBottomToolBarItem>& item) {

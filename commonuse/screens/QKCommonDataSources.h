@@ -172,7 +172,8 @@ class QKCommonRecentDataSource : public QKCommonPageDataSource {
   void _requestDeleteRecentInfos(const Records& records);
   // Adds the file to the favourites (the service lets the user pick the
   // folder), then fetches the list again.
-  void _collectFileModel(const File& file);
+  virtual void _collectFileModel(const File& file);
+  void _collectSelectedFileModes();
 
  protected:
   // The edition's sheet entries for the record, in order.
@@ -238,6 +239,7 @@ class QKCommonRecentDataSourceVersionPrivate : public QKCommonRecentDataSource {
   void _handleSelectActionSheetItem(const Item& item, long index) override;
   void _downloadSelectedFileModels() { _downloadFileModels(fileModelsOfRecords(selectedRecords())); }
   // Adds or removes the favourite; the rows are drawn again, not fetched.
+  using QKCommonRecentDataSource::_collectFileModel;
   void _collectFileModel(const File& file, bool collectFlag);
   // Asks for the new name of a file (without its extension) or folder.
   void _renameFileModel(const File& file);
