@@ -186,13 +186,18 @@ TEST_F(TLSTest, SessionsOfOneTrustShareConnectionsAndOthersNever) {
   const auto copy = platform::AppDirectories::tmp() / "copy.pem";
   std::filesystem::copy_file(server().certificateFile(), copy,
                              std::filesystem::copy_options::overwrite_existing);
+  // (Each is compared with a connection of its trust used just before: on a
+  // loaded machine the server may have closed one that waited meanwhile.)
   auto sameByContent = NSURLSessionConfiguration::defaultSessionConfiguration();
   sameByContent->additionalTrustedCertificatesFile = copy.string();
-  EXPECT_EQ(portOf(sameByContent), first);
+  const std::string firstAgain = portOf(trusting());
+  EXPECT_EQ(portOf(sameByContent), firstAgain);
   // And a file that changed is read again.
   std::filesystem::copy_file(*wider->additionalTrustedCertificatesFile, copy,
                              std::filesystem::copy_options::overwrite_existing);
-  EXPECT_EQ(portOf(sameByContent), other);
+  const std::string otherAgain = portOf(wider);
+  EXPECT_NE(otherAgain, firstAgain);
+  EXPECT_EQ(portOf(sameByContent), otherAgain);
 
   // A session with a delegate keeps to itself.
   const std::string delegated = portOf(trusting(), std::make_shared<NSURLSessionDelegate>());
