@@ -36,8 +36,6 @@ class QKCommonUseBookmarksDataSource : public QKCommonCollectionDataSourceVersio
   void _cancelCollectFileModel(const File& file);
   void _cancelCollectFileModels(const Files& files);
   void _cancelCollectSelectedFileModels() { _cancelCollectFileModels(_selectedFileModels()); }
-  void _downloadFileModel(const File& file) { _downloadFileModels({file}); }
-  void _downloadSelectedFileModels() { _downloadFileModels(_selectedFileModels()); }
   Files _selectedFileModels() { return selectedFiles(); }
   // Download needs every selected file still on the server (record
   // state 2 is gone); removal needs a selection.
