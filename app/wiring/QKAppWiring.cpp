@@ -2,7 +2,7 @@
 
 void QKAppWiring::installSources() {
   installSourcesOf<Owner::configuration, Owner::accountSession, Owner::fileModel, Owner::commonUse,
-                   Owner::facade, Owner::serverConfiguration, Owner::transferEngine,
+                   Owner::facade, Owner::serverConfiguration, Owner::transferEngine, Owner::previews,
                    Owner::settings, Owner::transferLists, Owner::loginScreens, Owner::noteForms,
                    Owner::push, Owner::clickTracking, Owner::floatWindow>();
 }

@@ -8,6 +8,7 @@
 #include "app/wiring/QKFloatWindowSources.h"
 #include "app/wiring/QKLoginScreenSources.h"
 #include "app/wiring/QKNoteFormSources.h"
+#include "app/wiring/QKPreviewSources.h"
 #include "analytics/aop/QKAOPAnalysisManager.h"
 #include "app/wiring/QKTransmissionListSources.h"
 #include "commonuse/model/QKCommonUseResponses.h"
@@ -15,6 +16,7 @@
 #include "messages/push/QKPush.h"
 #include "server/api/QKNetWork.h"
 #include "transfer/engine/QKDownloadTableOperation.h"
+#include "transfer/engine/QKTransferManager.h"
 
 // Where a lower layer reads what it needs from a higher one (a source, a
 // sink, a reply maker), it declares a hook; each owner of what goes in
@@ -35,6 +37,7 @@ class QKAppWiring {
     facade,
     serverConfiguration,
     transferEngine,
+    previews,
     settings,
     transferLists,
     loginScreens,
@@ -65,8 +68,11 @@ class QKAppWiring {
     }
     if constexpr (named<Owner::serverConfiguration, Owners...>())
       QKServerConfigHelper::installSources();
-    if constexpr (named<Owner::transferEngine, Owners...>())
+    if constexpr (named<Owner::transferEngine, Owners...>()) {
       QKDownloadTableOperation::installSources();
+      QKTransferManager::installSources();
+    }
+    if constexpr (named<Owner::previews, Owners...>()) QKPreviewSources::installSources();
     if constexpr (named<Owner::push, Owners...>()) QKPush::installSources();
     if constexpr (named<Owner::clickTracking, Owners...>()) QKAOPAnalysisManager::installHookSources();
     if constexpr (named<Owner::settings, Owners...>()) QKDebugScreenSources::installSources();

@@ -85,29 +85,21 @@ namespace fs = std::filesystem;
 // One hook: its setter as the code calls it, the part where one setter
 // takes several (an environment member, a reply class), and a probe that
 // answers whether something is installed there, by what it makes happen
-// where the setter keeps it hidden. A hook whose owner is not built yet
-// names who will install it; its probe, where it has one, must answer no.
+// where the setter keeps it hidden.
 //
-// scripts/check-layers reads the setters of the wired() and notYetWired()
-// rows below: outside app/ and testing/, production code calls them only
-// in an owner's install function. A step that adds a hook adds its row.
+// scripts/check-layers reads the setters of the wired() rows below:
+// outside app/ and testing/, production code calls them only in an
+// owner's install function. A step that adds a hook adds its row.
 struct Hook {
   std::string setter;
   std::string part;
   std::function<bool()> probe;
-  std::string notYetOwner;
 };
 
 Hook wired(std::string setter, std::string part, std::function<bool()> probe) {
-  return {std::move(setter), std::move(part), std::move(probe), ""};
+  return {std::move(setter), std::move(part), std::move(probe)};
 }
 
-Hook notYetWired(std::string setter,
-                 std::string part,
-                 std::string owner,
-                 std::function<bool()> probe = {}) {
-  return {std::move(setter), std::move(part), std::move(probe), std::move(owner)};
-}
 
 bool isSessionOrigin(const std::string& url) {
   return QKShareCookie::isSessionOrigin(platform::NSURL::URLWithString(url).get());
@@ -386,13 +378,20 @@ class QKAppWiringTest : public qktest::RefServerTest {
                 return note && std::string(note->className()) == "QKCreateNoteDataSourceVersionPrivate" && text &&
                        std::string(text->className()) == "QKCreateTextDataSourceVersionPublic";
               }),
-        // Not built yet: each owner's step moves its rows up to the wired ones.
-        notYetWired("QKPriviligeHelper::setDocsEditTypeCheck", "", "the preview service"),
-        notYetWired("QKFileIconHelper::setImageAnswers", "",
-                    "the preview service and the local image copies"),
-        notYetWired("QKNetWork::setTransferRequestSink", "", "the transfer engine's manager",
-                    [] { return swapsSomethingOut(&QKNetWork::setTransferRequestSink); }),
-        notYetWired("QKNetWork::setOriginalImageDownloader", "", "the transfer engine"),
+        // The previews' and the local image copies'.
+        wired("QKPriviligeHelper::setDocsEditTypeCheck", "",
+              [] { return swapsSomethingOut(&QKPriviligeHelper::setDocsEditTypeCheck); }),
+        wired("QKFileIconHelper::setImageAnswers", "",
+              [] {
+                auto installed = QKFileIconHelper::setImageAnswers({});
+                QKFileIconHelper::setImageAnswers(installed);
+                return installed.isImage && installed.isImageSupportOffline && installed.localImagePath;
+              }),
+        // The transfer engine's.
+        wired("QKNetWork::setTransferRequestSink", "",
+              [] { return swapsSomethingOut(&QKNetWork::setTransferRequestSink); }),
+        wired("QKNetWork::setOriginalImageDownloader", "",
+              [] { return swapsSomethingOut(&QKNetWork::setOriginalImageDownloader); }),
         // The push handling's.
         wired("QKNewSeverApi::setDeviceTokenSource", "",
               [] {
@@ -466,11 +465,7 @@ class QKAppWiringTest : public qktest::RefServerTest {
 TEST_F(QKAppWiringTest, EveryHookIsInstalled) {
   for (const Hook& hook : hooks()) {
     SCOPED_TRACE(hook.setter + (hook.part.empty() ? "" : " " + hook.part));
-    if (hook.notYetOwner.empty()) {
-      EXPECT_TRUE(hook.probe()) << "not installed by the app's wiring";
-    } else if (hook.probe) {
-      EXPECT_FALSE(hook.probe()) << "installed now: make it a wired() row of " << hook.notYetOwner;
-    }
+    EXPECT_TRUE(hook.probe()) << "not installed by the app's wiring";
   }
 }
 

@@ -1184,7 +1184,8 @@ class QKNetWork : public platform::Object,
   // new transfer's task id, "" without one.
   std::string downloadOriginalImage(const FileModel& file);
   using OriginalImageDownloader = std::function<std::string(const QKFileListModel&)>;
-  static void setOriginalImageDownloader(OriginalImageDownloader downloader);
+  // Answers the downloader installed before.
+  static OriginalImageDownloader setOriginalImageDownloader(OriginalImageDownloader downloader);
 
   // Archives. A creating operation answers exactly one of (task id, result,
   // error); a task that ends without a result answers an error.

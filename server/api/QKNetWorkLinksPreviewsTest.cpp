@@ -433,6 +433,7 @@ TEST_P(QKNetWorkLinksPreviewsTest, AnImageDownloadSendsTheSessionOnlyToItsHost) 
 // The original image goes to the transfer engine's queue; without one
 // there is no transfer.
 TEST_P(QKNetWorkLinksPreviewsTest, TheOriginalImageGoesToTheTransferQueue) {
+  auto saved = QKNetWork::setOriginalImageDownloader(nullptr);
   EXPECT_EQ(facade_->downloadOriginalImage(model("/a/b.png")), "");
   std::vector<std::string> queued;
   QKNetWork::setOriginalImageDownloader([&queued](const QKFileListModel& file) {
@@ -441,7 +442,7 @@ TEST_P(QKNetWorkLinksPreviewsTest, TheOriginalImageGoesToTheTransferQueue) {
   });
   EXPECT_EQ(facade_->downloadOriginalImage(model("/a/b.png")), "task-1");
   EXPECT_EQ(facade_->downloadOriginalImage(nullptr), "");
-  QKNetWork::setOriginalImageDownloader(nullptr);
+  QKNetWork::setOriginalImageDownloader(saved);
   EXPECT_EQ(queued, std::vector<std::string>{"/a/b.png"});
 }
 

@@ -371,7 +371,8 @@ std::string QKNetWork::downloadOriginalImage(const FileModel& file) {
   return downloader ? downloader(*file) : std::string();
 }
 
-void QKNetWork::setOriginalImageDownloader(OriginalImageDownloader downloader) {
+QKNetWork::OriginalImageDownloader QKNetWork::setOriginalImageDownloader(OriginalImageDownloader downloader) {
   std::lock_guard lock(gOriginalImageDownloaderMutex);
-  originalImageDownloader() = std::move(downloader);
+  std::swap(originalImageDownloader(), downloader);
+  return downloader;
 }

@@ -1,8 +1,11 @@
 #include "transfer/engine/QKTransferManager.h"
 
 #include "platform/foundation/Dispatch.h"
+#include "files/model/QKFileListModel.h"
+#include "server/api/QKNetWork.h"
 #include "transfer/engine/QKDownloadTableOperation.h"
 #include "transfer/engine/QKTransferOperation.h"
+#include "transfer/engine/QKTransmissionTransferInfoGenerator.h"
 
 namespace {
 
@@ -13,7 +16,37 @@ QKDBOperationParams multi(const std::vector<std::shared_ptr<QKTaskInfo>>& infos)
   return params;
 }
 
+std::shared_ptr<QKTransferInfo> transferInfoWithRequest(const QKNetWork::TransferRequest& request) {
+  const auto text = [](const std::optional<std::string>& value) { return value.value_or(""); };
+  auto made = std::make_shared<QKTransferInfo>();
+  QKTransferInfo& info = *made;
+  info.direction = request.direction == 1 ? kQKTransferDirectionDownload : kQKTransferDirectionUpload;
+  info.path = text(request.path);
+  info.path_type = text(request.path_type);
+  info.from = text(request.from);
+  info.prefix_neid = text(request.prefix_neid);
+  info.neid = text(request.neid);
+  info.downloadPath = text(request.downloadPath);
+  info.localPath = text(request.localPath);
+  info.localIdentifier = text(request.localIdentifier);
+  info.rev = text(request.rev);
+  info.isDir = request.isDir;
+  return made;
+}
+
 }  // namespace
+
+void QKTransferManager::installSources() {
+  QKNetWork::setTransferRequestSink([](const QKNetWork::TransferRequest& request) -> std::optional<std::string> {
+    std::string taskId = addFile(*transferInfoWithRequest(request));
+    if (taskId.empty()) return std::nullopt;
+    return taskId;
+  });
+  QKNetWork::setOriginalImageDownloader([](const QKFileListModel& file) {
+    auto request = QKTransmissionTransferInfoGenerator::previewTransferInfoWithFileModel(file.qk_copy());
+    return request ? addFile(*request) : std::string();
+  });
+}
 
 QKTransferManager::QKTransferManager() = default;
 

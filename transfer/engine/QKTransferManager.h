@@ -92,6 +92,11 @@ class QKTransferManager : public platform::Object {
   void getTaskInfoFromDBBlock(std::function<void(std::vector<std::shared_ptr<QKTaskInfo>>)> callback) const;
   std::shared_ptr<QKTaskInfo> getTaskFromDBByFilePath(const std::string& path, const std::string& fileHash) const;
   static void updateTaskInfosToDb(const std::vector<std::shared_ptr<QKTaskInfo>>& infos);
+
+  // The server facade queues its transfers here: its download and upload
+  // requests and the original image of a photo, each answered with the new
+  // task's id (none when the manager made no operation).
+  static void installSources();
   static void deleteTaskInfos(const std::vector<std::shared_ptr<QKTaskInfo>>& infos);
 
  private:

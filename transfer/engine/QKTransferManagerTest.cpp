@@ -17,11 +17,13 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/graphics/PHPhotoLibrary.h"
 #include "platform/net/NSURLSession.h"
+#include "server/api/QKNetWork.h"
 #include "testing/FileSizeLimit.h"
 #include "testing/Files.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "testing/refserver/RefEndpointsFiles.h"
+#include "testing/wiring/AppSources.h"
 #include "transfer/engine/EngineConfig.h"
 #include "transfer/engine/QKDownloadTableOperation.h"
 #include "transfer/engine/QKTaskHelper.h"
@@ -284,6 +286,46 @@ TEST_P(TransferManagerTest, AMissingUploadSourceFailsWithoutARequest) {
   ASSERT_TRUE(error);
   EXPECT_EQ(error->code(), QKTransmissionError::kLocalFileNotFound);
   EXPECT_TRUE(server().requests().empty());
+}
+
+// The server facade's transfer requests and a photo's original image are
+// queued here once the engine's sources are installed, and run like any
+// other transfer.
+TEST_P(TransferManagerTest, TheFacadesTransfersRunHere) {
+  auto savedSink = QKNetWork::setTransferRequestSink(nullptr);
+  auto savedDownloader = QKNetWork::setOriginalImageDownloader(nullptr);
+  qktest::useAppSources<qktest::SourceOwner::transferEngine>();
+  auto facade = QKNetWork::shardstance();
+
+  const std::string content = randomText(3000, 41);
+  const fs::path local = scratch() / "facade.bin";
+  qktest::writeFile(local, content);
+  const auto up = facade->uploadFile(local.string(), "/Documents/facade.bin", "ent", "", "", std::nullopt);
+  ASSERT_TRUE(up && !up->empty());
+  EXPECT_EQ(QKTransferManager::getTaskInfo(*up)->snapshot().direction, kQKTransferDirectionUpload);
+  ASSERT_EQ(waitForEnd(*up), kQKTaskStateFinished);
+  EXPECT_EQ(qktest::refFileContent(server(), "/Documents/facade.bin"), content);
+
+  const auto down = facade->downloadFile(
+      {.localPath = "/Documents/facade.bin", .remote = {.path = "/Documents/facade.bin", .pathType = "ent"}});
+  ASSERT_TRUE(down && !down->empty());
+  EXPECT_EQ(QKTransferManager::getTaskInfo(*down)->snapshot().direction, kQKTransferDirectionDownload);
+  ASSERT_EQ(waitForEnd(*down), kQKTaskStateFinished);
+  EXPECT_EQ(qktest::readFile(landed("/Documents/facade.bin")), content);
+
+  ASSERT_TRUE(qktest::refStoreFile(server(), "/Documents/photo.png", randomText(2000, 42)));
+  auto photo = std::make_shared<QKFileListModel>();
+  photo->filePath = "/Documents/photo.png";
+  photo->pathType = "ent";
+  const std::string original = facade->downloadOriginalImage(photo);
+  ASSERT_FALSE(original.empty());
+  const auto record = QKTransferManager::getTaskInfo(original)->snapshot();
+  EXPECT_EQ(record.direction, kQKTransferDirectionPreview);
+  EXPECT_EQ(record.path, "/Documents/photo.png");
+  EXPECT_EQ(waitForEnd(original), kQKTaskStateFinished);
+
+  QKNetWork::setTransferRequestSink(savedSink);
+  QKNetWork::setOriginalImageDownloader(savedDownloader);
 }
 
 // A record as a killed client left it: running, some blocks written.
