@@ -9,6 +9,7 @@
 #include "platform/foundation/Check.h"
 #include "transfer/engine/QKApprovalUploadTransmission.h"
 #include "transfer/engine/QKTransmissioBackgrounTaskWorker.h"
+#include "transfer/engine/QKTransmissionConfig.h"
 #include "transfer/engine/QKTransmissionNetworkChecker.h"
 #include "transfer/engine/QKTransmissionSpeedCalculator.h"
 
@@ -37,6 +38,13 @@ TEST(TransmissionMainQueueTest, EachClassReportsACallOffTheMainThread) {
        "QKTransmissionNetworkChecker"},
       {"QKTransmissionSpeedCalculator", [&] { calculator->stopCalculate(); },
        "QKTransmissionSpeedCalculator"},
+      // The shared settings: a change is checked, a read is not.
+      {"QKTransmissionConfig",
+       [] {
+         auto& config = QKTransmissionConfig::sharedConfig();
+         config.setTransferCompleteDelay(config.transferCompleteDelay());
+       },
+       "QKTransmissionConfig"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
