@@ -161,9 +161,11 @@ function(qk_add_test_executables)
     set(exe ${top}_tests)
     add_executable(${exe} ${sources})
     # The build people run tests its libraries as they ship; the tests' own
-    # units need no more than -O1, which CI's two cores compile faster.
+    # units are not optimised: their time goes in the libraries they call,
+    # and at -O1 their compilation (the optimiser and code generation of
+    # GoogleTest's and the fixtures' templates) took four times as long.
     if(CMAKE_BUILD_TYPE STREQUAL "Release")
-      target_compile_options(${exe} PRIVATE -O1)
+      target_compile_options(${exe} PRIVATE -O0)
     endif()
     target_link_libraries(${exe} PRIVATE GTest::gmock)
     qk_link_whole(${exe} ${libs} qk_testing)
