@@ -103,13 +103,13 @@ void QKFileRevisionRowParts::makeCommonViews(double nameSize) {
   moreButton_->setImage(UIImage::imageNamed("qk_filelist_more"), platform::UIControlStateNormal);
 }
 
-void QKFileRevisionRowParts::placeCommonViews(UIView& content,
-                                              double left,
-                                              double gap,
-                                              double moreRight,
-                                              double dividerLeft,
-                                              double tagLeft,
-                                              const UIView& beforeDivider) {
+void QKFileRevisionRowParts::placeCommonViews(UIView& content, const CommonPlaces& places) {
+  const double left = places.left;
+  const double gap = places.gap;
+  const double moreRight = places.moreRight;
+  const double dividerLeft = places.dividerLeft;
+  const double tagLeft = places.tagLeft;
+  const UIView& beforeDivider = places.beforeDivider;
   const auto bounds = content.bounds();
   const double width = bounds.size.width;
   const double height = bounds.size.height;
@@ -205,11 +205,17 @@ void QKFileRevisionTableViewCell::layoutSubviews() {
 void QKFileRevisionTableViewCell::_placeSubViews() {
   UIView& content = *contentView();
   // The operation follows who made it; the divider follows the operation.
-  placeCommonViews(content, 16, 12, 16, 6.5, 6.5, *historyOperation_);
+  const CommonPlaces places{.left = 16,
+                            .gap = 12,
+                            .moreRight = 16,
+                            .dividerLeft = 6.5,
+                            .tagLeft = 6.5,
+                            .beforeDivider = *historyOperation_};
+  placeCommonViews(content, places);
   const auto who = operationStateLabel_->frame();
   historyOperation_->setFrame({who.origin.x + who.size.width, who.origin.y,
                                textWidth(*historyOperation_), who.size.height});
-  placeCommonViews(content, 16, 12, 16, 6.5, 6.5, *historyOperation_);
+  placeCommonViews(content, places);
   const auto name = nameLabel_->frame();
   const auto bounds = content.bounds();
   revisionLabel_->setFrame({0, (bounds.size.height - name.size.height) / 2,
@@ -261,5 +267,10 @@ void QKFileRevisionTableViewCellVersionPrivate::updateCellWithFileModel(
 }
 
 void QKFileRevisionTableViewCellVersionPrivate::placeSubViews() {
-  placeCommonViews(*contentView(), 10, 10, 0, 6, 6, *operationStateLabel_);
+  placeCommonViews(*contentView(), {.left = 10,
+                                    .gap = 10,
+                                    .moreRight = 0,
+                                    .dividerLeft = 6,
+                                    .tagLeft = 6,
+                                    .beforeDivider = *operationStateLabel_});
 }

@@ -50,13 +50,15 @@ class QKFileRevisionRowParts {
   void makeCommonViews(double nameSize);
   // The frames of the views both rows have, in the content view's bounds:
   // left is the badge's left edge, gap the space after the badge.
-  void placeCommonViews(platform::UIView& content,
-                        double left,
-                        double gap,
-                        double moreRight,
-                        double dividerLeft,
-                        double tagLeft,
-                        const platform::UIView& beforeDivider);
+  struct CommonPlaces {
+    double left = 0;
+    double gap = 0;
+    double moreRight = 0;
+    double dividerLeft = 0;
+    double tagLeft = 0;
+    const platform::UIView& beforeDivider;
+  };
+  void placeCommonViews(platform::UIView& content, const CommonPlaces& places);
 
   TapBlock moreButtonTapedBlock_;
   std::shared_ptr<QKFileListModel> fileModel_;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <utility>
 
 #include "analytics/QKOstrelTools.h"
 #include "app/framework/QKMediator.h"
@@ -36,8 +37,8 @@ std::mutex& presenterMutex() {
   static std::mutex mutex;
   return mutex;
 }
-QKSettingViewControllerVersionPublic::DebugInfoPresenter& debugInfoPresenter() {
-  static QKSettingViewControllerVersionPublic::DebugInfoPresenter presenter;
+std::shared_ptr<QKSettingViewControllerVersionPublic::DebugInfoPresenter>& debugInfoPresenter() {
+  static std::shared_ptr<QKSettingViewControllerVersionPublic::DebugInfoPresenter> presenter;
   return presenter;
 }
 
@@ -72,9 +73,10 @@ void QKSettingGuestCard::layoutSubviews() {
   loginButton_->setFrame({(b.width() - 160) / 2, b.height() / 2 + 4, 160, 40});
 }
 
-void QKSettingViewControllerVersionPublic::setDebugInfoScreenPresenter(DebugInfoPresenter presenter) {
+std::shared_ptr<QKSettingViewControllerVersionPublic::DebugInfoPresenter>
+QKSettingViewControllerVersionPublic::setDebugInfoScreenPresenter(std::shared_ptr<DebugInfoPresenter> presenter) {
   std::lock_guard lock(presenterMutex());
-  debugInfoPresenter() = std::move(presenter);
+  return std::exchange(debugInfoPresenter(), std::move(presenter));
 }
 
 bool QKSettingViewControllerVersionPublic::hasDebugInfoScreenPresenter() {
@@ -251,12 +253,12 @@ void QKSettingViewControllerVersionPublic::handleCellSelected(
 }
 
 void QKSettingViewControllerVersionPublic::userPictureTaped() {
-  DebugInfoPresenter presenter;
+  std::shared_ptr<DebugInfoPresenter> presenter;
   {
     std::lock_guard lock(presenterMutex());
     presenter = debugInfoPresenter();
   }
-  if (presenter) presenter(sharedAs<platform::UIViewController>());
+  if (presenter) presenter->presentDebugInfoScreen(sharedAs<platform::UIViewController>());
 }
 
 void QKSettingViewControllerVersionPublic::_checkRemotePushSetting() {

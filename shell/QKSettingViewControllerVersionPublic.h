@@ -39,8 +39,14 @@ class QKSettingViewControllerVersionPublic
 
   // Shows the debug information screen over the given one; installed only
   // where that screen is built in (debug builds).
-  using DebugInfoPresenter = std::function<void(const std::shared_ptr<platform::UIViewController>&)>;
-  static void setDebugInfoScreenPresenter(DebugInfoPresenter presenter);
+  class DebugInfoPresenter {
+   public:
+    virtual ~DebugInfoPresenter() = default;
+    virtual void presentDebugInfoScreen(const std::shared_ptr<platform::UIViewController>& from) = 0;
+  };
+  // Answers the presenter it replaced (nullptr: none).
+  static std::shared_ptr<DebugInfoPresenter> setDebugInfoScreenPresenter(
+      std::shared_ptr<DebugInfoPresenter> presenter);
   static bool hasDebugInfoScreenPresenter();
 
   void initWithParams(const platform::Dictionary&) override;

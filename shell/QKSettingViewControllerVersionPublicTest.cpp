@@ -143,10 +143,13 @@ TEST_P(QKSettingViewControllerVersionPublicTest, DynamicCodeRowFollowsTheSecondV
 
 TEST_P(QKSettingViewControllerVersionPublicTest, EightTapsShowTheDebugScreenOnlyWhereItIsBuiltIn) {
   QKLoginUserState::sharedInstance().setLoginState(QKLoginUserState::kLoginStateOffline);
-  auto saved = QKSettingViewControllerVersionPublic::hasDebugInfoScreenPresenter();
-  int shown = 0;
-  QKSettingViewControllerVersionPublic::setDebugInfoScreenPresenter(
-      [&](const std::shared_ptr<platform::UIViewController>&) { ++shown; });
+  struct CountingDebugInfoPresenter : QKSettingViewControllerVersionPublic::DebugInfoPresenter {
+    void presentDebugInfoScreen(const std::shared_ptr<platform::UIViewController>&) override { ++shown; }
+    int shown = 0;
+  };
+  auto presenter = std::make_shared<CountingDebugInfoPresenter>();
+  const int& shown = presenter->shown;
+  const auto saved = QKSettingViewControllerVersionPublic::setDebugInfoScreenPresenter(presenter);
   auto screen = showSettings();
   EXPECT_EQ(screen->userPictureTap()->numberOfTapsRequired(), 8u);
   ASSERT_TRUE(qktest::fireGesture(screen->userPictureTap()));
@@ -154,11 +157,13 @@ TEST_P(QKSettingViewControllerVersionPublicTest, EightTapsShowTheDebugScreenOnly
   QKSettingViewControllerVersionPublic::setDebugInfoScreenPresenter(nullptr);
   ASSERT_TRUE(qktest::fireGesture(screen->userPictureTap()));
   EXPECT_EQ(shown, 1) << "without the screen built in, nothing";
-  (void)saved;
+  QKSettingViewControllerVersionPublic::setDebugInfoScreenPresenter(saved);
 }
 
 int gLoginScreensShown = 0;
-void countLoginScreen(bool) { ++gLoginScreensShown; }
+struct CountingLoginScreenPresenter : QKLoginUserManager::LoginScreenPresenter {
+  void presentLoginScreen(bool) override { ++gLoginScreensShown; }
+};
 
 // The app's public login service bound as its sections bind it. The binding
 // stays for the process, which these tests have to themselves.
@@ -176,7 +181,7 @@ TEST_P(QKSettingPublicLogoutTest, LogoutsDropThePushRegistrationThroughTheLoginS
       platform::Runtime::classNamed("QKAuthorizeService"));
   ASSERT_TRUE(std::dynamic_pointer_cast<QKAuthorizeServiceProtocolVersionPublic>(
       QKMediator::sharedInstance().service<QKAuthorizeServiceProtocol>()));
-  const auto saved = QKLoginUserManager::setLoginScreenPresenter(&countLoginScreen);
+  const auto saved = QKLoginUserManager::setLoginScreenPresenter(std::make_shared<CountingLoginScreenPresenter>());
   gLoginScreensShown = 0;
   QKLoginUserState::sharedInstance().setLoginState(QKLoginUserState::kLoginStateUser);
   auto screen = showSettings();

@@ -48,17 +48,19 @@ void rememberUserName(const std::string& name) {
 }  // namespace
 
 namespace {
-QKUserLoginViewControllerVersionPrivate::SecondVerificationMaker& verificationMaker() {
-  static QKUserLoginViewControllerVersionPrivate::SecondVerificationMaker maker;
+std::shared_ptr<QKUserLoginViewControllerVersionPrivate::SecondVerificationMaker>& verificationMaker() {
+  static std::shared_ptr<QKUserLoginViewControllerVersionPrivate::SecondVerificationMaker> maker;
   return maker;
 }
 }  // namespace
 
-void QKUserLoginViewControllerVersionPrivate::setSecondVerificationMaker(SecondVerificationMaker maker) {
-  verificationMaker() = std::move(maker);
+std::shared_ptr<QKUserLoginViewControllerVersionPrivate::SecondVerificationMaker>
+QKUserLoginViewControllerVersionPrivate::setSecondVerificationMaker(
+    std::shared_ptr<SecondVerificationMaker> maker) {
+  return std::exchange(verificationMaker(), std::move(maker));
 }
 
-const QKUserLoginViewControllerVersionPrivate::SecondVerificationMaker&
+std::shared_ptr<QKUserLoginViewControllerVersionPrivate::SecondVerificationMaker>
 QKUserLoginViewControllerVersionPrivate::secondVerificationMaker() {
   return verificationMaker();
 }
@@ -273,8 +275,8 @@ void QKUserLoginViewControllerVersionPrivate::_smsLogin(const std::optional<std:
   const std::string name = typedUserName();
   rememberUserName(name);
   endEditingInKeyWindow();
-  const auto& maker = secondVerificationMaker();
-  auto verify = maker ? maker(token.value_or(""), name) : nullptr;
+  const auto maker = secondVerificationMaker();
+  auto verify = maker ? maker->secondVerificationScreen(token.value_or(""), name) : nullptr;
   auto navigation = navigationController();
   if (verify && navigation) navigation->pushViewController(verify, true);
 }

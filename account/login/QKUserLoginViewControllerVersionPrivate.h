@@ -36,10 +36,16 @@ class QKUserLoginViewControllerVersionPrivate
   // The second verification screen for the held-back login's token and the
   // typed name; its owner installs it (the verification screens stand on
   // this folder's bases, so this folder cannot name them).
-  using SecondVerificationMaker = std::function<std::shared_ptr<platform::UIViewController>(
-      const std::string& vantorToken, const std::string& userSlug)>;
-  static void setSecondVerificationMaker(SecondVerificationMaker maker);
-  static const SecondVerificationMaker& secondVerificationMaker();
+  class SecondVerificationMaker {
+   public:
+    virtual ~SecondVerificationMaker() = default;
+    virtual std::shared_ptr<platform::UIViewController> secondVerificationScreen(
+        const std::string& vantorToken, const std::string& userSlug) = 0;
+  };
+  // Answers the maker it replaced (nullptr: none).
+  static std::shared_ptr<SecondVerificationMaker> setSecondVerificationMaker(
+      std::shared_ptr<SecondVerificationMaker> maker);
+  static std::shared_ptr<SecondVerificationMaker> secondVerificationMaker();
 
   const std::shared_ptr<QKLoginDomainSelectTableViewCell>& domainCell();
   const std::shared_ptr<platform::UIButton>& settingButton();

@@ -189,14 +189,14 @@ TEST_P(QKAuthorizeServicePublicTest, AutomaticLoginTellsTheLaunchScreenWhereToGo
 }
 
 std::vector<bool> gPresented;
-void recordLoginScreen(bool showLastLoginUser) {
-  gPresented.push_back(showLastLoginUser);
-}
+struct RecordingLoginScreenPresenter : Manager::LoginScreenPresenter {
+  void presentLoginScreen(bool showLastLoginUser) override { gPresented.push_back(showLastLoginUser); }
+};
 
 // Both logouts end in the login screen, whatever the server said, with
 // nothing left to sign in with.
 TEST_P(QKAuthorizeServicePrivateTest, LogoutEndsTheSessionAndShowsTheLoginScreen) {
-  const auto saved = Manager::setLoginScreenPresenter(&recordLoginScreen);
+  const auto saved = Manager::setLoginScreenPresenter(std::make_shared<RecordingLoginScreenPresenter>());
   for (bool serverAnswers : {true, false}) {
     SCOPED_TRACE(serverAnswers);
     reset();
@@ -227,7 +227,7 @@ TEST_P(QKAuthorizeServicePrivateTest, LogoutEndsTheSessionAndShowsTheLoginScreen
 // still holds, and logs out locally only once the push service answered,
 // whatever it answered; a forced one logs out at once.
 TEST_P(QKAuthorizeServicePublicTest, LogoutUnregistersPushFirstThenShowsTheLoginScreenWithTheLastUser) {
-  const auto saved = Manager::setLoginScreenPresenter(&recordLoginScreen);
+  const auto saved = Manager::setLoginScreenPresenter(std::make_shared<RecordingLoginScreenPresenter>());
   struct Case {
     const char* name;
     bool wait;
@@ -326,7 +326,7 @@ class QKAuthorizeServiceRelaunchTest : public QKAuthorizeServiceTest {
 };
 
 TEST_P(QKAuthorizeServiceRelaunchTest, AfterEveryLogoutTheNextLaunchDoesNotSignIn) {
-  const auto saved = Manager::setLoginScreenPresenter(&recordLoginScreen);
+  const auto saved = Manager::setLoginScreenPresenter(std::make_shared<RecordingLoginScreenPresenter>());
   struct Case {
     const char* name;
     std::function<void()> logout;

@@ -4,7 +4,7 @@
 #include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMEdition.h"
 
-#include <atomic>
+#include <mutex>
 #include <utility>
 
 #include "app/config/QKUtilNetworkLanguage.h"
@@ -34,7 +34,8 @@
 
 namespace {
 
-std::atomic<QKLoginUserManager::LoginScreenPresenter> gLoginScreenPresenter{nullptr};
+std::mutex gLoginScreenPresenterMutex;
+std::shared_ptr<QKLoginUserManager::LoginScreenPresenter> gLoginScreenPresenter;
 
 void report(const QKLoginUserManager::AutoLoginCompletion& completion, long result) {
   if (completion) completion(result);
@@ -48,13 +49,19 @@ std::shared_ptr<QKUserInfo> userOf(const SessionResponse& response) {
 
 }  // namespace
 
-QKLoginUserManager::LoginScreenPresenter QKLoginUserManager::setLoginScreenPresenter(
-    LoginScreenPresenter presenter) {
-  return gLoginScreenPresenter.exchange(presenter);
+std::shared_ptr<QKLoginUserManager::LoginScreenPresenter> QKLoginUserManager::setLoginScreenPresenter(
+    std::shared_ptr<LoginScreenPresenter> presenter) {
+  std::lock_guard lock(gLoginScreenPresenterMutex);
+  return std::exchange(gLoginScreenPresenter, std::move(presenter));
 }
 
 void QKLoginUserManager::presentLoginScreen(bool showLastLoginUser) {
-  if (auto presenter = gLoginScreenPresenter.load()) presenter(showLastLoginUser);
+  std::shared_ptr<LoginScreenPresenter> presenter;
+  {
+    std::lock_guard lock(gLoginScreenPresenterMutex);
+    presenter = gLoginScreenPresenter;
+  }
+  if (presenter) presenter->presentLoginScreen(showLastLoginUser);
 }
 
 void QKLoginUserManager::tellTransfersOfLogout() {

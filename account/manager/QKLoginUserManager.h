@@ -60,8 +60,14 @@ class QKLoginUserManager : public platform::Object {
 
   // The login screen shown at a logout or a failed silent re-login, with
   // the last user when asked; installed by the login screens' owner.
-  using LoginScreenPresenter = void (*)(bool showLastLoginUser);
-  static LoginScreenPresenter setLoginScreenPresenter(LoginScreenPresenter presenter);
+  class LoginScreenPresenter {
+   public:
+    virtual ~LoginScreenPresenter() = default;
+    virtual void presentLoginScreen(bool showLastLoginUser) = 0;
+  };
+  // Answers the presenter it replaced (nullptr: none). Any thread.
+  static std::shared_ptr<LoginScreenPresenter> setLoginScreenPresenter(
+      std::shared_ptr<LoginScreenPresenter> presenter);
   static void presentLoginScreen(bool showLastLoginUser);
   // Tells the transmission service, when there is one, that nobody is
   // signed in any more.

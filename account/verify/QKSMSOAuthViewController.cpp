@@ -63,14 +63,24 @@ std::string statusText(const std::shared_ptr<HttpResponse>& response) {
 
 }  // namespace
 
+namespace {
+
+// The held-back login goes on with the code sent by text message.
+class QKSMSOAuthScreenMaker : public QKUserLoginViewControllerVersionPrivate::SecondVerificationMaker {
+ public:
+  std::shared_ptr<platform::UIViewController> secondVerificationScreen(const std::string& vantorToken,
+                                                                       const std::string& userSlug) override {
+    auto screen = std::make_shared<QKSMSOAuthViewController>();
+    screen->setVantorToken(vantorToken);
+    screen->setUserSlug(userSlug);
+    return screen;
+  }
+};
+
+}  // namespace
+
 void QKSMSOAuthViewController::installSources() {
-  QKUserLoginViewControllerVersionPrivate::setSecondVerificationMaker(
-      [](const std::string& vantorToken, const std::string& userSlug) {
-        auto screen = std::make_shared<QKSMSOAuthViewController>();
-        screen->setVantorToken(vantorToken);
-        screen->setUserSlug(userSlug);
-        return std::static_pointer_cast<platform::UIViewController>(screen);
-      });
+  QKUserLoginViewControllerVersionPrivate::setSecondVerificationMaker(std::make_shared<QKSMSOAuthScreenMaker>());
 }
 
 QKSMSOAuthViewController::~QKSMSOAuthViewController() {

@@ -317,6 +317,18 @@ std::shared_ptr<platform::UILabel> QKAppStyle::deliveryNameStyleLabel() {
   return made;
 }
 
+namespace {
+
+// The placeholders' login button in the configuration's login style.
+class QKAppStyleLoginButtonMaker : public QKLoginPlaceholderView::LoginButtonMaker {
+ public:
+  std::shared_ptr<platform::UIButton> loginButtonWithTitle(const std::optional<std::string>& title) override {
+    return QKAppStyle::loginStyleButtonWithTitle(title);
+  }
+};
+
+}  // namespace
+
 void QKAppStyle::installSources() {
-  QKLoginPlaceholderView::setLoginButtonMaker(&QKAppStyle::loginStyleButtonWithTitle);
+  QKLoginPlaceholderView::setLoginButtonMaker(std::make_shared<QKAppStyleLoginButtonMaker>());
 }

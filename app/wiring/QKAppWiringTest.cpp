@@ -348,9 +348,9 @@ class QKAppWiringTest : public qktest::RefServerTest {
               }),
         wired("QKUserLoginViewControllerVersionPrivate::setSecondVerificationMaker", "",
               [] {
-                const auto& maker = QKUserLoginViewControllerVersionPrivate::secondVerificationMaker();
+                const auto maker = QKUserLoginViewControllerVersionPrivate::secondVerificationMaker();
                 auto screen = std::dynamic_pointer_cast<QKSMSOAuthViewController>(
-                    maker ? maker("wired-token", "wired-user") : nullptr);
+                    maker ? maker->secondVerificationScreen("wired-token", "wired-user") : nullptr);
                 return screen && screen->vantorToken() == "wired-token" &&
                        screen->userSlug() == "wired-user";
               }),
@@ -413,10 +413,7 @@ class QKAppWiringTest : public qktest::RefServerTest {
               }),
         // The floating window's: told of every screen's load and size change.
         wired("QKBaseBackViewController::setFloatWindowHooks", "",
-              [] {
-                const auto& hooks = QKBaseBackViewController::floatWindowHooks();
-                return hooks.screenDidLoad != nullptr && hooks.screenWillTransitionToSize != nullptr;
-              }),
+              [] { return swapsSomethingOut(&QKBaseBackViewController::setFloatWindowHooks); }),
         // Click tracking's.
         wired("UIControl::setSentActionHook", "",
               [] { return swapsSomethingOut(&platform::UIControl::setSentActionHook); }),

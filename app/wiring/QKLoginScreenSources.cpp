@@ -50,16 +50,22 @@ class QKLoginScreensSignInService : public QKLoginSignIn::Service {
   }
 };
 
-}  // namespace
-
-void QKLoginScreenSources::installSources() {
-  QKLoginSignIn::setService(std::make_shared<QKLoginScreensSignInService>());
-  QKSMSOAuthViewController::installSources();
-  QKLoginUserManager::setLoginScreenPresenter([](bool showLastLoginUser) {
+// The registered login screen becomes the app window's root.
+class QKLoginScreenAsWindowRoot : public QKLoginUserManager::LoginScreenPresenter {
+ public:
+  void presentLoginScreen(bool showLastLoginUser) override {
     auto& mediator = QKMediator::sharedInstance();
     auto screen = mediator.serviceWithProtocolString(QKUserLoginViewControllerProtocol::kProtocolName);
     if (auto login = std::dynamic_pointer_cast<QKUserLoginViewControllerProtocol>(screen))
       login->setShowLastLoginUser(showLastLoginUser);
     mediator.navigator().replaceAppWindowRootViewControllerWithService(screen, true, false);
-  });
+  }
+};
+
+}  // namespace
+
+void QKLoginScreenSources::installSources() {
+  QKLoginSignIn::setService(std::make_shared<QKLoginScreensSignInService>());
+  QKSMSOAuthViewController::installSources();
+  QKLoginUserManager::setLoginScreenPresenter(std::make_shared<QKLoginScreenAsWindowRoot>());
 }

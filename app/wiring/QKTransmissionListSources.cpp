@@ -1,14 +1,25 @@
 #include "app/wiring/QKTransmissionListSources.h"
 
+#include <memory>
+
 #include "app/framework/QKMediator.h"
 #include "files/service/QKFileServiceProtocol.h"
 #include "transfer/engine/QKUploadTransmission.h"
 
-void QKTransmissionListSources::installSources() {
-  QKUploadTransmission::setFileCreatedSink([](const std::shared_ptr<QKFileListModel>& model) {
-    // An open folder shows the new file at once.
+namespace {
+
+// An open folder shows the new file at once.
+class QKUploadedFileToFileService : public QKUploadTransmission::FileCreatedSink {
+ public:
+  void fileCreated(const std::shared_ptr<QKFileListModel>& model) override {
     if (auto files = QKMediator::sharedInstance().service<QKFileServiceProtocol>()) {
       files->postNotificationWhenCreatedFileModel(model, false);
     }
-  });
+  }
+};
+
+}  // namespace
+
+void QKTransmissionListSources::installSources() {
+  QKUploadTransmission::setFileCreatedSink(std::make_shared<QKUploadedFileToFileService>());
 }

@@ -209,9 +209,11 @@ void QKFullTextSearchViewController::placeSubViews() {
   auto pins = qk_pinToEdges(table, view());
   for (auto& pin : pins) {
     if (pin->firstAttribute() == platform::NSLayoutAttribute::Top) {
-      pin = platform::NSLayoutConstraint::constraintWithItem(
-          table, platform::NSLayoutAttribute::Top, platform::NSLayoutRelation::Equal, view(),
-          platform::NSLayoutAttribute::Top, 1, top);
+      pin = platform::NSLayoutConstraint::constraintWithItem({.view1 = table,
+                                                              .attribute1 = platform::NSLayoutAttribute::Top,
+                                                              .view2 = view(),
+                                                              .attribute2 = platform::NSLayoutAttribute::Top,
+                                                              .constant = top});
     }
   }
   tablePins_.replace(std::move(pins));

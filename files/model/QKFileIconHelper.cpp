@@ -224,12 +224,15 @@ void loadThumbnail(const std::shared_ptr<platform::UIImageView>& imageView,
         // is kept under its key, so that no stored entry is named by a session.
         auto transient = platform::ImageCache::cacheWithNamespace("thumbnail-downloads");
         platform::ImageContext context{{platform::kImageContextImageCache, transient}};
-        qk_setImageWithURL(view, url, placeholder, qk_completionImageOptions(), context, nullptr,
-                           [key, shared, transient](const platform::ImageLoadResult& result) {
-                             transient->clearMemory();
-                             transient->clearDiskOnCompletion(nullptr);
-                             if (result.image) shared->storeImage(result.image, result.data, key);
-                           });
+        qk_setImageWithURL(view, {.url = url,
+                                  .placeholder = placeholder,
+                                  .options = qk_completionImageOptions(),
+                                  .context = context,
+                                  .completed = [key, shared, transient](const platform::ImageLoadResult& result) {
+                                    transient->clearMemory();
+                                    transient->clearDiskOnCompletion(nullptr);
+                                    if (result.image) shared->storeImage(result.image, result.data, key);
+                                  }});
       });
 }
 

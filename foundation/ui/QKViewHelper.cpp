@@ -11,7 +11,6 @@ using platform::CGRect;
 using platform::CGSize;
 using platform::NSLayoutAttribute;
 using platform::NSLayoutConstraint;
-using platform::NSLayoutRelation;
 using platform::UIView;
 
 namespace {
@@ -23,15 +22,14 @@ void setFrame(UIView& view, CGFloat x, CGFloat y, CGFloat w, CGFloat h) {
 std::shared_ptr<NSLayoutConstraint> equal(const std::shared_ptr<UIView>& view,
                                           NSLayoutAttribute attribute,
                                           const std::shared_ptr<UIView>& other) {
-  return NSLayoutConstraint::constraintWithItem(view, attribute, NSLayoutRelation::Equal, other,
-                                                attribute, 1, 0);
+  return NSLayoutConstraint::constraintWithItem(
+      {.view1 = view, .attribute1 = attribute, .view2 = other, .attribute2 = attribute});
 }
 
 std::shared_ptr<NSLayoutConstraint> fixed(const std::shared_ptr<UIView>& view,
                                           NSLayoutAttribute attribute,
                                           CGFloat constant) {
-  return NSLayoutConstraint::constraintWithItem(view, attribute, NSLayoutRelation::Equal, nullptr,
-                                                NSLayoutAttribute::NotAnAttribute, 1, constant);
+  return NSLayoutConstraint::constraintWithItem({.view1 = view, .attribute1 = attribute, .constant = constant});
 }
 
 // What the constraint builder does: the view leaves its frame to the

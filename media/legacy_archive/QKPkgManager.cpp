@@ -248,16 +248,22 @@ void QKPkgManager::dlPkgTask(const Files& files, const std::string& password,
 
 void QKPkgManager::dlPkgTaskInfo(const std::string& url, const Files& pkgFileArr, const Files& pkgDirArr,
                                  const std::string& password, ResponseBlock completion, Owner owner) {
-  followDownload(url, kMaxPollRounds, true, pkgFileArr, pkgDirArr, password, std::move(completion),
-                 std::move(owner));
+  followDownload({.url = url,
+                  .rounds = kMaxPollRounds,
+                  .firstRound = true,
+                  .pkgFileArr = pkgFileArr,
+                  .pkgDirArr = pkgDirArr,
+                  .password = password,
+                  .completion = std::move(completion),
+                  .owner = std::move(owner)});
 }
 
-void QKPkgManager::followDownload(const std::string& url, int rounds, bool firstRound, const Files& pkgFileArr,
-                                  const Files& pkgDirArr, const std::string& password, ResponseBlock completion,
-                                  Owner owner) {
+void QKPkgManager::followDownload(DownloadFollow follow) {
   followTask(
-      url, rounds, firstRound,
-      [this, pkgFileArr, pkgDirArr, password, completion, owner](const Response& response) {
+      follow.url, follow.rounds, follow.firstRound,
+      [this, pkgFileArr = std::move(follow.pkgFileArr), pkgDirArr = std::move(follow.pkgDirArr),
+       password = std::move(follow.password), completion = std::move(follow.completion),
+       owner = follow.owner](const Response& response) {
         if (!response || response->errorInfo) return completion(response);
         std::vector<std::shared_ptr<QKFileListModel>> records;
         for (const auto& dir : pkgDirArr) {
@@ -294,7 +300,7 @@ void QKPkgManager::followDownload(const std::string& url, int rounds, bool first
           completion(second);
         });
       },
-      owner);
+      follow.owner);
 }
 
 void QKPkgManager::packageFilePreviewWithPackageFile(const std::shared_ptr<QKPkgFileModel>& file,

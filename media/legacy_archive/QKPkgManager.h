@@ -89,8 +89,17 @@ class QKPkgManager : public platform::Object {
  private:
   // One round of a task poll: `rounds` counts down to the limit.
   void followTask(const std::string& url, int rounds, bool firstRound, ResponseBlock completion, Owner owner);
-  void followDownload(const std::string& url, int rounds, bool firstRound, const Files& pkgFileArr,
-                      const Files& pkgDirArr, const std::string& password, ResponseBlock completion, Owner owner);
+  struct DownloadFollow {
+    std::string url;
+    int rounds = 0;
+    bool firstRound = false;
+    Files pkgFileArr;
+    Files pkgDirArr;
+    std::string password;
+    ResponseBlock completion;
+    Owner owner;
+  };
+  void followDownload(DownloadFollow follow);
   void previewRound(const std::string& url, int64_t rate, int rounds, std::function<void(int64_t)> progress,
                     std::function<void(bool, const ErrorRef&, const std::optional<std::string>&)> completion,
                     Owner owner);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
 #include "account/session/QKLoginModel.h"
 #include "app/framework/QKMediator.h"
@@ -215,12 +216,24 @@ void QKPush::logStep(const std::string& step) { pushLog(step); }
 
 const std::string& QKPush::lastTwoFactorSecret() { return pushState().lastSecret; }
 
+namespace qk_push {
+namespace {
+
+// The transfers' local notifications, posted now.
+class QKPushLocalNotificationPoster : public QKTransmissionNotification::LocalNotificationPoster {
+ public:
+  void postLocalNotification(const std::string& alertBody, long badge,
+                             const std::optional<std::string>& alertAction,
+                             const platform::Dictionary& userInfo) override {
+    QKPush::localNotification(std::nullopt, alertBody, static_cast<int32_t>(badge), alertAction, userInfo);
+  }
+};
+
+}  // namespace
+}  // namespace qk_push
+
 void QKPush::installSources() {
-  QKTransmissionNotification::setLocalNotificationPoster(
-      [](const std::string& body, long badge, const std::optional<std::string>& action,
-         const platform::Dictionary& userInfo) {
-        localNotification(std::nullopt, body, static_cast<int32_t>(badge), action, userInfo);
-      });
+  QKTransmissionNotification::setLocalNotificationPoster(std::make_shared<qk_push::QKPushLocalNotificationPoster>());
   QKNewSeverApi::setDeviceTokenSource([] { return RemoteNotiStore::deviceTokenString(); });
   // Opening one of the desktop's notifications is the user opening a local
   // notification.

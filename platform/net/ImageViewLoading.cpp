@@ -42,22 +42,15 @@ ImageTransition ImageTransition::fadeTransition() {
   return {0.5, kTransitionCrossDissolve | kAllowUserInteraction};
 }
 
-void setImageWithURL(const std::shared_ptr<UIImageView>& view,
-                     const std::shared_ptr<NSURL>& url,
-                     const std::shared_ptr<UIImage>& placeholder,
-                     ImageOptions options,
-                     const ImageContext& context,
-                     ImageProgressBlock progress,
-                     ImageCompletionBlock completed,
-                     const std::shared_ptr<ImageManager>& manager) {
+void setImageWithURL(const std::shared_ptr<UIImageView>& view, ImageViewLoad load) {
   if (!view) return;
   const uint64_t id = beginImageRequest(*view);
   auto state = loadState(*view);
-  state->url = url;
-  view->setImage(placeholder);
+  state->url = load.url;
+  view->setImage(load.placeholder);
 
   std::weak_ptr<UIImageView> weakView = view;
-  auto finished = [weakView, id, completed = std::move(completed)](const ImageLoadResult& result) {
+  auto finished = [weakView, id, completed = std::move(load.completed)](const ImageLoadResult& result) {
     auto view = weakView.lock();
     if (!view) return;
     auto current = loadState(*view);
@@ -76,9 +69,9 @@ void setImageWithURL(const std::shared_ptr<UIImageView>& view,
     }
     if (completed) completed(result);
   };
-  auto service = manager ? manager : ImageManager::sharedManager();
+  auto service = load.manager ? load.manager : ImageManager::sharedManager();
   auto operation =
-      service->loadImage(url, options, context, std::move(progress), std::move(finished));
+      service->loadImage(load.url, load.options, load.context, std::move(load.progress), std::move(finished));
   // An image in memory has already been set, and the load is over.
   if (!state->finished && loadState(*view) == state) state->operation = std::move(operation);
 }

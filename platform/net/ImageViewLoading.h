@@ -32,14 +32,17 @@ struct ImageTransition {
 // placeholder is set at once; the image, when the load brings one, on the
 // main queue; the completion follows it. A cancelled or superseded load
 // calls nothing.
-void setImageWithURL(const std::shared_ptr<UIImageView>& view,
-                     const std::shared_ptr<NSURL>& url,
-                     const std::shared_ptr<UIImage>& placeholder,
-                     ImageOptions options,
-                     const ImageContext& context,
-                     ImageProgressBlock progress,
-                     ImageCompletionBlock completed,
-                     const std::shared_ptr<ImageManager>& manager = nullptr);
+// Without a manager, the shared one.
+struct ImageViewLoad {
+  std::shared_ptr<NSURL> url;
+  std::shared_ptr<UIImage> placeholder = nullptr;
+  ImageOptions options = ImageOptions::kNone;
+  ImageContext context = {};
+  ImageProgressBlock progress = nullptr;
+  ImageCompletionBlock completed = nullptr;
+  std::shared_ptr<ImageManager> manager = nullptr;
+};
+void setImageWithURL(const std::shared_ptr<UIImageView>& view, ImageViewLoad load);
 
 // Cancels the view's pending load; without one, nothing changes.
 void cancelCurrentImageLoad(const UIImageView& view);

@@ -43,8 +43,11 @@ class ImageViewLoadingTest : public testing::Test {
   void load(const std::shared_ptr<UIImageView>& view,
             const std::string& path,
             platform::ImageCompletionBlock completed = nullptr) {
-    platform::setImageWithURL(view, NSURL::URLWithString(server.url(path)), placeholder,
-                              ImageOptions::kNone, {}, nullptr, std::move(completed), manager);
+    platform::setImageWithURL(view, {.url = NSURL::URLWithString(server.url(path)),
+                                     .placeholder = placeholder,
+                                     .options = ImageOptions::kNone,
+                                     .completed = std::move(completed),
+                                     .manager = manager});
   }
 
   std::shared_ptr<qktest::Gate> gate = std::make_shared<qktest::Gate>();

@@ -40,23 +40,18 @@ void ShareParameters::setupWeChat(const std::string& text, const std::string& ti
   putImage(*this, "thumbImage", std::move(thumbImage));
 }
 
-void ShareParameters::setupWeChatMiniProgram(const std::string& title, const std::string& description,
-                                             const std::string& webpageUrl, const std::string& path,
-                                             std::shared_ptr<UIImage> thumbImage,
-                                             std::shared_ptr<UIImage> hdThumbImage, const std::string& userName,
-                                             bool withShareTicket, WeChatMiniProgramType programType,
-                                             SharePlatformType subType) {
-  values["title"] = title;
-  values["description"] = description;
-  values["webpageUrl"] = webpageUrl;
-  values["path"] = path;
-  values["userName"] = userName;
-  values["withShareTicket"] = withShareTicket;
-  values["programType"] = static_cast<long>(programType);
+void ShareParameters::setupWeChatMiniProgram(MiniProgramCard card) {
+  values["title"] = card.title;
+  values["description"] = card.description;
+  values["webpageUrl"] = card.webpageUrl;
+  values["path"] = card.path;
+  values["userName"] = card.userName;
+  values["withShareTicket"] = card.withShareTicket;
+  values["programType"] = static_cast<long>(card.programType);
   values["type"] = shareNumber(ShareContentType::MiniProgram);
-  values["subType"] = static_cast<long>(subType);
-  putImage(*this, "thumbImage", std::move(thumbImage));
-  putImage(*this, "hdThumbImage", std::move(hdThumbImage));
+  values["subType"] = static_cast<long>(card.subType);
+  putImage(*this, "thumbImage", std::move(card.thumbImage));
+  putImage(*this, "hdThumbImage", std::move(card.hdThumbImage));
 }
 
 void ShareParameters::setupWeChatFile(const std::string& text, const std::string& title,

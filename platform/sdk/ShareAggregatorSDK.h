@@ -47,11 +47,19 @@ struct ShareParameters {
   void setupWeChat(const std::string& text, const std::string& title, const std::string& url,
                    std::shared_ptr<UIImage> thumbImage, ShareContentType type,
                    SharePlatformType subType);
-  void setupWeChatMiniProgram(const std::string& title, const std::string& description,
-                              const std::string& webpageUrl, const std::string& path,
-                              std::shared_ptr<UIImage> thumbImage, std::shared_ptr<UIImage> hdThumbImage,
-                              const std::string& userName, bool withShareTicket,
-                              WeChatMiniProgramType programType, SharePlatformType subType);
+  struct MiniProgramCard {
+    std::string title;
+    std::string description;
+    std::string webpageUrl;
+    std::string path;
+    std::shared_ptr<UIImage> thumbImage;
+    std::shared_ptr<UIImage> hdThumbImage;
+    std::string userName;
+    bool withShareTicket = false;
+    WeChatMiniProgramType programType = WeChatMiniProgramType::Release;
+    SharePlatformType subType = SharePlatformType::Unknown;
+  };
+  void setupWeChatMiniProgram(MiniProgramCard card);
   // A file message: the file's path as its source data.
   void setupWeChatFile(const std::string& text, const std::string& title, std::shared_ptr<UIImage> thumbImage,
                        std::shared_ptr<UIImage> image, const std::string& filePath, SharePlatformType subType);

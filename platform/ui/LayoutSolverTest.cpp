@@ -30,8 +30,8 @@ std::shared_ptr<NSLayoutConstraint> eq(const std::shared_ptr<UIView>& a,
                                        A ba,
                                        CGFloat constant = 0,
                                        CGFloat multiplier = 1) {
-  return NSLayoutConstraint::constraintWithItem(a, aa, NSLayoutRelation::Equal, b, ba, multiplier,
-                                                constant);
+  return NSLayoutConstraint::constraintWithItem(
+      {.view1 = a, .attribute1 = aa, .view2 = b, .attribute2 = ba, .multiplier = multiplier, .constant = constant});
 }
 
 TEST(VisualFormatTest, MakesTheEdgeGapAndSizeConstraints) {
@@ -115,8 +115,7 @@ TEST(LayoutSolverTest, ContradictionsAreDroppedAndTheFirstRequiredOneWins) {
   auto view = child(root);
   root->addConstraints(
       NSLayoutConstraint::constraintsWithVisualFormat("H:|-10-[v]-10-|", {}, {{"v", view}}));
-  auto wide = NSLayoutConstraint::constraintWithItem(view, A::Width, NSLayoutRelation::Equal,
-                                                     nullptr, A::NotAnAttribute, 1, 500);
+  auto wide = NSLayoutConstraint::constraintWithItem({.view1 = view, .attribute1 = A::Width, .constant = 500});
   root->addConstraint(wide);
   root->layoutIfNeeded();
   EXPECT_EQ(view->frame().width(), 80);

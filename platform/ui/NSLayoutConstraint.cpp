@@ -37,26 +37,19 @@ const char* layoutAttributeName(NSLayoutAttribute attribute) {
   return "?";
 }
 
-std::shared_ptr<NSLayoutConstraint> NSLayoutConstraint::constraintWithItem(
-    const std::shared_ptr<UIView>& view1,
-    NSLayoutAttribute attribute1,
-    NSLayoutRelation relation,
-    const std::shared_ptr<UIView>& view2,
-    NSLayoutAttribute attribute2,
-    CGFloat multiplier,
-    CGFloat constant) {
-  if (!view1) {
+std::shared_ptr<NSLayoutConstraint> NSLayoutConstraint::constraintWithItem(const Item& item) {
+  if (!item.view1) {
     programmingError("a constraint needs a first item");
     return nullptr;
   }
   auto constraint = std::make_shared<NSLayoutConstraint>();
-  constraint->firstItem_ = view1;
-  constraint->firstAttribute_ = attribute1;
-  constraint->relation_ = relation;
-  constraint->secondItem_ = view2;
-  constraint->secondAttribute_ = view2 ? attribute2 : NSLayoutAttribute::NotAnAttribute;
-  constraint->multiplier_ = multiplier;
-  constraint->constant_ = constant;
+  constraint->firstItem_ = item.view1;
+  constraint->firstAttribute_ = item.attribute1;
+  constraint->relation_ = item.relation;
+  constraint->secondItem_ = item.view2;
+  constraint->secondAttribute_ = item.view2 ? item.attribute2 : NSLayoutAttribute::NotAnAttribute;
+  constraint->multiplier_ = item.multiplier;
+  constraint->constant_ = item.constant;
   return constraint;
 }
 
@@ -193,7 +186,8 @@ class VisualFormat {
                   const std::shared_ptr<UIView>& b,
                   NSLayoutAttribute ba,
                   const Predicate& p) {
-    auto c = NSLayoutConstraint::constraintWithItem(a, aa, relation, b, ba, 1, p.constant);
+    auto c = NSLayoutConstraint::constraintWithItem(
+        {.view1 = a, .attribute1 = aa, .relation = relation, .view2 = b, .attribute2 = ba, .constant = p.constant});
     if (!c) return;
     c->setPriority(p.priority);
     out.push_back(std::move(c));
@@ -301,7 +295,7 @@ class VisualFormat {
         Predicate p;
         if (!predicate(p)) return false;
         auto c = NSLayoutConstraint::constraintWithItem(
-            view, length(), p.relation, nullptr, NSLayoutAttribute::NotAnAttribute, 1, p.constant);
+            {.view1 = view, .attribute1 = length(), .relation = p.relation, .constant = p.constant});
         c->setPriority(p.priority);
         out.push_back(std::move(c));
       } while (eat(','));

@@ -41,14 +41,18 @@ class NSLayoutConstraint : public Object {
   QK_OBJECT(NSLayoutConstraint)
 
  public:
-  static std::shared_ptr<NSLayoutConstraint> constraintWithItem(
-      const std::shared_ptr<UIView>& view1,
-      NSLayoutAttribute attribute1,
-      NSLayoutRelation relation,
-      const std::shared_ptr<UIView>& view2,
-      NSLayoutAttribute attribute2,
-      CGFloat multiplier,
-      CGFloat constant);
+  // view1.attribute1 (relation) view2.attribute2 * multiplier + constant;
+  // without view2 a fixed size, attribute2 then ignored.
+  struct Item {
+    std::shared_ptr<UIView> view1;
+    NSLayoutAttribute attribute1 = NSLayoutAttribute::NotAnAttribute;
+    NSLayoutRelation relation = NSLayoutRelation::Equal;
+    std::shared_ptr<UIView> view2 = nullptr;
+    NSLayoutAttribute attribute2 = NSLayoutAttribute::NotAnAttribute;
+    CGFloat multiplier = 1;
+    CGFloat constant = 0;
+  };
+  static std::shared_ptr<NSLayoutConstraint> constraintWithItem(const Item& item);
 
   std::shared_ptr<UIView> firstItem() const { return firstItem_.lock(); }
   NSLayoutAttribute firstAttribute() const { return firstAttribute_; }

@@ -131,12 +131,14 @@ TEST(UILabelTest, ANewTextSizesTheLabelAgainWhereverItsPlaceFollowsIt) {
       label->setTranslatesAutoresizingMaskIntoConstraints(false);
       auto across = placement == Placement::kAncestorConstraints ? root : std::shared_ptr<platform::UIView>(holder);
       NSLayoutConstraint::activateConstraints(
-          {NSLayoutConstraint::constraintWithItem(label, NSLayoutAttribute::CenterX,
-                                                  NSLayoutRelation::Equal, across,
-                                                  NSLayoutAttribute::CenterX, 1, 0),
-           NSLayoutConstraint::constraintWithItem(label, NSLayoutAttribute::CenterY,
-                                                  NSLayoutRelation::Equal, holder,
-                                                  NSLayoutAttribute::CenterY, 1, 0)});
+          {NSLayoutConstraint::constraintWithItem({.view1 = label,
+                                                   .attribute1 = NSLayoutAttribute::CenterX,
+                                                   .view2 = across,
+                                                   .attribute2 = NSLayoutAttribute::CenterX}),
+           NSLayoutConstraint::constraintWithItem({.view1 = label,
+                                                   .attribute1 = NSLayoutAttribute::CenterY,
+                                                   .view2 = holder,
+                                                   .attribute2 = NSLayoutAttribute::CenterY})});
     }
     label->setText("1");
     root->layoutIfNeeded();

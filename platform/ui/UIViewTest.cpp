@@ -368,15 +368,18 @@ TEST_F(UIViewTest, ConstraintsInstallOnTheNearestCommonAncestor) {
   parent->addSubview(child);
   root->addSubview(cousin);
 
-  auto between = NSLayoutConstraint::constraintWithItem(child, NSLayoutAttribute::Left,
-                                                        NSLayoutRelation::Equal, parent,
-                                                        NSLayoutAttribute::Left, 1, 8);
-  auto across = NSLayoutConstraint::constraintWithItem(child, NSLayoutAttribute::Top,
-                                                       NSLayoutRelation::GreaterThanOrEqual, cousin,
-                                                       NSLayoutAttribute::Bottom, 1, 0);
-  auto height = NSLayoutConstraint::constraintWithItem(child, NSLayoutAttribute::Height,
-                                                       NSLayoutRelation::Equal, nullptr,
-                                                       NSLayoutAttribute::NotAnAttribute, 1, 20);
+  auto between = NSLayoutConstraint::constraintWithItem({.view1 = child,
+                                                         .attribute1 = NSLayoutAttribute::Left,
+                                                         .view2 = parent,
+                                                         .attribute2 = NSLayoutAttribute::Left,
+                                                         .constant = 8});
+  auto across = NSLayoutConstraint::constraintWithItem({.view1 = child,
+                                                        .attribute1 = NSLayoutAttribute::Top,
+                                                        .relation = NSLayoutRelation::GreaterThanOrEqual,
+                                                        .view2 = cousin,
+                                                        .attribute2 = NSLayoutAttribute::Bottom});
+  auto height = NSLayoutConstraint::constraintWithItem(
+      {.view1 = child, .attribute1 = NSLayoutAttribute::Height, .constant = 20});
   NSLayoutConstraint::activateConstraints({between, across, height});
 
   EXPECT_EQ(parent->constraints(), (std::vector{between}));

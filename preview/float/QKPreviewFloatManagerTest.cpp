@@ -74,7 +74,7 @@ class QKPreviewFloatManagerTest : public qktest::FacadeWireTest {
     ASSERT_TRUE(stored);
     minutesNeid_ = stored->value("neid", "");
     QKShareCookie::addShareCookieWithValue(session_.id, std::string(QKShareCookie::kSessionIdKey));
-    savedHooks_ = QKBaseBackViewController::floatWindowHooks();
+    savedHooks_ = QKBaseBackViewController::setFloatWindowHooks(nullptr);
     qktest::useAppSources<qktest::SourceOwner::floatWindow>();
     manager().resetForTesting();
     platform::NSUserDefaults::standardUserDefaults()->removeObjectForKey(Manager::kStoreKey);
@@ -142,7 +142,7 @@ class QKPreviewFloatManagerTest : public qktest::FacadeWireTest {
   static void restart() { manager().resetForTesting(); }
 
   std::string minutesNeid_;
-  QKBaseBackViewController::FloatWindowHooks savedHooks_;
+  std::shared_ptr<QKBaseBackViewController::FloatWindow> savedHooks_;
   std::shared_ptr<platform::UIViewController> root_;
   std::shared_ptr<platform::UINavigationController> navigation_;
   std::shared_ptr<platform::UIWindow> screenWindow_;

@@ -203,10 +203,18 @@ void QKShareHelper::shareDelivery(const std::shared_ptr<QKDelivery>& delivery,
     if (QKSettingsStore::isWechatMiniProgramShareEnable() && !folderOfHybridCloud) {
       auto card = QKUtil::shareImageForMiniProgramWithDelivery(delivery, fileModel);
       parameters.setupWeChatMiniProgram(
-          title, text, url, miniProgramPath(delivery), card, card, shareCredential("MiniProgramUserName"), false,
-          QKSettingsStore::issetWechatMiniProgramShareMethodProduction() ? platform::WeChatMiniProgramType::Release
-                                                                          : platform::WeChatMiniProgramType::Preview,
-          PlatformType::WeChatSession);
+          {.title = title,
+           .description = text,
+           .webpageUrl = url,
+           .path = miniProgramPath(delivery),
+           .thumbImage = card,
+           .hdThumbImage = card,
+           .userName = shareCredential("MiniProgramUserName"),
+           .withShareTicket = false,
+           .programType = QKSettingsStore::issetWechatMiniProgramShareMethodProduction()
+                              ? platform::WeChatMiniProgramType::Release
+                              : platform::WeChatMiniProgramType::Preview,
+           .subType = PlatformType::WeChatSession});
     } else {
       parameters.setupWeChat(text, title, url, thumb, platform::ShareContentType::WebPage,
                              PlatformType::WeChatSession);

@@ -199,7 +199,7 @@ class FilesTabTransfersTest : public FacadeWireTest {
   std::shared_ptr<NetworkParam> savedParam_;
   std::shared_ptr<platform::UIApplicationDelegate> savedDelegate_;
   std::vector<std::pair<std::string, std::string>> savedBindings_;
-  QKUploadTransmission::FileCreatedSink savedFileCreatedSink_;
+  std::shared_ptr<QKUploadTransmission::FileCreatedSink> savedFileCreatedSink_;
   std::optional<std::string> savedNamePrefix_;
   int64_t savedLoginState_ = 0;
 };

@@ -1,12 +1,14 @@
 #include "transfer/engine/QKTransmissionNotification.h"
 
+#include <utility>
+
 #include "platform/ui/UIApplication.h"
 #include "ui/screens/QKHUDHelper.h"
 
 namespace {
 
-QKTransmissionNotification::LocalNotificationPoster& poster() {
-  static QKTransmissionNotification::LocalNotificationPoster installed;
+std::shared_ptr<QKTransmissionNotification::LocalNotificationPoster>& poster() {
+  static std::shared_ptr<QKTransmissionNotification::LocalNotificationPoster> installed;
   return installed;
 }
 
@@ -20,7 +22,7 @@ void QKTransmissionNotification::toastWithMessage(const std::optional<std::strin
 void QKTransmissionNotification::localNotificationWithMessage(
     const std::string& message,
     const platform::Dictionary& userInfo) {
-  if (poster()) poster()(message, -1, std::nullopt, userInfo);
+  if (const auto installed = poster()) installed->postLocalNotification(message, -1, std::nullopt, userInfo);
 }
 
 void QKTransmissionNotification::postAppNotificatoinWithMessage(
@@ -34,6 +36,7 @@ void QKTransmissionNotification::postAppNotificatoinWithMessage(
   }
 }
 
-void QKTransmissionNotification::setLocalNotificationPoster(LocalNotificationPoster poster) {
-  ::poster() = std::move(poster);
+std::shared_ptr<QKTransmissionNotification::LocalNotificationPoster>
+QKTransmissionNotification::setLocalNotificationPoster(std::shared_ptr<LocalNotificationPoster> poster) {
+  return std::exchange(::poster(), std::move(poster));
 }

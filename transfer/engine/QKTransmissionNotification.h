@@ -1,6 +1,6 @@
 #pragma once
 
-#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -29,9 +29,14 @@ class QKTransmissionNotification {
 
   // The push layer, above the transfers, posts local notifications; it
   // installs how (fire date none, body, badge, action title, user info).
-  using LocalNotificationPoster = std::function<void(const std::string& alertBody,
-                                                     long badge,
-                                                     const std::optional<std::string>& alertAction,
-                                                     const platform::Dictionary& userInfo)>;
-  static void setLocalNotificationPoster(LocalNotificationPoster poster);
+  class LocalNotificationPoster {
+   public:
+    virtual ~LocalNotificationPoster() = default;
+    virtual void postLocalNotification(const std::string& alertBody, long badge,
+                                       const std::optional<std::string>& alertAction,
+                                       const platform::Dictionary& userInfo) = 0;
+  };
+  // Answers the poster it replaced (nullptr: none).
+  static std::shared_ptr<LocalNotificationPoster> setLocalNotificationPoster(
+      std::shared_ptr<LocalNotificationPoster> poster);
 };

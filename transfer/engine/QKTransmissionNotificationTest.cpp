@@ -21,6 +21,17 @@ struct Posted {
   platform::Dictionary userInfo;
 };
 
+// Keeps what is posted for the test to read.
+struct RecordingLocalNotificationPoster : QKTransmissionNotification::LocalNotificationPoster {
+  explicit RecordingLocalNotificationPoster(std::optional<Posted>& posted) : posted(posted) {}
+  void postLocalNotification(const std::string& body, long badge,
+                             const std::optional<std::string>& action,
+                             const platform::Dictionary& userInfo) override {
+    posted = Posted{body, badge, action, userInfo};
+  }
+  std::optional<Posted>& posted;
+};
+
 class QKTransmissionNotificationTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -28,14 +39,11 @@ class QKTransmissionNotificationTest : public testing::Test {
     window_->setRootViewController(std::make_shared<platform::UIViewController>());
     window_->makeKeyAndVisible();
     QKHUDHelper::resetToastRecordForTesting();
-    QKTransmissionNotification::setLocalNotificationPoster(
-        [this](const std::string& body, long badge, const std::optional<std::string>& action,
-               const platform::Dictionary& userInfo) {
-          posted_ = Posted{body, badge, action, userInfo};
-        });
+    savedPoster_ = QKTransmissionNotification::setLocalNotificationPoster(
+        std::make_shared<RecordingLocalNotificationPoster>(posted_));
   }
   void TearDown() override {
-    QKTransmissionNotification::setLocalNotificationPoster(nullptr);
+    QKTransmissionNotification::setLocalNotificationPoster(savedPoster_);
     platform::MainQueue::shared().discardPending();
     platform::UIApplication::resetForTesting();
     QKHUDHelper::resetToastRecordForTesting();
@@ -43,6 +51,7 @@ class QKTransmissionNotificationTest : public testing::Test {
 
   std::shared_ptr<platform::UIWindow> window_ = std::make_shared<platform::UIWindow>();
   std::optional<Posted> posted_;
+  std::shared_ptr<QKTransmissionNotification::LocalNotificationPoster> savedPoster_;
 };
 
 TEST_F(QKTransmissionNotificationTest, InFrontAToastElseALocalNotification) {

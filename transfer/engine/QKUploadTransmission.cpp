@@ -17,14 +17,15 @@
 
 namespace upload_transmission {
 
-QKUploadTransmission::FileCreatedSink& fileCreatedSink() {
-  static QKUploadTransmission::FileCreatedSink sink;
+std::shared_ptr<QKUploadTransmission::FileCreatedSink>& fileCreatedSink() {
+  static std::shared_ptr<QKUploadTransmission::FileCreatedSink> sink;
   return sink;
 }
 
 }  // namespace upload_transmission
 
-QKUploadTransmission::FileCreatedSink QKUploadTransmission::setFileCreatedSink(FileCreatedSink sink) {
+std::shared_ptr<QKUploadTransmission::FileCreatedSink> QKUploadTransmission::setFileCreatedSink(
+    std::shared_ptr<FileCreatedSink> sink) {
   return std::exchange(upload_transmission::fileCreatedSink(), std::move(sink));
 }
 
@@ -116,7 +117,8 @@ void QKUploadTransmission::takeRecordFields(const Model& item, const QKTaskInfoF
 }
 
 void QKUploadTransmission::itemCompleted(const Model& item, const std::shared_ptr<QKTaskInfo>& info) {
-  if (const auto& sink = upload_transmission::fileCreatedSink()) sink(item);
+  // Held for the call: the sink may install another.
+  if (const auto sink = upload_transmission::fileCreatedSink()) sink->fileCreated(item);
   platform::NSNotificationCenter::defaultCenter().postNotificationName(kFileUploadedNotification, nullptr, {});
   std::weak_ptr<QKUploadTransmission> weak = sharedAs<QKUploadTransmission>();
   afterCompletionDelay(item, [weak, item, info] {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <functional>
+#include <memory>
 
 #include "transfer/engine/QKTransmissionList.h"
 
@@ -25,12 +25,15 @@ class QKUploadTransmission : public QKTransmissionList {
   void addToTransmissionWithFileModels(const Models& models, bool needToast) override;
   using QKTransmissionInterface::addToTransmissionWithFileModels;
 
-  // Tells the file service that an uploaded file was created, so that an
-  // open folder refreshes; the file service lives above the engine and
-  // installs it.
-  using FileCreatedSink = std::function<void(const std::shared_ptr<QKFileListModel>&)>;
-  // Answers the sink it replaced.
-  static FileCreatedSink setFileCreatedSink(FileCreatedSink sink);
+  // Told that an uploaded file was created, so that an open folder
+  // refreshes; the file service lives above the engine and installs it.
+  class FileCreatedSink {
+   public:
+    virtual ~FileCreatedSink() = default;
+    virtual void fileCreated(const std::shared_ptr<QKFileListModel>& model) = 0;
+  };
+  // Answers the sink it replaced (nullptr: none).
+  static std::shared_ptr<FileCreatedSink> setFileCreatedSink(std::shared_ptr<FileCreatedSink> sink);
 
  protected:
   explicit QKUploadTransmission(int direction) : QKTransmissionList(direction) {}

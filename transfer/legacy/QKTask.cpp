@@ -364,8 +364,13 @@ void QKTask::continueRun() {
       }
     }
   } else {
-    auto info = QKDownloadFileInfo::initWithPath(s.src_path, s.rev, size, p.block_size,
-                                                 p.src_path_type, p.src_from, p.src_prefix_neid);
+    auto info = QKDownloadFileInfo::initWithPath({.path = s.src_path,
+                                                  .rev = s.rev,
+                                                  .fileSize = size,
+                                                  .blockSize = p.block_size,
+                                                  .pathType = p.src_path_type,
+                                                  .from = p.src_from,
+                                                  .prefixNeid = p.src_prefix_neid});
     for (int64_t i = 0; i < count; ++i) {
       if (!isBlockDone(i)) {
         taskQueue_->addOperation(std::make_shared<QKTaskDownloadOperation>(self, info, i));

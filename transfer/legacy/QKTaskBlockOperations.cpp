@@ -100,18 +100,15 @@ int64_t QKBlockGeometry::length(int64_t index, int64_t blockSize, int64_t fileSi
   return std::max<int64_t>(0, std::min(blockSize, left));
 }
 
-std::shared_ptr<QKDownloadFileInfo> QKDownloadFileInfo::initWithPath(
-    std::optional<std::string> path, std::optional<std::string> rev, int64_t fileSize,
-    int64_t blockSize, std::optional<std::string> pathType, std::optional<std::string> from,
-    std::optional<std::string> prefixNeid) {
+std::shared_ptr<QKDownloadFileInfo> QKDownloadFileInfo::initWithPath(Source source) {
   auto info = std::make_shared<QKDownloadFileInfo>();
-  info->path = std::move(path);
-  info->rev = std::move(rev);
-  info->fileSize = fileSize;
-  info->blockSize = blockSize;
-  info->path_type = std::move(pathType);
-  info->from = std::move(from);
-  info->prefix_neid = std::move(prefixNeid);
+  info->path = std::move(source.path);
+  info->rev = std::move(source.rev);
+  info->fileSize = source.fileSize;
+  info->blockSize = source.blockSize;
+  info->path_type = std::move(source.pathType);
+  info->from = std::move(source.from);
+  info->prefix_neid = std::move(source.prefixNeid);
   return info;
 }
 

@@ -117,10 +117,16 @@ struct QKDownloadFileInfo {
   std::optional<std::string> path, rev, from, path_type, prefix_neid;
   int64_t fileSize = 0;
   int64_t blockSize = 0;
-  static std::shared_ptr<QKDownloadFileInfo> initWithPath(
-      std::optional<std::string> path, std::optional<std::string> rev, int64_t fileSize,
-      int64_t blockSize, std::optional<std::string> pathType, std::optional<std::string> from,
-      std::optional<std::string> prefixNeid);
+  struct Source {
+    std::optional<std::string> path;
+    std::optional<std::string> rev;
+    int64_t fileSize = 0;
+    int64_t blockSize = 0;
+    std::optional<std::string> pathType;
+    std::optional<std::string> from;
+    std::optional<std::string> prefixNeid;
+  };
+  static std::shared_ptr<QKDownloadFileInfo> initWithPath(Source source);
 };
 
 // The source of an upload: the whole file in memory (camera and photo

@@ -535,8 +535,8 @@ TEST_P(LegacyTaskTest, BlockOperationsReportEveryEnd) {
   ASSERT_TRUE(qktest::refStoreFile(server(), "/Documents/short.bin", "abc"));
   owner->said.clear();
   server().clearRequests();
-  auto info = QKDownloadFileInfo::initWithPath("/Documents/short.bin", std::nullopt, 8, 8, "ent",
-                                               "", std::nullopt);
+  auto info = QKDownloadFileInfo::initWithPath(
+      {.path = "/Documents/short.bin", .fileSize = 8, .blockSize = 8, .pathType = "ent", .from = ""});
   auto download = std::make_shared<QKTaskDownloadOperation>(owner, info, 0);
   list->addOperation(download);
   ASSERT_TRUE(qktest::pumpUntil([&] { return !owner->said.empty(); }));

@@ -1,6 +1,7 @@
 #include "ui/screens/QKBaseBackViewController.h"
 
 #include <numbers>
+#include <utility>
 
 #include "foundation/ui/QKButtonHelper.h"
 #include "foundation/ui/QKColorHelper.h"
@@ -93,6 +94,15 @@ void QKBaseBackViewController::presentFromViewController(
   }
 }
 
+namespace {
+
+std::shared_ptr<QKBaseBackViewController::FloatWindow>& installedFloatWindow() {
+  static std::shared_ptr<QKBaseBackViewController::FloatWindow> window;
+  return window;
+}
+
+}  // namespace
+
 void QKBaseBackViewController::viewDidLoad() {
   UIViewController::viewDidLoad();
   // Only a screen that wants it sets the wish: one set by the screen's
@@ -119,31 +129,19 @@ void QKBaseBackViewController::viewDidLoad() {
       item->setLeftBarButtonItem(backButton_);
     }
   }
-  if (const auto& hook = floatWindowHooks().screenDidLoad) hook(*this);
+  if (const auto window = installedFloatWindow()) window->screenDidLoad(*this);
 }
 
-namespace {
-
-QKBaseBackViewController::FloatWindowHooks& installedFloatWindowHooks() {
-  static QKBaseBackViewController::FloatWindowHooks hooks;
-  return hooks;
-}
-
-}  // namespace
-
-void QKBaseBackViewController::setFloatWindowHooks(FloatWindowHooks hooks) {
-  installedFloatWindowHooks() = std::move(hooks);
-}
-
-const QKBaseBackViewController::FloatWindowHooks& QKBaseBackViewController::floatWindowHooks() {
-  return installedFloatWindowHooks();
+std::shared_ptr<QKBaseBackViewController::FloatWindow> QKBaseBackViewController::setFloatWindowHooks(
+    std::shared_ptr<FloatWindow> window) {
+  return std::exchange(installedFloatWindow(), std::move(window));
 }
 
 void QKBaseBackViewController::viewWillTransitionToSize(
     const platform::CGSize& size,
     const platform::UIViewControllerTransitionCoordinator& coordinator) {
   UIViewController::viewWillTransitionToSize(size, coordinator);
-  if (const auto& hook = floatWindowHooks().screenWillTransitionToSize) hook(size, coordinator);
+  if (const auto window = installedFloatWindow()) window->screenWillTransitionToSize(size, coordinator);
 }
 
 void QKBaseBackViewController::viewWillAppear(bool animated) {

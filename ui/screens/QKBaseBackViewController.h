@@ -94,14 +94,16 @@ class QKBaseBackViewController : public platform::UIViewController {
   // The floating window of parked previews lives above the screens: it is
   // told of every screen's load (last, once the screen's bar is set) and
   // size change. The app's wiring installs it; none tells nobody.
-  struct FloatWindowHooks {
-    std::function<void(QKBaseBackViewController& screen)> screenDidLoad;
-    std::function<void(const platform::CGSize& size,
-                       const platform::UIViewControllerTransitionCoordinator& coordinator)>
-        screenWillTransitionToSize;
+  class FloatWindow {
+   public:
+    virtual ~FloatWindow() = default;
+    virtual void screenDidLoad(QKBaseBackViewController& screen) = 0;
+    virtual void screenWillTransitionToSize(
+        const platform::CGSize& size,
+        const platform::UIViewControllerTransitionCoordinator& coordinator) = 0;
   };
-  static void setFloatWindowHooks(FloatWindowHooks hooks);
-  static const FloatWindowHooks& floatWindowHooks();
+  // Answers the window it replaced (nullptr: none).
+  static std::shared_ptr<FloatWindow> setFloatWindowHooks(std::shared_ptr<FloatWindow> window);
 
   // What screens that do not derive from this one share with it.
   // The close cross: the "more" plus turned by an eighth of a turn; nullptr

@@ -62,20 +62,20 @@ platform::ImageOptions qk_completionImageOptions() {
 
 void qk_setImageWithURL(const std::shared_ptr<platform::UIImageView>& view,
                         const std::shared_ptr<platform::NSURL>& url) {
-  qk_setImageWithURL(view, url, nullptr, qk_defaultImageOptions(), {}, nullptr, nullptr);
+  qk_setImageWithURL(view, {.url = url});
 }
 
 void qk_setImageWithURL(const std::shared_ptr<platform::UIImageView>& view,
                         const std::shared_ptr<platform::NSURL>& url,
                         const std::shared_ptr<platform::UIImage>& placeholder) {
-  qk_setImageWithURL(view, url, placeholder, qk_defaultImageOptions(), {}, nullptr, nullptr);
+  qk_setImageWithURL(view, {.url = url, .placeholder = placeholder});
 }
 
 void qk_setImageWithURL(const std::shared_ptr<platform::UIImageView>& view,
                         const std::shared_ptr<platform::NSURL>& url,
                         const std::shared_ptr<platform::UIImage>& placeholder,
                         platform::ImageOptions options) {
-  qk_setImageWithURL(view, url, placeholder, options, {}, nullptr, nullptr);
+  qk_setImageWithURL(view, {.url = url, .placeholder = placeholder, .options = options});
 }
 
 void qk_setImageWithURL(const std::shared_ptr<platform::UIImageView>& view,
@@ -83,22 +83,24 @@ void qk_setImageWithURL(const std::shared_ptr<platform::UIImageView>& view,
                         const std::shared_ptr<platform::UIImage>& placeholder,
                         platform::ImageOptions options,
                         const platform::ImageContext& context) {
-  qk_setImageWithURL(view, url, placeholder, options, context, nullptr, nullptr);
+  qk_setImageWithURL(view, {.url = url, .placeholder = placeholder, .options = options, .context = context});
 }
 
 void qk_setImageWithURL(const std::shared_ptr<platform::UIImageView>& view,
                         const std::shared_ptr<platform::NSURL>& url,
                         platform::ImageCompletionBlock completed) {
-  qk_setImageWithURL(view, url, nullptr, qk_completionImageOptions(), {}, nullptr,
-                     std::move(completed));
+  qk_setImageWithURL(view,
+                     {.url = url, .options = qk_completionImageOptions(), .completed = std::move(completed)});
 }
 
 void qk_setImageWithURL(const std::shared_ptr<platform::UIImageView>& view,
                         const std::shared_ptr<platform::NSURL>& url,
                         const std::shared_ptr<platform::UIImage>& placeholder,
                         platform::ImageCompletionBlock completed) {
-  qk_setImageWithURL(view, url, placeholder, qk_completionImageOptions(), {}, nullptr,
-                     std::move(completed));
+  qk_setImageWithURL(view, {.url = url,
+                            .placeholder = placeholder,
+                            .options = qk_completionImageOptions(),
+                            .completed = std::move(completed)});
 }
 
 void qk_setImageWithURL(const std::shared_ptr<platform::UIImageView>& view,
@@ -106,7 +108,8 @@ void qk_setImageWithURL(const std::shared_ptr<platform::UIImageView>& view,
                         const std::shared_ptr<platform::UIImage>& placeholder,
                         platform::ImageOptions options,
                         platform::ImageCompletionBlock completed) {
-  qk_setImageWithURL(view, url, placeholder, options, {}, nullptr, std::move(completed));
+  qk_setImageWithURL(view,
+                     {.url = url, .placeholder = placeholder, .options = options, .completed = std::move(completed)});
 }
 
 void qk_setImageWithURL(const std::shared_ptr<platform::UIImageView>& view,
@@ -115,23 +118,25 @@ void qk_setImageWithURL(const std::shared_ptr<platform::UIImageView>& view,
                         platform::ImageOptions options,
                         platform::ImageProgressBlock progress,
                         platform::ImageCompletionBlock completed) {
-  qk_setImageWithURL(view, url, placeholder, options, {}, std::move(progress),
-                     std::move(completed));
+  qk_setImageWithURL(view, {.url = url,
+                            .placeholder = placeholder,
+                            .options = options,
+                            .progress = std::move(progress),
+                            .completed = std::move(completed)});
 }
 
-void qk_setImageWithURL(const std::shared_ptr<platform::UIImageView>& view,
-                        const std::shared_ptr<platform::NSURL>& url,
-                        const std::shared_ptr<platform::UIImage>& placeholder,
-                        platform::ImageOptions options,
-                        const platform::ImageContext& context,
-                        platform::ImageProgressBlock progress,
-                        platform::ImageCompletionBlock completed) {
+void qk_setImageWithURL(const std::shared_ptr<platform::UIImageView>& view, QKImageViewLoad load) {
   if (!view) return;
   auto manager = platform::ImageManager::sharedManager();
   prepareService(manager);
   platform::setImageTransition(*view, platform::ImageTransition::fadeTransition());
-  platform::setImageWithURL(view, url, placeholder, options, context, std::move(progress),
-                            std::move(completed), manager);
+  platform::setImageWithURL(view, {.url = std::move(load.url),
+                                   .placeholder = std::move(load.placeholder),
+                                   .options = load.options,
+                                   .context = std::move(load.context),
+                                   .progress = std::move(load.progress),
+                                   .completed = std::move(load.completed),
+                                   .manager = manager});
 }
 
 void qk_cancelCurrentImageLoad(const std::shared_ptr<platform::UIImageView>& view) {

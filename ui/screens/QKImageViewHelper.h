@@ -58,14 +58,17 @@ void qk_setImageWithURL(const std::shared_ptr<platform::UIImageView>& view,
                         platform::ImageOptions options,
                         platform::ImageProgressBlock progress,
                         platform::ImageCompletionBlock completed);
-// The one that does the work.
-void qk_setImageWithURL(const std::shared_ptr<platform::UIImageView>& view,
-                        const std::shared_ptr<platform::NSURL>& url,
-                        const std::shared_ptr<platform::UIImage>& placeholder,
-                        platform::ImageOptions options,
-                        const platform::ImageContext& context,
-                        platform::ImageProgressBlock progress,
-                        platform::ImageCompletionBlock completed);
+// The one that does the work, with every input by name; options not given
+// are the defaults.
+struct QKImageViewLoad {
+  std::shared_ptr<platform::NSURL> url;
+  std::shared_ptr<platform::UIImage> placeholder = nullptr;
+  platform::ImageOptions options = qk_defaultImageOptions();
+  platform::ImageContext context = {};
+  platform::ImageProgressBlock progress = nullptr;
+  platform::ImageCompletionBlock completed = nullptr;
+};
+void qk_setImageWithURL(const std::shared_ptr<platform::UIImageView>& view, QKImageViewLoad load);
 
 // What the session adds to an image download to the URL: its cookie
 // ("Cookie", QKShareCookie) when the URL's scheme, host and port are those of

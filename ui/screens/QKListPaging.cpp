@@ -71,7 +71,7 @@ std::vector<std::shared_ptr<platform::NSLayoutConstraint>> qk_pinToEdges(
   for (auto attribute : {NSLayoutAttribute::Top, NSLayoutAttribute::Left, NSLayoutAttribute::Right,
                          NSLayoutAttribute::Bottom}) {
     pins.push_back(platform::NSLayoutConstraint::constraintWithItem(
-        view, attribute, platform::NSLayoutRelation::Equal, container, attribute, 1, 0));
+        {.view1 = view, .attribute1 = attribute, .view2 = container, .attribute2 = attribute}));
   }
   return pins;
 }

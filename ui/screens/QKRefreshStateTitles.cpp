@@ -65,7 +65,7 @@ std::vector<std::shared_ptr<platform::NSLayoutConstraint>> qk_refreshRowConstrai
   auto eq = [](const std::shared_ptr<platform::UIView>& a, A aa,
                const std::shared_ptr<platform::UIView>& b, A ba, platform::CGFloat c = 0) {
     return platform::NSLayoutConstraint::constraintWithItem(
-        a, aa, platform::NSLayoutRelation::Equal, b, ba, 1, c);
+        {.view1 = a, .attribute1 = aa, .view2 = b, .attribute2 = ba, .constant = c});
   };
   std::vector<std::shared_ptr<platform::NSLayoutConstraint>> all{
       eq(contentView, A::CenterX, control, A::CenterX),

@@ -87,8 +87,8 @@ constexpr CGFloat kLoginButtonWidth = 134;
 constexpr CGFloat kLoginButtonHeight = 36;
 constexpr CGFloat kPlaceholderTipSpace = 12;
 
-QKLoginPlaceholderView::LoginButtonMaker& loginButtonMaker() {
-  static QKLoginPlaceholderView::LoginButtonMaker maker;
+std::shared_ptr<QKLoginPlaceholderView::LoginButtonMaker>& loginButtonMaker() {
+  static std::shared_ptr<QKLoginPlaceholderView::LoginButtonMaker> maker;
   return maker;
 }
 
@@ -104,8 +104,8 @@ std::shared_ptr<platform::UIButton> plainLoginButton(const std::optional<std::st
 
 }  // namespace
 
-QKLoginPlaceholderView::LoginButtonMaker QKLoginPlaceholderView::setLoginButtonMaker(
-    LoginButtonMaker maker) {
+std::shared_ptr<QKLoginPlaceholderView::LoginButtonMaker> QKLoginPlaceholderView::setLoginButtonMaker(
+    std::shared_ptr<LoginButtonMaker> maker) {
   return std::exchange(loginButtonMaker(), std::move(maker));
 }
 
@@ -131,9 +131,9 @@ void QKLoginPlaceholderView::_prepare(const std::string& tip,
   tipLabel_->setText(tip);
   addSubview(tipLabel_);
 
-  const auto& maker = loginButtonMaker();
+  const auto maker = loginButtonMaker();
   const std::string title = noticeText("Login now");
-  loginButton_ = maker ? maker(title) : nullptr;
+  loginButton_ = maker ? maker->loginButtonWithTitle(title) : nullptr;
   if (!loginButton_) loginButton_ = plainLoginButton(title);
   // The button lives in this view and is tapped only while in it.
   loginButton_->addAction(

@@ -56,8 +56,12 @@ class QKLoginPlaceholderView : public platform::UIView {
  public:
   using TapBlock = std::function<void()>;
   // Makes the placeholders' login button from its title.
-  using LoginButtonMaker =
-      std::function<std::shared_ptr<platform::UIButton>(const std::optional<std::string>&)>;
+  class LoginButtonMaker {
+   public:
+    virtual ~LoginButtonMaker() = default;
+    virtual std::shared_ptr<platform::UIButton> loginButtonWithTitle(
+        const std::optional<std::string>& title) = 0;
+  };
 
   const std::shared_ptr<platform::UIImageView>& backgroundImageView() const {
     return backgroundImageView_;
@@ -70,7 +74,7 @@ class QKLoginPlaceholderView : public platform::UIView {
   // The button style lives with the app's configuration, above this layer;
   // it installs its maker at launch. Answers the maker it replaces. Without
   // one, a plain filled button.
-  static LoginButtonMaker setLoginButtonMaker(LoginButtonMaker maker);
+  static std::shared_ptr<LoginButtonMaker> setLoginButtonMaker(std::shared_ptr<LoginButtonMaker> maker);
 
   // As high as the picture with the space under it, so that the empty-state
   // display, which centres its custom view, gives it room.

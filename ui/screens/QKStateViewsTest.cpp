@@ -144,14 +144,21 @@ TEST_F(QKStateViewsTest, TheLoginButtonComesFromTheInstalledMakerOrIsPlain) {
   EXPECT_EQ(plain->titleForState(platform::UIControlStateNormal),
             QKUnity::getLocalizedString("Login now"));
 
-  std::vector<std::string> asked;
-  QKLoginPlaceholderView::setLoginButtonMaker([&asked](const std::optional<std::string>& title) {
-    asked.push_back(title.value_or("<none>"));
-    auto button = platform::UIButton::buttonWithType(platform::UIButtonType::Custom);
-    button->setTitle(title.value_or(""), platform::UIControlStateNormal);
-    button->layer().setCornerRadius(7);
-    return button;
-  });
+  // Rounded by 7, and keeps the titles it was asked for.
+  struct RoundedLoginButtonMaker : QKLoginPlaceholderView::LoginButtonMaker {
+    std::shared_ptr<platform::UIButton> loginButtonWithTitle(
+        const std::optional<std::string>& title) override {
+      asked.push_back(title.value_or("<none>"));
+      auto button = platform::UIButton::buttonWithType(platform::UIButtonType::Custom);
+      button->setTitle(title.value_or(""), platform::UIControlStateNormal);
+      button->layer().setCornerRadius(7);
+      return button;
+    }
+    std::vector<std::string> asked;
+  };
+  auto maker = std::make_shared<RoundedLoginButtonMaker>();
+  QKLoginPlaceholderView::setLoginButtonMaker(maker);
+  const auto& asked = maker->asked;
   auto styled = laidOut<_QKGuestLoginView>();
   QKLoginPlaceholderView::setLoginButtonMaker(saved);
   EXPECT_EQ(asked, std::vector<std::string>{QKUnity::getLocalizedString("Login now")});

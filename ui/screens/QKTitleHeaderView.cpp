@@ -9,7 +9,6 @@
 
 using platform::NSLayoutAttribute;
 using platform::NSLayoutConstraint;
-using platform::NSLayoutRelation;
 
 QKTitleHeaderView::QKTitleHeaderView(const platform::CGRect& frame) : UIView(frame) {
   // The sign-in title and subtitle styles.
@@ -49,7 +48,8 @@ void QKTitleHeaderView::layoutSubviews() {
   auto eq = [](const std::shared_ptr<platform::UIView>& a, NSLayoutAttribute aa,
                const std::shared_ptr<platform::UIView>& b, NSLayoutAttribute ba, double c = 0,
                double m = 1) {
-    return NSLayoutConstraint::constraintWithItem(a, aa, NSLayoutRelation::Equal, b, ba, m, c);
+    return NSLayoutConstraint::constraintWithItem(
+        {.view1 = a, .attribute1 = aa, .view2 = b, .attribute2 = ba, .multiplier = m, .constant = c});
   };
   std::vector<std::shared_ptr<NSLayoutConstraint>> all{
       eq(contentView_, NSLayoutAttribute::CenterX, self, NSLayoutAttribute::CenterX),

@@ -53,7 +53,7 @@ void QKCalendarDateCell::placeSubViews() {
   auto pin = [](const std::shared_ptr<platform::UIView>& view, NSLayoutAttribute attribute,
                 const std::shared_ptr<platform::UIView>& to, NSLayoutAttribute toAttribute) {
     return platform::NSLayoutConstraint::constraintWithItem(
-        view, attribute, platform::NSLayoutRelation::Equal, to, toAttribute, 1, 0);
+        {.view1 = view, .attribute1 = attribute, .view2 = to, .attribute2 = toAttribute});
   };
   auto self = std::static_pointer_cast<platform::UIView>(shared_from_this());
   const auto& content = contentView();
