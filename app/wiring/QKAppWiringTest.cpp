@@ -230,11 +230,7 @@ class QKAppWiringTest : public qktest::RefServerTest {
         wired("QKSecurityLevelInspector::setGroupQuestion", "",
               [] { return swapsSomethingOut(&QKSecurityLevelInspector::setGroupQuestion); }),
         wired("QKFileModelHelper::setServerRequests", "",
-              [] {
-                auto installed = QKFileModelHelper::setServerRequests({});
-                QKFileModelHelper::setServerRequests(installed);
-                return installed.metadata != nullptr && installed.odcManaged != nullptr;
-              }),
+              [] { return swapsSomethingOut(&QKFileModelHelper::setServerRequests); }),
         // The server configuration's.
         wired("QKNetWork::setSelfSpaceSink", "",
               [] { return swapsSomethingOut(&QKNetWork::setSelfSpaceSink); }),
