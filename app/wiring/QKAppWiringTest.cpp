@@ -378,11 +378,7 @@ class QKAppWiringTest : public qktest::RefServerTest {
         wired("QKPriviligeHelper::setDocsEditTypeCheck", "",
               [] { return swapsSomethingOut(&QKPriviligeHelper::setDocsEditTypeCheck); }),
         wired("QKFileIconHelper::setImageAnswers", "",
-              [] {
-                auto installed = QKFileIconHelper::setImageAnswers({});
-                QKFileIconHelper::setImageAnswers(installed);
-                return installed.isImage && installed.isImageSupportOffline && installed.localImagePath;
-              }),
+              [] { return swapsSomethingOut(&QKFileIconHelper::setImageAnswers); }),
         // The transfer engine's.
         wired("QKNetWork::setTransferRequestSink", "",
               [] { return swapsSomethingOut(&QKNetWork::setTransferRequestSink); }),
