@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <mutex>
 #include <system_error>
+#include <utility>
 
 #include "app/framework/QKMEdition.h"
 #include "foundation/util/QKUnity.h"
@@ -16,14 +17,14 @@ namespace {
 // libraries' globals are still being made.
 struct RowReader {
   std::mutex mutex;
-  QKDBHelper::FileListRowReader reader;
+  std::shared_ptr<QKDBHelper::FileListRowReader> reader;
 };
 RowReader& rowReader() {
   static RowReader* shared = new RowReader();
   return *shared;
 }
 
-QKDBHelper::FileListRowReader fileListRowReader() {
+std::shared_ptr<QKDBHelper::FileListRowReader> fileListRowReader() {
   std::lock_guard<std::mutex> lock(rowReader().mutex);
   return rowReader().reader;
 }
@@ -73,9 +74,10 @@ std::string QKDBHelper::databaseFilePath() {
   return (platform::AppDirectories::library() / "Documents/sqlfile" / "appsqlite.sqlite").string();
 }
 
-void QKDBHelper::setFileListRowReader(FileListRowReader reader) {
+std::shared_ptr<QKDBHelper::FileListRowReader> QKDBHelper::setFileListRowReader(
+    std::shared_ptr<FileListRowReader> reader) {
   std::lock_guard<std::mutex> lock(rowReader().mutex);
-  rowReader().reader = std::move(reader);
+  return std::exchange(rowReader().reader, std::move(reader));
 }
 
 // MARK: - Tables
@@ -179,13 +181,14 @@ std::optional<std::vector<platform::Value>> QKDBHelper::selectTableData(
               : sql.find("UserLoginInfo") != std::string::npos     ? Kind::UserLogin
               : sql.find("PhotoUploadedInfo") != std::string::npos ? Kind::Photo
                                                                    : Kind::Other;
-  FileListRowReader reader = kind == Kind::FileList ? fileListRowReader() : nullptr;
+  std::shared_ptr<FileListRowReader> reader =
+      kind == Kind::FileList ? fileListRowReader() : nullptr;
   std::vector<platform::Value> objects;
   while (rows->next()) {
     switch (kind) {
       case Kind::FileList:
         if (reader) {
-          if (auto object = reader(*rows)) objects.emplace_back(std::move(object));
+          if (auto object = reader->readFileListRow(*rows)) objects.emplace_back(std::move(object));
         }
         break;
       case Kind::UserLogin:

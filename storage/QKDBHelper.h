@@ -79,7 +79,11 @@ class QKDBHelper : public platform::Object {
   using QueryCompletion = std::function<void(bool success, QKSQLiteResultSet* resultSet)>;
   // Builds the file record of a FileListInfo row, which lives above this
   // layer; installed by the file model at load.
-  using FileListRowReader = std::function<platform::ObjectPtr(const QKSQLiteResultSet&)>;
+  class FileListRowReader {
+   public:
+    virtual ~FileListRowReader() = default;
+    virtual platform::ObjectPtr readFileListRow(const QKSQLiteResultSet& row) = 0;
+  };
 
   QKDBHelper(Passkey, std::string filePath);
 
@@ -95,7 +99,9 @@ class QKDBHelper : public platform::Object {
   static std::string databaseFilePath();
   const std::string& filePath() const { return filePath_; }
 
-  static void setFileListRowReader(FileListRowReader reader);
+  // Answers the reader installed before (nullptr: none).
+  static std::shared_ptr<FileListRowReader> setFileListRowReader(
+      std::shared_ptr<FileListRowReader> reader);
 
   // The queue, whose connection opens with the first block, and a second
   // connection that only excuteQuerryWithSql() uses.

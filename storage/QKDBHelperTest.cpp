@@ -299,18 +299,23 @@ TEST_F(QKDBHelperTest, SelectMapsRowsByTheTableTheQueryNames) {
 }
 
 TEST_F(QKDBHelperTest, FileListRowsGoThroughTheInstalledReaderFirst) {
-  std::vector<std::string> ids;
-  QKDBHelper::setFileListRowReader([&](const QKSQLiteResultSet& row) -> platform::ObjectPtr {
-    ids.push_back(row.stringForColumnIndex(0).value_or(""));
-    return std::make_shared<DBUserInfo>();
-  });
+  // Notes the id of each row it reads.
+  struct IdNotingRowReader : QKDBHelper::FileListRowReader {
+    std::vector<std::string> ids;
+    platform::ObjectPtr readFileListRow(const QKSQLiteResultSet& row) override {
+      ids.push_back(row.stringForColumnIndex(0).value_or(""));
+      return std::make_shared<DBUserInfo>();
+    }
+  };
+  auto reader = std::make_shared<IdNotingRowReader>();
+  auto saved = QKDBHelper::setFileListRowReader(reader);
   qktest::runSql(path(), "insert into FileListInfo(id, userid, filename) values('f1','u','a')");
   auto rows = helper_->selectTableData(
       "select * from FileListInfo where userid not in (select userid from UserLoginInfo)");
-  QKDBHelper::setFileListRowReader(nullptr);
+  QKDBHelper::setFileListRowReader(saved);
   ASSERT_TRUE(rows);
   EXPECT_EQ(rows->size(), 1u);
-  EXPECT_EQ(ids, std::vector<std::string>{"f1"});
+  EXPECT_EQ(reader->ids, std::vector<std::string>{"f1"});
 }
 
 TEST_F(QKDBHelperTest, ScalarQueries) {

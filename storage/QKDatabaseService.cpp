@@ -3,6 +3,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/framework/QKMEdition.h"
 #include "platform/foundation/Json.h"
@@ -18,7 +19,7 @@ namespace {
 // globals are still being made.
 struct Rebuilder {
   std::mutex mutex;
-  std::function<void()> rebuild;
+  std::shared_ptr<QKDatabaseService::TransferRecordTableRebuilder> rebuilder;
 };
 Rebuilder& rebuilder() {
   static Rebuilder* shared = new Rebuilder();
@@ -98,12 +99,12 @@ void rebuild(bool withPhotos) {
     helper->dropTable(table.drop);
     helper->createTable(table.create);
   }
-  std::function<void()> rebuildTransferRecords;
+  std::shared_ptr<QKDatabaseService::TransferRecordTableRebuilder> transferRecords;
   {
     std::lock_guard<std::mutex> lock(rebuilder().mutex);
-    rebuildTransferRecords = rebuilder().rebuild;
+    transferRecords = rebuilder().rebuilder;
   }
-  if (rebuildTransferRecords) rebuildTransferRecords();
+  if (transferRecords) transferRecords->rebuildTransferRecordTable();
   recordFileVersion(*helper);
   storeVersion();
 }
@@ -144,7 +145,9 @@ void QKDatabaseService::setupDatabase() {
   (void)legacy.replaceLegacyPasswords();
 }
 
-void QKDatabaseService::setTransferRecordTableRebuilder(std::function<void()> rebuild) {
+std::shared_ptr<QKDatabaseService::TransferRecordTableRebuilder>
+QKDatabaseService::setTransferRecordTableRebuilder(
+    std::shared_ptr<TransferRecordTableRebuilder> installed) {
   std::lock_guard<std::mutex> lock(rebuilder().mutex);
-  rebuilder().rebuild = std::move(rebuild);
+  return std::exchange(rebuilder().rebuilder, std::move(installed));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <functional>
+#include <memory>
 
 #include "platform/foundation/Object.h"
 
@@ -32,5 +32,12 @@ class QKDatabaseService : public platform::Object {
   // Drops and recreates the transfer engine's record table; the engine
   // installs it at load (it lives above this layer). None: the check has
   // no such table to rebuild.
-  static void setTransferRecordTableRebuilder(std::function<void()> rebuild);
+  class TransferRecordTableRebuilder {
+   public:
+    virtual ~TransferRecordTableRebuilder() = default;
+    virtual void rebuildTransferRecordTable() = 0;
+  };
+  // Answers the rebuilder installed before (nullptr: none).
+  static std::shared_ptr<TransferRecordTableRebuilder> setTransferRecordTableRebuilder(
+      std::shared_ptr<TransferRecordTableRebuilder> installed);
 };

@@ -32,10 +32,11 @@ class QKDatabaseServiceTest : public testing::Test {
     removeFiles();
     defaults()->removeObjectForKey(QKDatabaseService::kDataBaseVersionKey);
     defaults()->setObject(Json("1"), QKUnity::kIsFirstUseKey);
-    QKDatabaseService::setTransferRecordTableRebuilder([this] { ++transferRebuilds_; });
+    savedRebuilder_ = QKDatabaseService::setTransferRecordTableRebuilder(
+        std::make_shared<CountingTransferRebuilder>(transferRebuilds_));
   }
   void TearDown() override {
-    QKDatabaseService::setTransferRecordTableRebuilder(nullptr);
+    QKDatabaseService::setTransferRecordTableRebuilder(savedRebuilder_);
     removeFiles();
     defaults()->removeObjectForKey(QKDatabaseService::kDataBaseVersionKey);
   }
@@ -80,7 +81,17 @@ class QKDatabaseServiceTest : public testing::Test {
     return tables;
   }
 
+  // Counts the rebuilds of the transfer records into the test's figure.
+  struct CountingTransferRebuilder : QKDatabaseService::TransferRecordTableRebuilder {
+    explicit CountingTransferRebuilder(int& rebuilds) : rebuilds(rebuilds) {}
+    void rebuildTransferRecordTable() override { ++rebuilds; }
+    int& rebuilds;
+  };
+
   int transferRebuilds_ = 0;
+
+ private:
+  std::shared_ptr<QKDatabaseService::TransferRecordTableRebuilder> savedRebuilder_;
 };
 
 TEST_F(QKDatabaseServiceTest, AFirstLaunchBuildsEverythingAndStoresTheVersion) {

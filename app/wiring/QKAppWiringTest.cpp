@@ -230,11 +230,7 @@ class QKAppWiringTest : public qktest::RefServerTest {
         wired("QKSecurityLevelInspector::setGroupQuestion", "",
               [] { return swapsSomethingOut(&QKSecurityLevelInspector::setGroupQuestion); }),
         wired("QKFileModelHelper::setServerRequests", "",
-              [] {
-                auto installed = QKFileModelHelper::setServerRequests({});
-                QKFileModelHelper::setServerRequests(installed);
-                return installed.metadata != nullptr && installed.odcManaged != nullptr;
-              }),
+              [] { return swapsSomethingOut(&QKFileModelHelper::setServerRequests); }),
         // The server configuration's.
         wired("QKNetWork::setSelfSpaceSink", "",
               [] { return swapsSomethingOut(&QKNetWork::setSelfSpaceSink); }),
@@ -382,11 +378,7 @@ class QKAppWiringTest : public qktest::RefServerTest {
         wired("QKPriviligeHelper::setDocsEditTypeCheck", "",
               [] { return swapsSomethingOut(&QKPriviligeHelper::setDocsEditTypeCheck); }),
         wired("QKFileIconHelper::setImageAnswers", "",
-              [] {
-                auto installed = QKFileIconHelper::setImageAnswers({});
-                QKFileIconHelper::setImageAnswers(installed);
-                return installed.isImage && installed.isImageSupportOffline && installed.localImagePath;
-              }),
+              [] { return swapsSomethingOut(&QKFileIconHelper::setImageAnswers); }),
         // The transfer engine's.
         wired("QKNetWork::setTransferRequestSink", "",
               [] { return swapsSomethingOut(&QKNetWork::setTransferRequestSink); }),

@@ -1,8 +1,11 @@
 #include "app/wiring/QKNoteFormSources.h"
 
+#include <memory>
+
 #include "files/picker/QKCreateItemDataSource.h"
 #include "notes/text/QKCreateNoteDataSource.h"
 
 void QKNoteFormSources::installSources() {
-  QKCreateItemDataSource::setTextAndNoteDataSourceMaker(&qk_textOrNoteDataSource);
+  QKCreateItemDataSource::setTextAndNoteDataSourceMaker(
+      std::make_shared<QKTextAndNoteDataSourceMaker>());
 }

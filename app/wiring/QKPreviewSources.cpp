@@ -1,17 +1,42 @@
 #include "app/wiring/QKPreviewSources.h"
 
+#include <memory>
+#include <utility>
+
 #include "files/model/QKFileIconHelper.h"
 #include "files/model/QKPriviligeHelper.h"
 #include "preview/QKPreviewHelper.h"
 #include "shell/QKUtilCaches.h"
 
+namespace {
+
+// The previews know which types their online editor opens.
+class PreviewDocsEditTypeCheck final : public QKPriviligeHelper::DocsEditTypeCheck {
+ public:
+  bool isOneTypeOfvDocsEdit(const std::shared_ptr<QKFileListModel>& model) override {
+    return QKPreviewHelper::isOneTypeOfvDocsEditWithFileModel(model);
+  }
+};
+
+// The image viewer's types, and the local copies the caches keep.
+class PreviewImageAnswers final : public QKFileIconHelper::ImageAnswers {
+ public:
+  bool isImage(const std::shared_ptr<QKFileListModel>& model) override {
+    return QKPreviewHelper::isOneTypeOfImageWithFileModel(model);
+  }
+  bool isImageSupportOffline(const std::shared_ptr<QKFileListModel>& model) override {
+    return QKPreviewHelper::isOneTypeOfImageSupportOfflineWithFileModel(model);
+  }
+  void localImagePath(
+      const std::shared_ptr<QKFileListModel>& model,
+      std::function<void(bool, const std::optional<std::string>&)> completion) override {
+    QKUtil::localImageFilePathWithFileModel(model, std::move(completion));
+  }
+};
+
+}  // namespace
+
 void QKPreviewSources::installSources() {
-  QKPriviligeHelper::setDocsEditTypeCheck(&QKPreviewHelper::isOneTypeOfvDocsEditWithFileModel);
-  QKFileIconHelper::setImageAnswers(
-      {.isImage = &QKPreviewHelper::isOneTypeOfImageWithFileModel,
-       .isImageSupportOffline = &QKPreviewHelper::isOneTypeOfImageSupportOfflineWithFileModel,
-       .localImagePath = [](const std::shared_ptr<QKFileListModel>& model,
-                            std::function<void(bool, const std::optional<std::string>&)> completion) {
-         QKUtil::localImageFilePathWithFileModel(model, std::move(completion));
-       }});
+  QKPriviligeHelper::setDocsEditTypeCheck(std::make_shared<PreviewDocsEditTypeCheck>());
+  QKFileIconHelper::setImageAnswers(std::make_shared<PreviewImageAnswers>());
 }

@@ -195,8 +195,11 @@ TEST(QKFilesEditionRulesTest, PrivateSheetItemsInOrder) {
 
 TEST(QKFilesEditionRulesTest, PrivateDocumentEditorFollowsTheUsersSwitch) {
   qktest::EditionScope edition("VersionPrivate");
-  auto saved = QKPriviligeHelper::setDocsEditTypeCheck(
-      [](const std::shared_ptr<QKFileListModel>&) { return true; });
+  // Every type opens in the editor: only the switch decides.
+  struct EveryTypeEdits : QKPriviligeHelper::DocsEditTypeCheck {
+    bool isOneTypeOfvDocsEdit(const std::shared_ptr<QKFileListModel>&) override { return true; }
+  };
+  auto saved = QKPriviligeHelper::setDocsEditTypeCheck(std::make_shared<EveryTypeEdits>());
   QKLoginModel& login = QKLoginModel::shardStance();
   const bool savedSwitch = login.docsLimitEnable;
   const Record memo = recordOf({.path = "/Projects/memo.docx"});

@@ -41,12 +41,18 @@ std::shared_ptr<QKFileListModel> commonModel(const Row& row) {
   return model;
 }
 
+// The FileListInfo rows the database helper reads become file records.
+class FileListRowsAsFileRecords final : public QKDBHelper::FileListRowReader {
+ public:
+  platform::ObjectPtr readFileListRow(const QKSQLiteResultSet& row) override {
+    return fileListModelWithRow(row);
+  }
+};
+
 }  // namespace
 
 void installSources() {
-  QKDBHelper::setFileListRowReader([](const QKSQLiteResultSet& row) -> platform::ObjectPtr {
-    return fileListModelWithRow(row);
-  });
+  QKDBHelper::setFileListRowReader(std::make_shared<FileListRowsAsFileRecords>());
 }
 
 std::shared_ptr<QKFileListModel> toFileModel(const QKDBTableRecentInfo& row) {

@@ -137,11 +137,11 @@ std::mutex& imageAnswersMutex() {
   static std::mutex mutex;
   return mutex;
 }
-QKFileIconHelper::ImageAnswers& installedImageAnswers() {
-  static QKFileIconHelper::ImageAnswers answers;
+std::shared_ptr<QKFileIconHelper::ImageAnswers>& installedImageAnswers() {
+  static std::shared_ptr<QKFileIconHelper::ImageAnswers> answers;
   return answers;
 }
-QKFileIconHelper::ImageAnswers imageAnswers() {
+std::shared_ptr<QKFileIconHelper::ImageAnswers> imageAnswers() {
   std::lock_guard lock(imageAnswersMutex());
   return installedImageAnswers();
 }
@@ -345,10 +345,9 @@ void QKFileIconHelper::setFileIconForImageView(
     double width,
     double height) {
   if (!imageView) return;
-  const ImageAnswers answers = imageAnswers();
-  const bool isImage =
-      model && (answers.isImage ? answers.isImage(model)
-                                : QKUnity::isImageType(model->fileName.value_or("")));
+  const std::shared_ptr<ImageAnswers> answers = imageAnswers();
+  const bool isImage = model && (answers ? answers->isImage(model)
+                                         : QKUnity::isImageType(model->fileName.value_or("")));
   if (!isImage) {
     lastAsked().erase(imageView.get());
     qk_cancelCurrentImageLoad(imageView);
@@ -356,15 +355,15 @@ void QKFileIconHelper::setFileIconForImageView(
     return;
   }
   const bool isPublic = qkm_edition() == QKMEdition::VersionPublic;
-  if (!isPublic || !answers.localImagePath) {
+  if (!isPublic || !answers) {
     return loadThumbnail(imageView, thumbIconURLWithFileModel(model, width, height));
   }
   std::weak_ptr<platform::UIImageView> weakView = imageView;
-  answers.localImagePath(model, [weakView, model, width, height, answers](
-                                    bool found, const std::optional<std::string>& path) {
+  answers->localImagePath(model, [weakView, model, width, height, answers](
+                                     bool found, const std::optional<std::string>& path) {
     auto view = weakView.lock();
     if (!view) return;
-    if (found && path && answers.isImageSupportOffline && answers.isImageSupportOffline(model)) {
+    if (found && path && answers->isImageSupportOffline(model)) {
       qk_setImageWithURL(view, platform::NSURL::fileURLWithPath(*path),
                          platform::UIImage::imageNamed(kThumbnailPlaceholder));
       return;
@@ -436,7 +435,8 @@ void QKFileIconHelper::setFileIconForImageView(
   imageView->setImage(platform::UIImage::imageNamed(localFileIconNameWithDongTai(dongTai)));
 }
 
-QKFileIconHelper::ImageAnswers QKFileIconHelper::setImageAnswers(ImageAnswers answers) {
+std::shared_ptr<QKFileIconHelper::ImageAnswers> QKFileIconHelper::setImageAnswers(
+    std::shared_ptr<ImageAnswers> answers) {
   std::lock_guard lock(imageAnswersMutex());
-  return std::exchange(installedImageAnswers(), answers);
+  return std::exchange(installedImageAnswers(), std::move(answers));
 }

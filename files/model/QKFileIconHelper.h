@@ -119,11 +119,15 @@ class QKFileIconHelper : public platform::Object, public QKMediatorRedirectMetho
   // whether a record is an image, whether the viewer shows it offline, and
   // where its local image is (answered on the main queue). Without them a
   // name of an image type counts as an image and no local copy is found.
-  struct ImageAnswers {
-    bool (*isImage)(const std::shared_ptr<QKFileListModel>& model) = nullptr;
-    bool (*isImageSupportOffline)(const std::shared_ptr<QKFileListModel>& model) = nullptr;
-    void (*localImagePath)(const std::shared_ptr<QKFileListModel>& model,
-                           std::function<void(bool, const std::optional<std::string>&)>) = nullptr;
+  class ImageAnswers {
+   public:
+    virtual ~ImageAnswers() = default;
+    virtual bool isImage(const std::shared_ptr<QKFileListModel>& model) = 0;
+    virtual bool isImageSupportOffline(const std::shared_ptr<QKFileListModel>& model) = 0;
+    virtual void localImagePath(
+        const std::shared_ptr<QKFileListModel>& model,
+        std::function<void(bool, const std::optional<std::string>&)> completion) = 0;
   };
-  static ImageAnswers setImageAnswers(ImageAnswers answers);
+  // Answers the ones installed before (nullptr: none).
+  static std::shared_ptr<ImageAnswers> setImageAnswers(std::shared_ptr<ImageAnswers> answers);
 };

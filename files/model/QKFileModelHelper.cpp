@@ -25,12 +25,12 @@ std::mutex& requestsMutex() {
   return mutex;
 }
 
-QKFileModelHelper::ServerRequests& installedRequests() {
-  static QKFileModelHelper::ServerRequests requests;
+std::shared_ptr<QKFileModelHelper::ServerRequests>& installedRequests() {
+  static std::shared_ptr<QKFileModelHelper::ServerRequests> requests;
   return requests;
 }
 
-QKFileModelHelper::ServerRequests currentRequests() {
+std::shared_ptr<QKFileModelHelper::ServerRequests> currentRequests() {
   std::lock_guard lock(requestsMutex());
   return installedRequests();
 }
@@ -68,9 +68,9 @@ void QKFileModelHelper::checkIsLatestWithLocalFileModel(const Record& model,
     if (completion) completion(latest, record, error);
   };
   if (!model) return block(true, nullptr, nullptr);
-  ServerRequests requests = currentRequests();
-  if (!requests.metadata) return block(true, model, nullptr);
-  requests.metadata(model, [model, block](bool success, const Record& server, const Error& error) {
+  std::shared_ptr<ServerRequests> requests = currentRequests();
+  if (!requests) return block(true, model, nullptr);
+  requests->metadata(model, [model, block](bool success, const Record& server, const Error& error) {
     if (!success || !server) {
       // A check that could not ask the server says so; it never passes for
       // "latest".
@@ -144,9 +144,9 @@ void QKFileModelHelper::getODCManagedWithToast(
   auto block = [completion = std::move(completion)](bool success, bool managed) {
     if (completion) completion(success, managed);
   };
-  ServerRequests requests = currentRequests();
-  if (!requests.odcManaged) return block(false, false);
-  requests.odcManaged([showToast, block](bool success, bool managed) {
+  std::shared_ptr<ServerRequests> requests = currentRequests();
+  if (!requests) return block(false, false);
+  requests->odcManaged([showToast, block](bool success, bool managed) {
     if (!success) return block(false, false);
     if (showToast && managed)
       QKHUDHelper::showToastWithMessage(QKUnity::getLocalizedString("not allown encrypt"));
@@ -154,7 +154,8 @@ void QKFileModelHelper::getODCManagedWithToast(
   });
 }
 
-QKFileModelHelper::ServerRequests QKFileModelHelper::setServerRequests(ServerRequests requests) {
+std::shared_ptr<QKFileModelHelper::ServerRequests> QKFileModelHelper::setServerRequests(
+    std::shared_ptr<ServerRequests> requests) {
   std::lock_guard lock(requestsMutex());
   return std::exchange(installedRequests(), std::move(requests));
 }

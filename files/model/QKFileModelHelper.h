@@ -63,15 +63,18 @@ class QKFileModelHelper : public platform::Object, public QKMediatorRedirectMeth
 
   // The facade sits above this layer; it installs the two requests. Each
   // calls its block once, on the main queue.
-  struct ServerRequests {
+  class ServerRequests {
+   public:
+    virtual ~ServerRequests() = default;
     // The entry's current metadata: (success, the server's record, the
     // failure's error).
-    std::function<void(const Record& model, std::function<void(bool, const Record&, const Error&)>)>
-        metadata;
+    virtual void metadata(const Record& model,
+                          std::function<void(bool, const Record&, const Error&)> answer) = 0;
     // Whether the user's files are under document protection:
     // (success, managed).
-    std::function<void(std::function<void(bool, bool)>)> odcManaged;
+    virtual void odcManaged(std::function<void(bool, bool)> answer) = 0;
   };
-  // Answers the requests installed before.
-  static ServerRequests setServerRequests(ServerRequests requests);
+  // Answers the requests installed before (nullptr: none).
+  static std::shared_ptr<ServerRequests> setServerRequests(
+      std::shared_ptr<ServerRequests> requests);
 };

@@ -34,9 +34,26 @@ std::string localized(const char* key) {
   return QKUnity::getLocalizedString(std::string(key));
 }
 
+// The server's answers as a test scripts them; one it did not script is
+// never asked for.
+struct ScriptedServerRequests : QKFileModelHelper::ServerRequests {
+  using MetadataAnswer = std::function<void(bool, const Record&, const Error&)>;
+  std::function<void(const Record&, MetadataAnswer)> metadataReply;
+  std::function<void(std::function<void(bool, bool)>)> odcManagedReply;
+
+  void metadata(const Record& model, MetadataAnswer answer) override {
+    if (!metadataReply) return ADD_FAILURE() << "metadata asked for";
+    metadataReply(model, std::move(answer));
+  }
+  void odcManaged(std::function<void(bool, bool)> answer) override {
+    if (!odcManagedReply) return ADD_FAILURE() << "document protection asked for";
+    odcManagedReply(std::move(answer));
+  }
+};
+
 class QKFileModelHelperTest : public testing::Test {
  protected:
-  void SetUp() override { saved_ = QKFileModelHelper::setServerRequests({}); }
+  void SetUp() override { saved_ = QKFileModelHelper::setServerRequests(nullptr); }
   void TearDown() override {
     QKFileModelHelper::setServerRequests(saved_);
     std::error_code ignored;
@@ -46,18 +63,19 @@ class QKFileModelHelperTest : public testing::Test {
   // A server whose records of the given paths carry the given hashes; any
   // other path fails.
   void serveHashes(std::map<std::string, std::string> hashes) {
-    QKFileModelHelper::setServerRequests(
-        {.metadata = [hashes](const Record& model,
-                              std::function<void(bool, const Record&, const Error&)> answer) {
-          auto found = hashes.find(model->filePath.value_or(""));
-          if (found == hashes.end()) {
-            auto error = ErrorInfo::errorInfoWithType("networkeError", "1006", "server down");
-            return platform::runOnMain([answer, error] { answer(false, nullptr, error); });
-          }
-          Record server = model->qk_copy();
-          server->filehash = found->second;
-          platform::runOnMain([answer, server] { answer(true, server, nullptr); });
-        }});
+    auto server = std::make_shared<ScriptedServerRequests>();
+    server->metadataReply = [hashes](const Record& model,
+                                     ScriptedServerRequests::MetadataAnswer answer) {
+      auto found = hashes.find(model->filePath.value_or(""));
+      if (found == hashes.end()) {
+        auto error = ErrorInfo::errorInfoWithType("networkeError", "1006", "server down");
+        return platform::runOnMain([answer, error] { answer(false, nullptr, error); });
+      }
+      Record latest = model->qk_copy();
+      latest->filehash = found->second;
+      platform::runOnMain([answer, latest] { answer(true, latest, nullptr); });
+    };
+    QKFileModelHelper::setServerRequests(server);
   }
 
   // A downloaded copy of the record with the content.
@@ -70,7 +88,7 @@ class QKFileModelHelperTest : public testing::Test {
 
  private:
   qktest::EditionScope edition_{"VersionPrivate"};
-  QKFileModelHelper::ServerRequests saved_;
+  std::shared_ptr<QKFileModelHelper::ServerRequests> saved_;
 };
 
 TEST_F(QKFileModelHelperTest, UploadCaptionsAndFolderNames) {
@@ -247,11 +265,11 @@ TEST_F(QKFileModelHelperTest, DocumentProtectionState) {
     said.push_back(std::string(success ? "YES" : "NO") + (managed ? " managed" : ""));
   };
   QKFileModelHelper::getODCManagedWithToast(false, record);  // no request installed
-  QKFileModelHelper::setServerRequests(
-      {.odcManaged = [](std::function<void(bool, bool)> answer) { answer(true, true); }});
+  auto server = std::make_shared<ScriptedServerRequests>();
+  QKFileModelHelper::setServerRequests(server);
+  server->odcManagedReply = [](std::function<void(bool, bool)> answer) { answer(true, true); };
   QKFileModelHelper::getODCManagedWithToast(false, record);
-  QKFileModelHelper::setServerRequests(
-      {.odcManaged = [](std::function<void(bool, bool)> answer) { answer(false, true); }});
+  server->odcManagedReply = [](std::function<void(bool, bool)> answer) { answer(false, true); };
   QKFileModelHelper::getODCManagedWithToast(true, record);
   EXPECT_EQ(said, (std::vector<std::string>{"NO", "YES managed", "NO"}));
 }

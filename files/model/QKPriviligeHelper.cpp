@@ -1,6 +1,7 @@
 #include "files/model/QKPriviligeHelper.h"
 
-#include <atomic>
+#include <mutex>
+#include <utility>
 
 #include "account/session/QKLoginModel.h"
 #include "app/framework/QKMEdition.h"
@@ -59,9 +60,19 @@ bool every(const Models& models, Rule rule) {
   return true;
 }
 
-std::atomic<QKPriviligeHelper::DocsEditTypeCheck>& docsEditTypeCheck() {
-  static std::atomic<QKPriviligeHelper::DocsEditTypeCheck> check{nullptr};
+std::mutex& docsEditTypeCheckMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::shared_ptr<QKPriviligeHelper::DocsEditTypeCheck>& installedDocsEditTypeCheck() {
+  static std::shared_ptr<QKPriviligeHelper::DocsEditTypeCheck> check;
   return check;
+}
+
+std::shared_ptr<QKPriviligeHelper::DocsEditTypeCheck> docsEditTypeCheck() {
+  std::lock_guard lock(docsEditTypeCheckMutex());
+  return installedDocsEditTypeCheck();
 }
 
 }  // namespace
@@ -352,8 +363,10 @@ bool QKPriviligeHelper::canCreateHybirdCloudFolderWithModel(const Model& model) 
 
 bool QKPriviligeHelper::canOpenvDocsEditWith(const Model& model) {
   if (!canUploadWithModel(model) || !canDownloadWithModel(model)) return false;
-  DocsEditTypeCheck check = docsEditTypeCheck().load();
-  if (!check || !check(std::const_pointer_cast<QKFileListModel>(model))) return false;
+  std::shared_ptr<DocsEditTypeCheck> check = docsEditTypeCheck();
+  if (!check || !check->isOneTypeOfvDocsEdit(std::const_pointer_cast<QKFileListModel>(model))) {
+    return false;
+  }
   return QKLoginModel::shardStance().docsLimitEnable;
 }
 
@@ -361,7 +374,8 @@ bool QKPriviligeHelper::canWpsOnlineEditing(const Model& model) {
   return canUploadWithModel(model) && canDownloadWithModel(model) && model->wpsCanOnlineEditing;
 }
 
-QKPriviligeHelper::DocsEditTypeCheck QKPriviligeHelper::setDocsEditTypeCheck(
-    DocsEditTypeCheck check) {
-  return docsEditTypeCheck().exchange(check);
+std::shared_ptr<QKPriviligeHelper::DocsEditTypeCheck> QKPriviligeHelper::setDocsEditTypeCheck(
+    std::shared_ptr<DocsEditTypeCheck> check) {
+  std::lock_guard lock(docsEditTypeCheckMutex());
+  return std::exchange(installedDocsEditTypeCheck(), std::move(check));
 }

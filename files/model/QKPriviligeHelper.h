@@ -85,7 +85,12 @@ class QKPriviligeHelper : public platform::Object, public QKMediatorRedirectMeth
   static bool canOpenvDocsEditWith(const Model& model);
   static bool canWpsOnlineEditing(const Model& model);
 
-  using DocsEditTypeCheck = bool (*)(const std::shared_ptr<QKFileListModel>& model);
-  // Answers the check installed before.
-  static DocsEditTypeCheck setDocsEditTypeCheck(DocsEditTypeCheck check);
+  class DocsEditTypeCheck {
+   public:
+    virtual ~DocsEditTypeCheck() = default;
+    virtual bool isOneTypeOfvDocsEdit(const std::shared_ptr<QKFileListModel>& model) = 0;
+  };
+  // Answers the check installed before (nullptr: none).
+  static std::shared_ptr<DocsEditTypeCheck> setDocsEditTypeCheck(
+      std::shared_ptr<DocsEditTypeCheck> check);
 };

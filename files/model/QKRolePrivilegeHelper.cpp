@@ -10,8 +10,8 @@ std::mutex& requestLock() {
   return lock;
 }
 
-QKRolePrivilegeHelper::PrivilegesRequest& installedRequest() {
-  static QKRolePrivilegeHelper::PrivilegesRequest request;
+std::shared_ptr<QKRolePrivilegeHelper::PrivilegesRequest>& installedRequest() {
+  static std::shared_ptr<QKRolePrivilegeHelper::PrivilegesRequest> request;
   return request;
 }
 
@@ -22,20 +22,21 @@ QKRolePrivilegeHelper& QKRolePrivilegeHelper::helper() {
   return *instance;
 }
 
-QKRolePrivilegeHelper::PrivilegesRequest QKRolePrivilegeHelper::setPrivilegesRequest(
-    PrivilegesRequest request) {
+std::shared_ptr<QKRolePrivilegeHelper::PrivilegesRequest>
+QKRolePrivilegeHelper::setPrivilegesRequest(std::shared_ptr<PrivilegesRequest> request) {
   std::lock_guard<std::mutex> guard(requestLock());
   return std::exchange(installedRequest(), std::move(request));
 }
 
 void QKRolePrivilegeHelper::reloadPrivileges() {
-  PrivilegesRequest request;
+  std::shared_ptr<PrivilegesRequest> request;
   {
     std::lock_guard<std::mutex> guard(requestLock());
     request = installedRequest();
   }
   if (!request) return;
-  request([](const std::optional<Json>& privileges) { helper().privilegeArray = privileges; });
+  request->requestPrivileges(
+      [](const std::optional<Json>& privileges) { helper().privilegeArray = privileges; });
 }
 
 bool QKRolePrivilegeHelper::hasPrivilege(int64_t privilegeId) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "platform/foundation/Json.h"
@@ -25,10 +26,15 @@ class QKRolePrivilegeHelper : public platform::Object {
   // The facade sits above this layer: it installs how the privileges are
   // asked for. The request calls its argument once, on the main queue,
   // with the reply's privilege array or none.
-  using PrivilegesRequest =
-      std::function<void(std::function<void(const std::optional<Json>& privileges)>)>;
-  // Answers the request installed before.
-  static PrivilegesRequest setPrivilegesRequest(PrivilegesRequest request);
+  class PrivilegesRequest {
+   public:
+    virtual ~PrivilegesRequest() = default;
+    virtual void requestPrivileges(
+        std::function<void(const std::optional<Json>& privileges)> done) = 0;
+  };
+  // Answers the request installed before (nullptr: none).
+  static std::shared_ptr<PrivilegesRequest> setPrivilegesRequest(
+      std::shared_ptr<PrivilegesRequest> request);
 
   bool hasPrivilege(int64_t privilegeId) const;
 

@@ -3,9 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace {
+
+// Answers every request at once with what the test put in.
+struct ScriptedPrivilegesRequest : QKRolePrivilegeHelper::PrivilegesRequest {
+  std::optional<Json> answer;
+  int asked = 0;
+  void requestPrivileges(std::function<void(const std::optional<Json>&)> done) override {
+    ++asked;
+    done(answer);
+  }
+};
 
 class QKRolePrivilegeHelperTest : public ::testing::Test {
  protected:
@@ -14,7 +25,7 @@ class QKRolePrivilegeHelperTest : public ::testing::Test {
     QKRolePrivilegeHelper::setPrivilegesRequest(saved_);
     QKRolePrivilegeHelper::helper().privilegeArray.reset();
   }
-  QKRolePrivilegeHelper::PrivilegesRequest saved_;
+  std::shared_ptr<QKRolePrivilegeHelper::PrivilegesRequest> saved_;
 };
 
 TEST_F(QKRolePrivilegeHelperTest, FlagsAreMembershipOfNumericIds) {
@@ -70,21 +81,17 @@ TEST_F(QKRolePrivilegeHelperTest, AReloadReplacesThePrivilegesAndAFailureClearsT
   QKRolePrivilegeHelper::reloadPrivileges();  // nothing installed: nothing happens
   EXPECT_FALSE(helper.privilegeArray);
 
-  std::optional<Json> answer = Json::array({100, 119});
-  int asked = 0;
-  QKRolePrivilegeHelper::setPrivilegesRequest(
-      [&](std::function<void(const std::optional<Json>&)> done) {
-        ++asked;
-        done(answer);
-      });
+  auto request = std::make_shared<ScriptedPrivilegesRequest>();
+  request->answer = Json::array({100, 119});
+  QKRolePrivilegeHelper::setPrivilegesRequest(request);
   QKRolePrivilegeHelper::reloadPrivileges();
-  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(request->asked, 1);
   EXPECT_TRUE(helper.isFileManagementEnable());
   EXPECT_TRUE(helper.isSecurityPolicyEnable());
 
-  answer.reset();
+  request->answer.reset();
   QKRolePrivilegeHelper::reloadPrivileges();
-  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(request->asked, 2);
   EXPECT_FALSE(helper.isFileManagementEnable());
   EXPECT_FALSE(helper.isSecurityPolicyEnable());
 }

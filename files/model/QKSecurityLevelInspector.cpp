@@ -15,8 +15,8 @@ std::mutex& questionMutex() {
   return mutex;
 }
 
-QKSecurityLevelInspector::GroupQuestion& installedQuestion() {
-  static QKSecurityLevelInspector::GroupQuestion question;
+std::shared_ptr<QKSecurityLevelInspector::GroupQuestion>& installedQuestion() {
+  static std::shared_ptr<QKSecurityLevelInspector::GroupQuestion> question;
   return question;
 }
 
@@ -40,7 +40,7 @@ void QKSecurityLevelInspector::inspectFiles(const Files& files,
     if (file) present.push_back(file);
   }
   if (present.empty()) return block(false, std::string("No file to delete."));
-  GroupQuestion question;
+  std::shared_ptr<GroupQuestion> question;
   {
     std::lock_guard lock(questionMutex());
     question = installedQuestion();
@@ -49,15 +49,16 @@ void QKSecurityLevelInspector::inspectFiles(const Files& files,
   if (!question) return block(false, std::nullopt);
 
   auto answered = std::make_shared<bool>(false);
-  question(user, present, [answered, block](bool pass, const std::optional<std::string>& message) {
-    if (*answered) return;
-    *answered = true;
-    block(pass, pass ? std::nullopt : message);
-  });
+  question->ask(user, present,
+                [answered, block](bool pass, const std::optional<std::string>& message) {
+                  if (*answered) return;
+                  *answered = true;
+                  block(pass, pass ? std::nullopt : message);
+                });
 }
 
-QKSecurityLevelInspector::GroupQuestion QKSecurityLevelInspector::setGroupQuestion(
-    GroupQuestion question) {
+std::shared_ptr<QKSecurityLevelInspector::GroupQuestion> QKSecurityLevelInspector::setGroupQuestion(
+    std::shared_ptr<GroupQuestion> question) {
   std::lock_guard lock(questionMutex());
   return std::exchange(installedQuestion(), std::move(question));
 }

@@ -35,8 +35,11 @@ class QKSecurityLevelInspector : public platform::Object {
   // every one passes (the server checks one nsid per request), and call its
   // block once, on the main queue, with the answer and the message of its
   // error.
-  using GroupQuestion =
-      std::function<void(const QKLoginModel& user, const Files& group, Completion answer)>;
-  // Answers the question installed before.
-  static GroupQuestion setGroupQuestion(GroupQuestion question);
+  class GroupQuestion {
+   public:
+    virtual ~GroupQuestion() = default;
+    virtual void ask(const QKLoginModel& user, const Files& group, Completion answer) = 0;
+  };
+  // Answers the question installed before (nullptr: none).
+  static std::shared_ptr<GroupQuestion> setGroupQuestion(std::shared_ptr<GroupQuestion> question);
 };

@@ -18,15 +18,23 @@ std::shared_ptr<QKFileListModel> fileIn(const char* nsid) {
 
 class QKSecurityLevelInspectorTest : public testing::Test {
  protected:
+  // Answers as the test says, at once; twice when asked to.
+  struct ScriptedGroupQuestion : QKSecurityLevelInspector::GroupQuestion {
+    explicit ScriptedGroupQuestion(QKSecurityLevelInspectorTest& test) : test(test) {}
+    void ask(const QKLoginModel&,
+             const Files& files,
+             QKSecurityLevelInspector::Completion answer) override {
+      test.asked_.push_back(files.size());
+      answer(test.pass_, test.pass_ ? std::nullopt : std::optional<std::string>("denied"));
+      if (test.answerTwice_) answer(true, std::nullopt);
+    }
+    QKSecurityLevelInspectorTest& test;
+  };
+
   void SetUp() override {
     savedSwitch_ = QKTenantCapability::sharedInstance().securityLevelEnable;
-    saved_ = QKSecurityLevelInspector::setGroupQuestion(
-        [this](const QKLoginModel&, const Files& files,
-               QKSecurityLevelInspector::Completion answer) {
-          asked_.push_back(files.size());
-          answer(pass_, pass_ ? std::nullopt : std::optional<std::string>("denied"));
-          if (answerTwice_) answer(true, std::nullopt);
-        });
+    saved_ =
+        QKSecurityLevelInspector::setGroupQuestion(std::make_shared<ScriptedGroupQuestion>(*this));
   }
   void TearDown() override {
     QKSecurityLevelInspector::setGroupQuestion(saved_);
@@ -48,7 +56,7 @@ class QKSecurityLevelInspectorTest : public testing::Test {
 
  private:
   bool savedSwitch_ = false;
-  QKSecurityLevelInspector::GroupQuestion saved_;
+  std::shared_ptr<QKSecurityLevelInspector::GroupQuestion> saved_;
 };
 
 TEST_F(QKSecurityLevelInspectorTest, TheTenantSwitchDecidesWhetherToAsk) {

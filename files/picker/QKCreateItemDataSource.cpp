@@ -31,24 +31,24 @@ std::mutex& makerMutex() {
   static std::mutex mutex;
   return mutex;
 }
-QKCreateItemDataSource::ItemDataSourceMaker& textAndNoteMaker() {
-  static QKCreateItemDataSource::ItemDataSourceMaker maker;
+std::shared_ptr<QKCreateItemDataSource::ItemDataSourceMaker>& textAndNoteMaker() {
+  static std::shared_ptr<QKCreateItemDataSource::ItemDataSourceMaker> maker;
   return maker;
 }
 
 std::shared_ptr<QKCreateItemDataSource> textOrNoteDataSource(long type, bool publicEdition) {
-  QKCreateItemDataSource::ItemDataSourceMaker maker;
+  std::shared_ptr<QKCreateItemDataSource::ItemDataSourceMaker> maker;
   {
     std::lock_guard lock(makerMutex());
     maker = textAndNoteMaker();
   }
-  return maker ? maker(type, publicEdition) : nullptr;
+  return maker ? maker->dataSourceOfType(type, publicEdition) : nullptr;
 }
 
 }  // namespace
 
-QKCreateItemDataSource::ItemDataSourceMaker QKCreateItemDataSource::setTextAndNoteDataSourceMaker(
-    ItemDataSourceMaker maker) {
+std::shared_ptr<QKCreateItemDataSource::ItemDataSourceMaker>
+QKCreateItemDataSource::setTextAndNoteDataSourceMaker(std::shared_ptr<ItemDataSourceMaker> maker) {
   std::lock_guard lock(makerMutex());
   return std::exchange(textAndNoteMaker(), std::move(maker));
 }

@@ -56,9 +56,14 @@ class QKCreateItemDataSource : public platform::Object,
   // 1 (public edition or not), none for another. Installed by the notes;
   // without one those types have no data source. Answers the maker it
   // replaces.
-  using ItemDataSourceMaker =
-      std::function<std::shared_ptr<QKCreateItemDataSource>(long type, bool publicEdition)>;
-  static ItemDataSourceMaker setTextAndNoteDataSourceMaker(ItemDataSourceMaker maker);
+  class ItemDataSourceMaker {
+   public:
+    virtual ~ItemDataSourceMaker() = default;
+    virtual std::shared_ptr<QKCreateItemDataSource> dataSourceOfType(long type,
+                                                                     bool publicEdition) = 0;
+  };
+  static std::shared_ptr<ItemDataSourceMaker> setTextAndNoteDataSourceMaker(
+      std::shared_ptr<ItemDataSourceMaker> maker);
 
   // Observes the upload-path notification from any sender until it goes.
   QKCreateItemDataSource();

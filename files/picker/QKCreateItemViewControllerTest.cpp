@@ -198,12 +198,16 @@ TEST_P(QKCreateItemViewControllerTest, EachFormTypeGetsItsEditionsDataSource) {
     return source ? std::string(source->className()) : std::string("none");
   };
   // The text and note forms come from their owner's maker, when there is one.
-  std::vector<std::string> asked;
-  auto saved = QKCreateItemDataSource::setTextAndNoteDataSourceMaker(
-      [&](long type, bool publicEdition) -> std::shared_ptr<QKCreateItemDataSource> {
-        asked.push_back(std::to_string(type) + (publicEdition ? " public" : " private"));
-        return std::make_shared<QKCreateItemDataSource>();
-      });
+  struct PlainDataSourceMaker : QKCreateItemDataSource::ItemDataSourceMaker {
+    std::vector<std::string> asked;
+    std::shared_ptr<QKCreateItemDataSource> dataSourceOfType(long type,
+                                                             bool publicEdition) override {
+      asked.push_back(std::to_string(type) + (publicEdition ? " public" : " private"));
+      return std::make_shared<QKCreateItemDataSource>();
+    }
+  };
+  auto maker = std::make_shared<PlainDataSourceMaker>();
+  auto saved = QKCreateItemDataSource::setTextAndNoteDataSourceMaker(maker);
   struct Case {
     long type;
     std::string made;
@@ -213,7 +217,7 @@ TEST_P(QKCreateItemViewControllerTest, EachFormTypeGetsItsEditionsDataSource) {
     EXPECT_EQ(named(c.type), c.made) << c.type;
   }
   const std::string edition = isPublic ? " public" : " private";
-  EXPECT_EQ(asked, (std::vector<std::string>{"0" + edition, "1" + edition}));
+  EXPECT_EQ(maker->asked, (std::vector<std::string>{"0" + edition, "1" + edition}));
   QKCreateItemDataSource::setTextAndNoteDataSourceMaker(nullptr);
   EXPECT_EQ(named(0), "none") << "without a maker";
   QKCreateItemDataSource::setTextAndNoteDataSourceMaker(saved);

@@ -28,7 +28,9 @@ namespace {
 std::string documentFormText(const char* key) { return QKUnity::getLocalizedString(std::string(key)); }
 }  // namespace
 
-std::shared_ptr<QKCreateItemDataSource> qk_textOrNoteDataSource(long type, bool publicEdition) {
+std::shared_ptr<QKCreateItemDataSource> QKTextAndNoteDataSourceMaker::dataSourceOfType(
+    long type,
+    bool publicEdition) {
   if (type == QKCreateItemViewControllerProtocol::kTextFileForm) {
     if (publicEdition) return std::make_shared<QKCreateTextDataSourceVersionPublic>();
     return std::make_shared<QKCreateTextDataSourceVersionPrivate>();

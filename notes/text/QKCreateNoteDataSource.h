@@ -107,4 +107,7 @@ class QKCreateTextDataSourceVersionPrivate : public QKCreateTextDataSource {
 };
 
 // The maker the form asks for form types 0 (text) and 1 (note).
-std::shared_ptr<QKCreateItemDataSource> qk_textOrNoteDataSource(long type, bool publicEdition);
+class QKTextAndNoteDataSourceMaker final : public QKCreateItemDataSource::ItemDataSourceMaker {
+ public:
+  std::shared_ptr<QKCreateItemDataSource> dataSourceOfType(long type, bool publicEdition) override;
+};

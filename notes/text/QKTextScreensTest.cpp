@@ -103,7 +103,8 @@ class QKTextScreensTest : public qktest::FacadeWireTest {
         platform::Runtime::protocolNamed("QKTransmissionServiceProtocol"), platform::Runtime::classNamed("TextTransfers"));
     TextTransfers::uploads().clear();
     TextTransfers::downloads().clear();
-    savedMaker_ = QKCreateItemDataSource::setTextAndNoteDataSourceMaker(&qk_textOrNoteDataSource);
+    savedMaker_ = QKCreateItemDataSource::setTextAndNoteDataSourceMaker(
+        std::make_shared<QKTextAndNoteDataSourceMaker>());
     if (!QKRecordLogHelper::isSetUp()) QKRecordLogHelper::setUp();
     window_->setRootViewController(root_);
     window_->makeKeyAndVisible();
@@ -182,7 +183,7 @@ class QKTextScreensTest : public qktest::FacadeWireTest {
       std::make_shared<platform::UINavigationController>(std::make_shared<platform::UIViewController>());
   std::shared_ptr<QKMAppDelegate> appDelegate_ = std::make_shared<QKMAppDelegate>();
   std::optional<std::string> saved_;
-  QKCreateItemDataSource::ItemDataSourceMaker savedMaker_;
+  std::shared_ptr<QKCreateItemDataSource::ItemDataSourceMaker> savedMaker_;
 };
 
 TEST_P(QKTextScreensTest, ANewTextIsCreatedThenReplaced) {

@@ -24,6 +24,7 @@
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/KeyValueObserving.h"
 #include "platform/ui/UIApplication.h"
+#include "server/api/QKNetWorkFileModelRequests.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "transport/QKHttpClient.h"
 #include "transport/QKPasswordHelper.h"
@@ -121,35 +122,11 @@ void QKNetWork::setLoginErrorMessage(std::optional<std::string> message) {
 
 void QKNetWork::installSources() {
   // The role privileges of the signed-in user.
-  QKRolePrivilegeHelper::setPrivilegesRequest(&QKNetWork::requestRolePrivilegesForHelper);
+  QKRolePrivilegeHelper::setPrivilegesRequest(std::make_shared<QKNetWorkPrivilegesRequest>());
   // The security-level check of a selection: one request per nsid.
-  QKSecurityLevelInspector::setGroupQuestion(
-      [](const QKLoginModel& user, const QKSecurityLevelInspector::Files& files,
-         QKSecurityLevelInspector::Completion answer) {
-        shardstance()->currentUser(
-            user, files, [answer](bool allowed, const std::shared_ptr<ErrorInfo>& error) {
-              answer(allowed, error ? error->message : std::nullopt);
-            });
-      });
+  QKSecurityLevelInspector::setGroupQuestion(std::make_shared<QKNetWorkGroupQuestion>());
   // The file model's latest-version check and document-protection state.
-  QKFileModelHelper::setServerRequests(
-      {.metadata =
-           [](const std::shared_ptr<QKFileListModel>& model,
-              std::function<void(bool, const std::shared_ptr<QKFileListModel>&,
-                                 const std::shared_ptr<ErrorInfo>&)> answer) {
-             shardstance()->requestMetadataWithLocalFileModel(
-                 model, [answer](bool success, const std::shared_ptr<ErrorInfo>& error,
-                                 const std::shared_ptr<QKFileListModel>& fresh) {
-                   answer(success, fresh, error);
-                 });
-           },
-       .odcManaged =
-           [](std::function<void(bool, bool)> answer) {
-             shardstance()->userODCManagedWithCompletion(
-                 [answer](bool success, const std::shared_ptr<ErrorInfo>&, bool managed) {
-                   answer(success, managed);
-                 });
-           }});
+  QKFileModelHelper::setServerRequests(std::make_shared<QKNetWorkFileModelRequests>());
 }
 
 void QKNetWork::isSetSeverInfo() {

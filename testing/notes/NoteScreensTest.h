@@ -109,7 +109,8 @@ class NoteScreensTest : public FacadeWireTest {
     }
     NoteTransfers::uploads().clear();
     NoteTransfers::downloads().clear();
-    savedMaker_ = QKCreateItemDataSource::setTextAndNoteDataSourceMaker(&qk_textOrNoteDataSource);
+    savedMaker_ = QKCreateItemDataSource::setTextAndNoteDataSourceMaker(
+        std::make_shared<QKTextAndNoteDataSourceMaker>());
     if (!QKRecordLogHelper::isSetUp()) QKRecordLogHelper::setUp();
     window_->setRootViewController(root_);
     window_->makeKeyAndVisible();
@@ -218,7 +219,7 @@ class NoteScreensTest : public FacadeWireTest {
   std::shared_ptr<QKMAppDelegate> appDelegate_ = std::make_shared<QKMAppDelegate>();
   std::optional<std::string> savedTransfers_;
   std::vector<std::pair<std::string, std::optional<std::string>>> savedScreens_;
-  QKCreateItemDataSource::ItemDataSourceMaker savedMaker_;
+  std::shared_ptr<QKCreateItemDataSource::ItemDataSourceMaker> savedMaker_;
 };
 
 }  // namespace qktest

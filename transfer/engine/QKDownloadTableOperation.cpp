@@ -68,18 +68,24 @@ std::optional<bool> hasRow(QKSQLiteDatabase* db,
   return found;
 }
 
+// The schema check's rebuild of the transfer records goes through the
+// shared table, which the engine's records use.
+class DownloadTableRebuilder final : public QKDatabaseService::TransferRecordTableRebuilder {
+ public:
+  void rebuildTransferRecordTable() override {
+    auto table = QKDownloadTableOperation::shardDownloadTable();
+    table->dropTable();
+    table->createTable();
+  }
+};
+
 }  // namespace
 
 QKDownloadTableOperation::QKDownloadTableOperation()
     : queue_(platform::DispatchQueue::serial(kQueueLabel)) {}
 
 void QKDownloadTableOperation::installSources() {
-  // Through the shared table, which the engine's records use.
-  QKDatabaseService::setTransferRecordTableRebuilder([] {
-    auto table = shardDownloadTable();
-    table->dropTable();
-    table->createTable();
-  });
+  QKDatabaseService::setTransferRecordTableRebuilder(std::make_shared<DownloadTableRebuilder>());
 }
 
 std::string QKDownloadTableOperation::createSql() {
