@@ -268,24 +268,23 @@ class QKAppWiringTest : public qktest::RefServerTest {
         // The configuration's.
         wired("QKHttpClient::setEnvironment", "connectedToNetwork",
               [env] {
-                auto read = env().connectedToNetwork;
-                auto* installed = read.target<bool (*)()>();
-                return installed && *installed == &QKUtil::connectedToNetwork;
+                auto installed = env();
+                return installed && installed->connectedToNetwork() == QKUtil::connectedToNetwork();
               }),
         wired("QKHttpClient::setEnvironment", "currentLanguageShortening",
               [env] {
-                using Shortening = std::optional<std::string> (*)();
-                auto read = env().currentLanguageShortening;
-                auto* installed = read.target<Shortening>();
-                return installed && *installed == &QKUtil::currentLanguageShortening;
+                auto installed = env();
+                return installed &&
+                       installed->currentLanguageShortening() == QKUtil::currentLanguageShortening();
               }),
         wired("QKHttpClient::setEnvironment", "isWriteLogAll",
               [env] {
-                auto read = env().isWriteLogAll;
+                auto installed = env();
                 QKConfigInfoModel model;
                 model.isWriteLogAll = true;
                 fs::create_directories(QKConfig::configFilePath().parent_path());
-                bool follows = read && QKConfig::saveConfigInfo(model) && read();
+                bool follows =
+                    installed && QKConfig::saveConfigInfo(model) && installed->isWriteLogAll();
                 std::error_code ignored;
                 fs::remove(QKConfig::configFilePath(), ignored);
                 return follows;
