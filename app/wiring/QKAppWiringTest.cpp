@@ -244,7 +244,7 @@ class QKAppWiringTest : public qktest::RefServerTest {
                 QKNetWork::setConfigDomainReader(installed);
                 QKServerConfig config;
                 config.currentDomain = "wired.example.com";
-                return installed && installed(config) == "wired.example.com";
+                return installed && installed->configDomain(config) == "wired.example.com";
               }),
         wired("QKReplyMakers::install", QKReplyMakers::kConfigResponse,
               [] {

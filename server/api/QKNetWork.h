@@ -1542,13 +1542,22 @@ class QKNetWork : public platform::Object,
   // whether the user's personal space is on, after which the space nodes are
   // loaded again. Installed by QKServerConfigHelper::installSources();
   // answers the sink it replaces.
-  using SelfSpaceSink = void (*)(bool selfSpaceEnable);
-  static SelfSpaceSink setSelfSpaceSink(SelfSpaceSink sink);
+  class SelfSpaceSink {
+   public:
+    virtual ~SelfSpaceSink() = default;
+    virtual void tellSelfSpace(bool selfSpaceEnable) = 0;
+  };
+  static std::shared_ptr<SelfSpaceSink> setSelfSpaceSink(std::shared_ptr<SelfSpaceSink> sink);
   // The server domain a user configuration names, read by its owner above
   // this layer; without a reader the configuration names none. Installed by
   // QKServerConfigHelper::installSources(); answers the reader it replaces.
-  using ConfigDomainReader = std::optional<std::string> (*)(const QKServerConfig& config);
-  static ConfigDomainReader setConfigDomainReader(ConfigDomainReader reader);
+  class ConfigDomainReader {
+   public:
+    virtual ~ConfigDomainReader() = default;
+    virtual std::optional<std::string> configDomain(const QKServerConfig& config) = 0;
+  };
+  static std::shared_ptr<ConfigDomainReader> setConfigDomainReader(
+      std::shared_ptr<ConfigDomainReader> reader);
 
   // The signed token another app hands over; its session is set up as a
   // login of this type.
