@@ -387,10 +387,8 @@ class QKAppWiringTest : public qktest::RefServerTest {
                 return installed.isImage && installed.isImageSupportOffline && installed.localImagePath;
               }),
         // The transfer engine's.
-        wired("QKNetWork::setTransferRequestSink", "",
-              [] { return swapsSomethingOut(&QKNetWork::setTransferRequestSink); }),
-        wired("QKNetWork::setOriginalImageDownloader", "",
-              [] { return swapsSomethingOut(&QKNetWork::setOriginalImageDownloader); }),
+        wired("QKNetWork::setTransferQueue", "",
+              [] { return swapsSomethingOut(&QKNetWork::setTransferQueue); }),
         // The push handling's.
         wired("QKNewSeverApi::setDeviceTokenSource", "",
               [] {

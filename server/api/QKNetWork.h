@@ -489,10 +489,19 @@ class QKNetWork : public platform::Object,
     bool isDir = false;
   };
   static constexpr const char* kPhotoLibraryPathPrefix = "kVantorDoredaLocalIdentifier:";
-  // Queues the request and answers the new task's id. Any thread.
-  using TransferRequestSink = std::function<OptionalText(const TransferRequest&)>;
-  // Answers the sink installed before.
-  static TransferRequestSink setTransferRequestSink(TransferRequestSink sink);
+  // The transfer engine's queue, installed by QKTransferManager::installSources().
+  // Any thread.
+  class TransferQueue {
+   public:
+    virtual ~TransferQueue() = default;
+    // Queues the request and answers the new task's id.
+    virtual OptionalText queueTransfer(const TransferRequest& request) = 0;
+    // Queues the download of the original file of a preview; the new
+    // task's id, "" when none was queued.
+    virtual std::string queueOriginalImage(const QKFileListModel& file) = 0;
+  };
+  // Answers the queue installed before; without one nothing is queued.
+  static std::shared_ptr<TransferQueue> setTransferQueue(std::shared_ptr<TransferQueue> queue);
   // A download of the remote entry to the local path; the task id, none
   // while no transfer engine is installed. The user operation is not used.
   struct DownloadRequest {
@@ -1179,13 +1188,10 @@ class QKNetWork : public platform::Object,
                                        QKHttpClient::Progress progress,
                                        QKHttpClient::RawSuccess success,
                                        QKHttpClient::RawFailure failure);
-  // Queues the download of the original file with the transfer engine,
-  // which installs the queuing (setOriginalImageDownloader); answers the
-  // new transfer's task id, "" without one.
+  // Queues the download of the original file with the transfer engine's
+  // queue (setTransferQueue); answers the new transfer's task id, "" without
+  // one.
   std::string downloadOriginalImage(const FileModel& file);
-  using OriginalImageDownloader = std::function<std::string(const QKFileListModel&)>;
-  // Answers the downloader installed before.
-  static OriginalImageDownloader setOriginalImageDownloader(OriginalImageDownloader downloader);
 
   // Archives. A creating operation answers exactly one of (task id, result,
   // error); a task that ends without a result answers an error.
