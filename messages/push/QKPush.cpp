@@ -215,13 +215,22 @@ void QKPush::logStep(const std::string& step) { pushLog(step); }
 
 const std::string& QKPush::lastTwoFactorSecret() { return pushState().lastSecret; }
 
+namespace {
+
+class QKPushDeviceTokenSource final : public QKNewSeverApi::DeviceTokenSource {
+ public:
+  std::optional<std::string> deviceToken() override { return RemoteNotiStore::deviceTokenString(); }
+};
+
+}  // namespace
+
 void QKPush::installSources() {
   QKTransmissionNotification::setLocalNotificationPoster(
       [](const std::string& body, long badge, const std::optional<std::string>& action,
          const platform::Dictionary& userInfo) {
         localNotification(std::nullopt, body, static_cast<int32_t>(badge), action, userInfo);
       });
-  QKNewSeverApi::setDeviceTokenSource([] { return RemoteNotiStore::deviceTokenString(); });
+  QKNewSeverApi::setDeviceTokenSource(std::make_shared<QKPushDeviceTokenSource>());
   // Opening one of the desktop's notifications is the user opening a local
   // notification.
   pushClient().setOpenedHandler([](const platform::Dictionary& userInfo) { didReceiveLocalNotification(userInfo, 1); });
