@@ -23,6 +23,7 @@
 #include "app/framework/QKMContext.h"
 #include "app/framework/QKMEdition.h"
 #include "bench/Comparison.h"
+#include "bench/OnlineEnglishTransport.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
 #include "platform/net/NSURLSession.h"
@@ -65,10 +66,7 @@ class Ours {
       : pageSize_(std::to_string(entries)), entries_(entries) {
     QKSession::sharedSession()->setServerHost(base);
     QKSession::sharedSession()->setCsrfString(session.csrf);
-    QKHttpClient::Environment environment;
-    environment.connectedToNetwork = [] { return true; };
-    environment.currentLanguageShortening = [] { return std::optional<std::string>("en"); };
-    QKHttpClient::setEnvironment(environment);
+    QKHttpClient::setEnvironment(std::make_shared<OnlineEnglishTransport>());
     api_ = QKNewSeverApi::initWithServer(base, base, session.id);
   }
 

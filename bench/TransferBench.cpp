@@ -43,6 +43,7 @@
 #include "app/framework/QKMContext.h"
 #include "app/framework/QKMEdition.h"
 #include "bench/Comparison.h"
+#include "bench/OnlineEnglishTransport.h"
 #include "bench/TransferAnchor.h"
 #include "foundation/values/QKDataHelper.h"
 #include "foundation/values/QKFormEncoding.h"
@@ -168,10 +169,7 @@ class Client {
     const std::string base = server.base;
     QKSession::sharedSession()->setServerHost(base);
     QKSession::sharedSession()->setCsrfString(server.csrf);
-    QKHttpClient::Environment environment;
-    environment.connectedToNetwork = [] { return true; };
-    environment.currentLanguageShortening = [] { return std::optional<std::string>("en"); };
-    QKHttpClient::setEnvironment(environment);
+    QKHttpClient::setEnvironment(std::make_shared<OnlineEnglishTransport>());
     api_ = QKNewSeverApi::initWithServer(base, base, server.session);
     session_ = platform::NSURLSession::sessionWithConfiguration(
         platform::NSURLSessionConfiguration::defaultSessionConfiguration(), nullptr,

@@ -2,7 +2,8 @@
 
 #include <atomic>
 #include <cstdio>
-#include <mutex>
+#include <memory>
+#include <utility>
 
 #include "app/framework/QKMEdition.h"
 #include "foundation/values/QKFormEncoding.h"
@@ -30,28 +31,7 @@ std::string privateFormPairs(const std::optional<Json>& params, const std::strin
   return body;
 }
 
-std::mutex& environmentLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-QKHttpClient::Environment& environment() {
-  static QKHttpClient::Environment current;
-  return current;
-}
-
-QKHttpClient::Environment currentEnvironment() {
-  std::lock_guard guard(environmentLock());
-  return environment();
-}
-
-// One source of the environment: every request reads three, and a copy of
-// the whole set costs a copy of each.
-template <class Source>
-Source environmentSource(Source QKHttpClient::Environment::*field) {
-  std::lock_guard guard(environmentLock());
-  return environment().*field;
-}
+std::atomic<std::shared_ptr<QKHttpClient::Environment>> gHttpClientEnvironment;
 
 // "(null)", nothing and "" count as empty.
 bool isEmptyText(const std::optional<std::string>& text) { return qk_isEmptyWithString(text); }
@@ -134,17 +114,14 @@ QKHttpClient::QKHttpClient() = default;
 // after a send still completes.
 QKHttpClient::~QKHttpClient() = default;
 
-void QKHttpClient::setEnvironment(const Environment& update) {
-  std::lock_guard guard(environmentLock());
-  Environment& current = environment();
-  if (update.connectedToNetwork) current.connectedToNetwork = update.connectedToNetwork;
-  if (update.currentLanguageShortening) {
-    current.currentLanguageShortening = update.currentLanguageShortening;
-  }
-  if (update.isWriteLogAll) current.isWriteLogAll = update.isWriteLogAll;
+std::shared_ptr<QKHttpClient::Environment> QKHttpClient::setEnvironment(
+    std::shared_ptr<Environment> environment) {
+  return gHttpClientEnvironment.exchange(std::move(environment));
 }
 
-QKHttpClient::Environment QKHttpClient::installedEnvironment() { return currentEnvironment(); }
+std::shared_ptr<QKHttpClient::Environment> QKHttpClient::installedEnvironment() {
+  return gHttpClientEnvironment.load();
+}
 
 void QKHttpClient::takeCsrfString(const std::optional<std::string>& csrf) {
   QKSession::sharedSession()->setCsrfString(csrf);
@@ -273,8 +250,10 @@ double QKHttpClient::timeoutInterval() const {
 void QKHttpClient::setCookieWithSession(const std::optional<std::string>& session) {
   sequence_.check("QKHttpClient::setCookieWithSession");
   if (session) QKShareCookie::addShareCookieWithValue(session, QKShareCookie::kSessionIdKey);
-  const auto reader = environmentSource(&Environment::currentLanguageShortening);
-  if (reader) QKShareCookie::addShareCookieWithValue(reader(), QKShareCookie::kLanguageKey);
+  if (const auto environment = gHttpClientEnvironment.load()) {
+    QKShareCookie::addShareCookieWithValue(environment->currentLanguageShortening(),
+                                           QKShareCookie::kLanguageKey);
+  }
   if (!request_) return;
   const std::string cookie = QKShareCookie::shareCookieStringForURL(request_->URL().get());
   request_->setValue(cookie.empty() ? std::nullopt : std::optional<std::string>(cookie), "Cookie");
@@ -466,8 +445,8 @@ void QKHttpClient::sendRequestWithCompletion(Completion completion) {
 }
 
 void QKHttpClient::sendWithCompletion(Completion completion) {
-  const auto online = environmentSource(&Environment::connectedToNetwork);
-  if (online && !online()) {
+  const auto environment = gHttpClientEnvironment.load();
+  if (environment && !environment->connectedToNetwork()) {
     if (completion) completion(HttpResponse::responseWithNotReachable());
     return;
   }
@@ -595,8 +574,8 @@ std::shared_ptr<NSURLRequest> QKHttpClient::sendRequest(Completion completion) {
     auto response = std::make_shared<HttpResponse>();
     if (auto self = weakSelf.lock()) {
       if (!operation.error) {
-        const Environment env = currentEnvironment();
-        if (env.isWriteLogAll && env.isWriteLogAll()) self->logResult();
+        const auto environment = gHttpClientEnvironment.load();
+        if (environment && environment->isWriteLogAll()) self->logResult();
         response->request = self->request_;
       }
       self->getHttpResponse(*response, operation);

@@ -209,21 +209,24 @@ class QKHttpClient : public platform::Object {
                                  RawFailure failure);
 
   // What the transport reads from the layers above it, installed by them at
-  // load: whether the device is online (yes until installed) and the
-  // language's short code. The CSRF text and the login state the public
+  // load; any thread. The CSRF text and the login state the public
   // edition's mapping reads are the session's (QKSession).
-  struct Environment {
-    std::function<bool()> connectedToNetwork;
-    std::function<std::optional<std::string>()> currentLanguageShortening;
+  class Environment {
+   public:
+    virtual ~Environment() = default;
+    // Whether the device is online; yes until installed.
+    virtual bool connectedToNetwork() = 0;
+    // The language's short code; none until installed.
+    virtual std::optional<std::string> currentLanguageShortening() = 0;
     // The configuration's "write_log_all"; off until installed.
-    std::function<bool()> isWriteLogAll;
+    virtual bool isWriteLogAll() = 0;
   };
   // Takes the CSRF text of a new private-edition session into the session.
   static void takeCsrfString(const std::optional<std::string>& csrf);
-  // Installs the hooks the argument sets; the others stay.
-  static void setEnvironment(const Environment& environment);
+  // Answers the environment installed before.
+  static std::shared_ptr<Environment> setEnvironment(std::shared_ptr<Environment> environment);
   // What is installed now (tests save it and put it back).
-  static Environment installedEnvironment();
+  static std::shared_ptr<Environment> installedEnvironment();
 
   // The session the client's sends run on; made on first use, and again
   // when the request's time-out changed, since its deadline follows it.

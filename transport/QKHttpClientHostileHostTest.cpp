@@ -1,5 +1,6 @@
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "testing/HostileHTTPServer.h"
 #include "testing/RunLoop.h"
 #include "testing/server/SessionScope.h"
+#include "testing/server/TransportEnvironment.h"
 #include "transport/QKHttpClient.h"
 #include "transport/QKShareCookie.h"
 
@@ -34,12 +36,7 @@ class QKHttpClientHostileHostTest : public testing::TestWithParam<const char*> {
     qktest::SessionScope::session().setServerHost(hosts.home().baseURL());
     qktest::SessionScope::session().setFileHost(std::nullopt);
     qktest::SessionScope::session().setCsrfString("csrf-1");
-    savedEnvironment_ = QKHttpClient::installedEnvironment();
-    QKHttpClient::Environment environment;
-    environment.connectedToNetwork = [] { return true; };
-    environment.currentLanguageShortening = [] { return std::optional<std::string>("en"); };
-    environment.isWriteLogAll = [] { return false; };
-    QKHttpClient::setEnvironment(environment);
+    savedEnvironment_ = QKHttpClient::setEnvironment(qktest::TransportEnvironment::english());
     QKShareCookie::cleanShareCookies();
   }
 
@@ -85,7 +82,7 @@ class QKHttpClientHostileHostTest : public testing::TestWithParam<const char*> {
 
  private:
   qktest::SessionScope savedSession_;
-  QKHttpClient::Environment savedEnvironment_;
+  std::shared_ptr<QKHttpClient::Environment> savedEnvironment_;
 };
 
 TEST_P(QKHttpClientHostileHostTest, TheSessionsCookiesComeOnlyFromItsOrigins) {
@@ -434,12 +431,11 @@ TEST(QKHttpClientLogTest, LogResultWritesTwoEmptyLinesForAPostOutsideTheQuietPat
 TEST(QKHttpClientLogTest, TheOlderSendPathLogsWhenTheConfigurationSaysSo) {
   qktest::HostileHTTPServer server;
   ASSERT_TRUE(server.start());
-  const auto saved = QKHttpClient::installedEnvironment();
   for (bool writeLogAll : {true, false}) {
     SCOPED_TRACE(writeLogAll);
-    QKHttpClient::Environment environment;
-    environment.isWriteLogAll = [writeLogAll] { return writeLogAll; };
-    QKHttpClient::setEnvironment(environment);
+    auto environment = std::make_shared<qktest::TransportEnvironment>();
+    environment->writeLogAll = writeLogAll;
+    qktest::TransportEnvironmentScope installed(environment);
     auto client = QKHttpClient::initWithUrl(server.url("/echo"), "POST", std::nullopt);
     std::shared_ptr<HttpResponse> response;
     testing::internal::CaptureStderr();
@@ -450,9 +446,6 @@ TEST(QKHttpClientLogTest, TheOlderSendPathLogsWhenTheConfigurationSaysSo) {
     EXPECT_FALSE(response->errorInfo);
     EXPECT_EQ(written.find("\n\n") != std::string::npos, writeLogAll) << written;
   }
-  QKHttpClient::Environment off;
-  off.isWriteLogAll = saved.isWriteLogAll ? saved.isWriteLogAll : [] { return false; };
-  QKHttpClient::setEnvironment(off);
   QKShareCookie::cleanShareCookies();
 }
 

@@ -10,14 +10,15 @@
 #include "testing/Edition.h"
 #include "testing/ProgrammingErrors.h"
 #include "testing/server/SessionScope.h"
+#include "testing/server/TransportEnvironment.h"
 #include "transport/QKShareCookie.h"
 
 namespace {
 
 using platform::NSHTTPURLResponse;
 
-// The session's origins (its server, then its file host) and CSRF text
-// while it lives.
+// The session's origins (its server, then its file host), CSRF text and an
+// online, English transport while it lives.
 class TransportScope {
  public:
   TransportScope(std::vector<std::string> origins, std::optional<std::string> csrf) {
@@ -25,14 +26,12 @@ class TransportScope {
     session.setServerHost(origins.size() > 0 ? std::optional(origins[0]) : std::nullopt);
     session.setFileHost(origins.size() > 1 ? std::optional(origins[1]) : std::nullopt);
     session.setCsrfString(std::move(csrf));
-    QKHttpClient::Environment environment;
-    environment.currentLanguageShortening = [] { return std::optional<std::string>("en"); };
-    QKHttpClient::setEnvironment(environment);
   }
   ~TransportScope() { QKShareCookie::cleanShareCookies(); }
 
  private:
   qktest::SessionScope saved_;
+  qktest::TransportEnvironmentScope environment_{qktest::TransportEnvironment::english()};
 };
 
 std::string urlOf(const std::shared_ptr<QKHttpClient>& client) {

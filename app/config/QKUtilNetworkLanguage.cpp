@@ -128,13 +128,23 @@ bool QKUtil::isChineseLanguage() {
   return identifier == "zh_CN" || identifier == "zh-Hans_US" || identifier == "zh-Hans_CN";
 }
 
-void QKUtil::installNetworkLanguageSources() {
-  QKHttpClient::Environment environment;
-  environment.connectedToNetwork = &QKUtil::connectedToNetwork;
-  environment.currentLanguageShortening = &QKUtil::currentLanguageShortening;
-  environment.isWriteLogAll = [] {
+namespace {
+
+// What the transport reads of the device, the language and the configuration.
+class QKUtilTransportEnvironment final : public QKHttpClient::Environment {
+ public:
+  bool connectedToNetwork() override { return QKUtil::connectedToNetwork(); }
+  std::optional<std::string> currentLanguageShortening() override {
+    return QKUtil::currentLanguageShortening();
+  }
+  bool isWriteLogAll() override {
     std::shared_ptr<QKConfigInfoModel> config = QKConfig::getInfoFromXMLConfig();
     return config && config->isWriteLogAll;
-  };
-  QKHttpClient::setEnvironment(environment);
+  }
+};
+
+}  // namespace
+
+void QKUtil::installNetworkLanguageSources() {
+  QKHttpClient::setEnvironment(std::make_shared<QKUtilTransportEnvironment>());
 }

@@ -240,7 +240,7 @@ class QKAppWiringTest : public qktest::RefServerTest {
                 QKNetWork::setConfigDomainReader(installed);
                 QKServerConfig config;
                 config.currentDomain = "wired.example.com";
-                return installed && installed(config) == "wired.example.com";
+                return installed && installed->configDomain(config) == "wired.example.com";
               }),
         wired("QKReplyMakers::install", QKReplyMakers::kConfigResponse,
               [] {
@@ -264,24 +264,23 @@ class QKAppWiringTest : public qktest::RefServerTest {
         // The configuration's.
         wired("QKHttpClient::setEnvironment", "connectedToNetwork",
               [env] {
-                auto read = env().connectedToNetwork;
-                auto* installed = read.target<bool (*)()>();
-                return installed && *installed == &QKUtil::connectedToNetwork;
+                auto installed = env();
+                return installed && installed->connectedToNetwork() == QKUtil::connectedToNetwork();
               }),
         wired("QKHttpClient::setEnvironment", "currentLanguageShortening",
               [env] {
-                using Shortening = std::optional<std::string> (*)();
-                auto read = env().currentLanguageShortening;
-                auto* installed = read.target<Shortening>();
-                return installed && *installed == &QKUtil::currentLanguageShortening;
+                auto installed = env();
+                return installed &&
+                       installed->currentLanguageShortening() == QKUtil::currentLanguageShortening();
               }),
         wired("QKHttpClient::setEnvironment", "isWriteLogAll",
               [env] {
-                auto read = env().isWriteLogAll;
+                auto installed = env();
                 QKConfigInfoModel model;
                 model.isWriteLogAll = true;
                 fs::create_directories(QKConfig::configFilePath().parent_path());
-                bool follows = read && QKConfig::saveConfigInfo(model) && read();
+                bool follows =
+                    installed && QKConfig::saveConfigInfo(model) && installed->isWriteLogAll();
                 std::error_code ignored;
                 fs::remove(QKConfig::configFilePath(), ignored);
                 return follows;
@@ -380,10 +379,8 @@ class QKAppWiringTest : public qktest::RefServerTest {
         wired("QKFileIconHelper::setImageAnswers", "",
               [] { return swapsSomethingOut(&QKFileIconHelper::setImageAnswers); }),
         // The transfer engine's.
-        wired("QKNetWork::setTransferRequestSink", "",
-              [] { return swapsSomethingOut(&QKNetWork::setTransferRequestSink); }),
-        wired("QKNetWork::setOriginalImageDownloader", "",
-              [] { return swapsSomethingOut(&QKNetWork::setOriginalImageDownloader); }),
+        wired("QKNetWork::setTransferQueue", "",
+              [] { return swapsSomethingOut(&QKNetWork::setTransferQueue); }),
         // The push handling's.
         wired("QKNewSeverApi::setDeviceTokenSource", "",
               [] {

@@ -34,7 +34,7 @@ std::string containerText(const char* key) { return QKUnity::getLocalizedString(
 // The network as the HTTP client sees it, without the offline toast.
 bool containerNetworkReachable() {
   const auto environment = QKHttpClient::installedEnvironment();
-  return environment.connectedToNetwork ? environment.connectedToNetwork() : true;
+  return environment ? environment->connectedToNetwork() : true;
 }
 
 void setBarButtonEnabled(platform::UIBarButtonItem& item, bool enabled) {

@@ -229,12 +229,17 @@ class QKPushLocalNotificationPoster : public QKTransmissionNotification::LocalNo
   }
 };
 
+class QKPushDeviceTokenSource final : public QKNewSeverApi::DeviceTokenSource {
+ public:
+  std::optional<std::string> deviceToken() override { return RemoteNotiStore::deviceTokenString(); }
+};
+
 }  // namespace
 }  // namespace qk_push
 
 void QKPush::installSources() {
   QKTransmissionNotification::setLocalNotificationPoster(std::make_shared<qk_push::QKPushLocalNotificationPoster>());
-  QKNewSeverApi::setDeviceTokenSource([] { return RemoteNotiStore::deviceTokenString(); });
+  QKNewSeverApi::setDeviceTokenSource(std::make_shared<qk_push::QKPushDeviceTokenSource>());
   // Opening one of the desktop's notifications is the user opening a local
   // notification.
   pushClient().setOpenedHandler([](const platform::Dictionary& userInfo) { didReceiveLocalNotification(userInfo, 1); });

@@ -489,10 +489,19 @@ class QKNetWork : public platform::Object,
     bool isDir = false;
   };
   static constexpr const char* kPhotoLibraryPathPrefix = "kVantorDoredaLocalIdentifier:";
-  // Queues the request and answers the new task's id. Any thread.
-  using TransferRequestSink = std::function<OptionalText(const TransferRequest&)>;
-  // Answers the sink installed before.
-  static TransferRequestSink setTransferRequestSink(TransferRequestSink sink);
+  // The transfer engine's queue, installed by QKTransferManager::installSources().
+  // Any thread.
+  class TransferQueue {
+   public:
+    virtual ~TransferQueue() = default;
+    // Queues the request and answers the new task's id.
+    virtual OptionalText queueTransfer(const TransferRequest& request) = 0;
+    // Queues the download of the original file of a preview; the new
+    // task's id, "" when none was queued.
+    virtual std::string queueOriginalImage(const QKFileListModel& file) = 0;
+  };
+  // Answers the queue installed before; without one nothing is queued.
+  static std::shared_ptr<TransferQueue> setTransferQueue(std::shared_ptr<TransferQueue> queue);
   // A download of the remote entry to the local path; the task id, none
   // while no transfer engine is installed. The user operation is not used.
   struct DownloadRequest {
@@ -1179,13 +1188,10 @@ class QKNetWork : public platform::Object,
                                        QKHttpClient::Progress progress,
                                        QKHttpClient::RawSuccess success,
                                        QKHttpClient::RawFailure failure);
-  // Queues the download of the original file with the transfer engine,
-  // which installs the queuing (setOriginalImageDownloader); answers the
-  // new transfer's task id, "" without one.
+  // Queues the download of the original file with the transfer engine's
+  // queue (setTransferQueue); answers the new transfer's task id, "" without
+  // one.
   std::string downloadOriginalImage(const FileModel& file);
-  using OriginalImageDownloader = std::function<std::string(const QKFileListModel&)>;
-  // Answers the downloader installed before.
-  static OriginalImageDownloader setOriginalImageDownloader(OriginalImageDownloader downloader);
 
   // Archives. A creating operation answers exactly one of (task id, result,
   // error); a task that ends without a result answers an error.
@@ -1542,13 +1548,22 @@ class QKNetWork : public platform::Object,
   // whether the user's personal space is on, after which the space nodes are
   // loaded again. Installed by QKServerConfigHelper::installSources();
   // answers the sink it replaces.
-  using SelfSpaceSink = void (*)(bool selfSpaceEnable);
-  static SelfSpaceSink setSelfSpaceSink(SelfSpaceSink sink);
+  class SelfSpaceSink {
+   public:
+    virtual ~SelfSpaceSink() = default;
+    virtual void tellSelfSpace(bool selfSpaceEnable) = 0;
+  };
+  static std::shared_ptr<SelfSpaceSink> setSelfSpaceSink(std::shared_ptr<SelfSpaceSink> sink);
   // The server domain a user configuration names, read by its owner above
   // this layer; without a reader the configuration names none. Installed by
   // QKServerConfigHelper::installSources(); answers the reader it replaces.
-  using ConfigDomainReader = std::optional<std::string> (*)(const QKServerConfig& config);
-  static ConfigDomainReader setConfigDomainReader(ConfigDomainReader reader);
+  class ConfigDomainReader {
+   public:
+    virtual ~ConfigDomainReader() = default;
+    virtual std::optional<std::string> configDomain(const QKServerConfig& config) = 0;
+  };
+  static std::shared_ptr<ConfigDomainReader> setConfigDomainReader(
+      std::shared_ptr<ConfigDomainReader> reader);
 
   // The signed token another app hands over; its session is set up as a
   // login of this type.

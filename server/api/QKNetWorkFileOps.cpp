@@ -1,10 +1,10 @@
 // Folder grants, audit records, folder creation, copy, move and delete, the
 // upload checks, versions, templates and file references.
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <utility>
 
 #include "account/session/QKLoginModel.h"
@@ -352,24 +352,24 @@ void QKNetWork::deleteFilePathType(const OptionalText& pathType,
 
 namespace network_file_ops {
 
-std::mutex gTransferSinkMutex;
-QKNetWork::TransferRequestSink gTransferSink;
+std::atomic<std::shared_ptr<QKNetWork::TransferQueue>> gTransferQueue;
 
 std::optional<std::string> queued(const QKNetWork::TransferRequest& request) {
-  QKNetWork::TransferRequestSink sink;
-  {
-    std::lock_guard lock(gTransferSinkMutex);
-    sink = gTransferSink;
-  }
-  return sink ? sink(request) : std::nullopt;
+  auto queue = gTransferQueue.load();
+  return queue ? queue->queueTransfer(request) : std::nullopt;
 }
 
 }  // namespace network_file_ops
 
-QKNetWork::TransferRequestSink QKNetWork::setTransferRequestSink(TransferRequestSink sink) {
-  std::lock_guard lock(network_file_ops::gTransferSinkMutex);
-  std::swap(network_file_ops::gTransferSink, sink);
-  return sink;
+std::shared_ptr<QKNetWork::TransferQueue> QKNetWork::setTransferQueue(
+    std::shared_ptr<TransferQueue> queue) {
+  return network_file_ops::gTransferQueue.exchange(std::move(queue));
+}
+
+std::string QKNetWork::downloadOriginalImage(const FileModel& file) {
+  if (!file) return std::string();
+  auto queue = network_file_ops::gTransferQueue.load();
+  return queue ? queue->queueOriginalImage(*file) : std::string();
 }
 
 QKNetWork::OptionalText QKNetWork::downloadFile(const DownloadRequest& request) {

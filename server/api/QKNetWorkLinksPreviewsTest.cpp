@@ -432,18 +432,26 @@ TEST_P(QKNetWorkLinksPreviewsTest, AnImageDownloadSendsTheSessionOnlyToItsHost) 
 
 // The original image goes to the transfer engine's queue; without one
 // there is no transfer.
-TEST_P(QKNetWorkLinksPreviewsTest, TheOriginalImageGoesToTheTransferQueue) {
-  auto saved = QKNetWork::setOriginalImageDownloader(nullptr);
-  EXPECT_EQ(facade_->downloadOriginalImage(model("/a/b.png")), "");
+struct OriginalImageRecorder final : QKNetWork::TransferQueue {
   std::vector<std::string> queued;
-  QKNetWork::setOriginalImageDownloader([&queued](const QKFileListModel& file) {
+  QKNetWork::OptionalText queueTransfer(const QKNetWork::TransferRequest&) override {
+    return std::nullopt;
+  }
+  std::string queueOriginalImage(const QKFileListModel& file) override {
     queued.push_back(file.filePath.value_or(""));
-    return std::string("task-1");
-  });
+    return "task-1";
+  }
+};
+
+TEST_P(QKNetWorkLinksPreviewsTest, TheOriginalImageGoesToTheTransferQueue) {
+  auto saved = QKNetWork::setTransferQueue(nullptr);
+  EXPECT_EQ(facade_->downloadOriginalImage(model("/a/b.png")), "");
+  auto recorder = std::make_shared<OriginalImageRecorder>();
+  QKNetWork::setTransferQueue(recorder);
   EXPECT_EQ(facade_->downloadOriginalImage(model("/a/b.png")), "task-1");
   EXPECT_EQ(facade_->downloadOriginalImage(nullptr), "");
-  QKNetWork::setOriginalImageDownloader(saved);
-  EXPECT_EQ(queued, std::vector<std::string>{"/a/b.png"});
+  QKNetWork::setTransferQueue(saved);
+  EXPECT_EQ(recorder->queued, std::vector<std::string>{"/a/b.png"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions,

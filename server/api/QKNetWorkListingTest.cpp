@@ -1584,16 +1584,23 @@ TEST_P(QKNetWorkListingTest, AssetsAreCheckedWithTheSumOfTheirSizes) {
   EXPECT_EQ(check({asset(1)}, std::nullopt), "NO reply");
 }
 
-// The two transfers go to the transfer engine's sink as requests of their
+// The two transfers go to the transfer engine's queue as requests of their
 // direction; a photo-library upload names its item; without an engine there
 // is no task.
+struct TransferRequestRecorder final : QKNetWork::TransferQueue {
+  std::vector<QKNetWork::TransferRequest> queued;
+  QKNetWork::OptionalText queueTransfer(const QKNetWork::TransferRequest& request) override {
+    queued.push_back(request);
+    return "task-" + std::to_string(queued.size());
+  }
+  std::string queueOriginalImage(const QKFileListModel&) override { return ""; }
+};
+
 TEST(QKNetWorkTransferTest, TransfersGoToTheEnginesSink) {
   auto facade = QKNetWork::shardstance();
-  std::vector<QKNetWork::TransferRequest> queued;
-  auto saved = QKNetWork::setTransferRequestSink([&](const QKNetWork::TransferRequest& request) {
-    queued.push_back(request);
-    return std::optional<std::string>("task-" + std::to_string(queued.size()));
-  });
+  auto recorder = std::make_shared<TransferRequestRecorder>();
+  const auto& queued = recorder->queued;
+  auto saved = QKNetWork::setTransferQueue(recorder);
   EXPECT_EQ(
       facade->downloadFile({.localPath = "/tmp/a.txt",
                             .remote = {.path = "/Docs/a.txt", .pathType = "ent", .neid = "501"},
@@ -1613,9 +1620,9 @@ TEST(QKNetWorkTransferTest, TransfersGoToTheEnginesSink) {
   EXPECT_EQ(queued[1].localIdentifier, "kVantorDoredaLocalIdentifier:ABC");
   EXPECT_FALSE(queued[2].localIdentifier);
   EXPECT_EQ(queued[2].localPath, "/tmp/b.txt");
-  QKNetWork::setTransferRequestSink(nullptr);
+  QKNetWork::setTransferQueue(nullptr);
   EXPECT_EQ(facade->uploadFile("/tmp/b.txt", "/Docs", "ent", "", "", "r1"), std::nullopt);
-  QKNetWork::setTransferRequestSink(saved);
+  QKNetWork::setTransferQueue(saved);
 }
 
 enum class Variant { offline, errorReply, notJSON, wrongTypes, dropped };

@@ -1,5 +1,4 @@
 #include <atomic>
-#include <mutex>
 #include <random>
 #include <utility>
 
@@ -68,12 +67,6 @@ std::string lowercasedExtension(const std::string& path) {
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return extension;
 }
-
-QKNetWork::OriginalImageDownloader& originalImageDownloader() {
-  static QKNetWork::OriginalImageDownloader downloader;
-  return downloader;
-}
-std::mutex gOriginalImageDownloaderMutex;
 
 }  // namespace
 
@@ -361,18 +354,3 @@ void QKNetWork::downloadImageWithVersionPrivate(const std::string& url,
       ->downloadProgress(std::move(progress), std::move(success), std::move(failure));
 }
 
-std::string QKNetWork::downloadOriginalImage(const FileModel& file) {
-  if (!file) return std::string();
-  OriginalImageDownloader downloader;
-  {
-    std::lock_guard lock(gOriginalImageDownloaderMutex);
-    downloader = originalImageDownloader();
-  }
-  return downloader ? downloader(*file) : std::string();
-}
-
-QKNetWork::OriginalImageDownloader QKNetWork::setOriginalImageDownloader(OriginalImageDownloader downloader) {
-  std::lock_guard lock(gOriginalImageDownloaderMutex);
-  std::swap(originalImageDownloader(), downloader);
-  return downloader;
-}

@@ -94,7 +94,7 @@ void fillLoginRecord(const QKPrivateSessionUser& user,
 
 namespace {
 
-std::atomic<QKNetWork::SelfSpaceSink> gSelfSpaceSink{nullptr};
+std::atomic<std::shared_ptr<QKNetWork::SelfSpaceSink>> gSelfSpaceSink;
 
 // The user's classifications, as the user information gives them; a
 // failed reply leaves the earlier ones.
@@ -114,13 +114,14 @@ void takeSecurityLevels(QKNetWork& facade) {
 }
 
 void tellSelfSpace(bool selfSpaceEnable) {
-  if (QKNetWork::SelfSpaceSink sink = gSelfSpaceSink.load()) sink(selfSpaceEnable);
+  if (auto sink = gSelfSpaceSink.load()) sink->tellSelfSpace(selfSpaceEnable);
 }
 
 }  // namespace
 
-QKNetWork::SelfSpaceSink QKNetWork::setSelfSpaceSink(SelfSpaceSink sink) {
-  return gSelfSpaceSink.exchange(sink);
+std::shared_ptr<QKNetWork::SelfSpaceSink> QKNetWork::setSelfSpaceSink(
+    std::shared_ptr<SelfSpaceSink> sink) {
+  return gSelfSpaceSink.exchange(std::move(sink));
 }
 
 std::optional<std::string> QKNetWork::loginUserPassword() {

@@ -449,14 +449,17 @@ TEST_P(QKNetWorkPrivateLoginTest, NoPasswordOrSessionIdLiesInTheAppHome) {
   EXPECT_EQ(qktest::filesHoldingSecrets(secrets), std::vector<std::string>{});
 }
 
-std::optional<bool> gToldSelfSpace;
+struct SelfSpaceRecorder final : QKNetWork::SelfSpaceSink {
+  std::optional<bool> told;
+  void tellSelfSpace(bool selfSpaceEnable) override { told = selfSpaceEnable; }
+};
 
 // The session hands the user's personal-space switch and role on.
 TEST_P(QKNetWorkPrivateLoginTest, TheSessionTellsWhetherThePersonalSpaceIsOn) {
   for (bool on : {true, false}) {
     SCOPED_TRACE(on ? "on" : "off");
-    gToldSelfSpace.reset();
-    auto saved = QKNetWork::setSelfSpaceSink([](bool value) { gToldSelfSpace = value; });
+    auto recorder = std::make_shared<SelfSpaceRecorder>();
+    auto saved = QKNetWork::setSelfSpaceSink(recorder);
     server().setState("user_switches", {{"use_local_quota", on ? "true" : "false"},
                                         {"role", "6"},
                                         {"local_edit_switch", on}});
@@ -464,7 +467,7 @@ TEST_P(QKNetWorkPrivateLoginTest, TheSessionTellsWhetherThePersonalSpaceIsOn) {
     facade_->setHostUrl(server().baseURL());
     ASSERT_TRUE(passwordLogin(demo().user, demo().password).success);
     QKNetWork::setSelfSpaceSink(saved);
-    EXPECT_EQ(gToldSelfSpace, on);
+    EXPECT_EQ(recorder->told, on);
     EXPECT_EQ(login().role, "6");
     EXPECT_EQ(login().userRole, 6);
     EXPECT_EQ(login().localEditSwitch, on);

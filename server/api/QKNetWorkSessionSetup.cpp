@@ -35,13 +35,13 @@ namespace {
 constexpr const char* kRegisterPushSelector = "registerPushWIthUserId:";
 constexpr long kUserConfigAttempts = 3;
 
-std::atomic<QKNetWork::ConfigDomainReader> gConfigDomainReader{nullptr};
+std::atomic<std::shared_ptr<QKNetWork::ConfigDomainReader>> gConfigDomainReader;
 
 // The server the user's configuration names becomes the latest server
 // domain, unless it is the one in use.
 void takeConfiguredDomain(const QKServerConfig& config) {
-  if (QKNetWork::ConfigDomainReader reader = gConfigDomainReader.load())
-    QKDomainHelper::recordLatestDomain(reader(config));
+  if (auto reader = gConfigDomainReader.load())
+    QKDomainHelper::recordLatestDomain(reader->configDomain(config));
 }
 
 // What the establishment asks the server before the login counts, off the
@@ -293,8 +293,9 @@ void QKNetWork::handleLoginSessionResponse(const std::shared_ptr<SessionResponse
       });
 }
 
-QKNetWork::ConfigDomainReader QKNetWork::setConfigDomainReader(ConfigDomainReader reader) {
-  return gConfigDomainReader.exchange(reader);
+std::shared_ptr<QKNetWork::ConfigDomainReader> QKNetWork::setConfigDomainReader(
+    std::shared_ptr<ConfigDomainReader> reader) {
+  return gConfigDomainReader.exchange(std::move(reader));
 }
 
 std::shared_ptr<SessionResponse> QKNetWork::handleLoginSessionResponse(

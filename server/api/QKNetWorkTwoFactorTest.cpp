@@ -101,8 +101,12 @@ TEST_P(QKNetWorkTwoFactorTest, RegistrationAttemptsFollowOneAnotherWhileTheyFail
   server().clearFaults();
 }
 
+struct TwoFactorPushToken final : QKNewSeverApi::DeviceTokenSource {
+  std::optional<std::string> deviceToken() override { return "push-token"; }
+};
+
 TEST_P(QKNetWorkTwoFactorTest, TheDeviceRegistersAsItselfAndUnregisters) {
-  QKNewSeverApi::setDeviceTokenSource([] { return std::optional<std::string>("push-token"); });
+  auto saved = QKNewSeverApi::setDeviceTokenSource(std::make_shared<TwoFactorPushToken>());
   auto registered = answer([&](QKHttpClient::Completion done) {
     facade_->requestTFARegisterWithCompletion(done);
   });
@@ -137,7 +141,7 @@ TEST_P(QKNetWorkTwoFactorTest, TheDeviceRegistersAsItselfAndUnregisters) {
     facade_->requestAuthAlreadyRegisterStateWithCompletion(done);
   });
   EXPECT_FALSE(state->deviceRegisted);
-  QKNewSeverApi::setDeviceTokenSource(nullptr);
+  QKNewSeverApi::setDeviceTokenSource(saved);
 }
 
 // What each answer sends in place of the challenge, and its option.

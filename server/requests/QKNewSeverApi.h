@@ -544,8 +544,16 @@ class QKNewSeverApi : public platform::Object {
   // The signed-in user: the session's login record (QKSession), none when
   // no one is signed in.
   using LoginRecord = QKSession::LoginRecord;
-  // The push device token, installed by the push handling; none until known.
-  static void setDeviceTokenSource(std::function<std::optional<std::string>()> source);
+  // The push device token, installed by the push handling; answers the
+  // source installed before.
+  class DeviceTokenSource {
+   public:
+    virtual ~DeviceTokenSource() = default;
+    // None until known.
+    virtual std::optional<std::string> deviceToken() = 0;
+  };
+  static std::shared_ptr<DeviceTokenSource> setDeviceTokenSource(
+      std::shared_ptr<DeviceTokenSource> source);
   // What that source answers now; none without one.
   static std::optional<std::string> deviceToken();
   // The settings of the two collection endpoints outside the server API:

@@ -1,6 +1,8 @@
 // Push, statistics and audit-log requests of the REST API.
 
+#include <memory>
 #include <mutex>
+#include <utility>
 
 #include "foundation/values/QKFormEncoding.h"
 #include "foundation/values/QKStringHelper.h"
@@ -15,7 +17,7 @@ namespace sessreq {
 
 struct ReportSettings {
   std::mutex lock;
-  std::function<std::optional<std::string>()> deviceToken;
+  std::shared_ptr<QKNewSeverApi::DeviceTokenSource> deviceToken;
   std::string beaconAddress;
   std::string collectorAddress;
 };
@@ -74,9 +76,11 @@ void pushRequest(const QKNewSeverApi& api,
 
 }  // namespace sessreq
 
-void QKNewSeverApi::setDeviceTokenSource(std::function<std::optional<std::string>()> source) {
+std::shared_ptr<QKNewSeverApi::DeviceTokenSource> QKNewSeverApi::setDeviceTokenSource(
+    std::shared_ptr<DeviceTokenSource> source) {
   std::lock_guard lock(sessreq::reportSettings().lock);
-  sessreq::reportSettings().deviceToken = std::move(source);
+  std::swap(sessreq::reportSettings().deviceToken, source);
+  return source;
 }
 
 void QKNewSeverApi::setStatisticsBeaconAddress(std::string address) {
@@ -95,12 +99,12 @@ std::string QKNewSeverApi::clickCollectorAddress() {
 
 std::optional<std::string> QKNewSeverApi::deviceToken() {
   using namespace sessreq;
-  std::function<std::optional<std::string>()> token;
+  std::shared_ptr<DeviceTokenSource> source;
   {
     std::lock_guard lock(reportSettings().lock);
-    token = reportSettings().deviceToken;
+    source = reportSettings().deviceToken;
   }
-  return token ? token() : std::nullopt;
+  return source ? source->deviceToken() : std::nullopt;
 }
 
 Json QKNewSeverApi::paramsForRegisterPush() {

@@ -1,5 +1,6 @@
 #include <functional>
 #include <map>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,20 @@ namespace {
 using qktest::RefEdition;
 using Params = qktest::SessionParams;
 
+struct ReportsDeviceToken final : QKNewSeverApi::DeviceTokenSource {
+  std::optional<std::string> deviceToken() override { return "tok"; }
+};
+
 class ReportsWireTest : public qktest::RequestWireTest {
  protected:
   void SetUp() override {
     RequestWireTest::SetUp();
+    savedTokenSource_ = QKNewSeverApi::setDeviceTokenSource(nullptr);
     api_ = signedIn();
     qktest::SessionScope::session().setLoginRecord(QKNewSeverApi::LoginRecord{"10001", "1"});
   }
   void TearDown() override {
-    QKNewSeverApi::setDeviceTokenSource(nullptr);
+    QKNewSeverApi::setDeviceTokenSource(savedTokenSource_);
     QKNewSeverApi::setStatisticsBeaconAddress("");
     QKNewSeverApi::setClickCollectorAddress("");
     RequestWireTest::TearDown();
@@ -31,6 +37,9 @@ class ReportsWireTest : public qktest::RequestWireTest {
   std::shared_ptr<HttpResponse> awaited(const std::function<void(QKHttpClient::Completion)>& call) {
     return qktest::awaitedResult<HttpResponse>(call);
   }
+
+ private:
+  std::shared_ptr<QKNewSeverApi::DeviceTokenSource> savedTokenSource_;
 };
 
 using qktest::editionTestName;
@@ -46,7 +55,7 @@ TEST_P(ReportsWireTest, PushAndAuditRecords) {
   EXPECT_EQ(pushed->statusCode(), 200);
   EXPECT_EQ(server().lastRequest()->endpoint, "mobile.add");
   EXPECT_EQ(received(), (Params{{"uid", "10001"}, {"clientType", clientType}}));
-  QKNewSeverApi::setDeviceTokenSource([] { return std::optional<std::string>("tok"); });
+  QKNewSeverApi::setDeviceTokenSource(std::make_shared<ReportsDeviceToken>());
   qktest::SessionScope::session().setLoginRecord(std::nullopt);
   done = false;
   api_->unRegisterPush([&](const auto&) { done = true; });

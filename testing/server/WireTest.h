@@ -6,6 +6,7 @@
 // so that nothing a test installs reaches the tests after it.
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "testing/RefServerFixture.h"
 #include "testing/RunLoop.h"
 #include "testing/server/SessionScope.h"
+#include "testing/server/TransportEnvironment.h"
 #include "transport/QKHttpClient.h"
 #include "transport/QKShareCookie.h"
 
@@ -49,11 +51,8 @@ class WireTest : public RefServerTest, public ::testing::WithParamInterface<RefE
   // Points the transport at a session of its own: online, this CSRF text,
   // English.
   static void useTransportHooks(bool online, std::optional<std::string> csrf) {
-    QKHttpClient::Environment environment;
-    environment.connectedToNetwork = [online] { return online; };
     SessionScope::session().setCsrfString(std::move(csrf));
-    environment.currentLanguageShortening = [] { return std::optional<std::string>("en"); };
-    QKHttpClient::setEnvironment(environment);
+    QKHttpClient::setEnvironment(TransportEnvironment::english(online));
   }
 
   // The pairs without the CSRF pair, which the private edition must send
@@ -80,20 +79,11 @@ class WireTest : public RefServerTest, public ::testing::WithParamInterface<RefE
   }
 
  private:
-  // The setter keeps what it is given, so a hook missing when the test began
-  // is put back as one that acts as if none were installed.
-  void restoreEnvironment() {
-    QKHttpClient::Environment environment = savedEnvironment_;
-    if (!environment.connectedToNetwork) environment.connectedToNetwork = [] { return true; };
-    if (!environment.currentLanguageShortening) {
-      environment.currentLanguageShortening = [] { return std::optional<std::string>(); };
-    }
-    QKHttpClient::setEnvironment(environment);
-  }
+  void restoreEnvironment() { QKHttpClient::setEnvironment(savedEnvironment_); }
 
   EditionScope edition_{GetParam() == RefEdition::Private ? "VersionPrivate" : "VersionPublic"};
   SessionScope savedSession_;
-  QKHttpClient::Environment savedEnvironment_;
+  std::shared_ptr<QKHttpClient::Environment> savedEnvironment_;
 };
 
 inline std::string editionTestName(const ::testing::TestParamInfo<RefEdition>& info) {

@@ -34,18 +34,24 @@ std::shared_ptr<QKTransferInfo> transferInfoWithRequest(const QKNetWork::Transfe
   return made;
 }
 
+// The facade's transfers go to the managers.
+class QKTransferManagerQueue final : public QKNetWork::TransferQueue {
+ public:
+  std::optional<std::string> queueTransfer(const QKNetWork::TransferRequest& request) override {
+    std::string taskId = QKTransferManager::addFile(*transferInfoWithRequest(request));
+    if (taskId.empty()) return std::nullopt;
+    return taskId;
+  }
+  std::string queueOriginalImage(const QKFileListModel& file) override {
+    auto request = QKTransmissionTransferInfoGenerator::previewTransferInfoWithFileModel(file.qk_copy());
+    return request ? QKTransferManager::addFile(*request) : std::string();
+  }
+};
+
 }  // namespace
 
 void QKTransferManager::installSources() {
-  QKNetWork::setTransferRequestSink([](const QKNetWork::TransferRequest& request) -> std::optional<std::string> {
-    std::string taskId = addFile(*transferInfoWithRequest(request));
-    if (taskId.empty()) return std::nullopt;
-    return taskId;
-  });
-  QKNetWork::setOriginalImageDownloader([](const QKFileListModel& file) {
-    auto request = QKTransmissionTransferInfoGenerator::previewTransferInfoWithFileModel(file.qk_copy());
-    return request ? addFile(*request) : std::string();
-  });
+  QKNetWork::setTransferQueue(std::make_shared<QKTransferManagerQueue>());
 }
 
 QKTransferManager::QKTransferManager() = default;

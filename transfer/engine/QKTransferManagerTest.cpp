@@ -292,8 +292,7 @@ TEST_P(TransferManagerTest, AMissingUploadSourceFailsWithoutARequest) {
 // queued here once the engine's sources are installed, and run like any
 // other transfer.
 TEST_P(TransferManagerTest, TheFacadesTransfersRunHere) {
-  auto savedSink = QKNetWork::setTransferRequestSink(nullptr);
-  auto savedDownloader = QKNetWork::setOriginalImageDownloader(nullptr);
+  auto savedQueue = QKNetWork::setTransferQueue(nullptr);
   qktest::useAppSources<qktest::SourceOwner::transferEngine>();
   auto facade = QKNetWork::shardstance();
 
@@ -324,8 +323,7 @@ TEST_P(TransferManagerTest, TheFacadesTransfersRunHere) {
   EXPECT_EQ(record.path, "/Documents/photo.png");
   EXPECT_EQ(waitForEnd(original), kQKTaskStateFinished);
 
-  QKNetWork::setTransferRequestSink(savedSink);
-  QKNetWork::setOriginalImageDownloader(savedDownloader);
+  QKNetWork::setTransferQueue(savedQueue);
 }
 
 // A record as a killed client left it: running, some blocks written.

@@ -156,14 +156,31 @@ bool QKServerConfigHelper::isApproveEnable() {
   return state().approveEnable;
 }
 
+namespace {
+
+// A private session's personal-space switch: kept, and the space nodes
+// loaded again.
+class QKServerConfigSelfSpaceSink final : public QKNetWork::SelfSpaceSink {
+ public:
+  void tellSelfSpace(bool selfSpaceEnable) override {
+    QKServerConfigHelper::setSelfSpaceEnable(selfSpaceEnable);
+    QKServerConfigHelper::loadNodesSortConfig();
+  }
+};
+
+class QKServerConfigDomainReader final : public QKNetWork::ConfigDomainReader {
+ public:
+  std::optional<std::string> configDomain(const QKServerConfig& config) override {
+    return config.currentDomain;
+  }
+};
+
+}  // namespace
+
 void QKServerConfigHelper::installSources() {
   QKReplyMakers::install(QKReplyMakers::kConfigResponse,
                          &QKServerConfig::configResponseWithHttpResponse);
   QKReplyMakers::install(QKNewSeverApi::kStyleModelRecord, &QKStyleModel::styleRecordWithResponse);
-  QKNetWork::setSelfSpaceSink([](bool selfSpaceEnable) {
-    setSelfSpaceEnable(selfSpaceEnable);
-    loadNodesSortConfig();
-  });
-  QKNetWork::setConfigDomainReader(
-      [](const QKServerConfig& config) { return config.currentDomain; });
+  QKNetWork::setSelfSpaceSink(std::make_shared<QKServerConfigSelfSpaceSink>());
+  QKNetWork::setConfigDomainReader(std::make_shared<QKServerConfigDomainReader>());
 }
