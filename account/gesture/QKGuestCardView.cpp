@@ -83,7 +83,8 @@ void QKGuestCardView::layoutSubviews() {
   placeCentred(*cardLabel(), centre, cardLoginButton()->frame().minY() - 12, {bounds.size.width, lineHeight});
   auto image = backgroundImageView()->image();
   const platform::CGSize size = image ? image->size() : platform::CGSize{0, 0};
-  placeCentred(*backgroundImageView(), centre, cardLabel()->frame().maxY() - 50, size);
+  // The picture's lower part is clear: the line and the button lie on it.
+  placeCentred(*backgroundImageView(), centre, cardLabel()->frame().maxY() + 50, size);
 }
 
 // The guest visit ends as a logout does; the login screen offers the last

@@ -35,6 +35,11 @@ TEST_P(QKGuestCardViewTest, LoginNowLogsOutAndOpensTheLoginScreen) {
     EXPECT_EQ(card->cardLabel()->text(), QKUnity::getLocalizedString("Please login to enjoy more"));
     EXPECT_EQ(guest->guestItemViewArray2()[1]->desItemNameLabel()->text(),
               QKUnity::getLocalizedString("GuestDesItemName5"));
+    // The picture stands behind the line and the button, its bottom 50
+    // points below the line's, and is seen whole in the card.
+    const auto picture = card->backgroundImageView()->frame();
+    EXPECT_EQ(picture.maxY(), card->cardLabel()->frame().maxY() + 50);
+    EXPECT_GE(picture.minY(), 0);
     if (state == QKLoginUserManager::kLoginStateGuest) {
       const std::string path = ::testing::TempDir() + "/guest-list.png";
       EXPECT_EQ(platform::writeViewPNG(*window(), path, 2), std::nullopt);
