@@ -54,6 +54,13 @@ if(QK_SANITIZE)
 endif()
 # Every library is built with the fuzzer's coverage instrumentation and the
 # sanitizers; the programs of fuzz/ link the fuzzer's own main.
+# The tests' own units and the test server's keep the address sanitizer but not
+# the undefined-behaviour checks, which take a third of such a unit's compile
+# time: those checks stay on every library that ships, where the tests run them.
+set(QK_TEST_CODE_OPTIONS "")
+if(QK_SANITIZE)
+  set(QK_TEST_CODE_OPTIONS -fno-sanitize=undefined)
+endif()
 if(QK_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "QK_FUZZ needs clang: CC=clang-14 CXX=clang++-14 (scripts/fuzz)")
@@ -167,6 +174,7 @@ function(qk_add_test_executables)
     if(CMAKE_BUILD_TYPE STREQUAL "Release")
       target_compile_options(${exe} PRIVATE -O0)
     endif()
+    target_compile_options(${exe} PRIVATE ${QK_TEST_CODE_OPTIONS})
     target_link_libraries(${exe} PRIVATE GTest::gmock)
     qk_link_whole(${exe} ${libs} qk_testing)
     if(QK_UNITY_BATCH GREATER 0)

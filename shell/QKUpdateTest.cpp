@@ -146,20 +146,18 @@ class QKUpdateTest : public qktest::FacadeWireTest {
   }
 
   // Runs the check until the description was read and two prompt delays
-  // have passed; the prompt shown, if any.
+  // have passed; the prompt shown, if any. The check holds the update object
+  // while a request or the prompt's delay is under way: with the test's the
+  // only reference left and no prompt, the description was read and refused.
   std::shared_ptr<platform::UIAlertController> check() {
     const size_t before = updateHost_->requestCount();
     update_->checkNewVersion();
     EXPECT_TRUE(qktest::pumpUntil([&] { return updateHost_->requestCount() > before; }));
-    // The description's answer comes on the main queue, in real time,
-    // however fast the test's clock runs; then the delay on the test's clock.
-    const auto started = std::chrono::steady_clock::now();
-    qktest::pumpUntil([&] {
+    EXPECT_TRUE(qktest::pumpUntil([&] {
       clock_->advanceSeconds(0.25);
       return qktest::presentedAlertController() != nullptr ||
-             (clock_->elapsed() > std::chrono::seconds(8) &&
-              std::chrono::steady_clock::now() - started > std::chrono::seconds(3));
-    });
+             (clock_->elapsed() > std::chrono::seconds(8) && update_.use_count() == 1);
+    }));
     return qktest::presentedAlertController();
   }
 
