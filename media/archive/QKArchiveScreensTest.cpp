@@ -13,6 +13,7 @@
 #include "media/archive/QKPackagePreviewController.h"
 #include "media/archive/QKUnzipOnlineViewController.h"
 #include "media/model/QKPackageModel.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/UIAlertController.h"
@@ -246,8 +247,13 @@ TEST_P(QKArchiveScreensTest, ATextEntryPreviewsOnceTheServerConverted) {
   EXPECT_TRUE(screen_->UIProcessing());
   window_->layoutIfNeeded();
   EXPECT_EQ(platform::writeViewPNG(*window_, pictureNamed("preview-overlay")), std::nullopt);
+  // The helper asks again after its retry interval, on the test's clock.
+  platform::ManualClock clock;
   ASSERT_TRUE(qktest::pumpUntil(
-      [&] { return std::dynamic_pointer_cast<QKOnlinePreviewController>(navigation_->topViewController()) != nullptr; },
+      [&] {
+        clock.advanceSeconds(0.25);
+        return std::dynamic_pointer_cast<QKOnlinePreviewController>(navigation_->topViewController()) != nullptr;
+      },
       std::chrono::seconds(10)));
   auto preview = std::dynamic_pointer_cast<QKOnlinePreviewController>(navigation_->topViewController());
   EXPECT_EQ(preview->filename(), "readme.txt");

@@ -117,12 +117,20 @@ class QKUnzipOnlineHelperTest : public qktest::FacadeWireTest {
 
   // Pumps until `count` callbacks came; the preview's retries wait on the
   // main queue's clock, which the test moves on.
+  // With the test's clock, each preview retry the helper puts off is brought
+  // on as soon as it is put off.
   bool waitForCalls(size_t count, platform::ManualClock* clock = nullptr) {
     for (int round = 0; round < 40; ++round) {
-      if (platform::MainQueue::shared().runUntil([&] { return delegate_->calls.size() >= count; },
-                                                 std::chrono::milliseconds(clock ? 300 : 8000)))
-        return true;
-      if (clock) clock->advanceSeconds(QKUnzipOnlineHelper::kPreviewRetryInterval);
+      const int retries = helper_->previewRetryCount();
+      platform::MainQueue::shared().runUntil(
+          [&] {
+            return delegate_->calls.size() >= count ||
+                   (clock && helper_->previewRetryCount() != retries);
+          },
+          std::chrono::seconds(8));
+      if (delegate_->calls.size() >= count) return true;
+      if (!clock || helper_->previewRetryCount() == retries) return false;
+      clock->advanceSeconds(QKUnzipOnlineHelper::kPreviewRetryInterval);
     }
     return false;
   }
