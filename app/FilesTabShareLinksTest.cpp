@@ -39,6 +39,7 @@
 #include "share/panel/QKShareMenu.h"
 #include "platform/sdk/ShareAggregatorSDK.h"
 #include "platform/ui/UIPasteboard.h"
+#include "testing/DeviceTimeZone.h"
 #include "testing/share/ShareMenuTesting.h"
 #include "testing/AlertTesting.h"
 #include "testing/facade/SecretScan.h"
@@ -56,6 +57,10 @@ using List = QKDeliveryListViewControllerVersionPrivate;
 class FilesTabShareLinksTest : public qktest::FilesTabTransfersTest {
  protected:
   qktest::EditionScope edition_{"VersionPrivate"};
+  // A link's days end at their last second in China Standard Time whatever
+  // the device's zone, so that west of it the end of the device's day is
+  // already past late in that day; these tests start from now.
+  qktest::DeviceTimeZone zone_{"Asia/Shanghai"};
 
   FilesTabShareLinksTest() : FilesTabTransfersTest("u-files-links") {}
 

@@ -23,6 +23,7 @@
 #include "platform/ui/UISwitch.h"
 #include "platform/ui/UIWindow.h"
 #include "preview/QKPreviewServiceProtocol.h"
+#include "testing/DeviceTimeZone.h"
 #include "testing/Edition.h"
 #include "platform/ui/UINavigationController.h"
 #include "testing/RunLoop.h"
@@ -79,6 +80,10 @@ std::shared_ptr<QKDeliveryPrecondition> policy() {
 class QKDeliverySettingRulesTest : public ::testing::Test {
  protected:
   qktest::EditionScope edition_{"VersionPrivate"};
+  // A link's days end at their last second in China Standard Time whatever
+  // the device's zone, so that west of it the end of the device's day is
+  // already past late in that day; these tests start from now.
+  qktest::DeviceTimeZone zone_{"Asia/Shanghai"};
 
   void SetUp() override {
     // The lookup tries the edition's protocol name first.

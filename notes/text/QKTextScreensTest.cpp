@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -225,8 +226,13 @@ TEST_P(QKTextScreensTest, ANewTextIsCreatedThenReplaced) {
   ASSERT_EQ(TextTransfers::uploads().size(), 3u);
   EXPECT_EQ(TextTransfers::uploads()[2].option, "edit_upload");
   finishTextUpload(TextTransfers::uploads()[2]);
-  qktest::pumpFor(std::chrono::milliseconds(200));
-  EXPECT_EQ(audits(), (std::vector<std::string>{"31", "15"}));
+  // The creation's record and the edit's go out one after the other but
+  // may reach the server in either order.
+  ASSERT_TRUE(qktest::pumpUntil([&] { return audits().size() >= 2; }));
+  qktest::pumpFor(std::chrono::milliseconds(100));
+  auto recorded = audits();
+  std::sort(recorded.begin(), recorded.end());
+  EXPECT_EQ(recorded, (std::vector<std::string>{"15", "31"}));
 }
 
 TEST_P(QKTextScreensTest, AnEmptyTextOrAPathOutsideTheFilesIsNeverUploaded) {
