@@ -115,22 +115,22 @@ class QKUnzipOnlineHelperTest : public qktest::FacadeWireTest {
     FacadeWireTest::TearDown();
   }
 
-  // Pumps until `count` callbacks came; the preview's retries wait on the
-  // main queue's clock, which the test moves on.
-  // With the test's clock, each preview retry the helper puts off is brought
-  // on as soon as it is put off.
+  // Pumps until `count` callbacks came. The preview's retries wait on the
+  // main queue's clock: with the test's, each retry the helper puts off is
+  // brought on as soon as it is put off (a new preview counts from none).
   bool waitForCalls(size_t count, platform::ManualClock* clock = nullptr) {
+    int64_t broughtOn = 0;
     for (int round = 0; round < 40; ++round) {
-      const int retries = helper_->previewRetryCount();
       platform::MainQueue::shared().runUntil(
           [&] {
             return delegate_->calls.size() >= count ||
-                   (clock && helper_->previewRetryCount() != retries);
+                   (clock && helper_->previewRetryCount() > broughtOn);
           },
           std::chrono::seconds(8));
       if (delegate_->calls.size() >= count) return true;
-      if (!clock || helper_->previewRetryCount() == retries) return false;
+      if (!clock || helper_->previewRetryCount() <= broughtOn) return false;
       clock->advanceSeconds(QKUnzipOnlineHelper::kPreviewRetryInterval);
+      ++broughtOn;
     }
     return false;
   }
