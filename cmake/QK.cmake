@@ -52,8 +52,6 @@ if(QK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
-# Every library is built with the fuzzer's coverage instrumentation and the
-# sanitizers; the programs of fuzz/ link the fuzzer's own main.
 # The tests' own units and the test server's keep the address sanitizer but not
 # the undefined-behaviour checks, which take a third of such a unit's compile
 # time: those checks stay on every library that ships, where the tests run them.
@@ -61,6 +59,8 @@ set(QK_TEST_CODE_OPTIONS "")
 if(QK_SANITIZE)
   set(QK_TEST_CODE_OPTIONS -fno-sanitize=undefined)
 endif()
+# Every library is built with the fuzzer's coverage instrumentation and the
+# sanitizers; the programs of fuzz/ link the fuzzer's own main.
 if(QK_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "QK_FUZZ needs clang: CC=clang-14 CXX=clang++-14 (scripts/fuzz)")
