@@ -150,7 +150,8 @@ TEST_P(QKUserLoginViewControllerVersionPrivateTest, RefusesEmptyInputsAndShowsTh
     screen->loginButtonTaped();
     EXPECT_EQ(QKHUDHelper::lastToastMessage(), c.toast);
   }
-  EXPECT_EQ(server().requestCount(), 0u);
+  // The screen's appearance asks for the domains, which may come in late.
+  EXPECT_TRUE(server().requestsTo("/v2/user/login").empty());
 
   // Deleting the name empties the password; the button waits for both.
   screen->nameInputCell()->setText("demo");
