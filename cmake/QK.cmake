@@ -157,7 +157,7 @@ endfunction()
 # (gtest shards), not one process per test: a process costs far more to start
 # than most tests take. `ctest -L <folder>` runs one folder's tests.
 function(qk_add_test_executables)
-  if(NOT QK_BUILD_TESTS)
+  if(NOT QK_BUILD_TESTS OR NOT QK_UNIT_TESTS)
     return()
   endif()
   get_property(folders GLOBAL PROPERTY QK_TEST_FOLDERS)

@@ -24,12 +24,14 @@ compiler=(-DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx")
 test_config=(-DCMAKE_BUILD_TYPE=Debug -DQK_SANITIZE=ON -DQK_WARNINGS_AS_ERRORS=ON -DQK_DEBUG_INFO=-g1
              -DQK_BUILD_BENCH=OFF "${compiler[@]}")
 # The build people run (scripts/run, scripts/package), in build-release/; scripts/test
-# builds it too and runs every test, the kill soak and the walk-through on it.
+# builds it too and tests it through its own programs (the app's start and
+# package, the engine's tests, the kill soaks; the walk-through runs it in its
+# window); the folders' test programs run on the sanitizer build.
 release_build="$root/build-release"
 # At -O2, as Debian builds what it ships: -O3 costs CI's two cores minutes
 # more for no figure of ours that it moves (bench/ measures).
 release_config=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
-                -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DQK_WARNINGS_AS_ERRORS=ON "${compiler[@]}")
+                -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DQK_WARNINGS_AS_ERRORS=ON -DQK_UNIT_TESTS=OFF "${compiler[@]}")
 
 # A build folder configured with the other compiler starts again: CMake would
 # throw its cache away itself, and with it the options above.
