@@ -214,8 +214,10 @@ class QKFileRevisionViewControllerVersionPrivate : public QKFileRevisionViewCont
   bool shouldChangeNavigationBarShadowStyleWhenScroll() const override { return false; }
 
  private:
-  using PageCompletion =
-      std::function<void(const std::shared_ptr<RevisionResponse>&, const FileModels&)>;
+  // The page's kept versions, and whether the server's page was full: a page
+  // that the tag filter thinned out still has more behind it.
+  using PageCompletion = std::function<void(const std::shared_ptr<RevisionResponse>&,
+                                            const FileModels&, bool fullPage)>;
   void _requestFilesWithPageIndex(int64_t pageIndex, bool isAllVersion, PageCompletion completion);
   void reloadView();
 

@@ -132,7 +132,8 @@ void QKFileRevisionViewControllerVersionPrivate::_requestLatestFiles(bool allVer
       sharedAs<QKFileRevisionViewControllerVersionPrivate>();
   _requestFilesWithPageIndex(
       0, allVersions,
-      [weak](const std::shared_ptr<RevisionResponse>& response, const FileModels& kept) {
+      [weak](const std::shared_ptr<RevisionResponse>& response, const FileModels& kept,
+             bool fullPage) {
         auto self = weak.lock();
         if (!self) return;
         self->hideEmptyView();
@@ -152,7 +153,7 @@ void QKFileRevisionViewControllerVersionPrivate::_requestLatestFiles(bool allVer
           self->showEmptyViewCanReload(false);
         }
         self->fileModels_ = kept;
-        if (static_cast<int64_t>(kept.size()) < kPageSize) {
+        if (!fullPage) {
           self->usePullToLoadMore();
           self->loadMoreCompleted();
           self->setLoadComplete(true);
@@ -170,7 +171,8 @@ void QKFileRevisionViewControllerVersionPrivate::_requestPreviousFiles() {
   // are not followed by untagged ones.
   _requestFilesWithPageIndex(
       pageIndex_, allVersionMode_,
-      [weak](const std::shared_ptr<RevisionResponse>& response, const FileModels& kept) {
+      [weak](const std::shared_ptr<RevisionResponse>& response, const FileModels& kept,
+             bool fullPage) {
         auto self = weak.lock();
         if (!self) return;
         self->hideEmptyView();
@@ -185,7 +187,7 @@ void QKFileRevisionViewControllerVersionPrivate::_requestPreviousFiles() {
         ++self->pageIndex_;
         self->fileModels_.insert(self->fileModels_.end(), kept.begin(), kept.end());
         self->reloadView();
-        if (static_cast<int64_t>(kept.size()) > kPageSize - 1) {
+        if (fullPage) {
           self->usePullToLoadMore();
         } else {
           self->loadMoreCompleted();
@@ -206,7 +208,7 @@ void QKFileRevisionViewControllerVersionPrivate::_requestFilesWithPageIndex(
        completion](const std::shared_ptr<RevisionResponse>& response) {
         auto self = weak.lock();
         if (!self) return;
-        if (!response || response->errorInfo) return completion(response, {});
+        if (!response || response->errorInfo) return completion(response, {}, false);
         const bool isProtected = self->fileModel_ && self->fileModel_->protection_status.get() ==
                                                          std::string(kProtectedStatus);
         self->tableView()->setScrollEnabled(!isProtected);
@@ -224,7 +226,9 @@ void QKFileRevisionViewControllerVersionPrivate::_requestFilesWithPageIndex(
              .currentCount = self->allCount_,
              .firstIndex = pageIndex == 0 ? 0 : static_cast<int64_t>(self->fileModels_.size())});
         if (anyTagged(records)) self->_setSelectButton();
-        completion(response, kept);
+        // Whether more lies behind is the server's page, not what the filter kept.
+        const bool fullPage = static_cast<int64_t>(records.size()) >= kPageSize;
+        completion(response, kept, fullPage);
       });
 }
 

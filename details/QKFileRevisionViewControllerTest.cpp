@@ -493,11 +493,16 @@ TEST_P(QKFileRevisionPagesTest, TaggedOnlyLoadsEveryPageTaggedOnly) {
   privately->_requestLatestFiles(false);
   ASSERT_TRUE(qktest::pumpUntil(
       [&] { return !privately->isAllVersionMode() && screen->fileModels().size() == 16; }));
+  // The filter kept 16 of a full page of 20: the older tagged ones are still
+  // to come, so the list offers more rather than ending there.
+  EXPECT_FALSE(privately->isLoadComplete());
   privately->loadMoreData();
   ASSERT_TRUE(qktest::pumpUntil([&] { return privately->pageIndex() == 2; }));
   for (const auto& row : screen->fileModels())
     EXPECT_TRUE(row->milestone) << row->version.value_or("");
   EXPECT_EQ(screen->fileModels().size(), 20u);
+  // The second page was the last (5 of 25): nothing more is offered.
+  EXPECT_TRUE(privately->isLoadComplete());
 }
 
 TEST_P(QKFileRevisionPagesTest, AProtectedFileShowsItsNewestVersionAlone) {
