@@ -17,12 +17,15 @@ case "${QK_COMPILER:-clang}" in
   *) echo "QK_COMPILER is gcc or clang, not ${QK_COMPILER}" >&2; exit 2 ;;
 esac
 compiler=(-DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx")
+# A folder's sources as one unit (cmake/QK.cmake), also in build folders
+# configured when the units were smaller.
+unity=(-DQK_UNITY_BATCH=64 -DQK_UNITY_LIB_BATCH=64)
 # The configuration of scripts/test, which CI runs; scripts/ci-cost measures it.
 # Its benchmarks are left to the build people run, where their figures mean
 # something (the kill soak, a check, runs there): CI's two cores build each
 # program once.
 test_config=(-DCMAKE_BUILD_TYPE=Debug -DQK_SANITIZE=ON -DQK_WARNINGS_AS_ERRORS=ON -DQK_DEBUG_INFO=-g1
-             -DQK_BUILD_BENCH=OFF "${compiler[@]}")
+             -DQK_BUILD_BENCH=OFF "${compiler[@]}" "${unity[@]}")
 # The build people run (scripts/run, scripts/package), in build-release/; scripts/test
 # builds it too and tests it through its own programs (the app's start and
 # package, the engine's tests, the kill soaks; the walk-through runs it in its
@@ -31,7 +34,7 @@ release_build="$root/build-release"
 # At -O2, as Debian builds what it ships: -O3 costs CI's two cores minutes
 # more for no figure of ours that it moves (bench/ measures).
 release_config=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
-                -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DQK_WARNINGS_AS_ERRORS=ON -DQK_UNIT_TESTS=OFF "${compiler[@]}")
+                -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DQK_WARNINGS_AS_ERRORS=ON -DQK_UNIT_TESTS=OFF "${compiler[@]}" "${unity[@]}")
 
 # A build folder configured with the other compiler starts again: CMake would
 # throw its cache away itself, and with it the options above.

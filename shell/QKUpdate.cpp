@@ -31,7 +31,7 @@ using platform::NSURL;
 
 constexpr auto kPromptDelay = std::chrono::seconds(2);
 
-std::optional<std::string> textOf(const Json& dictionary, const char* key) {
+std::optional<std::string> updateTextOf(const Json& dictionary, const char* key) {
   if (!dictionary.is_object() || !dictionary.contains(key) || !dictionary[key].is_string()) {
     return std::nullopt;
   }
@@ -137,10 +137,10 @@ std::shared_ptr<QKUpdate> QKUpdate::initWithCustom() {
   std::optional<Json> config =
       data ? platform::NSPropertyListSerialization::propertyListWithData(*data) : std::nullopt;
   if (config && config->is_object()) {
-    update->host_ = textOf(*config, "remote_host");
-    update->versionGroup_ = textOf(*config, "version_group");
-    update->tenantAlias_ = textOf(*config, "tenant_alias");
-    update->versionInfoName_ = textOf(*config, "file_name");
+    update->host_ = updateTextOf(*config, "remote_host");
+    update->versionGroup_ = updateTextOf(*config, "version_group");
+    update->tenantAlias_ = updateTextOf(*config, "tenant_alias");
+    update->versionInfoName_ = updateTextOf(*config, "file_name");
   }
   return update;
 }
@@ -205,9 +205,9 @@ void QKUpdate::requestLatestVersionInfo() {
 }
 
 void QKUpdate::handleVersionInfo(const Json& info) {
-  std::optional<std::string> identifier = textOf(info, "bundleIdentifier");
+  std::optional<std::string> identifier = updateTextOf(info, "bundleIdentifier");
   if (!identifier || identifier != infoText("CFBundleIdentifier")) return;
-  std::optional<std::string> published = textOf(info, "bundleVersion");
+  std::optional<std::string> published = updateTextOf(info, "bundleVersion");
   if (!published) return;
   if (!isNewerVersion(*published, infoText("CFBundleVersion").value_or(""))) return;
   const bool forced = info.contains("forceUpdate") && info["forceUpdate"].is_boolean() &&

@@ -13,10 +13,10 @@
 namespace qktest::gif {
 
 // Palette indices of the fixtures.
-constexpr uint8_t kRed = 0;
-constexpr uint8_t kGreen = 1;
-constexpr uint8_t kBlue = 2;
-constexpr uint8_t kWhite = 3;
+constexpr uint8_t kRedIndex = 0;
+constexpr uint8_t kGreenIndex = 1;
+constexpr uint8_t kBlueIndex = 2;
+constexpr uint8_t kWhiteIndex = 3;
 
 // What the palette's colours decode to.
 constexpr uint32_t kRedPixel = pixel::kRed;
@@ -51,7 +51,7 @@ inline std::vector<uint8_t> makeGif(int width, int height, const std::vector<Fra
   const GifColorType colors[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
   ColorMapObject* map = GifMakeMapObject(4, colors);
   EGifSetGifVersion(gif, true);
-  EXPECT_EQ(EGifPutScreenDesc(gif, width, height, 2, kWhite, map), GIF_OK);
+  EXPECT_EQ(EGifPutScreenDesc(gif, width, height, 2, kWhiteIndex, map), GIF_OK);
   for (const FrameData& frame : frames) {
     GraphicsControlBlock control{frame.disposal, false, frame.delay, frame.transparent};
     GifByteType extension[4];

@@ -34,7 +34,7 @@ std::string privateFormPairs(const std::optional<Json>& params, const std::strin
 std::atomic<std::shared_ptr<QKHttpClient::Environment>> gHttpClientEnvironment;
 
 // "(null)", nothing and "" count as empty.
-bool isEmptyText(const std::optional<std::string>& text) { return qk_isEmptyWithString(text); }
+bool isEmptyBodyText(const std::optional<std::string>& text) { return qk_isEmptyWithString(text); }
 
 std::vector<uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
@@ -149,7 +149,7 @@ std::shared_ptr<QKHttpClient> QKHttpClient::initWithHost(const std::string& host
   const std::string body = client->HTTPBodyWithParameters(params, url);
   if (method == "GET") {
     // An address handed out with a query of its own takes the pairs after it.
-    if (!isEmptyText(body)) url += (url.find('?') == std::string::npos ? "?" : "&") + qk_formPairsAsQuery(body);
+    if (!isEmptyBodyText(body)) url += (url.find('?') == std::string::npos ? "?" : "&") + qk_formPairsAsQuery(body);
     client->request_ = requestFor(url);
   } else {
     client->request_ = requestFor(url);

@@ -39,7 +39,7 @@ std::shared_ptr<platform::UILabel> label(double size, const platform::UIColor& c
 
 // "%.0f" of the localised text filled with the whole seconds; the text is
 // never used as a format.
-std::string resendTitle(double seconds) {
+std::string smsResendTitle(double seconds) {
   std::string title = QKUnity::getLocalizedString("Resend %.0f s later");
   const std::string whole = std::to_string(static_cast<long>(std::lround(seconds)));
   auto at = title.find("%.0f");
@@ -161,7 +161,7 @@ const std::shared_ptr<QKCountDownButton>& QKSMSOAuthViewController::sendCodeButt
   sendCodeButton_->setContentEdgeInsets({0, 10, 0, 10});
   sendCodeButton_->setTitleGeneratorBlock(
       [](unsigned long state, double rest) -> std::optional<std::string> {
-        if (state == QKCountDownButtonCountStateCounting) return resendTitle(rest);
+        if (state == QKCountDownButtonCountStateCounting) return smsResendTitle(rest);
         return QKUnity::getLocalizedString("verification sms");
       });
   std::weak_ptr<QKSMSOAuthViewController> weak = sharedAs<QKSMSOAuthViewController>();

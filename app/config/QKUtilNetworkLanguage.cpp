@@ -21,7 +21,7 @@ using platform::SCNetworkReachability;
 // The platform's integer reading of a text: leading white space, an optional
 // sign, then decimal digits up to the first other character; 0 when there
 // are none; clamped to 32 bits.
-int32_t intValue(std::string_view text) {
+int32_t intValueOf(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
   bool negative = false;
@@ -40,7 +40,7 @@ int32_t intValue(std::string_view text) {
 int32_t configuredLanguage() {
   std::shared_ptr<QKConfigInfoModel> config = QKConfig::getInfoFromXMLConfig();
   if (!config || !config->lang) return 0;
-  return intValue(*config->lang);
+  return intValueOf(*config->lang);
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ QK_CLASS(TSVStranger, QKMediatorObject);
 platform::Protocol protocolNamed(const char* name) {
   return platform::Runtime::protocolNamed(name);
 }
-platform::Class cls(const char* name) {
+platform::Class serviceClass(const char* name) {
   return platform::Runtime::classNamed(name);
 }
 
@@ -89,14 +89,14 @@ class QKMServiceManagerTest : public testing::Test {
 };
 
 TEST_F(QKMServiceManagerTest, RegistrationChecksInOrder) {
-  manager_.registerServiceWithProtocol(nullptr, cls("TSVStranger"));
+  manager_.registerServiceWithProtocol(nullptr, serviceClass("TSVStranger"));
   manager_.registerServiceWithProtocol(protocolNamed("TSVFileCreateServiceProtocol"), nullptr);
   manager_.registerServiceWithProtocol(protocolNamed("TSVFileCreateServiceProtocol"),
-                                       cls("TSVStranger"));
+                                       serviceClass("TSVStranger"));
   manager_.registerServiceWithProtocol(protocolNamed("TSVFileCreateServiceProtocol"),
-                                       cls("TSVFileCreateService"));
+                                       serviceClass("TSVFileCreateService"));
   manager_.registerServiceWithProtocol(protocolNamed("TSVFileCreateServiceProtocol"),
-                                       cls("TSVPlainService"));
+                                       serviceClass("TSVPlainService"));
 
   EXPECT_EQ(log_.texts(),
             (std::vector<std::string>{
@@ -116,7 +116,7 @@ TEST_F(QKMServiceManagerTest, RegistrationChecksInOrder) {
 TEST_F(QKMServiceManagerTest, AdoptionThroughAnExtendingProtocolCounts) {
   // The private class adopts the private protocol, which extends the plain one.
   manager_.registerServiceWithProtocol(protocolNamed("TSVHomeViewControllerProtocol"),
-                                       cls("TSVHomeViewControllerVersionPrivate"));
+                                       serviceClass("TSVHomeViewControllerVersionPrivate"));
   EXPECT_TRUE(manager_.implClassNameForProtocolName("TSVHomeViewControllerProtocol"));
 }
 
@@ -130,7 +130,7 @@ TEST_F(QKMServiceManagerTest, LookupOfAnUnboundProtocolYieldsNothing) {
 
 TEST_F(QKMServiceManagerTest, EveryLookupMakesANewObjectOfTheEditionClass) {
   manager_.registerServiceWithProtocol(protocolNamed("TSVHomeViewControllerProtocolVersionPrivate"),
-                                       cls("TSVHomeViewControllerVersionPrivate"));
+                                       serviceClass("TSVHomeViewControllerVersionPrivate"));
   auto p = protocolNamed("TSVHomeViewControllerProtocolVersionPrivate");
   auto first = manager_.serviceInstanceWithProtocol(p, false, {{"title", "Files"}});
   auto second = manager_.serviceInstanceWithProtocol(p);
@@ -144,7 +144,7 @@ TEST_F(QKMServiceManagerTest, EveryLookupMakesANewObjectOfTheEditionClass) {
 TEST_F(QKMServiceManagerTest, TheBoundClassNameIsResolvedAgainWithTheSuffix) {
   // Bound to the plain class name: the private variant serves.
   manager_.registerServiceWithProtocol(protocolNamed("TSVHomeViewControllerProtocol"),
-                                       cls("TSVHomeViewController"));
+                                       serviceClass("TSVHomeViewController"));
   auto service =
       manager_.serviceInstanceWithProtocol(protocolNamed("TSVHomeViewControllerProtocol"));
   ASSERT_NE(service, nullptr);
@@ -153,7 +153,7 @@ TEST_F(QKMServiceManagerTest, TheBoundClassNameIsResolvedAgainWithTheSuffix) {
 
 TEST_F(QKMServiceManagerTest, SingletonsAreShared) {
   manager_.registerServiceWithProtocol(protocolNamed("TSVFileCreateServiceProtocol"),
-                                       cls("TSVFileCreateService"));
+                                       serviceClass("TSVFileCreateService"));
   auto p = protocolNamed("TSVFileCreateServiceProtocol");
   auto first = manager_.serviceInstanceWithProtocol(p);
   EXPECT_EQ(first, manager_.serviceInstanceWithProtocol(p));
@@ -162,7 +162,7 @@ TEST_F(QKMServiceManagerTest, SingletonsAreShared) {
 
 TEST_F(QKMServiceManagerTest, CachingKeepsTheObjectUntilRemoved) {
   manager_.registerServiceWithProtocol(protocolNamed("TSVFileCreateServiceProtocol"),
-                                       cls("TSVPlainService"));
+                                       serviceClass("TSVPlainService"));
   auto p = protocolNamed("TSVFileCreateServiceProtocol");
   auto cached = manager_.serviceInstanceWithProtocol(p, true);
   EXPECT_EQ(cached, manager_.serviceInstanceWithProtocol(p, true));
@@ -178,7 +178,7 @@ TEST_F(QKMServiceManagerTest, CachingKeepsTheObjectUntilRemoved) {
 
 TEST_F(QKMServiceManagerTest, AVersionMismatchIsReportedAndTheObjectStillReturned) {
   manager_.registerServiceWithProtocol(protocolNamed("TSVFileCreateServiceProtocol"),
-                                       cls("TSVPlainService"));
+                                       serviceClass("TSVPlainService"));
   auto service =
       manager_.serviceInstanceWithProtocol(protocolNamed("TSVFileCreateServiceProtocol"));
   ASSERT_NE(service, nullptr);

@@ -53,13 +53,13 @@ using DataSource = QKFullTextSearchDataSource;
 
 namespace search_screen {
 
-std::string localized(const char* key) { return QKUnity::getLocalizedString(std::string(key)); }
+std::string searchLocalized(const char* key) { return QKUnity::getLocalizedString(std::string(key)); }
 
 
 // The count line above the hits: the keyword in the format's "%@", the
 // number of rows in its "%lu".
 std::string resultTitle(const std::string& keyword, size_t count) {
-  std::string text = QKUnity::stringWithObjectFormat(localized("search result title"), keyword);
+  std::string text = QKUnity::stringWithObjectFormat(searchLocalized("search result title"), keyword);
   const size_t at = text.find("%lu");
   if (at != std::string::npos) text.replace(at, 3, std::to_string(count));
   return text;
@@ -76,7 +76,7 @@ using namespace search_screen;
 // A service of a subsystem not in this build: the user is told rather than
 // nothing happening.
 void QKFullTextSearchViewController::tellUnavailable() {
-  QKHUDHelper::showToastWithMessage(localized("Not supported yet"));
+  QKHUDHelper::showToastWithMessage(searchLocalized("Not supported yet"));
 }
 
 // Views ------------------------------------------------------------------------
@@ -95,7 +95,7 @@ const std::shared_ptr<QKNavSearchBar>& QKFullTextSearchViewController::searchBar
     searchBar_ = QKNavSearchBar::searchBarWithFrame(
         {0, 0, width, 44},
         [](const QKNavSearchBarConfig::Ptr& config) { config->setShowCancelButton(false); });
-    searchBar_->setPlaceHolder(localized("Search"));
+    searchBar_->setPlaceHolder(searchLocalized("Search"));
     searchBar_->setDelegate(sharedAs<QKFullTextSearchViewController>());
   }
   return searchBar_;
@@ -107,7 +107,7 @@ const std::shared_ptr<platform::UIView>& QKFullTextSearchViewController::history
     historyHeaderView_ = std::make_shared<platform::UIView>(platform::CGRect{0, 0, width, 30});
     historyHeaderView_->setBackgroundColor(UIColor::whiteColor());
     auto label = std::make_shared<platform::UILabel>();
-    label->setText(localized("Search History"));
+    label->setText(searchLocalized("Search History"));
     label->setFont(UIFont::systemFontOfSize(14));
     label->setTextColor(UIColor::colorWithRed(146 / 255.0, 156 / 255.0, 169 / 255.0));
     label->setFrame({15, 0, width - 30, 30});
@@ -132,7 +132,7 @@ const std::shared_ptr<platform::UIView>& QKFullTextSearchViewController::footerV
 const std::shared_ptr<platform::UILabel>& QKFullTextSearchViewController::noDataLabel() {
   if (!noDataLabel_) {
     noDataLabel_ = std::make_shared<platform::UILabel>();
-    noDataLabel_->setText(localized("No History Record"));
+    noDataLabel_->setText(searchLocalized("No History Record"));
     noDataLabel_->setTextAlignment(platform::NSTextAlignment::kCenter);
     noDataLabel_->setFont(UIFont::systemFontOfSize(14));
     noDataLabel_->setTextColor(UIColor::colorWithRed(146 / 255.0, 156 / 255.0, 169 / 255.0));
@@ -144,7 +144,7 @@ const std::shared_ptr<platform::UILabel>& QKFullTextSearchViewController::noData
 const std::shared_ptr<platform::UIButton>& QKFullTextSearchViewController::cleanSearchKeywordsButton() {
   if (!cleanSearchKeywordsButton_) {
     cleanSearchKeywordsButton_ = platform::UIButton::buttonWithType(platform::UIButtonType::Custom);
-    cleanSearchKeywordsButton_->setTitle(localized("Clear History"), platform::UIControlStateNormal);
+    cleanSearchKeywordsButton_->setTitle(searchLocalized("Clear History"), platform::UIControlStateNormal);
     cleanSearchKeywordsButton_->setTitleColor(UIColor::colorWithRed(44 / 255.0, 125 / 255.0, 241 / 255.0),
                                               platform::UIControlStateNormal);
     std::weak_ptr<QKFullTextSearchViewController> weak = sharedAs<QKFullTextSearchViewController>();
@@ -225,7 +225,7 @@ std::shared_ptr<platform::UIImage> QKFullTextSearchViewController::imageWhenNoDa
 }
 
 QKFullTextSearchViewController::Text QKFullTextSearchViewController::contentTitleWhenNoData() {
-  return qk_noDataStyleTipWithString(localized("no search reuslt"));
+  return qk_noDataStyleTipWithString(searchLocalized("no search reuslt"));
 }
 
 CGFloat QKFullTextSearchViewController::refreshControlIgnoredScrollViewContentInsetBottom() {
@@ -576,7 +576,7 @@ const std::shared_ptr<QKActionSheet>& QKFullTextSearchViewController::moreAction
       config.setContentBackgroundColor()(grey);
       config.setTitleBackgroundColor()(grey);
     });
-    moreActionSheet_->setCancelTitle(localized("cancel"));
+    moreActionSheet_->setCancelTitle(searchLocalized("cancel"));
     moreActionSheet_->setDataSource(sharedAs<QKFullTextSearchViewController>());
     moreActionSheet_->setDelegate(sharedAs<QKFullTextSearchViewController>());
   }
@@ -619,7 +619,7 @@ QKFullTextSearchViewController::Item& QKFullTextSearchViewController::itemMadeOn
                                                                                    const char* selectedIcon) {
   if (!item) {
     item = QKActionSheetItem::defaultItem();
-    item->title = localized(title);
+    item->title = searchLocalized(title);
     item->iconName = std::string(icon);
     item->selectedIconName = std::string(selectedIcon);
   }

@@ -361,9 +361,9 @@ TEST_F(QKImageHelperTest, PdfByUrlTextAndWhatGivesNoImage) {
 
 TEST_F(QKImageHelperTest, GifOfTheBundle) {
   namespace gif = qktest::gif;
-  gif::FrameData slow = gif::filled(0, 0, 2, 2, gif::kBlue);
+  gif::FrameData slow = gif::filled(0, 0, 2, 2, gif::kBlueIndex);
   slow.delay = 20;
-  auto data = gif::makeGif(2, 2, {gif::filled(0, 0, 2, 2, gif::kRed), slow});
+  auto data = gif::makeGif(2, 2, {gif::filled(0, 0, 2, 2, gif::kRedIndex), slow});
   qktest::FixtureBundle bundle{{"loading.gif", std::string(data.begin(), data.end())},
                                {"broken.gif", "GIF89a, but nothing after"}};
 

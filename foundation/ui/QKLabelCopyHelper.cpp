@@ -23,7 +23,7 @@ const char kIsCopyableKey[] = "isCopyable";
 constexpr std::string_view kCopyTextAction = "copyText:";
 
 // Once, at load: every label asks these, and takes the copy action by name.
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool copyRegistered = [] {
   UILabel::addCanBecomeFirstResponderHook(
       [](const UILabel& label) -> std::optional<bool> { return qk_isCopyable(label); });
   UILabel::addCanPerformActionHook(

@@ -12,7 +12,7 @@ using platform::NSRange;
 using platform::UIColor;
 using platform::UIFont;
 
-const std::string kLong =
+const std::string kLongText =
     "The quick brown fox jumps over the lazy dog while the cat watches from the fence";
 
 bool whole(double value) {
@@ -35,10 +35,10 @@ TEST(QKStringDrawingHelperTest, SizeWithinASize) {
   EXPECT_EQ(qk_heightWithFont("Hello", font, {1000, 1000}), word.height);
 
   // A long text wraps: several lines, never beyond the size.
-  CGSize wrapped = qk_sizeWithFont(kLong, font, {120, 1000});
+  CGSize wrapped = qk_sizeWithFont(kLongText, font, {120, 1000});
   EXPECT_LE(wrapped.width, 120);
   EXPECT_GE(wrapped.height, 3 * word.height);
-  CGSize capped = qk_sizeWithFont(kLong, font, {50.5, 30.5});
+  CGSize capped = qk_sizeWithFont(kLongText, font, {50.5, 30.5});
   EXPECT_LE(capped.width, 50.5);
   EXPECT_LE(capped.height, 30.5);
   EXPECT_GT(capped.height, 0);
@@ -51,7 +51,7 @@ TEST(QKStringDrawingHelperTest, SizeWithinASize) {
 
 TEST(QKStringDrawingHelperTest, SizeOnOneLine) {
   auto font = UIFont::systemFontOfSize(15);
-  CGSize line = qk_sizeWithFont(kLong, font);
+  CGSize line = qk_sizeWithFont(kLongText, font);
   CGSize word = qk_sizeWithFont("Hello", font);
   EXPECT_EQ(line.height, word.height);  // never wrapped
   EXPECT_GT(line.width, 10 * word.width);
@@ -62,19 +62,19 @@ TEST(QKStringDrawingHelperTest, SizeOnOneLine) {
 TEST(QKStringDrawingHelperTest, SizeWithinLines) {
   auto font = UIFont::systemFontOfSize(15);
   const CGSize box{120, 1000};
-  CGSize one = qk_sizeWithFont(kLong, font, box, 1);
-  CGSize any = qk_sizeWithFont(kLong, font, box, 0);
-  CGSize two = qk_sizeWithFont(kLong, font, box, 2);
+  CGSize one = qk_sizeWithFont(kLongText, font, box, 1);
+  CGSize any = qk_sizeWithFont(kLongText, font, box, 0);
+  CGSize two = qk_sizeWithFont(kLongText, font, box, 2);
   CGSize shortOne = qk_sizeWithFont("Hi", font, box, 1);
   EXPECT_EQ(one.height, shortOne.height);
   EXPECT_GT(one.width, shortOne.width);
   EXPECT_LE(one.width, 120);
   EXPECT_NEAR(two.height, 2 * one.height, 1);
   EXPECT_GT(any.height, two.height);
-  EXPECT_NEAR(any.height, qk_sizeWithFont(kLong, font, box).height, 1);
+  EXPECT_NEAR(any.height, qk_sizeWithFont(kLongText, font, box).height, 1);
 
   // Only lines that fit in the height count.
-  CGSize low = qk_sizeWithFont(kLong, font, {120, one.height * 2.5}, 0);
+  CGSize low = qk_sizeWithFont(kLongText, font, {120, one.height * 2.5}, 0);
   EXPECT_EQ(low.height, two.height);
 
   // The shared label keeps nothing from one call to the next.

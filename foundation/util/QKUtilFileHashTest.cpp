@@ -19,7 +19,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 constexpr size_t kBlock = size_t{4} << 20;
 
-std::string writeFile(const std::string& name, const Bytes& content) {
+std::string writeHashedFile(const std::string& name, const Bytes& content) {
   const auto path = platform::AppDirectories::tmp() / name;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(content.data()),
@@ -50,7 +50,7 @@ std::string referenceHash(const Bytes& content) {
 }
 
 TEST(QKUtilFileHashTest, KnownValue) {
-  const std::string path = writeFile("abc", {'a', 'b', 'c'});
+  const std::string path = writeHashedFile("abc", {'a', 'b', 'c'});
   EXPECT_EQ(QKUtil::createFileHash(path), "6ea923f0bba18e2a736ecae8cb61ff78");
   EXPECT_EQ(
       QKUtil::getHash256(path),
@@ -72,14 +72,14 @@ TEST(QKUtilFileHashTest, BlockBoundaries) {
   };
   for (const Case& c : cases) {
     const Bytes content = patterned(c.size, static_cast<uint8_t>(c.size));
-    const std::string path = writeFile("boundary", content);
+    const std::string path = writeHashedFile("boundary", content);
     const auto blocks = QKUtil::getHash256(path);
     EXPECT_EQ(blocks.size(), c.blocks) << c.size;
     EXPECT_EQ(QKUtil::createFileHash(path), referenceHash(content)) << c.size;
   }
   // The second block of a 4 MiB + 1 file covers just its last byte.
   const Bytes content = patterned(kBlock + 1, 7);
-  const auto blocks = QKUtil::getHash256(writeFile("plus-one", content));
+  const auto blocks = QKUtil::getHash256(writeHashedFile("plus-one", content));
   ASSERT_EQ(blocks.size(), 2u);
   EXPECT_EQ(blocks[1], qk_sha256String(Bytes{content.back()}));
 }
@@ -87,7 +87,7 @@ TEST(QKUtilFileHashTest, BlockBoundaries) {
 TEST(QKUtilFileHashTest, NothingToHashGivesTheEmptyText) {
   const auto tmp = platform::AppDirectories::tmp();
   const std::string paths[] = {
-      writeFile("empty", {}),
+      writeHashedFile("empty", {}),
       (tmp / "missing").string(),
       tmp.string(),  // a folder
       "",
@@ -99,7 +99,7 @@ TEST(QKUtilFileHashTest, NothingToHashGivesTheEmptyText) {
 }
 
 TEST(QKUtilFileHashTest, UnreadableFileGivesTheEmptyText) {
-  const std::string path = writeFile("unreadable", {'x'});
+  const std::string path = writeHashedFile("unreadable", {'x'});
   ::chmod(path.c_str(), 0);
   if (::access(path.c_str(), R_OK) == 0) GTEST_SKIP() << "permissions do not apply to this user";
   EXPECT_EQ(QKUtil::createFileHash(path), "");
@@ -136,7 +136,7 @@ TEST(QKUtilFileHashTest, BeyondFourGiB) {
 TEST(QKUtilFileHashTest, ConcurrentCallersGetTheirOwnHashes) {
   const Bytes first = patterned(kBlock + 5, 1);
   const Bytes second = patterned(3 * 65536, 2);
-  const std::string paths[] = {writeFile("first", first), writeFile("second", second)};
+  const std::string paths[] = {writeHashedFile("first", first), writeHashedFile("second", second)};
   const std::string expected[] = {referenceHash(first), referenceHash(second)};
   std::string got[2][4];
   std::vector<std::thread> threads;

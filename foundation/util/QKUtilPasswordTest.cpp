@@ -21,11 +21,11 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-Bytes plainBytes(const std::string& text) {
-  return Bytes(text.begin(), text.end());
+Bytes plainBytes(const std::string& utf8Text) {
+  return Bytes(utf8Text.begin(), utf8Text.end());
 }
 
-std::string text(const std::u16string& units) {
+std::string utf8Text(const std::u16string& units) {
   return qk_utf16ToUTF8(units);
 }
 
@@ -55,8 +55,8 @@ TEST_F(QKUtilPasswordTest, ValuesObscuredEarlierStillRead) {
       {u"\u4F60\u597Dab", u"\u4FD8\u591D\u0058\u0095"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(QKUtil::rc4EncryptPassword(text(c.password)), text(c.obscured));
-    EXPECT_EQ(QKUtil::rc4EncryptPassword(text(c.obscured)), text(c.password));
+    EXPECT_EQ(QKUtil::rc4EncryptPassword(utf8Text(c.password)), utf8Text(c.obscured));
+    EXPECT_EQ(QKUtil::rc4EncryptPassword(utf8Text(c.obscured)), utf8Text(c.password));
   }
 }
 
@@ -80,7 +80,7 @@ TEST_F(QKUtilPasswordTest, ObscuringTwiceGivesThePasswordBack) {
 
 TEST_F(QKUtilPasswordTest, AnObscuredNulSurvivesTheKeychain) {
   // U+00B8 meets the first keystream byte of the default key: it becomes U+0000.
-  const std::string password = text(u"\u00B8pw");
+  const std::string password = utf8Text(u"\u00B8pw");
   const std::string obscured = QKUtil::rc4EncryptPassword(password);
   ASSERT_EQ(qk_utf8ToUTF16(obscured)[0], u'\0');
   auto keychain = platform::Keychain::defaultKeychain();
@@ -119,7 +119,7 @@ TEST_F(QKUtilPasswordTest, RC4MatchesThePublishedCipher) {
     SCOPED_TRACE(c.key);
     EXPECT_EQ(qk_HEXString(*QKUtil::rc4Key2(c.key, plainBytes(c.plain))), c.cipherHex);
     EXPECT_EQ(qk_HEXString(*QKUtil::rc4EncryptData(plainBytes(c.plain), c.key)), c.cipherHex);
-    // The text form: one character per cipher byte.
+    // The utf8Text form: one character per cipher byte.
     std::u16string units = qk_utf8ToUTF16(*QKUtil::rc4Key(c.key, c.plain));
     EXPECT_EQ(qk_HEXString(Bytes(units.begin(), units.end())), c.cipherHex);
   }
@@ -148,12 +148,12 @@ TEST_F(QKUtilPasswordTest, EveryCipherAppliedTwiceGivesTheInputBack) {
        [](const std::string& key, const std::string& input) {
          return QKUtil::ZelmarRC4(*QKUtil::ZelmarRC4(input, key), key);
        },
-       "\xE4\xBD\xA0 text"},
+       "\xE4\xBD\xA0 utf8Text"},
       {"rc4Key",
        [](const std::string& key, const std::string& input) {
          return QKUtil::rc4Key(key, *QKUtil::rc4Key(key, input));
        },
-       text(u"Latin-1 \u00E9\u00FF")},
+       utf8Text(u"Latin-1 \u00E9\u00FF")},
       {"rc4Key2",
        viaData([](const std::string& k, const Bytes& d) { return QKUtil::rc4Key2(k, d); }), binary},
       {"rc4EncryptData",
@@ -172,18 +172,18 @@ TEST_F(QKUtilPasswordTest, EveryCipherAppliedTwiceGivesTheInputBack) {
 }
 
 TEST_F(QKUtilPasswordTest, AnEmptyKeyAnswersNothing) {
-  EXPECT_FALSE(QKUtil::ZelmarRC4("text", ""));
-  EXPECT_FALSE(QKUtil::rc4Key("", "text"));
+  EXPECT_FALSE(QKUtil::ZelmarRC4("utf8Text", ""));
+  EXPECT_FALSE(QKUtil::rc4Key("", "utf8Text"));
   EXPECT_FALSE(QKUtil::rc4Key2("", plainBytes("data")));
   EXPECT_FALSE(QKUtil::rc4EncryptData(plainBytes("data"), ""));
-  EXPECT_FALSE(QKUtil::rc4NewEncryptString("text", ""));
+  EXPECT_FALSE(QKUtil::rc4NewEncryptString("utf8Text", ""));
 }
 
 TEST_F(QKUtilPasswordTest, TheDataCipherTakesKeysOfUpTo512Bytes) {
   EXPECT_TRUE(QKUtil::rc4EncryptData(plainBytes("data"), std::string(512, 'k')));
   EXPECT_FALSE(QKUtil::rc4EncryptData(plainBytes("data"), std::string(513, 'k')));
   EXPECT_EQ(QKUtil::rc4EncryptData({}, "k"), Bytes());
-  // Encrypted bytes that are not UTF-8 give no text.
+  // Encrypted bytes that are not UTF-8 give no utf8Text.
   EXPECT_FALSE(QKUtil::rc4NewEncryptString("Plaintext", "Key"));
 }
 

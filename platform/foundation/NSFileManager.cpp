@@ -96,7 +96,7 @@ class Fd {
   int fd_;
 };
 
-bool writeAll(int fd, const uint8_t* data, size_t size) {
+bool writeAllTo(int fd, const uint8_t* data, size_t size) {
   while (size > 0) {
     ssize_t n = ::write(fd, data, size);
     if (n < 0) {
@@ -173,7 +173,7 @@ bool copyFile(const std::string& source,
       break;
     }
     if (n == 0) break;
-    if (!writeAll(out.get(), buffer.data(), static_cast<size_t>(n))) {
+    if (!writeAllTo(out.get(), buffer.data(), static_cast<size_t>(n))) {
       ok = false;
       failErrno(error, errno, Access::Write, "Cannot write", destination);
       break;
@@ -337,7 +337,7 @@ bool NSFileManager::createFileAtPath(const std::string& path,
   if (replacing && S_ISREG(old.st_mode)) ::fchmod(file.get(), old.st_mode & 07777);
 
   int err = 0;
-  if (!writeAll(file.get(), contents.data(), contents.size()) || ::fsync(file.get()) != 0) {
+  if (!writeAllTo(file.get(), contents.data(), contents.size()) || ::fsync(file.get()) != 0) {
     err = errno;
   }
   if (file.close() != 0 && err == 0) err = errno;

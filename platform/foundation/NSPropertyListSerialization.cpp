@@ -36,7 +36,7 @@ bool fail(Error* error, long code, std::string message) {
   return false;
 }
 
-bool isValidUTF8(std::string_view text) {
+bool isValidPlistUTF8(std::string_view text) {
   int32_t i = 0;
   int32_t length = static_cast<int32_t>(text.size());
   while (i < length) {
@@ -88,7 +88,7 @@ bool toJson(plist_t node, int depth, Json& out, Error* error) {
       uint64_t length = 0;
       const char* text = plist_get_string_ptr(node, &length);
       std::string_view view(text ? text : "", text ? length : 0);
-      if (!isValidUTF8(view)) {
+      if (!isValidPlistUTF8(view)) {
         return fail(error, NSPropertyListSerialization::kReadCorruptError,
                     "a string of the property list is not valid UTF-8");
       }
@@ -136,7 +136,7 @@ bool toJson(plist_t node, int depth, Json& out, Error* error) {
         }
         std::string name(key ? key : "");
         std::free(key);
-        if (!isValidUTF8(name)) {
+        if (!isValidPlistUTF8(name)) {
           ok = fail(error, NSPropertyListSerialization::kReadCorruptError,
                     "a key of the property list is not valid UTF-8");
           break;
@@ -382,7 +382,7 @@ bool checkText(const std::string& text, Error* error) {
   if (text.find('\0') != std::string::npos) {
     return refuse(error, "property-list strings cannot hold the NUL character");
   }
-  if (!isValidUTF8(text)) return refuse(error, "property-list strings must be valid UTF-8");
+  if (!isValidPlistUTF8(text)) return refuse(error, "property-list strings must be valid UTF-8");
   return true;
 }
 

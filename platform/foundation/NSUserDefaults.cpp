@@ -243,7 +243,7 @@ std::optional<std::string> textOf(const Json& value) {
 
 // --- The file ---
 
-std::optional<std::vector<uint8_t>> readFile(const fs::path& path) {
+std::optional<std::vector<uint8_t>> readDefaultsFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
@@ -362,7 +362,7 @@ class NSUserDefaults::Store {
   void load() {
     std::error_code error;
     if (fs::symlink_status(path_, error).type() == fs::file_type::not_found) return;
-    if (auto bytes = readFile(path_)) {
+    if (auto bytes = readDefaultsFile(path_)) {
       auto plist = NSPropertyListSerialization::propertyListWithData(*bytes);
       if (plist && plist->is_object()) {
         values_ = std::move(*plist);

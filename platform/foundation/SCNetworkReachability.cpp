@@ -24,7 +24,7 @@ namespace platform {
 
 namespace {
 
-std::mutex gMutex;
+std::mutex gReachabilityMutex;
 bool gForced = false;
 std::optional<SCNetworkReachability::Flags> gFlags;
 
@@ -262,7 +262,7 @@ bool SCNetworkReachability::unscheduleFromRunLoop() {
 
 std::optional<SCNetworkReachability::Flags> SCNetworkReachability::getFlags() const {
   {
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(gReachabilityMutex);
     if (gForced) return gFlags;
   }
   return machineFlags(reinterpret_cast<const sockaddr*>(&address_));
@@ -270,7 +270,7 @@ std::optional<SCNetworkReachability::Flags> SCNetworkReachability::getFlags() co
 
 void SCNetworkReachability::setDeviceFlags(std::optional<Flags> flags) {
   {
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(gReachabilityMutex);
     gForced = true;
     gFlags = flags;
   }
@@ -279,7 +279,7 @@ void SCNetworkReachability::setDeviceFlags(std::optional<Flags> flags) {
 
 void SCNetworkReachability::clearDeviceFlags() {
   {
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(gReachabilityMutex);
     gForced = false;
     gFlags.reset();
   }
@@ -287,7 +287,7 @@ void SCNetworkReachability::clearDeviceFlags() {
 }
 
 bool SCNetworkReachability::deviceFlagsForced(std::optional<Flags>* flags) {
-  std::lock_guard lock(gMutex);
+  std::lock_guard lock(gReachabilityMutex);
   if (gForced && flags) *flags = gFlags;
   return gForced;
 }

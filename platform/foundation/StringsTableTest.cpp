@@ -11,7 +11,7 @@ using platform::Error;
 using platform::StringsTable;
 using Entries = StringsTable::Entries;
 
-std::vector<uint8_t> bytes(const std::string& text) {
+std::vector<uint8_t> textBytes(const std::string& text) {
   return {text.begin(), text.end()};
 }
 
@@ -62,7 +62,7 @@ TEST(StringsTableTest, ReadsEntriesCommentsAndEscapes) {
   };
   for (const auto& c : cases) {
     Error error;
-    auto entries = StringsTable::parse(bytes(c.text), &error);
+    auto entries = StringsTable::parse(textBytes(c.text), &error);
     ASSERT_TRUE(entries) << c.name << ": " << error.message;
     EXPECT_EQ(*entries, c.entries) << c.name;
   }
@@ -86,7 +86,7 @@ TEST(StringsTableTest, MalformedTablesAreRefusedWithTheLine) {
   };
   for (const auto& c : cases) {
     Error error;
-    EXPECT_FALSE(StringsTable::parse(bytes(c.text), &error)) << c.name;
+    EXPECT_FALSE(StringsTable::parse(textBytes(c.text), &error)) << c.name;
     EXPECT_EQ(error.domain, StringsTable::kErrorDomain) << c.name;
     EXPECT_EQ(error.code, StringsTable::kReadCorruptError) << c.name;
     EXPECT_NE(error.message.find(c.message), std::string::npos) << c.name << ": " << error.message;

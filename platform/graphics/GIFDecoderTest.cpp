@@ -15,8 +15,8 @@ namespace {
 using namespace qktest::gif;
 
 TEST(GIFDecoderTest, FramesComposeOverEarlierOnesWithTheirOwnDelays) {
-  auto data = makeGif(4, 4, {filled(0, 0, 4, 4, qktest::gif::kRed), [] {
-                               FrameData f = filled(1, 1, 2, 2, qktest::gif::kBlue);
+  auto data = makeGif(4, 4, {filled(0, 0, 4, 4, qktest::gif::kRedIndex), [] {
+                               FrameData f = filled(1, 1, 2, 2, qktest::gif::kBlueIndex);
                                f.delay = 30;
                                return f;
                              }()});
@@ -50,11 +50,11 @@ TEST(GIFDecoderTest, DisposalDecidesWhatTheNextFrameIsDrawnOver) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.disposal);
-    FrameData middle = filled(1, 1, 2, 2, qktest::gif::kBlue);
+    FrameData middle = filled(1, 1, 2, 2, qktest::gif::kBlueIndex);
     middle.disposal = c.disposal;
     auto frames = GIFDecoder::decodeFrames(makeGif(
         4, 4,
-        {filled(0, 0, 4, 4, qktest::gif::kRed), middle, filled(0, 0, 1, 1, qktest::gif::kGreen)}));
+        {filled(0, 0, 4, 4, qktest::gif::kRedIndex), middle, filled(0, 0, 1, 1, qktest::gif::kGreenIndex)}));
     ASSERT_TRUE(frames);
     ASSERT_EQ(frames->size(), 3u);
     const CGImage& last = *(*frames)[2].image;
@@ -66,11 +66,11 @@ TEST(GIFDecoderTest, DisposalDecidesWhatTheNextFrameIsDrawnOver) {
 }
 
 TEST(GIFDecoderTest, TransparentIndexLetsTheCanvasShowThrough) {
-  FrameData holes = filled(0, 0, 2, 1, qktest::gif::kBlue);
-  holes.indices = {qktest::gif::kWhite, qktest::gif::kBlue};
-  holes.transparent = qktest::gif::kWhite;
+  FrameData holes = filled(0, 0, 2, 1, qktest::gif::kBlueIndex);
+  holes.indices = {qktest::gif::kWhiteIndex, qktest::gif::kBlueIndex};
+  holes.transparent = qktest::gif::kWhiteIndex;
   auto frames =
-      GIFDecoder::decodeFrames(makeGif(2, 1, {filled(0, 0, 2, 1, qktest::gif::kRed), holes}));
+      GIFDecoder::decodeFrames(makeGif(2, 1, {filled(0, 0, 2, 1, qktest::gif::kRedIndex), holes}));
   ASSERT_TRUE(frames);
   EXPECT_EQ((*frames)[1].image->pixelAt(0, 0), kRedPixel);
   EXPECT_EQ((*frames)[1].image->pixelAt(1, 0), kBluePixel);
@@ -82,11 +82,11 @@ TEST(GIFDecoderTest, TransparentIndexLetsTheCanvasShowThrough) {
 }
 
 TEST(GIFDecoderTest, InterlacedRowsComeBackInOrder) {
-  FrameData frame = filled(0, 0, 1, 9, qktest::gif::kRed);
+  FrameData frame = filled(0, 0, 1, 9, qktest::gif::kRedIndex);
   frame.interlace = true;
   for (int y = 0; y < 9; ++y)
     frame.indices[y] =
-        y % 3 == 0 ? qktest::gif::kRed : (y % 3 == 1 ? qktest::gif::kGreen : qktest::gif::kBlue);
+        y % 3 == 0 ? qktest::gif::kRedIndex : (y % 3 == 1 ? qktest::gif::kGreenIndex : qktest::gif::kBlueIndex);
   auto frames = GIFDecoder::decodeFrames(makeGif(1, 9, {frame}));
   ASSERT_TRUE(frames);
   for (int y = 0; y < 9; ++y) {
@@ -96,7 +96,7 @@ TEST(GIFDecoderTest, InterlacedRowsComeBackInOrder) {
 }
 
 TEST(GIFDecoderTest, ShortDelaysShowForATenthOfASecond) {
-  FrameData none = filled(0, 0, 1, 1, qktest::gif::kRed);
+  FrameData none = filled(0, 0, 1, 1, qktest::gif::kRedIndex);
   none.delay = 0;
   FrameData one = none;
   one.delay = 1;
@@ -110,7 +110,7 @@ TEST(GIFDecoderTest, ShortDelaysShowForATenthOfASecond) {
 }
 
 TEST(GIFDecoderTest, FramesOutsideTheCanvasAreCut) {
-  auto frames = GIFDecoder::decodeFrames(makeGif(2, 2, {filled(1, 1, 3, 3, qktest::gif::kGreen)}));
+  auto frames = GIFDecoder::decodeFrames(makeGif(2, 2, {filled(1, 1, 3, 3, qktest::gif::kGreenIndex)}));
   ASSERT_TRUE(frames);
   EXPECT_EQ((*frames)[0].image->width(), 2);
   EXPECT_EQ((*frames)[0].image->pixelAt(1, 1), kGreenPixel);
@@ -119,7 +119,7 @@ TEST(GIFDecoderTest, FramesOutsideTheCanvasAreCut) {
 
 TEST(GIFDecoderTest, WhatIsNotAWholeGifDecodesToNothing) {
   auto good = makeGif(
-      4, 4, {filled(0, 0, 4, 4, qktest::gif::kRed), filled(0, 0, 4, 4, qktest::gif::kBlue)});
+      4, 4, {filled(0, 0, 4, 4, qktest::gif::kRedIndex), filled(0, 0, 4, 4, qktest::gif::kBlueIndex)});
   std::vector<uint8_t> cut(good.begin(), good.begin() + long(good.size()) * 2 / 3);
   const std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<uint8_t> screenOnly(good.begin(), good.begin() + 13);
@@ -133,13 +133,13 @@ TEST(GIFDecoderTest, WhatIsNotAWholeGifDecodesToNothing) {
 TEST(GIFDecoderTest, FilesBeyondTheLimitsAreRefused) {
   // A screen of 65535 x 65535 with a one-pixel frame: 16 GiB of canvas,
   // refused before any is allocated.
-  auto data = makeGif(1, 1, {filled(0, 0, 1, 1, qktest::gif::kRed)});
+  auto data = makeGif(1, 1, {filled(0, 0, 1, 1, qktest::gif::kRedIndex)});
   data[6] = data[7] = data[8] = data[9] = 0xFF;
   EXPECT_FALSE(GIFDecoder::decodeFrames(data));
 
-  std::vector<FrameData> frames(GIFDecoder::kMaxFrames, filled(0, 0, 1, 1, qktest::gif::kRed));
+  std::vector<FrameData> frames(GIFDecoder::kMaxFrames, filled(0, 0, 1, 1, qktest::gif::kRedIndex));
   EXPECT_TRUE(GIFDecoder::decodeFrames(makeGif(1, 1, frames)));
-  frames.push_back(filled(0, 0, 1, 1, qktest::gif::kBlue));
+  frames.push_back(filled(0, 0, 1, 1, qktest::gif::kBlueIndex));
   EXPECT_FALSE(GIFDecoder::decodeFrames(makeGif(1, 1, frames)));
 }
 
@@ -147,7 +147,7 @@ TEST(GIFDecoderTest, FilesBeyondTheLimitsAreRefused) {
 // decoding refuses.
 TEST(GIFDecoderTest, FirstFrameOnlyChecksTheWholeFile) {
   auto two = makeGif(
-      4, 4, {filled(0, 0, 4, 4, qktest::gif::kRed), filled(1, 1, 2, 2, qktest::gif::kBlue)});
+      4, 4, {filled(0, 0, 4, 4, qktest::gif::kRedIndex), filled(1, 1, 2, 2, qktest::gif::kBlueIndex)});
   auto first = GIFDecoder::decodeFrames(two, GIFDecoder::Frames::kFirst);
   ASSERT_TRUE(first);
   ASSERT_EQ(first->size(), 1u);
@@ -155,7 +155,7 @@ TEST(GIFDecoderTest, FirstFrameOnlyChecksTheWholeFile) {
   EXPECT_DOUBLE_EQ(first->front().duration, 0.1);
 
   std::vector<uint8_t> cut(two.begin(), two.begin() + long(two.size()) * 3 / 4);
-  std::vector<FrameData> many(GIFDecoder::kMaxFrames + 1, filled(0, 0, 1, 1, qktest::gif::kRed));
+  std::vector<FrameData> many(GIFDecoder::kMaxFrames + 1, filled(0, 0, 1, 1, qktest::gif::kRedIndex));
   for (const auto& data : {cut, makeGif(1, 1, many)}) {
     EXPECT_FALSE(GIFDecoder::decodeFrames(data));
     EXPECT_FALSE(GIFDecoder::decodeFrames(data, GIFDecoder::Frames::kFirst));
@@ -163,10 +163,10 @@ TEST(GIFDecoderTest, FirstFrameOnlyChecksTheWholeFile) {
 }
 
 TEST(GIFDecoderTest, AnimatedImageRepeatsFramesToKeepTheirTimes) {
-  FrameData slow = filled(0, 0, 2, 2, qktest::gif::kBlue);
+  FrameData slow = filled(0, 0, 2, 2, qktest::gif::kBlueIndex);
   slow.delay = 30;
   auto image = GIFDecoder::animatedImageWithData(
-      makeGif(2, 2, {filled(0, 0, 2, 2, qktest::gif::kRed), slow}), 2);
+      makeGif(2, 2, {filled(0, 0, 2, 2, qktest::gif::kRedIndex), slow}), 2);
   ASSERT_TRUE(image);
   EXPECT_DOUBLE_EQ(image->duration(), 0.4);
   ASSERT_EQ(image->images().size(), 4u);  // 0.1 s each: red once, blue three times
@@ -180,10 +180,10 @@ TEST(GIFDecoderTest, AnimatedImageRepeatsFramesToKeepTheirTimes) {
 
 TEST(GIFDecoderTest, DurationsWithoutACommonStepShowEachFrameOnce) {
   // 0.1 s and 409.71 s share only 0.01 s: 40981 entries, more than allowed.
-  FrameData slow = filled(0, 0, 1, 1, qktest::gif::kBlue);
+  FrameData slow = filled(0, 0, 1, 1, qktest::gif::kBlueIndex);
   slow.delay = 40971;
   auto image = GIFDecoder::animatedImageWithData(
-      makeGif(1, 1, {filled(0, 0, 1, 1, qktest::gif::kRed), slow}));
+      makeGif(1, 1, {filled(0, 0, 1, 1, qktest::gif::kRedIndex), slow}));
   ASSERT_TRUE(image);
   EXPECT_EQ(image->images().size(), 2u);
   EXPECT_DOUBLE_EQ(image->duration(), 409.81);
@@ -191,7 +191,7 @@ TEST(GIFDecoderTest, DurationsWithoutACommonStepShowEachFrameOnce) {
 
 TEST(GIFDecoderTest, OneFrameIsAStillImage) {
   auto image =
-      GIFDecoder::animatedImageWithData(makeGif(3, 2, {filled(0, 0, 3, 2, qktest::gif::kGreen)}));
+      GIFDecoder::animatedImageWithData(makeGif(3, 2, {filled(0, 0, 3, 2, qktest::gif::kGreenIndex)}));
   ASSERT_TRUE(image);
   EXPECT_TRUE(image->images().empty());
   EXPECT_EQ(image->size(), CGSizeMake(3, 2));

@@ -9,14 +9,14 @@ namespace platform {
 
 namespace {
 
-struct Style {
+struct FontStyle {
   const char* name;
   CGFloat weight;
   bool italic;
 };
 
 // The style suffixes of font names ("Family-Bold").
-constexpr Style kStyles[] = {
+constexpr FontStyle kStyles[] = {
     {"Regular", UIFontWeight::kRegular, false},   {"Italic", UIFontWeight::kRegular, true},
     {"Oblique", UIFontWeight::kRegular, true},    {"UltraLight", UIFontWeight::kUltraLight, false},
     {"Thin", UIFontWeight::kThin, false},         {"Light", UIFontWeight::kLight, false},
@@ -78,7 +78,7 @@ std::shared_ptr<UIFont> UIFont::fontWithName(const std::string& name, CGFloat si
   bool italic = false;
   if (const auto dash = name.rfind('-'); dash != std::string::npos && dash > 0) {
     const std::string suffix = name.substr(dash + 1);
-    for (const Style& style : kStyles) {
+    for (const FontStyle& style : kStyles) {
       if (suffix == style.name) {
         family = name.substr(0, dash);
         weight = style.weight;

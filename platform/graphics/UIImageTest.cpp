@@ -258,7 +258,7 @@ std::vector<uint8_t> pngDeclaring(std::vector<uint8_t> png, uint32_t width, uint
 
 // A GIF of one pixel whose screen, or whose frame, declares another size.
 std::vector<uint8_t> gifDeclaring(bool frame, unsigned width, unsigned height) {
-  auto gif = qktest::gif::makeGif(1, 1, {qktest::gif::filled(0, 0, 1, 1, qktest::gif::kRed)});
+  auto gif = qktest::gif::makeGif(1, 1, {qktest::gif::filled(0, 0, 1, 1, qktest::gif::kRedIndex)});
   size_t at = 6;
   if (frame) {
     at = 13 + 12;  // past the screen and its four colours
@@ -327,7 +327,7 @@ TEST_F(UIImageTest, FlatPicturesStillDecode) {
   const std::vector<uint8_t> files[] = {
       UIImagePNGRepresentation(*flat),
       UIImageJPEGRepresentation(*flat, 0.5),
-      qktest::gif::makeGif(2000, 1500, {qktest::gif::filled(0, 0, 2000, 1500, qktest::gif::kBlue)}),
+      qktest::gif::makeGif(2000, 1500, {qktest::gif::filled(0, 0, 2000, 1500, qktest::gif::kBlueIndex)}),
   };
   for (const auto& data : files) {
     auto image = UIImage::imageWithData(data);

@@ -95,7 +95,6 @@ class URLTransferEngine {
  private:
   std::mutex mutex_;
   std::deque<std::function<void()>> commands_;
-  bool stopping_ = false;
 
   void* multi_ = nullptr;
   int wakeFd_ = -1;

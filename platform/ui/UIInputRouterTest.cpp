@@ -38,7 +38,7 @@ using platform::UITableView;
 using platform::UITableViewCell;
 
 // Thirty rows of 44 points, "row N"; records the selections.
-class Rows : public platform::UITableViewDataSource, public platform::UITableViewDelegate {
+class ThirtyRows : public platform::UITableViewDataSource, public platform::UITableViewDelegate {
  public:
   long tableViewNumberOfRowsInSection(UITableView&, long) override { return 30; }
   std::shared_ptr<UITableViewCell> tableViewCellForRowAtIndexPath(
@@ -57,7 +57,7 @@ class Rows : public platform::UITableViewDataSource, public platform::UITableVie
 };
 
 // Thirty swipeable rows of 44 points, each with a "Share" button on its right.
-class SwipeRows : public Rows {
+class SwipeRows : public ThirtyRows {
  public:
   std::shared_ptr<UITableViewCell> tableViewCellForRowAtIndexPath(
       UITableView& table,
@@ -195,7 +195,7 @@ TEST_F(UIInputRouterTest, ControlsChangeAsAFingerWouldChangeThem) {
 }
 
 TEST_F(UIInputRouterTest, ATapSelectsARowAndADragScrollsTheTable) {
-  auto rows = std::make_shared<Rows>();
+  auto rows = std::make_shared<ThirtyRows>();
   auto table = std::make_shared<UITableView>(CGRect{0, 0, 375, 667});
   table->setDataSource(rows);
   table->setDelegate(rows);
@@ -226,7 +226,7 @@ TEST_F(UIInputRouterTest, ATapSelectsARowAndADragScrollsTheTable) {
 
 TEST_F(UIInputRouterTest, PullingDownAndLettingGoRefreshes) {
   platform::ManualClock clock;  // the refresh starts once the header has slid in
-  auto rows = std::make_shared<Rows>();
+  auto rows = std::make_shared<ThirtyRows>();
   auto table = std::make_shared<UITableView>(CGRect{0, 0, 375, 667});
   table->setDataSource(rows);
   table->setDelegate(rows);

@@ -13,7 +13,7 @@ QK_CLASS(UITabBarController, UIViewController);
 
 namespace {
 
-UIViewControllerQuestionHooks<UITabBarController>& questionHooks() {
+UIViewControllerQuestionHooks<UITabBarController>& tabQuestionHooks() {
   static UIViewControllerQuestionHooks<UITabBarController> hooks;
   return hooks;
 }
@@ -21,11 +21,11 @@ UIViewControllerQuestionHooks<UITabBarController>& questionHooks() {
 }  // namespace
 
 void UITabBarController::addQuestionHook(QuestionHook hook) {
-  questionHooks().add(std::move(hook));
+  tabQuestionHooks().add(std::move(hook));
 }
 
 std::optional<long> UITabBarController::answerFromHooks(UIViewControllerQuestion question) const {
-  return questionHooks().ask(*this, question);
+  return tabQuestionHooks().ask(*this, question);
 }
 
 void UITabBarController::setViewControllers(

@@ -12,11 +12,11 @@ using platform::NSIndexPath;
 using platform::UITableView;
 using platform::UITableViewCell;
 
-// Rows named "s.r", in cells of the identifier "row"; records what the
+// SectionRows named "s.r", in cells of the identifier "row"; records what the
 // table asks.
-class Rows : public platform::UITableViewDataSource, public platform::UITableViewDelegate {
+class SectionRows : public platform::UITableViewDataSource, public platform::UITableViewDelegate {
  public:
-  explicit Rows(std::vector<long> counts) : counts(std::move(counts)) {}
+  explicit SectionRows(std::vector<long> counts) : counts(std::move(counts)) {}
 
   long numberOfSectionsInTableView(UITableView&) override {
     return static_cast<long>(counts.size());
@@ -78,7 +78,7 @@ class UITableViewTest : public qktest::UITest {
     return texts;
   }
 
-  std::shared_ptr<Rows> rows = std::make_shared<Rows>(std::vector<long>{3, 20});
+  std::shared_ptr<SectionRows> rows = std::make_shared<SectionRows>(std::vector<long>{3, 20});
   std::shared_ptr<UITableView> table = std::make_shared<UITableView>(CGRect{0, 0, 320, 200});
 };
 

@@ -14,7 +14,7 @@ QK_CLASS(UIWindow, UIView);
 
 namespace {
 
-AnswerHooks<bool, const UIWindow&>& firstResponderHooks() {
+AnswerHooks<bool, const UIWindow&>& windowFirstResponderHooks() {
   static AnswerHooks<bool, const UIWindow&> hooks;
   return hooks;
 }
@@ -108,11 +108,11 @@ void UIWindow::layoutSubviews() {
 }
 
 void UIWindow::addCanBecomeFirstResponderHook(CanBecomeFirstResponderHook hook) {
-  firstResponderHooks().add(std::move(hook));
+  windowFirstResponderHooks().add(std::move(hook));
 }
 
 bool UIWindow::canBecomeFirstResponder() const {
-  if (auto answer = firstResponderHooks().ask(*this)) return *answer;
+  if (auto answer = windowFirstResponderHooks().ask(*this)) return *answer;
   return UIView::canBecomeFirstResponder();
 }
 
