@@ -38,4 +38,24 @@ inline std::vector<uint8_t> makePdf(bool secondPage = false) {
   return out;
 }
 
+// A square page of `points` filled by one black image of side x side
+// pixels. The image compresses to little, so the file stays small; decoded
+// it is side x side pixels all the same. Its pixels are never written, so
+// making it leaves the test's resident memory as it was (the zero pages of
+// a large allocation are not made resident by reading them).
+inline std::vector<uint8_t> makeImagePdf(int side, double points = 200) {
+  std::vector<uint8_t> out;
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(appendPdfBytes, &out, points, points);
+  cairo_t* cr = cairo_create(surface);
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, side, side);
+  cairo_scale(cr, points / side, points / side);
+  cairo_set_source_surface(cr, image, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  cairo_surface_destroy(surface);
+  cairo_surface_destroy(image);
+  return out;
+}
+
 }  // namespace qktest
