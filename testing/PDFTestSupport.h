@@ -2,10 +2,19 @@
 
 // PDF files for the drawing tests, written with Cairo.
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include <cairo-pdf.h>
+#include <unistd.h>
 
 namespace qktest {
 
@@ -56,6 +65,44 @@ inline std::vector<uint8_t> makeImagePdf(int side, double points = 200) {
   cairo_surface_destroy(surface);
   cairo_surface_destroy(image);
   return out;
+}
+
+// Resident memory now, from /proc/self/statm.
+inline uint64_t residentBytes() {
+  FILE* statm = std::fopen("/proc/self/statm", "r");
+  unsigned long size = 0, resident = 0;
+  if (statm) {
+    if (std::fscanf(statm, "%lu %lu", &size, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  return uint64_t(resident) * uint64_t(sysconf(_SC_PAGESIZE));
+}
+
+// How far resident memory rises above where it was while `work` runs,
+// sampled every 2 ms from another thread until it is done: what a drawing
+// frees at its end counts too.
+inline uint64_t residentGrowth(const std::function<void()>& work) {
+  const uint64_t before = residentBytes();
+  std::mutex lock;
+  std::condition_variable finished;
+  bool done = false;
+  std::atomic<uint64_t> peak{before};
+  std::thread sampler([&] {
+    std::unique_lock hold(lock);
+    do {
+      const uint64_t now = residentBytes();
+      if (now > peak) peak = now;
+    } while (!finished.wait_for(hold, std::chrono::milliseconds(2), [&] { return done; }));
+  });
+  work();
+  {
+    std::lock_guard hold(lock);
+    done = true;
+  }
+  finished.notify_one();
+  sampler.join();
+  const uint64_t now = residentBytes();
+  return std::max<uint64_t>(peak, now) - before;
 }
 
 }  // namespace qktest

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include "platform/foundation/AppDirectories.h"
@@ -215,36 +214,6 @@ TEST(CGPDFDocumentTest, PagesOfOneDocumentDrawFromManyThreads) {
   EXPECT_EQ(drawn, 40);
 }
 
-uint64_t residentBytes() {
-  FILE* statm = std::fopen("/proc/self/statm", "r");
-  unsigned long size = 0, resident = 0;
-  if (statm) {
-    if (std::fscanf(statm, "%lu %lu", &size, &resident) != 2) resident = 0;
-    std::fclose(statm);
-  }
-  return uint64_t(resident) * uint64_t(sysconf(_SC_PAGESIZE));
-}
-
-// How far resident memory rises above where it was while `work` runs,
-// sampled from another thread: what a drawing frees at its end counts too.
-uint64_t residentGrowth(const std::function<void()>& work) {
-  const uint64_t before = residentBytes();
-  std::atomic<bool> done{false};
-  std::atomic<uint64_t> peak{before};
-  std::thread sampler([&] {
-    while (!done) {
-      const uint64_t now = residentBytes();
-      if (now > peak) peak = now;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  });
-  work();
-  done = true;
-  sampler.join();
-  const uint64_t now = residentBytes();
-  return std::max<uint64_t>(peak, now) - before;
-}
-
 // A page of 200 points whose content stream holds a side x side grey
 // image inline, compressed: an image that no object of the file names.
 std::vector<uint8_t> inlineImagePdf(int side) {
@@ -318,7 +287,7 @@ TEST(CGPDFDocumentTest, PagesWhoseImagesDecodePastTheBoundAreNotDrawn) {
     auto context = CGBitmapContextCreate(200, 200);
     ASSERT_TRUE(context);
     const auto start = std::chrono::steady_clock::now();
-    const uint64_t growth = residentGrowth([&] { page->drawInContext(*context); });
+    const uint64_t growth = qktest::residentGrowth([&] { page->drawInContext(*context); });
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::cout << c.name << ": " << bytes.size() / 1024 << " KiB file, drawn or refused in " << seconds
               << " s, resident memory +" << growth / kMiB << " MiB\n";
