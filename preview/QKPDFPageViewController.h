@@ -9,6 +9,7 @@
 #include <mutex>
 #include <tuple>
 
+#include "platform/pdf/PDFView.h"
 #include "platform/ui/CATiledLayer.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScrollView.h"
@@ -100,7 +101,7 @@ class QKPDFPageRenderView : public platform::UIView {
   QK_OBJECT(QKPDFPageRenderView)
 
  public:
-  static constexpr const char* kTooLargeText = "This page holds images too large to show.";
+  static constexpr const char* kTooLargeText = platform::PDFPageView::kTooLargeText;
 
   QKPDFPageRenderView();
   ~QKPDFPageRenderView() override;
