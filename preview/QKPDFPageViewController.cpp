@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/graphics/CGContext.h"
+#include "platform/graphics/CGImage.h"
+#include "platform/graphics/CGPDFPage.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIScreen.h"
@@ -23,23 +26,194 @@ _QKTiledLayer::_QKTiledLayer() {
   setFadeDuration(fadeDuration());
 }
 
+QKPDFPagePictures::QKPDFPagePictures(uint64_t budgetPixels) : budget_(budgetPixels) {}
+
+const std::shared_ptr<QKPDFPagePictures>& QKPDFPagePictures::shared() {
+  static const auto pictures = std::make_shared<QKPDFPagePictures>();
+  return pictures;
+}
+
+uint64_t QKPDFPagePictures::newContent() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
+uint64_t QKPDFPagePictures::keptPixels() const {
+  std::lock_guard hold(lock_);
+  return kept_;
+}
+
+void QKPDFPagePictures::forget(uint64_t content) {
+  std::lock_guard hold(lock_);
+  for (auto at = entries_.begin(); at != entries_.end();) {
+    if (std::get<0>(at->first) != content) {
+      ++at;
+      continue;
+    }
+    kept_ -= at->second.pixels;
+    at = entries_.erase(at);
+  }
+}
+
+void QKPDFPagePictures::evictLocked() {
+  while (kept_ > budget_) {
+    auto oldest = entries_.end();
+    for (auto at = entries_.begin(); at != entries_.end(); ++at)
+      if (at->second.pixels > 0 &&
+          (oldest == entries_.end() || at->second.used < oldest->second.used))
+        oldest = at;
+    if (oldest == entries_.end()) return;
+    kept_ -= oldest->second.pixels;
+    entries_.erase(oldest);
+  }
+}
+
+std::shared_ptr<platform::CGImage> QKPDFPagePictures::square(
+    const Key& key,
+    const platform::CGSize& pixels,
+    const Renderer& render,
+    const std::function<bool()>& cancelled) {
+  std::promise<std::shared_ptr<platform::CGImage>> promise;
+  uint64_t serial = 0;
+  {
+    std::unique_lock hold(lock_);
+    auto found = entries_.find(key);
+    if (found != entries_.end()) {
+      found->second.used = ++clock_;
+      auto picture = found->second.picture;
+      // Drawn, or being drawn by another tile's thread: waited for outside
+      // the lock.
+      hold.unlock();
+      return picture.get();
+    }
+    serial = ++clock_;
+    entries_[key] = Entry{promise.get_future().share(), serial, 0, serial};
+  }
+  std::shared_ptr<platform::CGImage> image;
+  if (!cancelled()) {
+    const auto& [content, scale, column, row] = key;
+    (void)content;
+    auto context = platform::CGBitmapContextCreate(int(pixels.width), int(pixels.height));
+    if (context) {
+      context->scaleCTM(scale, scale);
+      context->translateCTM(-column * kSide / scale, -row * kSide / scale);
+      render(*context);
+      ++drawings_;
+      image = platform::CGBitmapContextCreateImage(*context);
+    }
+  }
+  promise.set_value(image);
+  std::lock_guard hold(lock_);
+  auto found = entries_.find(key);
+  if (found == entries_.end() || found->second.serial != serial) return image;
+  if (!image) {
+    entries_.erase(found);
+    return image;
+  }
+  found->second.pixels = uint64_t(pixels.width) * uint64_t(pixels.height);
+  kept_ += found->second.pixels;
+  evictLocked();
+  return image;
+}
+
+void QKPDFPagePictures::drawTile(uint64_t content,
+                                 const platform::CGSize& size,
+                                 platform::CGContext& tile,
+                                 const Renderer& render,
+                                 const std::function<bool()>& cancelled) {
+  if (cancelled()) return;
+  const platform::CGAffineTransform ctm = tile.getCTM();
+  const double scale = ctm.a;
+  if (!(scale > 0) || ctm.b != 0 || ctm.c != 0 || ctm.d != scale) return;
+  const double width = std::ceil(size.width * scale), height = std::ceil(size.height * scale);
+  if (!(width >= 1 && height >= 1)) return;
+  const long columns = long(std::ceil(width / kSide)), rows = long(std::ceil(height / kSide));
+  const platform::CGRect area = tile.getClipBoundingBox();
+  const long firstColumn = std::max(0L, long(std::floor(area.minX() * scale / kSide)));
+  const long lastColumn = std::min(columns, long(std::ceil(area.maxX() * scale / kSide)));
+  const long firstRow = std::max(0L, long(std::floor(area.minY() * scale / kSide)));
+  const long lastRow = std::min(rows, long(std::ceil(area.maxY() * scale / kSide)));
+  for (long row = firstRow; row < lastRow; ++row) {
+    for (long column = firstColumn; column < lastColumn; ++column) {
+      const platform::CGSize pixels{std::min<double>(kSide, width - double(column) * kSide),
+                                    std::min<double>(kSide, height - double(row) * kSide)};
+      auto picture = square({content, scale, column, row}, pixels, render, cancelled);
+      if (!picture) return;
+      tile.drawImage({column * kSide / scale, row * kSide / scale, pixels.width / scale,
+                      pixels.height / scale},
+                     *picture);
+    }
+  }
+}
+
 QKPDFPageRenderView::QKPDFPageRenderView()
-    : UIView(platform::UIScreen::mainScreen().bounds()), tiles_(std::make_shared<_QKTiledLayer>()) {
+    : UIView(platform::UIScreen::mainScreen().bounds()),
+      tiles_(std::make_shared<_QKTiledLayer>()),
+      tooLargeLabel_(std::make_shared<platform::UILabel>()) {
   // Black until a tile is drawn; a drawn tile paints itself white first.
   setBackgroundColor(platform::UIColor::blackColor());
   setUserInteractionEnabled(false);
   setContentMode(platform::UIViewContentMode::Redraw);
+  tooLargeLabel_->setText(kTooLargeText);
+  tooLargeLabel_->setNumberOfLines(0);
+  tooLargeLabel_->setTextAlignment(platform::NSTextAlignment::kCenter);
+  tooLargeLabel_->setTextColor(platform::UIColor::colorWithWhite(0.33));
+  tooLargeLabel_->setBackgroundColor(platform::UIColor::whiteColor());
+  tooLargeLabel_->setHidden(true);
+  addSubview(tooLargeLabel_);
+}
+
+QKPDFPageRenderView::~QKPDFPageRenderView() {
+  endDrawings();
+}
+
+void QKPDFPageRenderView::endDrawings() {
+  if (cancelled_) cancelled_->store(true);
+  if (content_) pictures_->forget(content_);
 }
 
 void QKPDFPageRenderView::reloadDataWithPDFPage(const std::shared_ptr<QKPDFPage>& page) {
   PDFPage_ = page;
+  // What the tiles of the page shown before still wait to draw is not
+  // shown any more.
+  endDrawings();
+  content_ = QKPDFPagePictures::newContent();
+  cancelled_ = std::make_shared<std::atomic<bool>>(false);
   // The tiles hold the page's reference weakly: once its document goes,
-  // they draw nothing.
+  // they draw nothing; nor once this view goes.
   std::weak_ptr<platform::CGPDFPage> ref = page ? page->pageRef() : nullptr;
   const platform::CGRect size = page ? page->viewBounds() : platform::CGRect{};
-  tiles_->setDrawer([ref, size](platform::CGContext& context) {
-    if (auto drawn = ref.lock()) qk_drawPDFPageFitted(*drawn, context, size);
+  std::weak_ptr<const platform::Object> view = weak_from_this();
+  const bool held = !view.expired();
+  auto cancelled = [cancelled = cancelled_, view, held] {
+    return cancelled->load() || (held && view.expired());
+  };
+  tiles_->setDrawer([ref, size, pictures = pictures_, content = content_,
+                     cancelled](platform::CGContext& context) {
+    pictures->drawTile(
+        content, size.size, context,
+        [&](platform::CGContext& picture) {
+          if (auto drawn = ref.lock()) qk_drawPDFPageFitted(*drawn, picture, size);
+        },
+        cancelled);
   });
+  tooLargeLabel_->setHidden(true);
+  if (auto drawn = ref.lock()) {
+    // Counting the page's images parses its content: off the main queue.
+    std::weak_ptr<QKPDFPageRenderView> self =
+        std::dynamic_pointer_cast<QKPDFPageRenderView>(weak_from_this().lock());
+    const uint64_t content = content_;
+    platform::DispatchQueue::global().async([ref, self, content] {
+      auto counted = ref.lock();
+      if (!counted || counted->isWithinDrawingBounds()) return;
+      platform::DispatchQueue::main().async([self, content] {
+        auto view = self.lock();
+        if (!view || view->content_ != content) return;
+        view->tooLargeLabel_->setHidden(false);
+        view->setNeedsLayout();
+      });
+    });
+  }
   if (page) setFrame(size);
   setNeedsLayout();
   layoutIfNeeded();
@@ -59,6 +233,13 @@ void QKPDFPageRenderView::drawRect(const platform::CGRect&) const {
   (void)tiles_->drawInContext(*context, context->getClipBoundingBox(),
                               std::sqrt(std::abs(ctm.a * ctm.d - ctm.b * ctm.c)));
   context->restoreGState();
+}
+
+void QKPDFPageRenderView::layoutSubviews() {
+  UIView::layoutSubviews();
+  const platform::CGRect area = bounds();
+  const double inset = std::min(16.0, area.width() / 8);
+  tooLargeLabel_->setFrame({inset, 0, std::max(0.0, area.width() - 2 * inset), area.height()});
 }
 
 QKPDFContentScrollView::QKPDFContentScrollView(const platform::CGRect& frame)

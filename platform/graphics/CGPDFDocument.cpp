@@ -10,6 +10,7 @@
 
 #include "platform/foundation/NSURL.h"
 #include "platform/graphics/CGPDFPage.h"
+#include "platform/graphics/PDFImageCensus.h"
 
 namespace platform {
 
@@ -58,9 +59,13 @@ std::shared_ptr<CGPDFDocument> make(GBytes* bytes) {
 }  // namespace
 
 CGPDFDocument::CGPDFDocument(Passkey, GBytes* bytes, PopplerDocument* document, bool encrypted)
-    : bytes_(bytes), document_(document), encrypted_(encrypted) {}
+    : bytes_(bytes),
+      document_(document),
+      census_(document ? PDFImageCensus::open(bytes, "") : nullptr),
+      encrypted_(encrypted) {}
 
 CGPDFDocument::~CGPDFDocument() {
+  census_.reset();  // reads the bytes
   if (document_) g_object_unref(document_);
   g_bytes_unref(bytes_);
 }
@@ -99,6 +104,7 @@ bool CGPDFDocument::unlockWithPassword(const std::string& password) {
   // poppler reads the password up to its first zero byte.
   if (password.find('\0') != std::string::npos) return false;
   document_ = open(bytes_, password.c_str(), nullptr);
+  if (document_) census_ = PDFImageCensus::open(bytes_, password);
   return document_ != nullptr;
 }
 
@@ -128,6 +134,11 @@ std::shared_ptr<CGPDFPage> CGPDFDocument::page(size_t pageNumber) {
   }
   if (!page) return nullptr;
   return std::make_shared<CGPDFPage>(CGPDFPage::Passkey{}, sharedAs<CGPDFDocument>(), page, pageNumber);
+}
+
+uint64_t CGPDFDocument::imagePixelsLocked(size_t pageNumber, uint64_t stopAbove) const {
+  if (!census_) return UINT64_MAX;
+  return census_->imagePixels(static_cast<int>(pageNumber) - 1, stopAbove);
 }
 
 }  // namespace platform

@@ -17,6 +17,7 @@ namespace platform {
 
 class CGPDFPage;
 class NSURL;
+class PDFImageCensus;
 
 // An opened PDF document (on poppler). Pages are numbered from 1.
 //
@@ -60,9 +61,16 @@ class CGPDFDocument : public Object {
   // Held around every use of the poppler document or its pages.
   std::mutex& popplerLock() const { return lock_; }
 
+  // The pixels that drawing the page (from 1) decodes for its images, as
+  // PDFImageCensus counts them, up to a little past `stopAbove`; the
+  // largest value when they cannot be counted. The caller holds
+  // popplerLock().
+  uint64_t imagePixelsLocked(size_t pageNumber, uint64_t stopAbove) const;
+
  private:
   GBytes* bytes_;
   PopplerDocument* document_;
+  std::unique_ptr<PDFImageCensus> census_;
   bool encrypted_;
   mutable std::mutex lock_;
 };

@@ -1,13 +1,18 @@
 #include "platform/graphics/CGPDFDocument.h"
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <iostream>
 #include <optional>
 #include <thread>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/NSURL.h"
@@ -123,11 +128,14 @@ TEST(CGPDFDocumentTest, EncryptedFilesOpenLockedUntilTheirPasswordComes) {
     EXPECT_EQ(document->isUnlocked(), c.unlocked);
     EXPECT_EQ(document->numberOfPages(), c.unlocked ? 2u : 0u);
     EXPECT_EQ(document->page(1) != nullptr, c.unlocked);
+    if (c.unlocked) EXPECT_TRUE(document->page(1)->isWithinDrawingBounds());
     for (const auto& [password, opens] : c.tries) {
       EXPECT_EQ(document->unlockWithPassword(password), opens) << password;
       if (opens) {
         EXPECT_EQ(document->numberOfPages(), 2u);
         ASSERT_TRUE(document->page(2));
+        // The images are counted with the password that opened the file.
+        EXPECT_TRUE(document->page(2)->isWithinDrawingBounds());
       }
     }
   }
@@ -204,6 +212,90 @@ TEST(CGPDFDocumentTest, PagesOfOneDocumentDrawFromManyThreads) {
     });
   for (auto& thread : threads) thread.join();
   EXPECT_EQ(drawn, 40);
+}
+
+// A page of 200 points whose content stream holds a side x side grey
+// image inline, compressed: an image that no object of the file names.
+std::vector<uint8_t> inlineImagePdf(int side) {
+  std::vector<uint8_t> zeros(size_t(side) * 4096);
+  std::vector<uint8_t> packed;
+  z_stream z{};
+  deflateInit(&z, 9);
+  unsigned char out[65536];
+  for (int rows = 0; rows < side;) {
+    const int now = std::min(4096, side - rows);
+    rows += now;
+    z.next_in = zeros.data();
+    z.avail_in = uInt(size_t(side) * size_t(now));
+    const int flush = rows == side ? Z_FINISH : Z_NO_FLUSH;
+    do {
+      z.next_out = out;
+      z.avail_out = sizeof out;
+      deflate(&z, flush);
+      packed.insert(packed.end(), out, out + (sizeof out - z.avail_out));
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  const std::string head = "q 200 0 0 200 0 0 cm BI /W " + std::to_string(side) + " /H " +
+                           std::to_string(side) + " /CS /G /BPC 8 /F /Fl ID\n";
+  std::string content = head + std::string(packed.begin(), packed.end()) + "\nEI Q\n";
+  std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Resources << >> >>",
+      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
+  };
+  std::string file = "%PDF-1.4\n";
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(file.size());
+    file += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const size_t xref = file.size();
+  file += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (size_t at : offsets) {
+    char line[21];
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", at);
+    file += line;
+  }
+  file += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+          " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return {file.begin(), file.end()};
+}
+
+// poppler decodes a page's images whole, whatever size they are shown at:
+// a small file can hold an image of gigabytes.
+TEST(CGPDFDocumentTest, PagesWhoseImagesDecodePastTheBoundAreNotDrawn) {
+  struct Case {
+    const char* name;
+    std::function<std::vector<uint8_t>()> make;
+    bool drawn;
+  };
+  const std::vector<Case> cases = {
+      {"a 1000 x 1000 image", [] { return qktest::makeImagePdf(1000); }, true},
+      {"a 20000 x 20000 image", [] { return qktest::makeImagePdf(20000); }, false},
+      {"a 20000 x 20000 image inline", [] { return inlineImagePdf(20000); }, false},
+  };
+  constexpr uint64_t kMiB = 1024 * 1024;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto bytes = c.make();
+    auto document = CGPDFDocument::createWithData(bytes);
+    ASSERT_TRUE(document);
+    auto page = document->page(1);
+    ASSERT_TRUE(page);
+    auto context = CGBitmapContextCreate(200, 200);
+    ASSERT_TRUE(context);
+    const auto start = std::chrono::steady_clock::now();
+    const uint64_t growth = qktest::residentGrowth([&] { page->drawInContext(*context); });
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::cout << c.name << ": " << bytes.size() / 1024 << " KiB file, drawn or refused in " << seconds
+              << " s, resident memory +" << growth / kMiB << " MiB\n";
+    EXPECT_LT(growth, 300 * kMiB);
+    EXPECT_EQ(page->isWithinDrawingBounds(), c.drawn);
+    // The image is black; a page not drawn leaves the context clear.
+    EXPECT_EQ(CGBitmapContextCreateImage(*context)->pixelAt(100, 100), c.drawn ? 0xFF000000u : 0u);
+  }
 }
 
 }  // namespace

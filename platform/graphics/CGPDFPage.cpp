@@ -8,6 +8,7 @@
 
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/CGPDFDocument.h"
+#include "platform/graphics/ImageCodecs.h"
 
 namespace platform {
 
@@ -65,7 +66,19 @@ CGAffineTransform CGPDFPage::drawingTransform(CGPDFBox box, const CGRect& rect, 
   return t;
 }
 
+uint64_t CGPDFPage::maxImagePixels() {
+  return imagecodecs::kMaxPixels;
+}
+
+bool CGPDFPage::isWithinDrawingBounds() const {
+  std::lock_guard hold(document_->popplerLock());
+  if (!withinBounds_)
+    withinBounds_ = document_->imagePixelsLocked(pageNumber_, maxImagePixels()) <= maxImagePixels();
+  return *withinBounds_;
+}
+
 void CGPDFPage::drawPDFPage(CGContext& context) const {
+  if (!isWithinDrawingBounds()) return;
   const CGRect box = mediaBox();
   const CGSize size = rotatedSize();
   cairo_t* cr = context.cairo();
@@ -81,6 +94,7 @@ void CGPDFPage::drawPDFPage(CGContext& context) const {
 }
 
 void CGPDFPage::drawInContext(CGContext& context) const {
+  if (!isWithinDrawingBounds()) return;
   // poppler paints the box with its top left corner at the origin.
   CGRect box = mediaBox();
   cairo_t* cr = context.cairo();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/Object.h"
@@ -47,6 +49,15 @@ class CGPDFPage : public Object {
   // larger (keeping its proportions when asked), never scaled up, centred.
   CGAffineTransform drawingTransform(CGPDFBox box, const CGRect& rect, long rotate,
                                      bool preserveAspectRatio) const;
+  // The most pixels the images of one drawing of a page may decode, all
+  // together: a picture's bound (imagecodecs::kMaxPixels). poppler decodes
+  // each image whole, whatever size it is shown at.
+  static uint64_t maxImagePixels();
+  // Whether the page's images stay within maxImagePixels(); worked out on
+  // first call, from the images' dictionaries, without decoding them. A
+  // page beyond it is not drawn: both drawing calls below paint nothing.
+  bool isWithinDrawingBounds() const;
+
   // Draws the page in its own y-up space, its box at boxRect(); callers
   // place it with the context's transform, usually flipped and then
   // drawingTransform().
@@ -63,6 +74,7 @@ class CGPDFPage : public Object {
   std::shared_ptr<CGPDFDocument> document_;
   PopplerPage* page_;
   size_t pageNumber_;
+  mutable std::optional<bool> withinBounds_;  // under the document's lock
 };
 
 }  // namespace platform

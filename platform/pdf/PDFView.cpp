@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/CGPDFPage.h"
@@ -22,14 +23,45 @@ constexpr CGFloat kStroke = 40;
 
 }  // namespace
 
-PDFPageView::PDFPageView() : tiles_(std::make_shared<CATiledLayer>()) {
+PDFPageView::PDFPageView()
+    : tiles_(std::make_shared<CATiledLayer>()), tooLargeLabel_(std::make_shared<UILabel>()) {
   tiles_->setBackgroundColor(UIColor::whiteColor());
+  tooLargeLabel_->setText(kTooLargeText);
+  tooLargeLabel_->setNumberOfLines(0);
+  tooLargeLabel_->setTextAlignment(NSTextAlignment::kCenter);
+  tooLargeLabel_->setTextColor(UIColor::colorWithWhite(0.33));
+  tooLargeLabel_->setHidden(true);
+  addSubview(tooLargeLabel_);
 }
 
 void PDFPageView::setPage(const std::shared_ptr<PDFPage>& page) {
   if (page == page_.lock()) return;
   page_ = page;
   resetTiles();
+  tooLargeLabel_->setHidden(true);
+  std::weak_ptr<CGPDFPage> ref = page ? page->pageRef() : nullptr;
+  auto self = std::dynamic_pointer_cast<PDFPageView>(weak_from_this().lock());
+  if (!self || ref.expired()) return;
+  // Counting the page's images parses its content: off the main queue.
+  std::weak_ptr<PDFPageView> weak = self;
+  std::weak_ptr<PDFPage> counted = page;
+  DispatchQueue::global().async([ref, weak, counted] {
+    auto drawn = ref.lock();
+    if (!drawn || drawn->isWithinDrawingBounds()) return;
+    DispatchQueue::main().async([weak, counted] {
+      auto view = weak.lock();
+      if (!view || view->page_.lock() != counted.lock()) return;
+      view->tooLargeLabel_->setHidden(false);
+      view->setNeedsLayout();
+    });
+  });
+}
+
+void PDFPageView::layoutSubviews() {
+  UIView::layoutSubviews();
+  const CGRect area = bounds();
+  const double inset = std::min(16.0, area.width() / 8);
+  tooLargeLabel_->setFrame({inset, 0, std::max(0.0, area.width() - 2 * inset), area.height()});
 }
 
 void PDFPageView::setFrame(const CGRect& frame) {

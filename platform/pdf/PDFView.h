@@ -5,6 +5,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/pdf/PDFDocument.h"
 #include "platform/ui/CATiledLayer.h"
+#include "platform/ui/UILabel.h"
 #include "platform/ui/UIPanGestureRecognizer.h"
 #include "platform/ui/UIPinchGestureRecognizer.h"
 #include "platform/ui/UIScrollView.h"
@@ -43,12 +44,19 @@ class PDFPageView : public UIView {
   QK_OBJECT(PDFPageView)
 
  public:
+  // Over a page whose images are beyond what one drawing may decode
+  // (CGPDFPage::isWithinDrawingBounds), which is not drawn.
+  static constexpr const char* kTooLargeText = "This page holds images too large to show.";
+
   PDFPageView();
   void setPage(const std::shared_ptr<PDFPage>& page);
   std::shared_ptr<PDFPage> page() const { return page_.lock(); }
   const std::shared_ptr<CATiledLayer>& tiledLayer() const { return tiles_; }
+  // Shown, once the page's images are counted, when it is not drawn.
+  const std::shared_ptr<UILabel>& tooLargeLabel() const { return tooLargeLabel_; }
   void setFrame(const CGRect& frame) override;
   void drawRect(const CGRect& rect) const override;
+  void layoutSubviews() override;
 
  protected:
   std::string describeSelf() const override;
@@ -58,6 +66,7 @@ class PDFPageView : public UIView {
 
   std::weak_ptr<PDFPage> page_;
   std::shared_ptr<CATiledLayer> tiles_;
+  std::shared_ptr<UILabel> tooLargeLabel_;
 };
 
 // Shows a PDF document one page at a time. With the page-view-controller

@@ -8,7 +8,9 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/CGImage.h"
+#include "testing/Files.h"
 #include "testing/PDFFixtures.h"
+#include "testing/PDFTestSupport.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 
@@ -151,6 +153,23 @@ TEST_F(PDFViewTest, APagesTilesShowItAndDrawNothingOnceItsDocumentHasGone) {
     else
       EXPECT_NE(top, 0xFFFFFFFFu);
   }
+}
+
+TEST_F(PDFViewTest, APageOfImagesTooLargeToDecodeIsNotDrawnAndSaysSo) {
+  const std::string path = ::testing::TempDir() + "/bomb.pdf";
+  const auto bytes = qktest::makeImagePdf(20000);
+  qktest::writeFile(path, std::string(bytes.begin(), bytes.end()));
+  auto document = PDFDocument::initWithURL(NSURL::fileURLWithPath(path));
+  ASSERT_TRUE(document);
+  auto view = std::make_shared<PDFPageView>();
+  view->setFrame(CGRectMake(0, 0, 200, 200));
+  view->setPage(document->pageAtIndex(0));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !view->tooLargeLabel()->isHidden(); }));
+  EXPECT_NE(view->describeTree().find(PDFPageView::kTooLargeText), std::string::npos);
+  // Another page, drawn, hides it at once.
+  auto other = documentOf("drawn.pdf", qktest::pdfFixtureOfPages(1));
+  view->setPage(other->pageAtIndex(0));
+  EXPECT_TRUE(view->tooLargeLabel()->isHidden());
 }
 
 }  // namespace

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+typedef struct _GBytes GBytes;
+class PDFDoc;
+
+namespace platform {
+
+// poppler's own reading of a document, beside the one that draws it, to
+// learn what drawing a page would decode before it is drawn: poppler-glib
+// shows an image's area on the page but not its pixels, and the images of
+// a page can hide in forms, patterns, Type 3 glyphs, annotations or inline
+// in a compressed content stream, where only poppler's parser finds them.
+// Not thread-safe: the owner holds its own lock around every call.
+class PDFImageCensus {
+ public:
+  // None when poppler's core does not open the bytes with the password
+  // (tried as poppler-glib does: Latin-1 first, then as typed). The bytes
+  // are borrowed and must outlive the census.
+  static std::unique_ptr<PDFImageCensus> open(GBytes* bytes, const std::string& password);
+  ~PDFImageCensus();
+
+  // The pixels of every image, mask and soft mask drawing page `index`
+  // (from 0) decodes, added up, each time it is drawn. Counting stops once
+  // the sum passes `stopAbove`: the answer is then above it but not exact.
+  uint64_t imagePixels(int index, uint64_t stopAbove);
+
+ private:
+  explicit PDFImageCensus(std::unique_ptr<PDFDoc> document);
+  std::unique_ptr<PDFDoc> document_;
+};
+
+}  // namespace platform
