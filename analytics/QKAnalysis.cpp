@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "analytics/sdk/NetWork.h"
 #include "foundation/util/QKUtil.h"
 #include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKStringHelper.h"
@@ -255,12 +256,17 @@ void QKAnalysis::identifyAccountByName(const platform::Value& accountId, const p
 std::shared_ptr<platform::NSURL> QKAnalysis::recordURLWithData(const Json& data) {
   auto& config = analysisState().config;
   if (!config) return nullptr;
-  return qk_URLWithBaseServer(config->baseURL(), "stat", Json{{"data", qk_jsonString(data).value_or("")}});
+  auto url = qk_URLWithBaseServer(config->baseURL(), "stat",
+                                  Json{{"data", qk_jsonString(data).value_or("")}});
+  // A stored address is a setting like any other: http is refused as the
+  // library's other beacons refuse it.
+  if (!url || !NetWork::isSafeCollector(*url)) return nullptr;
+  return url;
 }
 
 void QKAnalysis::_sendRecordWithData(const Json& data) {
   auto url = recordURLWithData(data);
-  if (!url) return analysisLog("no address for the event");
+  if (!url) return analysisLog("not sent: no https address for the event");
   auto request = platform::NSURLRequest::requestWithURL(url, platform::NSURLRequest::kUseProtocolCachePolicy, 30);
   (void)request->setHTTPMethod("GET");
   auto session = analysisSession();

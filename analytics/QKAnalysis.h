@@ -144,7 +144,8 @@ class QKAnalysis : public platform::Object {
   static void recordDefaultEventWithStatType(const std::optional<std::string>& statType,
                                              const std::optional<std::string>& type,
                                              const std::optional<std::string>& pathType);
-  // The address one event goes to; none when it cannot be made.
+  // The address one event goes to; none when it cannot be made or is not
+  // https (http only to this machine).
   static std::shared_ptr<platform::NSURL> recordURLWithData(const Json& data);
 
   // The forms the features call by name, with any value for a text.

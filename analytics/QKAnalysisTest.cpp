@@ -8,6 +8,7 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NSURL.h"
+#include "platform/foundation/NSUserDefaults.h"
 #include "platform/net/NSHTTPCookieStorage.h"
 #include "platform/net/NSURLSession.h"
 #include "platform/runtime/Runtime.h"
@@ -148,6 +149,43 @@ TEST_F(QKAnalysisTest, TheAddressHasOneSeparatorAndTheDataArrivesIntact) {
   EXPECT_TRUE(request.body.empty());
   platform::NSHTTPCookieStorage::sharedHTTPCookieStorage().deleteCookie(*strayCookie);
   QKShareCookie::cleanShareCookies();
+}
+
+// Events go over https only, whether the address was set in code or stored
+// under the user default; http only to this machine.
+TEST_F(QKAnalysisTest, OnlyHttpsCarriesAnEvent) {
+  auto defaults = platform::NSUserDefaults::standardUserDefaults();
+  const struct {
+    const char* name;
+    std::optional<std::string> stored;  // under the user default
+    std::optional<std::string> set;     // in the configuration
+    bool sent;
+  } rows[] = {
+      {"the default", std::nullopt, std::nullopt, true},
+      {"https set", std::nullopt, "https://stat.example.com/", true},
+      {"https stored", "https://stat.example.com", std::nullopt, true},
+      {"http stored", "http://stat.example.com/", std::nullopt, false},
+      {"http set", std::nullopt, "http://stat.example.com/", false},
+      {"upper-case http stored", "HTTP://stat.example.com/", std::nullopt, false},
+      {"another scheme", std::nullopt, "ftp://stat.example.com/", false},
+      {"http to this machine", std::nullopt, "http://127.0.0.1:9/", true},
+      {"http to a name that only starts like this machine", std::nullopt,
+       "http://127.0.0.1.example.com/", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.stored) {
+      defaults->setObject(Json(*row.stored), QKAnalysisConfig::kBaseURLDefaultsKey);
+    } else {
+      defaults->removeObjectForKey(QKAnalysisConfig::kBaseURLDefaultsKey);
+    }
+    auto made = QKAnalysisConfig::defaultConfig();
+    if (row.set) made->setBaseURL(*row.set);
+    QKAnalysis::initWithConfig(made);
+    EXPECT_EQ(QKAnalysis::recordURLWithData(Json{{"app", "iphone"}}) != nullptr, row.sent)
+        << made->baseURL();
+  }
+  defaults->removeObjectForKey(QKAnalysisConfig::kBaseURLDefaultsKey);
 }
 
 // One span per become-active and resign, measured from the first start.

@@ -4,11 +4,15 @@
 // archive appends each event with one write; SQLite commits each insert in
 // its own transaction, in WAL mode with synchronous NORMAL.
 //
+// Then the drain: batches of 20 taken off the front of a full backlog, as
+// accepted reports remove them, beside SQLite deleting its 20 oldest rows.
+//
 //   bench_analytics_archive [--runs N] [events] [folder]
-//   goal: ours at least 0.5 of SQLite's rate
+//   goal: ours at least 0.5 of SQLite's rate, both times
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -93,6 +97,47 @@ double sqlite(const fs::path& path, const std::vector<std::string>& payloads) {
   return seconds;
 }
 
+// Fills the archive with the events (not timed), then takes `batches` batches
+// of 20 off its front as accepted reports do; the seconds of that, and the
+// longest single batch in `worst`.
+double oursDrain(const std::vector<ArchivingEventValues>& events, int batches, double& worst) {
+  auto& archive = Archiving::singleton();
+  fs::remove(archive.filePath());
+  archive.resetForTesting();
+  for (const auto& values : events) archive.saveEventWithRandomValue(values);
+  worst = 0;
+  const auto start = Clock::now();
+  for (int b = 0; b < batches; ++b) {
+    const auto one = Clock::now();
+    archive.removeEvent(archive.oldestEvents(20), 20);
+    worst = std::max(worst, std::chrono::duration<double>(Clock::now() - one).count());
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  check(archive.count() == events.size() - static_cast<size_t>(batches) * 20, "drained count");
+  return seconds;
+}
+
+double sqliteDrain(const fs::path& path, const std::vector<std::string>& payloads, int batches) {
+  sqlite(path, payloads);
+  sqlite3* db = nullptr;
+  check(sqlite3_open(path.c_str(), &db) == SQLITE_OK, "sqlite open");
+  sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+  sqlite3_stmt* oldest = nullptr;
+  check(sqlite3_prepare_v2(
+            db, "delete from Events where id in (select id from Events order by id limit 20)", -1,
+            &oldest, nullptr) == SQLITE_OK,
+        "sqlite prepare");
+  const auto start = Clock::now();
+  for (int b = 0; b < batches; ++b) {
+    check(sqlite3_step(oldest) == SQLITE_DONE, "sqlite delete");
+    sqlite3_reset(oldest);
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  sqlite3_finalize(oldest);
+  sqlite3_close(db);
+  return seconds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,6 +158,28 @@ int main(int argc, char** argv) {
   qkbench::print("Saving " + std::to_string(count) + " analytics events, each durable over a kill",
                  qkbench::Reading::throughput(count, "events/s"), "archive appends", pair.ours,
                  "SQLite WAL inserts", pair.anchor, "at least 0.5");
+
+  // The drain: accepted batches of 20 taken off a full backlog while saves
+  // wait for the archive's lock.
+  const int batches = count / 20 / 2;
+  double worst = 0;
+  double worstOfAll = 0;
+  const auto drain = qkbench::alternate(
+      runs,
+      [&] {
+        const double seconds = oursDrain(events, batches, worst);
+        worstOfAll = std::max(worstOfAll, worst);
+        return seconds;
+      },
+      [&] { return sqliteDrain(database, payloads, batches); });
+  size_t backlog = 0;
+  for (const auto& payload : payloads) backlog += payload.size();
+  qkbench::print("Removing " + std::to_string(batches) +
+                     " accepted batches of 20 from a backlog of " + std::to_string(count) +
+                     " events (" + std::to_string(backlog / 1024) + " KB)",
+                 qkbench::Reading::throughput(batches, "batches/s"), "archive removals", drain.ours,
+                 "SQLite WAL deletes", drain.anchor, "at least 0.5");
+  std::printf("  longest single removal of ours: %.3f ms\n", worstOfAll * 1000);
   fs::remove_all(folder);
   return 0;
 }

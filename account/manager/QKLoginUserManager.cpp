@@ -17,11 +17,13 @@
 #include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringDigest.h"
+#include "messages/push/QKPush.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/net/NSHTTPCookieStorage.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDevice.h"
 #include "preview/float/QKPreviewFloatManager.h"
 #include "server/api/QKNetWork.h"
@@ -337,6 +339,11 @@ void QKLoginUserManager::logout(std::function<void()> serverAnswered) {
   }
   tellTransfersOfLogout();
   QKUtil::removeProviderSession();
+  // The notifications shown are the ended user's: none stays to be read or
+  // opened by the next.
+  platform::UIApplication::sharedApplication().setApplicationIconBadgeNumber(0);
+  QKPush::clearLocalNotifications();
+  platform::UIApplication::sharedApplication().setApplicationIconBadgeNumber(0);
   if (!ended) {
     if (serverAnswered) serverAnswered();
     return;

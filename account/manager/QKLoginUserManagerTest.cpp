@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -15,8 +16,11 @@
 #include "account/session/QKUserHistory.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "foundation/util/QKUtil.h"
+#include "messages/push/QKPush.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSURL.h"
+#include "platform/sdk/PushServiceClient.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDevice.h"
 #include "server/api/QKNetWork.h"
 #include "server/requests/QKSessionItems.h"
@@ -333,6 +337,29 @@ TEST_P(QKLoginUserManagerTest, LogoutLeavesNoUserAndNoStoredLogin) {
     EXPECT_EQ(facade_->sessionid(), std::nullopt);
     EXPECT_EQ(login().isLogin, "0");
   }
+}
+
+// The notifications on the desktop and the badge are the ended user's: a
+// logout takes them away, whichever way it comes.
+TEST_P(QKLoginUserManagerTest, LogoutTakesAwayTheEndedUsersNotifications) {
+  auto& client = platform::PushServiceClient::sharedInstance();
+  auto& application = platform::UIApplication::sharedApplication();
+  client.resetForTesting();
+  client.setPresenterForTesting([](const auto&, auto) {});
+  storeAccount(demo().password);
+  ASSERT_EQ(autoLogin(), Manager::kAutoLoginSucceeded);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    QKPush::localNotification(std::nullopt, "plan.txt downloaded", 1, std::nullopt, {});
+    application.setApplicationIconBadgeNumber(3);
+    const auto before =
+        std::count(client.calls().begin(), client.calls().end(), "clearLocalNotifications");
+    manager().logout();
+    EXPECT_EQ(std::count(client.calls().begin(), client.calls().end(), "clearLocalNotifications"),
+              before + 1);
+    EXPECT_EQ(application.applicationIconBadgeNumber(), 0);
+  }
+  client.resetForTesting();
 }
 
 // The server no longer takes the session: without a notice from it the

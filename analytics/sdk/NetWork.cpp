@@ -27,17 +27,13 @@ std::shared_ptr<platform::NSURLSession> NetWork::session() {
   return session_;
 }
 
-namespace {
-
 // Events and the device's identifier travel in the clear over http: only a
 // collector on this machine may be spoken to so.
-bool isSafeCollector(const platform::NSURL& url) {
+bool NetWork::isSafeCollector(const platform::NSURL& url) {
   if (url.scheme() == "https") return true;
   const std::string host = url.host().value_or("");
   return url.scheme() == "http" && (host == "127.0.0.1" || host == "localhost" || host == "::1" || host == "[::1]");
 }
-
-}  // namespace
 
 void NetWork::sendRequestWithURL(const std::string& path, long method, const std::vector<uint8_t>* body,
                                  Success success, Fail fail) {

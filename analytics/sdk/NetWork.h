@@ -10,6 +10,7 @@
 
 namespace platform {
 class NSHTTPURLResponse;
+class NSURL;
 class NSURLSession;
 }  // namespace platform
 
@@ -34,6 +35,9 @@ class NetWork {
   static NetWork& singleton();
   // The setting, without a trailing "/".
   static std::string baseURL();
+  // Whether events may go to the address: https, or http to this machine.
+  // Every beacon of the app asks it.
+  static bool isSafeCollector(const platform::NSURL& url);
 
   // method: non-zero POST, 0 GET.
   void sendRequestWithURL(const std::string& path, long method, const std::vector<uint8_t>* body, Success success,

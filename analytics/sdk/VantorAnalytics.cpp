@@ -211,10 +211,8 @@ void VantorAnalytics::analyticeEventWithCategory(const std::string& category, co
 }
 
 void VantorAnalytics::sendBatch() {
-  auto archived = Archiving::singleton().searchEvent();
-  if (!archived || archived->empty()) return;
-  std::vector<Event> batch(archived->begin(),
-                           archived->begin() + static_cast<long>(std::min(archived->size(), kBatchLimit)));
+  std::vector<Event> batch = Archiving::singleton().oldestEvents(kBatchLimit);
+  if (batch.empty()) return;
   const std::string body = configEventBodyWithInfoArray(batch);
   NetWork::singleton().sendPostRequestWithURL(
       kReportPath, bytesOf(body),

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <zlib.h>
+
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -45,6 +49,11 @@ void freshLaunch(const std::string& collector) {
 }
 
 std::vector<Event> archived() { return Archiving::singleton().searchEvent().value_or(std::vector<Event>{}); }
+std::vector<Event> oldest(size_t count) {
+  auto events = archived();
+  if (events.size() > count) events.resize(count);
+  return events;
+}
 
 class VantorAnalyticsTest : public qktest::RefServerTest {
  protected:
@@ -325,6 +334,93 @@ TEST_F(ArchivingTest, ATornLastRecordIsSkippedAndCutOff) {
   }
   Archiving::singleton().resetForTesting();
   EXPECT_EQ(archived().size(), 2u);
+}
+
+// What an earlier version kept (a header, then length, CRC-32 and the event
+// as JSON per event) is read once, written in the log's form, and lost
+// nowhere: a torn last record of it goes, as it would have then.
+TEST_F(ArchivingTest, AnEarlierArchiveIsReadOnceAndKeptWhole) {
+  const auto path = Archiving::singleton().filePath();
+  std::filesystem::create_directories(path.parent_path());
+  std::string bytes = "VantorAnalyticsJournal1\n";
+  auto put32 = [&](uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  for (int i = 0; i < 3; ++i) {
+    const std::string payload = Archiving::eventWithValues({.randomValue = std::to_string(700 + i),
+                                                            .category = "old",
+                                                            .action = "o" + std::to_string(i),
+                                                            .timestampCur = "1"})
+                                    .encodedText();
+    put32(static_cast<uint32_t>(payload.size()));
+    put32(static_cast<uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(payload.data()),
+                                      static_cast<uInt>(payload.size()))));
+    bytes += payload;
+  }
+  bytes += std::string("\x40\x00\x00\x00\x12\x34{\"randomValue\":", 21);
+  std::ofstream(path, std::ios::binary) << bytes;
+  Archiving::singleton().resetForTesting();
+
+  auto actions = [] {
+    std::vector<std::string> out;
+    for (auto& event : archived()) out.push_back(event.action());
+    return out;
+  };
+  EXPECT_EQ(actions(), (std::vector<std::string>{"o0", "o1", "o2"}));
+  std::ifstream in(path, std::ios::binary);
+  const std::string converted((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+  EXPECT_EQ(converted.rfind(Archiving::kFileMagic, 0), 0u);
+  online(false);
+  record("new");
+  Archiving::singleton().resetForTesting();
+  EXPECT_EQ(actions(), (std::vector<std::string>{"o0", "o1", "o2", "new"}));
+  Archiving::singleton().removeEvent(oldest(2), 20);
+  Archiving::singleton().resetForTesting();
+  EXPECT_EQ(actions(), (std::vector<std::string>{"o2", "new"}));
+}
+
+// A removal appends the numbers of the events that went: the file is not
+// written anew (a save waits behind nothing longer), and what was kept and
+// what came since stay across a restart. A removal cut short by a kill
+// leaves its events kept (they may go out twice), and nothing before it is
+// lost. Once nothing is kept the file starts again.
+TEST_F(ArchivingTest, ARemovalIsOneAppendAndATornOneKeepsItsEvents) {
+  online(false);
+  for (int i = 0; i < 6; ++i) record("e" + std::to_string(i));
+  const auto path = Archiving::singleton().filePath();
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  auto batch = oldest(3);
+  ASSERT_EQ(batch.size(), 3u);
+  Archiving::singleton().removeEvent(batch, 20);
+  struct stat after {};
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_GT(after.st_size, before.st_size);
+  EXPECT_LT(after.st_size - before.st_size, 100);
+  Archiving::singleton().resetForTesting();
+  auto events = archived();
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events.front().action(), "e3");
+
+  // The next removal torn by a kill: its events stay, the others too.
+  const auto whole = std::filesystem::file_size(path);
+  Archiving::singleton().removeEvent(oldest(1), 20);
+  std::filesystem::resize_file(path, std::filesystem::file_size(path) - 3);
+  Archiving::singleton().resetForTesting();
+  events = archived();
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events.front().action(), "e3");
+  EXPECT_EQ(std::filesystem::file_size(path), whole);
+
+  Archiving::singleton().removeEvent(archived(), 20);
+  EXPECT_EQ(std::filesystem::file_size(path), std::string(Archiving::kFileMagic).size());
+  record("after");
+  Archiving::singleton().resetForTesting();
+  events = archived();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events.front().action(), "after");
 }
 
 TEST_F(ArchivingTest, AFileThatIsNotOursIsSetAside) {

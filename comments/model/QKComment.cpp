@@ -1,7 +1,5 @@
 #include "comments/model/QKComment.h"
 
-#include <cstdlib>
-
 #include "account/session/QKLoginModel.h"
 #include "app/framework/QKMEdition.h"
 #include "comments/model/QKCommentReading.h"
@@ -21,8 +19,6 @@ QK_CLASS(QKComment, platform::Object);
 using namespace qk_comment_reading;  // NOLINT: the records' own readers
 
 namespace {
-
-
 
 std::shared_ptr<QKCommentContent> contentUnderKeys(const Json& d,
                                                    const char* userIdKey,
@@ -144,8 +140,10 @@ std::string qk_commentFormat(std::string_view format, const std::vector<std::str
 }
 
 bool qk_isSameUserId(const std::string& one, const std::string& other) {
+  // As texts: read as numbers, every id that is no number would be 0, the
+  // id that mentions everyone.
   if (one.empty() || other.empty()) return false;
-  return std::strtoll(one.c_str(), nullptr, 10) == std::strtoll(other.c_str(), nullptr, 10);
+  return one == other;
 }
 
 bool qk_isSignedInUserId(const std::string& id) {

@@ -93,8 +93,8 @@ class QKComment : public platform::Object {
 // "％@") placeholders, in order; placeholders beyond the texts are left out.
 std::string qk_commentFormat(std::string_view format, const std::vector<std::string>& texts);
 
-// Whether two user ids name the same user: compared as integers, as the
-// server numbers its users; an empty id matches nobody.
+// Whether two user ids name the same user: the same text; an empty id
+// matches nobody.
 bool qk_isSameUserId(const std::string& one, const std::string& other);
 // Whether the id is the signed-in user's (QKLoginModel). Main thread.
 bool qk_isSignedInUserId(const std::string& id);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "account/session/QKLoginModel.h"
 #include "comments/model/QKComment.h"
 #include "comments/model/QKCommentItemModel.h"
 #include "comments/model/QKCommentModel.h"
@@ -189,6 +190,39 @@ TEST_F(QKCommentRecordsTest, TheColouredWordsAreMadeOnceTheWordsExist) {
   EXPECT_EQ(first->string(), "<b>hi</b> @Li\u2005");  // markup stays text
   comment.content->words = "changed";
   EXPECT_EQ(comment.attributedContent(), first);
+}
+
+// Ids are compared as texts: ids that are no numbers are not all one user,
+// nor the "0" that mentions everyone.
+TEST_F(QKCommentRecordsTest, UserIdsAreTheSameOnlyAsTheSameText) {
+  const struct {
+    const char* one;
+    const char* other;
+    bool same;
+  } cases[] = {
+      {"42", "42", true},
+      {"42", "43", false},
+      {"", "", false},
+      {"42", "", false},
+      {"u-alice", "u-bob", false},
+      {"u-alice", "u-alice", true},
+      {"0", "u-alice", false},
+      {"0", "abc", false},
+      {"0", "0", true},
+      {"42abc", "42", false},
+      {"9223372036854775807", "9223372036854775808", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(qk_isSameUserId(c.one, c.other), c.same) << c.one << " / " << c.other;
+    EXPECT_EQ(qk_isSameUserId(c.other, c.one), c.same) << c.other << " / " << c.one;
+  }
+  auto& login = QKLoginModel::shardStance();
+  const auto saved = login.userId;
+  login.userId = "u-alice";
+  EXPECT_TRUE(qk_isSignedInUserId("u-alice"));
+  EXPECT_FALSE(qk_isSignedInUserId("u-bob"));
+  EXPECT_FALSE(qk_isSignedInUserId("0"));
+  login.userId = saved;
 }
 
 // Copies are the same records: a user picked in the public picker is copied

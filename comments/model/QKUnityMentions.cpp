@@ -58,21 +58,39 @@ bool isOwnMention(std::string_view text, std::string_view ending) {
 
 std::shared_ptr<platform::NSAttributedString> QKUnity::commentAttributedContentWithContent(
     const std::string& content) {
-  auto attributed = qk_toAttributeString(content)->mutableCopy();
-  const auto& expression = qk_regexAt();
-  // Each search starts after the previous match; the pattern looks neither
-  // behind nor at the text's ends, so a search of the rest finds what a
-  // search of the whole would.
-  for (size_t from = 0; from < attributed->length();) {
-    std::string_view rest = std::string_view(content).substr(attributed->byteOffsetOfIndex(from));
-    auto found = expression->rangeOfFirstMatchInString(rest);
-    if (!found || found->length == 0) break;
-    NSRange range{from + found->location, found->length};
-    UIColor color =
-        isOwnMention(attributed->substring(range), kMentionEnd) ? ownMentionRed() : linkBlue();
-    attributed->addAttributes(foreground(color), range);
-    from = range.end();
+  // One search of the whole text, and the text rebuilt piece by piece in
+  // order: appending keeps the runs linear, and each range's byte offset is
+  // walked on from the previous one. The search reads the text as the
+  // attributed string counts it, so that malformed bytes keep every index.
+  const auto plain = qk_toAttributeString(content);
+  const auto ranges =
+      qk_regexAt()->rangesOfMatchesInString(platform::replacingMalformedUTF8(content));
+  if (ranges.empty()) return plain;
+  const std::optional<std::string>& name = QKLoginModel::shardStance().createrName;
+  const std::optional<std::string> own =
+      qk_isEmptyWithString(name) ? std::nullopt
+                                 : std::optional("@" + *name + std::string(kMentionEnd));
+  auto attributed = platform::NSMutableAttributedString::make("");
+  size_t walkedIndex = 0;
+  size_t walkedByte = 0;
+  size_t doneByte = 0;
+  for (const auto& found : ranges) {
+    if (found.length == 0) continue;
+    const size_t from = plain->byteOffsetOfIndex(found.location, walkedIndex, walkedByte);
+    const size_t to =
+        plain->byteOffsetOfIndex(found.location + found.length, walkedIndex, walkedByte);
+    if (from > doneByte)
+      attributed->appendAttributedString(
+          *platform::NSAttributedString::make(content.substr(doneByte, from - doneByte)));
+    std::string mention = content.substr(from, to - from);
+    const UIColor color = own && mention == *own ? ownMentionRed() : linkBlue();
+    attributed->appendAttributedString(
+        *platform::NSAttributedString::make(std::move(mention), foreground(color)));
+    doneByte = to;
   }
+  if (doneByte < content.size())
+    attributed->appendAttributedString(
+        *platform::NSAttributedString::make(content.substr(doneByte)));
   return attributed->copy();
 }
 

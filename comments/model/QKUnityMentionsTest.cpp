@@ -2,13 +2,16 @@
 
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "account/session/QKLoginModel.h"
 #include "comments/model/QKCommentUserModel.h"
 #include "comments/model/QKUnityMentions.h"
+#include "foundation/util/QKRegularExpressionHelper.h"
 #include "platform/foundation/Json.h"
 #include "platform/graphics/NSAttributedString.h"
 #include "transport/QKCommentUser.h"
@@ -91,6 +94,65 @@ TEST_F(QKUnityMentionsTest, CommentTextsColourEachMention) {
     EXPECT_EQ(colouredRuns(*attributed), c.runs) << c.what;
     EXPECT_FALSE(std::dynamic_pointer_cast<platform::NSMutableAttributedString>(attributed))
         << c.what;
+  }
+}
+
+// The colouring as it was first written, one search per mention: the one
+// pass must give the very same text and runs.
+std::shared_ptr<NSAttributedString> colouredSearchByMention(const std::string& content) {
+  auto attributed = platform::NSAttributedString::make(content)->mutableCopy();
+  const auto& name = QKLoginModel::shardStance().createrName;
+  for (size_t from = 0; from < attributed->length();) {
+    std::string_view rest = std::string_view(content).substr(attributed->byteOffsetOfIndex(from));
+    auto found = qk_regexAt()->rangeOfFirstMatchInString(rest);
+    if (!found || found->length == 0) break;
+    NSRange range{from + found->location, found->length};
+    const bool own =
+        name && !name->empty() && attributed->substring(range) == "@" + *name + "\u2005";
+    platform::NSAttributes colour;
+    colour.foregroundColor = own ? kOwnRed : kLinkBlue;
+    attributed->addAttributes(colour, range);
+    from = range.end();
+  }
+  return attributed->copy();
+}
+
+TEST_F(QKUnityMentionsTest, OnePassColoursAsASearchPerMentionDoes) {
+  std::vector<std::string> texts = {
+      "@张三\u2005",
+      "@张三\u2005@张三\u2005@李四\u2005",
+      "@a\u2005@b\u2005",
+      "text @a\u2005",
+      "@a\u2005 text",
+      "😀@张三\u2005😀",
+      "@😀\u2005@a😀\u2005@b\u2005😀",
+      "𠀀@𠀀\u2005@李\u2005𠀀",
+      "@@a\u2005\u2005@",
+      "@a@b\u2005",
+      "@张三丰 @张三\u2005",
+      "中文评论，提到@王五\u2005和@张三\u2005。",
+      "@\u2005@-\u2005@_9Z\u2005",
+      "\u2005@x\u2005\u2005",
+  };
+  // And texts made of the awkward pieces at random, the same every run.
+  const std::vector<std::string> pieces = {"@",      "a", "张", "三",     "😀",
+                                           "\u2005", " ", "-",  "\u00e9", "@张三\u2005"};
+  std::mt19937 random(7);
+  for (int n = 0; n < 400; ++n) {
+    std::string text;
+    const int length = static_cast<int>(random() % 24);
+    for (int i = 0; i < length; ++i) text += pieces[random() % pieces.size()];
+    texts.push_back(std::move(text));
+  }
+  for (const auto& signedIn : {std::optional<std::string>("张三"), std::optional<std::string>()}) {
+    QKLoginModel::shardStance().createrName = signedIn;
+    for (const auto& text : texts) {
+      auto made = QKUnity::commentAttributedContentWithContent(text);
+      auto expected = colouredSearchByMention(text);
+      ASSERT_TRUE(made) << text;
+      EXPECT_TRUE(made->isEqualToAttributedString(*expected))
+          << text << "\n  made " << made->description() << "\n  want " << expected->description();
+    }
   }
 }
 

@@ -59,9 +59,32 @@ bool emptyAction(const std::optional<std::string>& action) {
   return !action || action->empty() || *action == "(null)";
 }
 
+// Whom an unregistration is for: the signed-in user, the server and the
+// device token. None while nobody is signed in.
+std::optional<Json> currentRegistration() {
+  auto facade = QKNetWork::shardstance();
+  const auto user = facade->userid();
+  if (!facade->sessionid() || !user || user->empty()) return std::nullopt;
+  return Json{{"userId", *user},
+              {"server", facade->hostUrl().value_or("")},
+              {"deviceToken", RemoteNotiStore::deviceTokenString().value_or("")}};
+}
+
+// An unregistration left over by a failed logout goes again only under the
+// identity it was for, since the request speaks for whoever is signed in: a
+// later user's own registration must not go with it. Signed in as someone
+// else (or with another token) it is dropped; signed in as nobody it waits.
+// A bare flag of earlier versions says for whom nothing, and is dropped.
 void retryPendingUnregistration() {
   auto defaults = platform::NSUserDefaults::standardUserDefaults();
-  if (!defaults->boolForKey(QKPush::kUnregisterPendingKey)) return;
+  const auto pending = defaults->objectForKey(QKPush::kUnregisterPendingKey);
+  if (!pending) return;
+  const auto current = currentRegistration();
+  if (pending->is_object() && !current) return;
+  if (!pending->is_object() || *pending != *current) {
+    pushLog("pending unregistration dropped: not this user's");
+    return defaults->removeObjectForKey(QKPush::kUnregisterPendingKey);
+  }
   QKNetWork::shardstance()->requestTFAUnregisterWithCompletion([](const std::shared_ptr<HttpResponse>& response) {
     if (response && !response->errorInfo)
       platform::NSUserDefaults::standardUserDefaults()->removeObjectForKey(QKPush::kUnregisterPendingKey);
@@ -149,8 +172,10 @@ void QKPush::_registerServerWithDeviceToken(const std::vector<uint8_t>&) {
 }
 
 void QKPush::unregisterRemotePushWithCompletion(std::function<void(bool)> completion) {
+  // Taken now: the logout that waits for this ends the session.
+  const auto registration = qk_push::currentRegistration();
   QKNetWork::shardstance()->requestTFAUnregisterWithCompletion(
-      [completion](const std::shared_ptr<HttpResponse>& response) {
+      [completion, registration](const std::shared_ptr<HttpResponse>& response) {
         const bool confirmed = response && !response->errorInfo;
         auto defaults = platform::NSUserDefaults::standardUserDefaults();
         if (confirmed) {
@@ -160,7 +185,11 @@ void QKPush::unregisterRemotePushWithCompletion(std::function<void(bool)> comple
         } else {
           // The next user of the device must get none of this user's pushes.
           pushClient().setAccount("");
-          (void)defaults->setBool(true, kUnregisterPendingKey);
+          if (registration) {
+            (void)defaults->setObject(*registration, kUnregisterPendingKey);
+          } else {
+            defaults->removeObjectForKey(kUnregisterPendingKey);
+          }
         }
         if (completion) completion(confirmed);
       });

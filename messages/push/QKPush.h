@@ -29,8 +29,9 @@ class QKPush : public platform::Object {
   // The deployment's push credentials, in the bundle's Info values.
   static constexpr const char* kAccessIdInfoKey = "QKPushAccessId";
   static constexpr const char* kAccessKeyInfoKey = "QKPushAccessKey";
-  // Set while an unregistration the server did not confirm waits to be
-  // tried again at the next start.
+  // For whom (user, server, device token) an unregistration the server did
+  // not confirm was, while it waits to be tried again at a start where that
+  // same user is signed in.
   static constexpr const char* kUnregisterPendingKey = "kQKPushUnregisterPending";
   static constexpr const char* kDefaultAlertActionKey = "view detail";
 

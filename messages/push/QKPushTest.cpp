@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,26 @@ class QKPushTest : public qktest::FacadeWireTest {
     FacadeWireTest::TearDown();
   }
   static PushServiceClient& client() { return PushServiceClient::sharedInstance(); }
+  static std::optional<Json> pending() {
+    return platform::NSUserDefaults::standardUserDefaults()->objectForKey(
+        QKPush::kUnregisterPendingKey);
+  }
+  size_t unregistrations() {
+    return server().requestsTo("/tfa/unregister").size() +
+           server().requestsTo("/v2/tfa/unregister").size();
+  }
+  // An unregistration the server fails, as a logout leaves it.
+  void failUnregistration() {
+    for (const char* path : {"/tfa/unregister", "/v2/tfa/unregister"})
+      server().injectFault(path, qktest::RefFault::withBody(qktest::RefFault::Body::ServiceError),
+                           4);
+    std::optional<bool> confirmed;
+    QKPush::unregisterRemotePushWithCompletion([&](bool ok) { confirmed = ok; });
+    ASSERT_TRUE(qktest::pumpUntil([&] { return confirmed.has_value(); }));
+    ASSERT_FALSE(*confirmed);
+    server().clearFaults();
+    server().clearRequests();
+  }
 };
 
 TEST_P(QKPushTest, BindingAUserRegistersForRemoteNotificationsAndNoneDoesNothing) {
@@ -135,14 +157,13 @@ TEST_P(QKPushTest, AFailedUnregistrationUnbindsTheAccountAndIsRetriedAtStart) {
   ASSERT_TRUE(qktest::pumpUntil([&] { return confirmed.has_value(); }));
   EXPECT_FALSE(*confirmed);
   EXPECT_EQ(client().account(), "");
-  EXPECT_TRUE(platform::NSUserDefaults::standardUserDefaults()->boolForKey(QKPush::kUnregisterPendingKey));
+  EXPECT_TRUE(pending());
 
   server().clearFaults();
   server().clearRequests();
   QKPush::initPushWithLog(false, {});
-  ASSERT_TRUE(qktest::pumpUntil([] {
-    return !platform::NSUserDefaults::standardUserDefaults()->boolForKey(QKPush::kUnregisterPendingKey);
-  }));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !pending(); }));
+  EXPECT_EQ(unregistrations(), 1u);
   // Confirmed: the device goes at the push service and its notifications.
   confirmed.reset();
   QKPush::unregisterRemotePushWithCompletion([&](bool ok) { confirmed = ok; });
@@ -151,6 +172,61 @@ TEST_P(QKPushTest, AFailedUnregistrationUnbindsTheAccountAndIsRetriedAtStart) {
   const auto& calls = client().calls();
   EXPECT_EQ(std::vector<std::string>(calls.end() - 2, calls.end()),
             (std::vector<std::string>{"clearLocalNotifications", "unRegisterDevice"}));
+}
+
+// The unregistration a failed logout left speaks for whoever is signed in
+// when it goes again, so it goes only for the user, the server and the
+// device token it was for: never as the next user, whose own registration
+// it would remove.
+TEST_P(QKPushTest, APendingUnregistrationGoesOnlyAsTheUserItWasFor) {
+  const std::vector<uint8_t> token = {0xaa, 0xbb, 0xcc, 0xdd};
+  const auto host = facade_->hostUrl();
+  const auto session = facade_->sessionid();
+  const auto user = facade_->userid();
+  const struct {
+    const char* name;
+    std::function<void()> then;  // what changed before the next start
+    bool sent;
+    bool kept;
+  } cases[] = {
+      {"the same user", [] {}, true, false},
+      {"another user signed in", [&] { facade_->setUserid(std::string("20002")); }, false, false},
+      {"the same user id at another server",
+       [&] { facade_->setHostUrl(server().baseURL() + "/other"); }, false, false},
+      {"another device token",
+       [] {
+         RemoteNotiStore::saveDeviceToken({0x01, 0x02});
+       },
+       false, false},
+      {"nobody signed in yet", [&] { facade_->setSessionid(std::nullopt); }, false, true},
+      {"an earlier version's flag",
+       [] {
+         (void)platform::NSUserDefaults::standardUserDefaults()->setBool(
+             true, QKPush::kUnregisterPendingKey);
+       },
+       false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemoteNotiStore::saveDeviceToken(token);
+    failUnregistration();
+    ASSERT_TRUE(pending());
+    EXPECT_EQ((*pending())["userId"], *user);
+    c.then();
+    QKPush::initPushWithLog(false, {});
+    if (c.sent) {
+      EXPECT_TRUE(qktest::pumpUntil([&] { return !pending(); }));
+    } else {
+      qktest::pumpFor(std::chrono::milliseconds(100));
+      EXPECT_EQ(pending().has_value(), c.kept);
+    }
+    EXPECT_EQ(unregistrations(), c.sent ? 1u : 0u);
+    facade_->setHostUrl(host);
+    facade_->setSessionid(session);
+    facade_->setUserid(user);
+    platform::NSUserDefaults::standardUserDefaults()->removeObjectForKey(
+        QKPush::kUnregisterPendingKey);
+  }
 }
 
 TEST_P(QKPushTest, LocalNotificationsFireNowWithTheDefaultActionAndOpenTheTransfers) {
