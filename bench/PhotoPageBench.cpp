@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "bench/Comparison.h"
 #include "bench/Processes.h"
@@ -92,7 +93,10 @@ int main(int argc, char** argv) {
   });
   // Where the page's time goes: the copy's validity check (a hash of the
   // whole file) and the decoding at the size shown.
-  const double check = qkbench::timed([&] { (void)QKPreviewHelper::previewFileLocalPathWithPreviewFileModel(file); });
+  // Off the main thread, where the app runs it.
+  const double check = qkbench::timed([&] {
+    std::thread([&] { (void)QKPreviewHelper::previewFileLocalPathWithPreviewFileModel(file); }).join();
+  });
   std::ifstream in(copy, std::ios::binary);
   const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const double scale = platform::UIScreen::mainScreen().scale();

@@ -17,6 +17,7 @@
 #include "foundation/values/QKStringHelper.h"
 #include "foundation/values/QKStringValidators.h"
 #include "foundation/values/QKURLHelper.h"
+#include "platform/foundation/Check.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLRequest.h"
@@ -448,6 +449,10 @@ std::optional<std::string> QKPreviewHelper::previewFileLocalPathWithPreviewFileM
   if (file->pathType.value_or("") == "extract") return path;
   const std::string hash = text(file->filehash);
   if (hash.empty()) return std::nullopt;
+  // A copy of hundreds of megabytes takes the better part of a second.
+  if (platform::isMainThread())
+    platform::programmingError(
+        "QKPreviewHelper::previewFileLocalPathWithPreviewFileModel hashes a whole file: called on the main thread");
   return QKUnity::hashContrast(hash, *path) ? path : std::nullopt;
 }
 

@@ -122,8 +122,8 @@ class QKPreviewHelper : public platform::Object {
   // The downloaded copy (QKUnity::getLocalFilePath) when it is valid: an
   // archive entry's ("extract") whenever it exists, any other only when its
   // content hash equals the record's (an empty hash never does). Reads and
-  // hashes the whole file: call it off the main thread, or use the form
-  // with a completion.
+  // hashes the whole file: call it off the main thread (a debug build stops
+  // on the main thread), or use the form with a completion.
   static std::optional<std::string> previewFileLocalPathWithPreviewFileModel(const File& file);
   static std::optional<std::string> previewFileLocalPathWithPreviewRequest(const Request& request);
   // The same test on a global queue; the completion runs on the main queue.

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "account/session/QKLoginModel.h"
 #include "files/model/QKFileListModel.h"
@@ -14,6 +16,7 @@
 #include "preview/QKPreviewResponse.h"
 #include "testing/Edition.h"
 #include "testing/Files.h"
+#include "testing/ProgrammingErrors.h"
 #include "testing/RunLoop.h"
 
 namespace {
@@ -109,25 +112,37 @@ TEST_F(QKPreviewHelperTest, SizeLimitsAtTheirEdges) {
 }
 
 TEST_F(QKPreviewHelperTest, AValidCopyMatchesTheHashExceptForArchiveEntries) {
+  // The whole-file check belongs off the main thread: asked there, it is
+  // reported.
+  const auto offMain = [](const std::shared_ptr<QKFileListModel>& file) {
+    std::optional<std::string> path;
+    std::thread([&] { path = QKPreviewHelper::previewFileLocalPathWithPreviewFileModel(file); }).join();
+    return path;
+  };
   const auto root = platform::AppDirectories::documents() / "File";
   qktest::writeFile(root / "ent/Docs/copy.txt", "the copy");
   qktest::writeFile(root / "extract/Docs/entry.txt", "an entry");
   auto copy = named("copy.txt");
   copy->filehash = QKUtil::createFileHash((root / "ent/Docs/copy.txt").string());
-  EXPECT_EQ(QKPreviewHelper::previewFileLocalPathWithPreviewFileModel(copy), (root / "ent/Docs/copy.txt").string());
+  EXPECT_EQ(offMain(copy), (root / "ent/Docs/copy.txt").string());
   copy->filehash = "0123";
-  EXPECT_FALSE(QKPreviewHelper::previewFileLocalPathWithPreviewFileModel(copy)) << "a copy the server changed since";
+  EXPECT_FALSE(offMain(copy)) << "a copy the server changed since";
   copy->filehash = "";
-  EXPECT_FALSE(QKPreviewHelper::previewFileLocalPathWithPreviewFileModel(copy)) << "no hash, no valid copy";
+  EXPECT_FALSE(offMain(copy)) << "no hash, no valid copy";
   auto entry = named("entry.txt");
   entry->pathType = "extract";
-  EXPECT_TRUE(QKPreviewHelper::previewFileLocalPathWithPreviewFileModel(entry)) << "whatever its hash";
+  EXPECT_TRUE(offMain(entry)) << "whatever its hash";
   auto climbing = named("copy.txt");
   climbing->filePath = "/../ent/Docs/copy.txt";
   climbing->filehash = QKUtil::createFileHash((root / "ent/Docs/copy.txt").string());
-  EXPECT_FALSE(QKPreviewHelper::previewFileLocalPathWithPreviewFileModel(climbing)) << "\"..\" is refused";
-  // The same answer off the main queue.
+  EXPECT_FALSE(offMain(climbing)) << "\"..\" is refused";
   copy->filehash = QKUtil::createFileHash((root / "ent/Docs/copy.txt").string());
+  {
+    qktest::ProgrammingErrors errors;
+    (void)QKPreviewHelper::previewFileLocalPathWithPreviewFileModel(copy);
+    EXPECT_THAT(errors.messages(), testing::ElementsAre(testing::HasSubstr("on the main thread")));
+  }
+  // The same answer off the main queue.
   std::optional<std::optional<std::string>> heard;
   QKPreviewHelper::previewFileLocalPathWithPreviewFileModel(copy, [&](const std::optional<std::string>& path) { heard = path; });
   ASSERT_TRUE(qktest::pumpUntil([&] { return heard.has_value(); }));

@@ -97,12 +97,16 @@ void QKPreviewPDFViewController::viewDidLayoutSubviews() {
 
 void QKPreviewPDFViewController::_prepareData() {
   showPreviewLoadingView();
-  auto path = QKPreviewHelper::previewFileLocalPathWithPreviewRequest(previewRequest());
-  if (!path || path->empty()) {
-    auto request = previewRequest();
-    return downloadFileModel(request ? request->fileModel : nullptr);
-  }
-  _showFileWithLocalPath(path);
+  auto request = previewRequest();
+  const auto file = request ? request->fileModel : nullptr;
+  std::weak_ptr<QKPreviewPDFViewController> weak = sharedAs<QKPreviewPDFViewController>();
+  // The copy's hash is read off the main queue; the loading state shows meanwhile.
+  QKPreviewHelper::previewFileLocalPathWithPreviewFileModel(file, [weak, file](const std::optional<std::string>& path) {
+    auto self = weak.lock();
+    if (!self) return;
+    if (!path || path->empty()) return self->downloadFileModel(file);
+    self->_showFileWithLocalPath(path);
+  });
 }
 
 void QKPreviewPDFViewController::didFileDownloadedWithLocalFilePath(

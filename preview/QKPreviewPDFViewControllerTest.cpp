@@ -55,7 +55,9 @@ class QKPreviewPDFViewControllerTest : public qktest::UITest {
     auto screen = std::make_shared<QKPreviewPDFViewController>();
     screen->setPreviewRequest(QKPreviewRequest::previewRequestWithPreviewFileModel(record));
     navigation_->pushViewController(screen, false);
-    qktest::pumpUntilIdle();
+    // The copy is checked off the main queue: loading until it answers.
+    EXPECT_TRUE(qktest::pumpUntil(
+        [&] { return screen->state() != QKBaseLoadingViewController::kPreviewLoading; }));
     window_->layoutIfNeeded();
     return screen;
   }

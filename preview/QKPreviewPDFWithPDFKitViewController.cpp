@@ -169,10 +169,15 @@ void QKPreviewPDFWithPDFKitViewController::_prepareData() {
   platform::DispatchQueue::main().after(std::chrono::milliseconds(500), [weak] {
     auto self = weak.lock();
     if (!self) return;
-    auto path = QKPreviewHelper::previewFileLocalPathWithPreviewRequest(self->previewRequest());
-    if (path && !path->empty()) return self->_showFileWithLocalPath(path);
     auto request = self->previewRequest();
-    self->downloadFileModel(request ? request->fileModel : nullptr);
+    const auto file = request ? request->fileModel : nullptr;
+    // The copy's hash is read off the main queue; the loading state shows meanwhile.
+    QKPreviewHelper::previewFileLocalPathWithPreviewFileModel(file, [weak, file](const std::optional<std::string>& path) {
+      auto again = weak.lock();
+      if (!again) return;
+      if (path && !path->empty()) return again->_showFileWithLocalPath(path);
+      again->downloadFileModel(file);
+    });
   });
 }
 

@@ -17,6 +17,7 @@
 #include "media/legacy_archive/QKPkgViews.h"
 #include "media/legacy_archive/QKSelectExtractController.h"
 #include "media/model/QKPkgFileModel.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UINavigationController.h"
@@ -95,6 +96,47 @@ TEST(QKPkgViewsTest, TheLoadingFillIsAHundredthOfItsMaximumPerStep) {
   loading->setPresent(50);
   EXPECT_EQ(loading->fillWidth(), 149);
   platform::UIScreen::mainScreen().setBounds(saved);
+}
+
+// The loading bar fills once and stops: full, or hidden; a view let go
+// of ticks no more; a second show does not double its pace.
+TEST(QKPkgViewsTest, TheLoadingLoopStopsWhenFullOrHiddenAndWithItsOwner) {
+  struct Case {
+    const char* name;
+    unsigned long hideAt = 0;       // hidden once its progress is this
+    unsigned long showAgainAt = 0;  // shown again once its progress is this
+    unsigned long releaseAt = 0;    // let go of once its progress is this
+    unsigned long afterSixtySteps;  // its progress 6 s after the first show
+    unsigned long atTheEnd;         // and 15 s after it
+  } cases[] = {
+      {.name = "shown throughout: stops full", .afterSixtySteps = 61, .atTheEnd = 100},
+      {.name = "hidden at 30: stops at its next step", .hideAt = 30, .afterSixtySteps = 30, .atTheEnd = 30},
+      {.name = "hidden at 90: no further", .hideAt = 90, .afterSixtySteps = 61, .atTheEnd = 90},
+      {.name = "shown again at 10: one loop", .showAgainAt = 10, .afterSixtySteps = 61, .atTheEnd = 100},
+      {.name = "let go of at 20", .releaseAt = 20, .afterSixtySteps = 0, .atTheEnd = 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ManualClock clock;
+    auto view = std::make_shared<QKPkgLoadingView>();
+    view->setFrame({0, 0, 375, 667});
+    std::weak_ptr<QKPkgLoadingView> weak = view;
+    view->show();
+    for (int step = 1; step <= 150; ++step) {
+      if (view && view->progress() == c.hideAt) view->setHidden(true);
+      if (view && view->progress() == c.showAgainAt) view->show();
+      if (view && view->progress() == c.releaseAt) view.reset();
+      clock.advance(std::chrono::milliseconds(100));
+      if (step == 60 && view) EXPECT_EQ(view->progress(), c.afterSixtySteps);
+    }
+    if (c.releaseAt) {
+      EXPECT_TRUE(weak.expired()) << "no pending step keeps it";
+      continue;
+    }
+    EXPECT_EQ(view->progress(), c.atTheEnd);
+    EXPECT_FALSE(view->isTicking());
+    EXPECT_LE(view->fillWidth(), static_cast<platform::CGFloat>(view->maxValue()));
+  }
 }
 
 // Archives of the older interface: one of 120 entries in a folder, one

@@ -88,7 +88,8 @@ const std::shared_ptr<platform::UIImageView>& QKPkgLoadingView::leftImageView() 
 void QKPkgLoadingView::show() {
   prepare();
   placeSubviews();
-  startLoading();
+  // One loop at a time: a second show while it runs would double its pace.
+  if (!ticking_) startLoading();
 }
 
 void QKPkgLoadingView::prepare() {
@@ -116,12 +117,19 @@ void QKPkgLoadingView::layoutSubviews() {
 }
 
 void QKPkgLoadingView::startLoading() {
-  if (progress_ >= kStopAt && isHidden()) return;
+  // A full bar, or one nobody sees, has nothing more to show.
+  if (progress_ >= kStopAt || isHidden()) {
+    ticking_ = false;
+    return;
+  }
+  ticking_ = true;
   progress_ += 1;
   setPresent(progress_);
-  auto self = sharedAs<QKPkgLoadingView>();
-  // The pending step keeps the view until it has run.
-  platform::DispatchQueue::main().after(std::chrono::milliseconds(100), [self] { self->startLoading(); });
+  // Held weakly: a view its owner has let go of ticks no more.
+  std::weak_ptr<QKPkgLoadingView> weak = sharedAs<QKPkgLoadingView>();
+  platform::DispatchQueue::main().after(std::chrono::milliseconds(100), [weak] {
+    if (auto self = weak.lock()) self->startLoading();
+  });
 }
 
 void QKPkgLoadingView::setPresent(unsigned long present) {

@@ -25,7 +25,7 @@ class QKPkgLoadingView : public platform::UIView {
   static constexpr platform::CGFloat kInset = 38;
   static constexpr platform::CGFloat kBarHeight = 8;
   static constexpr platform::CGFloat kAboveCentre = 70;
-  static constexpr unsigned long kStopAt = 80;
+  static constexpr unsigned long kStopAt = 100;
 
   QKPkgLoadingView();
   void show();
@@ -35,6 +35,8 @@ class QKPkgLoadingView : public platform::UIView {
 
   unsigned long maxValue() const { return maxValue_; }
   unsigned long progress() const { return progress_; }
+  // Whether a step of the loop is pending.
+  bool isTicking() const { return ticking_; }
   // The fill's width for the present value.
   platform::CGFloat fillWidth() const { return fillWidth_; }
   const std::shared_ptr<platform::UILabel>& loadingLabel();
@@ -54,6 +56,7 @@ class QKPkgLoadingView : public platform::UIView {
   unsigned long progress_ = 0;
   platform::CGFloat fillWidth_ = 0;
   bool prepared_ = false;
+  bool ticking_ = false;
 };
 
 // A thin bar with a percentage text while a task runs.

@@ -152,6 +152,8 @@ void QKVideoPlayerViewController::_prepare() {
   downloadStatusLabel_->setTextColor(platform::UIColor::whiteColor());
   downloadStatusLabel_->setTextAlignment(platform::NSTextAlignment::kCenter);
   downloadStatusLabel_->setFont(platform::UIFont::systemFontOfSize(16));
+  // A failure's text may need more than one line.
+  downloadStatusLabel_->setNumberOfLines(0);
   downloadProgressView_ = std::make_shared<platform::UIProgressView>();
   downloadProgressView_->setProgressTintColor(rgb(44, 125, 241));
   downloadProgressView_->setTrackTintColor(rgb(248, 248, 248));
@@ -185,7 +187,7 @@ void QKVideoPlayerViewController::viewDidLayoutSubviews() {
   loadGifImageView_->setFrame({(w - 60) / 2, (h - 60) / 2, 60, 60});
   const platform::CGSize label = loadLabel_->sizeThatFits({w, 40});
   loadLabel_->setFrame({(w - label.width) / 2, loadGifImageView_->frame().maxY() + 10, label.width, label.height});
-  const platform::CGSize status = downloadStatusLabel_->sizeThatFits({w, 60});
+  const platform::CGSize status = downloadStatusLabel_->sizeThatFits({w, 0});
   const CGFloat height = 56 + 10 + status.height + 10 + 2;
   downloadingView_->setFrame({0, (h - height) / 2, w, height});
   downloadFileIconImageView_->setFrame({(w - 56) / 2, 0, 56, 56});
@@ -327,16 +329,13 @@ void QKVideoPlayerViewController::_downloadFileModel(const std::shared_ptr<QKFil
         auto self = weak.lock();
         if (!self) return;
         if (!succeeded) {
-          // The failure stays readable, with the way back; the bar goes.
-          self->downloadStatusLabel_->setText(error && error->message ? *error->message : playerText("Download failed"));
-          self->downloadProgressView_->setHidden(true);
-          self->loadBackButton_->setHidden(false);
-          self->view()->setNeedsLayout();
-          return;
+          return self->_showDownloadMessage(error && error->message ? *error->message : playerText("Download failed"));
         }
         if (finished) {
+          // No path: the copy failed its hash check, or the record has none.
+          if (!localPath || localPath->empty()) return self->_showDamagedCopy();
           self->_hideDownloadView();
-          if (localPath) self->_playVideoWithURL(platform::NSURL::fileURLWithPath(*localPath));
+          self->_playVideoWithURL(platform::NSURL::fileURLWithPath(*localPath));
           return;
         }
         float fraction = 0;
@@ -357,6 +356,22 @@ void QKVideoPlayerViewController::_showDownloadViewWithImage(const std::shared_p
   downloadStatusLabel_->setText(description);
   downloadProgressView_->setProgress(progress, true);
   view()->setNeedsLayout();
+}
+
+// The download state keeps its icon and the way back; the text says what
+// happened and the bar goes.
+void QKVideoPlayerViewController::_showDownloadMessage(const std::string& message) {
+  downloadingView_->setHidden(false);
+  downloadStatusLabel_->setText(message);
+  downloadProgressView_->setHidden(true);
+  loadBackButton_->setHidden(false);
+  view()->setNeedsLayout();
+}
+
+void QKVideoPlayerViewController::_showDamagedCopy() {
+  // Nothing runs any more: leaving asks nothing.
+  downloading_ = false;
+  _showDownloadMessage(playerText(kDamagedCopyKey));
 }
 
 void QKVideoPlayerViewController::_hideDownloadView() {
@@ -458,6 +473,26 @@ std::shared_ptr<QKActionSheetItem> QKVideoPlayerViewController::itemFor(QKVideoP
 }
 
 void QKVideoPlayerViewController::_showMoreActionSheetForEdition(bool publicEdition) {
+  // "Open" needs a valid copy: its hash is read off the main queue, with
+  // the loading indicator meanwhile.
+  withLocalCopy(previewRequest_ ? previewRequest_->fileModel : nullptr,
+                [publicEdition](QKVideoPlayerViewController& self, const std::optional<std::string>& path) {
+                  self._showMoreActionSheetForEdition(publicEdition, path.has_value());
+                });
+}
+
+void QKVideoPlayerViewController::withLocalCopy(const std::shared_ptr<QKFileListModel>& file, LocalCopyThen then) {
+  QKHUDHelper::showHUDLoadingInView(view());
+  std::weak_ptr<QKVideoPlayerViewController> weak = sharedAs<QKVideoPlayerViewController>();
+  H::previewFileLocalPathWithPreviewFileModel(file, [weak, then = std::move(then)](const std::optional<std::string>& path) {
+    auto self = weak.lock();
+    if (!self) return;
+    QKHUDHelper::hideHUDLoadingInView(self->view());
+    then(*self, path && !path->empty() ? path : std::nullopt);
+  });
+}
+
+void QKVideoPlayerViewController::_showMoreActionSheetForEdition(bool publicEdition, bool hasLocalCopy) {
   const auto& file = previewRequest_ ? previewRequest_->fileModel : nullptr;
   auto& sheet = moreActionSheet();
   sheet->setTitle(H::previewFileNameWithPreviewRequest(previewRequest_));
@@ -468,7 +503,7 @@ void QKVideoPlayerViewController::_showMoreActionSheetForEdition(bool publicEdit
       .canCreateLink = QKPriviligeHelper::canCreateLinkWithModel(file),
       .isBookmark = file && !file->is_bookmark.value_or("").empty() && file->is_bookmark.value_or("") != "0",
       .revIndex = file ? file->rev_index : 0,
-      .hasLocalCopy = H::previewFileLocalPathWithPreviewRequest(previewRequest_).has_value(),
+      .hasLocalCopy = hasLocalCopy,
       .publicEdition = publicEdition,
   });
   actionSheetItems_.clear();
@@ -573,9 +608,13 @@ void QKVideoPlayerViewController::_setCurrentVersionWithFileModel(const std::sha
 }
 
 void QKVideoPlayerViewController::_localOpenFileModel(const std::shared_ptr<QKFileListModel>& file) {
-  const auto path = H::previewFileLocalPathWithPreviewFileModel(file);
-  if (!path || path->empty()) return;
-  auto url = platform::NSURL::fileURLWithPath(*path);
+  withLocalCopy(file, [](QKVideoPlayerViewController& self, const std::optional<std::string>& path) {
+    if (path) self.presentOpenInWithPath(*path);
+  });
+}
+
+void QKVideoPlayerViewController::presentOpenInWithPath(const std::string& path) {
+  auto url = platform::NSURL::fileURLWithPath(path);
   if (!documentInteractionController_) {
     documentInteractionController_ = platform::UIDocumentInteractionController::interactionControllerWithURL(url);
     documentInteractionController_->setDelegate(sharedAs<QKVideoPlayerViewController>());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,6 +65,10 @@ class QKVideoPlayerViewController : public QKBaseBackViewController,
   void _hideDownloadView();
   void _handleOrientationWillChanged(const platform::MediaOrientationObserver& observer);
   bool isDownloading() const { return downloading_; }
+  // What a downloaded copy that is not the file's says.
+  static constexpr const char* kDamagedCopyKey =
+      "A connection issue or file corruption can cause the preview to fail to load. Try again after \n5 minutes, or "
+      "contact customer service";
 
   const std::shared_ptr<platform::MediaPlayerController>& mediaPlayerController();
   const std::shared_ptr<QKMediaControlView>& playerControlView() const { return playerControlView_; }
@@ -106,6 +111,7 @@ class QKVideoPlayerViewController : public QKBaseBackViewController,
   bool _prepareLocalMode();
   // Builds and shows the sheet for the edition.
   void _showMoreActionSheetForEdition(bool publicEdition);
+  void _showMoreActionSheetForEdition(bool publicEdition, bool hasLocalCopy);
   // Online play, the same in both editions.
   void _playOnline();
   void _toastAndPop(const std::string& key);
@@ -114,6 +120,14 @@ class QKVideoPlayerViewController : public QKBaseBackViewController,
   void _prepare();
   void _placeSubViews();
   std::shared_ptr<QKActionSheetItem> itemFor(QKVideoPlayerAction action);
+  // The file's valid copy (none without one), checked off the main queue
+  // behind the loading indicator; nothing when the screen has gone.
+  using LocalCopyThen = std::function<void(QKVideoPlayerViewController& self, const std::optional<std::string>& path)>;
+  void withLocalCopy(const std::shared_ptr<QKFileListModel>& file, LocalCopyThen then);
+  void presentOpenInWithPath(const std::string& path);
+  void _showDownloadMessage(const std::string& message);
+  // A finished download without a valid copy: says so and offers the way back.
+  void _showDamagedCopy();
 
   std::shared_ptr<QKPreviewRequest> previewRequest_;
   std::shared_ptr<platform::UIView> statusBarView_;

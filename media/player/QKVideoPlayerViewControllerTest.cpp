@@ -11,11 +11,14 @@
 #include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediatorObject.h"
 #include "files/model/QKFileListModel.h"
+#include "files/model/QKUnityLocalFilePaths.h"
 #include "foundation/values/QKLocalizedString.h"
+#include "platform/ui/LoadingOverlay.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
 #include "testing/AlertTesting.h"
 #include "testing/Files.h"
+#include "testing/ProgrammingErrors.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "media/player/QKVideoPlayerActions.h"
 #include "platform/graphics/CGImage.h"
@@ -485,6 +488,87 @@ TEST_P(QKVideoPlayerViewControllerTest, WithoutThePreviewRightTheCopyIsDownloade
   ASSERT_TRUE(qktest::pumpUntil([&] { return navigation_->topViewController() != again; }));
   if (saved) services.rebindServiceForTesting(platform::Runtime::protocolNamed("QKTransmissionServiceProtocol"),
                                               platform::Runtime::classNamed(*saved));
+}
+
+// A finished download whose copy is not the file's (its hash differs, or
+// the record has none, and the service answers no path) says why and keeps
+// the way back: never a black screen.
+TEST_P(QKVideoPlayerViewControllerTest, ADownloadWithoutAValidCopySaysWhyAndOffersTheWayBack) {
+  auto& services = QKMServiceManager::sharedManager();
+  const auto saved = services.implClassNameForProtocolName("QKTransmissionServiceProtocol");
+  services.rebindServiceForTesting(platform::Runtime::protocolNamed("QKTransmissionServiceProtocol"),
+                                   platform::Runtime::classNamed("PlayerDownloads"));
+  const struct {
+    const char* name;
+    std::optional<std::string> path;
+  } cases[] = {{"no path", std::nullopt}, {"an empty path", std::string()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayerDownloads::callback() = nullptr;
+    auto file = record("/Demo video.mp4");
+    file->access_mode = 0x7FF & ~0x1;  // no preview bit: downloaded first
+    auto screen = std::make_shared<QKVideoPlayerViewControllerVersionPrivate>();
+    screen->setPreviewRequest(R::previewRequestWithPreviewFileModel(file));
+    navigation_->pushViewController(screen, false);
+    playerWindow_->layoutIfNeeded();
+    if (!PlayerDownloads::callback()) break;  // this build does not download first
+    auto progress = std::make_shared<QKTransmissionProgress>();
+    progress->totalUnitCount = progress->completedUnitCount = 100;
+    PlayerDownloads::callback()(true, true, progress, false, c.path, nullptr, nullptr);
+    playerWindow_->layoutIfNeeded();
+    EXPECT_FALSE(screen->downloadingView()->isHidden());
+    EXPECT_EQ(screen->downloadStatusLabel()->text(),
+              QKUnity::getLocalizedString(std::string(QKVideoPlayerViewController::kDamagedCopyKey)));
+    EXPECT_GT(screen->downloadStatusLabel()->frame().height(), 0);
+    EXPECT_TRUE(screen->downloadProgressView()->isHidden());
+    EXPECT_FALSE(screen->loadBackButton()->isHidden());
+    EXPECT_FALSE(screen->mediaPlayerController()->assetURL()) << "nothing plays";
+    EXPECT_FALSE(screen->isDownloading());
+    EXPECT_EQ(screen->navigationShouldPop(), std::optional<bool>(true)) << "nothing to give up: no question";
+    EXPECT_EQ(platform::writeViewPNG(*playerWindow_, pictureNamed("damaged-copy")), std::nullopt);
+    ASSERT_TRUE(qktest::tap(screen->loadBackButton()));
+    EXPECT_TRUE(qktest::pumpUntil([&] { return navigation_->topViewController() != screen; }));
+  }
+  if (saved) services.rebindServiceForTesting(platform::Runtime::protocolNamed("QKTransmissionServiceProtocol"),
+                                              platform::Runtime::classNamed(*saved));
+}
+
+// The more sheet offers "Open" only for a valid copy, and "Open" opens
+// that copy: both check its hash off the main thread, under the loading
+// indicator.
+TEST_P(QKVideoPlayerViewControllerTest, TheSheetAndOpenInCheckTheCopyOffTheMainThread) {
+  auto file = record("/Demo sound.mp3");
+  const auto copy = QKUnity::localCopyPathWithFileModel(file);
+  ASSERT_TRUE(copy);
+  // The server's content under the server's hash: a valid copy.
+  ASSERT_FALSE(file->filehash.value_or("").empty());
+  qktest::writeFile(*copy, *qktest::refFileContent(server(), "/Demo sound.mp3"));
+  qktest::ProgrammingErrors errors;
+  auto screen = std::make_shared<QKVideoPlayerViewControllerVersionPrivate>();
+  screen->setPreviewRequest(R::previewRequestWithPreviewFileModel(file));
+  navigation_->pushViewController(screen, false);
+  playerWindow_->layoutIfNeeded();
+  auto control = screen->playerControlView();
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    return screen->mediaPlayerController()->currentPlayerManager()->playState() == platform::MediaPlaybackState::Playing;
+  }));
+  control->_showControlViewWithAnimated(false);
+  playerWindow_->layoutIfNeeded();
+
+  ASSERT_TRUE(qktest::tap(control->audioControlView()->moreButton()));
+  EXPECT_TRUE(platform::LoadingOverlay::HUDForView(screen->view())) << "waiting for the check";
+  ASSERT_TRUE(qktest::pumpUntil([&] { return screen->moreActionSheet()->isShown(); }));
+  EXPECT_FALSE(platform::LoadingOverlay::HUDForView(screen->view()));
+  ASSERT_FALSE(screen->actionSheetActions().empty());
+  EXPECT_EQ(screen->actionSheetActions().back(), A::LocalOpen);
+
+  const long open = static_cast<long>(screen->actionSheetActions().size()) - 1;
+  auto& sheet = *screen->moreActionSheet();
+  screen->actionSheetDidDismissedAfterTapItem(sheet, screen->actionSheetItemAtIndex(sheet, open), open);
+  EXPECT_TRUE(platform::LoadingOverlay::HUDForView(screen->view())) << "waiting for the check";
+  ASSERT_TRUE(qktest::pumpUntil([&] { return qktest::presentedAlertController() != nullptr; }))
+      << "the open-in menu of the copy";
+  EXPECT_THAT(errors.messages(), testing::Not(testing::Contains(testing::HasSubstr("on the main thread"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, QKVideoPlayerViewControllerTest, testing::Values(qktest::RefEdition::Private),

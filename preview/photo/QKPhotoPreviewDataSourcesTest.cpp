@@ -231,6 +231,7 @@ TEST_P(QKPhotoPreviewDataSourcesTest, TheBottomBarFollowsTheRightsAndTheLocalCop
     auto file = record("Lighthouse.jpg", c.rights);
     if (c.copy) giveCopy(file, qktest::refDemoJPEG(64, 48, 0, 0xFFFFFF));
     auto photo = QKPreviewImageDataSource::imageFileModelWithFileModel(file);
+    ASSERT_TRUE(qktest::pumpUntil([&] { return photo->localCopyChecked(); }));
     EXPECT_EQ(enabled(photo->functionItems()), c.enabled) << c.rights << (c.copy ? " with copy" : "");
     EXPECT_EQ(photo->canPreviewOrignImage(), !c.copy && (c.rights & 0x004));
   }
@@ -282,7 +283,8 @@ TEST_P(QKPhotoPreviewDataSourcesTest, OneFullSizeTransferAtATimeAndItsFlagWhileI
         loaded.image = image;
         loaded.error = error;
       });
-  EXPECT_TRUE(photo->isDonwloadingOrignImage()) << "a page made now takes the transfer up";
+  ASSERT_TRUE(qktest::pumpUntil([&] { return photo->isDonwloadingOrignImage(); }))
+      << "a page made now takes the transfer up, once the copy's check answered";
   photo->requestOrignImageWithProgress(nullptr, nullptr);
   EXPECT_EQ(PhotoTransfers::heard(), std::vector<std::string>{"original Lighthouse.jpg"}) << "no second transfer";
 
@@ -305,6 +307,7 @@ TEST_P(QKPhotoPreviewDataSourcesTest, OneFullSizeTransferAtATimeAndItsFlagWhileI
   auto other = QKPreviewImageDataSource::imageFileModelWithFileModel(record("Broken.jpg"));
   std::optional<platform::Error> failed;
   other->requestOrignImageWithProgress(nullptr, [&](const Image&, const std::optional<platform::Error>& error) { failed = error; });
+  ASSERT_TRUE(qktest::pumpUntil([&] { return PhotoTransfers::heard().size() == 2; }));
   auto refusal = std::make_shared<ErrorInfo>();
   refusal->message = "no right";
   PhotoTransfers::callback()(false, true, nullptr, false, std::nullopt, refusal, nullptr);
@@ -345,6 +348,7 @@ TEST_P(QKPhotoPreviewDataSourcesTest, ALocalCopyLoadsOnceAtFullLengthAChangedOne
   auto changed = record("Lighthouse.jpg", 0x001);
   giveCopy(changed, content, false);
   auto stale = QKPreviewOfflineImageDataSource::imageFileModelWithFileModel(changed);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return stale->localCopyChecked(); }));
   bool called = false;
   std::optional<platform::Error> error;
   stale->requestPreviewImageWithProgress(nullptr, [&](const Image& image, const std::optional<platform::Error>& e) {

@@ -229,7 +229,16 @@ void QKPhotoPreviewDetailViewController::handleOverlayWillHiddenNotification(con
                             animated == userInfo.end() ? true : animated->second.get<bool>().value_or(true));
 }
 
+// The button waits for the photo's copy check: hidden until it answers.
 void QKPhotoPreviewDetailViewController::refreshOrignImageButton() {
+  if (!photo_) return applyOrignImageButton();
+  std::weak_ptr<QKPhotoPreviewDetailViewController> weak = sharedAs<QKPhotoPreviewDetailViewController>();
+  photo_->whenLocalCopyChecked([weak] {
+    if (auto self = weak.lock()) self->applyOrignImageButton();
+  });
+}
+
+void QKPhotoPreviewDetailViewController::applyOrignImageButton() {
   orignImageButtonEnable_ = photo_ && photo_->canPreviewOrignImage();
   if (!orignImageButtonEnable_) {
     QKPhotoPreviewUtil::setHiddenForView(true, orignImageButton(), 0.3, nullptr);
@@ -266,6 +275,14 @@ void QKPhotoPreviewDetailViewController::_showOrignImage() {
 }
 
 void QKPhotoPreviewDetailViewController::openOtherButtonTaped() {
+  if (!photo_) return;
+  std::weak_ptr<QKPhotoPreviewDetailViewController> weak = sharedAs<QKPhotoPreviewDetailViewController>();
+  photo_->whenLocalCopyChecked([weak] {
+    if (auto self = weak.lock()) self->openOtherWithCheckedCopy();
+  });
+}
+
+void QKPhotoPreviewDetailViewController::openOtherWithCheckedCopy() {
   const auto path = photo_ ? photo_->filePath() : std::nullopt;
   if (!path || path->empty()) {
     orignImageButton()->handleButtonTaped();

@@ -85,6 +85,8 @@ class QKPhotoPreviewDetailViewController : public platform::UIViewController,
   void handleOverlayWillHiddenNotification(const platform::Dictionary& userInfo);
   void _handleLongPressGesture(platform::UILongPressGestureRecognizer& recognizer);
   void refreshOrignImageButton();
+  void applyOrignImageButton();
+  void openOtherWithCheckedCopy();
   void orignImageButtonStateChanged(int64_t state);
   std::optional<std::string> orignImageButtonTitle(int64_t state, double progress) const;
   void _showOrignImage();

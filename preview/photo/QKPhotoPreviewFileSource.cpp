@@ -43,17 +43,42 @@ QKPhotoPreviewPhoto::Image QKPhotoPreviewFileSource::errorImage() const {
 }
 
 std::optional<std::string> QKPhotoPreviewFileSource::localCopyPath() const {
-  if (!localCopy_) localCopy_ = QKPreviewHelper::previewFileLocalPathWithPreviewFileModel(fileModel_);
-  return *localCopy_;
+  return localCopy_ ? *localCopy_ : std::nullopt;
 }
 
 void QKPhotoPreviewFileSource::checkLocalCopyInBackground() {
-  if (localCopy_ || !fileModel_) return;
+  if (localCopy_ || checkingLocalCopy_) return;
+  checkingLocalCopy_ = true;
   std::weak_ptr<QKPhotoPreviewFileSource> weak = sharedAs<QKPhotoPreviewFileSource>();
   QKPreviewHelper::previewFileLocalPathWithPreviewFileModel(fileModel_, [weak](const std::optional<std::string>& path) {
     auto self = weak.lock();
-    if (self && !self->localCopy_) self->localCopy_ = path;
+    if (!self) return;
+    self->checkingLocalCopy_ = false;
+    // A full-size transfer that ended meanwhile has said already.
+    if (!self->localCopy_) self->localCopy_ = path;
+    auto waiting = std::move(self->waitingForLocalCopy_);
+    self->waitingForLocalCopy_.clear();
+    for (auto& block : waiting) block();
+    // A copy enables what the bottom bar answered without it.
+    if (path)
+      if (auto* d = self->delegate()) d->requestReloadBottomBarWithPreviewPhoto(self);
   });
+}
+
+void QKPhotoPreviewFileSource::whenLocalCopyChecked(std::function<void()> block) {
+  if (!block) return;
+  if (localCopy_) return block();
+  waitingForLocalCopy_.push_back(std::move(block));
+  checkLocalCopyInBackground();
+}
+
+bool QKPhotoPreviewFileSource::deferUntilLocalCopyChecked(std::function<void(QKPhotoPreviewFileSource& self)> again) {
+  if (localCopyChecked()) return false;
+  std::weak_ptr<QKPhotoPreviewFileSource> weak = sharedAs<QKPhotoPreviewFileSource>();
+  whenLocalCopyChecked([weak, again = std::move(again)] {
+    if (auto self = weak.lock()) again(*self);
+  });
+  return true;
 }
 
 bool QKPhotoPreviewFileSource::hasImage() const {
@@ -161,6 +186,10 @@ void QKPhotoPreviewFileSource::answerFromLocalData(int64_t length, Image image, 
 
 void QKPhotoPreviewFileSource::requestOrignImageThroughTransfer(Decoder localDecoder, bool toastFailure,
                                                                 Progress progress, Completion completion) {
+  if (deferUntilLocalCopyChecked([=](QKPhotoPreviewFileSource& self) {
+        self.requestOrignImageThroughTransfer(localDecoder, toastFailure, progress, completion);
+      }))
+    return;
   if (auto path = localCopyPath()) {
     decodeFileInBackground(*path, localDecoder, [progress, completion](Image image, int64_t length) {
       answerFromLocalData(length, image, progress, completion);

@@ -48,11 +48,19 @@ class QKPhotoPreviewFileSource : public QKPhotoPreviewPhoto {
   bool isOrignImageDownloading() const { return orignImageDownloading(); }
   void requestSharperImage(SharperCompletion completion) override;
 
-  // The valid local copy: asked once, then kept (a full-size transfer that
-  // brings one sets it).
+  // The valid local copy as its check answered (a full-size transfer that
+  // brings one sets it); none while the check has not answered. Never
+  // hashes on the calling thread.
   std::optional<std::string> localCopyPath() const;
-  // Starts the check on a global queue; hasImage() answers from it.
+  bool localCopyChecked() const { return localCopy_.has_value(); }
+  // Starts the check on a global queue, once; hasImage() answers from it.
   void checkLocalCopyInBackground();
+  // Runs the block once the check has answered: at once when it has, else
+  // on the main queue with its answer (never, when the photo goes first).
+  void whenLocalCopyChecked(std::function<void()> block) override;
+  // Before the check has answered: runs `again` on this photo once it has
+  // (not when the photo goes first) and answers true; else false.
+  bool deferUntilLocalCopyChecked(std::function<void(QKPhotoPreviewFileSource& self)> again);
   // The picture decoded from a file on a global queue; the completion runs
   // on the main queue with it (none when it does not decode) and the
   // file's length. The file is kept for a sharper decode later.
@@ -83,7 +91,9 @@ class QKPhotoPreviewFileSource : public QKPhotoPreviewPhoto {
   bool orignImageDownloading_ = false;
 
  private:
-  mutable std::optional<std::optional<std::string>> localCopy_;
+  std::optional<std::optional<std::string>> localCopy_;
+  bool checkingLocalCopy_ = false;
+  std::vector<std::function<void()>> waitingForLocalCopy_;
   std::optional<std::string> lastDecodedPath_;
   Decoder lastDecoder_ = Decoder::kGeneral;
   double lastDecodedWidth_ = 0;

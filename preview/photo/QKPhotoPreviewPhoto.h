@@ -68,6 +68,11 @@ class QKPhotoPreviewPhoto : public platform::Object {
   virtual uint64_t imageSize() const = 0;
   virtual std::optional<std::string> filePath() const = 0;
   virtual bool isDonwloadingOrignImage() const = 0;
+  // Runs the block once the members above that depend on the local copy
+  // answer for it (its check runs off the main thread); at once by default.
+  virtual void whenLocalCopyChecked(std::function<void()> block) {
+    if (block) block();
+  }
 
   // The pixel size the picture is shown at: the page asks for it, a zoom
   // beyond the fit asks again with a larger one.

@@ -25,6 +25,10 @@ std::shared_ptr<QKPreviewHistoryImageDataSource> QKPreviewHistoryImageDataSource
 }
 
 void QKPreviewHistoryImageDataSource::requestPreviewImageWithProgress(Progress progress, Completion completion) {
+  if (deferUntilLocalCopyChecked([progress, completion](QKPhotoPreviewFileSource& self) {
+        self.requestPreviewImageWithProgress(progress, completion);
+      }))
+    return;
   auto path = localCopyPath();
   if (!path) path = QKPreviewHelper::previewImageLocalPathWithFileModel(fileModel_);
   if (path) {

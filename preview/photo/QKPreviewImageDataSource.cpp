@@ -41,6 +41,10 @@ void QKPreviewImageDataSource::requestPreviewImageWithProgress(Progress progress
   // A HEIF picture with a valid copy is read from it; no decoder here for
   // that format falls back to the server's preview image.
   if (QKPreviewHelper::isOneTypeOfHeicImageSupportOfflineWithFileModel(fileModel_)) {
+    if (deferUntilLocalCopyChecked([progress, completion](QKPhotoPreviewFileSource& self) {
+          self.requestPreviewImageWithProgress(progress, completion);
+        }))
+      return;
     if (auto path = localCopyPath()) {
       std::weak_ptr<QKPreviewImageDataSource> weak = sharedAs<QKPreviewImageDataSource>();
       decodeFileInBackground(*path, Decoder::kGeneral, [weak, progress, completion](Image image, int64_t length) {

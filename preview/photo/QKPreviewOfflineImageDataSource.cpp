@@ -19,6 +19,10 @@ std::shared_ptr<QKPreviewOfflineImageDataSource> QKPreviewOfflineImageDataSource
 
 // Both loads read the valid local copy; none fails at once with an empty error.
 void QKPreviewOfflineImageDataSource::requestPreviewImageWithProgress(Progress progress, Completion completion) {
+  if (deferUntilLocalCopyChecked([progress, completion](QKPhotoPreviewFileSource& self) {
+        self.requestPreviewImageWithProgress(progress, completion);
+      }))
+    return;
   auto path = localCopyPath();
   if (!path) {
     if (completion) completion(nullptr, Error{});
