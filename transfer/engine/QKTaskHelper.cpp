@@ -275,6 +275,28 @@ std::optional<std::string> QKTaskHelper::setTemporaryFileAside(const QKTaskInfoF
   return aside;
 }
 
+std::vector<std::string> QKTaskHelper::removeTemporaryFilesNotNamedBy(const std::set<std::string>& named) {
+  std::lock_guard hold(classLock());
+  std::vector<std::string> removed;
+  std::error_code code;
+  for (fs::directory_iterator it(temporaryFolder(), code), end; !code && it != end; it.increment(code)) {
+    const fs::path& path = it->path();
+    if (it->is_directory(code) && !it->is_symlink(code)) continue;
+    const std::string name = path.filename().string();
+    std::optional<std::string> taskId;
+    for (const std::string_view extension : {std::string_view(QKTaskInfo::kTemporaryExtension),
+                                             std::string_view(kAsideExtension)}) {
+      if (name.size() > extension.size() && name.ends_with(extension)) {
+        taskId = name.substr(0, name.size() - extension.size());
+      }
+    }
+    if (taskId && named.contains(*taskId)) continue;
+    std::error_code failed;
+    if (fs::remove(path, failed)) removed.push_back(path.string());
+  }
+  return removed;
+}
+
 bool QKTaskHelper::createDownloadFolder(const std::string& path) {
   std::lock_guard hold(classLock());
   OpenedFolder folder;

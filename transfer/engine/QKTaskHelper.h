@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,11 @@ class QKTaskHelper {
   static std::optional<std::string> setTemporaryFileAside(const QKTaskInfoFields& fields);
   // Where setTemporaryFileAside() puts the record's file.
   static std::optional<std::string> asidePath(const QKTaskInfoFields& fields);
+  // Locked. Removes what the engine's temporary folder holds for no task id
+  // of `named`: the temporary and set-aside files of other ids and anything
+  // else that is not a folder (links are removed, never followed). Answers
+  // the paths removed.
+  static std::vector<std::string> removeTemporaryFilesNotNamedBy(const std::set<std::string>& named);
   // Makes the folder of the download tree (below Documents) with its
   // parents, opening each one without following a link; answers whether
   // it is there. A link on the way fails it.

@@ -988,6 +988,65 @@ TEST_P(TransferManagerTest, AResumeFindingTheFileLandedFinishesWithoutARequest) 
   }
 }
 
+// A killed process leaves temporary files that no record names; the first
+// start clears them, and keeps every file a record still needs.
+TEST_P(TransferManagerTest, TemporaryFilesNoRecordNamesAreClearedAtStart) {
+  const fs::path folder = QKTaskHelper::temporaryFolder();
+  fs::create_directories(folder);
+  auto table = QKDownloadTableOperation::shardDownloadTable();
+  auto storeRecord = [&](const std::string& taskId, const std::string& owner) {
+    QKTaskInfoFields f;
+    f.taskId = taskId;
+    f.direction = kQKTransferDirectionDownload;
+    f.path = "/Documents/" + taskId + ".bin";
+    f.downloadPath = f.path;
+    f.path_type = "ent";
+    f.fileBits = std::vector<bool>{true, false};
+    QKDBOperationParams one;
+    one.records = {QKTaskInfo::withFields(f)};
+    ASSERT_TRUE(table->insertData(one, owner));
+  };
+  storeRecord("kept-mine", QKTransferOperation::storeOwner());
+  storeRecord("kept-guest", QKDownloadTableOperation::guestOwner());
+  storeRecord("kept-someone-else", "another-user");
+  struct Case {
+    const char* name;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"kept-mine.vantorhalvextmp", true},
+      {"kept-mine.vantorhalvexaside", true},
+      {"kept-guest.vantorhalvextmp", true},
+      {"kept-someone-else.vantorhalvextmp", true},
+      {"0A1B2C3D-orphan.vantorhalvextmp", false},
+      {"0A1B2C3D-orphan.vantorhalvexaside", false},
+      {"kept-mine", false},
+      {"stray.bin", false},
+  };
+  for (const Case& c : cases) qktest::writeFile(folder / c.name, "bytes of " + std::string(c.name));
+  // A transfer of this process whose record is still on its way is kept too.
+  const std::string path = "/Documents/live.bin";
+  ASSERT_TRUE(qktest::refStoreFile(server(), path, randomText(100, 5)));
+  server().injectFault(kDownloadRoute + path, qktest::RefFault::delayedBy(std::chrono::milliseconds(300)));
+  const std::string live = download(path);
+  auto liveFile = [&] {
+    return QKTransferManager::getTaskInfo(live)->temporaryDownloadPath().value_or("");
+  };
+  ASSERT_TRUE(qktest::pumpUntil([&] { return fs::exists(liveFile()); }));
+
+  const auto removed = QKTransferManager::clearOrphanedTemporaryFiles();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(fs::exists(folder / c.name), c.kept);
+  }
+  EXPECT_EQ(removed.size(), 4u);
+  EXPECT_TRUE(fs::exists(liveFile()));
+  ASSERT_EQ(waitForEnd(live), kQKTaskStateFinished);
+  QKDBOperationParams all;
+  all.method = QKDBOperationParams::kMethodAll;
+  EXPECT_TRUE(table->deleteData(all, "another-user"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, TransferManagerTest,
                          ::testing::Values(RefEdition::Private, RefEdition::Public),
                          [](const auto& info) {
