@@ -124,6 +124,13 @@ class QKTaskHelper {
                                int64_t length,
                                DataCallback didGetData);
 
+  // An archive listing's CRC-32 of an entry: a number, or its eight
+  // hexadecimal digits as text; none for anything else.
+  static std::optional<uint32_t> listedCrc32(const Json& value);
+  // The CRC-32 (zlib's) of the file's bytes, read in pieces; none when it
+  // cannot be read.
+  static std::optional<uint32_t> fileCrc32(const std::string& path);
+
   // The JSON of the data; none for no data or data that is not JSON.
   static std::optional<Json> convertDataToDictionary(const BlockData& data);
 

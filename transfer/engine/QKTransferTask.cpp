@@ -407,7 +407,17 @@ void QKTransferTask::fetchSizeByMetadata(SizeCompletion completion) {
           }
           self->taskInfo_->update([&](QKTaskInfoFields& f) {
             if ((*reply)["bytes"].is_number_integer()) f.fileSize = (*reply)["bytes"].get<int64_t>();
-            if ((*reply)["hash"].is_string()) f.fileHash = (*reply)["hash"].get<std::string>();
+            // The metadata's hash is the newer word; without one the
+            // listing's still names these bytes unless the metadata names
+            // another revision.
+            const Json hash = reply->value("hash", Json());
+            const Json rev = reply->value("rev", Json());
+            if (hash.is_string() && !hash.get<std::string>().empty()) {
+              f.fileHash = hash.get<std::string>();
+            } else if (rev.is_string() && !rev.get<std::string>().empty() && !f.rev.empty() &&
+                       rev.get<std::string>() != f.rev) {
+              f.fileHash.clear();
+            }
           });
         } else if (status == 0) {
           self->failPass(QKTransmissionError::kTransmissionFailed);
