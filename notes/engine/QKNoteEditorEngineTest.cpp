@@ -223,6 +223,13 @@ TEST_P(QKNoteEditorEngineTest, ANewNoteIsTypedFormattedIllustratedAndSavedInTheW
   // Opened again: its text, and its picture fetched by its reference.
   root_->popToRootViewControllerAnimated(false);
   settle();
+  // The uploaded picture is on the server, which gives its rights.
+  const std::string uploaded = upload.target + "/" + imageName;
+  server().updateState("files", [&](nlohmann::json& files) {
+    files[uploaded] = {
+        {"is_dir", false}, {"neid", "9101"}, {"hash", "hash9101"}, {"access_mode", qktest::kNoteAllRights}};
+    return nlohmann::json();
+  });
   auto screen = openNote(text, true);
   ASSERT_TRUE(screen);
   ASSERT_TRUE(pageRuns(*screen->webView()));

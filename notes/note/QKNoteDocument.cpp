@@ -308,7 +308,14 @@ QKNoteDocument::ImageMap QKNoteDocument::imagesFromList(std::string_view list) {
     std::string_view reference = item.substr(colon + 1);
     if (auto next = reference.find(':'); next != std::string_view::npos) reference = reference.substr(0, next);
     if (reference.size() < 2) continue;
-    auto record = QKFileListModel::fileListModelWithDictionary(referenceFields(reference));
+    // A reference names its picture and nothing more: rights come from the
+    // server's reply, never from the note's text.
+    Json fields = Json::object();
+    const Json written = referenceFields(reference);
+    for (const char* key : {"path", "path_type", "neid", "from", "prefix_neid", "hash", "rev"}) {
+      if (written.contains(key)) fields[key] = written[key];
+    }
+    auto record = QKFileListModel::fileListModelWithDictionary(fields);
     if (!record) continue;
     images[std::string(item.substr(0, colon))] = record;
   }

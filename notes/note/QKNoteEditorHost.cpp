@@ -629,7 +629,40 @@ void QKNoteEditorHost::fileSelectionViewControllerDidDismissedWithSelectedFileMo
   });
 }
 
-void QKNoteEditorHost::_downloadImageWithFileModel(const File& file) {
+void QKNoteEditorHost::withServersRecordOf(const File& file,
+                                           std::function<void(QKNoteEditorHost&, const File&)> then) {
+  if (!file) return;
+  auto controller = noteController();
+  auto answered = [controller, file, then](const File& record, const std::shared_ptr<ErrorInfo>& error) {
+    auto* host = dynamic_cast<QKNoteEditorHost*>(controller.get());
+    if (!host) return;
+    if (!record) {
+      QKHUDHelper::hideHUDLoadingInView(host->noteHostView());
+      if (error && error->message && !error->message->empty()) toastNoteError(error, host->noteHostView());
+      else QKHUDHelper::showToastWithMessage(noteHostText("The picture does not exist."), host->noteHostView());
+      return;
+    }
+    for (auto& [id, entry] : host->images_) {
+      if (entry == file) entry = record;
+    }
+    then(*host, record);
+  };
+  auto facade = QKNetWork::shardstance();
+  if (file->neid && !file->neid->empty()) {
+    facade->requestMetaDataOfFileModel(file, [answered](bool success, const File& record,
+                                                        const std::shared_ptr<ErrorInfo>& error) {
+      answered(success ? record : nullptr, error);
+    });
+  } else {
+    facade->requestMetaDataForFileModel(file, [answered](const File& record) { answered(record, nullptr); });
+  }
+}
+
+void QKNoteEditorHost::_downloadImageWithFileModel(const File& given) {
+  withServersRecordOf(given, [](QKNoteEditorHost& host, const File& file) { host.downloadServersImage(file); });
+}
+
+void QKNoteEditorHost::downloadServersImage(const File& file) {
   auto transfers = QKMediator::sharedInstance().service<QKTransmissionServiceProtocol>();
   if (!transfers || !file) return;
   auto controller = noteController();
@@ -654,14 +687,15 @@ void QKNoteEditorHost::_downloadImageWithFileModel(const File& file) {
 void QKNoteEditorHost::_previewImageWithImageId(const std::string& imageId) {
   auto found = images_.find(imageId);
   if (found == images_.end() || !found->second) return;
-  auto preview = QKMediator::sharedInstance().service<QKPreviewServiceProtocol>();
-  if (!preview) return;
-  auto record = found->second;
-  record->fileState = 5;
-  auto request = QKPreviewRequest::previewRequestWithPreviewFileModel(record);
-  request->previewMode = 1;
-  for (const auto& [id, entry] : images_) request->fileModels.push_back(entry);
-  preview->previewFileWithRequest(request, nullptr);
+  withServersRecordOf(found->second, [](QKNoteEditorHost& host, const File& record) {
+    auto preview = QKMediator::sharedInstance().service<QKPreviewServiceProtocol>();
+    if (!preview) return;
+    record->fileState = 5;
+    auto request = QKPreviewRequest::previewRequestWithPreviewFileModel(record);
+    request->previewMode = 1;
+    for (const auto& [id, entry] : host.images_) request->fileModels.push_back(entry);
+    preview->previewFileWithRequest(request, nullptr);
+  });
 }
 
 void QKNoteEditorHost::createImageFolderWithCompletion(std::function<void()>) {}

@@ -152,6 +152,8 @@ class QKNoteEditorHost : public platform::UIWebViewDelegate,
                                                           const platform::Dictionary& info) override;
   void fileSelectionViewControllerDidDismissedWithSelectedFileModel(QKFileSelectionViewControllerProtocol&,
                                                                    const File& file) override;
+  // Both ask the server for the picture's metadata and rights first; a
+  // refused look-up is toasted and the picture keeps its placeholder.
   void _downloadImageWithFileModel(const File& file);
   void _previewImageWithImageId(const std::string& imageId);
   // The save button's action: the edition's save; nothing here.
@@ -211,6 +213,11 @@ class QKNoteEditorHost : public platform::UIWebViewDelegate,
   std::shared_ptr<ColorButton>& colorButton(std::shared_ptr<ColorButton>& slot, uint32_t rgb, long tag);
   void layoutMenu(const std::shared_ptr<platform::UIView>& menu);
   std::weak_ptr<platform::UIViewController> weakController();
+  // The server's record of the picture (by its neid, else its path), put in
+  // the image map in place of the one given, then handed on; nothing is
+  // handed on when the server does not answer with one.
+  void withServersRecordOf(const File& file, std::function<void(QKNoteEditorHost&, const File&)> then);
+  void downloadServersImage(const File& file);
 
   std::shared_ptr<platform::UIWebView> webView_;
   std::shared_ptr<QKNoteResourceHandler> resources_;

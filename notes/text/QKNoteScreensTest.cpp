@@ -40,6 +40,12 @@
 #include "testing/Images.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
+#include "testing/refserver/RefEndpointsFiles.h"
+#include "transfer/engine/QKTransferManager.h"
+#include "transfer/engine/QKTransmission.h"
+#include "transfer/engine/QKTransmissionList.h"
+#include "transfer/engine/QKTransmissionLocalFileManager.h"
+#include "transfer/engine/QKTransmissionService.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "testing/notes/NoteScreensTest.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
@@ -316,6 +322,12 @@ TEST_P(QKNoteScreensTest, ANoteFromTheServerNeverRunsAsThePage) {
       "prefix_neid=&amp;hash=h77&amp;rev=r1\" onerror=\"window.marker=1\">"
       "<a href=\"javascript:window.marker=1\">a link</a><iframe src=\"https://elsewhere.example\"></iframe>"
       "<script>window.marker=1</script></div></body>";
+  // Its picture is on the server, which gives its rights.
+  server().updateState("files", [](nlohmann::json& files) {
+    files["/Documents/vanhalnote images/Plan.vanhalnote images/a.png"] = {
+        {"is_dir", false}, {"neid", "77"}, {"hash", "h77"}, {"bytes", 5}, {"access_mode", kNoteAllRights}};
+    return nlohmann::json();
+  });
   auto screen = openNote(hostile, true);
   ASSERT_TRUE(screen);
   const std::string shown = screen->webView()->pageText();
@@ -330,7 +342,7 @@ TEST_P(QKNoteScreensTest, ANoteFromTheServerNeverRunsAsThePage) {
   // Its image shows the placeholder, then the downloaded picture.
   ASSERT_TRUE(qktest::pumpUntil([] { return NoteTransfers::downloads().size() == 1; }));
   EXPECT_EQ(NoteTransfers::downloads()[0].file->neid, "77");
-  EXPECT_FALSE(NoteTransfers::downloads()[0].file->access_mode.has_value()) << "no rights made up on the device";
+  EXPECT_EQ(NoteTransfers::downloads()[0].file->access_mode, Json(kNoteAllRights)) << "the server's rights";
   auto& page = NotePageStandIn::of(*screen->webView());
   EXPECT_EQ(page.image("IMAGE_2")->first, "imageloading.gif");
   const std::string picture = (platform::AppDirectories::caches() / "a.png").string();
@@ -357,6 +369,85 @@ TEST_P(QKNoteScreensTest, ANoteFromTheServerNeverRunsAsThePage) {
   qktest::pumpFor(std::chrono::milliseconds(200));
   const std::vector<std::string> expected = isPrivate() ? std::vector<std::string>{"15"} : std::vector<std::string>{};
   EXPECT_EQ(audits(), expected);
+}
+
+// A note's pictures come from the server through the real transfers, with
+// the rights the server's reply gives: a reference names its picture and
+// grants nothing, however it was written.
+TEST_P(QKNoteScreensTest, ANotesPicturesComeFromTheServerWithTheServersRights) {
+  if (auto real = platform::Runtime::classNamed(savedTransfers_.value_or("")))
+    QKMServiceManager::sharedManager().rebindServiceForTesting(
+        platform::Runtime::protocolNamed("QKTransmissionServiceProtocol"), real);
+  const auto savedParam = QKTransferManager::manager(0)->networkParam();
+  QKTransferManager::setNetworkParamForAll(
+      NetworkParam::initWithServer(server().baseURL(), server().baseURL(), session_.id));
+  auto& transfers = QKTransmission::sharedInstance();
+  transfers.localFileManager()->setFreeSpaceSource([] { return int64_t{1} << 40; });
+  transfers.previewTransmission()->initializeDataWithUserId("u-note");
+  const std::string folder = "/Documents/vanhalnote images/Plan.vanhalnote images/";
+  const std::string offline = QKUnity::getLocalizedString(std::string(QKTransmissionService::kNoOfflinePermissionKey));
+  struct Case {
+    const char* name;
+    std::string picture;
+    std::optional<int> rights;  // none: not on the server
+    std::string extra;          // more of the reference, as a note may carry
+    bool shown;
+    std::string toast;  // empty: any but the refusal's
+  };
+  const std::vector<Case> cases = {
+      {"a picture the server lets the user fetch", "a.png", kNoteAllRights, "", true, ""},
+      {"no right on the server, every right in the reference", "b.png", 0, "&amp;access_mode=2047", false, offline},
+      // The server's own word on it.
+      {"a picture gone from the server", "c.png", std::nullopt, "", false, ""},
+  };
+  server().updateState("files", [&](nlohmann::json& files) {
+    files["/Documents/vanhalnote images"] = {{"is_dir", true}, {"neid", "60"}, {"access_mode", kNoteAllRights}};
+    files[folder.substr(0, folder.size() - 1)] = {{"is_dir", true}, {"neid", "61"}, {"access_mode", kNoteAllRights}};
+    return nlohmann::json();
+  });
+  int neid = 70;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder + c.picture;
+    const std::string bytes = "picture bytes of " + c.picture;
+    const std::string id = std::to_string(++neid);
+    if (c.rights) {
+      ASSERT_TRUE(qktest::refStoreFile(server(), path, bytes));
+      server().updateState("files", [&](nlohmann::json& files) {
+        files[path]["neid"] = id;
+        files[path]["access_mode"] = *c.rights;
+        return nlohmann::json();
+      });
+    }
+    QKHUDHelper::resetToastRecordForTesting();
+    server().clearRequests();
+    const std::string note =
+        "<head></head><body><div id=\"editor\" data-next-image-suffix=\"1\"><p>Pictures</p>"
+        "<img id=\"IMAGE_1\" src=\"imageloading.gif\" data-vantor-src=\"type=pic&amp;root=datahalvex&amp;path=" + path +
+        "&amp;path_type=ent&amp;neid=" + id + "&amp;from=&amp;prefix_neid=&amp;hash=&amp;rev=r1" + c.extra +
+        "\"></div></body>";
+    auto screen = openNote(note, true);
+    ASSERT_TRUE(screen);
+    auto& page = NotePageStandIn::of(*screen->webView());
+    if (c.shown) {
+      ASSERT_TRUE(qktest::pumpUntil([&] { return page.image("IMAGE_1")->first != "imageloading.gif"; },
+                                    std::chrono::seconds(30)));
+      EXPECT_EQ(qktest::readFile(page.image("IMAGE_1")->first), bytes);
+    } else {
+      ASSERT_TRUE(qktest::pumpUntil([&] { return !toast().empty(); }, std::chrono::seconds(30)));
+      if (!c.toast.empty()) EXPECT_EQ(toast(), c.toast);
+      else EXPECT_NE(toast(), offline);
+      EXPECT_EQ(page.image("IMAGE_1")->first, "imageloading.gif");
+      for (const auto& request : server().requests()) {
+        EXPECT_EQ(request.path.find("dl_router"), std::string::npos) << "no bytes asked for: " << request.path;
+      }
+    }
+    root_->popToRootViewControllerAnimated(false);
+    settle();
+  }
+  transfers.previewTransmission()->deleteAllTransmissingItems();
+  for (int direction = 0; direction < 5; ++direction) QKTransferManager::deleteAllTransfer(direction);
+  QKTransferManager::setNetworkParamForAll(savedParam);
 }
 
 TEST_P(QKNoteScreensTest, ALockedOrReadOnlyNoteHasNoBarAndNoSave) {

@@ -565,6 +565,8 @@ RefReply packageListing(RefCall& call) {
                  {"path", entry.value("path", "")},
                  {"type", entry.value("is_dir", false) ? 0 : 1},
                  {"bytes", entry.value("bytes", 0)}};
+    // An entry's CRC-32, where the fixture gives one.
+    if (entry.contains("crc32")) item["crc32"] = entry["crc32"];
     // Where a folder is listed and a file's address is asked for; both
     // carry a session pair, as the service's do, which a client must not
     // send back.
@@ -762,6 +764,7 @@ RefReply packageFolderItems(RefCall& call) {
             : call.server.url("/v2/pkg/entry/content/" + package->first + "/" + entry.value("id", "") + "?v=1");
     items.push_back({{"dlUrl", address}, {"type", !dir}, {"bytes", entry.value("bytes", 0)},
                      {"path", entry.value("path", "")}});
+    if (entry.contains("crc32")) items.back()["crc32"] = entry["crc32"];
   }
   return ok({{"dlInfo", items}});
 }

@@ -172,6 +172,10 @@ QKSQLStatement QKDownloadTableOperation::getSelectGuestSql() {
   return getSelectSql(guestOwner());
 }
 
+QKSQLStatement QKDownloadTableOperation::getSelectAllTaskIdsSql() {
+  return {"select taskId from DownloadTable", {}};
+}
+
 QKSQLStatement QKDownloadTableOperation::getDropSql() {
   return {statementForTable("DROP TABLE IF EXISTS %@", kTableName), {}};
 }
@@ -301,6 +305,28 @@ std::optional<std::vector<std::shared_ptr<QKTaskInfo>>> QKDownloadTableOperation
     return std::vector<std::shared_ptr<QKTaskInfo>>();
   }
   return query(getSelectGuestSql());
+}
+
+std::optional<std::set<std::string>> QKDownloadTableOperation::queryAllTaskIds() {
+  std::optional<std::set<std::string>> ids;
+  const QKSQLStatement statement = getSelectAllTaskIdsSql();
+  getSharedDatabaseQueue(dbPath())->inDatabase([&](QKSQLiteDatabase* db) {
+    if (!db) return;
+    platform::Error error;
+    auto rows = db->executeQuery(statement.sql, statement.values, &error);
+    if (!rows) {
+      logFailure("query", error);
+      return;
+    }
+    std::set<std::string> found;
+    while (rows->next()) found.insert(rows->stringForColumn("taskId").value_or(""));
+    if (!rows->succeeded()) {
+      logFailure("query", rows->error().value_or(platform::Error{}));
+      return;
+    }
+    ids = std::move(found);
+  });
+  return ids;
 }
 
 std::optional<std::vector<std::shared_ptr<QKTaskInfo>>> QKDownloadTableOperation::query(

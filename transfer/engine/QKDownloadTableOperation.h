@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,9 @@ class QKDownloadTableOperation : public QKDBOperationBase {
   // kMethodAll: the guest's records; any other method none.
   [[nodiscard]] std::optional<std::vector<std::shared_ptr<QKTaskInfo>>> queryGuestData(
       const QKDBOperationParams& params);
+  // The task ids of every row, whoever owns it; none when the file does not
+  // open or the query fails.
+  [[nodiscard]] std::optional<std::set<std::string>> queryAllTaskIds();
 
   // Neither reports its outcome.
   void createTable() override;
@@ -100,6 +104,7 @@ class QKDownloadTableOperation : public QKDBOperationBase {
   static QKSQLStatement getDeleteAllSql(const std::string& owner);
   static QKSQLStatement getSelectSql(const std::string& owner);
   static QKSQLStatement getSelectGuestSql();
+  static QKSQLStatement getSelectAllTaskIdsSql();
   static QKSQLStatement getDropSql();
   // The record's stored dictionary as pretty-printed JSON text; none for a
   // record whose texts JSON cannot carry.

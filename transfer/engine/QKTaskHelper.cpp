@@ -6,12 +6,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <tuple>
+
+#include <zlib.h>
 
 #include "foundation/util/QKFileHelper.h"
 #include "foundation/util/QKUnity.h"
@@ -273,6 +276,61 @@ std::optional<std::string> QKTaskHelper::setTemporaryFileAside(const QKTaskInfoF
   if (!temporary || !aside || !isPlainFile(*temporary)) return std::nullopt;
   if (std::rename(temporary->c_str(), aside->c_str()) != 0) return std::nullopt;
   return aside;
+}
+
+std::vector<std::string> QKTaskHelper::removeTemporaryFilesNotNamedBy(const std::set<std::string>& named) {
+  std::lock_guard hold(classLock());
+  std::vector<std::string> removed;
+  std::error_code code;
+  for (fs::directory_iterator it(temporaryFolder(), code), end; !code && it != end; it.increment(code)) {
+    const fs::path& path = it->path();
+    if (it->is_directory(code) && !it->is_symlink(code)) continue;
+    const std::string name = path.filename().string();
+    std::optional<std::string> taskId;
+    for (const std::string_view extension : {std::string_view(QKTaskInfo::kTemporaryExtension),
+                                             std::string_view(kAsideExtension)}) {
+      if (name.size() > extension.size() && name.ends_with(extension)) {
+        taskId = name.substr(0, name.size() - extension.size());
+      }
+    }
+    if (taskId && named.contains(*taskId)) continue;
+    std::error_code failed;
+    if (fs::remove(path, failed)) removed.push_back(path.string());
+  }
+  return removed;
+}
+
+std::optional<uint32_t> QKTaskHelper::listedCrc32(const Json& value) {
+  if (value.is_number_unsigned() && value.get<uint64_t>() <= UINT32_MAX) {
+    return static_cast<uint32_t>(value.get<uint64_t>());
+  }
+  if (value.is_number_integer() && value.get<int64_t>() >= 0 && value.get<int64_t>() <= UINT32_MAX) {
+    return static_cast<uint32_t>(value.get<int64_t>());
+  }
+  if (!value.is_string()) return std::nullopt;
+  const std::string text = value.get<std::string>();
+  if (text.size() != 8 || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isxdigit(c); })) {
+    return std::nullopt;
+  }
+  return static_cast<uint32_t>(std::stoul(text, nullptr, 16));
+}
+
+std::optional<uint32_t> QKTaskHelper::fileCrc32(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  uLong crc = ::crc32(0UL, Z_NULL, 0);
+  std::vector<unsigned char> piece(1 << 20);
+  bool failed = false;
+  for (;;) {
+    const ssize_t got = ::read(fd, piece.data(), piece.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) failed = true;
+    if (got <= 0) break;
+    crc = ::crc32(crc, piece.data(), static_cast<uInt>(got));
+  }
+  ::close(fd);
+  if (failed) return std::nullopt;
+  return static_cast<uint32_t>(crc);
 }
 
 bool QKTaskHelper::createDownloadFolder(const std::string& path) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,11 @@ class QKTaskHelper {
   static std::optional<std::string> setTemporaryFileAside(const QKTaskInfoFields& fields);
   // Where setTemporaryFileAside() puts the record's file.
   static std::optional<std::string> asidePath(const QKTaskInfoFields& fields);
+  // Locked. Removes what the engine's temporary folder holds for no task id
+  // of `named`: the temporary and set-aside files of other ids and anything
+  // else that is not a folder (links are removed, never followed). Answers
+  // the paths removed.
+  static std::vector<std::string> removeTemporaryFilesNotNamedBy(const std::set<std::string>& named);
   // Makes the folder of the download tree (below Documents) with its
   // parents, opening each one without following a link; answers whether
   // it is there. A link on the way fails it.
@@ -117,6 +123,13 @@ class QKTaskHelper {
                                int64_t offset,
                                int64_t length,
                                DataCallback didGetData);
+
+  // An archive listing's CRC-32 of an entry: a number, or its eight
+  // hexadecimal digits as text; none for anything else.
+  static std::optional<uint32_t> listedCrc32(const Json& value);
+  // The CRC-32 (zlib's) of the file's bytes, read in pieces; none when it
+  // cannot be read.
+  static std::optional<uint32_t> fileCrc32(const std::string& path);
 
   // The JSON of the data; none for no data or data that is not JSON.
   static std::optional<Json> convertDataToDictionary(const BlockData& data);

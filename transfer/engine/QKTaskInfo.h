@@ -96,6 +96,10 @@ struct QKTaskInfoFields {
   std::string extractDownloadUrlString;
   std::string extractDownloadPassword;
   std::string extractId;
+  // An archive entry's CRC-32 as its listing gave it, the one check of its
+  // bytes there is. Not stored: an archive entry does not outlive its
+  // process (its address is never stored).
+  std::optional<uint32_t> entryCrc32;
 
   bool isUpload() const {
     return direction == kQKTransferDirectionUpload ||

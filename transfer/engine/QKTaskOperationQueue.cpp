@@ -274,36 +274,50 @@ void QKTaskOperationQueue::finishPass() {
   platform::DispatchQueue::global().async([self, pass] { self->landDownload(pass); });
 }
 
-bool QKTaskOperationQueue::holdsTheServersContent(const QKTaskInfoFields& fields,
-                                                  const std::string& path) {
-  // An archive entry's "hash" tags its address, not its bytes; without a
-  // hash only the size can be compared.
+QKTaskOperationQueue::Content QKTaskOperationQueue::compareWithServer(const QKTaskInfoFields& fields,
+                                                                      const std::string& path) {
   const bool archive = fields.path_type == "extract" || !fields.extractDownloadUrlString.empty() ||
                        !fields.pkgExtractUrl.empty();
-  if (archive || fields.fileHash.empty()) return true;
-  return QKUtil::createFileHash(path) == fields.fileHash;
+  if (archive) {
+    if (!fields.entryCrc32) return Content::Unknown;
+    const auto crc = QKTaskHelper::fileCrc32(path);
+    return crc && *crc == *fields.entryCrc32 ? Content::Same : Content::Different;
+  }
+  if (fields.fileHash.empty()) return Content::Unknown;
+  return QKUtil::createFileHash(path) == fields.fileHash ? Content::Same : Content::Different;
+}
+
+bool QKTaskOperationQueue::metadataNamesItsHash(const QKTaskInfoFields& fields) {
+  return fields.deliveryDownloadUrl.empty() && fields.extractDownloadUrlString.empty() &&
+         fields.pkgExtractUrl.empty() && fields.path_type != "extract" && !fields.path.empty();
+}
+
+namespace {
+
+std::shared_ptr<QKTransmissionError> landingError(uint64_t code, const char* key = nullptr) {
+  auto made = QKTransmissionError::defaultTransmissionErrorWithCode(code);
+  if (key) made->setMessage(QKUnity::getLocalizedString(key));
+  return made;
+}
+
+}  // namespace
+
+void QKTaskOperationQueue::failLanding(uint64_t pass, std::shared_ptr<QKTransmissionError> error) {
+  if (!isCurrent(pass)) return;
+  taskInfo_->update([&](QKTaskInfoFields& f) {
+    f.task_state = kQKTaskStateFailed;
+    f.transmissionError = std::move(error);
+    f.currentTransferbytes = 0;
+  });
+  emptyLists();
+  report();
 }
 
 void QKTaskOperationQueue::landDownload(uint64_t pass) {
   const QKTaskInfoFields fields = taskInfo_->snapshot();
   const auto temporary = fields.temporaryDownloadPath();
-  auto failLanding = [this, pass](std::shared_ptr<QKTransmissionError> error) {
-    if (!isCurrent(pass)) return;
-    taskInfo_->update([&](QKTaskInfoFields& f) {
-      f.task_state = kQKTaskStateFailed;
-      f.transmissionError = std::move(error);
-      f.currentTransferbytes = 0;
-    });
-    emptyLists();
-    report();
-  };
-  auto error = [](uint64_t code, const char* key = nullptr) {
-    auto made = QKTransmissionError::defaultTransmissionErrorWithCode(code);
-    if (key) made->setMessage(QKUnity::getLocalizedString(key));
-    return made;
-  };
   if (!fields.realDonwloadPath() || !temporary) {
-    return failLanding(error(QKTransmissionError::kLocalFileNotFound));
+    return failLanding(pass, landingError(QKTransmissionError::kLocalFileNotFound));
   }
   // A block never writes past the end, but a stale file of an earlier
   // split might be longer: the landed file holds exactly the file's bytes.
@@ -314,9 +328,40 @@ void QKTaskOperationQueue::landDownload(uint64_t pass) {
   }
   if (!QKTaskHelper::isPlainFile(*temporary) || code ||
       static_cast<int64_t>(std::filesystem::file_size(*temporary, code)) != fields.fileSize || code) {
-    return failLanding(error(QKTransmissionError::kLocalFileNotFound));
+    return failLanding(pass, landingError(QKTransmissionError::kLocalFileNotFound));
   }
-  if (!holdsTheServersContent(fields, *temporary)) {
+  const Content content = compareWithServer(fields, *temporary);
+  if (content == Content::Unknown && metadataNamesItsHash(fields)) {
+    // Neither the listing nor the size lookup named a hash (or the lookup
+    // did not run: a resumed download): asked once more before landing.
+    std::weak_ptr<QKTaskOperationQueue> weak = sharedAs<QKTaskOperationQueue>();
+    fetchMetadata(fields, [weak, pass](long status, const std::optional<Json>& metadata) {
+      auto self = weak.lock();
+      if (!self || !self->isCurrent(pass)) return;
+      platform::DispatchQueue::global().async(
+          [self, pass, status, metadata] { self->landWithMetadata(pass, status, metadata); });
+    });
+    return;
+  }
+  landCompared(pass, content);
+}
+
+void QKTaskOperationQueue::landWithMetadata(uint64_t pass, long status, const std::optional<Json>& metadata) {
+  if (!isCurrent(pass)) return;
+  const bool answered = status >= 200 && status < 300 && metadata && metadata->is_object() &&
+                        !(metadata->value("state", Json()).is_number() && (*metadata)["state"] == 404);
+  // Unchecked bytes stay in the temporary file: the next start asks again.
+  if (!answered) return failLanding(pass, landingError(QKTransmissionError::kTransmissionFailed));
+  const std::string hash = text(*metadata, "hash");
+  if (hash.empty()) return landCompared(pass, Content::Unknown);
+  taskInfo_->update([&](QKTaskInfoFields& f) { f.fileHash = hash; });
+  const QKTaskInfoFields fields = taskInfo_->snapshot();
+  landCompared(pass, compareWithServer(fields, fields.temporaryDownloadPath().value_or("")));
+}
+
+void QKTaskOperationQueue::landCompared(uint64_t pass, Content content) {
+  const QKTaskInfoFields fields = taskInfo_->snapshot();
+  if (content == Content::Different) {
     if (!isCurrent(pass)) return;
     // Bytes that are not the file never land: kept aside, and the next
     // start fetches every block again.
@@ -325,11 +370,11 @@ void QKTaskOperationQueue::landDownload(uint64_t pass) {
       f.fileBits = QKTaskHelper::splitFileBits(f);
       f.total_transferred_bytes = 0;
     });
-    return failLanding(error(QKTransmissionError::kTransmissionFailed, kContentMismatchKey));
+    return failLanding(pass, landingError(QKTransmissionError::kTransmissionFailed, kContentMismatchKey));
   }
   // Paused meanwhile: the next start lands the file again.
   if (!isCurrent(pass)) return;
-  if (auto failed = QKTaskHelper::downloadFinishRename(fields)) return failLanding(std::move(failed));
+  if (auto failed = QKTaskHelper::downloadFinishRename(fields)) return failLanding(pass, std::move(failed));
   taskInfo_->update([](QKTaskInfoFields& f) {
     f.task_state = kQKTaskStateFinished;
     f.currentTransferbytes = 0;

@@ -82,10 +82,16 @@ class QKTaskOperationQueue : public platform::Object, public QKOperationDelegate
   using MetadataReply = std::function<void(long status, const std::optional<Json>& metadata)>;
   static void fetchMetadata(const QKTaskInfoFields& fields, MetadataReply reply);
 
-  // Whether the file at the path holds the bytes the server's content hash
-  // of the record names (computed as the server does: QKUtil::
-  // createFileHash). True where the record has no content hash to compare.
-  static bool holdsTheServersContent(const QKTaskInfoFields& fields, const std::string& path);
+  // How the file at the path compares with what the server said of the
+  // record's bytes: the content hash (computed as the server does: QKUtil::
+  // createFileHash), or an archive entry's CRC-32 (an entry's "hash" tags
+  // its address, not its bytes). Unknown where the record carries neither.
+  enum class Content { Same, Different, Unknown };
+  static Content compareWithServer(const QKTaskInfoFields& fields, const std::string& path);
+  // Whether the server's metadata can name the content hash of the
+  // record's file: a file of a space, not one fetched by a share link's or
+  // an archive's address.
+  static bool metadataNamesItsHash(const QKTaskInfoFields& fields);
 
  private:
   void blockEnded(const std::optional<platform::Error>& error,
@@ -100,6 +106,10 @@ class QKTaskOperationQueue : public platform::Object, public QKOperationDelegate
   // content hash and moves it into place, or fails the record and keeps
   // the bytes aside.
   void landDownload(uint64_t pass);
+  // The record had no content hash: the metadata's, when it names one.
+  void landWithMetadata(uint64_t pass, long status, const std::optional<Json>& metadata);
+  void landCompared(uint64_t pass, Content content);
+  void failLanding(uint64_t pass, std::shared_ptr<QKTransmissionError> error);
   // A download that failed for space keeps its temporary file only when a
   // block of it is done (and can resume).
   void dropUnresumableFile();

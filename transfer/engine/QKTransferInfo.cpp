@@ -21,6 +21,7 @@ QKTaskInfoFields sharedFields(const QKTransferInfo& request) {
   f.version = request.version;
   f.fileSize = request.fileSize;
   f.parentTaskId = request.parentTransferId;
+  f.entryCrc32 = request.entryCrc32;
   // An edit replaces the file it was opened from; anything else that
   // meets an existing name is refused rather than written over.
   f.overwrite = request.optionType == "edit_upload" ? 1 : 0;

@@ -51,6 +51,7 @@ class QKTransferInfo : public platform::Object {
   std::string extractDownloadUrlString;
   std::string extractDownloadPassword;
   std::string extractId;
+  std::optional<uint32_t> entryCrc32;
 
   bool isUnauthorizedDownload() const { return unauthorizedDownload; }
 

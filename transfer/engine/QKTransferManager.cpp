@@ -4,6 +4,7 @@
 #include "files/model/QKFileListModel.h"
 #include "server/api/QKNetWork.h"
 #include "transfer/engine/QKDownloadTableOperation.h"
+#include "transfer/engine/QKTaskHelper.h"
 #include "transfer/engine/QKTransferOperation.h"
 #include "transfer/engine/QKTransmissionTransferInfoGenerator.h"
 
@@ -83,7 +84,22 @@ std::vector<std::shared_ptr<QKTransferManager>> QKTransferManager::getAllTransfe
 }
 
 void QKTransferManager::setNetworkParamForAll(const std::shared_ptr<NetworkParam>& networkParam) {
+  // Before any list is rebuilt: no transfer of this process has begun.
+  static std::once_flag cleared;
+  std::call_once(cleared, [] { (void)clearOrphanedTemporaryFiles(); });
   for (const auto& each : getAllTransferManagers()) each->setNetworkParam(networkParam);
+}
+
+std::vector<std::string> QKTransferManager::clearOrphanedTemporaryFiles() {
+  auto table = QKDownloadTableOperation::shardDownloadTable();
+  // Records still on their way to the store count as stored.
+  if (const auto& writes = table->queue()) writes->sync([] {});
+  auto named = table->queryAllTaskIds();
+  if (!named) return {};
+  for (const auto& each : getAllTransferManagers()) {
+    for (const auto& operation : each->allOperationArray()) named->insert(operation->getTaskId());
+  }
+  return QKTaskHelper::removeTemporaryFilesNotNamedBy(*named);
 }
 
 std::string QKTransferManager::addFile(const QKTransferInfo& request) {

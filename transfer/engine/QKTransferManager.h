@@ -35,7 +35,13 @@ class QKTransferManager : public platform::Object {
   // all five.
   static std::shared_ptr<QKTransferManager> manager(int direction);
   static std::vector<std::shared_ptr<QKTransferManager>> getAllTransferManagers();
+  // The first call of a process clears the orphaned temporary files first.
   static void setNetworkParamForAll(const std::shared_ptr<NetworkParam>& networkParam);
+  // Removes the engine's temporary files that neither a stored record (of
+  // any user) nor an operation of a manager names: what a killed process
+  // left of transfers no record keeps. Nothing when the records cannot be
+  // read. Answers the paths removed.
+  static std::vector<std::string> clearOrphanedTemporaryFiles();
   // The new task id; empty for an unknown direction.
   static std::string addFile(const QKTransferInfo& request);
   static std::shared_ptr<QKTransferManager> managerFromTransferId(const std::string& taskId);

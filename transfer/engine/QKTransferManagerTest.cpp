@@ -988,6 +988,128 @@ TEST_P(TransferManagerTest, AResumeFindingTheFileLandedFinishesWithoutARequest) 
   }
 }
 
+// Whichever of its replies names the file's content hash, a download is
+// checked against it: changed bytes never land as the file.
+TEST_P(TransferManagerTest, ADownloadIsCheckedAgainstAnyHashTheServerOffers) {
+  const std::string mismatch = "The downloaded file does not match the file on the server";
+  struct Case {
+    const char* name;
+    bool inListing;   // the request carries the hash, as a listing gives it
+    bool inMetadata;  // the server's metadata names it from the start
+    bool atLanding;   // the server names it only once the bytes are in
+    int32_t state;
+  };
+  const Case cases[] = {
+      {"in the listing only", true, false, false, kQKTaskStateFailed},
+      {"in the metadata only", false, true, false, kQKTaskStateFailed},
+      {"only when the file lands", false, false, true, kQKTaskStateFailed},
+      // Nothing to check against: the size alone, as before.
+      {"nowhere", false, false, false, kQKTaskStateFinished},
+  };
+  unsigned seed = 300;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = "/Documents/checked-" + std::to_string(seed) + ".bin";
+    const std::string content = randomText(3000, seed++);
+    ASSERT_TRUE(qktest::refStoreFile(server(), path, content));
+    auto setHash = [&](const std::string& hash) {
+      server().updateState("files", [&](nlohmann::json& files) {
+        files[path]["hash"] = hash;
+        return nlohmann::json();
+      });
+    };
+    if (!c.inMetadata) setHash("");
+    // The bytes come changed, and late enough for the server to change its
+    // word meanwhile.
+    qktest::RefFault flipped = qktest::RefFault::withBody(qktest::RefFault::Body::FlippedByte);
+    flipped.delay = std::chrono::milliseconds(400);
+    server().injectFault(kDownloadRoute + path, flipped);
+    QKTransferInfo request;
+    request.direction = kQKTransferDirectionDownload;
+    request.path = path;
+    request.downloadPath = path;
+    request.path_type = "ent";
+    if (c.inListing) request.fileHash = qktest::refContentHash(content);
+    const std::string id = QKTransferManager::addFile(request);
+    if (c.atLanding) {
+      auto task = QKTransferManager::manager(kQKTransferDirectionDownload)->getTransferOperation(id)->task();
+      ASSERT_TRUE(qktest::pumpUntil([&] {
+        return task->taskInfo()->read([](const QKTaskInfoFields& f) { return f.fileBits.has_value(); });
+      }));
+      setHash(qktest::refContentHash(content));
+    }
+    ASSERT_EQ(waitForEnd(id), c.state);
+    const auto fields = QKTransferManager::getTaskInfo(id)->snapshot();
+    if (c.state == kQKTaskStateFailed) {
+      ASSERT_TRUE(fields.transmissionError);
+      EXPECT_EQ(fields.transmissionError->message(), mismatch);
+      EXPECT_FALSE(fs::exists(landed(path)));
+      EXPECT_TRUE(fs::exists(QKTaskHelper::asidePath(fields).value_or("")));
+    } else {
+      EXPECT_EQ(fs::file_size(landed(path)), content.size());
+    }
+  }
+}
+
+// A killed process leaves temporary files that no record names; the first
+// start clears them, and keeps every file a record still needs.
+TEST_P(TransferManagerTest, TemporaryFilesNoRecordNamesAreClearedAtStart) {
+  const fs::path folder = QKTaskHelper::temporaryFolder();
+  fs::create_directories(folder);
+  auto table = QKDownloadTableOperation::shardDownloadTable();
+  auto storeRecord = [&](const std::string& taskId, const std::string& owner) {
+    QKTaskInfoFields f;
+    f.taskId = taskId;
+    f.direction = kQKTransferDirectionDownload;
+    f.path = "/Documents/" + taskId + ".bin";
+    f.downloadPath = f.path;
+    f.path_type = "ent";
+    f.fileBits = std::vector<bool>{true, false};
+    QKDBOperationParams one;
+    one.records = {QKTaskInfo::withFields(f)};
+    ASSERT_TRUE(table->insertData(one, owner));
+  };
+  storeRecord("kept-mine", QKTransferOperation::storeOwner());
+  storeRecord("kept-guest", QKDownloadTableOperation::guestOwner());
+  storeRecord("kept-someone-else", "another-user");
+  struct Case {
+    const char* name;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"kept-mine.vantorhalvextmp", true},
+      {"kept-mine.vantorhalvexaside", true},
+      {"kept-guest.vantorhalvextmp", true},
+      {"kept-someone-else.vantorhalvextmp", true},
+      {"0A1B2C3D-orphan.vantorhalvextmp", false},
+      {"0A1B2C3D-orphan.vantorhalvexaside", false},
+      {"kept-mine", false},
+      {"stray.bin", false},
+  };
+  for (const Case& c : cases) qktest::writeFile(folder / c.name, "bytes of " + std::string(c.name));
+  // A transfer of this process whose record is still on its way is kept too.
+  const std::string path = "/Documents/live.bin";
+  ASSERT_TRUE(qktest::refStoreFile(server(), path, randomText(100, 5)));
+  server().injectFault(kDownloadRoute + path, qktest::RefFault::delayedBy(std::chrono::milliseconds(300)));
+  const std::string live = download(path);
+  auto liveFile = [&] {
+    return QKTransferManager::getTaskInfo(live)->temporaryDownloadPath().value_or("");
+  };
+  ASSERT_TRUE(qktest::pumpUntil([&] { return fs::exists(liveFile()); }));
+
+  const auto removed = QKTransferManager::clearOrphanedTemporaryFiles();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(fs::exists(folder / c.name), c.kept);
+  }
+  EXPECT_EQ(removed.size(), 4u);
+  EXPECT_TRUE(fs::exists(liveFile()));
+  ASSERT_EQ(waitForEnd(live), kQKTaskStateFinished);
+  QKDBOperationParams all;
+  all.method = QKDBOperationParams::kMethodAll;
+  EXPECT_TRUE(table->deleteData(all, "another-user"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, TransferManagerTest,
                          ::testing::Values(RefEdition::Private, RefEdition::Public),
                          [](const auto& info) {

@@ -406,8 +406,22 @@ void QKTransferTask::fetchSizeByMetadata(SizeCompletion completion) {
             return;
           }
           self->taskInfo_->update([&](QKTaskInfoFields& f) {
-            if ((*reply)["bytes"].is_number_integer()) f.fileSize = (*reply)["bytes"].get<int64_t>();
-            if ((*reply)["hash"].is_string()) f.fileHash = (*reply)["hash"].get<std::string>();
+            // The metadata's hash is the newer word; without one the
+            // listing's still names these bytes unless the metadata names
+            // another revision or size.
+            const Json bytes = reply->value("bytes", Json());
+            const Json hash = reply->value("hash", Json());
+            const Json rev = reply->value("rev", Json());
+            const bool otherSize =
+                bytes.is_number_integer() && f.fileSize > 0 && bytes.get<int64_t>() != f.fileSize;
+            const bool otherRev = rev.is_string() && !rev.get<std::string>().empty() && !f.rev.empty() &&
+                                  rev.get<std::string>() != f.rev;
+            if (bytes.is_number_integer()) f.fileSize = bytes.get<int64_t>();
+            if (hash.is_string() && !hash.get<std::string>().empty()) {
+              f.fileHash = hash.get<std::string>();
+            } else if (otherSize || otherRev) {
+              f.fileHash.clear();
+            }
           });
         } else if (status == 0) {
           self->failPass(QKTransmissionError::kTransmissionFailed);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
 #include <filesystem>
 #include <mutex>
 
@@ -14,6 +15,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/PercentEncoding.h"
+#include "platform/runtime/AssociatedObjects.h"
 #include "foundation/values/QKStringHelper.h"
 #include "server/api/QKListingReplies.h"
 #include "server/api/QKNetWork.h"
@@ -75,6 +77,24 @@ std::string nodeIdOf(const Entry& entry) {
   return neid.empty() ? entry.extractId.value_or("") : neid;
 }
 
+// An archive listing's CRC-32 of an entry rides on the entry itself, as the
+// listing is read: the server's metadata record has no place for it.
+const char kListedCrcKey = 0;
+
+void keepListedCrc(const Entry& entry, const Json& item) {
+  const auto found = item.find("crc32");
+  const auto crc = found != item.end() ? QKTaskHelper::listedCrc32(*found) : std::nullopt;
+  if (!crc) return;
+  char text[9];
+  std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(*crc));
+  platform::setAssociatedObject(entry, &kListedCrcKey, platform::Value(std::string(text)));
+}
+
+std::optional<uint32_t> listedCrcOf(const Entry& entry) {
+  const platform::Value value = platform::getAssociatedObject(entry, &kListedCrcKey);
+  return value.string() ? QKTaskHelper::listedCrc32(Json(*value.string())) : std::nullopt;
+}
+
 // Fills the fields both editions' converters share.
 template <class Target>
 void fillShared(Target& target, const Entry& entry) {
@@ -89,6 +109,7 @@ void fillShared(Target& target, const Entry& entry) {
   target.fileHash = textOf(entry.fileHash);
   target.isDir = flagOf(entry.isDir);
   target.fileSize = sizeOf(entry);
+  target.entryCrc32 = listedCrcOf(entry);
 }
 
 }  // namespace folderwalk
@@ -203,6 +224,7 @@ QKTransferTask::Entries QKTransferTask::_getEntries(const std::shared_ptr<QKTask
               entry->path = item.value("path", Json(""));
               entry->path_type = Json(kArchivePathType);
               entry->fileHash = Json(archiveEntryTag(address));
+              folderwalk::keepListedCrc(*entry, item);
               listed->push_back(entry);
             }
           }
@@ -262,6 +284,7 @@ QKTransferTask::Entries QKTransferTask::parseSubfilesFromResponse(const std::sha
     entry->path_type = Json(kArchivePathType);
     entry->fileHash = Json(archiveEntryTag(*entry->extractDownloadUrlString));
     entry->extractId = textOf(item.value("entry_id", Json()));
+    folderwalk::keepListedCrc(*entry, item);
     entries->push_back(entry);
   }
   return entries;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -7,6 +8,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <zlib.h>
 
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Dispatch.h"
@@ -488,6 +491,63 @@ TEST_P(TransferFolderTest, ATaskKeepsItsTwoListsEmptyThroughARun) {
   EXPECT_EQ(resume->count(), 0u);
   EXPECT_EQ(restart->count(), 0u);
   fs::remove(landed("/Documents/L/l.bin"));
+}
+
+// An archive entry's CRC-32, where its listing gives one, checks its bytes
+// before they land; without one only its size can.
+TEST_P(TransferFolderTest, AnArchiveEntryWhoseBytesDoNotMatchItsListedCrcFails) {
+  const bool publicEdition = GetParam() == RefEdition::Public;
+  const std::string good = randomText(4000, 51);
+  const std::string bad = randomText(4000, 52);
+  const std::string plain = randomText(4000, 53);
+  auto crcOf = [](const std::string& bytes) {
+    return static_cast<uint32_t>(::crc32(0UL, reinterpret_cast<const Bytef*>(bytes.data()),
+                                         static_cast<uInt>(bytes.size())));
+  };
+  char wrong[9];
+  std::snprintf(wrong, sizeof wrong, "%08x", static_cast<unsigned>(crcOf(bad) ^ 1u));
+  server().setState("packages",
+                    {{"pk5",
+                      {{"neid", "arch-5"},
+                       {"entries", nlohmann::json::array({
+                                       {{"id", "e1"}, {"path", "/good.bin"}, {"is_dir", false},
+                                        {"bytes", good.size()}, {"content", good}, {"crc32", crcOf(good)}},
+                                       {{"id", "e2"}, {"path", "/bad.bin"}, {"is_dir", false},
+                                        {"bytes", bad.size()}, {"content", bad}, {"crc32", wrong}},
+                                       {{"id", "e3"}, {"path", "/plain.bin"}, {"is_dir", false},
+                                        {"bytes", plain.size()}, {"content", plain}},
+                                   })}}}});
+  QKTransferInfo request;
+  request.direction = kQKTransferDirectionDownload;
+  request.isDir = true;
+  request.path = "/Documents/pack";
+  request.downloadPath = request.path;
+  request.path_type = "extract";
+  if (publicEdition) {
+    request.pkgExtractUrl = server().baseURL() + "/v2/pkg/folder/items?pkg_id=pk5&dir_path=/";
+  } else {
+    request.extractDownloadUrlString =
+        server().baseURL() +
+        "/v2/pkg/task/create/meta?neid=arch-5&nsid=1&path_type=ent&order_by=name&offset=0&limit=50&sort=asc"
+        "&S=listed-session&dir_path=/";
+  }
+  const std::string id = QKTransferManager::addFile(request);
+  // One of its files failed: the folder ends in error once all have ended.
+  EXPECT_EQ(waitForEnd(id), kQKTaskStateFailed);
+  const std::string prefix = publicEdition ? "" : "/Documents/pack";
+  std::map<std::string, std::string> ends;
+  for (const auto& f : children(id)) {
+    ends[f.path] = std::to_string(f.task_state) + (f.transmissionError ? " " + f.transmissionError->message() : "");
+  }
+  EXPECT_EQ(ends, (std::map<std::string, std::string>{
+                      {prefix + "/good.bin", "5"},
+                      {prefix + "/bad.bin", "4 The downloaded file does not match the file on the server"},
+                      {prefix + "/plain.bin", "5"}}));
+  const fs::path root = platform::AppDirectories::home() / "Documents/File/extract" / fs::path(prefix).relative_path();
+  EXPECT_EQ(qktest::readFile(root / "good.bin"), good);
+  EXPECT_FALSE(fs::exists(root / "bad.bin")) << "bytes that fail their check never land";
+  EXPECT_EQ(qktest::readFile(root / "plain.bin"), plain);
+  fs::remove_all(platform::AppDirectories::home() / "Documents/File/extract");
 }
 
 TEST_P(TransferFolderTest, APublicArchiveFolderCarriesItsPasswordEncodedInEachAddress) {
