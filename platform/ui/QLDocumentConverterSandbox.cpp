@@ -88,7 +88,9 @@ std::vector<std::string> QLDocumentConverterSandbox::arguments(
       // An empty network namespace: not even the host's loopback.
       "--unshare-net", "--unshare-pid", "--unshare-ipc", "--unshare-uts", "--unshare-cgroup-try",
       // Gone with us, and no way to type into our terminal.
-      "--die-with-parent", "--new-session", "--ro-bind", "/usr", "/usr", "--ro-bind", "/etc",
+      "--die-with-parent", "--new-session",
+      // Run by root, it would keep root's capabilities inside.
+      "--cap-drop", "ALL", "--ro-bind", "/usr", "/usr", "--ro-bind", "/etc",
       "/etc", "--ro-bind-try", "/var/cache/fontconfig", "/var/cache/fontconfig", "--dev", "/dev",
       "--proc", "/proc"};
   // Merged-/usr systems link these into /usr; older ones have folders.

@@ -249,7 +249,7 @@ TEST_F(QLDocumentConverterTest, WithoutTheSandboxNothingConverts) {
   }
 }
 
-TEST(QLDocumentConverterSandboxTest, KillsEverythingItStartedAtTheLimit) {
+TEST(QLDocumentConverterSandboxTest, ItsProcessesHaveNoCapabilitiesAndDieAtTheLimit) {
   if (!QLDocumentConverterSandbox::program()) GTEST_SKIP() << "no bubblewrap on this machine";
   const fs::path run = scratch() / "sandbox";
   for (const char* folder : {"home", "tmp", "out"}) fs::create_directories(run / folder);
@@ -259,11 +259,12 @@ TEST(QLDocumentConverterSandboxTest, KillsEverythingItStartedAtTheLimit) {
   const auto result = QLDocumentConverterSandbox::run(
       {.home = run / "home", .temporary = run / "tmp", .output = run / "out"},
       {"/bin/sh", "-c",
-       "(sleep 600; : " + mark + ") & echo started > /output/started; sleep 600; : " + mark},
+       "(sleep 600; : " + mark + ") & grep CapEff /proc/self/status > /output/started; sleep 600; : " + mark},
       std::chrono::seconds(3));
   EXPECT_TRUE(result.started) << result.problem;
   EXPECT_TRUE(result.timedOut);
-  EXPECT_TRUE(fs::exists(run / "out" / "started")) << "the output folder is writable";
+  // The output folder is writable; no capability is left, even to root.
+  EXPECT_EQ(qktest::readFile(run / "out" / "started"), "CapEff:\t0000000000000000\n");
   std::vector<std::string> running;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator("/proc", error)) {
