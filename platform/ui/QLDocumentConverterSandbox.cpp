@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <mutex>
 
 #include "platform/foundation/Subprocess.h"
@@ -83,16 +84,19 @@ std::vector<std::string> QLDocumentConverterSandbox::arguments(
     const std::string& bwrap,
     const Layout& layout,
     const std::vector<std::string>& command) {
-  std::vector<std::string> args = {
-      bwrap,
-      // An empty network namespace: not even the host's loopback.
-      "--unshare-net", "--unshare-pid", "--unshare-ipc", "--unshare-uts", "--unshare-cgroup-try",
-      // Gone with us, and no way to type into our terminal.
-      "--die-with-parent", "--new-session",
-      // Run by root, it would keep root's capabilities inside.
-      "--cap-drop", "ALL", "--ro-bind", "/usr", "/usr", "--ro-bind", "/etc",
-      "/etc", "--ro-bind-try", "/var/cache/fontconfig", "/var/cache/fontconfig", "--dev", "/dev",
-      "--proc", "/proc"};
+  std::vector<std::string> args = {bwrap};
+  const auto add = [&args](std::initializer_list<std::string> more) {
+    args.insert(args.end(), more.begin(), more.end());
+  };
+  // An empty network namespace: not even the host's loopback.
+  add({"--unshare-net", "--unshare-pid", "--unshare-ipc", "--unshare-uts", "--unshare-cgroup-try"});
+  // Gone with us, and no way to type into our terminal.
+  add({"--die-with-parent", "--new-session"});
+  // Run by root, it would keep root's capabilities inside.
+  add({"--cap-drop", "ALL"});
+  add({"--ro-bind", "/usr", "/usr", "--ro-bind", "/etc", "/etc"});
+  add({"--ro-bind-try", "/var/cache/fontconfig", "/var/cache/fontconfig"});
+  add({"--dev", "/dev", "--proc", "/proc"});
   // Merged-/usr systems link these into /usr; older ones have folders.
   for (const char* top : {"/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32"}) {
     std::error_code error;
@@ -100,20 +104,24 @@ std::vector<std::string> QLDocumentConverterSandbox::arguments(
     if (error) continue;
     if (fs::is_symlink(status)) {
       const fs::path target = fs::read_symlink(top, error);
-      if (!error) args.insert(args.end(), {"--symlink", target.string(), top});
+      if (!error) add({"--symlink", target.string(), top});
     } else if (fs::is_directory(status)) {
-      args.insert(args.end(), {"--ro-bind", top, top});
+      add({"--ro-bind", top, top});
     }
   }
-  args.insert(args.end(),
-              {"--bind", layout.home.string(), kHome, "--bind", layout.temporary.string(), "/tmp",
-               "--bind", layout.output.string(), kOutput});
-  for (const auto& [real, seen] : layout.readOnly)
-    args.insert(args.end(), {"--ro-bind", real.string(), seen});
-  for (const auto& [name, value] : layout.environment)
-    args.insert(args.end(), {"--setenv", name, value});
-  args.insert(args.end(), {"--chdir", kHome, "--setenv", "HOME", kHome, "--setenv", "TMPDIR",
-                           "/tmp", "--json-status-fd", std::to_string(kSandboxStatusFd), "--"});
+  add({"--bind", layout.home.string(), kHome});
+  add({"--bind", layout.temporary.string(), "/tmp"});
+  add({"--bind", layout.output.string(), kOutput});
+  // The user's own fonts, where fontconfig looks for them under HOME.
+  if (const char* userHome = std::getenv("HOME"); userHome && *userHome) {
+    for (const char* fonts : {".fonts", ".local/share/fonts"})
+      add({"--ro-bind-try", (fs::path(userHome) / fonts).string(),
+           std::string(kHome) + "/" + fonts});
+  }
+  for (const auto& [real, seen] : layout.readOnly) add({"--ro-bind", real.string(), seen});
+  for (const auto& [name, value] : layout.environment) add({"--setenv", name, value});
+  add({"--chdir", kHome, "--setenv", "HOME", kHome, "--setenv", "TMPDIR", "/tmp"});
+  add({"--json-status-fd", std::to_string(kSandboxStatusFd), "--"});
   args.insert(args.end(), command.begin(), command.end());
   return args;
 }

@@ -259,7 +259,8 @@ TEST(QLDocumentConverterSandboxTest, ItsProcessesHaveNoCapabilitiesAndDieAtTheLi
   const auto result = QLDocumentConverterSandbox::run(
       {.home = run / "home", .temporary = run / "tmp", .output = run / "out"},
       {"/bin/sh", "-c",
-       "(sleep 600; : " + mark + ") & grep CapEff /proc/self/status > /output/started; sleep 600; : " + mark},
+       "(sleep 600; : " + mark +
+           ") & grep CapEff /proc/self/status > /output/started; sleep 600; : " + mark},
       std::chrono::seconds(3));
   EXPECT_TRUE(result.started) << result.problem;
   EXPECT_TRUE(result.timedOut);
