@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <set>
 
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Subprocess.h"
+#include "platform/ui/QLDocumentConverterSandbox.h"
 
 namespace platform {
 
@@ -30,12 +33,6 @@ std::chrono::milliseconds& timeout() {
   static std::chrono::milliseconds value = QLDocumentConverter::kTimeout;
   return value;
 }
-// One conversion at a time: they share the profile.
-std::mutex& conversionMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
 std::string lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -84,14 +81,39 @@ constexpr const char* kProfileSettings = R"(<?xml version="1.0" encoding="UTF-8"
 </oor:items>
 )";
 
-fs::path prepareProfile() {
-  const fs::path profile = QLDocumentConverter::cacheFolder() / "profile";
-  const fs::path user = profile / "user";
+fs::path runsFolder() {
+  return QLDocumentConverter::cacheFolder() / "runs";
+}
+
+// What runs killed with the app left: gone before this launch's first run.
+void sweepEarlierRuns() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    std::error_code error;
+    fs::remove_all(runsFolder(), error);
+  });
+}
+
+// A folder of its own for one run: the profile (HOME), the temporary
+// folder and the output, so that runs never wait on each other's profile
+// lock and whatever a run leaves goes with its folder.
+std::optional<fs::path> makeRunFolder() {
   std::error_code error;
-  fs::create_directories(user, error);
-  // Written before every run: the converter may rewrite it.
-  std::ofstream(user / "registrymodifications.xcu", std::ios::trunc) << kProfileSettings;
-  return profile;
+  fs::create_directories(runsFolder(), error);
+  std::string name = (runsFolder() / "XXXXXX").string();
+  if (!::mkdtemp(name.data())) return std::nullopt;
+  const fs::path run = name;
+  fs::create_directories(run / "home" / "user", error);
+  fs::create_directories(run / "tmp", error);
+  fs::create_directories(run / "out", error);
+  std::ofstream settings(run / "home" / "user" / "registrymodifications.xcu", std::ios::trunc);
+  settings << kProfileSettings;
+  settings.close();
+  if (error || !settings) {
+    fs::remove_all(run, error);
+    return std::nullopt;
+  }
+  return run;
 }
 
 }  // namespace
@@ -143,38 +165,53 @@ std::optional<fs::path> QLDocumentConverter::pdfForDocument(const fs::path& docu
   auto program = converterProgram();
   if (!program) return std::nullopt;
 
-  std::lock_guard lock(conversionMutex());
-  if (fs::is_regular_file(cached, error) && fs::file_size(cached, error) > 0) return cached;
-  // The document goes in under a name of our own, so that nothing of its
-  // name reaches the converter's arguments.
-  const fs::path work = folder / ("work-" + *hash);
-  fs::remove_all(work, error);
-  fs::create_directories(work, error);
-  const fs::path input = work / ("document." + extension);
-  fs::copy_file(document, input, fs::copy_options::overwrite_existing, error);
-  if (error) {
-    fs::remove_all(work, error);
-    return std::nullopt;
-  }
-  const fs::path profile = prepareProfile();
+  sweepEarlierRuns();
+  // The sandbox shows /usr; a suite installed elsewhere comes in read-only
+  // with its install folder (the program's is <root>/program).
+  const std::string converter = fs::canonical(*program, error).string();
+  if (error) return std::nullopt;
+  std::vector<std::pair<fs::path, std::string>> readOnly;
+  const fs::path root = fs::path(converter).parent_path().parent_path();
+  if (fs::path(converter).lexically_relative("/usr").string().rfind("..", 0) == 0)
+    readOnly.emplace_back(root, root.string());
+  const auto run = makeRunFolder();
+  if (!run) return std::nullopt;
   std::chrono::milliseconds limit;
   {
     std::lock_guard settings(settingsMutex());
     limit = timeout();
   }
-  const Subprocess::Result result = Subprocess::run(
-      {*program, "-env:UserInstallation=file://" + profile.string(), "--headless", "--invisible",
-       "--norestore", "--nologo", "--nodefault", "--nolockcheck", "--convert-to", "pdf",
-       "--outdir", work.string(), input.string()},
-      limit, {"HOME=" + profile.string(), "SAL_USE_VCLPLUGIN=svp"});
-  const fs::path made = work / "document.pdf";
+  // The document is seen read-only under a name of our own, so that
+  // nothing of its name reaches the converter's arguments.
+  const std::string input = "/input/document." + extension;
+  readOnly.emplace_back(fs::absolute(document, error), input);
+  const std::string home = QLDocumentConverterSandbox::kHome;
+  const std::string output = QLDocumentConverterSandbox::kOutput;
+  const QLDocumentConverterSandbox::Result result = QLDocumentConverterSandbox::run(
+      {.home = *run / "home",
+       .temporary = *run / "tmp",
+       .output = *run / "out",
+       .readOnly = readOnly,
+       .environment = {{"SAL_USE_VCLPLUGIN", "svp"}}},
+      {converter, "-env:UserInstallation=file://" + home, "--headless", "--invisible",
+       "--norestore", "--nologo", "--nodefault", "--nolockcheck", "--convert-to", "pdf", "--outdir",
+       output, input},
+      limit);
+  if (!result.started) {
+    // Never converted with the network in reach instead.
+    std::fprintf(
+        stderr,
+        "QLDocumentConverter: documents are not converted: no sandbox for the converter (%s)\n",
+        result.problem.c_str());
+  }
+  const fs::path made = *run / "out" / "document.pdf";
   std::optional<fs::path> answer;
   if (result.started && !result.timedOut && fs::is_regular_file(made, error) &&
       fs::file_size(made, error) > 0) {
     fs::rename(made, cached, error);
     if (!error) answer = cached;
   }
-  fs::remove_all(work, error);
+  fs::remove_all(*run, error);
   return answer;
 }
 

@@ -10,9 +10,12 @@ namespace platform {
 
 // QuickLook's place on the desktop: the office suite's headless converter
 // turns a document into a PDF, once per content hash, kept in
-// Library/Caches/QuickLook. The converter runs with a profile of its own in
-// which macros never run, from an argument vector, and is stopped after
-// the time-out. Any thread; convert() blocks.
+// Library/Caches/QuickLook. Documents are untrusted: the converter runs in
+// a sandbox without network (QLDocumentConverterSandbox), from an argument
+// vector, with a profile in which macros never run and a temporary folder,
+// both of its own for each run, inside the cache folder and removed after
+// the run, also when it is killed at the time-out. Runs do not wait on each
+// other. Any thread; convert() blocks.
 class QLDocumentConverter {
  public:
   // The program the desktop offers, named for the not-supported state.
@@ -30,10 +33,11 @@ class QLDocumentConverter {
   static bool convertsExtension(const std::string& extension);
 
   // The PDF of the document: the cached one, else a new conversion; none
-  // when the file cannot be read, no converter is there, or the converter
-  // failed or ran out of time. A PDF comes back as it is.
+  // when the file cannot be read, no converter is there, the sandbox cannot
+  // be made (said on standard error), or the converter failed or ran out of
+  // time. A PDF comes back as it is.
   static std::optional<std::filesystem::path> pdfForDocument(const std::filesystem::path& document);
-  // Where the PDFs and the converter's profile are kept.
+  // Where the PDFs and the converter's runs are kept.
   static std::filesystem::path cacheFolder();
 };
 

@@ -1,0 +1,241 @@
+#include "platform/ui/QLDocumentConverterSandbox.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <mutex>
+
+#include "platform/foundation/Subprocess.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// How long a killed sandbox may take to be gone before we stop waiting.
+constexpr std::chrono::seconds kSandboxTeardown{10};
+constexpr size_t kMaxSandboxMessage = 4096;
+// bubblewrap reports on this descriptor that the command started.
+constexpr int kSandboxStatusFd = 3;
+
+std::mutex& sandboxMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::optional<std::string>& chosenSandbox() {
+  static std::optional<std::string> program;
+  return program;
+}
+
+// Reads what is there; closes the descriptor at its end.
+void drainInto(int& fd, std::string& into) {
+  if (fd < 0) return;
+  char buffer[4096];
+  const ssize_t got = ::read(fd, buffer, sizeof buffer);
+  if (got > 0) {
+    if (into.size() < kMaxSandboxMessage) into.append(buffer, static_cast<size_t>(got));
+  } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
+    ::close(fd);
+    fd = -1;
+  }
+}
+
+std::string trimmedMessage(std::string text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+  return text;
+}
+
+// The exit code in bubblewrap's status lines: {"exit-code": N}.
+int exitCodeIn(const std::string& status) {
+  const auto at = status.find("\"exit-code\"");
+  if (at == std::string::npos) return -1;
+  const auto colon = status.find(':', at);
+  if (colon == std::string::npos) return -1;
+  return std::atoi(status.c_str() + colon + 1);
+}
+
+}  // namespace
+
+std::optional<std::string> QLDocumentConverterSandbox::program() {
+  {
+    std::lock_guard lock(sandboxMutex());
+    if (chosenSandbox()) return chosenSandbox()->empty() ? std::nullopt : chosenSandbox();
+  }
+  return Subprocess::findProgram("bwrap");
+}
+
+void QLDocumentConverterSandbox::setProgram(std::optional<std::string> program) {
+  std::lock_guard lock(sandboxMutex());
+  chosenSandbox() = std::move(program);
+}
+
+std::vector<std::string> QLDocumentConverterSandbox::arguments(
+    const std::string& bwrap,
+    const Layout& layout,
+    const std::vector<std::string>& command) {
+  std::vector<std::string> args = {bwrap};
+  const auto add = [&args](std::initializer_list<std::string> more) {
+    args.insert(args.end(), more.begin(), more.end());
+  };
+  // An empty network namespace: not even the host's loopback.
+  add({"--unshare-net", "--unshare-pid", "--unshare-ipc", "--unshare-uts", "--unshare-cgroup-try"});
+  // Gone with us, and no way to type into our terminal.
+  add({"--die-with-parent", "--new-session"});
+  // Run by root, it would keep root's capabilities inside.
+  add({"--cap-drop", "ALL"});
+  add({"--ro-bind", "/usr", "/usr", "--ro-bind", "/etc", "/etc"});
+  add({"--ro-bind-try", "/var/cache/fontconfig", "/var/cache/fontconfig"});
+  add({"--dev", "/dev", "--proc", "/proc"});
+  // Merged-/usr systems link these into /usr; older ones have folders.
+  for (const char* top : {"/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32"}) {
+    std::error_code error;
+    const auto status = fs::symlink_status(top, error);
+    if (error) continue;
+    if (fs::is_symlink(status)) {
+      const fs::path target = fs::read_symlink(top, error);
+      if (!error) add({"--symlink", target.string(), top});
+    } else if (fs::is_directory(status)) {
+      add({"--ro-bind", top, top});
+    }
+  }
+  add({"--bind", layout.home.string(), kHome});
+  add({"--bind", layout.temporary.string(), "/tmp"});
+  add({"--bind", layout.output.string(), kOutput});
+  // The user's own fonts, where fontconfig looks for them under HOME.
+  if (const char* userHome = std::getenv("HOME"); userHome && *userHome) {
+    for (const char* fonts : {".fonts", ".local/share/fonts"})
+      add({"--ro-bind-try", (fs::path(userHome) / fonts).string(),
+           std::string(kHome) + "/" + fonts});
+  }
+  for (const auto& [real, seen] : layout.readOnly) add({"--ro-bind", real.string(), seen});
+  for (const auto& [name, value] : layout.environment) add({"--setenv", name, value});
+  add({"--chdir", kHome, "--setenv", "HOME", kHome, "--setenv", "TMPDIR", "/tmp"});
+  add({"--json-status-fd", std::to_string(kSandboxStatusFd), "--"});
+  args.insert(args.end(), command.begin(), command.end());
+  return args;
+}
+
+QLDocumentConverterSandbox::Result QLDocumentConverterSandbox::run(
+    const Layout& layout,
+    const std::vector<std::string>& command,
+    std::chrono::milliseconds limit) {
+  Result result;
+  const auto bwrap = program();
+  if (!bwrap) {
+    result.problem = "bubblewrap (bwrap) is not installed";
+    return result;
+  }
+  int errors[2];
+  int status[2];
+  if (::pipe2(errors, O_CLOEXEC) != 0) {
+    result.problem = std::string("no pipe: ") + std::strerror(errno);
+    return result;
+  }
+  if (::pipe2(status, O_CLOEXEC) != 0) {
+    result.problem = std::string("no pipe: ") + std::strerror(errno);
+    ::close(errors[0]);
+    ::close(errors[1]);
+    return result;
+  }
+  const std::vector<std::string> argv = arguments(*bwrap, layout, command);
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  // Nothing of our environment (tokens, proxies, the display) goes in.
+  std::vector<std::string> environment = {"PATH=/usr/bin:/bin"};
+  for (const char* name : {"LANG", "LC_ALL"}) {
+    if (const char* value = std::getenv(name))
+      environment.push_back(std::string(name) + "=" + value);
+  }
+  std::vector<char*> envp;
+  for (const auto& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+
+  // Every process in the sandbox inherits the standard error pipe: its end
+  // of file says that none of them is left.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, status[1], kSandboxStatusFd);
+  // None of the app's other descriptors (its connections) goes in.
+  posix_spawn_file_actions_addclosefrom_np(&actions, kSandboxStatusFd + 1);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  pid_t child = 0;
+  const int spawned =
+      ::posix_spawn(&child, argv[0].c_str(), &actions, &attributes, args.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  ::close(errors[1]);
+  ::close(status[1]);
+  int errorsFd = errors[0];
+  int statusFd = status[0];
+  ::fcntl(errorsFd, F_SETFL, O_NONBLOCK);
+  ::fcntl(statusFd, F_SETFL, O_NONBLOCK);
+  if (spawned != 0) {
+    ::close(errorsFd);
+    ::close(statusFd);
+    result.problem = "bubblewrap could not be started: " + std::string(std::strerror(spawned));
+    return result;
+  }
+
+  std::string message;
+  std::string statusText;
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  bool reaped = false;
+  int waitStatus = 0;
+  while (!(reaped && errorsFd < 0 && statusFd < 0)) {
+    if (!reaped && ::waitpid(child, &waitStatus, WNOHANG) == child) reaped = true;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) {
+      if (result.timedOut) break;  // killed, yet not gone: stop waiting
+      result.timedOut = true;
+      // bubblewrap leads the session; the sandbox's first process dies
+      // with it and takes every other one in its namespace along.
+      ::kill(-child, SIGKILL);
+      deadline = now + kSandboxTeardown;
+      continue;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+    pollfd watched[2];
+    nfds_t count = 0;
+    if (errorsFd >= 0) watched[count++] = {errorsFd, POLLIN, 0};
+    if (statusFd >= 0) watched[count++] = {statusFd, POLLIN, 0};
+    ::poll(count ? watched : nullptr, count,
+           static_cast<int>(std::min<long long>(left, count ? 100 : 20)));
+    drainInto(errorsFd, message);
+    drainInto(statusFd, statusText);
+  }
+  if (errorsFd >= 0) ::close(errorsFd);
+  if (statusFd >= 0) ::close(statusFd);
+  if (!reaped) {
+    ::kill(-child, SIGKILL);
+    ::waitpid(child, &waitStatus, 0);
+  }
+  result.started = statusText.find("\"child-pid\"") != std::string::npos;
+  if (!result.started) {
+    result.problem = trimmedMessage(message);
+    if (result.problem.empty())
+      result.problem = "bubblewrap exited with status " +
+                       std::to_string(WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1);
+  } else if (!result.timedOut) {
+    result.exitCode = exitCodeIn(statusText);
+  }
+  return result;
+}
+
+}  // namespace platform
