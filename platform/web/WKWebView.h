@@ -271,6 +271,8 @@ class WKNavigationDelegate {
   virtual void webViewWebContentProcessDidTerminate(WKWebView&) {}
 };
 
+enum class WKScriptDialogKind { Alert, Confirm, Prompt };
+
 // What a page asks of the app. The defaults refuse: no new windows, and
 // script panels are answered without showing anything.
 class WKUIDelegate {
@@ -469,7 +471,11 @@ class WKWebView : public UIView, public UIRawInputTarget {
   void engineNeedsDisplay();
   void engineScriptMessage(const std::string& name, const std::string& body);
   void engineTitle(const std::string& title);
-  void engineScriptDialog(int kind, const std::string& message);
+  // The page's script waits until `answer` runs: whether the person agreed
+  // and, for a prompt, the text given (none: cancelled). The UI delegate is
+  // asked; without one the page gets the refusing answer at once.
+  using ScriptDialogAnswer = std::function<void(bool agreed, std::optional<std::string> text)>;
+  void engineScriptDialog(WKScriptDialogKind kind, const std::string& message, ScriptDialogAnswer answer);
   // The page scrolled: its offset and size in points, and how fast it
   // moved (points per second, as a finger's pan reads: up is negative).
   // The scroll view takes them and tells its delegate.

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -351,6 +353,41 @@ SharedContext& sharedContext() {
   return shared;
 }
 
+// A script dialog the page waits on; one not answered by the time it goes
+// gets the refusing answer.
+class HeldDialog {
+ public:
+  explicit HeldDialog(WebKitScriptDialog* dialog) : dialog_(webkit_script_dialog_ref(dialog)) {}
+  ~HeldDialog() { close(false, std::nullopt); }
+  HeldDialog(const HeldDialog&) = delete;
+  HeldDialog& operator=(const HeldDialog&) = delete;
+
+  void close(bool agreed, const std::optional<std::string>& text) {
+    if (!dialog_) return;
+    switch (webkit_script_dialog_get_dialog_type(dialog_)) {
+      case WEBKIT_SCRIPT_DIALOG_CONFIRM:
+      case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
+        webkit_script_dialog_confirm_set_confirmed(dialog_, agreed);
+        break;
+      case WEBKIT_SCRIPT_DIALOG_PROMPT:
+        // Without a text the page's prompt() gives null.
+        if (text) webkit_script_dialog_prompt_set_text(dialog_, text->c_str());
+        break;
+      default:
+        break;
+    }
+    // Answered while the engine still asks: it closes the dialog itself as
+    // it lets go of it, and must.
+    if (!asking_) webkit_script_dialog_close(dialog_);
+    webkit_script_dialog_unref(std::exchange(dialog_, nullptr));
+  }
+  void setAsking(bool asking) { asking_ = asking; }
+
+ private:
+  WebKitScriptDialog* dialog_;
+  bool asking_ = false;
+};
+
 class WebKitPage;
 std::set<WebKitPage*>& livePages() {
   static std::set<WebKitPage*> pages;
@@ -414,6 +451,7 @@ class WebKitPage : public WKWebViewEngine {
 
   ~WebKitPage() override {
     livePages().erase(this);
+    dialogs_.clear();  // a page still asking gets the refusing answer
     g_cancellable_cancel(cancellable_);
     g_signal_handlers_disconnect_by_data(web_, this);
     g_signal_handlers_disconnect_by_data(window_, this);
@@ -1092,12 +1130,32 @@ class WebKitPage : public WKWebViewEngine {
   static gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
     auto* page = static_cast<WebKitPage*>(data);
     const WebKitScriptDialogType type = webkit_script_dialog_get_dialog_type(dialog);
-    if (type == WEBKIT_SCRIPT_DIALOG_CONFIRM || type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM)
-      webkit_script_dialog_confirm_set_confirmed(dialog, type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM);
-    const int kind = type == WEBKIT_SCRIPT_DIALOG_ALERT ? 0 : type == WEBKIT_SCRIPT_DIALOG_PROMPT ? 2 : 1;
+    auto view = page->view_.lock();
+    if (type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM || !view) {
+      // A page cannot keep the person on it; answered at once, nothing shown.
+      if (type != WEBKIT_SCRIPT_DIALOG_ALERT && type != WEBKIT_SCRIPT_DIALOG_PROMPT)
+        webkit_script_dialog_confirm_set_confirmed(dialog, type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM);
+      return TRUE;
+    }
+    // The page's script waits until the app answers.
+    auto held = std::make_shared<HeldDialog>(dialog);
+    page->dialogs_.insert(held);
+    const WKScriptDialogKind kind = type == WEBKIT_SCRIPT_DIALOG_ALERT    ? WKScriptDialogKind::Alert
+                                    : type == WEBKIT_SCRIPT_DIALOG_PROMPT ? WKScriptDialogKind::Prompt
+                                                                          : WKScriptDialogKind::Confirm;
     const char* message = webkit_script_dialog_get_message(dialog);
-    if (auto view = page->view_.lock()) view->engineScriptDialog(kind, message ? message : "");
-    return TRUE;  // answered, nothing shown
+    held->setAsking(true);
+    view->engineScriptDialog(
+        kind, message ? message : "",
+        [weak = std::weak_ptr<HeldDialog>(held), alive = std::weak_ptr<int>(page->alive_), page](
+            bool agreed, std::optional<std::string> text) {
+          auto open = weak.lock();
+          if (!open || alive.expired()) return;
+          open->close(agreed, text);
+          page->dialogs_.erase(open);
+        });
+    held->setAsking(false);
+    return TRUE;
   }
 
   static gboolean onPermission(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
@@ -1136,6 +1194,7 @@ class WebKitPage : public WKWebViewEngine {
   std::set<std::string> retriedHosts_;
   std::string retryURI_;
   std::string htmlBase_;
+  std::set<std::shared_ptr<HeldDialog>> dialogs_;
   std::vector<std::function<void()>> afterTexts_;
   double scale_ = 1;
   int width_ = 0;

@@ -89,6 +89,29 @@ class RecordingUI : public platform::WKUIDelegate {
   std::vector<std::string> alerts;
 };
 
+// Keeps each script panel's answer for the test to give, as a person takes
+// their time.
+class AnsweringUI : public platform::WKUIDelegate {
+ public:
+  void webViewRunJavaScriptAlertPanelWithMessage(WKWebView&, const std::string& message,
+                                                 std::function<void()> done) override {
+    asked.push_back("alert " + message);
+    answer = [done](bool, std::optional<std::string>) { done(); };
+  }
+  void webViewRunJavaScriptConfirmPanelWithMessage(WKWebView&, const std::string& message,
+                                                   std::function<void(bool)> done) override {
+    asked.push_back("confirm " + message);
+    answer = [done](bool agreed, std::optional<std::string>) { done(agreed); };
+  }
+  void webViewRunJavaScriptTextInputPanelWithPrompt(WKWebView&, const std::string& prompt,
+                                                    std::function<void(std::optional<std::string>)> done) override {
+    asked.push_back("prompt " + prompt);
+    answer = [done](bool, std::optional<std::string> text) { done(std::move(text)); };
+  }
+  std::vector<std::string> asked;
+  std::function<void(bool, std::optional<std::string>)> answer;
+};
+
 class RecordingHandler : public platform::WKScriptMessageHandler {
  public:
   void userContentControllerDidReceiveScriptMessage(platform::WKUserContentController&,
@@ -506,6 +529,43 @@ TEST_F(WebKitEngineTest, KeysReachThePageAndItsScrollingReachesTheScrollView) {
   ASSERT_TRUE(runUntil([&] { return !scroll->offsets.empty() && scroll->offsets.back() > 100; }));
   EXPECT_GT(view->scrollView()->contentSize().height, 3000);
   EXPECT_TRUE(std::any_of(scroll->velocities.begin(), scroll->velocities.end(), [](double v) { return v < 0; }));
+}
+
+// A page's alert, confirm and prompt wait for the app's answer and get it.
+TEST_F(WebKitEngineTest, ScriptPanelsWaitForTheAppsAnswer) {
+  struct Case {
+    const char* call;
+    const char* asked;
+    bool agreed;
+    std::optional<std::string> text;
+    const char* seen;
+  };
+  const Case cases[] = {
+      {"confirm('Delete it?')", "confirm Delete it?", true, std::nullopt, "answer true"},
+      {"confirm('Delete it?')", "confirm Delete it?", false, std::nullopt, "answer false"},
+      {"prompt('Name?', 'x')", "prompt Name?", true, "Ann", "answer Ann"},
+      {"prompt('Name?', 'x')", "prompt Name?", false, std::nullopt, "answer null"},
+      {"alert('Saved')", "alert Saved", true, std::nullopt, "answer undefined"},
+  };
+  auto view = showWebView();
+  auto ui = std::make_shared<AnsweringUI>();
+  view->setUIDelegate(ui);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.seen);
+    ui->asked.clear();
+    ui->answer = nullptr;
+    // The page is heard to finish once it has its answer: the view reads
+    // its texts by script.
+    view->loadHTMLString(std::string("<p id=t>asking</p><script>setTimeout(() => {"
+                                     " document.getElementById('t').textContent = 'answer ' + ") +
+                             c.call + "; });</script>",
+                         NSURL::URLWithString(server_.url("/")));
+    ASSERT_TRUE(runUntil([&] { return ui->answer != nullptr; }));
+    EXPECT_EQ(ui->asked, std::vector<std::string>{c.asked});
+    EXPECT_FALSE(shows(c.seen));  // the page waits
+    ui->answer(c.agreed, c.text);
+    ASSERT_TRUE(runUntil([&] { return shows(c.seen); })) << view->visibleText();
+  }
 }
 
 }  // namespace
