@@ -274,11 +274,6 @@ void WKWebView::loadRequest(const std::shared_ptr<NSURL>& url) {
 }
 
 void WKWebView::loadRequest(const std::shared_ptr<NSURLRequest>& request) {
-  if (request && request->URL() && engine()) {
-    ++loadNumber_;
-    url_ = request->URL();
-    return engine_->load(*request);
-  }
   navigate(request, WKNavigationType::Other);
 }
 
@@ -410,6 +405,12 @@ std::shared_ptr<NSURLRequest> WKWebView::requestAsSent(const std::shared_ptr<NSU
 }
 
 void WKWebView::startLoad(const std::shared_ptr<NSURLRequest>& request) {
+  if (request && request->URL() && engine()) {
+    ++loadNumber_;
+    url_ = request->URL();
+    engineLoading_ = true;
+    return engine_->load(*request);
+  }
   if (task_) task_->cancel();
   task_.reset();
   url_ = request ? request->URL() : nullptr;

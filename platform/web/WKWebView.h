@@ -303,7 +303,9 @@ class WKUIDelegate {
 class WKWebViewEngine {
  public:
   virtual ~WKWebViewEngine() = default;
-  // Asked of the engine's own policy: the view's delegate has no say here.
+  // A request the view's navigation delegate has already allowed: the
+  // engine does not ask it again. What the engine cannot load (a script
+  // address, a file) fails as a provisional navigation.
   virtual void load(const NSURLRequest& request) = 0;
   virtual void loadHTML(const std::string& html, const std::string& baseURL) = 0;
   virtual void stop() = 0;
@@ -373,8 +375,9 @@ class WKWebView : public UIView, public UIRawInputTarget {
   bool allowsBackForwardNavigationGestures() const { return backForwardGestures_; }
   const std::shared_ptr<UIScrollView>& scrollView() const { return scrollView_; }
 
-  // Starts loading; one load at a time, a new one cancels the last. The
-  // main frame's address is the asked one until the answer comes, then the
+  // Starts loading once the navigation delegate allows it, with or without
+  // the engine; one load at a time, a new one cancels the last. The main
+  // frame's address is the asked one until the answer comes, then the
   // answer's (after redirects).
   void loadRequest(const std::shared_ptr<NSURL>& url);
   void loadRequest(const std::shared_ptr<NSURLRequest>& request);
