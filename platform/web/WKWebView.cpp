@@ -274,11 +274,6 @@ void WKWebView::loadRequest(const std::shared_ptr<NSURL>& url) {
 }
 
 void WKWebView::loadRequest(const std::shared_ptr<NSURLRequest>& request) {
-  if (request && request->URL() && engine()) {
-    ++loadNumber_;
-    url_ = request->URL();
-    return engine_->load(*request);
-  }
   navigate(request, WKNavigationType::Other);
 }
 
@@ -410,6 +405,12 @@ std::shared_ptr<NSURLRequest> WKWebView::requestAsSent(const std::shared_ptr<NSU
 }
 
 void WKWebView::startLoad(const std::shared_ptr<NSURLRequest>& request) {
+  if (request && request->URL() && engine()) {
+    ++loadNumber_;
+    url_ = request->URL();
+    engineLoading_ = true;
+    return engine_->load(*request);
+  }
   if (task_) task_->cancel();
   task_.reset();
   url_ = request ? request->URL() : nullptr;
@@ -768,15 +769,27 @@ void WKWebView::engineScrolled(const CGPoint& offset, const CGSize& contentSize,
   scrollView_->setContentOffset(offset);
 }
 
-void WKWebView::engineScriptDialog(int kind, const std::string& message) {
-  // Nothing is shown: the delegate hears of it and the page gets the
-  // refusing answer.
+void WKWebView::engineScriptDialog(WKScriptDialogKind kind, const std::string& message, ScriptDialogAnswer answer) {
+  // The page hears one answer, the first.
+  auto once = [answered = std::make_shared<bool>(false), answer = std::move(answer)](bool agreed,
+                                                                                     std::optional<std::string> text) {
+    if (*answered) return;
+    *answered = true;
+    answer(agreed, std::move(text));
+  };
   auto keep = sharedAs<WKWebView>();
   auto ui = uiDelegate_.lock();
-  if (!ui) return;
-  if (kind == 0) ui->webViewRunJavaScriptAlertPanelWithMessage(*this, message, [] {});
-  if (kind == 1) ui->webViewRunJavaScriptConfirmPanelWithMessage(*this, message, [](bool) {});
-  if (kind == 2) ui->webViewRunJavaScriptTextInputPanelWithPrompt(*this, message, [](std::optional<std::string>) {});
+  if (!ui) return once(false, std::nullopt);
+  switch (kind) {
+    case WKScriptDialogKind::Alert:
+      return ui->webViewRunJavaScriptAlertPanelWithMessage(*this, message, [once] { once(true, std::nullopt); });
+    case WKScriptDialogKind::Confirm:
+      return ui->webViewRunJavaScriptConfirmPanelWithMessage(*this, message,
+                                                             [once](bool agreed) { once(agreed, std::nullopt); });
+    case WKScriptDialogKind::Prompt:
+      return ui->webViewRunJavaScriptTextInputPanelWithPrompt(
+          *this, message, [once](std::optional<std::string> text) { once(text.has_value(), std::move(text)); });
+  }
 }
 
 namespace {

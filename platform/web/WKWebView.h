@@ -271,6 +271,8 @@ class WKNavigationDelegate {
   virtual void webViewWebContentProcessDidTerminate(WKWebView&) {}
 };
 
+enum class WKScriptDialogKind { Alert, Confirm, Prompt };
+
 // What a page asks of the app. The defaults refuse: no new windows, and
 // script panels are answered without showing anything.
 class WKUIDelegate {
@@ -301,7 +303,9 @@ class WKUIDelegate {
 class WKWebViewEngine {
  public:
   virtual ~WKWebViewEngine() = default;
-  // Asked of the engine's own policy: the view's delegate has no say here.
+  // A request the view's navigation delegate has already allowed: the
+  // engine does not ask it again. What the engine cannot load (a script
+  // address, a file) fails as a provisional navigation.
   virtual void load(const NSURLRequest& request) = 0;
   virtual void loadHTML(const std::string& html, const std::string& baseURL) = 0;
   virtual void stop() = 0;
@@ -371,8 +375,9 @@ class WKWebView : public UIView, public UIRawInputTarget {
   bool allowsBackForwardNavigationGestures() const { return backForwardGestures_; }
   const std::shared_ptr<UIScrollView>& scrollView() const { return scrollView_; }
 
-  // Starts loading; one load at a time, a new one cancels the last. The
-  // main frame's address is the asked one until the answer comes, then the
+  // Starts loading once the navigation delegate allows it, with or without
+  // the engine; one load at a time, a new one cancels the last. The main
+  // frame's address is the asked one until the answer comes, then the
   // answer's (after redirects).
   void loadRequest(const std::shared_ptr<NSURL>& url);
   void loadRequest(const std::shared_ptr<NSURLRequest>& request);
@@ -469,7 +474,11 @@ class WKWebView : public UIView, public UIRawInputTarget {
   void engineNeedsDisplay();
   void engineScriptMessage(const std::string& name, const std::string& body);
   void engineTitle(const std::string& title);
-  void engineScriptDialog(int kind, const std::string& message);
+  // The page's script waits until `answer` runs: whether the person agreed
+  // and, for a prompt, the text given (none: cancelled). The UI delegate is
+  // asked; without one the page gets the refusing answer at once.
+  using ScriptDialogAnswer = std::function<void(bool agreed, std::optional<std::string> text)>;
+  void engineScriptDialog(WKScriptDialogKind kind, const std::string& message, ScriptDialogAnswer answer);
   // The page scrolled: its offset and size in points, and how fast it
   // moved (points per second, as a finger's pan reads: up is negative).
   // The scroll view takes them and tells its delegate.

@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -351,6 +354,68 @@ SharedContext& sharedContext() {
   return shared;
 }
 
+// What a navigation's action told, kept by its address until a reply shows
+// whether it was the top frame's.
+struct ActionFacts {
+  bool byPerson = false;
+  bool historyOrReload = false;
+  // The document that started it, as the engine gives it (no referrer
+  // policy of the page applies here).
+  std::optional<WKSecurityOrigin> source;
+};
+
+// One origin, with the scheme's port where the address names none.
+bool sameOrigin(const WKSecurityOrigin& a, const WKSecurityOrigin& b) {
+  const auto port = [](const WKSecurityOrigin& o) -> int {
+    if (o.port) return *o.port;
+    const std::string scheme = lowered(o.protocol);
+    return scheme == "https" ? 443 : scheme == "http" ? 80 : 0;
+  };
+  return lowered(a.protocol) == lowered(b.protocol) && lowered(a.host) == lowered(b.host) && port(a) == port(b);
+}
+
+// The top frame's load, heard by the view once its reply is let through.
+struct HeldStart {
+  bool started = false;
+  std::shared_ptr<NSURL> url;
+  std::vector<std::shared_ptr<NSURL>> redirects;
+};
+
+// A script dialog the page waits on; one not answered by the time it goes
+// gets the refusing answer.
+class HeldDialog {
+ public:
+  explicit HeldDialog(WebKitScriptDialog* dialog) : dialog_(webkit_script_dialog_ref(dialog)) {}
+  ~HeldDialog() { close(false, std::nullopt); }
+  HeldDialog(const HeldDialog&) = delete;
+  HeldDialog& operator=(const HeldDialog&) = delete;
+
+  void close(bool agreed, const std::optional<std::string>& text) {
+    if (!dialog_) return;
+    switch (webkit_script_dialog_get_dialog_type(dialog_)) {
+      case WEBKIT_SCRIPT_DIALOG_CONFIRM:
+      case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
+        webkit_script_dialog_confirm_set_confirmed(dialog_, agreed);
+        break;
+      case WEBKIT_SCRIPT_DIALOG_PROMPT:
+        // Without a text the page's prompt() gives null.
+        if (text) webkit_script_dialog_prompt_set_text(dialog_, text->c_str());
+        break;
+      default:
+        break;
+    }
+    // Answered while the engine still asks: it closes the dialog itself as
+    // it lets go of it, and must.
+    if (!asking_) webkit_script_dialog_close(dialog_);
+    webkit_script_dialog_unref(std::exchange(dialog_, nullptr));
+  }
+  void setAsking(bool asking) { asking_ = asking; }
+
+ private:
+  WebKitScriptDialog* dialog_;
+  bool asking_ = false;
+};
+
 class WebKitPage;
 std::set<WebKitPage*>& livePages() {
   static std::set<WebKitPage*> pages;
@@ -414,6 +479,7 @@ class WebKitPage : public WKWebViewEngine {
 
   ~WebKitPage() override {
     livePages().erase(this);
+    dialogs_.clear();  // a page still asking gets the refusing answer
     g_cancellable_cancel(cancellable_);
     g_signal_handlers_disconnect_by_data(web_, this);
     g_signal_handlers_disconnect_by_data(window_, this);
@@ -430,9 +496,19 @@ class WebKitPage : public WKWebViewEngine {
   }
 
   void load(const NSURLRequest& request) override {
+    const std::string scheme = request.URL()->scheme();
+    if (!isLoadableScheme(scheme) && !ownScheme(scheme)) {
+      // Never handed to the engine: a script address would run in the page
+      // shown, whoever asked for it.
+      return DispatchQueue::main().async([view = view_, alive = std::weak_ptr<int>(alive_)] {
+        auto shown = view.lock();
+        if (shown && !alive.expired()) shown->engineFailed(NSURLError(NSURLErrorUnsupportedURL), true);
+      });
+    }
     syncContent();
-    htmlBase_.clear();
     const std::string address = request.URL()->absoluteString();
+    // The delegate has allowed this one already.
+    appLoad_ = address;
     auto go = [web = web_, address, headers = request.allHTTPHeaderFields(),
                alive = std::weak_ptr<int>(alive_)] {
       if (alive.expired()) return;
@@ -459,11 +535,16 @@ class WebKitPage : public WKWebViewEngine {
     // The app asked for this page itself: its own navigation is not the
     // delegate's to refuse (as with the headless view).
     auto base = NSURL::URLWithString(baseURL.empty() ? "about:blank" : baseURL);
-    htmlBase_ = base ? base->absoluteString() : std::string();
+    appLoad_ = base ? base->absoluteString() : std::string();
     webkit_web_view_load_html(web_, html.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
   }
 
   void stop() override { webkit_web_view_stop_loading(web_); }
+
+  bool ownScheme(const std::string& scheme) const {
+    auto view = view_.lock();
+    return view && view->urlSchemeHandlerForURLScheme(scheme) != nullptr;
+  }
 
   void resize(const CGSize& size) override {
     const int width = std::max(1, static_cast<int>(std::lround(size.width * scale_)));
@@ -870,6 +951,53 @@ class WebKitPage : public WKWebViewEngine {
     return made;
   }
 
+  void noteAction(WebKitNavigationAction* action) {
+    // Kept for the top frame's next reply; a page whose frames never
+    // navigate it keeps only so many.
+    if (actions_.size() > 256) {
+      actions_.clear();
+      byPersonFromSource_.clear();
+    }
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    const char* uri = webkit_uri_request_get_uri(request);
+    SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(request);
+    const char* referrer = headers ? soup_message_headers_get_one(headers, "Referer") : nullptr;
+    const std::string from = referrer ? referrer : "";
+    ActionFacts facts;
+    facts.byPerson = webkit_navigation_action_is_user_gesture(action);
+    const WebKitNavigationType type = webkit_navigation_action_get_navigation_type(action);
+    facts.historyOrReload = type == WEBKIT_NAVIGATION_TYPE_BACK_FORWARD || type == WEBKIT_NAVIGATION_TYPE_RELOAD;
+    if (auto source = NSURL::URLWithString(from)) facts.source = WKSecurityOrigin::originOfURL(*source);
+    // A server's redirect carries on what the person started.
+    if (webkit_navigation_action_is_redirect(action)) {
+      facts.byPerson = facts.byPerson || byPersonFromSource_[from];
+    } else {
+      byPersonFromSource_[from] = facts.byPerson;
+    }
+    actions_[uri ? uri : ""] = facts;
+  }
+
+  // Whether the top frame's load of `uri` was started, without the person,
+  // by a frame of an origin other than the page shown.
+  bool takenByAnotherFrame(const std::string& uri) {
+    auto found = actions_.find(uri);
+    const std::optional<ActionFacts> facts =
+        found == actions_.end() ? std::nullopt : std::optional<ActionFacts>(found->second);
+    actions_.clear();
+    byPersonFromSource_.clear();
+    if (!facts || facts->byPerson || facts->historyOrReload || !facts->source) return false;
+    auto shown = NSURL::URLWithString(committedURI_);
+    auto page = shown ? WKSecurityOrigin::originOfURL(*shown) : std::nullopt;
+    return page && !sameOrigin(*facts->source, *page);
+  }
+
+  void hearStart(WKWebView& view) {
+    if (!held_.started) return;
+    const HeldStart start = std::exchange(held_, HeldStart{});
+    view.engineStarted(start.url);
+    for (const auto& url : start.redirects) view.engineRedirected(url);
+  }
+
   static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                  gpointer data) {
     auto* page = static_cast<WebKitPage*>(data);
@@ -896,11 +1024,12 @@ class WebKitPage : public WKWebViewEngine {
         webkit_policy_decision_ignore(decision);
         return TRUE;
       }
+      page->noteAction(action);
       const std::string scheme = asked.request->URL()->scheme();
-      const bool ownScheme = view->urlSchemeHandlerForURLScheme(scheme) != nullptr;
-      if (!page->htmlBase_.empty() && asked.request->URL()->absoluteString() == page->htmlBase_ &&
+      const bool ownScheme = page->ownScheme(scheme);
+      if (!page->appLoad_.empty() && asked.request->URL()->absoluteString() == page->appLoad_ &&
           !webkit_navigation_action_is_user_gesture(action)) {
-        page->htmlBase_.clear();
+        page->appLoad_.clear();
         if (isLoadableScheme(scheme) || ownScheme) {
           webkit_policy_decision_use(decision);
         } else {
@@ -937,6 +1066,17 @@ class WebKitPage : public WKWebViewEngine {
     const std::string disposition = lowered(asked.response->valueForHTTPHeaderField("Content-Disposition").value_or(""));
     asked.canShowMIMEType = webkit_response_policy_decision_is_mime_type_supported(responseDecision) &&
                             disposition.rfind("attachment", 0) != 0;
+    if (asked.forMainFrame) {
+      const char* asking = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(responseDecision));
+      if (page->takenByAnotherFrame(asking ? asking : "")) {
+        // The page stays, and no one hears of the load that never was.
+        page->refused_ = true;
+        page->held_ = {};
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+      }
+      page->hearStart(*view);
+    }
     if (!asked.forMainFrame) {
       // A frame's or a resource's reply: only what would be downloaded is stopped.
       if (asked.canShowMIMEType) {
@@ -968,13 +1108,21 @@ class WebKitPage : public WKWebViewEngine {
       case WEBKIT_LOAD_STARTED:
         page->failed_ = false;
         page->committed_ = false;
-        view->engineStarted(url);
+        page->refused_ = false;
+        // Heard once the top frame's reply is let through.
+        page->held_ = HeldStart{true, url, {}};
         break;
       case WEBKIT_LOAD_REDIRECTED:
-        view->engineRedirected(url);
+        if (page->held_.started) {
+          page->held_.redirects.push_back(url);
+        } else {
+          view->engineRedirected(url);
+        }
         break;
       case WEBKIT_LOAD_COMMITTED: {
+        page->hearStart(*view);
         page->committed_ = true;
+        page->committedURI_ = uri ? uri : "";
         long status = 0;
         if (WebKitWebResource* resource = webkit_web_view_get_main_resource(web)) {
           if (WebKitURIResponse* response = webkit_web_resource_get_response(resource))
@@ -984,6 +1132,8 @@ class WebKitPage : public WKWebViewEngine {
         break;
       }
       case WEBKIT_LOAD_FINISHED:
+        if (page->refused_) break;
+        page->hearStart(*view);
         if (page->failed_ && !page->retryURI_.empty()) {
           struct Retry {
             std::weak_ptr<int> alive;
@@ -1026,7 +1176,11 @@ class WebKitPage : public WKWebViewEngine {
     auto* page = static_cast<WebKitPage*>(data);
     if (page->failed_) return TRUE;
     page->failed_ = true;
-    if (auto view = page->view_.lock()) view->engineFailed(errorOf(error), event != WEBKIT_LOAD_COMMITTED && !page->committed_);
+    if (page->refused_) return TRUE;  // the page shown stays as it was
+    if (auto view = page->view_.lock()) {
+      page->hearStart(*view);
+      view->engineFailed(errorOf(error), event != WEBKIT_LOAD_COMMITTED && !page->committed_);
+    }
     return TRUE;  // no error page of the engine's own
   }
 
@@ -1053,6 +1207,7 @@ class WebKitPage : public WKWebViewEngine {
     }
     challenge.trusted = false;
     challenge.reason = "the server's certificate failed evaluation (flags " + std::to_string(flags) + ")";
+    page->hearStart(*view);
     view->engineTLSFailed(challenge);
     view->engineFailed(NSURLError(NSURLErrorServerCertificateUntrusted, challenge.reason), true);
     return TRUE;
@@ -1092,12 +1247,32 @@ class WebKitPage : public WKWebViewEngine {
   static gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
     auto* page = static_cast<WebKitPage*>(data);
     const WebKitScriptDialogType type = webkit_script_dialog_get_dialog_type(dialog);
-    if (type == WEBKIT_SCRIPT_DIALOG_CONFIRM || type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM)
-      webkit_script_dialog_confirm_set_confirmed(dialog, type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM);
-    const int kind = type == WEBKIT_SCRIPT_DIALOG_ALERT ? 0 : type == WEBKIT_SCRIPT_DIALOG_PROMPT ? 2 : 1;
+    auto view = page->view_.lock();
+    if (type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM || !view) {
+      // A page cannot keep the person on it; answered at once, nothing shown.
+      if (type != WEBKIT_SCRIPT_DIALOG_ALERT && type != WEBKIT_SCRIPT_DIALOG_PROMPT)
+        webkit_script_dialog_confirm_set_confirmed(dialog, type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM);
+      return TRUE;
+    }
+    // The page's script waits until the app answers.
+    auto held = std::make_shared<HeldDialog>(dialog);
+    page->dialogs_.insert(held);
+    const WKScriptDialogKind kind = type == WEBKIT_SCRIPT_DIALOG_ALERT    ? WKScriptDialogKind::Alert
+                                    : type == WEBKIT_SCRIPT_DIALOG_PROMPT ? WKScriptDialogKind::Prompt
+                                                                          : WKScriptDialogKind::Confirm;
     const char* message = webkit_script_dialog_get_message(dialog);
-    if (auto view = page->view_.lock()) view->engineScriptDialog(kind, message ? message : "");
-    return TRUE;  // answered, nothing shown
+    held->setAsking(true);
+    view->engineScriptDialog(
+        kind, message ? message : "",
+        [weak = std::weak_ptr<HeldDialog>(held), alive = std::weak_ptr<int>(page->alive_), page](
+            bool agreed, std::optional<std::string> text) {
+          auto open = weak.lock();
+          if (!open || alive.expired()) return;
+          open->close(agreed, text);
+          page->dialogs_.erase(open);
+        });
+    held->setAsking(false);
+    return TRUE;
   }
 
   static gboolean onPermission(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
@@ -1113,6 +1288,7 @@ class WebKitPage : public WKWebViewEngine {
     auto* page = static_cast<WebKitPage*>(data);
     page->failed_ = true;
     if (auto view = page->view_.lock()) {
+      page->hearStart(*view);
       view->engineProcessTerminated();
       view->engineFailed(NSURLError(NSURLErrorNetworkConnectionLost), false);
     }
@@ -1135,7 +1311,15 @@ class WebKitPage : public WKWebViewEngine {
   std::set<std::string> handlers_;
   std::set<std::string> retriedHosts_;
   std::string retryURI_;
-  std::string htmlBase_;
+  // The address of the load the app itself started, until the engine asks
+  // about it: its delegate has had its say (or, for a page of text, none).
+  std::string appLoad_;
+  std::map<std::string, ActionFacts> actions_;
+  std::map<std::string, bool> byPersonFromSource_;
+  HeldStart held_;
+  std::string committedURI_;
+  bool refused_ = false;
+  std::set<std::shared_ptr<HeldDialog>> dialogs_;
   std::vector<std::function<void()>> afterTexts_;
   double scale_ = 1;
   int width_ = 0;

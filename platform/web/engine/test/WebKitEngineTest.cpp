@@ -89,6 +89,44 @@ class RecordingUI : public platform::WKUIDelegate {
   std::vector<std::string> alerts;
 };
 
+// Lets every navigation through, as a careless delegate would.
+class AllowingNavigation : public platform::WKNavigationDelegate {
+ public:
+  void webViewDecidePolicyForNavigationAction(platform::WKWebView&, const platform::WKNavigationAction& action,
+                                              std::function<void(platform::WKNavigationActionPolicy)> decide) override {
+    asked.push_back(action.request->URL()->absoluteString());
+    decide(platform::WKNavigationActionPolicy::Allow);
+  }
+  void webViewDidFailProvisionalNavigation(platform::WKWebView&, const platform::Error& error) override {
+    failures.push_back(error);
+  }
+  std::vector<std::string> asked;
+  std::vector<platform::Error> failures;
+};
+
+// Keeps each script panel's answer for the test to give, as a person takes
+// their time.
+class AnsweringUI : public platform::WKUIDelegate {
+ public:
+  void webViewRunJavaScriptAlertPanelWithMessage(WKWebView&, const std::string& message,
+                                                 std::function<void()> done) override {
+    asked.push_back("alert " + message);
+    answer = [done](bool, std::optional<std::string>) { done(); };
+  }
+  void webViewRunJavaScriptConfirmPanelWithMessage(WKWebView&, const std::string& message,
+                                                   std::function<void(bool)> done) override {
+    asked.push_back("confirm " + message);
+    answer = [done](bool agreed, std::optional<std::string>) { done(agreed); };
+  }
+  void webViewRunJavaScriptTextInputPanelWithPrompt(WKWebView&, const std::string& prompt,
+                                                    std::function<void(std::optional<std::string>)> done) override {
+    asked.push_back("prompt " + prompt);
+    answer = [done](bool, std::optional<std::string> text) { done(std::move(text)); };
+  }
+  std::vector<std::string> asked;
+  std::function<void(bool, std::optional<std::string>)> answer;
+};
+
 class RecordingHandler : public platform::WKScriptMessageHandler {
  public:
   void userContentControllerDidReceiveScriptMessage(platform::WKUserContentController&,
@@ -506,6 +544,146 @@ TEST_F(WebKitEngineTest, KeysReachThePageAndItsScrollingReachesTheScrollView) {
   ASSERT_TRUE(runUntil([&] { return !scroll->offsets.empty() && scroll->offsets.back() > 100; }));
   EXPECT_GT(view->scrollView()->contentSize().height, 3000);
   EXPECT_TRUE(std::any_of(scroll->velocities.begin(), scroll->velocities.end(), [](double v) { return v < 0; }));
+}
+
+// A page's alert, confirm and prompt wait for the app's answer and get it.
+TEST_F(WebKitEngineTest, ScriptPanelsWaitForTheAppsAnswer) {
+  struct Case {
+    const char* call;
+    const char* asked;
+    bool agreed;
+    std::optional<std::string> text;
+    const char* seen;
+  };
+  const Case cases[] = {
+      {"confirm('Delete it?')", "confirm Delete it?", true, std::nullopt, "answer true"},
+      {"confirm('Delete it?')", "confirm Delete it?", false, std::nullopt, "answer false"},
+      {"prompt('Name?', 'x')", "prompt Name?", true, "Ann", "answer Ann"},
+      {"prompt('Name?', 'x')", "prompt Name?", false, std::nullopt, "answer null"},
+      {"alert('Saved')", "alert Saved", true, std::nullopt, "answer undefined"},
+  };
+  auto view = showWebView();
+  auto ui = std::make_shared<AnsweringUI>();
+  view->setUIDelegate(ui);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.seen);
+    ui->asked.clear();
+    ui->answer = nullptr;
+    // The page is heard to finish once it has its answer: the view reads
+    // its texts by script.
+    view->loadHTMLString(std::string("<p id=t>asking</p><script>setTimeout(() => {"
+                                     " document.getElementById('t').textContent = 'answer ' + ") +
+                             c.call + "; });</script>",
+                         NSURL::URLWithString(server_.url("/")));
+    ASSERT_TRUE(runUntil([&] { return ui->answer != nullptr; }));
+    EXPECT_EQ(ui->asked, std::vector<std::string>{c.asked});
+    EXPECT_FALSE(shows(c.seen));  // the page waits
+    ui->answer(c.agreed, c.text);
+    ASSERT_TRUE(runUntil([&] { return shows(c.seen); })) << view->visibleText();
+  }
+}
+
+// A frame of another origin cannot move the view off its page without the
+// person; the page's own frames and the person's taps can.
+TEST_F(WebKitEngineTest, AFrameOfAnotherOriginCannotTakeTheView) {
+  qktest::RefServer other;
+  for (auto* server : {&server_, &other}) {
+    server->route("GET", "/frame", [](const httplib::Request& request, httplib::Response& response) {
+      const std::string to = request.get_param_value("to");
+      response.set_content(request.has_param("tap") ? "<a target=_top href='" + to +
+                                                          "' style='display:block;height:100%'>go</a>"
+                                                    : "<p>frame</p><script>top.location = '" + to + "';</script>",
+                           "text/html; charset=utf-8");
+    });
+    server->route("GET", "/taken", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content("<p>taken</p>", "text/html; charset=utf-8");
+    });
+    server->route("GET", "/moved", [server](const httplib::Request&, httplib::Response& response) {
+      response.status = 302;
+      response.set_header("Location", server->url("/taken"));
+    });
+  }
+  ASSERT_TRUE(other.start());
+  struct Case {
+    const char* name;
+    std::string frame;  // the frame's address
+    std::string to;     // where its script sends the top
+    bool taken;
+    bool tapped = false;  // by the person, through a link of the frame
+  };
+  const Case cases[] = {
+      {"another port, to its own page", other.url("/frame"), other.url("/taken"), false},
+      {"another port, to the page's own server", other.url("/frame"), server_.url("/taken"), false},
+      {"another port, through a redirect", other.url("/frame"), other.url("/moved"), false},
+      {"another host, to the page's own server", server_.url("/frame", "localhost"), server_.url("/taken"), false},
+      {"the page's own origin", server_.url("/frame"), server_.url("/taken"), true},
+      {"another port, the person's tap", other.url("/frame"), other.url("/taken"), true, true},
+  };
+  auto view = showWebView();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string page = server_.url("/page");
+    server_.route("GET", "/page", [&](const httplib::Request&, httplib::Response& response) {
+      response.set_content("<p id=s>session page</p><iframe src='" + c.frame + "?to=" + c.to +
+                               (c.tapped ? "&tap=1" : "") +
+                               "' style='position:absolute;left:0;top:100px;width:300px;height:200px;border:0'"
+                               " onload=\"document.getElementById('s').textContent += ' with its frame'\"></iframe>",
+                           "text/html; charset=utf-8");
+    });
+    // The frame's leap is asked of the delegate, as any navigation is; the
+    // load it would be moves the progress from then on.
+    const auto leapt = [&] {
+      return std::find(navigation_->asked.begin(), navigation_->asked.end(), c.to) != navigation_->asked.end();
+    };
+    std::vector<double> progress;
+    const uint64_t token = view->addEstimatedProgressObserver([&](double p) {
+      if (leapt()) progress.push_back(p);
+    });
+    ASSERT_TRUE(loadAndWait(page));
+    if (c.tapped) {
+      ASSERT_TRUE(runUntil([&] { return shows("session page with its frame"); }));
+      click({150, 200});
+    }
+    ASSERT_TRUE(runUntil(leapt)) << testing::PrintToString(navigation_->asked);
+    if (c.taken) {
+      ASSERT_TRUE(runUntil([&] { return shows("taken"); }));
+      EXPECT_EQ(view->URL()->absoluteString(), c.to);
+    } else {
+      // Refused as its reply comes: the load that never was ends.
+      EXPECT_TRUE(runUntil([&] { return !progress.empty() && progress.back() == 1.0; }));
+      EXPECT_EQ(view->URL()->absoluteString(), page);
+      EXPECT_TRUE(shows("session page") || shows("session page with its frame")) << view->visibleText();
+      EXPECT_EQ(evaluated("location.href"), page);
+    }
+    view->removeEstimatedProgressObserver(token);
+    navigation_->asked.clear();
+  }
+  other.stop();
+}
+
+// The app's own load of a script address runs nothing in the page shown:
+// the delegate is asked, and the engine refuses it even when let through.
+TEST_F(WebKitEngineTest, AScriptAddressLoadsNothing) {
+  auto view = showWebView();
+  auto allowing = std::make_shared<AllowingNavigation>();
+  const std::string script = "javascript:void(window.ran=1)";
+  for (const bool careless : {false, true}) {
+    SCOPED_TRACE(careless ? "a delegate that allows it" : "a delegate that refuses it");
+    webView_->setNavigationDelegate(navigation_);
+    ASSERT_TRUE(loadHTMLAndWait("<p>session page</p>"));
+    if (careless) view->setNavigationDelegate(allowing);
+    navigation_->asked.clear();
+    view->loadRequest(NSURL::URLWithString(script));
+    if (careless) {
+      ASSERT_TRUE(runUntil([&] { return allowing->failures.size() == 1; }));
+      EXPECT_EQ(allowing->failures[0].code, platform::NSURLErrorUnsupportedURL);
+      EXPECT_EQ(allowing->asked, std::vector<std::string>{NSURL::URLWithString(script)->absoluteString()});
+    } else {
+      EXPECT_EQ(navigation_->asked, std::vector<std::string>{NSURL::URLWithString(script)->absoluteString()});
+    }
+    EXPECT_EQ(evaluated("String(window.ran)"), "undefined");
+    EXPECT_TRUE(shows("session page"));
+  }
 }
 
 }  // namespace
