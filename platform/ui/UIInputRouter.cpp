@@ -13,6 +13,7 @@
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIPasteboard.h"
 #include "platform/ui/UICollectionView.h"
 #include "platform/ui/UIControl.h"
 #include "platform/ui/UIEvent.h"
@@ -590,11 +591,140 @@ void UIInputRouter::composition(const std::string& utf8) {
   (void)textView->setMarkedText(utf8);
 }
 
+namespace {
+
+bool isTextInput(const UIView& view) {
+  return dynamic_cast<const UITextField*>(&view) || dynamic_cast<const UITextView*>(&view);
+}
+
+// The text fields and text views a person could click in, in reading order.
+void collectFocusableTextInputs(const ViewPtr& view, const CGRect& windowBounds, std::vector<ViewPtr>& found) {
+  if (!view || view->isHidden() || view->alpha() <= 0.01 || !view->isUserInteractionEnabled()) return;
+  if (isTextInput(*view)) {
+    const CGRect frame = view->convertRectToView(view->bounds(), nullptr);
+    const bool onScreen = frame.maxX() > windowBounds.minX() && frame.minX() < windowBounds.maxX() &&
+                          frame.maxY() > windowBounds.minY() && frame.minY() < windowBounds.maxY();
+    if (onScreen && view->canBecomeFirstResponder() && view->isReachableByTouch()) found.push_back(view);
+    return;  // a field's own subviews are its side views
+  }
+  for (const auto& sub : view->subviews()) collectFocusableTextInputs(sub, windowBounds, found);
+}
+
+std::vector<ViewPtr> tabOrderOf(UIWindow& window) {
+  ViewPtr scope;
+  auto alerts = UIAlertView::visibleAlertViews();
+  if (!alerts.empty()) {
+    scope = alerts.back();
+  } else if (auto front = frontScreen(window.rootViewController())) {
+    if (auto view = front->viewIfLoaded(); view && view->window()) scope = view;
+  }
+  if (!scope) scope = std::static_pointer_cast<UIView>(window.weak_from_this().lock());
+  std::vector<ViewPtr> fields;
+  collectFocusableTextInputs(scope, window.bounds(), fields);
+  std::vector<std::pair<CGPoint, ViewPtr>> placed;
+  for (auto& field : fields) placed.emplace_back(field->convertPointToView({0, 0}, nullptr), std::move(field));
+  std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+    // Fields whose tops differ by less than a point share a line.
+    if (std::abs(a.first.y - b.first.y) >= 1) return a.first.y < b.first.y;
+    return a.first.x < b.first.x;
+  });
+  fields.clear();
+  for (auto& [origin, field] : placed) fields.push_back(std::move(field));
+  return fields;
+}
+
+// What has the keyboard: a text field, a text view, or neither.
+struct TextBeingEdited {
+  std::shared_ptr<UITextField> field;
+  std::shared_ptr<UITextView> textView;
+};
+
+TextBeingEdited textBeingEdited() {
+  auto responder = UIView::currentFirstResponder();
+  return {std::dynamic_pointer_cast<UITextField>(responder), std::dynamic_pointer_cast<UITextView>(responder)};
+}
+
+// The text of a UTF-16 range of `text`.
+std::string textInRange(const std::string& text, NSRange range) {
+  NSAttributedString measured(text);
+  const size_t from = measured.byteOffsetOfIndex(range.location);
+  const size_t to = measured.byteOffsetOfIndex(range.end());
+  return text.substr(from, to - from);
+}
+
+}  // namespace
+
+void UIInputRouter::moveFocus(bool forward) {
+  auto window = UIApplication::sharedApplication().keyWindow();
+  if (!window) return;
+  window->layoutIfNeeded();
+  auto fields = tabOrderOf(*window);
+  if (fields.empty()) return;
+  auto current = UIView::currentFirstResponder();
+  const auto at = std::find(fields.begin(), fields.end(), current);
+  const long count = static_cast<long>(fields.size());
+  // From nowhere, Tab starts at the first field and Shift+Tab at the last.
+  long index = at == fields.end() ? (forward ? -1 : count) : at - fields.begin();
+  for (long tried = 0; tried < count; ++tried) {
+    index = ((forward ? index + 1 : index - 1) % count + count) % count;
+    // A field whose delegate refuses to begin is passed over.
+    if (fields[static_cast<size_t>(index)] == current || fields[static_cast<size_t>(index)]->becomeFirstResponder())
+      return;
+  }
+}
+
+void UIInputRouter::shortcut(Shortcut shortcut) {
+  ViewPtr raw;
+  auto [field, textView] = textBeingEdited();
+  if (!field && !textView && rawTargetIn(rawFocus_, raw)) return;
+  auto& pasteboard = UIPasteboard::generalPasteboard();
+  switch (shortcut) {
+    case Shortcut::NextField:
+    case Shortcut::PreviousField:
+      moveFocus(shortcut == Shortcut::NextField);
+      return;
+    case Shortcut::SelectAll:
+      if (field) {
+        field->selectAll();
+      } else if (textView && textView->canPerformAction("selectAll:", nullptr)) {
+        textView->setSelectedRange({0, utf16Length(textView->text())});
+      }
+      return;
+    case Shortcut::Copy:
+    case Shortcut::Cut: {
+      const bool cut = shortcut == Shortcut::Cut;
+      if (field) {
+        // A password never leaves its field.
+        if (field->isSecureTextEntry() || field->selectedRange().length == 0) return;
+        const NSRange range = field->selectedRange();
+        pasteboard.setString(textInRange(field->text(), range));
+        if (cut) (void)field->insertText("");
+      } else if (textView && textView->canPerformAction(cut ? "cut:" : "copy:", nullptr)) {
+        const NSRange range = textView->selectedRange();
+        pasteboard.setString(textInRange(textView->text(), range));
+        if (cut) (void)textView->replaceRange(range, "");
+      }
+      return;
+    }
+    case Shortcut::Paste: {
+      auto text = pasteboard.string();
+      if (!text || text->empty()) return;
+      if (field) {
+        // One line: the line breaks of what was copied become spaces.
+        std::string line = *text;
+        std::replace_if(line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+        (void)field->insertText(line);
+      } else if (textView && textView->canPerformAction("paste:", nullptr)) {
+        (void)textView->insertText(*text);
+      }
+      return;
+    }
+  }
+}
+
 void UIInputRouter::key(Key key) {
   ViewPtr raw;
-  auto responder = UIView::currentFirstResponder();
-  auto field = std::dynamic_pointer_cast<UITextField>(responder);
-  auto textView = std::dynamic_pointer_cast<UITextView>(responder);
+  auto [field, textView] = textBeingEdited();
   if (auto* target = field || textView ? nullptr : rawTargetIn(rawFocus_, raw)) {
     target->rawKey(key);
     if (key != Key::Escape) return;
@@ -656,7 +786,9 @@ void UIInputRouter::key(Key key) {
         if (navigation->viewControllers().size() > 1) {
           navigation->popViewControllerAnimated(true);
         } else if (navigation->presentingViewController()) {
-          navigation->dismissViewControllerAnimated(true);
+          // Through the screen shown, which may close its own way.
+          auto shown = navigation->topViewController();
+          (shown ? shown : navigation)->dismissViewControllerAnimated(true);
         }
       }
       break;

@@ -62,6 +62,13 @@ class UIInputRouter {
   // the arrows reach nothing but such a page.
   using Key = UIRawInputTarget::Key;
   void key(Key key);
+  // The desktop's own keys: Tab and Shift+Tab move between the text fields
+  // and text views of the screen in front, in reading order (top to bottom,
+  // then left to right), round at the ends; the edit keys act on the text
+  // being edited through the pasteboard. A page taking raw input keeps them
+  // to itself, as it keeps typing.
+  enum class Shortcut { NextField, PreviousField, SelectAll, Copy, Cut, Paste };
+  void shortcut(Shortcut shortcut);
 
   // Whether a finger is down.
   bool isPressed() const;
@@ -74,6 +81,7 @@ class UIInputRouter {
   struct PendingTap;
 
   void beginDrag(const CGPoint& point);
+  void moveFocus(bool forward);
   // Hands the hit view the touch's next phase; nothing once it has ended
   // or was cancelled. The view's answer may end the press: callers look
   // again.

@@ -14,6 +14,7 @@
 #include "platform/ui/UIDocumentBrowserViewController.h"
 #include "platform/ui/SwipeTableCell.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIPasteboard.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UILongPressGestureRecognizer.h"
 #include "platform/ui/UIPanGestureRecognizer.h"
@@ -454,6 +455,149 @@ TEST_F(UIInputRouterTest, TypingGoesToTheFieldTappedAndTheKeysEditIt) {
   EXPECT_EQ(delegate->returns, 1);
 }
 
+// Refuses to begin editing.
+class RefusesToBegin : public platform::UITextFieldDelegate {
+ public:
+  bool textFieldShouldBeginEditing(platform::UITextField&) override { return false; }
+};
+
+TEST_F(UIInputRouterTest, TabMovesThroughTheFieldsInReadingOrder) {
+  using Shortcut = UIInputRouter::Shortcut;
+  // Added out of order: the order is where they stand, not when they came.
+  auto named = [&](const std::string& name, CGRect frame) {
+    auto field = std::make_shared<platform::UITextField>(frame);
+    field->setPlaceholder(name);
+    screen().addSubview(field);
+    return field;
+  };
+  auto password = named("password", {20, 160, 300, 40});
+  auto right = named("right", {180, 100, 140, 40});
+  auto left = named("left", {20, 100.5, 140, 40});  // the same line, half a point lower
+  auto notes = std::make_shared<platform::UITextView>(CGRect{20, 220, 300, 80});
+  screen().addSubview(notes);
+  // None of these can be clicked in, so none takes the keyboard.
+  named("hidden", {20, 320, 300, 40})->setHidden(true);
+  named("disabled", {20, 370, 300, 40})->setEnabled(false);
+  named("clear", {20, 420, 300, 40})->setAlpha(0);
+  named("below the window", {20, 2000, 300, 40});
+  auto refuses = std::make_shared<RefusesToBegin>();
+  named("refuses", {20, 470, 300, 40})->setDelegate(refuses);
+  auto hiddenParent = std::make_shared<platform::UIView>(CGRect{0, 520, 320, 60});
+  hiddenParent->setHidden(true);
+  hiddenParent->addSubview(std::make_shared<platform::UITextField>(CGRect{20, 0, 300, 40}));
+  screen().addSubview(hiddenParent);
+
+  auto focused = [] {
+    auto responder = platform::UIView::currentFirstResponder();
+    if (auto field = std::dynamic_pointer_cast<platform::UITextField>(responder)) return field->placeholder();
+    return std::string(std::dynamic_pointer_cast<platform::UITextView>(responder) ? "notes" : "none");
+  };
+  struct Case {
+    Shortcut key;
+    const char* focused;
+  };
+  const Case cases[] = {
+      {Shortcut::NextField, "left"},     // from nowhere: the first
+      {Shortcut::NextField, "right"},    {Shortcut::NextField, "password"},
+      {Shortcut::NextField, "notes"},    {Shortcut::NextField, "left"},  // round the end
+      {Shortcut::PreviousField, "notes"},  // and back round the start
+      {Shortcut::PreviousField, "password"},
+  };
+  for (const auto& c : cases) {
+    router_.shortcut(c.key);
+    EXPECT_EQ(focused(), c.focused);
+  }
+  EXPECT_FALSE(left->isEditing());
+  EXPECT_TRUE(password->isEditing());
+
+  // Typing, Tab, typing, Return: each field gets its own text, and Return
+  // is the field's return key.
+  auto returns = std::make_shared<Returns>();
+  right->setDelegate(returns);
+  tapAt({100, 120});
+  ASSERT_EQ(focused(), "left");
+  router_.text("alice");
+  router_.shortcut(Shortcut::NextField);
+  router_.text("pw");
+  router_.key(UIInputRouter::Key::Return);
+  EXPECT_EQ(left->text(), "alice");
+  EXPECT_EQ(right->text(), "pw");
+  EXPECT_EQ(returns->returns, 1);
+
+  // A screen presented over this one keeps Tab to its own fields.
+  auto sheet = controller("sheet");
+  auto only = std::make_shared<platform::UITextField>(CGRect{20, 300, 300, 40});
+  only->setPlaceholder("sheet field");
+  sheet->view()->addSubview(only);
+  root_->presentViewController(sheet, false);
+  platform::MainQueue::shared().runUntilIdle();
+  for (int i = 0; i < 2; ++i) {
+    router_.shortcut(Shortcut::NextField);
+    EXPECT_EQ(focused(), "sheet field");
+  }
+}
+
+TEST_F(UIInputRouterTest, TheEditKeysCopyCutPasteAndSelectAllThroughThePasteboard) {
+  using Shortcut = UIInputRouter::Shortcut;
+  auto& pasteboard = platform::UIPasteboard::generalPasteboard();
+  auto field = std::make_shared<platform::UITextField>(CGRect{20, 100, 300, 40});
+  auto secret = std::make_shared<platform::UITextField>(CGRect{20, 160, 300, 40});
+  secret->setSecureTextEntry(true);
+  auto notes = std::make_shared<platform::UITextView>(CGRect{20, 220, 300, 80});
+  for (const auto& view : std::vector<std::shared_ptr<platform::UIView>>{field, secret, notes}) screen().addSubview(view);
+  struct Case {
+    const char* name;
+    std::shared_ptr<platform::UIView> target;
+    std::string text;  // the text before, all selected by Ctrl+A first
+    std::string clipboard;  // on the pasteboard before
+    std::vector<Shortcut> keys;
+    std::string after;
+    std::optional<std::string> pasteboardAfter;
+  };
+  const Case cases[] = {
+      {"copy keeps the text", field, "alice\xE6\x97\xA5", "old", {Shortcut::SelectAll, Shortcut::Copy},
+       "alice\xE6\x97\xA5", "alice\xE6\x97\xA5"},
+      {"cut takes it away", field, "alice", "old", {Shortcut::SelectAll, Shortcut::Cut}, "", "alice"},
+      {"paste replaces the selection", field, "alice", "bob", {Shortcut::SelectAll, Shortcut::Paste}, "bob", "bob"},
+      {"paste at the caret", field, "al", "ice", {Shortcut::Paste}, "alice", "ice"},
+      {"one line: breaks become spaces", field, "", "a\nb\r\nc", {Shortcut::Paste}, "a b  c", "a\nb\r\nc"},
+      {"nothing selected: nothing copied", field, "alice", "old", {Shortcut::Copy, Shortcut::Cut}, "alice", "old"},
+      {"a password is not copied", secret, "pw", "old", {Shortcut::SelectAll, Shortcut::Copy, Shortcut::Cut}, "pw",
+       "old"},
+      {"but takes a paste", secret, "pw", "new", {Shortcut::SelectAll, Shortcut::Paste}, "new", "new"},
+      {"a text view copies", notes, "one\ntwo", "old", {Shortcut::SelectAll, Shortcut::Copy}, "one\ntwo",
+       "one\ntwo"},
+      {"a text view cuts", notes, "one\ntwo", "old", {Shortcut::SelectAll, Shortcut::Cut}, "", "one\ntwo"},
+      {"a text view keeps line breaks", notes, "x", "a\nb", {Shortcut::SelectAll, Shortcut::Paste}, "a\nb", "a\nb"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    pasteboard.setString(c.clipboard);
+    if (auto* f = dynamic_cast<platform::UITextField*>(c.target.get())) {
+      f->setText(c.text);
+      ASSERT_TRUE(f->becomeFirstResponder());
+    } else {
+      auto* v = dynamic_cast<platform::UITextView*>(c.target.get());
+      v->setText(c.text);
+      ASSERT_TRUE(v->becomeFirstResponder());
+    }
+    for (Shortcut key : c.keys) router_.shortcut(key);
+    if (auto* f = dynamic_cast<platform::UITextField*>(c.target.get())) {
+      EXPECT_EQ(f->text(), c.after);
+    } else {
+      EXPECT_EQ(dynamic_cast<platform::UITextView*>(c.target.get())->text(), c.after);
+    }
+    EXPECT_EQ(pasteboard.string(), c.pasteboardAfter);
+  }
+  // Nothing being edited: the keys do nothing.
+  window_->endEditing(true);
+  pasteboard.setString("kept");
+  for (Shortcut key : {Shortcut::SelectAll, Shortcut::Copy, Shortcut::Cut, Shortcut::Paste}) router_.shortcut(key);
+  EXPECT_EQ(pasteboard.string(), "kept");
+  EXPECT_EQ(field->text(), "alice");
+  pasteboard.resetForTesting();
+}
+
 TEST_F(UIInputRouterTest, AnInputMethodsCompositionIsMarkedInTheTextViewUntilCommitted) {
   auto view = std::make_shared<platform::UITextView>(CGRect{20, 100, 300, 80});
   screen().addSubview(view);
@@ -615,6 +759,34 @@ TEST_F(UIInputRouterTest, EscapeLeavesWhatIsPresentedBeforeTheScreensBelow) {
 
   escape();
   EXPECT_EQ(navigation->viewControllers().size(), 1u) << "then the stack goes back";
+}
+
+// A full-screen viewer that closes its own way: its stack hides the bar.
+class ClosesItsOwnWay : public platform::UIViewController {
+ public:
+  void viewWillAppear(bool animated) override {
+    UIViewController::viewWillAppear(animated);
+    navigationController()->setNavigationBarHidden(true, false);
+  }
+  void dismissViewControllerAnimated(bool animated, std::function<void()> completion) override {
+    ++closings;
+    UIViewController::dismissViewControllerAnimated(animated, std::move(completion));
+  }
+  int closings = 0;
+};
+
+TEST_F(UIInputRouterTest, EscapeClosesAFullScreenViewerThroughItsOwnDismissal) {
+  auto navigation = std::make_shared<platform::UINavigationController>(controller("list"));
+  auto window = show(navigation);
+  auto viewer = std::make_shared<ClosesItsOwnWay>();
+  navigation->presentViewController(std::make_shared<platform::UINavigationController>(viewer), false);
+  platform::MainQueue::shared().runUntilIdle();
+  ASSERT_TRUE(navigation->presentedViewController());
+  window->layoutIfNeeded();
+  router_.key(UIInputRouter::Key::Escape);
+  platform::MainQueue::shared().runUntilIdle();
+  EXPECT_EQ(viewer->closings, 1);
+  EXPECT_FALSE(navigation->presentedViewController());
 }
 
 class BrowserPicks : public platform::UIDocumentBrowserViewControllerDelegate {

@@ -381,8 +381,27 @@ void SDLDisplay::handle(const SDL_Event& event) {
     case SDL_TEXTEDITING:
       input_->composition(event.edit.text);
       break;
-    case SDL_KEYDOWN:
+    case SDL_KEYDOWN: {
+      using Shortcut = UIInputRouter::Shortcut;
+      const auto mod = event.key.keysym.mod;
+      const bool ctrl = (mod & KMOD_CTRL) && !(mod & (KMOD_ALT | KMOD_GUI));
       switch (event.key.keysym.sym) {
+        case SDLK_TAB:
+          if (mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return;
+          input_->shortcut((mod & KMOD_SHIFT) ? Shortcut::PreviousField : Shortcut::NextField);
+          break;
+        case SDLK_a:
+        case SDLK_c:
+        case SDLK_v:
+        case SDLK_x: {
+          if (!ctrl) return;
+          const SDL_Keycode sym = event.key.keysym.sym;
+          input_->shortcut(sym == SDLK_a   ? Shortcut::SelectAll
+                           : sym == SDLK_c ? Shortcut::Copy
+                           : sym == SDLK_v ? Shortcut::Paste
+                                           : Shortcut::Cut);
+          break;
+        }
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
           input_->key(UIInputRouter::Key::Return);
@@ -414,6 +433,7 @@ void SDLDisplay::handle(const SDL_Event& event) {
           return;
       }
       break;
+    }
     default:
       // The wake-up: the tasks it stands for run in the next turn.
       return;

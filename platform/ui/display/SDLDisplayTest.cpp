@@ -17,6 +17,8 @@
 #include "platform/ui/UIApplicationDriver.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UIPasteboard.h"
+#include "platform/ui/UITextField.h"
 #include "platform/ui/UIProgressView.h"
 #include "platform/ui/UIWindowCapture.h"
 #include "testing/PixelTestSupport.h"
@@ -184,6 +186,67 @@ TEST_F(SDLDisplayTest, ASpinningIndicatorKeepsFramesComing) {
   ASSERT_TRUE(display_->runUntil([&] { return display_->framesPresented() > 0; }, 10s));
   const auto frames = display_->framesPresented();
   EXPECT_TRUE(display_->runUntil([&] { return display_->framesPresented() >= frames + 3; }, 10s));
+}
+
+// Keys as the desktop sends them: Tab between the fields, the edit keys
+// through the pasteboard, letters with Ctrl never typed.
+TEST_F(SDLDisplayTest, TheDesktopsKeysMoveBetweenFieldsAndEdit) {
+  auto root = controller("root");
+  show(root);
+  auto account = std::make_shared<platform::UITextField>(CGRect{20, 100, 300, 40});
+  account->setPlaceholder("account");
+  auto password = std::make_shared<platform::UITextField>(CGRect{20, 160, 300, 40});
+  password->setPlaceholder("password");
+  root->view()->addSubview(password);
+  root->view()->addSubview(account);
+  auto& pasteboard = platform::UIPasteboard::generalPasteboard();
+  pasteboard.resetForTesting();
+  account->setText("alice");
+  ASSERT_TRUE(account->becomeFirstResponder());
+
+  auto press = [&](SDL_Keycode sym, Uint16 mod) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = sym;
+    event.key.keysym.mod = mod;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    EXPECT_TRUE(display_->runUntil(
+        [] { return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) == 0; }, 5s));
+  };
+  auto focused = [] {
+    auto field = std::dynamic_pointer_cast<platform::UITextField>(platform::UIView::currentFirstResponder());
+    return field ? field->placeholder() : std::string("none");
+  };
+  struct Case {
+    const char* name;
+    SDL_Keycode sym;
+    Uint16 mod;
+    const char* focused;
+    const char* account;
+    const char* password;
+    std::optional<std::string> pasted;
+  };
+  const Case cases[] = {
+      {"Ctrl+A", SDLK_a, KMOD_LCTRL, "account", "alice", "", std::nullopt},
+      {"Ctrl+C", SDLK_c, KMOD_RCTRL, "account", "alice", "", "alice"},
+      {"Tab", SDLK_TAB, KMOD_NONE, "password", "alice", "", "alice"},
+      {"Ctrl+V", SDLK_v, KMOD_LCTRL, "password", "alice", "alice", "alice"},
+      {"Alt+V is no paste", SDLK_v, KMOD_LCTRL | KMOD_LALT, "password", "alice", "alice", "alice"},
+      {"Shift+Tab", SDLK_TAB, KMOD_LSHIFT, "account", "alice", "alice", "alice"},
+      {"Ctrl+Tab is no Tab", SDLK_TAB, KMOD_LCTRL, "account", "alice", "alice", "alice"},
+      {"Ctrl+A again", SDLK_a, KMOD_LCTRL, "account", "alice", "alice", "alice"},
+      {"Ctrl+X", SDLK_x, KMOD_LCTRL, "account", "", "alice", "alice"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    press(c.sym, c.mod);
+    EXPECT_EQ(focused(), c.focused);
+    EXPECT_EQ(account->text(), c.account);
+    EXPECT_EQ(password->text(), c.password);
+    EXPECT_EQ(pasteboard.string(), c.pasted);
+  }
+  pasteboard.resetForTesting();
 }
 
 TEST(SDLDisplayOpenTest, WithoutADisplayTheAppStaysHeadless) {
