@@ -1,6 +1,7 @@
 #include "platform/ui/UITextField.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/graphics/NSStringDrawing.h"
@@ -261,23 +262,50 @@ void UITextField::drawRect(const CGRect&) const {
   auto context = UIGraphicsGetCurrentContext();
   if (!context) return;
   CGRect area = editing_ ? editingRectForBounds(bounds()) : textRectForBounds(bounds());
+  CGFloat lineHeight = font_->lineHeight();
+  const CGRect line{area.minX(), area.midY() - lineHeight / 2, area.width(), lineHeight};
+  std::string visible = text_;
+  if (secure_) {
+    visible.clear();
+    for (size_t i = utf16Length(text_); i > 0; --i) visible += "\u2022";
+  }
+  if (editing_) drawSelection(*context, line, visible);
   std::shared_ptr<NSAttributedString> shown;
   if (!text_.empty()) {
-    std::string visible = text_;
-    if (secure_) {
-      visible.clear();
-      for (size_t i = utf16Length(text_); i > 0; --i) visible += "\u2022";
-    }
     NSParagraphStyle style;
     style.alignment = alignment_;
     shown = NSAttributedString::make(visible, NSAttributes::text(font_, textColor_, style));
   } else {
     shown = attributedPlaceholder();
   }
-  if (!shown) return;
-  CGFloat lineHeight = font_->lineHeight();
-  drawInRect(*context, *shown,
-             {area.minX(), area.midY() - lineHeight / 2, area.width(), lineHeight}, 1);
+  if (shown) drawInRect(*context, *shown, line, 1);
+}
+
+void UITextField::drawSelection(CGContext& context, const CGRect& line, const std::string& visible) const {
+  // Where the shown text starts, by its alignment; the caret stays inside
+  // the line when the text runs past it.
+  const auto attributes = NSAttributes::text(font_, std::nullopt, std::nullopt);
+  const CGFloat width = visible.empty() ? 0 : sizeWithAttributes(visible, attributes).width;
+  CGFloat start = line.minX();
+  if (alignment_ == NSTextAlignment::kCenter) start += (line.width() - width) / 2;
+  if (alignment_ == NSTextAlignment::kRight) start = line.maxX() - width;
+  NSAttributedString measured(visible);
+  auto xAt = [&](size_t index) {
+    const std::string before = visible.substr(0, measured.byteOffsetOfIndex(index));
+    // On whole points, so that the bar stays sharp.
+    const CGFloat x = std::round(start + (before.empty() ? 0 : sizeWithAttributes(before, attributes).width));
+    return std::clamp(x, line.minX(), std::max(line.minX(), line.maxX() - kCaretWidth));
+  };
+  const UIColor tint = tintColor_.value_or(UIColor::colorWithRed(0, 122.0 / 255, 1));
+  if (selection_.length > 0) {
+    const CGFloat from = xAt(selection_.location), to = xAt(selection_.end());
+    context.setFillColor(UIColor::colorWithRed(tint.red(), tint.green(), tint.blue(), 0.25));
+    context.fillRect({from, line.minY(), to - from, line.height()});
+    return;
+  }
+  // A steady caret: nothing to wake the window while it idles.
+  context.setFillColor(tint);
+  context.fillRect({xAt(selection_.location), line.minY(), kCaretWidth, line.height()});
 }
 
 std::string UITextField::describeSelf() const {

@@ -11,6 +11,7 @@
 
 namespace platform {
 
+class CGContext;
 class UITextField;
 
 // Posted with the field as the object.
@@ -84,6 +85,9 @@ class UITextField : public UIControl {
   QK_OBJECT(UITextField)
 
  public:
+  // The caret's width, in points.
+  static constexpr CGFloat kCaretWidth = 1;
+
   UITextField();
   explicit UITextField(const CGRect& frame);
 
@@ -185,6 +189,8 @@ class UITextField : public UIControl {
  private:
   bool replaceSelection(NSRange range, const std::string& replacement);
   bool showsView(UITextFieldViewMode mode) const;
+  // While editing: the caret at the insertion point, or the selection's tint.
+  void drawSelection(CGContext& context, const CGRect& line, const std::string& visible) const;
   void updateSideViews();
 
   std::string text_;

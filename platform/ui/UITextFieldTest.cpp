@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/graphics/NSStringDrawing.h"
+#include "platform/ui/UIViewSnapshot.h"
 #include "testing/UITestSupport.h"
 
 namespace {
@@ -181,6 +185,62 @@ TEST_F(UITextFieldTest, SideViewsShowByTheirModes) {
   EXPECT_EQ(field->textRectForBounds(field->bounds()).width(), 180);
   field->resignFirstResponder();
   EXPECT_EQ(clear->superview(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The columns of the field's picture painted in the caret's colour.
+std::vector<int> caretColumnsOf(UITextField& field) {
+  auto image = platform::snapshotView(field)->cgImage();
+  std::vector<int> columns;
+  for (int x = 0; x < image->width(); ++x) {
+    for (int y = 0; y < image->height(); ++y) {
+      const uint32_t pixel = image->pixelAt(x, y);
+      // Opaque, blue, with little red: the caret, not the black text.
+      if ((pixel >> 24) == 0xFF && (pixel & 0xFF) > 0xC0 && ((pixel >> 16) & 0xFF) < 0x40) {
+        columns.push_back(x);
+        break;
+      }
+    }
+  }
+  return columns;
+}
+
+TEST_F(UITextFieldTest, TheFieldBeingEditedDrawsItsCaretAtTheInsertionPoint) {
+  const auto attributes = platform::NSAttributes::text(field->font(), std::nullopt, std::nullopt);
+  const int abWidth = static_cast<int>(std::round(platform::sizeWithAttributes("ab", attributes).width));
+  const int aWidth = static_cast<int>(std::round(platform::sizeWithAttributes("a", attributes).width));
+  struct Case {
+    const char* name;
+    std::string text;
+    bool editing;
+    std::optional<NSRange> selection;
+    platform::NSTextAlignment alignment;
+    std::vector<int> columns;
+  };
+  const Case cases[] = {
+      {"not editing: no caret", "ab", false, std::nullopt, platform::NSTextAlignment::kNatural, {}},
+      {"an empty field: at its start", "", true, std::nullopt, platform::NSTextAlignment::kNatural, {0}},
+      {"after the text", "ab", true, std::nullopt, platform::NSTextAlignment::kNatural, {abWidth}},
+      {"between the letters", "ab", true, NSRange{1, 0}, platform::NSTextAlignment::kNatural, {aWidth}},
+      {"right-aligned, after the text", "ab", true, std::nullopt, platform::NSTextAlignment::kRight,
+       {200 - static_cast<int>(UITextField::kCaretWidth)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    field = std::make_shared<UITextField>(platform::CGRect{0, 0, 200, 30});
+    field->setText(c.text);
+    field->setPlaceholder("Account");
+    field->setTextAlignment(c.alignment);
+    if (c.editing) ASSERT_TRUE(field->becomeFirstResponder());
+    if (c.selection) field->setSelectedRange(*c.selection);
+    const auto columns = caretColumnsOf(*field);
+    ASSERT_EQ(columns.size(), c.columns.size()) << "one column, as wide as the caret";
+    EXPECT_EQ(columns, c.columns);
+    (void)field->resignFirstResponder();
+  }
 }
 
 }  // namespace
