@@ -165,7 +165,8 @@ class UIViewController : public UIResponder {
   static void addPresentHook(PresentHook hook);
   // Dismisses what this one (or an ancestor) presents, with everything that
   // presents in turn; else this one (or the ancestor) that was presented.
-  void dismissViewControllerAnimated(bool animated, std::function<void()> completion = nullptr);
+  // A screen that closes its own way (its own transition) overrides it.
+  virtual void dismissViewControllerAnimated(bool animated, std::function<void()> completion = nullptr);
   // Both look through the ancestors, as the platform does.
   std::shared_ptr<UIViewController> presentedViewController() const;
   std::shared_ptr<UIViewController> presentingViewController() const;

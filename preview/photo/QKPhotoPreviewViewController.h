@@ -75,7 +75,7 @@ class QKPhotoPreviewViewController : public platform::UIViewController,
   void showFromViewController(const std::shared_ptr<platform::UIViewController>& from);
   void showPhotosWithPreviewRequest(const std::shared_ptr<QKPreviewRequest>& request,
                                     const std::shared_ptr<platform::UIViewController>& from) override;
-  void dismissViewControllerAnimated(bool animated, std::function<void()> completion = nullptr);
+  void dismissViewControllerAnimated(bool animated, std::function<void()> completion = nullptr) override;
   void reloadData();
   // Shows that photo's page; animated only when asked and it is another one.
   void setCurrentPhoto(const Photo& photo, bool animated);
