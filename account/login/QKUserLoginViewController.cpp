@@ -74,6 +74,14 @@ const std::shared_ptr<QKLoginPasswordInputTableViewCell>& QKUserLoginViewControl
   passInputCell_->setInputTextChangedBlock([weak](const std::optional<std::string>&) {
     if (auto self = weak.lock()) self->handleInputTextChanged();
   });
+  // The return key in the password field signs in as the login button does.
+  passInputCell_->inputTextField()->addAction(
+      [weak](platform::UIControl&, const platform::UIEvent*) {
+        auto self = weak.lock();
+        if (self && self->loginButton()->isEnabled())
+          self->loginButton()->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
+      },
+      platform::UIControlEventEditingDidEndOnExit);
   return passInputCell_;
 }
 
