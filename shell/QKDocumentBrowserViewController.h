@@ -8,21 +8,16 @@
 
 #include "platform/foundation/NSURL.h"
 #include "platform/ui/UIDocumentBrowserViewController.h"
+#include "shell/QKPickedDocumentCopier.h"
 
 class QKFileListModel;
-
-// Where the documents the user picked for an upload are copied, and what
-// was copied.
-struct QKPickedDocuments {
-  std::vector<std::string> filePathArr;
-  uint64_t fileSizes = 0;
-};
 
 // The screen through which documents are picked for an upload: the
 // platform's document browser (on the desktop, its own file chooser), with
 // a "Cancel" on its bar. Each pick is copied into a folder of its own under
-// "Documents/uploadTemp", so that two documents of the same name never
-// share a path; the same document picked twice is copied once. The copies
+// "Documents/uploadTemp" (QKPickedDocumentCopier), so that two documents of
+// the same name never share a path; the same document picked twice is
+// copied once. The copies
 // then go to the upload screen, which shows the folder given (or none) for
 // the user to confirm or change. Main thread.
 class QKDocumentBrowserViewController : public platform::UIDocumentBrowserViewController,
@@ -38,9 +33,10 @@ class QKDocumentBrowserViewController : public platform::UIDocumentBrowserViewCo
   const std::vector<std::string>& filePathArr() const { return picked_.filePathArr; }
   uint64_t fileSizes() const { return picked_.fileSizes; }
 
-  // Copies the local files among the URLs (others, and unreadable ones, are
-  // passed over), then closes; the upload screen follows when one was
-  // copied, else the toast "Do not support this kind of file".
+  // Closes, and copies the local files among the URLs in the background
+  // (others are passed over; each that cannot be copied gets a toast naming
+  // it); the upload screen follows when one was copied, else the toast "Do
+  // not support this kind of file".
   void documentBrowserDidPickDocumentURLs(const std::vector<std::shared_ptr<platform::NSURL>>& urls);
   void documentBrowserDidPickDocumentURLs(platform::UIDocumentBrowserViewController&,
                                           const std::vector<std::shared_ptr<platform::NSURL>>& urls) override {
@@ -52,13 +48,14 @@ class QKDocumentBrowserViewController : public platform::UIDocumentBrowserViewCo
   // there is no such window or screen.
   static bool presentUploadScreen(const std::shared_ptr<QKFileListModel>& folder, const QKPickedDocuments& picked);
 
-  // The copying alone, into a new folder below `uploadTemp`.
-  static QKPickedDocuments copyPickedDocuments(const std::vector<std::shared_ptr<platform::NSURL>>& urls,
-                                               const std::string& uploadTemp);
+  // Whether a pick is still being copied.
+  bool isCopying() const { return copying_; }
 
  private:
-  void uploadPicked();
+  void uploadPickedWhenReady();
 
   std::shared_ptr<QKFileListModel> fileModel_;
   QKPickedDocuments picked_;
+  bool copying_ = false;
+  bool closed_ = false;
 };

@@ -213,8 +213,10 @@ void QKEnterpriseSettingControllerVersionPrivate::_handleScanedCode(
                                            : std::string();
     host = qk_trim(host);
     if (host.empty()) return;
+    // The code names the server the app will talk to from now on: the
+    // person sees which one before agreeing.
     auto alert = qk_alertControllerWithTitle(
-        "", QKUnity::getLocalizedString("Configuration successful! You can use the account to log"),
+        host, QKUnity::getLocalizedString("Configuration successful! You can use the account to log"),
         QKUnity::getLocalizedString("cancel"), QKUnity::getLocalizedString("determine"), {});
     std::weak_ptr<QKEnterpriseSettingControllerVersionPrivate> weakSelf =
         sharedAs<QKEnterpriseSettingControllerVersionPrivate>();

@@ -131,18 +131,24 @@ TEST_P(QKEnterpriseSettingControllerTest, ScannedCodesNeedAJSONObjectWithAHost) 
   auto screen = pushSettings();
   const std::string explanation =
       "This QR code holds no server settings. Scan the code shown on your server's set-up page.";
+  const std::string question = "Server found. Use it and sign in with your account?";
   struct Case {
     std::string code;
     const char* message;  // nullptr: no alert
+    std::string title;    // the server the code names, shown before asking
   } cases[] = {
-      {"[\"https://a.example.com\"]", explanation.c_str()},
-      {"https://a.example.com", explanation.c_str()},
-      {"{\"server\":\"https://a.example.com\"}", explanation.c_str()},
-      {"{\"host\":\"   \"}", nullptr},
-      {"", nullptr},
-      {"{\"host\":\"https://b.example.com\"}", "Server found. Use it and sign in with your account?"},
+      {"[\"https://a.example.com\"]", explanation.c_str(), ""},
+      {"https://a.example.com", explanation.c_str(), ""},
+      {"{\"server\":\"https://a.example.com\"}", explanation.c_str(), ""},
+      {"{\"host\":\"   \"}", nullptr, ""},
+      {"", nullptr, ""},
+      {"{\"host\":\"https://b.example.com\"}", question.c_str(), "https://b.example.com"},
+      {"{\"host\":\" https://evil.example.net:8443 \"}", question.c_str(), "https://evil.example.net:8443"},
+      {"{\"host\":8080}", question.c_str(), "8080"},
   };
+  const auto hostBefore = QKNetWork::shardstance()->hostUrl();
   for (const auto& c : cases) {
+    screen->serverAddressCell()->setText("typed.example.com");
     screen->_handleScanedCode(c.code);
     auto alert = qktest::presentedAlertController();
     if (!c.message) {
@@ -151,13 +157,21 @@ TEST_P(QKEnterpriseSettingControllerTest, ScannedCodesNeedAJSONObjectWithAHost) 
     }
     ASSERT_TRUE(alert) << c.code;
     EXPECT_EQ(alert->message(), c.message);
+    EXPECT_EQ(alert->title(), c.title) << c.code;
+    // Nothing switches while the question stands.
+    qktest::pumpUntilIdle();
+    EXPECT_EQ(QKSetting::settingServerAddress(), server().baseURL()) << c.code;
+    EXPECT_EQ(QKNetWork::shardstance()->hostUrl(), hostBefore) << c.code;
+    EXPECT_EQ(screen->serverAddressCell()->text(), "typed.example.com") << c.code;
     qktest::chooseAlertAction(0);
     ASSERT_TRUE(qktest::pumpUntil([] { return !qktest::presentedAlertController(); }));
   }
   EXPECT_EQ(QKSetting::settingServerAddress(), server().baseURL()) << "cancelled: nothing stored";
+  EXPECT_EQ(screen->serverAddressCell()->text(), "typed.example.com") << "cancelled: the field as typed";
   screen->_handleScanedCode("{\"host\":\" " + server().baseURL() + " \",\"name\":\"x\"}");
   auto alert = qktest::presentedAlertController();
   ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->title(), server().baseURL());
   for (size_t i = 0; i < alert->actions().size(); ++i) {
     if (alert->actions()[i]->style() == platform::UIAlertActionStyle::Destructive)
       qktest::chooseAlertAction(i);
@@ -197,6 +211,7 @@ TEST_P(QKEnterpriseSettingControllerTest, TheScannerFillsTheServerAddress) {
   ASSERT_TRUE(qktest::pumpUntil([] { return qktest::presentedAlertController() != nullptr; }));
   auto alert = qktest::presentedAlertController();
   EXPECT_EQ(alert->message(), "Server found. Use it and sign in with your account?");
+  EXPECT_EQ(alert->title(), server().baseURL()) << "the scanned server, named before the tap";
   for (size_t i = 0; i < alert->actions().size(); ++i) {
     if (alert->actions()[i]->style() == platform::UIAlertActionStyle::Destructive) qktest::chooseAlertAction(i);
   }

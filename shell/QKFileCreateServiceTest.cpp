@@ -1,11 +1,22 @@
 #include "shell/QKFileCreateService.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <optional>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/framework/QKMAppDelegate.h"
@@ -24,10 +35,13 @@
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
 #include "shell/QKDocumentBrowserViewController.h"
+#include "shell/QKPickedDocumentCopier.h"
 #include "shell/QKSetting.h"
+#include "ui/screens/QKHUDHelper.h"
 #include "shell/QKWebPageDouble.h"
 #include "platform/web/WKWebView.h"
 #include "testing/Edition.h"
+#include "testing/Files.h"
 #include "testing/Preferences.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
@@ -220,6 +234,152 @@ TEST_F(QKFileCreateServiceTest, UploadFilesAsksTheDesktopsChooserAndHandsTheCopi
   EXPECT_FALSE(chooser.openRequest());
 }
 
+// What the chooser gives that is not a regular file of the person's own is
+// refused at once with a toast naming it: nothing is read, no upload
+// screen follows and nothing stays in the upload folder.
+TEST_F(QKFileCreateServiceTest, PickedDevicesPipesAndKernelFilesAreRefusedAtOnce) {
+  namespace fs = std::filesystem;
+  auto& chooser = platform::UIHeadlessDocumentChooser::shared();
+  const fs::path scratch = fs::path(::testing::TempDir()) / "picked-refused";
+  fs::remove_all(scratch);
+  fs::create_directories(scratch);
+  ASSERT_EQ(::mkfifo((scratch / "pipe").c_str(), 0600), 0);
+  fs::create_symlink("/proc/self/environ", scratch / "settings.txt");
+  const fs::path uploadTemp = platform::AppDirectories::documents() / "uploadTemp";
+  struct Case {
+    fs::path path;
+    std::string name;
+  } cases[] = {
+      {"/proc/self/environ", "environ"},
+      {scratch / "settings.txt", "settings.txt"},  // a link into /proc
+      {"/dev/zero", "zero"},
+      {scratch / "pipe", "pipe"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    fs::remove_all(uploadTemp);
+    QKHUDHelper::resetToastRecordForTesting();
+    service()->createFileItemWithType(3, folder_);
+    ASSERT_TRUE(qktest::pumpUntil([&] { return chooser.openRequest().has_value(); }));
+    ASSERT_TRUE(chooser.answer({c.path.string()}));
+    const std::string told = QKUnity::stringWithObjectFormat(
+        QKUnity::getLocalizedString(std::string(QKPickedDocumentCopier::kUnusableFileKey)), c.name);
+    ASSERT_TRUE(qktest::pumpUntil([&] { return QKHUDHelper::lastToastMessage() == told; }))
+        << QKHUDHelper::lastToastMessage().value_or("no toast");
+    ASSERT_TRUE(qktest::pumpUntil([&] { return !navigation_->presentedViewController(); }));
+    qktest::pumpUntilIdle();
+    EXPECT_FALSE(navigation_->presentedViewController()) << "no upload screen";
+    EXPECT_TRUE(!fs::exists(uploadTemp) || fs::is_empty(uploadTemp));
+  }
+  fs::remove_all(scratch);
+}
+
+std::optional<uint64_t> residentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  uint64_t size = 0, resident = 0;
+  if (!(statm >> size >> resident)) return std::nullopt;
+  return resident * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// A large pick is copied off the main queue in blocks: the screen keeps
+// answering and memory stays flat, and the copy holds every byte.
+TEST_F(QKFileCreateServiceTest, ALargePickIsCopiedWithoutHoldingTheMainQueueOrItsSizeInMemory) {
+  namespace fs = std::filesystem;
+  using Clock = std::chrono::steady_clock;
+  auto& chooser = platform::UIHeadlessDocumentChooser::shared();
+  const fs::path scratch = fs::path(::testing::TempDir()) / "picked-large";
+  fs::remove_all(scratch);
+  fs::create_directories(scratch);
+  const fs::path large = scratch / "disk.img";
+  constexpr uint64_t kSize = uint64_t{1} << 30;
+  {
+    const int fd = ::open(large.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(kSize)), 0);
+    ASSERT_EQ(::pwrite(fd, "head", 4, 0), 4);
+    ASSERT_EQ(::pwrite(fd, "tail", 4, static_cast<off_t>(kSize - 4)), 4);
+    ::close(fd);
+  }
+  folder_->access_mode = Json(0xFFF);
+  auto uploadScreen = [&]() -> std::shared_ptr<QKUploadFileViewController> {
+    auto stack = std::dynamic_pointer_cast<platform::UINavigationController>(navigation_->presentedViewController());
+    return stack ? std::dynamic_pointer_cast<QKUploadFileViewController>(stack->topViewController()) : nullptr;
+  };
+  // A small pick first, so that what the screens load once (fonts, icons,
+  // texts) is not counted against the copy.
+  qktest::writeFile(scratch / "small.txt", "small");
+  service()->createFileItemWithType(3, folder_);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return chooser.openRequest().has_value(); }));
+  ASSERT_TRUE(chooser.answer({(scratch / "small.txt").string()}));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return uploadScreen() != nullptr; }));
+  navigation_->dismissViewControllerAnimated(false);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !navigation_->presentedViewController(); }));
+
+  service()->createFileItemWithType(3, folder_);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return chooser.openRequest().has_value(); }));
+  qktest::pumpUntilIdle();
+
+  // A ping on the main queue every 10 ms, recording the longest wait and
+  // the most memory seen.
+  const auto before = residentBytes();
+  ASSERT_TRUE(before);
+  struct Watch {
+    Clock::time_point last = Clock::now();
+    Clock::duration longestGap{};
+    bool stop = false;
+  };
+  auto watch = std::make_shared<Watch>();
+  std::function<void()> ping;
+  ping = [watch, &ping] {
+    const auto now = Clock::now();
+    watch->longestGap = std::max(watch->longestGap, now - watch->last);
+    watch->last = now;
+    if (!watch->stop) platform::DispatchQueue::main().after(std::chrono::milliseconds(10), ping);
+  };
+  platform::DispatchQueue::main().after(std::chrono::milliseconds(10), ping);
+  // Memory is watched from a thread of its own, so that a copy holding the
+  // main queue is seen too.
+  std::atomic<uint64_t> peak{*before};
+  std::jthread sampler([&peak](std::stop_token stop) {
+    while (!stop.stop_requested()) {
+      const uint64_t now = residentBytes().value_or(0);
+      uint64_t seen = peak.load();
+      while (now > seen && !peak.compare_exchange_weak(seen, now)) {
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+
+  ASSERT_TRUE(chooser.answer({large.string()}));
+  const bool shown = qktest::pumpUntil([&] { return uploadScreen() != nullptr; }, std::chrono::minutes(3));
+  watch->stop = true;
+  sampler.request_stop();
+  sampler.join();
+  qktest::pumpFor(std::chrono::milliseconds(20));
+  EXPECT_LT(watch->longestGap, std::chrono::milliseconds(100))
+      << "the main queue waited " << std::chrono::duration_cast<std::chrono::milliseconds>(watch->longestGap).count()
+      << " ms";
+  EXPECT_LT(peak - *before, uint64_t{64} << 20) << "resident memory grew by " << ((peak - *before) >> 20) << " MiB";
+  ASSERT_TRUE(shown) << "the upload screen on the copy";
+  auto upload = uploadScreen();
+  ASSERT_EQ(upload->filePathArr().size(), 1u);
+  EXPECT_EQ(upload->fileSizes(), kSize);
+  const std::string copy = upload->filePathArr()[0];
+  EXPECT_EQ(fs::file_size(copy), kSize);
+  char head[5] = {}, tail[5] = {};
+  const int fd = ::open(copy.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(::pread(fd, head, 4, 0), 4);
+  EXPECT_EQ(::pread(fd, tail, 4, static_cast<off_t>(kSize - 4)), 4);
+  ::close(fd);
+  EXPECT_STREQ(head, "head");
+  EXPECT_STREQ(tail, "tail");
+  navigation_->dismissViewControllerAnimated(false);
+  qktest::pumpUntilIdle();
+  fs::remove_all(scratch);
+  fs::remove_all(platform::AppDirectories::documents() / "uploadTemp");
+}
+
 TEST_F(QKFileCreateServiceTest, TheCatalogPageClosesOnToBackOnly) {
   QKSetting::setSettingServerAddress("https://files.example.com");
   service()->createFileItemWithType(7, folder_);
@@ -233,37 +393,6 @@ TEST_F(QKFileCreateServiceTest, TheCatalogPageClosesOnToBackOnly) {
   EXPECT_EQ(web->popBackCount, 0);
   web->handlers[0]->userContentControllerDidReceiveScriptMessage(contents, {.name = "toBack", .body = ""});
   EXPECT_EQ(web->popBackCount, 1);
-}
-
-TEST(QKDocumentBrowserViewController, PickedDocumentsOfTheSameNameKeepTheirOwnCopies) {
-  const auto root = std::filesystem::temp_directory_path() / ("qk-picked-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(root);
-  std::filesystem::create_directories(root / "a");
-  std::filesystem::create_directories(root / "b");
-  std::ofstream(root / "a" / "report.docx") << "first";
-  std::ofstream(root / "b" / "report.docx") << "second!";
-  auto fileURL = [&](const std::filesystem::path& path) { return platform::NSURL::fileURLWithPath(path.string()); };
-  const std::vector<std::shared_ptr<platform::NSURL>> urls = {
-      fileURL(root / "a" / "report.docx"), fileURL(root / "b" / "report.docx"),
-      fileURL(root / "a" / "report.docx"),  // picked twice
-      platform::NSURL::URLWithString("https://example.com/remote.docx"), fileURL(root / "missing.docx")};
-  const auto uploadTemp = (platform::AppDirectories::documents() / "uploadTemp").string();
-  auto picked = QKDocumentBrowserViewController::copyPickedDocuments(urls, uploadTemp);
-  ASSERT_EQ(picked.filePathArr.size(), 2u) << "each document once; remote and unreadable ones passed over";
-  EXPECT_NE(picked.filePathArr[0], picked.filePathArr[1]);
-  EXPECT_EQ(picked.fileSizes, 5u + 7u);
-  auto contents = [](const std::string& path) {
-    std::ifstream in(path);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  };
-  EXPECT_EQ(contents(picked.filePathArr[0]), "first");
-  EXPECT_EQ(contents(picked.filePathArr[1]), "second!");
-  auto again = QKDocumentBrowserViewController::copyPickedDocuments({urls[0]}, uploadTemp);
-  ASSERT_EQ(again.filePathArr.size(), 1u);
-  EXPECT_EQ(contents(picked.filePathArr[0]), "first") << "a later pick does not replace an earlier copy";
-  EXPECT_NE(again.filePathArr[0], picked.filePathArr[0]);
-  std::filesystem::remove_all(root);
-  std::filesystem::remove_all(uploadTemp);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIWindow.h"
+#include "shell/QKDocumentBrowserViewController.h"
 #include "shell/QKHomeViewController.h"
 #include "ui/screens/QKHUDHelper.h"
 
@@ -44,17 +45,17 @@ void QKHandedFiles::handFiles(const std::vector<std::string>& paths) {
     urls.push_back(platform::NSURL::fileURLWithPath(path));
   }
   if (urls.empty()) return;
-  auto copied = QKDocumentBrowserViewController::copyPickedDocuments(
-      urls, (platform::AppDirectories::documents() / "uploadTemp").string());
-  if (copied.filePathArr.empty()) {
-    QKHUDHelper::showToastWithMessage(
-        QKUnity::getLocalizedString(std::string("Do not support this kind of file")));
-    return;
-  }
-  waiting_.filePathArr.insert(waiting_.filePathArr.end(), copied.filePathArr.begin(),
-                              copied.filePathArr.end());
-  waiting_.fileSizes += copied.fileSizes;
-  presentIfReady();
+  // Copied in the background; the upload screen waits for the copies.
+  QKPickedDocumentCopier::copyShowingProgress(
+      std::move(urls), (platform::AppDirectories::documents() / "uploadTemp").string(),
+      [](QKPickedDocuments copied) {
+        auto& self = sharedInstance();
+        if (copied.filePathArr.empty()) return;
+        self.waiting_.filePathArr.insert(self.waiting_.filePathArr.end(), copied.filePathArr.begin(),
+                                         copied.filePathArr.end());
+        self.waiting_.fileSizes += copied.fileSizes;
+        self.presentIfReady();
+      });
 }
 
 void QKHandedFiles::presentIfReady() {

@@ -5,19 +5,19 @@
 #include <vector>
 
 #include "platform/foundation/Object.h"
-#include "shell/QKDocumentBrowserViewController.h"
+#include "shell/QKPickedDocumentCopier.h"
 
 // Files other programs hand to the app (its command line, a second start):
-// each is checked, copied into "Documents/uploadTemp" as picked documents
-// are, and the upload screen opens on the copies, without a folder, once a
-// user is signed in and the home screen shows. A path that is missing,
-// unreadable or not a regular file gets a toast and nothing else; a file is
-// only ever read. Main thread.
+// each is checked, copied into "Documents/uploadTemp" in the background as
+// picked documents are, and the upload screen opens on the copies, without
+// a folder, once a user is signed in and the home screen shows. A path that
+// is missing, unreadable or not a regular file gets a toast and nothing
+// else; a file is only ever read. Main thread.
 class QKHandedFiles : public platform::Object {
   QK_OBJECT(QKHandedFiles)
 
  public:
-  static constexpr const char* kUnusableFileKey = "The file %@ cannot be uploaded";
+  static constexpr const char* kUnusableFileKey = QKPickedDocumentCopier::kUnusableFileKey;
 
   static QKHandedFiles& sharedInstance();
 

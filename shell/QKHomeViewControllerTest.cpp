@@ -422,10 +422,29 @@ TEST_F(QKHomeViewControllerTest, HandedFilesOpenTheUploadScreenOnceAUserIsSigned
     EXPECT_TRUE(handed.waiting().filePathArr.empty());
   }
   EXPECT_EQ(QKHandedFiles::problemWithPath((folder / "one.txt").string()), std::nullopt);
+  // A file of the kernel's, even through a link, is the app's own state.
+  fs::create_symlink("/proc/self/environ", folder / "notes.txt");
+  for (const char* path : {"/proc/self/environ", "/dev/zero"}) {
+    SCOPED_TRACE(path);
+    QKHUDHelper::resetToastRecordForTesting();
+    handed.handFiles({path});
+    const std::string told = QKUnity::stringWithObjectFormat(
+        QKUnity::getLocalizedString(std::string(QKHandedFiles::kUnusableFileKey)), fs::path(path).filename().string());
+    ASSERT_TRUE(qktest::pumpUntil([&] { return QKHUDHelper::lastToastMessage() == told; }));
+    EXPECT_TRUE(handed.waiting().filePathArr.empty());
+  }
+  QKHUDHelper::resetToastRecordForTesting();
+  handed.handFiles({(folder / "notes.txt").string()});
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    return QKHUDHelper::lastToastMessage() ==
+           QKUnity::stringWithObjectFormat(QKUnity::getLocalizedString(std::string(QKHandedFiles::kUnusableFileKey)),
+                                           "notes.txt");
+  }));
+  EXPECT_TRUE(handed.waiting().filePathArr.empty());
 
-  // Before the sign-in the copies wait.
+  // Before the sign-in the copies wait; they are made in the background.
   handed.handFiles({(folder / "one.txt").string(), (folder / "missing.txt").string(), (folder / "two.pdf").string()});
-  ASSERT_EQ(handed.waiting().filePathArr.size(), 2u);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return handed.waiting().filePathArr.size() == 2u; }));
   EXPECT_EQ(handed.waiting().fileSizes, 16u);
   const auto uploadTemp = platform::AppDirectories::documents() / "uploadTemp";
   for (const auto& copy : handed.waiting().filePathArr) {

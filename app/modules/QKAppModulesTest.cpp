@@ -213,16 +213,37 @@ TEST_F(QKAuthorizeModuleTest, APasteboardLinkOfThisServerIsTakenOnce) {
       {"no file reference", "https://pan.example.com/share/abc", false, false},
       {"copied by the client", "https://pan.example.com/v/f/abc", true, false},
       {"a link of this server", "https://pan.example.com/v/f/abc", false, true},
+      {"the link with blanks around it", " \t https://pan.example.com/v/f/abc\n", false, true},
+      {"a message mentioning the link", "see https://pan.example.com/v/f/abc please", false, false},
+      {"the link followed by text", "https://pan.example.com/v/f/abc\nthanks", false, false},
+      {"the link followed by a wide space and text", "https://pan.example.com/v/f/abc\u3000\u770b", false, false},
+      {"two links", "https://pan.example.com/v/f/abc https://pan.example.com/v/f/def", false, false},
+      {"text before the link", "note:https://pan.example.com/v/f/abc", false, false},
+      {"the reference path without a code", "https://pan.example.com/v/f/", false, false},
+      {"a longer host", "https://pan.example.com.evil.example/v/f/abc", false, false},
+      {"no text", "", false, false},
   };
   QKLoginModel::shardStance().isLogin = std::string("0");
   auto& pasteboard = platform::UIPasteboard::generalPasteboard();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    pasteboard.setString(c.text);
-    (void)QKUserDefaults::qk_setString(c.copiedByTheClient ? std::optional(c.text) : std::nullopt,
-                                       QKAuthorizeModule::kPasteContentKey);
-    module_->moduleDidBecomeActive(std::make_shared<QKMContext>());
-    EXPECT_EQ(pasteboard.string(), c.taken ? std::optional<std::string>("") : std::optional(c.text));
+  for (const char* host : {"https://pan.example.com", "https://pan.example.com/"}) {
+    QKNetWork::shardstance()->setHostUrl(std::string(host));
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(host) + ": " + c.name);
+      const auto before = QKAuthorizeManager::manager().action();
+      pasteboard.setString(c.text);
+      (void)QKUserDefaults::qk_setString(c.copiedByTheClient ? std::optional(c.text) : std::nullopt,
+                                         QKAuthorizeModule::kPasteContentKey);
+      module_->moduleDidBecomeActive(std::make_shared<QKMContext>());
+      // Text that is not just the link is the person's own: left as it is.
+      EXPECT_EQ(pasteboard.string(), c.taken ? std::optional<std::string>("") : std::optional(c.text));
+      const auto pending = QKAuthorizeManager::manager().action();
+      ASSERT_EQ(pending != before, c.taken);
+      if (c.taken) {
+        EXPECT_EQ(pending->actionType, QKAuthorizeAction::kActionLinkFileReference);
+        ASSERT_TRUE(pending->openURL);
+        EXPECT_EQ(pending->openURL->absoluteString(), "https://pan.example.com/v/f/abc");
+      }
+    }
   }
 }
 

@@ -1,5 +1,7 @@
 #include "app/modules/QKAuthorizeModule.h"
 
+#include <algorithm>
+
 #include "account/manager/QKAuthorizeAction.h"
 #include "account/manager/QKAuthorizeServiceProtocol.h"
 #include "account/manager/QKLoginUserManager.h"
@@ -13,6 +15,7 @@
 #include "foundation/util/QKUserDefaults.h"
 #include "foundation/util/QKUtil.h"
 #include "foundation/values/QKLocalizedString.h"
+#include "foundation/values/QKStringHelper.h"
 #include "messages/web/QKBaseWebViewHandler.h"
 #include "messages/web/QKWebViewControllerProtocol.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -194,19 +197,37 @@ void QKAuthorizeModule::managerDidFinishedLaunchWithAction(QKAuthorizeManager&,
 
 // The private deployment ------------------------------------------------------------
 
+std::optional<std::string> QKAuthorizeModuleVersionPrivate::fileReferenceLinkIn(
+    const std::optional<std::string>& text, const std::optional<std::string>& host) {
+  if (!text || !host) return std::nullopt;
+  std::string server = *host;
+  while (!server.empty() && server.back() == '/') server.pop_back();
+  if (server.empty()) return std::nullopt;
+  // Only a text that is the link and nothing else: the person copied it
+  // to open it, not a message or document that merely mentions one.
+  const std::string link = qk_trimWhiteSpaceAndNewline(*text);
+  const std::string prefix = server + kFileReferencePath + "/";
+  if (link.size() <= prefix.size() || link.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+  // A link copied from a browser is printable ASCII; a blank or any other
+  // character means more text follows it.
+  const auto inLink = [](unsigned char c) { return c > 0x20 && c < 0x7F; };
+  if (!std::all_of(link.begin(), link.end(), inLink)) return std::nullopt;
+  return link;
+}
+
 void QKAuthorizeModuleVersionPrivate::moduleDidBecomeActive(const Context&) {
   auto& pasteboard = platform::UIPasteboard::generalPasteboard();
   const std::optional<std::string> text = pasteboard.string();
-  const std::optional<std::string> host = QKNetWork::shardstance()->hostUrl();
-  if (!text || text->empty() || !host || host->empty()) return;
-  if (text->find(*host + kFileReferencePath) == std::string::npos) return;
+  const auto link = fileReferenceLinkIn(text, QKNetWork::shardstance()->hostUrl());
+  if (!link) return;
   if (QKUserDefaults::qk_stringForKey(kPasteContentKey) == text) return;
   if (!textIsTrue(QKLoginModel::shardStance().isLogin)) {
     QKAuthorizeManager::manager().handleLaunchAction(QKAuthorizeAction::actionWithType(
-        QKAuthorizeAction::kActionLinkFileReference, platform::NSURL::URLWithString(*text)));
+        QKAuthorizeAction::kActionLinkFileReference, platform::NSURL::URLWithString(*link)));
   } else {
-    openFileReference(*text);
+    openFileReference(*link);
   }
+  // The link was taken: it is not offered again on the next activation.
   pasteboard.setString(std::string());
 }
 

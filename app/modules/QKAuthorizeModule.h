@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "account/manager/QKAuthorizeManager.h"
@@ -50,6 +51,11 @@ class QKAuthorizeModuleVersionPrivate : public QKAuthorizeModule {
 
   // A link of the current server on the pasteboard.
   void moduleDidBecomeActive(const std::shared_ptr<QKMContext>& context);
+
+  // The file-reference link of the server at `host` that the text is,
+  // trimmed of surrounding blanks; none when the text holds anything else.
+  static std::optional<std::string> fileReferenceLinkIn(const std::optional<std::string>& text,
+                                                        const std::optional<std::string>& host);
 
   void managerDidFinishedLaunchWithAction(
       QKAuthorizeManager& manager,
