@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <optional>
 #include <set>
@@ -128,6 +129,61 @@ TEST_F(DemoTreeTest, UploadsLandInTheSpaceTheyWereSentToOnly) {
   EXPECT_EQ(clash, 409) << refused.dump();
   EXPECT_EQ(qktest::refFileContent(server(), "/Welcome.txt"), "Welcome, edited.\n");
   EXPECT_EQ(rootNames("self").count("/Welcome.txt"), 0u);
+}
+
+// A link keeps the expiry it was made with, carries the server's live
+// address, and that address opens the link's page: its name, the prompt for
+// its code, then the download.
+TEST_F(DemoTreeTest, LinksKeepTheirExpiryAndTheirAddressesOpenTheirPage) {
+  const std::string neid = server().state("files")["/Projects/Roadmap.pdf"].value("neid", "");
+  auto [made, link] = send("POST", "/v2/delivery/create/datahalvex/Projects/Roadmap.pdf",
+                           {{"mode", "rp"}, {"is_checked_watermark", "false"}, {"password", ""},
+                            {"expiration", "2031-05-17"}, {"description", ""}, {"path_type", "ent"},
+                            {"prefix_neid", ""}, {"from", ""}, {"neid", neid}, {"nsid", "1"},
+                            {"is_login_verify", "false"}, {"is_snapshot", "false"},
+                            {"limited_download", "-1"}, {"is_approval", "false"},
+                            {"creator_remark", "For the board"}, {"delivery_id", ""}, {"id", ""}});
+  ASSERT_EQ(made, 200) << link.dump();
+  EXPECT_EQ(link.value("expiration", ""), "2031-05-17T23:59:59+0000");
+  auto [listed, history] = send("GET", "/v2/delivery/history", {{"neid", neid}, {"offset", "0"}, {"limit", "10"}});
+  ASSERT_EQ(listed, 200) << history.dump();
+  std::set<std::string> urls;
+  for (const auto& record : history) {
+    urls.insert(record.value("url", ""));
+    if (record.value("code", "") == link.value("code", "")) {
+      EXPECT_EQ(record.value("expiration", ""), "2031-05-17T23:59:59+0000");
+    }
+  }
+  const std::string made1 = server().url("/l/" + link.value("code", ""));
+  EXPECT_EQ(urls, (std::set<std::string>{server().url("/l/D1"), server().url("/l/D2"), made1}));
+
+  httplib::Client browser("127.0.0.1", server().port());
+  const std::string roadmap = *qktest::refFileContent(server(), "/Projects/Roadmap.pdf");
+  const struct {
+    std::string target;
+    int status;
+    std::vector<std::string> shows;
+    std::optional<std::string> bytes;
+  } cases[] = {
+      {"/l/D1", 200, {"Roadmap for the partners", "Extraction code"}, std::nullopt},
+      {"/l/D1?password=wrong", 403, {"The extraction code is wrong"}, std::nullopt},
+      {"/l/D1?password=k4tz", 200, {"Roadmap.pdf", "Download"}, std::nullopt},
+      {"/l/D1?password=k4tz&download=1", 200, {}, roadmap},
+      {"/l/D1?download=1", 200, {"Extraction code"}, std::nullopt},
+      {"/l/D2", 200, {"Roadmap for everyone", "Download"}, std::nullopt},
+      {"/l/" + link.value("code", "") + "?download=1", 200, {}, roadmap},
+      {"/l/NOPE", 404, {"No such link"}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    auto reply = browser.Get(c.target.c_str());
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, c.status);
+    if (c.bytes) EXPECT_TRUE(reply->body == *c.bytes);
+    for (const auto& text : c.shows) EXPECT_NE(reply->body.find(text), std::string::npos) << reply->body;
+    if (!c.bytes) EXPECT_EQ(reply->body.find("Download</button>") != std::string::npos,
+                            std::find(c.shows.begin(), c.shows.end(), "Download") != c.shows.end());
+  }
 }
 
 // The server's local time, as entries carry it.
