@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
 #include <optional>
 #include <set>
 
@@ -49,8 +51,198 @@ class DemoTreeTest : public qktest::RefServerTest {
     return names;
   }
 
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+  // A request as the private client sends it: the pairs in the query of a
+  // GET (or of a raw body), else as a form, the CSRF pair last.
+  std::pair<int, json> send(const std::string& method, const std::string& path, Pairs pairs,
+                            const std::optional<std::string>& rawBody = std::nullopt) {
+    pairs.emplace_back("S", session_.csrf);
+    std::string form;
+    for (const auto& [key, value] : pairs) {
+      form += (form.empty() ? "" : "&") + key + "=" + httplib::detail::encode_query_param(value);
+    }
+    httplib::Client client("127.0.0.1", server().port());
+    const httplib::Headers headers = {{"Cookie", "X-VANTOR-SESS-ID=" + session_.id}};
+    const std::string withQuery = path + "?" + form;
+    auto reply = method == "GET" ? client.Get(withQuery.c_str(), headers)
+                 : rawBody       ? client.Post(withQuery.c_str(), headers, *rawBody, "application/octet-stream")
+                                 : client.Post(path.c_str(), headers, form, "application/x-www-form-urlencoded");
+    if (!reply) return {0, json()};
+    return {reply->status, json::parse(reply->body, nullptr, false)};
+  }
+
+  // An upload of one block as the transfer engine makes it: the hash query,
+  // the block, the commit into the space.
+  std::pair<int, json> upload(const std::string& space, const std::string& path, const std::string& bytes,
+                              bool overwrite = false) {
+    const std::string hash = qktest::refSHA256(bytes);
+    auto [queried, query] = send("POST", "/v2/commit_chunked_upload/commit/datahalvex", {{"hashes[]", hash}});
+    EXPECT_EQ(queried, 200) << query.dump();
+    if (!query.value("needed_block", json::array()).empty()) {
+      auto [sent, block] = send("POST", "/v2/chunked_upload",
+                                {{"upload_id", query.value("upload_id", "")}, {"hash", hash}, {"offset", "0"}},
+                                bytes);
+      EXPECT_EQ(sent, 200) << block.dump();
+    }
+    return send("POST", "/v2/commit_chunked_upload/commit/datahalvex" + path,
+                {{"overwrite", overwrite ? "true" : "false"}, {"parent_rev", ""}, {"is_file_commit", "true"},
+                 {"path_type", space}, {"from", ""}, {"prefix_neid", ""},
+                 {"bytes", std::to_string(bytes.size())}, {"hashes[]", hash}});
+  }
+
+  // The entry the listing of the space gives for the path.
+  json entryIn(const std::string& space, const std::string& path) {
+    auto [status, body] = send("GET", "/v2/metadata/datahalvex" + path, {{"list", "false"}, {"path_type", space}});
+    EXPECT_EQ(status, 200) << body.dump();
+    return body;
+  }
+
   qktest::RefSession session_;
 };
+
+// Each upload lands in the space and folder it was sent to, and an edited
+// file stays where it was.
+TEST_F(DemoTreeTest, UploadsLandInTheSpaceTheyWereSentToOnly) {
+  const std::set<std::string> companyRoot = rootNames("ent");
+  auto [status, committed] = upload("self", "/Notes.txt", "my notes\n");
+  ASSERT_EQ(status, 200) << committed.dump();
+  EXPECT_EQ(committed["metadata"].value("path_type", ""), "self");
+  EXPECT_EQ(rootNames("self"), (std::set<std::string>{"/My Documents", "/My Pictures", "/Notes.txt"}));
+  EXPECT_EQ(rootNames("ent"), companyRoot);
+
+  // A company file saved again after an edit.
+  auto [saved, edited] = upload("ent", "/Welcome.txt", "Welcome, edited.\n", true);
+  ASSERT_EQ(saved, 200) << edited.dump();
+  EXPECT_EQ(rootNames("ent"), companyRoot);
+  for (const char* space : {"self", "share_out", "share_in"}) {
+    EXPECT_EQ(rootNames(space).count("/Welcome.txt"), 0u) << space;
+  }
+  // Into a folder of a space: its own space.
+  auto [intoFolder, inFolder] = upload("self", "/My Documents/Draft.txt", "draft\n");
+  ASSERT_EQ(intoFolder, 200) << inFolder.dump();
+  EXPECT_EQ(entryIn("self", "/My Documents/Draft.txt").value("path_type", ""), "self");
+
+  // The tree holds one entry by path: a personal file of a company file's
+  // path is refused, and the company's file stays as it was.
+  auto [clash, refused] = upload("self", "/Welcome.txt", "not the company's\n", true);
+  EXPECT_EQ(clash, 409) << refused.dump();
+  EXPECT_EQ(qktest::refFileContent(server(), "/Welcome.txt"), "Welcome, edited.\n");
+  EXPECT_EQ(rootNames("self").count("/Welcome.txt"), 0u);
+}
+
+// A link keeps the expiry it was made with, carries the server's live
+// address, and that address opens the link's page: its name, the prompt for
+// its code, then the download.
+TEST_F(DemoTreeTest, LinksKeepTheirExpiryAndTheirAddressesOpenTheirPage) {
+  const std::string neid = server().state("files")["/Projects/Roadmap.pdf"].value("neid", "");
+  auto [made, link] = send("POST", "/v2/delivery/create/datahalvex/Projects/Roadmap.pdf",
+                           {{"mode", "rp"}, {"is_checked_watermark", "false"}, {"password", ""},
+                            {"expiration", "2031-05-17"}, {"description", ""}, {"path_type", "ent"},
+                            {"prefix_neid", ""}, {"from", ""}, {"neid", neid}, {"nsid", "1"},
+                            {"is_login_verify", "false"}, {"is_snapshot", "false"},
+                            {"limited_download", "-1"}, {"is_approval", "false"},
+                            {"creator_remark", "For the board"}, {"delivery_id", ""}, {"id", ""}});
+  ASSERT_EQ(made, 200) << link.dump();
+  EXPECT_EQ(link.value("expiration", ""), "2031-05-17T23:59:59+0000");
+  auto [listed, history] = send("GET", "/v2/delivery/history", {{"neid", neid}, {"offset", "0"}, {"limit", "10"}});
+  ASSERT_EQ(listed, 200) << history.dump();
+  std::set<std::string> urls;
+  for (const auto& record : history) {
+    urls.insert(record.value("url", ""));
+    if (record.value("code", "") == link.value("code", "")) {
+      EXPECT_EQ(record.value("expiration", ""), "2031-05-17T23:59:59+0000");
+    }
+  }
+  const std::string made1 = server().url("/l/" + link.value("code", ""));
+  EXPECT_EQ(urls, (std::set<std::string>{server().url("/l/D1"), server().url("/l/D2"), made1}));
+
+  httplib::Client browser("127.0.0.1", server().port());
+  const std::string roadmap = *qktest::refFileContent(server(), "/Projects/Roadmap.pdf");
+  const struct {
+    std::string target;
+    int status;
+    std::vector<std::string> shows;
+    std::optional<std::string> bytes;
+  } cases[] = {
+      {"/l/D1", 200, {"Roadmap for the partners", "Extraction code"}, std::nullopt},
+      {"/l/D1?password=wrong", 403, {"The extraction code is wrong"}, std::nullopt},
+      {"/l/D1?password=k4tz", 200, {"Roadmap.pdf", "Download"}, std::nullopt},
+      {"/l/D1?password=k4tz&download=1", 200, {}, roadmap},
+      {"/l/D1?download=1", 200, {"Extraction code"}, std::nullopt},
+      {"/l/D2", 200, {"Roadmap for everyone", "Download"}, std::nullopt},
+      {"/l/" + link.value("code", "") + "?download=1", 200, {}, roadmap},
+      {"/l/NOPE", 404, {"No such link"}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    auto reply = browser.Get(c.target.c_str());
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, c.status);
+    if (c.bytes) EXPECT_TRUE(reply->body == *c.bytes);
+    for (const auto& text : c.shows) EXPECT_NE(reply->body.find(text), std::string::npos) << reply->body;
+    if (!c.bytes) EXPECT_EQ(reply->body.find("Download</button>") != std::string::npos,
+                            std::find(c.shows.begin(), c.shows.end(), "Download") != c.shows.end());
+  }
+}
+
+// The server's local time, as entries carry it.
+std::string demoNowText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
+
+// A new folder, a rename and an upload carry the time they were made.
+TEST_F(DemoTreeTest, ChangedEntriesCarryTheTimeOfTheChange) {
+  const std::string before = demoNowText();
+  auto [made, folder] = send("POST", "/v2/fileops/create_folder/datahalvex/Plans",
+                             {{"path_type", "ent"}, {"is_update", "false"}});
+  ASSERT_EQ(made, 200) << folder.dump();
+  auto [renamed, moved] = send("POST", "/v2/fileops/move",
+                               {{"root", "datahalvex"}, {"from_path", "/Team/Contacts.txt"},
+                                {"from_path_type", "ent"}, {"from_from", ""}, {"from_neid", ""},
+                                {"from_prefix_neid", ""}, {"to_path", "/Team/Phone list.txt"},
+                                {"to_path_type", "ent"}, {"to_from", ""}, {"to_prefix_neid", ""},
+                                {"ignore_share", "false"}, {"from_nsid", ""}, {"to_nsid", ""}});
+  ASSERT_EQ(renamed, 200) << moved.dump();
+  ASSERT_EQ(upload("ent", "/Team/New.txt", "new\n").first, 200);
+  const std::string after = demoNowText();
+  for (const char* path : {"/Plans", "/Team/Phone list.txt", "/Team/New.txt"}) {
+    const std::string modified = entryIn("ent", path).value("modified", "");
+    EXPECT_GE(modified, before) << path;
+    EXPECT_LE(modified, after) << path;
+  }
+  // An entry nobody changed keeps its date.
+  EXPECT_EQ(entryIn("ent", "/Projects/Plan.docx").value("modified", ""), "2024-01-01 00:00:00");
+}
+
+// The personal space's size is the one the administrator's message gives,
+// and what it holds is what its files hold.
+TEST_F(DemoTreeTest, ThePersonalSpaceCountsItsFilesAgainstTheSizeTheMessageGives) {
+  auto used = [this] {
+    auto [status, user] = send("GET", "/v2/account/getsess", {});
+    EXPECT_EQ(status, 200) << user.dump();
+    EXPECT_EQ(user.value("quota", ""), "21474836480");
+    return std::atoll(user.value("used", "").c_str());
+  };
+  const long long before = used();
+  long long held = 0;
+  const json files = server().state("files");
+  for (const auto& file : files) {
+    if (file.value("path_type", "") == "self" && !file.value("is_dir", false)) held += file.value("bytes", 0LL);
+  }
+  EXPECT_GT(held, 0);
+  EXPECT_EQ(before, held);
+  ASSERT_EQ(upload("self", "/Notes.txt", std::string(1000, 'n')).first, 200);
+  EXPECT_EQ(used(), before + 1000);
+  // A company upload takes nothing of it.
+  ASSERT_EQ(upload("ent", "/Company.txt", std::string(500, 'c')).first, 200);
+  EXPECT_EQ(used(), before + 1000);
+}
 
 TEST_F(DemoTreeTest, EachSpaceListsItsOwnFolders) {
   const struct {

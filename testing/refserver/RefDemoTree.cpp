@@ -132,6 +132,8 @@ constexpr DemoEntry kDemoEntries[] = {
     {"/Budget/Budget.txt", "share_out", DemoEntry::Text, "Budget\n\nTravel 1200\nBooks 300\n"},
 };
 
+// The demo account's personal space: 20 GB.
+constexpr long long kDemoPersonalSpace = 20LL << 30;
 // The demo file with three versions.
 constexpr const char* kVersionedDemoFile = "/Projects/Meeting notes.txt";
 
@@ -396,6 +398,9 @@ void refSeedDemoTree(RefServer& server) {
     switches["use_local_quota"] = true;
     return json();
   });
+  // The size the administrator's message below gives it; what it holds is
+  // counted from its files.
+  server.setState("user_quota", {{"quota", std::to_string(kDemoPersonalSpace)}});
   server.setState("files",
                   {{"/", {{"neid", "1"}, {"is_dir", true}, {"bytes", 0}, {"access_mode", kAllRights}}}});
   size_t picture = 0;
@@ -516,7 +521,7 @@ void refSeedDemoTree(RefServer& server) {
                                  {{"id", "901"}, {"uid", "10001"}, {"user_id", "1"}, {"user_name", "Admin"},
                                   {"action", "update_user_space"}, {"ctime", base + day},
                                   {"content", "The administrator changed your personal space to 20 GB"},
-                                  {"operand", {{"updateUserSpace", "21474836480"}}}, {"meta_data", json::object()}}}));
+                                  {"operand", {{"updateUserSpace", std::to_string(kDemoPersonalSpace)}}}, {"meta_data", json::object()}}}));
     server.setState("notices",
                     json::array({{{"id", "12"}, {"title", "Maintenance on Saturday"},
                                   {"body", "<p>The service is <b>read-only</b> from 22:00 to 23:00.</p>"},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <ctime>
 
 #include "testing/refserver/RefEndpointsApprovals.h"
 #include "testing/refserver/RefEndpointsCollect.h"
@@ -38,18 +39,18 @@ std::string percentEncoded(const std::string& text) {
   return out;
 }
 
-json userJSON(const RefAccount& account, const RefSession& session) {
-  return {{"X-VANTOR-SESS-ID", session.id},
-          {"user_id", account.userId},
-          {"account_id", account.accountId},
-          {"user_name", account.userName},
-          {"user_slug", account.user},
-          {"role", "user"},
-          {"used", "0"},
-          {"quota", "10737418240"},
-          {"email", ""},
-          {"mobile", ""},
-          {"ctime", "2024-01-01 00:00:00"}};
+json userJSON(const RefServer& server, const RefAccount& account, const RefSession& session) {
+  json user = {{"X-VANTOR-SESS-ID", session.id},
+               {"user_id", account.userId},
+               {"account_id", account.accountId},
+               {"user_name", account.userName},
+               {"user_slug", account.user},
+               {"role", "user"},
+               {"email", ""},
+               {"mobile", ""},
+               {"ctime", "2024-01-01 00:00:00"}};
+  user.update(refUserSpace(server));
+  return user;
 }
 
 RefReply loggedIn(RefCall& call, const std::string& user) {
@@ -59,7 +60,7 @@ RefReply loggedIn(RefCall& call, const std::string& user) {
   if (secondFactor.is_array() &&
       std::find(secondFactor.begin(), secondFactor.end(), user) != secondFactor.end()) {
     RefReply reply;
-    reply.body = userJSON(*account, RefSession{});
+    reply.body = userJSON(call.server, *account, RefSession{});
     reply.body["need_auth"] = "true";
     // The number the second verification's code goes to ("auth_mobiles").
     const nlohmann::json mobiles = call.server.state("auth_mobiles");
@@ -68,7 +69,7 @@ RefReply loggedIn(RefCall& call, const std::string& user) {
   }
   RefSession session = call.server.openSession(user);
   RefReply reply;
-  reply.body = userJSON(*account, session);
+  reply.body = userJSON(call.server, *account, session);
   reply.cookies.emplace_back("X-VANTOR-SESS-ID", session.id);
   if (call.server.edition() == RefEdition::Private) reply.cookies.emplace_back("S", session.csrf);
   // Where the account was signed in before, as the console recorded it.
@@ -221,7 +222,7 @@ json entryJSON(const std::string& path, const json& file) {
                 // A folder's rights, as the privilege bits, when the state gives them.
                 {"access_mode", file.value("access_mode", json("edit"))},
                 {"creator", "Demo"},
-                {"modified", "2024-01-01 00:00:00"}};
+                {"modified", file.value("modified", "2024-01-01 00:00:00")}};
   // The user's marks on the entry, only where the state gives them.
   for (const char* key : {"is_bookmark", "bookmark_id", "delivery_code", "authable", "dir_type",
                           "lock_uid", "is_open_wps_edit", "support_edit"}) {
@@ -231,6 +232,15 @@ json entryJSON(const std::string& path, const json& file) {
   // Files may be previewed unless the state says otherwise.
   if (!file.value("is_dir", false)) entry["support_preview"] = file.value("support_preview", true);
   return entry;
+}
+
+std::string refNowText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
 }
 
 bool isChild(const std::string& parent, const std::string& path) {

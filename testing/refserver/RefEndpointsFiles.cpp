@@ -177,6 +177,7 @@ namespace {
 RefReply writeFile(RefCall& call, const std::string& path, const std::vector<std::string>& hashes,
                    long long bytes, bool overwrite, const std::string& parentRev) {
   const std::string parent = path.substr(0, std::max<size_t>(path.rfind('/'), 1));
+  const std::string space = call.request.parameter("path_type").value_or("");
   RefReply reply;
   json stored = call.server.updateState("files", [&](json& files) -> json {
     if (path == "/" || !files.contains(parent) || !files[parent].value("is_dir", false)) {
@@ -188,6 +189,9 @@ RefReply writeFile(RefCall& call, const std::string& path, const std::vector<std
     if (files.contains(path)) {
       const json& old = files[path];
       if (old.value("is_dir", false)) return {{"error", 409}};
+      // The tree holds one entry by path: another space's file of that
+      // path stays as it is rather than being replaced.
+      if (!space.empty() && old.contains("path_type") && old["path_type"] != space) return {{"error", 409}};
       if (!overwrite) return {{"error", 409}};
       if (!parentRev.empty() && parentRev != old.value("rev", "")) return {{"error", 412}};
       revIndex = old.value("rev_index", 1) + 1;
@@ -200,11 +204,21 @@ RefReply writeFile(RefCall& call, const std::string& path, const std::vector<std
                  {"bytes", bytes},
                  {"blocks", hashes},
                  {"rev", "r" + std::to_string(revIndex)},
-                 {"rev_index", revIndex}};
+                 {"rev_index", revIndex},
+                 {"modified", refNowText()}};
     if (!history.empty()) file["history"] = history;
-    // The file keeps its rights over a new revision; a new one takes its folder's.
+    // The file keeps its rights and space over a new revision; a new one
+    // takes the space it was sent to, else its folder's, and its folder's
+    // rights. An entry without a space would show in every space.
     const json& rightsFrom = files.contains(path) ? files[path] : files[parent];
     if (rightsFrom.contains("access_mode")) file["access_mode"] = rightsFrom["access_mode"];
+    if (files.contains(path) && files[path].contains("path_type")) {
+      file["path_type"] = files[path]["path_type"];
+    } else if (!space.empty()) {
+      file["path_type"] = space;
+    } else if (files[parent].contains("path_type")) {
+      file["path_type"] = files[parent]["path_type"];
+    }
     files[path] = file;
     return file;
   });
@@ -864,6 +878,9 @@ std::optional<json> refStoreFile(RefServer& server, const std::string& path,
       neid = files[path].value("neid", neid);
       history = refHistoryAfter(files[path]);
     }
+    // A new revision stays in its space; a new file takes its folder's.
+    const json& spaceFrom = files.contains(path) ? files[path] : files[parent];
+    const json space = spaceFrom.value("path_type", json());
     files[path] = {{"neid", neid},
                    {"is_dir", false},
                    {"bytes", content.size()},
@@ -872,6 +889,7 @@ std::optional<json> refStoreFile(RefServer& server, const std::string& path,
                    {"rev", "r" + std::to_string(revIndex)},
                    {"rev_index", revIndex}};
     if (!history.empty()) files[path]["history"] = history;
+    if (space.is_string()) files[path]["path_type"] = space;
     return files[path];
   });
   if (stored.is_null()) return std::nullopt;

@@ -23,6 +23,9 @@ void addFileEndpoints(std::vector<RefEndpoint>& table);
 // bytes are the blobs "block:<hash>".
 std::string normalised(std::string path);
 nlohmann::json entryJSON(const std::string& path, const nlohmann::json& file);
+// The server's local time as entries carry it ("modified"):
+// "2024-01-01 09:30:00".
+std::string refNowText();
 bool isChild(const std::string& parent, const std::string& path);
 
 // An upload approval's snapshot folder lives under this folder of the tree,

@@ -7,6 +7,7 @@
 
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/refserver/RefServer.h"
+#include "testing/refserver/RefWebPages.h"
 
 namespace qktest {
 namespace reflinks {
@@ -90,6 +91,14 @@ std::optional<std::time_t> expiryOf(const std::string& expiration) {
   return timegm(&parts);
 }
 
+std::string isoTimeOf(std::time_t time) {
+  std::tm parts{};
+  gmtime_r(&time, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S+0000", &parts);
+  return text;
+}
+
 bool isTrue(const json& value) {
   return value == true || value == "true" || value == "1" || value == 1;
 }
@@ -117,6 +126,11 @@ json withState(const RefCall& call, json record) {
   record["expired"] =
       !expiration.empty() && expiration != "-1" && expiration.substr(0, 10) < today();
   if (expiration.empty()) record["expiration"] = "-1";
+  // A day the form gave is answered as the time it ends.
+  if (end && expiration.size() == 10) record["expiration"] = isoTimeOf(*end);
+  // The address of the server as it runs (a seeded link is made before it
+  // has its port).
+  if (record.contains("code")) record["url"] = call.server.url("/l/" + record.value("code", ""));
   if (call.server.edition() == RefEdition::Private) {
     const bool invalid = end && left <= 0;
     record["delivery_status"] = invalid ? 2 : 1;
@@ -316,6 +330,80 @@ std::optional<json> linkByCode(const RefCall& call, const std::string& code) {
   json all = links(call);
   if (!all.contains(code)) return std::nullopt;
   return all[code];
+}
+
+// The page a recipient opens at the link's address: its name, the prompt
+// for its extraction code when it has one, then what it shares and the
+// download. "?password=" carries the code, "&download=1" asks for the file.
+RefReply linkPage(RefCall& call) {
+  auto page = [](int status, const std::string& title, const std::string& body) {
+    RefReply reply;
+    reply.status = status;
+    reply.contentType = "text/html; charset=utf-8";
+    reply.rawBody = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + refHTMLEscaped(title) +
+                    "</title></head><body><h1>" + refHTMLEscaped(title) + "</h1>" + body + "</body></html>";
+    return reply;
+  };
+  const std::string code = call.filePath.empty() ? "" : call.filePath.substr(1);
+  auto link = linkByCode(call, code);
+  if (!link) return page(404, "No such link", "<p>The link does not exist or was cancelled.</p>");
+  const json shown = withState(call, *link);
+  std::string path = link->value("path", "");
+  const json files = call.server.state("files");
+  // The file moved or renamed since is found by its neid.
+  for (const auto& [at, file] : files.items()) {
+    if (!link->value("neid", "").empty() && file.value("neid", "") == link->value("neid", "")) path = at;
+  }
+  std::string title = link->value("creator_remark", link->value("name", ""));
+  if (title.empty()) title = path.substr(path.rfind('/') + 1);
+  if (shown.value("expired", false) || shown.value("delivery_status", 1) == 2) {
+    return page(410, title, "<p>The link has expired.</p>");
+  }
+  if (!files.contains(path) || files[path].value("is_deleted", false)) {
+    return page(404, title, "<p>The shared file is no longer there.</p>");
+  }
+  const std::string password = link->value("password", "");
+  const std::string given = param(call, "password");
+  if (!password.empty() && given != password) {
+    const std::string wrong = given.empty() ? "" : "<p id=\"wrong-code\">The extraction code is wrong.</p>";
+    return page(given.empty() ? 200 : 403, title,
+                wrong + "<form method=\"get\"><label for=\"password\">Extraction code</label> "
+                        "<input id=\"password\" name=\"password\" autocomplete=\"off\"> "
+                        "<button type=\"submit\">Open</button></form>");
+  }
+  const json& file = files[path];
+  const std::string name = path.substr(path.rfind('/') + 1);
+  if (file.value("is_dir", false)) {
+    std::string items;
+    for (const auto& [child, entry] : files.items()) {
+      if (isChild(path, child) && !entry.value("is_deleted", false)) {
+        items += "<li>" + refHTMLEscaped(child.substr(child.rfind('/') + 1)) + "</li>";
+      }
+    }
+    return page(200, title, "<p>" + refHTMLEscaped(name) + "</p><ul>" + items + "</ul>");
+  }
+  if (param(call, "download") == "1") {
+    const std::string mode = link->value("mode", "");
+    if (!mode.empty() && mode.find('r') == std::string::npos) {
+      return page(403, title, "<p>The link does not allow downloads.</p>");
+    }
+    auto content = refFileContent(call.server, path);
+    if (!content) return page(404, title, "<p>The shared file is no longer there.</p>");
+    RefReply reply;
+    reply.contentType = "application/octet-stream";
+    reply.rawBody = std::move(*content);
+    reply.headers.emplace_back("Content-Disposition", "attachment; filename=\"" + name + "\"");
+    return reply;
+  }
+  // The code goes on as a field, never as text of an address.
+  std::string fields = "<input type=\"hidden\" name=\"download\" value=\"1\">";
+  if (!password.empty()) {
+    fields += "<input type=\"hidden\" name=\"password\" value=\"" + refHTMLEscaped(given) + "\">";
+  }
+  return page(200, title,
+              "<p>" + refHTMLEscaped(name) + " (" + std::to_string(file.value("bytes", 0LL)) +
+                  " bytes)</p><form method=\"get\">" + fields +
+                  "<button id=\"download\" type=\"submit\">Download</button></form>");
 }
 
 RefReply securityInfo(RefCall& call) {
@@ -534,6 +622,14 @@ void refSeedDemoLinks(RefServer& server) {
 
 void addLinksEndpoints(std::vector<RefEndpoint>& table) {
   using namespace reflinks;
+  // The page at a link's address, outside the API: whoever has the address
+  // opens it, with no session.
+  RefEndpoint page = row("link.page", "GET", "/l",
+                         {{"password", P::Optional, V::text()}, {"download", P::Optional, V::oneOf({"1"})}},
+                         linkPage, true, 0);
+  page.needsSession = false;
+  page.csrf = false;
+  table.push_back(std::move(page));
   // The paths of the first generation serve the private edition too, each
   // in a form of its own.
   table.push_back(row("delivery.create", "POST", "/delivery/create/datahalvex",

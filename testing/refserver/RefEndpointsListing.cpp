@@ -469,6 +469,7 @@ RefReply addEntry(RefCall& call, const std::string& path, json file) {
     if (files[parentOf(path)].value("read_only", false)) return {{"error", 403}};
     if (files.contains(path) && !files[path].value("is_deleted", false)) return {{"error", 409}};
     file["neid"] = std::to_string(2000 + files.size());
+    file["modified"] = refNowText();
     // A new entry has its folder's rights and space (a root's space is the
     // one the request names).
     const json& parent = files[parentOf(path)];
@@ -555,6 +556,14 @@ json relocate(json& files, const std::string& from, const std::string& to, bool 
   return entryJSON(to, files[to]);
 }
 
+// A move; one that keeps the folder is a rename, which changes the entry.
+json moveStamped(json& files, const std::string& from, const std::string& to) {
+  json moved = relocate(files, from, to, false);
+  if (moved.contains("error") || parentOf(from) != parentOf(to)) return moved;
+  files[to]["modified"] = refNowText();
+  return entryJSON(to, files[to]);
+}
+
 RefReply errorOf(const json& result, const std::string& path) {
   const int status = result["error"];
   if (status == 409) return RefReply::error(409, "file exists", path);
@@ -597,7 +606,7 @@ RefReply move(RefCall& call) {
       !firstSharedPath(call.server.state("files"), {from}).empty()) {
     return sharedRefusal(call.server.options().edition, from);
   }
-  json moved = call.server.updateState("files", [&](json& files) { return relocate(files, from, to, false); });
+  json moved = call.server.updateState("files", [&](json& files) { return moveStamped(files, from, to); });
   if (moved.contains("error")) return errorOf(moved, to);
   noteChange(call.server, from);
   noteChange(call.server, to);
@@ -783,7 +792,7 @@ RefReply manage(RefCall& call) {
     }
     const std::string parent = parentOf(*from);
     const std::string to = (parent == "/" ? "" : parent) + "/" + name;
-    json renamed = call.server.updateState("files", [&](json& all) { return relocate(all, *from, to, false); });
+    json renamed = call.server.updateState("files", [&](json& all) { return moveStamped(all, *from, to); });
     // A name another entry of the folder has is refused by its own code.
     if (renamed.contains("error") && renamed["error"] == 409) {
       return RefReply::error(409, "target name exists", "The name \"" + name + "\" is already in use");

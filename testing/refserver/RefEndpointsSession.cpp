@@ -413,11 +413,7 @@ RefReply userReply(RefCall& call, const std::string& user) {
                  {"user_name", account->userName},
                  {"user_slug", account->user},
                  {"role", "user"}};
-  // The user's space, in bytes as decimal texts; "user_quota" sets it.
-  const json quota = stateOr(call, "user_quota", json{{"used", "0"}, {"quota", "10737418240"}});
-  for (const char* key : {"used", "quota"}) {
-    if (quota.contains(key)) record[key] = quota[key];
-  }
+  record.update(refUserSpace(call.server));
   // What the console grants the users ("local_edit_switch" and the like).
   const json switches = stateOr(call, "user_switches", json::object());
   for (const auto& [key, value] : switches.items()) {
@@ -1020,6 +1016,28 @@ void addSessionEndpoints(std::vector<RefEndpoint>& table) {
   addLoginEndpoints(table);
   addVerificationEndpoints(table);
   addAccountEndpoints(table);
+}
+
+nlohmann::json refUserSpace(const RefServer& server) {
+  nlohmann::json space = {{"quota", "10737418240"}};
+  const nlohmann::json set = server.state("user_quota");
+  if (set.is_object()) {
+    for (const char* key : {"used", "quota"}) {
+      if (set.contains(key)) space[key] = set[key];
+    }
+  }
+  if (!space.contains("used")) {
+    long long used = 0;
+    const nlohmann::json files = server.state("files");
+    for (const auto& file : files) {
+      if (file.is_object() && file.value("path_type", "") == "self" && !file.value("is_dir", false) &&
+          !file.value("is_deleted", false)) {
+        used += file.value("bytes", 0LL);
+      }
+    }
+    space["used"] = std::to_string(used);
+  }
+  return space;
 }
 
 }  // namespace qktest

@@ -16,4 +16,11 @@ void addSessionEndpoints(std::vector<RefEndpoint>& table);
 // private edition, the CSRF cookie "S".
 RefReply refLoginReply(RefCall& call, const std::string& user);
 
+class RefServer;
+
+// The user's space as the account records carry it, in bytes as decimal
+// texts: {"used", "quota"}. "user_quota" of the state sets either; "used"
+// it leaves out is what the files of the personal space hold.
+nlohmann::json refUserSpace(const RefServer& server);
+
 }  // namespace qktest

@@ -71,10 +71,6 @@ void serveWebPages(RefServer& server) {
       {kWebMessageBoxPath, "Notices", {"toBack", "filePreview", "toShareLink"}},
       {kWebFolderCatalogPath, "Folder templates", {"toBack"}},
       {kWebPublicFolderCatalogPath, "Folder templates", {"toBack", "deliveryGotoFolder"}},
-      // A received link's page.
-      {kWebReceivedLinkPath, "Received link",
-       {"toBack", "filePreview", "toShareLink", "deliveryFileDownload", "deliveryMultiFileDownload",
-        "deliveryGotoFolder", "deliveryGotoAuth"}},
   };
   // The statistics collector: each event in the query's "data".
   server.route("GET", kRefStatPath, [](const httplib::Request&, httplib::Response& response) {

@@ -22,7 +22,8 @@ inline constexpr const char* kWebApprovePostsKey = "approval_page_posts";
 inline constexpr const char* kWebMessageBoxPath = "/mobile/messageBox.html";
 inline constexpr const char* kWebFolderCatalogPath = "/mobile/createFolderCatalog";
 inline constexpr const char* kWebPublicFolderCatalogPath = "/m/createFolderCatalog";
-// A received link's page (the link page of the demo's link "D1").
+// A received link's page (the demo's link "D1"), which the link rows
+// serve at "/l/<code>" for every link.
 inline constexpr const char* kWebReceivedLinkPath = "/l/D1";
 // The usage statistics' collector.
 inline constexpr const char* kRefStatPath = "/stat";
