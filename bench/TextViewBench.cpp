@@ -15,6 +15,7 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -73,13 +74,17 @@ struct Screen {
 };
 
 // The anchor's screen of text: the lines from `at` that fill the screen's
-// height in the editor's font, laid out and drawn at once.
+// height in the editor's font, no more than a screen holds of wrapped lines
+// (4 KB), laid out and drawn at once.
 void drawOneScreen(const Screen& screen, const std::string& text, size_t at) {
   const auto font = platform::UIFont::systemFontOfSize(15);
   const size_t lines = static_cast<size_t>(screen.frame.height() / font->lineHeight()) + 1;
   size_t end = at;
   for (size_t n = 0; n < lines && end != std::string::npos; ++n) end = text.find('\n', end + 1);
-  const std::string shown = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+  size_t length = std::min<size_t>(end == std::string::npos ? text.size() - at : end - at, 4096);
+  while (at + length < text.size() && (static_cast<unsigned char>(text[at + length]) & 0xC0) == 0x80)
+    --length;
+  const std::string shown = text.substr(at, length);
   const platform::NSAttributedString attributed(
       shown, platform::NSAttributes::text(font, platform::UIColor::blackColor()));
   platform::UIGraphicsImageWithDrawing(
