@@ -7,6 +7,7 @@
 #include "platform/graphics/NSStringDrawing.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/UITextViewLayout.h"
 
 namespace platform {
 
@@ -14,25 +15,101 @@ QK_CLASS(UITextView, UIScrollView);
 
 namespace {
 
-// Stands for a text container without a height limit, small enough for the
-// text engine's integer units.
+// Stands for a text container without a height limit.
 constexpr CGFloat kTextViewUnlimited = 1e6;
 
 }  // namespace
 
+UITextView::UITextView() : layout_(std::make_unique<UITextViewLayout>()) {
+  layout_->reset(*text_);
+}
+
+UITextView::UITextView(const CGRect& frame)
+    : UIScrollView(frame), layout_(std::make_unique<UITextViewLayout>()) {
+  layout_->reset(*text_);
+}
+
+UITextView::~UITextView() = default;
+
 void UITextView::setFont(std::shared_ptr<UIFont> font) {
   font_ = std::move(font);
   if (font_) text_->addAttributes(NSAttributes::text(font_, std::nullopt), {0, text_->length()});
+  layout_->invalidate();
+  setNeedsLayout();
 }
 
 void UITextView::setTextColor(std::optional<UIColor> color) {
   textColor_ = color.value_or(UIColor::blackColor());
   text_->addAttributes(NSAttributes::text(nullptr, textColor_), {0, text_->length()});
+  layout_->invalidate();
+  setNeedsLayout();
 }
 
 void UITextView::setTextAlignment(NSTextAlignment alignment) {
   alignment_ = alignment;
   ::platform::setTextAlignment(*text_, alignment);
+  layout_->invalidate();
+  setNeedsLayout();
+}
+
+NSAttributes UITextView::drawingDefaults() const {
+  return NSAttributes::text(font_, textColor_);
+}
+
+void UITextView::syncLayoutGeometry() const {
+  const auto& font = font_ ? font_ : UIFont::defaultFont();
+  layout_->setGeometry(textRect().width(), font->lineHeight(), font->pointSize());
+}
+
+size_t UITextView::paragraphLayoutsMade() const {
+  return layout_->layoutsMade();
+}
+
+void UITextView::textDidReset() {
+  layout_->reset(*text_);
+  setNeedsLayout();
+}
+
+void UITextView::layoutSubviews() {
+  UIScrollView::layoutSubviews();
+  layOutVisibleParagraphs();
+}
+
+void UITextView::layoutAfterScroll() {
+  UIScrollView::layoutAfterScroll();
+  layOutVisibleParagraphs();
+}
+
+void UITextView::layOutVisibleParagraphs() {
+  if (layingOut_) return;
+  layingOut_ = true;
+  syncLayoutGeometry();
+  const CGRect area = textRect();
+  const NSAttributes defaults = drawingDefaults();
+  // A shift brings other paragraphs into view: a few rounds settle it.
+  for (int round = 0; round < 4; ++round) {
+    const CGFloat y0 = contentOffset().y - area.minY();
+    const CGFloat y1 = y0 + bounds().height();
+    CGFloat shift = 0;
+    if (text_->length() > 0 && area.width() > 0) {
+      for (size_t i = layout_->paragraphAt(std::max<CGFloat>(y0, 0));
+           i < layout_->count() && layout_->top(i) < y1; ++i) {
+        const bool above = layout_->top(i) < y0 && layout_->isEstimated(i);
+        const CGFloat grew = layout_->layOut(i, *text_, defaults);
+        if (above) shift += grew;
+      }
+    }
+    // An empty view has no content to scroll, as before it had text.
+    const CGSize content =
+        text_->length() == 0
+            ? CGSize{}
+            : CGSize{bounds().width(),
+                     textContainerInset_.top + layout_->height() + textContainerInset_.bottom};
+    setContentSize(content);
+    if (shift == 0) break;
+    setContentOffset({contentOffset().x, contentOffset().y + shift});
+  }
+  layingOut_ = false;
 }
 
 CGRect UITextView::textRect() const {
@@ -47,19 +124,16 @@ void UITextView::drawRect(const CGRect&) const {
   auto context = UIGraphicsGetCurrentContext();
   const CGRect area = textRect();
   if (!context || text_->length() == 0 || area.width() <= 0) return;
-  auto shown = attributedStringWithDefaults(*text_, NSAttributes::text(font_, textColor_));
-  // A composition not yet committed is underlined, as input methods show it.
-  if (markedRange_ && markedRange_->location + markedRange_->length <= shown->length()) {
-    auto marked = shown->mutableCopy();
-    NSAttributes underline;
-    underline.underlineStyle = 1;
-    marked->addAttributes(underline, *markedRange_);
-    shown = marked;
-  }
-  // What scrolled out of the bounds is not seen.
+  syncLayoutGeometry();
+  std::optional<NSRange> marked;
+  if (markedRange_ && markedRange_->end() <= text_->length()) marked = markedRange_;
+  // What scrolled out of the bounds is not seen: only the paragraphs in
+  // them are drawn.
+  const CGRect shown = bounds();
   context->saveGState();
-  context->clipToRect(bounds());
-  drawInRect(*context, *shown, area);
+  context->clipToRect(shown);
+  layout_->draw(*context, *text_, drawingDefaults(), area.origin, shown.minY() - area.minY(),
+                shown.maxY() - area.minY(), marked);
   context->restoreGState();
 }
 
@@ -75,12 +149,14 @@ void UITextView::setText(std::string text) {
   text_ = NSMutableAttributedString::make(std::move(text), attributes);
   selection_ = {text_->length(), 0};
   markedRange_.reset();
+  textDidReset();
 }
 
 void UITextView::setAttributedText(std::shared_ptr<NSAttributedString> text) {
   text_ = text ? text->mutableCopy() : NSMutableAttributedString::make("");
   selection_ = {text_->length(), 0};
   markedRange_.reset();
+  textDidReset();
 }
 
 UITextViewDelegate* UITextView::delegate() const {
@@ -140,7 +216,13 @@ bool UITextView::replaceRange(NSRange range, const std::string& text) {
     // An empty text has no run to inherit from: type in the view's look.
     setText(text);
   } else {
+    const size_t bytes = text_->string().size();
+    const size_t units = text_->length();
     text_->replaceCharactersInRange(range, text);
+    layout_->replaced(*text_, range,
+                      static_cast<long>(text_->string().size()) - static_cast<long>(bytes),
+                      static_cast<long>(text_->length()) - static_cast<long>(units));
+    setNeedsLayout();
   }
   selection_ = {range.location + utf16Length(text), 0};
   if (auto* d = delegate()) d->textViewDidChange(*this);

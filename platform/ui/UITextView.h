@@ -12,6 +12,7 @@
 namespace platform {
 
 class UITextView;
+class UITextViewLayout;
 
 // Posted with the text view as the object after each change the user makes.
 inline constexpr const char* UITextViewTextDidBeginEditingNotification =
@@ -58,8 +59,9 @@ class UITextView : public UIScrollView {
   QK_OBJECT(UITextView)
 
  public:
-  UITextView() = default;
-  explicit UITextView(const CGRect& frame) : UIScrollView(frame) {}
+  UITextView();
+  explicit UITextView(const CGRect& frame);
+  ~UITextView() override;
 
   const std::string& text() const { return text_->string(); }
   // The text in the view's font and colour; the caret goes to the end.
@@ -88,7 +90,10 @@ class UITextView : public UIScrollView {
   // Space between the view's edges and its text container (8 top and bottom
   // by default, as the platform's).
   const UIEdgeInsets& textContainerInset() const { return textContainerInset_; }
-  void setTextContainerInset(const UIEdgeInsets& insets) { textContainerInset_ = insets; }
+  void setTextContainerInset(const UIEdgeInsets& insets) {
+    textContainerInset_ = insets;
+    setNeedsLayout();
+  }
   NSTextContainer& textContainer() { return textContainer_; }
   const NSTextContainer& textContainer() const { return textContainer_; }
 
@@ -126,9 +131,16 @@ class UITextView : public UIScrollView {
   // Where the text goes, in content coordinates; its height does not limit.
   CGRect textRect() const;
   void drawRect(const CGRect& rect) const override;
+  void layoutSubviews() override;
+
+  // How many paragraph layouts the view has made: a frame lays out only the
+  // paragraphs in view that it has not laid out before, an edit only the
+  // paragraphs it touched.
+  size_t paragraphLayoutsMade() const;
 
  protected:
   std::string describeSelf() const override;
+  void layoutAfterScroll() override;
 
  private:
   std::shared_ptr<NSMutableAttributedString> text_ = NSMutableAttributedString::make("");
@@ -144,6 +156,18 @@ class UITextView : public UIScrollView {
   bool selectable_ = true;
   bool editing_ = false;
   std::shared_ptr<UIView> inputAccessoryView_;
+  // The text laid out by paragraphs, kept from frame to frame; the content
+  // size follows its height.
+  std::unique_ptr<UITextViewLayout> layout_;
+  bool layingOut_ = false;
+
+  NSAttributes drawingDefaults() const;
+  void syncLayoutGeometry() const;
+  // Lays out the paragraphs in view; one that scrolled in from above with
+  // only an estimated height moves the offset by what it grew, so that what
+  // was already shown stays where it was.
+  void layOutVisibleParagraphs();
+  void textDidReset();
 };
 
 }  // namespace platform

@@ -10,6 +10,8 @@
 
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/graphics/CGImage.h"
+#include "platform/graphics/NSStringDrawing.h"
+#include "platform/graphics/UIGraphics.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "testing/PixelTestSupport.h"
 
@@ -237,6 +239,178 @@ TEST(UITextViewTest, AFontOrColourSetAfterTheTextAppliesToAllOfIt) {
   EXPECT_EQ(empty->attributedText()->attributesAtIndex(0).foregroundColor,
             UIColor::colorWithRed(0, 0, 1));
   empty->resignFirstResponder();
+}
+
+// Draws its whole text as one layout, as the view once did on every frame:
+// what the paragraph by paragraph drawing must match.
+class WholeTextLayoutView : public UITextView {
+ public:
+  using UITextView::UITextView;
+  void drawRect(const CGRect&) const override {
+    auto context = UIGraphicsGetCurrentContext();
+    const CGRect area = textRect();
+    if (!context || attributedText()->length() == 0 || area.width() <= 0) return;
+    auto shown = attributedStringWithDefaults(*attributedText(), NSAttributes::text(font(), textColor()));
+    context->saveGState();
+    context->clipToRect(bounds());
+    drawInRect(*context, *shown, area);
+    context->restoreGState();
+  }
+};
+
+// How many pixels of two snapshots differ; -1 when their sizes do.
+int differingPixels(UIView& a, UIView& b) {
+  auto first = snapshotView(a)->cgImage();
+  auto second = snapshotView(b)->cgImage();
+  if (first->width() != second->width() || first->height() != second->height()) return -1;
+  int differing = 0;
+  for (int y = 0; y < first->height(); ++y) {
+    for (int x = 0; x < first->width(); ++x) differing += first->pixelAt(x, y) != second->pixelAt(x, y);
+  }
+  return differing;
+}
+
+std::shared_ptr<UITextView> textViewShowing(std::shared_ptr<UITextView> view,
+                                            const std::shared_ptr<NSAttributedString>& text,
+                                            CGFloat offset) {
+  view->setBackgroundColor(UIColor::whiteColor());
+  view->setFont(UIFont::systemFontOfSize(17));
+  view->setAttributedText(text);
+  view->setContentOffset({0, offset});
+  return view;
+}
+
+TEST(UITextViewTest, DrawsParagraphByParagraphAsTheWholeTextLaidOutAtOnce) {
+  const std::string mixed =
+      "The first paragraph is long enough to wrap over the width of the view twice or more.\n"
+      "\n"
+      "第三段在一个空行之后，中文的句子也要换行才能放得下这么多的字。\n"
+      "An emoji 😀 in the middle\n"
+      "\n";
+  auto big = NSMutableAttributedString::make("Big heading\nsmall print under it, wrapping along the "
+                                             "width of the container\n\nlast");
+  big->addAttributes(NSAttributes::text(UIFont::boldSystemFontOfSize(30), std::nullopt), {0, 11});
+  big->addAttributes(NSAttributes::text(UIFont::systemFontOfSize(11),
+                                        UIColor::colorWithRed(1, 0, 0)),
+                     {12, 20});
+  struct Case {
+    const char* name;
+    std::shared_ptr<NSAttributedString> text;
+    CGFloat offset;
+  } cases[] = {
+      {"paragraphs, empty ones and a trailing line feed", NSAttributedString::make(mixed), 0},
+      {"the same scrolled into the middle of a paragraph", NSAttributedString::make(mixed), 37},
+      {"paragraphs in fonts of their own", big, 0},
+      {"the same scrolled", big, 61},
+      {"one paragraph", NSAttributedString::make("Hello"), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto ours = textViewShowing(std::make_shared<UITextView>(CGRect{0, 0, 200, 150}), c.text, 0);
+    // Laid out from the top first, as a person opening it sees it, then scrolled.
+    snapshotView(*ours);
+    ours->setContentOffset({0, c.offset});
+    auto whole = textViewShowing(std::make_shared<WholeTextLayoutView>(CGRect{0, 0, 200, 150}),
+                                 c.text, c.offset);
+    EXPECT_EQ(differingPixels(*ours, *whole), 0);
+  }
+}
+
+// A text of 60 numbered paragraphs in a view that shows about seven.
+std::string numberedParagraphs(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    if (i) text += '\n';
+    text += "Paragraph " + std::to_string(i) + " of the text";
+  }
+  return text;
+}
+
+TEST(UITextViewTest, LaysOutOnlyTheParagraphsInViewAndThoseAnEditTouches) {
+  auto view = std::make_shared<UITextView>(CGRect{0, 0, 240, 120});
+  view->setBackgroundColor(UIColor::whiteColor());
+  view->setText(numberedParagraphs(60));
+  snapshotView(*view);
+  const size_t shown = view->paragraphLayoutsMade();
+  // (A snapshot at another scale than the main screen's lays them out twice.)
+  EXPECT_GT(shown, 3u);
+  EXPECT_LT(shown, 20u);
+  // Another frame of the same lays out nothing.
+  snapshotView(*view);
+  EXPECT_EQ(view->paragraphLayoutsMade(), shown);
+
+  ASSERT_TRUE(view->becomeFirstResponder());
+  const size_t endOfSecond = utf16Length("Paragraph 0 of the text\nParagraph 1 of the text");
+  struct Edit {
+    const char* name;
+    std::function<void()> make;
+    size_t laidOut;  // paragraphs laid out on the next frame
+  } edits[] = {
+      {"a letter typed", [&] { view->setSelectedRange({endOfSecond, 0}); view->insertText("x"); }, 1},
+      {"a line feed splits a paragraph in two", [&] { view->insertText("\nnew"); }, 2},
+      {"deleting the line feed joins them again",
+       [&] {
+         view->setSelectedRange({endOfSecond + 2, 0});
+         view->deleteBackward();
+       },
+       1},
+      // The two become one, and the paragraph below the last shown comes into view.
+      {"a replacement across two paragraphs", [&] { view->replaceRange({5, 30}, "-"); }, 2},
+  };
+  for (const auto& edit : edits) {
+    SCOPED_TRACE(edit.name);
+    const size_t before = view->paragraphLayoutsMade();
+    edit.make();
+    snapshotView(*view);
+    EXPECT_EQ(view->paragraphLayoutsMade() - before, edit.laidOut);
+    // And it draws what the whole text laid out at once draws.
+    auto whole = std::make_shared<WholeTextLayoutView>(CGRect{0, 0, 240, 120});
+    whole->setBackgroundColor(UIColor::whiteColor());
+    whole->setAttributedText(view->attributedText());
+    EXPECT_EQ(differingPixels(*view, *whole), 0);
+  }
+  EXPECT_EQ(view->text().substr(0, 22), "Parag- of the textxnew");
+  view->resignFirstResponder();
+
+  // Scrolled down, only the paragraphs coming into view are laid out; back
+  // at the top, none.
+  size_t before = view->paragraphLayoutsMade();
+  view->setContentOffset({0, 400});
+  snapshotView(*view);
+  const size_t scrolledIn = view->paragraphLayoutsMade() - before;
+  EXPECT_GT(scrolledIn, 3u);
+  EXPECT_LT(scrolledIn, 20u);
+  before = view->paragraphLayoutsMade();
+  view->setContentOffset({0, 0});
+  snapshotView(*view);
+  EXPECT_EQ(view->paragraphLayoutsMade(), before);
+  // A new font lays out what shows again.
+  view->setFont(UIFont::systemFontOfSize(20));
+  snapshotView(*view);
+  EXPECT_GT(view->paragraphLayoutsMade(), before);
+}
+
+TEST(UITextViewTest, ItsContentSizeBecomesTheWholeTextsHeightAsItIsSeen) {
+  auto view = std::make_shared<UITextView>(CGRect{0, 0, 240, 120});
+  view->setText(numberedParagraphs(60) + "\nand a last paragraph long enough to wrap over two lines");
+  EXPECT_EQ(view->contentSize(), CGSize{});  // nothing laid out yet
+  snapshotView(*view);
+  EXPECT_GT(view->contentSize().height, view->bounds().height());
+  // Scrolled through to the end, every paragraph has its own height.
+  while (view->contentOffset().y + view->bounds().height() < view->contentSize().height) {
+    view->setContentOffset({0, view->contentOffset().y + 100});
+    snapshotView(*view);
+  }
+  const CGFloat whole =
+      boundingRectWithSize(*attributedStringWithDefaults(*view->attributedText(), {}),
+                           {240 - 10, 0}, NSStringDrawingUsesLineFragmentOrigin)
+          .height();
+  EXPECT_NEAR(view->contentSize().height, 8 + whole + 8, 1e-6);
+  EXPECT_EQ(view->contentSize().width, 240);
+  // An empty text has no content to scroll.
+  view->setText("");
+  snapshotView(*view);
+  EXPECT_EQ(view->contentSize(), CGSize{});
 }
 
 }  // namespace
