@@ -755,11 +755,13 @@ TEST_P(QKFilesViewControllerTest, TheListingAsAPersonSeesIt) {
     std::string size;     // "" hidden
     std::string version;  // "" hidden
   };
+  // Each file shows the time the server keeps for it; the folder, given
+  // none, the server's own.
   for (const Row& r : {Row{"/Demo/Contracts", "2024-01-01 00:00:00", "", ""},
-                       Row{"/Demo/archive.zip", "2024-01-01 00:00:00", "1024.0KB", ""},
-                       Row{"/Demo/notes.txt", "2024-01-01 00:00:00", "1KB", ""},
-                       Row{"/Demo/report.pdf", "2024-01-01 00:00:00", "2.5MB", "v3"},
-                       Row{"/Demo/slides.pptx", "2024-01-01 00:00:00", "5.0MB", "v2"}}) {
+                       Row{"/Demo/archive.zip", "2023-12-31 23:59", "1024.0KB", ""},
+                       Row{"/Demo/notes.txt", "2024-02-20 08:45", "1KB", ""},
+                       Row{"/Demo/report.pdf", "2024-05-12 09:15", "2.5MB", "v3"},
+                       Row{"/Demo/slides.pptx", "2024-01-15 14:05", "5.0MB", "v2"}}) {
     SCOPED_TRACE(r.path);
     auto cell = rowCell(*screen, rowOf(*screen, r.path));
     ASSERT_TRUE(cell);
