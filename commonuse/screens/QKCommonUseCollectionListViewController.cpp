@@ -225,12 +225,14 @@ void QKCommonUseCollectionListViewController::_requestFirstPage() {
     return;
   }
   std::weak_ptr<QKCommonUseCollectionListViewController> weak = sharedAs<QKCommonUseCollectionListViewController>();
+  const uint64_t request = ++latestRequest_;
   network->listBookmarksWithFavoritFolder(
       folder_, 0, kPageSize,
-      [weak](bool success, const QKNetWork::Error& error, bool hasMore, const std::optional<Files>& files) {
+      [weak, request](bool success, const QKNetWork::Error& error, bool hasMore, const std::optional<Files>& files) {
         auto self = weak.lock();
         if (!self) return;
         self->endRefresh();
+        if (request != self->latestRequest_) return;
         self->hideEmptyView();
         QKHUDHelper::hideHUDLoadingInView(self->view());
         if (!success) {
@@ -250,12 +252,14 @@ void QKCommonUseCollectionListViewController::_requestFirstPage() {
 
 void QKCommonUseCollectionListViewController::_requestNextPage() {
   std::weak_ptr<QKCommonUseCollectionListViewController> weak = sharedAs<QKCommonUseCollectionListViewController>();
+  const uint64_t request = ++latestRequest_;
   QKNetWork::shardstance()->listBookmarksWithFavoritFolder(
       folder_, pageIndex_, kPageSize,
-      [weak](bool success, const QKNetWork::Error& error, bool hasMore, const std::optional<Files>& files) {
+      [weak, request](bool success, const QKNetWork::Error& error, bool hasMore, const std::optional<Files>& files) {
         auto self = weak.lock();
         if (!self) return;
         self->endLoadMore();
+        if (request != self->latestRequest_) return;
         self->hideEmptyView();
         if (!success) {
           qk_commonUseToastError(error);

@@ -42,4 +42,7 @@ class QKCommonUseCollectionListViewController : public QKBaseEditableTableViewCo
   std::shared_ptr<QKCommonUseFavoriteFolder> folder_;
   Files fileModels_;
   int64_t pageIndex_ = 0;
+  // Only the latest page request's answer changes the rows: an older one
+  // may list files removed since.
+  uint64_t latestRequest_ = 0;
 };

@@ -226,6 +226,26 @@ class QKCommonViewControllerTest : public qktest::FacadeWireTest {
     EXPECT_EQ(strip->selectedIndex(), static_cast<long>(index));
   }
 
+  // Opens the public folder "Reports" from the favourites page once it
+  // lists `files` files; none when it does not.
+  std::shared_ptr<QKCommonUseCollectionListViewController> openReportsFolder(size_t files) {
+    server().setState("favorites", Json::array({{{"id", "f1"}, {"name", "Reports"}}}));
+    showScreen();
+    if (!rowsBecome(3)) return nullptr;
+    selectTitle(1);
+    if (!qktest::pumpUntil([&] { return rowOfName("folder Reports") >= 0; })) return nullptr;
+    if (!qktest::tapRow(*table(), platform::NSIndexPath::indexPathForRow(rowOfName("folder Reports"), 0))) {
+      return nullptr;
+    }
+    std::shared_ptr<QKCommonUseCollectionListViewController> folder;
+    const bool shown = qktest::pumpUntil([&] {
+      folder = std::dynamic_pointer_cast<QKCommonUseCollectionListViewController>(navigation_->topViewController());
+      return folder && folder->fileModels().size() == files;
+    });
+    qktest::pumpUntilIdle();
+    return shown ? folder : nullptr;
+  }
+
   static std::string text(const char* key) { return QKUnity::getLocalizedString(std::string(key)); }
   static Names titlesOf(const std::vector<std::shared_ptr<QKActionSheetItem>>& items) {
     Names titles;
@@ -322,14 +342,23 @@ TEST_P(QKCommonViewControllerTest, FailedAndLateAnswersKeepTheRowsShown) {
     EXPECT_EQ(rowNames(), before);
   }
 
-  // The answer arrives after "Collection" was chosen: the favourites stay.
+  // The answer, listing a record of its own, arrives after "Collection"
+  // was chosen: the favourites stay, and so do the recent records.
+  const auto kept = screen_->recentDataSource()->recentInfos();
+  ASSERT_EQ(kept.size(), 3u);
   server().injectFault("/v2/recent/list", RefFault::delayedBy(std::chrono::milliseconds(400)));
-  server().setState("recents", Json::array());
+  server().setState("recents", Json::array({{{"id", "rlate"},
+                                             {"fileType", 1},
+                                             {"neids", {"n1"}},
+                                             {"nsid", "1"},
+                                             {"recent_createtime", "2026-01-09T09:30:00+0000"}}}));
   screen_->recentDataSource()->didStartRefresh();
   selectTitle(1);
   qktest::pumpFor(std::chrono::milliseconds(700));
   EXPECT_EQ(screen_->dataSource(), screen_->collectDataSource());
   for (const auto& name : rowNames()) EXPECT_EQ(name.find("Welcome"), std::string::npos) << name;
+  EXPECT_EQ(screen_->recentDataSource()->recentInfos().size(), kept.size());
+  EXPECT_TRUE(screen_->recentDataSource()->recentInfos() == kept) << "the same records";
 }
 
 // Guests and refused sessions get their state and no request; a pull in
@@ -885,20 +914,10 @@ TEST_P(QKCommonViewControllerTest, CollectionRowsOpenTheirSheets) {
 // from the favourites.
 TEST_P(QKCommonViewControllerTest, AFolderScreenSelectsAndRemovesFiles) {
   if (!isPublic()) GTEST_SKIP() << "the private deployment has no favourite folders";
-  server().setState("favorites", Json::array({{{"id", "f1"}, {"name", "Reports"}}}));
   server().setState("bookmarks", Json::array({{{"id", "b1"}, {"neid", neidOf("/Welcome.txt")}, {"favorite_id", "f1"}, {"type", "1"}},
                                               {{"id", "b2"}, {"neid", neidOf("/Report.pdf")}, {"favorite_id", "f1"}, {"type", "1"}}}));
-  showScreen();
-  ASSERT_TRUE(rowsBecome(3));
-  selectTitle(1);
-  ASSERT_TRUE(qktest::pumpUntil([&] { return rowOfName("folder Reports") >= 0; }));
-  ASSERT_TRUE(qktest::tapRow(*table(), platform::NSIndexPath::indexPathForRow(rowOfName("folder Reports"), 0)));
-  std::shared_ptr<QKCommonUseCollectionListViewController> folder;
-  ASSERT_TRUE(qktest::pumpUntil([&] {
-    folder = std::dynamic_pointer_cast<QKCommonUseCollectionListViewController>(navigation_->topViewController());
-    return folder && folder->fileModels().size() == 2;
-  }));
-  qktest::pumpUntilIdle();
+  auto folder = openReportsFolder(2);
+  ASSERT_TRUE(folder);
   auto list = folder->selectableTableView();
   list->layoutIfNeeded();
   auto cellAt = [&](long row) {
@@ -954,6 +973,32 @@ TEST_P(QKCommonViewControllerTest, AFolderScreenSelectsAndRemovesFiles) {
   EXPECT_EQ(server().requestsTo("/v2/bookmark/delete").front().body, "ids[]=b1&ids[]=b2");
   EXPECT_FALSE(folder->isSelecting());
   EXPECT_EQ(QKHUDHelper::lastToastMessage(), text("Cancel success"));
+}
+
+// A refresh answered after a newer one brings no removed file back.
+TEST_P(QKCommonViewControllerTest, AFolderScreenTakesOnlyItsLatestAnswer) {
+  if (!isPublic()) GTEST_SKIP() << "the private deployment has no favourite folders";
+  const Json both = Json::array({{{"id", "b1"}, {"neid", neidOf("/Welcome.txt")}, {"favorite_id", "f1"}, {"type", "1"}},
+                                 {{"id", "b2"}, {"neid", neidOf("/Report.pdf")}, {"favorite_id", "f1"}, {"type", "1"}}});
+  server().setState("bookmarks", both);
+  auto folder = openReportsFolder(2);
+  ASSERT_TRUE(folder);
+  const auto delay = std::chrono::milliseconds(1000);
+  server().clearRequests();
+  server().injectFault("/v2/bookmark/list", RefFault::delayedBy(delay));
+  folder->_requestFirstPage();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return server().requestsTo("/v2/bookmark/list").size() == 1; }));
+  // Removed meanwhile, and listed anew without it.
+  server().setState("bookmarks", Json::array({both[1]}));
+  folder->_requestFirstPage();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return folder->fileModels().size() == 1; }));
+  // The held request is answered now, with both files.
+  server().setState("bookmarks", both);
+  qktest::pumpFor(delay + std::chrono::milliseconds(500));
+  qktest::pumpUntilIdle();
+  ASSERT_EQ(folder->fileModels().size(), 1u);
+  EXPECT_EQ(folder->fileModels()[0]->neid, neidOf("/Report.pdf"));
+  EXPECT_EQ(folder->selectableTableView()->numberOfRowsInSection(0), 1);
 }
 
 // A file viewed in the private deployment is audited, and the server makes

@@ -297,7 +297,7 @@ const std::shared_ptr<QKNavDropDownButton>& QKDeliveryListViewControllerVersionP
   return dropDownButton_;
 }
 
-void QKDeliveryListViewControllerVersionPublic::_reloadDropDownButton() {
+void QKDeliveryListViewControllerVersionPublic::_reloadDropDownButton(unsigned long selected) {
   const auto count = [](const Deliveries& list) { return std::to_string(list.size()); };
   const auto titled = [](const char* key, const std::string& number) {
     std::string text = QKUnity::stringWithObjectFormat(listText("%@(%@)"), listText(key));
@@ -310,8 +310,8 @@ void QKDeliveryListViewControllerVersionPublic::_reloadDropDownButton() {
       QKNavDropDownButtonItem::itemWithTitle("RedazEvude(" + count(redazEvude_) + ")"),
   };
   dropDownButton()->setItems(std::move(items));
-  dropDownButton()->setSelectedIndex(0);
-  _handleDropDownButtonSelectedItemAtIndex(0);
+  dropDownButton()->setSelectedIndex(selected);
+  _handleDropDownButtonSelectedItemAtIndex(selected);
   navigationItem()->setTitleView(dropDownButton());
 }
 
@@ -363,12 +363,14 @@ void QKDeliveryListViewControllerVersionPublic::requestPage(unsigned long offset
         self->setLoadComplete(deliveries.size() < kPageSize);
         if (deliveries.size() < kPageSize) self->loadMoreCompleted();
         QKDeliveryListTableViewCell::resetCache();
-        self->_reloadDataWithResponseDeliveryList(all);
+        // A fresh list starts at "All"; a further page keeps the kind chosen.
+        self->_reloadDataWithResponseDeliveryList(
+            all, offset == 0 ? 0 : self->dropDownButton()->selectedIndex());
       });
 }
 
 void QKDeliveryListViewControllerVersionPublic::_reloadDataWithResponseDeliveryList(
-    const std::optional<Deliveries>& deliveries) {
+    const std::optional<Deliveries>& deliveries, unsigned long selected) {
   all_.clear();
   normal_.clear();
   secure_.clear();
@@ -387,7 +389,7 @@ void QKDeliveryListViewControllerVersionPublic::_reloadDataWithResponseDeliveryL
     }
     std::reverse(all_.begin(), all_.end());
   }
-  _reloadDropDownButton();
+  _reloadDropDownButton(selected);
 }
 
 void QKDeliveryListViewControllerVersionPublic::setKindOf(QKDelivery& delivery) {

@@ -137,8 +137,10 @@ class QKDeliveryListViewControllerVersionPublic : public QKDeliveryListViewContr
 
  private:
   void requestPage(unsigned long offset);
-  void _reloadDataWithResponseDeliveryList(const std::optional<Deliveries>& deliveries);
-  void _reloadDropDownButton();
+  // Lists the links and shows the kind at `selected` (0: all).
+  void _reloadDataWithResponseDeliveryList(const std::optional<Deliveries>& deliveries,
+                                           unsigned long selected = 0);
+  void _reloadDropDownButton(unsigned long selected = 0);
   static void setKindOf(QKDelivery& delivery);
 
   std::shared_ptr<QKNavDropDownButton> dropDownButton_;

@@ -209,6 +209,40 @@ TEST_P(QKDeliveryListPublicTest, FurtherPagesComeOnLoadMore) {
   (void)last;
 }
 
+// The kind chosen stays when the next page comes; a fresh load starts at "All".
+TEST_P(QKDeliveryListPublicTest, AFurtherPageKeepsTheChosenKind) {
+  std::vector<std::pair<std::string, Json>> links;
+  const Json kinds[] = {Json::object(), {{"security", "1"}}, {{"is_redazevude", "1"}}};
+  for (int i = 0; i < 25; ++i) {
+    links.emplace_back(std::string("K") + static_cast<char>('a' + i), kinds[i % 3]);
+  }
+  seed(links);
+  struct Case {
+    unsigned long index;
+    size_t rowsAfterNextPage;
+  } cases[] = {{0, 25}, {1, 9}, {2, 8}, {3, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    auto list = open(20);
+    ASSERT_TRUE(list);
+    list->dropDownButton()->setSelectedIndex(c.index);
+    list->loadMoreData();
+    ASSERT_TRUE(qktest::pumpUntil([&] { return list->allDeliveryList().size() == 25; }));
+    const List::Deliveries* kindLists[] = {&list->allDeliveryList(), &list->normalDeliveryList(),
+                                           &list->secureDeliveryList(),
+                                           &list->redazEvudeDeliveryList()};
+    EXPECT_EQ(list->dropDownButton()->selectedIndex(), c.index);
+    EXPECT_EQ(codes(list->deliveryHistoryList()), codes(*kindLists[c.index]));
+    EXPECT_EQ(list->deliveryHistoryList().size(), c.rowsAfterNextPage);
+    EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), static_cast<long>(c.rowsAfterNextPage));
+    // Loading from the start again shows every link.
+    list->requestDeliveryHistoryList();
+    ASSERT_TRUE(qktest::pumpUntil([&] { return list->allDeliveryList().size() == 20; }));
+    EXPECT_EQ(list->dropDownButton()->selectedIndex(), 0u);
+    EXPECT_EQ(list->deliveryHistoryList().size(), 20u);
+  }
+}
+
 TEST_P(QKDeliveryListPublicTest, OnlyTheLatestReplyApplies) {
   seed({{"A", Json::object()}, {"B", Json::object()}});
   auto list = open(2);

@@ -10,32 +10,37 @@ namespace platform {
 
 QK_CLASS(PushServiceClient, Object);
 
+void PushServiceClient::recordCall(std::string name) {
+  if (calls_.size() >= kRecordedLimit) calls_.erase(calls_.begin());
+  calls_.push_back(std::move(name));
+}
+
 PushServiceClient& PushServiceClient::sharedInstance() {
   static PushServiceClient* client = new PushServiceClient();
   return *client;
 }
 
 void PushServiceClient::startApp(uint32_t, const std::string&) {
-  calls_.push_back("startApp");
+  recordCall("startApp");
   started_ = true;
 }
 
-void PushServiceClient::handleLaunching(const Dictionary&) { calls_.push_back("handleLaunching"); }
+void PushServiceClient::handleLaunching(const Dictionary&) { recordCall("handleLaunching"); }
 
 void PushServiceClient::setAccount(const std::string& account) {
-  calls_.push_back(account.empty() ? "delAccount" : "setAccount");
+  recordCall(account.empty() ? "delAccount" : "setAccount");
   account_ = account;
 }
 
 void PushServiceClient::initForReregister(std::function<void()> callback) {
-  calls_.push_back("initForReregister");
+  recordCall("initForReregister");
   if (callback) DispatchQueue::main().async(std::move(callback));
 }
 
 void PushServiceClient::registerDevice(const std::vector<uint8_t>&,
                                        std::function<void()> success,
                                        std::function<void(const Error&)> failure) {
-  calls_.push_back("registerDevice");
+  recordCall("registerDevice");
   const bool fails = registerFails_;
   if (!fails) deviceRegistered_ = true;
   DispatchQueue::main().async([fails, success = std::move(success), failure = std::move(failure)] {
@@ -45,7 +50,7 @@ void PushServiceClient::registerDevice(const std::vector<uint8_t>&,
 }
 
 void PushServiceClient::unRegisterDevice() {
-  calls_.push_back("unRegisterDevice");
+  recordCall("unRegisterDevice");
   deviceRegistered_ = false;
   account_.clear();
 }
@@ -55,8 +60,9 @@ void PushServiceClient::localNotification(NSDate fireDate,
                                           int32_t badge,
                                           const std::string& alertAction,
                                           const Dictionary& userInfo) {
-  calls_.push_back("localNotification");
+  recordCall("localNotification");
   LocalNotification notification{fireDate, alertBody, badge, alertAction, userInfo};
+  if (localNotifications_.size() >= kRecordedLimit) localNotifications_.erase(localNotifications_.begin());
   localNotifications_.push_back(notification);
   auto opened = [this, userInfo] {
     if (opened_) opened_(userInfo);
@@ -66,7 +72,7 @@ void PushServiceClient::localNotification(NSDate fireDate,
 }
 
 void PushServiceClient::clearLocalNotifications() {
-  calls_.push_back("clearLocalNotifications");
+  recordCall("clearLocalNotifications");
   DesktopNotifications::closeAll();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -60,8 +61,13 @@ class PushServiceClient : public Object {
 
   void setOpenedHandler(OpenedHandler handler) { opened_ = std::move(handler); }
 
-  // For tests: every call by name, in order; the local notifications
-  // posted; how the next device registrations answer; who shows them.
+  // The calls and local notifications kept: the latest ones only, since
+  // the client lives as long as the app.
+  static constexpr size_t kRecordedLimit = 256;
+
+  // For tests: the latest calls by name, in order; the latest local
+  // notifications posted; how the next device registrations answer; who
+  // shows them.
   const std::vector<std::string>& calls() const { return calls_; }
   const std::vector<LocalNotification>& localNotifications() const { return localNotifications_; }
   bool isStarted() const { return started_; }
@@ -72,6 +78,7 @@ class PushServiceClient : public Object {
 
  private:
   PushServiceClient() = default;
+  void recordCall(std::string name);
 
   std::vector<std::string> calls_;
   std::vector<LocalNotification> localNotifications_;

@@ -101,11 +101,24 @@ std::optional<std::vector<RefZipEntry>> refZipEntries(const std::string& zip) {
 
 namespace {
 
+// The largest entry read, as the directory gives it and as it is read.
+constexpr uint64_t kLargestEntry = kRefZipLargestEntry;
+
+bool zipEntryTooLarge(const unz_file_info64& info) {
+  return info.uncompressed_size > kLargestEntry || info.compressed_size > kLargestEntry;
+}
+
 std::optional<std::string> readCurrent(unzFile file) {
   std::string content;
   char buffer[16384];
   int read = 0;
-  while ((read = unzReadCurrentFile(file, buffer, sizeof buffer)) > 0) content.append(buffer, static_cast<size_t>(read));
+  while ((read = unzReadCurrentFile(file, buffer, sizeof buffer)) > 0) {
+    if (content.size() + static_cast<size_t>(read) > kLargestEntry) {
+      unzCloseCurrentFile(file);
+      return std::nullopt;
+    }
+    content.append(buffer, static_cast<size_t>(read));
+  }
   const int closed = unzCloseCurrentFile(file);
   if (read < 0 || closed != UNZ_OK) return std::nullopt;
   return content;
@@ -131,10 +144,7 @@ std::optional<std::string> rawInflated(const std::string& stored, uint64_t size)
 // checked against the directory's CRC-32 (a wrong password that passes the
 // header's check byte fails there).
 std::optional<std::string> decipheredCurrent(unzFile file, const unz_file_info64& info, const std::string& password) {
-  constexpr uint64_t kLargestEntry = 256u << 20;
-  if (password.empty() || info.uncompressed_size > kLargestEntry || info.compressed_size > kLargestEntry) {
-    return std::nullopt;
-  }
+  if (password.empty() || zipEntryTooLarge(info)) return std::nullopt;
   int method = 0;
   int level = 0;
   if (unzOpenCurrentFile2(file, &method, &level, 1) != UNZ_OK) return std::nullopt;
@@ -162,7 +172,7 @@ std::optional<std::string> refZipEntryContent(const std::string& zip, const std:
   unz_file_info64 info{};
   if (currentName(archive.get(), &info).empty()) return std::nullopt;
   if (info.flag & 1) return decipheredCurrent(archive.get(), info, password);
-  if (unzOpenCurrentFile(archive.get()) != UNZ_OK) return std::nullopt;
+  if (zipEntryTooLarge(info) || unzOpenCurrentFile(archive.get()) != UNZ_OK) return std::nullopt;
   return readCurrent(archive.get());
 }
 

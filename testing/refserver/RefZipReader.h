@@ -22,8 +22,13 @@ struct RefZipEntry {
 // readable zip.
 std::optional<std::vector<RefZipEntry>> refZipEntries(const std::string& zip);
 
-// The entry's bytes; nothing when it is missing, damaged, or the password
-// does not open it (its checksum decides).
+// The largest entry whose bytes are read, plain or encrypted: an upload is
+// untrusted, and its directory may claim any size.
+inline constexpr uint64_t kRefZipLargestEntry = 256u << 20;
+
+// The entry's bytes; nothing when it is missing, damaged, larger than
+// kRefZipLargestEntry, or the password does not open it (its checksum
+// decides).
 std::optional<std::string> refZipEntryContent(const std::string& zip, const std::string& name,
                                               const std::string& password);
 
