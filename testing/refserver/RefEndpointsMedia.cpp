@@ -845,7 +845,7 @@ RefReply packagePreviewStat(RefCall& call) {
   });
   if (left.get<int>() > 0) return ok({{"result", "converting"}});
   return ok({{"result", "success"},
-             {"stat_url", call.server.url("/v/preview/view/pkg-" + package->first + "-" + param(call, "entry_id"))}});
+             {"stat_url", call.server.url(std::string("/v/preview/view/") + kRefPackagePreviewKeyPrefix + package->first + "-" + param(call, "entry_id"))}});
 }
 
 // The older interface ------------------------------------------------------------------
@@ -1009,7 +1009,7 @@ RefReply legacyPreview(RefCall& call) {
                                             param(call, "entry_id") + "&round=1")}});
   }
   return ok({{"status", "OK"},
-             {"preUrl", call.server.url("/v/preview/view/pkg-" + package->first + "-" + param(call, "entry_id"))}});
+             {"preUrl", call.server.url(std::string("/v/preview/view/") + kRefPackagePreviewKeyPrefix + package->first + "-" + param(call, "entry_id"))}});
 }
 
 // Grants and the directory ----------------------------------------------------------
@@ -1310,6 +1310,25 @@ std::vector<RefParameter> all(std::initializer_list<const char*> names, RefPrese
 }
 
 }  // namespace media_rows
+
+std::optional<RefPackageEntryFile> refPackageEntryOfPreviewKey(const RefServer& server, const std::string& key) {
+  using namespace media_rows;
+  if (key.rfind(kRefPackagePreviewKeyPrefix, 0) != 0) return std::nullopt;
+  const std::string rest = key.substr(std::string(kRefPackagePreviewKeyPrefix).size());
+  const json packages = server.state(kRefPackagesKey);
+  if (!packages.is_object()) return std::nullopt;
+  // Package ids may hold "-" themselves: the one whose entry is there.
+  for (const auto& [id, ignored] : packages.items()) {
+    if (rest.size() <= id.size() + 1 || rest.compare(0, id.size() + 1, id + "-") != 0) continue;
+    auto package = packageWhere(server, "pkg_id", id);
+    if (!package) continue;
+    auto entry = entryById(package->second, rest.substr(id.size() + 1));
+    if (!entry || entry->value("is_dir", false)) continue;
+    const std::string path = entry->value("path", "");
+    return RefPackageEntryFile{path.substr(path.rfind('/') + 1), contentOf(server, id, *entry)};
+  }
+  return std::nullopt;
+}
 
 void addMediaEndpoints(std::vector<RefEndpoint>& table) {
   using namespace media_rows;

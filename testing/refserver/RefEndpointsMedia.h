@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "testing/refserver/RefEndpoints.h"
@@ -8,6 +10,19 @@ namespace qktest {
 
 // The rows of previews, media, packages, authorisation and teams, added to the one table.
 void addMediaEndpoints(std::vector<RefEndpoint>& table);
+
+class RefServer;
+
+// An archive entry's preview page is named by this prefix, the archive's
+// pkg_id, "-" and the entry's id.
+inline constexpr const char* kRefPackagePreviewKeyPrefix = "pkg-";
+struct RefPackageEntryFile {
+  std::string name;  // the entry's own, without its folders
+  std::string content;
+};
+// The file entry such a name stands for; none for no such entry, a folder,
+// or a name of no archive.
+std::optional<RefPackageEntryFile> refPackageEntryOfPreviewKey(const RefServer& server, const std::string& key);
 
 // State keys the tests may set.
 // Archives the server can open: pkg_id -> {"neid" (of the archive file),

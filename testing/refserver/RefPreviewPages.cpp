@@ -3,9 +3,15 @@
 #include <httplib.h>
 
 #include <nlohmann/json.hpp>
+#include <cctype>
+#include <cstdlib>
+#include <optional>
 #include <sstream>
 
 #include "testing/refserver/RefEndpointsFiles.h"
+#include "testing/refserver/RefEndpointsListing.h"
+#include "testing/refserver/RefEndpointsMedia.h"
+#include "testing/refserver/RefPreviewContent.h"
 #include "testing/refserver/RefServer.h"
 #include "testing/refserver/RefWebPages.h"
 
@@ -46,9 +52,118 @@ std::string pathTail(const httplib::Request& request, const std::string& prefix)
   return request.path.size() > prefix.size() ? request.path.substr(prefix.size()) : std::string();
 }
 
+// A file the demo's viewer shows: one of the tree (by neid) or an entry of
+// an archive (by its preview key).
+struct DemoViewedFile {
+  std::string name;
+  std::string bytes;
+  std::optional<std::string> neid;  // of a file of the tree
+  std::string nsid;
+};
+
+std::optional<DemoViewedFile> demoViewedFile(const RefServer& server, const std::string& key) {
+  if (auto entry = refPackageEntryOfPreviewKey(server, key)) return DemoViewedFile{entry->name, entry->content, {}, ""};
+  auto path = pagePathOfNeid(server, key);
+  if (!path) return std::nullopt;
+  auto bytes = refFileContent(server, *path);
+  if (!bytes) return std::nullopt;
+  const nlohmann::json file = server.state("files").value(*path, nlohmann::json::object());
+  return DemoViewedFile{pageFileName(*path), *bytes, key, file.value("nsid", "1")};
+}
+
+std::string demoExtension(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension;
+}
+
+bool demoIsText(const std::string& extension) {
+  for (const char* text : {"txt", "md", "csv", "log", "json", "xml", "ini", "conf", "yaml", "yml", "h", "c", "cpp", "py",
+                           "js", "css", "sh"}) {
+    if (extension == text) return true;
+  }
+  return false;
+}
+
+const char* demoPictureType(const std::string& extension) {
+  if (extension == "png") return "image/png";
+  if (extension == "jpg" || extension == "jpeg") return "image/jpeg";
+  if (extension == "gif") return "image/gif";
+  return nullptr;
+}
+
+// The pages to draw: a PDF as it is, an office document as converted.
+std::optional<std::string> demoPDFOf(const DemoViewedFile& file) {
+  if (demoExtension(file.name) == "pdf") return file.bytes;
+  if (refIsOfficeDocument(file.name)) return refOfficeDocumentPDF(file.name, file.bytes);
+  return std::nullopt;
+}
+
+std::string demoPreviewBody(const std::string& key, const DemoViewedFile& file) {
+  const std::string extension = demoExtension(file.name);
+  const std::string heading = "<h1>" + refHTMLEscaped(file.name) + "</h1>";
+  if (demoIsText(extension)) return heading + "<pre id=\"text\">" + refHTMLEscaped(file.bytes) + "</pre>";
+  if (demoPictureType(extension)) {
+    return heading + "<img id=\"picture\" alt=\"" + refHTMLEscaped(file.name) + "\" src=\"" +
+           refHTMLEscaped(kPreviewFileBytesPath + key) + "\">";
+  }
+  if (extension == "pdf" || refIsOfficeDocument(file.name)) {
+    const auto pdf = demoPDFOf(file);
+    const auto pages = pdf ? refPDFPageCount(*pdf) : std::nullopt;
+    if (!pages) return heading + "<p>This document cannot be shown.</p>";
+    std::string body = heading;
+    for (int page = 1; page <= *pages; ++page) {
+      const std::string number = std::to_string(page);
+      body += "<div class=\"page\"><img id=\"page-" + number + "\" alt=\"Page " + number + "\" src=\"" +
+              refHTMLEscaped(kPreviewPagePicturePath + key + "/" + number) + "\"></div>";
+    }
+    return body;
+  }
+  return heading + "<p>This kind of file has no preview.</p>";
+}
+
+void serveDemoPreviewPages(RefServer& server) {
+  server.routePrefix("GET", kPreviewViewPath, [&server](const httplib::Request& request, httplib::Response& response) {
+    const std::string key = pathTail(request, kPreviewViewPath);
+    auto file = demoViewedFile(server, key);
+    if (!file) return pageNoSuchFile(response);
+    // Shown online, the file is viewed: the private viewer sends no record
+    // of it.
+    if (file->neid) {
+      refAddRecentRecord(server, {{"fileType", 1}, {"nsid", file->nsid}, {"neids", nlohmann::json::array({*file->neid})}});
+    }
+    response.set_content("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
+                         "content=\"width=device-width, initial-scale=1\"><title>" +
+                             refHTMLEscaped(file->name) +
+                             "</title><style>body{font-family:sans-serif;margin:0;padding:8px;background:#eee}"
+                             "h1{font-size:1.1em}pre{white-space:pre-wrap;background:#fff;padding:8px}"
+                             "img{display:block;max-width:100%;margin:0 auto 8px;background:#fff;"
+                             "box-shadow:0 1px 3px #999}</style></head><body>" +
+                             demoPreviewBody(key, *file) + "</body></html>",
+                         "text/html; charset=utf-8");
+  });
+  server.routePrefix("GET", kPreviewPagePicturePath, [&server](const httplib::Request& request, httplib::Response& response) {
+    const std::string tail = pathTail(request, kPreviewPagePicturePath);
+    const size_t slash = tail.rfind('/');
+    auto file = slash == std::string::npos ? std::nullopt : demoViewedFile(server, tail.substr(0, slash));
+    const auto pdf = file ? demoPDFOf(*file) : std::nullopt;
+    const int number = std::atoi(tail.substr(slash + 1).c_str());
+    const auto png = pdf ? refPDFPagePNG(*pdf, number) : std::nullopt;
+    if (!png) return pageNoSuchFile(response);
+    response.set_content(*png, "image/png");
+  });
+  server.routePrefix("GET", kPreviewFileBytesPath, [&server](const httplib::Request& request, httplib::Response& response) {
+    auto file = demoViewedFile(server, pathTail(request, kPreviewFileBytesPath));
+    const char* type = file ? demoPictureType(demoExtension(file->name)) : nullptr;
+    if (!type) return pageNoSuchFile(response);
+    response.set_content(file->bytes, type);
+  });
+}
+
 }  // namespace
 
-void servePreviewPages(RefServer& server) {
+void servePreviewPages(RefServer& server, RefPageContent content) {
   server.routePrefix("GET", kPreviewViewPath, [&server](const httplib::Request& request, httplib::Response& response) {
     auto path = pagePathOfNeid(server, pathTail(request, kPreviewViewPath));
     if (!path) return pageNoSuchFile(response);
@@ -110,6 +225,8 @@ void servePreviewPages(RefServer& server) {
     writePage(response, "Online editing",
          "<h1>Online editing</h1><p>" + refHTMLEscaped(pageFileName(*path)) + "</p><p>session: " + pageSessionSeen(request) + "</p>");
   });
+  // The demo's viewer in place of the fixture's.
+  if (content == RefPageContent::Demo) serveDemoPreviewPages(server);
 }
 
 }  // namespace qktest

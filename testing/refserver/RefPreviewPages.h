@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "testing/refserver/RefWebPages.h"
+
 namespace qktest {
 
 class RefServer;
@@ -17,7 +19,14 @@ class RefServer;
 //   kDocsEditorPath?neid=<neid>  the document editor;
 //   kOfficeEditPath<neid>  the online editing page.
 // Every page names the session it saw ("session: yes" or "no"). A file
-// that is no more answers 404 with "No such file".
+// that is no more answers 404 with "No such file". The preview page of an
+// archive entry is named by its key (kRefPackagePreviewKeyPrefix).
+//
+// For the demo server (RefPageContent::Demo) the preview page shows the
+// file itself instead: a PDF's or an office document's pages as pictures
+// (kPreviewPagePicturePath<key>/<page>, PNG), a text as text, a picture as
+// it is (kPreviewFileBytesPath<key>); and serving it makes the file the
+// user's recently viewed one, as a server that converts it knows.
 inline constexpr const char* kPreviewViewPath = "/v/preview/view/";
 inline constexpr const char* kPreviewPDFViewerPath = "/v/preview/static/js/lib/pdfjs/web/viewer.html";
 inline constexpr const char* kPreviewCADViewerPath = "/v/preview/static/js/lib/cad/preview_cad_h5.html";
@@ -25,8 +34,10 @@ inline constexpr const char* kDocsEditorPath = "/view/preview/EditByVantorDocs.h
 inline constexpr const char* kOfficeEditPath = "/office/edit/";
 inline constexpr const char* kOtherOriginPagePath = "/v/preview/other";
 inline constexpr const char* kPreviewOtherOriginKey = "preview_other_origin";
+inline constexpr const char* kPreviewPagePicturePath = "/v/preview/page/";
+inline constexpr const char* kPreviewFileBytesPath = "/v/preview/file/";
 inline constexpr int kPreviewLinesPerPage = 40;
 
-void servePreviewPages(RefServer& server);
+void servePreviewPages(RefServer& server, RefPageContent content = RefPageContent::Fixture);
 
 }  // namespace qktest

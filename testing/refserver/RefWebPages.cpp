@@ -4,6 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
+#include <ctime>
+#include <utility>
+
 #include "testing/refserver/RefServer.h"
 
 namespace qktest {
@@ -61,7 +65,104 @@ std::string refWebPage(const std::string& title, const std::string& cookieHeader
          "</title></head><body>" + body + extraBody + "</body></html>";
 }
 
-void serveWebPages(RefServer& server) {
+namespace demo_web_pages {
+
+// Leaves by the app's own back where the page's container listens for it,
+// else through the page's history.
+constexpr const char* kBackLink =
+    "<p><a id=\"back\" href=\"#\" onclick=\"if (window.webkit && window.webkit.messageHandlers "
+    "&& window.webkit.messageHandlers.toBack) { window.webkit.messageHandlers.toBack.postMessage(''); } "
+    "else { history.back(); } return false;\">Back</a></p>";
+
+std::string demoPage(const std::string& title, const std::string& body) {
+  return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
+         "content=\"width=device-width, initial-scale=1\"><title>" +
+         refHTMLEscaped(title) +
+         "</title><style>body{font-family:sans-serif;margin:16px;line-height:1.5;color:#222}"
+         "li{margin:8px 0}#back{display:inline-block;padding:8px 16px;border:1px solid #888;border-radius:6px;"
+         "text-decoration:none;color:#222}</style></head><body>" +
+         kBackLink + "<h1>" + refHTMLEscaped(title) + "</h1>" + body + "</body></html>";
+}
+
+constexpr const char* kPrivacyText =
+    "<p>This is a demonstration server. It runs on your own computer and keeps everything in memory: "
+    "the files, links, comments and approvals you see were made when it started and are gone when it "
+    "stops.</p>"
+    "<p>It collects no personal data. The account you sign in with is a demo account; nothing you do here "
+    "is sent anywhere else.</p>"
+    "<p>The app sends the usage events it records to this server, which answers them and keeps none.</p>";
+constexpr const char* kAgreementText =
+    "<p>The demo server is for trying the app. Use it as you like: browse the spaces, preview, upload and "
+    "download, share links, comment and approve.</p>"
+    "<p>Everything here is sample content made for the demo. It is not backed up and comes with no "
+    "warranty; do not keep anything here you need later.</p>";
+
+std::string demoTime(const nlohmann::json& milliseconds) {
+  long long value = 0;
+  if (milliseconds.is_number()) value = milliseconds.get<long long>();
+  if (milliseconds.is_string()) value = std::atoll(milliseconds.get<std::string>().c_str());
+  const std::time_t seconds = static_cast<std::time_t>(value / 1000);
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &utc);
+  return text;
+}
+
+// The user's own requests: the exchange tasks the user sent; those that
+// await the user: the activity that asks the user to approve, and the tasks
+// sent to the user.
+std::string demoApprovalList(const RefServer& server, const std::string& flag) {
+  const std::string me = server.options().demo.userName;
+  const nlohmann::json tasks = server.state("exchange_tasks");
+  std::string items;
+  if (flag == "2") {
+    const nlohmann::json dynamics = server.state("dynamics");
+    for (const auto& item : dynamics.is_array() ? dynamics : nlohmann::json::array()) {
+      if (item.value("action", "") != "create_approve") continue;
+      items += "<li>" + refHTMLEscaped(item.value("content", "")) + "<br><small>" + demoTime(item["ctime"]) +
+               "</small></li>";
+    }
+  }
+  for (const auto& task : tasks.is_array() ? tasks : nlohmann::json::array()) {
+    const bool mine = task.value("sender", "") == me;
+    if ((flag == "1") != mine || (!mine && task.value("receiver", "") != me)) continue;
+    const std::string files = task.value("filenum", "0");
+    const std::string who = mine ? "to " + task.value("receiver", "") : "from " + task.value("sender", "");
+    items += "<li>" + refHTMLEscaped(task.value("exchange_content", "")) + " (" + refHTMLEscaped(files) +
+             (files == "1" ? " file" : " files") + ") " + refHTMLEscaped(who) + " through " +
+             refHTMLEscaped(task.value("channel_name", "")) + "<br><small>" +
+             refHTMLEscaped(task.value("serial_number", "")) + ", " + demoTime(task["ctime"]) + "</small></li>";
+  }
+  if (items.empty()) return "<p>Nothing here yet.</p>";
+  return "<ul>" + items + "</ul>";
+}
+
+void serveDemoWebPages(RefServer& server) {
+  const struct {
+    const char* path;
+    const char* title;
+    const char* text;
+  } texts[] = {{"/privacy.html", "Privacy policy", kPrivacyText},
+               {"/privacy_en.html", "Privacy policy", kPrivacyText},
+               {"/agreement.html", "Service agreement", kAgreementText},
+               {"/agreement_en.html", "Service agreement", kAgreementText}};
+  for (const auto& page : texts) {
+    const std::string html = demoPage(page.title, page.text);
+    server.route("GET", page.path, [html](const httplib::Request&, httplib::Response& response) {
+      response.set_content(html, "text/html; charset=utf-8");
+    });
+  }
+  server.route("GET", kWebApprovePath, [&server](const httplib::Request& request, httplib::Response& response) {
+    const std::string flag = request.has_param("flag") ? request.get_param_value("flag") : "";
+    const char* title = flag == "1" ? "My approval requests" : flag == "2" ? "My approvals" : "Approvals";
+    response.set_content(demoPage(title, demoApprovalList(server, flag)), "text/html; charset=utf-8");
+  });
+}
+
+}  // namespace demo_web_pages
+
+void serveWebPages(RefServer& server, RefPageContent content) {
   const std::vector<RefWebPageRow> rows = {
       {"/privacy.html", "Privacy policy", {}},
       {"/privacy_en.html", "Privacy policy", {}},
@@ -115,6 +216,8 @@ void serveWebPages(RefServer& server) {
                            "text/html; charset=utf-8");
     });
   }
+  // The demo's own in place of the fixtures'.
+  if (content == RefPageContent::Demo) demo_web_pages::serveDemoWebPages(server);
 }
 
 }  // namespace qktest

@@ -7,6 +7,10 @@ namespace qktest {
 
 class RefServer;
 
+// What the pages show: small fixtures that name what their request carried,
+// for the tests, or, for the demo server, texts a person reads and leaves.
+enum class RefPageContent { Fixture, Demo };
+
 // Small pages at the addresses the app's web container opens: the
 // agreements, the approvals, the two folder catalogues and the notices.
 // Each shows its title, the names of the cookies its request carried
@@ -28,7 +32,12 @@ inline constexpr const char* kWebReceivedLinkPath = "/l/D1";
 // The usage statistics' collector.
 inline constexpr const char* kRefStatPath = "/stat";
 
-void serveWebPages(RefServer& server);
+// The demo's pages: the agreements as short texts, the approval lists
+// ("?flag=1": what the user asked, "?flag=2": what awaits the user's
+// decision) from the exchange tasks and activity of the state; each with a
+// "Back" link (id "back") that posts "toBack" where the app listens for it
+// and goes back in the page's history elsewhere.
+void serveWebPages(RefServer& server, RefPageContent content = RefPageContent::Fixture);
 
 // A page of the title and those links, for a server of another site.
 std::string refWebPage(const std::string& title, const std::string& cookieHeader,

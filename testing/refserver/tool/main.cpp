@@ -22,20 +22,9 @@
 #include "testing/refserver/RefServer.h"
 #include "testing/refserver/RefWebPages.h"
 
-// GCC tells an AddressSanitizer build by a macro, clang by a feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define QK_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QK_ADDRESS_SANITIZER 1
-#endif
-#endif
-
-#if defined(QK_ADDRESS_SANITIZER)
-// Fontconfig loses a few blocks while it parses its configuration, once per
-// process, when the demo video's digits are drawn: out of our reach.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-#endif
+// The leak check's suppressions (fontconfig's blocks, lost once per process
+// when the demo video's digits are drawn) are the platform's drawing layer's,
+// which this program links: a process has one list.
 
 namespace {
 
@@ -136,8 +125,8 @@ int main(int argc, char** argv) {
   qktest::RefServer server(options);
   qktest::serveDomainList(server);
   qktest::refSeedDemoTree(server);
-  qktest::servePreviewPages(server);
-  qktest::serveWebPages(server);
+  qktest::servePreviewPages(server, qktest::RefPageContent::Demo);
+  qktest::serveWebPages(server, qktest::RefPageContent::Demo);
   if (!server.start()) {
     std::fprintf(stderr, "vantorhalvex-refserver: cannot listen on %s:%d\n", options.host.c_str(),
                  options.port);

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <httplib.h>
+
+#include "platform/graphics/CGImage.h"
+#include "platform/graphics/UIImage.h"
+#include "testing/PDFTestSupport.h"
+#include "testing/PixelTestSupport.h"
+#include "testing/RefServerFixture.h"
+#include "testing/refserver/RefDemoTree.h"
+#include "testing/refserver/RefEndpointsFiles.h"
+#include "testing/refserver/RefEndpointsMedia.h"
+#include "testing/refserver/RefPreviewPages.h"
+#include "testing/refserver/RefWebPages.h"
+#include "testing/refserver/RefZipReader.h"
+
+namespace refdemo_pages_test {
+
+using nlohmann::json;
+
+// The demo server as its program starts it: the demo tree and the demo's
+// pages.
+class DemoPagesTest : public qktest::RefServerTest {
+ protected:
+  void SetUp() override {
+    qktest::RefServerTest::SetUp();
+    qktest::refSeedDemoTree(server());
+    qktest::servePreviewPages(server(), qktest::RefPageContent::Demo);
+    qktest::serveWebPages(server(), qktest::RefPageContent::Demo);
+  }
+
+  httplib::Result get(const std::string& path) {
+    httplib::Client client("127.0.0.1", server().port());
+    client.set_read_timeout(120, 0);  // an office document's first conversion
+    return client.Get(path.c_str());
+  }
+
+  std::string neidOf(const std::string& path) { return server().state("files")[path].value("neid", ""); }
+
+  // The addresses of the page's pictures, in order.
+  static std::vector<std::string> pictureSources(const std::string& page) {
+    std::vector<std::string> sources;
+    static const std::regex source("<img [^>]*src=\"([^\"]+)\"");
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), source); it != std::sregex_iterator(); ++it)
+      sources.push_back((*it)[1]);
+    return sources;
+  }
+};
+
+// A PDF's preview page shows its pages as pictures drawn from the file:
+// the red square of the fixture's page is where the page has it.
+TEST_F(DemoPagesTest, APDFsPreviewShowsItsOwnPagesAsPictures) {
+  using namespace qktest::pixel;
+  const std::vector<uint8_t> square = qktest::makePdf();
+  ASSERT_TRUE(qktest::refStoreFile(server(), "/Projects/Square.pdf", std::string(square.begin(), square.end())));
+  auto page = get(qktest::kPreviewViewPath + neidOf("/Projects/Square.pdf"));
+  ASSERT_TRUE(page);
+  ASSERT_EQ(page->status, 200);
+  EXPECT_EQ(page->body.find("converted page"), std::string::npos);
+  EXPECT_EQ(page->body.find("Call us"), std::string::npos);
+  const auto sources = pictureSources(page->body);
+  ASSERT_EQ(sources.size(), 1u) << page->body;
+  auto picture = get(sources[0]);
+  ASSERT_TRUE(picture);
+  ASSERT_EQ(picture->status, 200);
+  EXPECT_EQ(picture->get_header_value("Content-Type"), "image/png");
+  auto image = platform::UIImage::imageWithData({picture->body.begin(), picture->body.end()});
+  ASSERT_TRUE(image);
+  const auto& bitmap = image->cgImage();
+  ASSERT_TRUE(bitmap);
+  // 100 x 50 points, the square from (10, 10) to (30, 30).
+  const int width = bitmap->width();
+  ASSERT_GT(width, 0);
+  const double scale = width / 100.0;
+  EXPECT_EQ(bitmap->height(), static_cast<int>(50 * scale + 0.5));
+  auto at = [&](double x, double y) { return bitmap->pixelAt(static_cast<int>(x * scale), static_cast<int>(y * scale)); };
+  EXPECT_EQ(at(20, 20), kRed);
+  EXPECT_EQ(at(5, 5), kWhite);
+  EXPECT_EQ(at(60, 25), kWhite);
+
+  // The demo's roadmap: a picture for each of its three pages, each a page.
+  auto roadmap = get(qktest::kPreviewViewPath + neidOf("/Projects/Roadmap.pdf"));
+  ASSERT_TRUE(roadmap);
+  const auto pages = pictureSources(roadmap->body);
+  ASSERT_EQ(pages.size(), 3u) << roadmap->body;
+  auto third = get(pages[2]);
+  ASSERT_TRUE(third);
+  EXPECT_TRUE(platform::UIImage::imageWithData({third->body.begin(), third->body.end()}));
+  auto beyond = get(pages[2].substr(0, pages[2].rfind('/')) + "/4");
+  ASSERT_TRUE(beyond);
+  EXPECT_EQ(beyond->status, 404);
+}
+
+// A text, of the tree or inside an archive, previews as its text, escaped.
+TEST_F(DemoPagesTest, TextsAndArchiveEntriesPreviewAsTheirText) {
+  ASSERT_TRUE(qktest::refStoreFile(server(), "/Projects/Markup.txt", "a <b> & c\n"));
+  auto markup = get(qktest::kPreviewViewPath + neidOf("/Projects/Markup.txt"));
+  ASSERT_TRUE(markup);
+  EXPECT_NE(markup->body.find("a &lt;b&gt; &amp; c"), std::string::npos) << markup->body;
+
+  // The entry's id is its place in the archive's directory.
+  auto zip = qktest::refFileContent(server(), "/Projects/Archive.zip");
+  ASSERT_TRUE(zip);
+  auto entries = qktest::refZipEntries(*zip);
+  ASSERT_TRUE(entries);
+  size_t index = 0;
+  while (index < entries->size() && (*entries)[index].name != "Hello.txt") ++index;
+  ASSERT_LT(index, entries->size());
+  const std::string key = std::string(qktest::kRefPackagePreviewKeyPrefix) + "demo-archive-demo-archive-" +
+                          std::to_string(index + 1);
+  auto entry = get(qktest::kPreviewViewPath + key);
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->status, 200) << entry->body;
+  EXPECT_NE(entry->body.find("Hello from inside the archive."), std::string::npos) << entry->body;
+  EXPECT_NE(entry->body.find("<h1>Hello.txt</h1>"), std::string::npos) << entry->body;
+  // A folder of the archive is no file to show.
+  auto folder = get(qktest::kPreviewViewPath + std::string(qktest::kRefPackagePreviewKeyPrefix) +
+                    "demo-archive-demo-archive-1");
+  ASSERT_TRUE(folder);
+  EXPECT_EQ(folder->status, 404);
+}
+
+// Serving a file's preview page makes it the newest recently viewed file;
+// an archive's entry, no file of the tree, makes none.
+TEST_F(DemoPagesTest, APreviewMakesTheFileRecentlyViewed) {
+  const size_t before = server().state("recents").size();
+  const std::string neid = neidOf("/Projects/Roadmap.pdf");
+  ASSERT_FALSE(neid.empty());
+  auto page = get(qktest::kPreviewViewPath + neid);
+  ASSERT_TRUE(page);
+  ASSERT_EQ(page->status, 200);
+  const json recents = server().state("recents");
+  ASSERT_EQ(recents.size(), before + 1);
+  const json& newest = recents.back();
+  EXPECT_EQ(newest.value("fileType", 0), 1);
+  EXPECT_EQ(newest.value("neids", json()), json::array({neid}));
+  EXPECT_EQ(newest.value("nsid", ""), "1");
+  EXPECT_FALSE(newest.value("id", "").empty());
+  EXPECT_FALSE(newest.value("recent_createtime", "").empty());
+  // Seen again: the one record moves to the top.
+  ASSERT_TRUE(get(qktest::kPreviewViewPath + neid));
+  EXPECT_EQ(server().state("recents").size(), before + 1);
+  ASSERT_TRUE(get(qktest::kPreviewViewPath + std::string(qktest::kRefPackagePreviewKeyPrefix) + "none-1"));
+  EXPECT_EQ(server().state("recents").size(), before + 1);
+}
+
+// The agreements and the approval lists are texts to read, each with a
+// way back; the lists list the demo's approvals.
+TEST_F(DemoPagesTest, AgreementAndApprovalPagesAreReadableAndCanBeLeft) {
+  const struct {
+    const char* path;
+    const char* heading;
+    const char* text;
+  } cases[] = {
+      {"/agreement.html", "Service agreement", "for trying the app"},
+      {"/agreement_en.html", "Service agreement", "for trying the app"},
+      {"/privacy.html", "Privacy policy", "collects no personal data"},
+      {"/mobile/approve?flag=1", "My approval requests", "Plan.docx (1 file) to Bob"},
+      {"/mobile/approve?flag=2", "My approvals", "Bob asked you to approve the download of Plan.docx"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto page = get(c.path);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(page->body.find(std::string("<h1>") + c.heading + "</h1>"), std::string::npos) << page->body;
+    EXPECT_NE(page->body.find(c.text), std::string::npos) << page->body;
+    EXPECT_EQ(page->body.find("cookies:"), std::string::npos);
+    // The back link: the app's "toBack" where it listens, else the history.
+    const size_t back = page->body.find("<a id=\"back\"");
+    ASSERT_NE(back, std::string::npos) << page->body;
+    const std::string link = page->body.substr(back, page->body.find("</a>", back) - back);
+    EXPECT_NE(link.find("messageHandlers.toBack.postMessage"), std::string::npos) << link;
+    EXPECT_NE(link.find("history.back()"), std::string::npos) << link;
+    EXPECT_NE(link.find(">Back"), std::string::npos) << link;
+  }
+  // What the user asked is not among what awaits the user.
+  auto decide = get("/mobile/approve?flag=2");
+  ASSERT_TRUE(decide);
+  EXPECT_EQ(decide->body.find("Plan.docx (1 file) to Bob"), std::string::npos);
+}
+
+}  // namespace refdemo_pages_test
