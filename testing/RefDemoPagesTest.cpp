@@ -8,6 +8,7 @@
 
 #include "platform/graphics/CGImage.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/ui/QLDocumentConverter.h"
 #include "testing/PDFTestSupport.h"
 #include "testing/PixelTestSupport.h"
 #include "testing/RefServerFixture.h"
@@ -93,6 +94,26 @@ TEST_F(DemoPagesTest, APDFsPreviewShowsItsOwnPagesAsPictures) {
   auto beyond = get(pages[2].substr(0, pages[2].rfind('/')) + "/4");
   ASSERT_TRUE(beyond);
   EXPECT_EQ(beyond->status, 404);
+}
+
+// An office document shows the pages the client's converter makes of it.
+TEST_F(DemoPagesTest, AnOfficeDocumentsPreviewShowsItsConvertedPages) {
+  if (!platform::QLDocumentConverter::converterProgram()) GTEST_SKIP() << "no office converter";
+  auto page = get(qktest::kPreviewViewPath + neidOf("/Projects/Plan.docx"));
+  ASSERT_TRUE(page);
+  const auto sources = pictureSources(page->body);
+  ASSERT_EQ(sources.size(), 1u) << page->body;
+  auto picture = get(sources[0]);
+  ASSERT_TRUE(picture);
+  auto image = platform::UIImage::imageWithData({picture->body.begin(), picture->body.end()});
+  ASSERT_TRUE(image);
+  // A portrait page with the document's text drawn on it.
+  const auto& bitmap = image->cgImage();
+  EXPECT_GT(bitmap->height(), bitmap->width());
+  bool drawn = false;
+  for (int y = 0; y < bitmap->height() && !drawn; y += 2)
+    for (int x = 0; x < bitmap->width() && !drawn; x += 2) drawn = bitmap->pixelAt(x, y) != qktest::pixel::kWhite;
+  EXPECT_TRUE(drawn);
 }
 
 // A text, of the tree or inside an archive, previews as its text, escaped.
