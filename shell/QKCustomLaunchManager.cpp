@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "account/manager/QKLoginUserManager.h"
 #include "app/config/QKUtilNetworkLanguage.h"
 #include "foundation/ui/QKDeviceHelper.h"
 #include "foundation/util/QKUserDefaults.h"
@@ -149,6 +150,19 @@ void QKCustomLaunchManager::requestCurrentLaunchImageWithCompletion(Completion c
         }
         done(false, nullptr, nullptr);
       });
+}
+
+namespace {
+
+class QKLaunchImageCacheOfLaunchManager : public QKLoginUserManager::LaunchImageCache {
+ public:
+  void cacheLaunchImage() override { QKCustomLaunchManager::shareInstance().cacheLaunchImage(); }
+};
+
+}  // namespace
+
+void QKCustomLaunchManager::installSources() {
+  QKLoginUserManager::setLaunchImageCache(std::make_shared<QKLaunchImageCacheOfLaunchManager>());
 }
 
 void QKCustomLaunchManager::cacheLaunchImage() {

@@ -29,6 +29,8 @@ class QKCustomLaunchManager : public platform::Object {
                                         const std::shared_ptr<platform::UIImage>& image)>;
 
   static QKCustomLaunchManager& shareInstance();
+  // The login user manager's set-up caches the images through this one.
+  static void installSources();
 
   // Completes once, on the main queue.
   void requestCurrentLaunchImageWithCompletion(Completion completion);

@@ -7,11 +7,15 @@
 #include <fstream>
 #include <iterator>
 
+#include "account/manager/QKLoginUserManager.h"
+#include "app/config/QKCustomConfig.h"
+#include "app/config/QKCustomManager.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/graphics/UIImage.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/wiring/AppSources.h"
 #include "transport/ErrorInfo.h"
 
 namespace {
@@ -184,6 +188,41 @@ TEST_P(QKCustomLaunchManagerTest, TheCacheDownloadsEachPublishedImageOnceAndWhol
     qktest::pumpUntilIdle();
     EXPECT_EQ(filesInFolder(), 1u);
   }
+}
+
+// With launch pictures in the customisation, setting up the login user
+// manager fetches what the server publishes, and the next launch finds it;
+// without them it fetches nothing.
+TEST_P(QKCustomLaunchManagerTest, TheLoginManagersSetUpCachesThePublishedImage) {
+  if (!isPrivate()) GTEST_SKIP() << "this edition's facade fetches no images";
+  qktest::useAppSources<qktest::SourceOwner::launchImages>();
+  const auto savedConfig = QKCustomManager::manager().customConfig();
+  const int64_t savedState = QKLoginUserManager::manager().loginState();
+  const Json published{{"code", "0"},
+                       {"data", Json::array({{{"name", "spring"}, {"path", server().baseURL() + "/img/good.png"}}})}};
+  auto setUpWith = [&](bool pictures) {
+    auto config = QKCustomConfig::defaultCustomConfig();
+    config->setLaunchADImageEnable(pictures);
+    QKCustomManager::manager().setCustomConfig(config);
+    server().setState("launch_images", published);
+    server().clearRequests();
+    auto manager = std::make_shared<QKLoginUserManager>();
+    if (pictures) (void)qktest::pumpUntil([&] { return fs::exists(fileOf("spring")); });
+    qktest::pumpUntilIdle();
+    const bool fetched = fs::exists(fileOf("spring"));
+    QKCustomManager::manager().setCustomConfig(savedConfig);
+    QKLoginUserManager::manager().setLoginState(savedState);
+    return fetched;
+  };
+
+  EXPECT_FALSE(setUpWith(false));
+  EXPECT_TRUE(server().requestsTo("/img/good.png").empty());
+
+  ASSERT_TRUE(setUpWith(true));
+  server().setState("launch_images", Json{{"code", "0"}, {"data", {{"name", "spring"}}}});
+  const Answer next = current();
+  EXPECT_TRUE(next.success);
+  EXPECT_TRUE(next.image);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions,

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <utility>
 
+#include "app/config/QKCustomManager.h"
 #include "app/config/QKUtilNetworkLanguage.h"
 #include "app/config/server/QKServerConfigHelper.h"
 #include "app/framework/QKMediator.h"
@@ -38,6 +39,7 @@ namespace {
 
 std::mutex gLoginScreenPresenterMutex;
 std::shared_ptr<QKLoginUserManager::LoginScreenPresenter> gLoginScreenPresenter;
+std::shared_ptr<QKLoginUserManager::LaunchImageCache> gLaunchImageCache;
 
 void report(const QKLoginUserManager::AutoLoginCompletion& completion, long result) {
   if (completion) completion(result);
@@ -66,6 +68,12 @@ void QKLoginUserManager::presentLoginScreen(bool showLastLoginUser) {
   if (presenter) presenter->presentLoginScreen(showLastLoginUser);
 }
 
+std::shared_ptr<QKLoginUserManager::LaunchImageCache> QKLoginUserManager::setLaunchImageCache(
+    std::shared_ptr<LaunchImageCache> cache) {
+  std::lock_guard lock(gLoginScreenPresenterMutex);
+  return std::exchange(gLaunchImageCache, std::move(cache));
+}
+
 void QKLoginUserManager::tellTransfersOfLogout() {
   platform::ObjectPtr transfers = QKMediator::sharedInstance().serviceWithProtocolString(
       QKNetWork::kTransmissionServiceProtocol);
@@ -86,6 +94,14 @@ QKLoginUserManager::QKLoginUserManager() {
       },
       // A blocking request may meet the refusal off the main queue.
       nullptr, &platform::DispatchQueue::main());
+  auto custom = QKCustomManager::manager().customConfig();
+  if (!custom || !custom->isLaunchADImageEnable()) return;
+  std::shared_ptr<LaunchImageCache> cache;
+  {
+    std::lock_guard lock(gLoginScreenPresenterMutex);
+    cache = gLaunchImageCache;
+  }
+  if (cache) cache->cacheLaunchImage();
 }
 
 QKLoginUserManager::~QKLoginUserManager() {

@@ -69,6 +69,15 @@ class QKLoginUserManager : public platform::Object {
   static std::shared_ptr<LoginScreenPresenter> setLoginScreenPresenter(
       std::shared_ptr<LoginScreenPresenter> presenter);
   static void presentLoginScreen(bool showLastLoginUser);
+  // Fetches the launch images the server publishes ahead of the next
+  // launch; installed by the launch screen's owner.
+  class LaunchImageCache {
+   public:
+    virtual ~LaunchImageCache() = default;
+    virtual void cacheLaunchImage() = 0;
+  };
+  // Answers the cache it replaced (nullptr: none). Any thread.
+  static std::shared_ptr<LaunchImageCache> setLaunchImageCache(std::shared_ptr<LaunchImageCache> cache);
   // Tells the transmission service, when there is one, that nobody is
   // signed in any more.
   static void tellTransfersOfLogout();

@@ -1,5 +1,6 @@
 #include "account/manager/QKUserSessionLogin.h"
 
+#include <chrono>
 #include <utility>
 
 #include "account/session/QKUserInfo.h"
@@ -8,11 +9,16 @@
 #include "app/config/QKConfigInfoModel.h"
 #include "foundation/util/QKUtil.h"
 #include "foundation/values/QKStringHelper.h"
-#include "platform/foundation/Keychain.h"
+#include "platform/foundation/Dispatch.h"
 #include "server/api/QKNetWork.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "server/requests/QKSessionResponses.h"
+#include "storage/DBUserInfo.h"
+#include "storage/QKDatabase.h"
+#include "transfer/legacy/QKTaskManager.h"
+#include "transfer/legacy/QKUserSessionTasks.h"
 #include "transport/ErrorInfo.h"
+#include "transport/QKTypedResponses.h"
 
 namespace {
 
@@ -28,11 +34,23 @@ void keepError(const std::shared_ptr<SessionResponse>& response) {
   session().setLoginError(error ? error->message : std::nullopt, error ? error->code : std::nullopt);
 }
 
-void savePassword(const std::string& user, const std::string& password) {
-  if (auto keychain = platform::Keychain::defaultKeychain()) {
-    (void)keychain->setItem(QKUserSessionLogin::kKeychainService, user,
-                            std::vector<uint8_t>(password.begin(), password.end()));
-  }
+// The user's row, with the protected password in the keychain when it is
+// to be saved; the row's id, or nothing.
+std::optional<std::string> recordUser(const std::string& user, const std::string& password, bool save) {
+  const QKDatabase database;
+  (void)database.createDatabase();  // false: it is there already
+  return database.insertUserWithUserSlug(user, save ? QKUtil::rc4EncryptPassword(password) : std::string());
+}
+
+// The region's file server carries the session's tasks.
+void startTasksInRegion(const std::shared_ptr<QKNewSeverApi>& api, const std::optional<std::string>& host) {
+  api->regionGet([host](const std::shared_ptr<RegionResponse>& region) {
+    if (!region || region->errorInfo) return;
+    auto param = NetworkParam::initWithServer(host, region->serverPath, session().sessionid());
+    QKUserSessionTasks::shareUserSession().setTaskManager(QKTaskManager::initWithNetworkParam(param));
+    session().testDispatch_after();
+    QKUserSessionLogin::loadTask();
+  });
 }
 
 }  // namespace
@@ -47,10 +65,32 @@ void QKUserSessionLogin::getUserInfo(std::function<void(const std::shared_ptr<Se
 }
 
 std::optional<std::string> QKUserSessionLogin::savedPasswordForUser(const std::string& user) {
-  auto keychain = platform::Keychain::defaultKeychain();
-  auto data = keychain ? keychain->itemData(kKeychainService, user) : std::nullopt;
-  if (!data) return std::nullopt;
-  return std::string(data->begin(), data->end());
+  auto row = getUserWithUserName(user);
+  if (!row || !row->password || row->password->empty()) return std::nullopt;
+  return row->password;
+}
+
+std::optional<std::vector<std::shared_ptr<DBUserInfo>>> QKUserSessionLogin::getAllUser() {
+  return QKDatabase().getAllUser();
+}
+
+std::shared_ptr<DBUserInfo> QKUserSessionLogin::getUserWithUserName(const std::string& userName) {
+  return QKDatabase().getUserWithUserName(userName);
+}
+
+void QKUserSessionLogin::loadTask() {
+  platform::DispatchQueue::main().after(std::chrono::seconds(1), [] {
+    if (auto manager = QKUserSessionTasks::shareUserSession().taskManager()) {
+      (void)manager->loadTask(session().userUUID());
+    }
+  });
+}
+
+void QKUserSessionLogin::startAllTasks() {
+  auto manager = QKUserSessionTasks::shareUserSession().taskManager();
+  if (!manager) return;
+  const auto tasks = manager->getTaskArray();
+  for (auto it = tasks.rbegin(); it != tasks.rend(); ++it) (void)manager->startTask((*it)->getTaskId());
 }
 
 void QKUserSessionLogin::loginWithUsername(const std::string& name, const std::string& password, bool isAutoLogin,
@@ -72,7 +112,7 @@ void QKUserSessionLogin::loginWithUsername(const std::string& name, const std::s
     auto loginUser = reply->userInfo ? QKUserInfo::userInfoWithDictionary(*reply->userInfo) : nullptr;
     session().setLoginUserInfo(loginUser);
     session().setUserName(loginUser ? loginUser->userName : std::nullopt);
-    getUserInfo([user, secret, email, isAutoLogin, isSavePassword, result](const std::shared_ptr<SessionResponse>& info) {
+    getUserInfo([api, user, secret, email, isAutoLogin, isSavePassword, result](const std::shared_ptr<SessionResponse>& info) {
       if (!info || info->errorInfo) {
         keepError(info);
         if (result) result(false);
@@ -80,12 +120,12 @@ void QKUserSessionLogin::loginWithUsername(const std::string& name, const std::s
       }
       session().setFirstUserInfo(info->userInfo ? QKUserInfo::userInfoWithDictionary(*info->userInfo) : nullptr);
       session().setLegacyLogin(user, secret, email);
-      if (isSavePassword) savePassword(user, secret);
+      session().setUserUUID(recordUser(user, secret, isSavePassword));
       if (auto config = QKConfig::getInfoFromXMLConfig()) {
         config->autoLoginUserId = isSavePassword && isAutoLogin ? user : std::string();
         (void)QKConfig::saveConfigInfo(*config);
       }
-      session().testDispatch_after();
+      startTasksInRegion(api, configuredServerHost());
       if (result) result(true);
     });
   });

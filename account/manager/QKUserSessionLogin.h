@@ -4,20 +4,22 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+class DBUserInfo;
 class QKNewSeverApi;
 class SessionResponse;
 
-// The legacy session's own login, automatic login and requests. They call
-// the facade, which sits above the session object's folder, so they live
-// here and act on QKUserSession::shareUserSession(). The current login
-// screens never start them. A password to be saved goes to the sealed
-// keychain under the user's name; nothing else keeps it. Main thread only.
+// The legacy session's own login, automatic login, requests and task
+// restart. They call the facade and the older task engine, which sit above
+// the session object's folder, so they live here and act on
+// QKUserSession::shareUserSession() and the session's task manager. The
+// current login screens never start them. A password to be saved goes,
+// protected, to the sealed keychain under the user's row; the user table
+// keeps an empty one. Main thread only.
 class QKUserSessionLogin {
  public:
   QKUserSessionLogin() = delete;
-
-  static constexpr const char* kKeychainService = "QKUserSessionPassword";
 
   // A request object on the facade's host, the configured server host as
   // file server and the session's id.
@@ -31,4 +33,13 @@ class QKUserSessionLogin {
   // NO at once without one.
   static void isAutoLogin(std::function<void(bool)> result);
   static std::optional<std::string> savedPasswordForUser(const std::string& user);
+
+  // Rows of the legacy user table; nothing when it cannot be read.
+  static std::optional<std::vector<std::shared_ptr<DBUserInfo>>> getAllUser();
+  static std::shared_ptr<DBUserInfo> getUserWithUserName(const std::string& userName);
+
+  // A second later, the task manager loads the tasks of the session's user.
+  static void loadTask();
+  // Starts every task of the task manager, the last first.
+  static void startAllTasks();
 };

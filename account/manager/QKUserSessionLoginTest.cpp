@@ -8,8 +8,10 @@
 #include "account/session/QKUserSession.h"
 #include "app/config/QKConfig.h"
 #include "app/config/QKConfigInfoModel.h"
-#include "platform/foundation/Keychain.h"
+#include "storage/DBUserInfo.h"
+#include "storage/QKDatabase.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "transfer/legacy/QKUserSessionTasks.h"
 
 namespace user_session_login_test {
 
@@ -30,9 +32,8 @@ class QKUserSessionLoginTest : public qktest::FacadeWireTest {
   void TearDown() override {
     QKUserSession::shareUserSession().logout();
     QKUserSession::shareUserSession().setSessionid(saved_);
-    if (auto keychain = platform::Keychain::defaultKeychain()) {
-      (void)keychain->deleteItem(QKUserSessionLogin::kKeychainService, "13800138000");
-    }
+    QKUserSessionTasks::shareUserSession().setTaskManager(nullptr);
+    if (auto id = QKDatabase().uuidInDBWithUserSlug("13800138000")) (void)QKDatabase().deleteUserWithId(*id);
     std::filesystem::remove(QKConfig::configFilePath());
     FacadeWireTest::TearDown();
   }
@@ -40,8 +41,8 @@ class QKUserSessionLoginTest : public qktest::FacadeWireTest {
 };
 
 // A name with spaces logs in trimmed, as a mobile login key; the trimmed
-// name is what the configuration and the keychain get, the password only
-// the sealed keychain.
+// name is what the configuration and the user table get, the password only
+// the sealed keychain. The region's answer sets up the session's tasks.
 TEST_P(QKUserSessionLoginTest, LogsInTrimmedAndSavesThePasswordOnlyInTheKeychain) {
   EXPECT_EQ(QKUserSessionLogin::getLDNewServerApi()->fileHost(), server().baseURL());
   std::optional<bool> done;
@@ -55,6 +56,17 @@ TEST_P(QKUserSessionLoginTest, LogsInTrimmedAndSavesThePasswordOnlyInTheKeychain
   EXPECT_FALSE(session.isEmailUser());
   EXPECT_EQ(QKConfig::getInfoFromXMLConfig()->autoLoginUserId, "13800138000");
   EXPECT_EQ(QKUserSessionLogin::savedPasswordForUser("13800138000"), "pw");
+  auto row = QKUserSessionLogin::getUserWithUserName("13800138000");
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->name, "13800138000");
+  EXPECT_EQ(row->password, "pw");
+  ASSERT_TRUE(session.userUUID().has_value());
+  EXPECT_EQ(session.userUUID(), QKDatabase().uuidInDBWithUserSlug("13800138000"));
+  const auto users = QKUserSessionLogin::getAllUser();
+  ASSERT_TRUE(users.has_value());
+  EXPECT_EQ(users->size(), 1u);
+  EXPECT_TRUE(qktest::pumpUntil([] { return QKUserSessionTasks::shareUserSession().taskManager() != nullptr; }));
+  EXPECT_EQ(server().requestsTo("/v2/region/get").size(), 1u);
 
   // A wrong password keeps the server's error.
   done.reset();

@@ -43,6 +43,9 @@ class QKUserSession : public platform::Object {
   void setFirstUserInfo(std::shared_ptr<QKUserInfo> user) { firstUserInfo_ = std::move(user); }
   // The first user information's role is "admin".
   bool isAdminAccount() const;
+  // The row id of the last legacy login's user in the legacy user table.
+  const std::optional<std::string>& userUUID() const { return userUUID_; }
+  void setUserUUID(std::optional<std::string> uuid) { userUUID_ = std::move(uuid); }
   const std::optional<std::string>& getLoginError() const { return loginError_; }
   const std::optional<std::string>& getLoginErrorCode() const { return loginErrorCode_; }
   void setLoginError(std::optional<std::string> message, std::optional<std::string> code);
@@ -65,6 +68,7 @@ class QKUserSession : public platform::Object {
   std::optional<std::string> userName_;
   std::shared_ptr<QKUserInfo> loginUserInfo_;
   std::shared_ptr<QKUserInfo> firstUserInfo_;
+  std::optional<std::string> userUUID_;
   std::optional<std::string> loginError_;
   std::optional<std::string> loginErrorCode_;
   // A delayed check runs only while the generation it was made in lasts.

@@ -1,4 +1,5 @@
 #include "account/verify/QKUserLoginViewControllerVersionPublic.h"
+#include "analytics/QKAnalysis.h"
 
 #include <chrono>
 #include <filesystem>
@@ -375,7 +376,8 @@ void QKUserLoginViewControllerVersionPublic::guestLoginButtonTaped() {
         QKHUDHelper::showToastWithMessage(
             response && response->errorInfo ? response->errorInfo->message : std::nullopt, self->view());
       });
-  if (!sent) QKHUDHelper::hideHUDLoadingInView(view());
+  if (!sent) return QKHUDHelper::hideHUDLoadingInView(view());
+  QKAnalysis::recordDefaultEventWithStatType(std::string("login"), std::string("guest"), std::string("0"));
 }
 
 void QKUserLoginViewControllerVersionPublic::_handleGuestLogined() {

@@ -1,4 +1,5 @@
 #include "account/verify/QKUserLoginViewControllerVersionPublic.h"
+#include "analytics/QKAnalysis.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "testing/AlertTesting.h"
 #include "testing/Edition.h"
 #include "testing/login/LoginScreenTest.h"
+#include "testing/refserver/RefWebPages.h"
 
 namespace public_login_test {
 
@@ -378,8 +380,27 @@ TEST_P(PublicLoginTest, ExpiredPasswordIsResetAndTheSuccessScreenReturns) {
   EXPECT_EQ(server().account(demoUser())->password, "new pass");
 }
 
-// The form as a person sees it, and the guest button: one sign-in, then home.
+// The statistics collector is the reference server while it lives.
+class GuestStatsCollector {
+ public:
+  explicit GuestStatsCollector(const std::string& base) { QKAnalysis::initWithConfig(config(base)); }
+  ~GuestStatsCollector() { QKAnalysis::initWithConfig(config("https://stat.example.invalid/")); }
+  GuestStatsCollector(const GuestStatsCollector&) = delete;
+  GuestStatsCollector& operator=(const GuestStatsCollector&) = delete;
+
+ private:
+  static std::shared_ptr<QKAnalysisConfig> config(const std::string& base) {
+    auto made = QKAnalysisConfig::defaultConfig();
+    made->setBaseURL(base).setUserAgent("test-agent").setDeviceId("dev-1");
+    return made;
+  }
+};
+
+// The form as a person sees it, and the guest button: one statistics
+// event, then home.
 TEST_P(PublicLoginTest, TheFormAndTheGuestButton) {
+  qktest::serveWebPages(server());
+  GuestStatsCollector collector(server().url("/"));
   auto screen = showPublicLogin();
   ASSERT_TRUE(screen);
   EXPECT_EQ(screen->type(), 1);
@@ -398,10 +419,22 @@ TEST_P(PublicLoginTest, TheFormAndTheGuestButton) {
   EXPECT_EQ(screen->nameInputCell()->text().value_or(""), "");
   EXPECT_EQ(screen->_loginTypeOfCurrentUser(), "2");
 
+  server().clearRequests();
   ASSERT_TRUE(qktest::tap(screen->guestLoginButton()));
   ASSERT_TRUE(qktest::pumpUntil([&] {
     return std::dynamic_pointer_cast<login_screen_testing::HomeStandIn>(window()->rootViewController()) != nullptr;
   }));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !server().requestsTo(qktest::kRefStatPath).empty(); }));
+  qktest::pumpUntilIdle();
+  std::vector<Json> events;
+  for (const auto& request : server().requestsTo(qktest::kRefStatPath)) {
+    events.push_back(Json::parse(request.parameter("data").value_or("null"), nullptr, false));
+  }
+  ASSERT_EQ(events.size(), 1u);
+  ASSERT_TRUE(events[0].is_object() && events[0]["content"].is_object()) << events[0].dump();
+  EXPECT_EQ(events[0].value("stat_type", ""), "login");
+  EXPECT_EQ(events[0]["content"].value("type", ""), "guest");
+  EXPECT_EQ(events[0]["content"].value("path_type", ""), "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Public, PublicLoginTest, ::testing::Values(RefEdition::Public),

@@ -15,6 +15,7 @@
 #include "files/model/QKDBTableFileModels.h"
 #include "messages/push/QKPush.h"
 #include "server/api/QKNetWork.h"
+#include "shell/QKCustomLaunchManager.h"
 #include "transfer/engine/QKDownloadTableOperation.h"
 #include "transfer/engine/QKTransferManager.h"
 
@@ -41,6 +42,7 @@ class QKAppWiring {
     settings,
     transferLists,
     loginScreens,
+    launchImages,
     noteForms,
     push,
     clickTracking,
@@ -78,6 +80,7 @@ class QKAppWiring {
     if constexpr (named<Owner::settings, Owners...>()) QKDebugScreenSources::installSources();
     if constexpr (named<Owner::transferLists, Owners...>()) QKTransmissionListSources::installSources();
     if constexpr (named<Owner::loginScreens, Owners...>()) QKLoginScreenSources::installSources();
+    if constexpr (named<Owner::launchImages, Owners...>()) QKCustomLaunchManager::installSources();
     if constexpr (named<Owner::noteForms, Owners...>()) QKNoteFormSources::installSources();
     if constexpr (named<Owner::floatWindow, Owners...>()) QKFloatWindowSources::installSources();
   }

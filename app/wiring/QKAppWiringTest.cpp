@@ -305,6 +305,8 @@ class QKAppWiringTest : public qktest::RefServerTest {
               }),
         wired("QKLoginUserManager::setLoginScreenPresenter", "",
               [] { return swapsSomethingOut(&QKLoginUserManager::setLoginScreenPresenter); }),
+        wired("QKLoginUserManager::setLaunchImageCache", "",
+              [] { return swapsSomethingOut(&QKLoginUserManager::setLaunchImageCache); }),
         // The login screens reach the login service and the manager above
         // them: with the service registered, each sign-in is taken, and
         // runs to its answer so that the next login is no overlapping one.
