@@ -1,11 +1,14 @@
 // A downloaded folder of 100 files (1 GiB in all) opened in the local-file
 // list until its rows show (each entry listed and hashed on a global queue,
-// the rows drawn on the main queue), beside `sha256sum` over the same files,
-// in turns. The files stay in the page cache between runs. The goal: at most
-// the anchor's time.
+// the rows drawn on the main queue), beside `openssl dgst -sha256` over the
+// same files on as many processes as the block hasher has threads, the files
+// dealt out in turn, in turns. Both put every byte through SHA-256 (ours
+// block by block, then an MD5 of the block hashes). The files stay in the
+// page cache between runs. The goal: at most the anchor's time.
 //
 //   bench_local_file_list [--runs N] [--files N] [--mib-each N]
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +18,8 @@
 #include <vector>
 
 #include "bench/Comparison.h"
+#include "bench/Processes.h"
+#include "foundation/util/QKBlockHasher.h"
 #include "files/model/QKFileListModel.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Dispatch.h"
@@ -27,7 +32,7 @@
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
-  const int runs = qkbench::takeRuns(argc, argv, 3);
+  const int runs = qkbench::takeRuns(argc, argv);
   long files = 100;
   double mibEach = 10.24;
   for (int i = 1; i + 1 < argc; ++i) {
@@ -52,11 +57,15 @@ int main(int argc, char** argv) {
       out.write(block.data(), static_cast<std::streamsize>(std::min(block.size(), bytes - written)));
     }
   }
-  auto sha256sum = platform::Subprocess::findProgram("sha256sum");
-  if (!sha256sum) {
-    std::fprintf(stderr, "sha256sum not found\n");
+  auto openssl = platform::Subprocess::findProgram("openssl");
+  if (!openssl) {
+    std::fprintf(stderr, "openssl not found\n");
     return 2;
   }
+  const unsigned processes = QKBlockHasher::defaultThreads();
+  std::vector<std::vector<std::string>> commands(std::min<size_t>(processes, paths.size()),
+                                                 std::vector<std::string>{*openssl, "dgst", "-sha256"});
+  for (size_t i = 0; i < paths.size(); ++i) commands[i % commands.size()].push_back(paths[i]);
   auto window = std::make_shared<platform::UIWindow>();
   auto root = std::make_shared<platform::UIViewController>();
   auto navigation = std::make_shared<platform::UINavigationController>(root);
@@ -87,15 +96,12 @@ int main(int argc, char** argv) {
       platform::MainQueue::shared().runUntilIdle();
     });
   };
-  auto anchor = [&] {
-    std::vector<std::string> command{*sha256sum};
-    command.insert(command.end(), paths.begin(), paths.end());
-    return qkbench::timed([&] { (void)platform::Subprocess::run(command, std::chrono::minutes(10)); });
-  };
+  auto anchor = [&] { return qkbench::runProcessesTogether(commands); };
   const auto pair = qkbench::alternate(runs, ours, anchor);
   const double mib = mibEach * static_cast<double>(files);
   qkbench::print("A downloaded folder of " + std::to_string(files) + " files in the local-file list until its rows show",
-                 qkbench::Reading::throughput(mib, "MiB/s"), "local list", pair.ours, "sha256sum", pair.anchor,
+                 qkbench::Reading::throughput(mib, "MiB/s"), "local list (" + std::to_string(processes) + " hashing threads)", pair.ours,
+                 "openssl dgst -sha256 on " + std::to_string(commands.size()) + " processes", pair.anchor,
                  "at most the anchor's time");
   return 0;
 }

@@ -1,6 +1,7 @@
-// The first page of a PDF shown fitted in the PDF view, from the opened
-// document to the frame with all its visible tiles drawn, beside pdftoppm
-// rendering the same page at the same size in pixels.
+// The first page of a PDF shown fitted in the PDF view, from opening the
+// file to the frame with all its visible tiles drawn, beside pdftoppm
+// opening the same file and rendering the same page at the same size in
+// pixels.
 //
 //   bench_pdf_page [--runs N] FILE.pdf
 
@@ -25,17 +26,19 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string path = argv[1];
-  auto document = platform::PDFDocument::initWithURL(platform::NSURL::fileURLWithPath(path));
-  if (!document || document->pageCount() == 0) {
-    std::fprintf(stderr, "%s: no PDF with a page\n", path.c_str());
-    return 1;
-  }
+  const auto url = platform::NSURL::fileURLWithPath(path);
   const double scale = platform::UIScreen::mainScreen().scale();
   const platform::CGRect frame = platform::UIScreen::mainScreen().bounds();
   long pixelsWide = 0, pixelsHigh = 0;
 
   auto ours = [&] {
     return qkbench::timed([&] {
+      // Opened in the timed part, as the anchor opens it.
+      auto document = platform::PDFDocument::initWithURL(url);
+      if (!document || document->pageCount() == 0) {
+        std::fprintf(stderr, "%s: no PDF with a page\n", path.c_str());
+        std::exit(1);
+      }
       auto view = std::make_shared<platform::PDFView>(frame);
       view->usePageViewController(true);
       view->setAutoScales(true);
@@ -63,7 +66,7 @@ int main(int argc, char** argv) {
   });
   qkbench::print("page 1 of " + path + " fitted, " + std::to_string(pixelsWide) + " x " +
                      std::to_string(pixelsHigh) + " pixels",
-                 qkbench::Reading::time(), "PDF view, opened to all tiles shown",
+                 qkbench::Reading::time(), "PDF view, file opened to all tiles shown",
                  "pdftoppm -f 1 -l 1", pair, "at most 1.2");
   return 0;
 }

@@ -1,6 +1,6 @@
 // A 24-megapixel JPEG shown fitted on a photo page from its local copy,
-// from the page's load to the picture set, beside djpeg decoding the whole
-// picture.
+// from the page's load to the picture set, beside djpeg decoding it at an
+// eighth of its sides, the reduction the page decodes at for the size shown.
 //
 //   bench_photo_page [--runs N]
 
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
   };
   (void)ours();
   auto pair = qkbench::alternate(runs, ours, [&] {
-    return qkbench::runProcess({"djpeg", "-outfile", "/dev/null", copy.string()});
+    return qkbench::runProcess({"djpeg", "-scale", "1/8", "-outfile", "/dev/null", copy.string()});
   });
   // Where the page's time goes: the copy's validity check (a hash of the
   // whole file) and the decoding at the size shown.
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
   std::printf("  of one page's load: the copy's check %.1f ms, the decoding at the size shown %.1f ms\n",
               check * 1000, decode * 1000);
   qkbench::print("a 6000 x 4000 JPEG of " + *file->fileSize + " bytes", qkbench::Reading::time(),
-                 "photo page, load to picture set (fitted)", "djpeg, whole picture", pair, "at most 0.5");
+                 "photo page, load to picture set (fitted)", "djpeg -scale 1/8", pair, "at most 0.5");
   std::filesystem::remove_all(home);
   return 0;
 }

@@ -306,7 +306,9 @@ json entriesOfStoredZip(const RefServer& server, const std::string& id, json pac
   package["entries"] = json::array();
   const auto path = pathOfNeid(server, package.value("neid", ""));
   const auto bytes = path ? refFileContent(server, *path) : std::nullopt;
-  const auto listed = bytes ? refZipEntries(*bytes) : std::nullopt;
+  // One pass over the archive: an entry looked up by name would scan the
+  // directory again for each.
+  const auto listed = bytes ? refZipEntries(*bytes, true) : std::nullopt;
   if (!listed) {
     package["damaged"] = true;
     return package;
@@ -325,8 +327,8 @@ json entriesOfStoredZip(const RefServer& server, const std::string& id, json pac
       if (zipped.encrypted) {
         entry["encrypted"] = true;
         if (unlocked.contains(entry["id"].get<std::string>())) entry["content"] = unlocked[entry["id"].get<std::string>()];
-      } else if (auto content = refZipEntryContent(*bytes, zipped.name, "")) {
-        entry["content"] = *content;
+      } else if (zipped.content) {
+        entry["content"] = *zipped.content;
       }
     }
     package["entries"].push_back(entry);

@@ -25,7 +25,10 @@
 
 #include "testing/RefServerFixture.h"
 #include "testing/refserver/RefCrypto.h"
+#include "testing/refserver/RefDemoTree.h"
 #include "testing/refserver/RefEndpointsFiles.h"
+#include "testing/refserver/RefEndpointsMedia.h"
+#include "testing/refserver/RefZipReader.h"
 #include "testing/Threads.h"
 
 namespace refserver_test {
@@ -495,6 +498,29 @@ std::string md5Hex(const std::string& text) {
   unsigned length = 0;
   EVP_Digest(text.data(), text.size(), out, &length, EVP_md5(), nullptr);
   return qktest::refcrypto::hexOf(out, length);
+}
+
+// A page of a stored zip reads the archive once, however many entries it
+// holds: the page time must not grow with the square of its size.
+TEST_F(PrivateServerTest, AListingPageOfAStoredZipOpensTheArchiveOnce) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (int i = 0; i < 120; ++i) files.emplace_back("f" + std::to_string(1000 + i) + ".txt", "row " + std::to_string(i));
+  auto stored = qktest::refStoreFile(server(), "/Big.zip", qktest::refZipBytes(files, nullptr));
+  ASSERT_TRUE(stored);
+  const std::string neid = server().state("files")["/Big.zip"].value("neid", "");
+  server().setState(qktest::kRefPackagesKey, {{"pkbig", {{"neid", neid}}}});
+  const Login login = logIn(server());
+  const uint64_t before = qktest::refZipOpenCount();
+  Reply page = send(server(), "POST", "/v2/pkg/task/create/meta",
+                    {{"neid", neid}, {"nsid", "1"}, {"path_type", "ent"}, {"sort", "asc"}, {"order_by", "path"},
+                     {"offset", "50"}, {"limit", "50"}, {"S", login.csrf}},
+                    "X-VANTOR-SESS-ID=" + login.session);
+  ASSERT_EQ(page.status, 200) << page.body.dump();
+  EXPECT_EQ(qktest::refZipOpenCount() - before, 1u);
+  const auto entries = page.body["info"]["entries"];
+  ASSERT_EQ(entries.size(), 50u) << page.body.dump();
+  EXPECT_EQ(entries.front().value("path", ""), "/f1050.txt");
+  EXPECT_EQ(page.body["info"].value("total", 0), 120);
 }
 
 TEST_F(PrivateServerTest, FilesKeepTheContentHashTheClientComputes) {

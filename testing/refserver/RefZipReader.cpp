@@ -6,11 +6,14 @@
 #include "testing/refserver/RefZipCipher.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace qktest {
 
 namespace {
+
+std::atomic<uint64_t> zipOpens{0};
 
 // minizip reads through these over the bytes in memory.
 struct ZipMemory {
@@ -61,6 +64,7 @@ class OpenZip {
     functions.zerror_file = zipMemoryError;
     functions.opaque = &memory_;
     file_ = unzOpen2_64("memory", &functions);
+    ++zipOpens;
   }
   ~OpenZip() {
     if (file_) unzClose(file_);
@@ -82,7 +86,15 @@ std::string currentName(unzFile file, unz_file_info64* info) {
 
 }  // namespace
 
-std::optional<std::vector<RefZipEntry>> refZipEntries(const std::string& zip) {
+namespace {
+std::optional<std::string> readCurrent(unzFile file);
+}  // namespace
+
+uint64_t refZipOpenCount() {
+  return zipOpens.load();
+}
+
+std::optional<std::vector<RefZipEntry>> refZipEntries(const std::string& zip, bool withContents) {
   OpenZip archive(zip);
   if (!archive.get()) return std::nullopt;
   std::vector<RefZipEntry> entries;
@@ -94,6 +106,9 @@ std::optional<std::vector<RefZipEntry>> refZipEntries(const std::string& zip) {
     entry.isDir = entry.name.back() == '/';
     entry.encrypted = (info.flag & 1) != 0;
     entry.bytes = info.uncompressed_size;
+    if (withContents && !entry.isDir && !entry.encrypted && unzOpenCurrentFile(archive.get()) == UNZ_OK) {
+      entry.content = readCurrent(archive.get());
+    }
     entries.push_back(std::move(entry));
   }
   return entries;

@@ -16,11 +16,18 @@ struct RefZipEntry {
   bool isDir = false;
   bool encrypted = false;
   uint64_t bytes = 0;
+  // The bytes of an unencrypted file, when they were asked for and could be
+  // read.
+  std::optional<std::string> content;
 };
 
-// Every entry in the directory's order; nothing for bytes that are not a
-// readable zip.
-std::optional<std::vector<RefZipEntry>> refZipEntries(const std::string& zip);
+// Every entry in the directory's order, read in one pass over one open
+// archive, with the contents of the unencrypted files when `withContents`;
+// nothing for bytes that are not a readable zip.
+std::optional<std::vector<RefZipEntry>> refZipEntries(const std::string& zip, bool withContents = false);
+
+// How many times an archive was opened in this process, by any reader here.
+uint64_t refZipOpenCount();
 
 // The largest entry whose bytes are read, plain or encrypted: an upload is
 // untrusted, and its directory may claim any size.
