@@ -198,8 +198,9 @@ TEST_P(WebPagesEngineTest, CreateFromTemplateOpensTheCatalogueAndItsBackReturns)
   auto page = shownPage("Folder templates");
   ASSERT_TRUE(page);
   EXPECT_TRUE(navigation->isNavigationBarHidden());
-  // No fixed title: the page's own, as the engine read it.
-  EXPECT_EQ(page->title(), "Folder templates");
+  // No fixed title: the page's own, as the engine read it (the engine may
+  // tell of it after the load has finished).
+  EXPECT_TRUE(runUntil([&] { return page->title() == "Folder templates"; })) << page->title();
   const auto asked = server().requestsTo(qktest::kWebFolderCatalogPath);
   ASSERT_FALSE(asked.empty());
   EXPECT_EQ(asked.back().parameter("neid"), "n1");

@@ -319,6 +319,8 @@ TEST_F(WebKitEngineTest, ThePageGivesItsTitleAndTheViewsAgentAndItsSitesStorageI
   std::vector<std::string> titles;
   view->setTitleObserver([&](const std::string& title) { titles.push_back(title); });
   ASSERT_TRUE(loadAndWait(server_.url("/storage")));
+  // The engine may tell of the title after the load has finished.
+  EXPECT_TRUE(runUntil([&] { return !titles.empty(); }));
   EXPECT_EQ(view->title(), "Storage & agent");
   EXPECT_EQ(titles, std::vector<std::string>{"Storage & agent"});
   EXPECT_EQ(evaluated("navigator.userAgent"), WKWebView::systemUserAgent());
