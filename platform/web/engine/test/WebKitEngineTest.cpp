@@ -459,7 +459,8 @@ TEST_F(WebKitEngineTest, DownloadsAndUntrustedServersFailTheLoad) {
   ASSERT_TRUE(secure.start());
   ASSERT_TRUE(loadAndWait(secure.url(qktest::kOtherOriginPagePath)));
   ASSERT_EQ(navigation_->failures.size(), 2u);
-  EXPECT_EQ(navigation_->failures[1].code, platform::NSURLErrorServerCertificateUntrusted);
+  EXPECT_EQ(navigation_->failures[1].code, platform::NSURLErrorServerCertificateUntrusted)
+      << navigation_->failures[1].message;
   ASSERT_EQ(navigation_->challenges.size(), 1u);
   EXPECT_FALSE(navigation_->challenges[0].trusted);
   EXPECT_EQ(navigation_->finished, 0);
