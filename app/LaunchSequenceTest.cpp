@@ -130,8 +130,10 @@ class LaunchSequenceTest : public ::testing::Test {
     return stored;
   }
 
+  // Headless whatever display the environment names: with a window the app
+  // would stay until a person closed it.
   AppRun launch(const fs::path& home, std::vector<std::string> steps = {}) {
-    std::vector<std::string> arguments{"--home", home.string(), "--settle", "20"};
+    std::vector<std::string> arguments{"--headless", "--home", home.string(), "--settle", "20"};
     arguments.insert(arguments.end(), steps.begin(), steps.end());
     return runProgram(program("vantorhalvex"), arguments);
   }

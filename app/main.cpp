@@ -39,6 +39,7 @@
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/SessionBus.h"
 #include "platform/graphics/PHPhotoLibrary.h"
 #include "platform/ui/UIDeviceProfile.h"
 #include "platform/ui/UIDocumentBrowserViewController.h"
@@ -163,6 +164,10 @@ bool choosePictures(std::vector<char*>& arguments) {
 
 int main(int argc, char** argv) {
   platform::AppDirectories::keepPrivate();
+  // Before anything connects to the session bus: GLib would end the app
+  // with it, where only the notifications and the secret store should go.
+  if (platform::SessionBus::named() && platform::SessionBus::keepRunningWhenClosed())
+    std::fprintf(stderr, "vantorhalvex: keeps running when the session bus goes away\n");
   if (!chooseDisplay(argc, argv)) return 2;
   // The keychain's store (the desktop's secret store, else the sealed file)
   // is chosen once, at start, and said on stderr.

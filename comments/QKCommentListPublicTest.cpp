@@ -160,7 +160,7 @@ TEST_P(QKCommentListPublicTest, ThreadsUnfoldFoldAndKeepTheirFoldControlOnTheLas
   EXPECT_EQ(rows(*list), "1+ <11 <12 <13^ 2");
   EXPECT_DOUBLE_EQ(QKCommentTableViewCellVersionPublic::heightForCellWithObj(first), folded - 50);
   delegate_->window()->layoutIfNeeded();
-  const auto png = std::filesystem::temp_directory_path() / "comments-public-thread.png";
+  const auto png = std::filesystem::path(::testing::TempDir()) / "comments-public-thread.png";
   EXPECT_EQ(platform::writeViewPNG(*delegate_->window(), png.string(), 2), std::nullopt);
 
   // A reply to a reply goes into the open thread, which moves the control.

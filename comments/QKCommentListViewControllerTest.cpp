@@ -143,8 +143,9 @@ class QKCommentListTest : public qktest::FacadeWireTest {
   void writePNG(const std::string& name) {
     auto window = delegate_->window();
     window->layoutIfNeeded();
-    // Kept after the run, to be looked at.
-    const auto path = std::filesystem::temp_directory_path() / name;
+    // In the scratch folder: VANTORHALVEX_KEEP_TEST_FILES keeps it to be
+    // looked at.
+    const auto path = std::filesystem::path(::testing::TempDir()) / name;
     EXPECT_EQ(platform::writeViewPNG(*window, path.string(), 2), std::nullopt);
   }
 

@@ -107,7 +107,7 @@ TEST_P(QKMyCommentsTest, PagesOfTwentyAndTheNewestMarkedReadOncePerLoad) {
   const auto line = page->comments().front()->notificationContent(std::nullopt);
   EXPECT_EQ(line, "Demo,in /Docs/plan.txt,reply you");
   delegate_->window()->layoutIfNeeded();
-  const auto path = std::filesystem::temp_directory_path() / "comments-mine.png";
+  const auto path = std::filesystem::path(::testing::TempDir()) / "comments-mine.png";
   EXPECT_EQ(platform::writeViewPNG(*delegate_->window(), path.string(), 2), std::nullopt);
 }
 

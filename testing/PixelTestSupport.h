@@ -124,4 +124,16 @@ inline bool anyInk(const platform::CGImage& image, int x0, int y0, int x1, int y
   return false;
 }
 
+// The pixels of the rectangle of pixels whose red is below `threshold`: a
+// dark text's ink on a light page.
+inline int darkPixels(const platform::CGImage& image, int x0, int y0, int x1, int y1, uint32_t threshold) {
+  int dark = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      if (((image.pixelAt(x, y) >> 16) & 0xff) < threshold) ++dark;
+    }
+  }
+  return dark;
+}
+
 }  // namespace qktest

@@ -29,7 +29,7 @@ class QKSessionManagerTest : public qktest::RefServerTest {
   }
   void SetUp() override {
     RefServerTest::SetUp();
-    folder_ = fs::temp_directory_path() / ("qk-identity-" + std::to_string(::getpid()));
+    folder_ = fs::path(::testing::TempDir()) / ("qk-identity-" + std::to_string(::getpid()));
     fs::create_directories(folder_);
     identity_ = folder_ / "client.p12";
     ASSERT_TRUE(server().writeClientIdentity(identity_, "pass-phrase"));

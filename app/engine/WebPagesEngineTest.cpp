@@ -22,6 +22,7 @@
 #include "shell/QKLaunchImageViewController.h"
 #include "shell/QKPrivacyAgreementHelper.h"
 #include "shell/QKSetting.h"
+#include "testing/PixelTestSupport.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "ui/screens/QKEmptySet.h"
@@ -82,13 +83,8 @@ class WebPagesEngineTest : public LoginScreenEngineTest {
     for (const auto& drawn : page.webView()->drawnTexts()) {
       if (drawn.text != text) continue;
       const auto box = page.webView()->convertRectToView(drawn.frame, nullptr);
-      int dark = 0;
-      for (int y = static_cast<int>(box.minY()); y < static_cast<int>(box.maxY()); ++y) {
-        for (int x = static_cast<int>(box.minX()); x < static_cast<int>(box.maxX()); ++x) {
-          if (((image->cgImage()->pixelAt(x, y) >> 16) & 0xff) < 100) ++dark;
-        }
-      }
-      return dark > 10;
+      return qktest::darkPixels(*image->cgImage(), static_cast<int>(box.minX()), static_cast<int>(box.minY()),
+                                static_cast<int>(box.maxX()), static_cast<int>(box.maxY()), 100) > 10;
     }
     return false;
   }
@@ -202,8 +198,9 @@ TEST_P(WebPagesEngineTest, CreateFromTemplateOpensTheCatalogueAndItsBackReturns)
   auto page = shownPage("Folder templates");
   ASSERT_TRUE(page);
   EXPECT_TRUE(navigation->isNavigationBarHidden());
-  // No fixed title: the page's own, as the engine read it.
-  EXPECT_EQ(page->title(), "Folder templates");
+  // No fixed title: the page's own, as the engine read it (the engine may
+  // tell of it after the load has finished).
+  EXPECT_TRUE(runUntil([&] { return page->title() == "Folder templates"; })) << page->title();
   const auto asked = server().requestsTo(qktest::kWebFolderCatalogPath);
   ASSERT_FALSE(asked.empty());
   EXPECT_EQ(asked.back().parameter("neid"), "n1");

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <gio/gio.h>
 #include <spawn.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,8 +34,10 @@
 #include "platform/ui/UNUserNotificationCenter.h"
 #include "server/api/QKNetWork.h"
 #include "server/requests/QKNewSeverApi.h"
+#include "testing/Environment.h"
 #include "testing/Preferences.h"
 #include "testing/RunLoop.h"
+#include "testing/XvfbServer.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "testing/wiring/AppSources.h"
 #include "transfer/engine/QKTransmissionNotification.h"
@@ -264,14 +268,12 @@ INSTANTIATE_TEST_SUITE_P(Editions, QKPushTest,
 
 // Under a display with a session bus: a download that finishes while the
 // app is in the background shows its notification when a notification
-// server runs, and shows nothing, failing nothing, when none does.
+// server runs, and shows nothing, failing nothing, when none does; the
+// process keeps running when the session bus goes away.
 class DesktopNotificationsTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
-      kill(*it, SIGTERM);
-      waitpid(*it, nullptr, 0);
-    }
+    for (auto it = children_.rbegin(); it != children_.rend(); ++it) stop(*it);
     PushServiceClient::sharedInstance().resetForTesting();
   }
 
@@ -289,19 +291,32 @@ class DesktopNotificationsTest : public ::testing::Test {
     children_.push_back(pid);
     return pid;
   }
+  void stop(pid_t child) {
+    if (std::find(children_.begin(), children_.end(), child) == children_.end()) return;
+    kill(child, SIGTERM);
+    waitpid(child, nullptr, 0);
+    std::erase(children_, child);
+  }
 
   static bool waitForPath(const std::filesystem::path& path) {
     return qktest::pumpUntil([&] { return std::filesystem::exists(path); }, std::chrono::seconds(10));
   }
+  // The default GLib context, where the bus connection tells of its close.
+  static void drainGLib() {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+  }
 
   std::vector<pid_t> children_;
+  // The bus and display of the test's own, named only while it runs.
+  qktest::ScopedEnvironment environment_;
 };
 
 TEST_F(DesktopNotificationsTest, ShownWithANotificationServerAndSkippedWithout) {
   const auto busDaemon = platform::Subprocess::findProgram("dbus-daemon");
-  const auto xvfb = platform::Subprocess::findProgram("Xvfb");
   const auto dunst = platform::Subprocess::findProgram("dunst");
-  if (!busDaemon || !xvfb || !dunst) GTEST_SKIP() << "needs dbus-daemon, Xvfb and dunst";
+  if (!busDaemon || !platform::Subprocess::findProgram("Xvfb") || !dunst)
+    GTEST_SKIP() << "needs dbus-daemon, Xvfb and dunst";
   const auto folder = std::filesystem::path(::testing::TempDir()) / ("desktop-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   const auto socket = folder / "bus";
@@ -316,14 +331,15 @@ TEST_F(DesktopNotificationsTest, ShownWithANotificationServerAndSkippedWithout) 
            << "</listen><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
               "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>";
   }
-  ASSERT_TRUE(spawn({*busDaemon, "--nofork", "--config-file=" + (folder / "session.conf").string()}));
+  const pid_t busPid = spawn({*busDaemon, "--nofork", "--config-file=" + (folder / "session.conf").string()});
+  ASSERT_TRUE(busPid);
   ASSERT_TRUE(waitForPath(socket));
-  const std::string display = ":" + std::to_string(70 + getpid() % 200);
-  ASSERT_TRUE(spawn({*xvfb, display, "-nolisten", "tcp", "-screen", "0", "640x480x24"}));
-  ASSERT_TRUE(waitForPath("/tmp/.X11-unix/X" + display.substr(1)));
+  qktest::XvfbServer xvfb;
+  ASSERT_FALSE(xvfb.display().empty());
+  const std::string display = xvfb.display();
   const std::string bus = "DBUS_SESSION_BUS_ADDRESS=unix:path=" + socket.string();
-  setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socket.string()).c_str(), 1);
-  setenv("DISPLAY", display.c_str(), 1);
+  environment_.set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + socket.string());
+  environment_.set("DISPLAY", display);
 
   qktest::useAppSources<qktest::SourceOwner::push>();
   auto& client = PushServiceClient::sharedInstance();
@@ -336,7 +352,8 @@ TEST_F(DesktopNotificationsTest, ShownWithANotificationServerAndSkippedWithout) 
   QKTransmissionNotification::postAppNotificatoinWithMessage("plan.txt downloaded", info);
   ASSERT_EQ(client.localNotifications().size(), 1u);
 
-  ASSERT_TRUE(spawn({*dunst}, {bus, "DISPLAY=" + display}));
+  const pid_t dunstPid = spawn({*dunst}, {bus, "DISPLAY=" + display});
+  ASSERT_TRUE(dunstPid);
   ASSERT_TRUE(qktest::pumpUntil([] { return platform::DesktopNotifications::serverAvailable(); },
                                 std::chrono::seconds(10)));
   QKTransmissionNotification::postAppNotificatoinWithMessage("report.pdf downloaded", info);
@@ -353,7 +370,20 @@ TEST_F(DesktopNotificationsTest, ShownWithANotificationServerAndSkippedWithout) 
   platform::DesktopNotifications::closeAll();
   platform::UIApplicationDriver::enterForeground();
   platform::UIApplicationDriver::becomeActive();
-  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+
+  // The bus goes away (dunst, its client, first): the connection the
+  // notifications shared closes, and this process goes on without it.
+  GDBusConnection* shared = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  ASSERT_TRUE(shared);
+  stop(dunstPid);
+  stop(busPid);
+  EXPECT_TRUE(qktest::pumpUntil([&] {
+    drainGLib();
+    return g_dbus_connection_is_closed(shared);
+  }));
+  drainGLib();
+  g_object_unref(shared);
+  EXPECT_FALSE(platform::DesktopNotifications::serverAvailable());
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ class HostInfoTest : public testing::Test {
   }
 
   const std::filesystem::path folder_ =
-      std::filesystem::temp_directory_path() / ("hostinfo-" + std::to_string(::getpid()));
+      std::filesystem::path(::testing::TempDir()) / ("hostinfo-" + std::to_string(::getpid()));
 };
 
 TEST_F(HostInfoTest, SystemFiguresAreThere) {

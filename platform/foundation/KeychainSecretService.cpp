@@ -1,7 +1,5 @@
 #include "platform/foundation/KeychainSecretService.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -9,6 +7,7 @@
 #include <libsecret/secret.h>
 
 #include "platform/foundation/Keychain.h"
+#include "platform/foundation/SessionBus.h"
 
 namespace platform {
 
@@ -61,6 +60,8 @@ void failStore(Error* error, const std::string& what, const GErrorPtr& cause) {
 }
 
 ServicePtr openService(Error* error) {
+  // The store's client shares the process's session bus connection.
+  (void)SessionBus::keepRunningWhenClosed();
   GError* raw = nullptr;
   ServicePtr service(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &raw));
   GErrorPtr cause(raw);
@@ -130,14 +131,7 @@ bool unlock(SecretService* service, GList* items, Error* error) {
 
 std::optional<std::string> KeychainSecretService::unavailableReason() {
   // Without a session bus GLib would try to launch one; there is none to use.
-  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  std::error_code ignored;
-  if (!(address && *address) &&
-      !(runtime && *runtime && std::filesystem::exists(std::filesystem::path(runtime) / "bus",
-                                                       ignored))) {
-    return "there is no session bus";
-  }
+  if (!SessionBus::named()) return "there is no session bus";
   Error error;
   if (!secretstore::openService(&error)) return error.message;
   return std::nullopt;

@@ -156,7 +156,7 @@ TEST(NSXMLParserTest, ElementsNestedPastTheLimitStopTheParse) {
 // Each document would show the secret if anything outside it were read.
 TEST(NSXMLParserTest, NothingOutsideTheDocumentIsRead) {
   auto folder =
-      std::filesystem::temp_directory_path() / ("qk-xml-outside-" + std::to_string(::getpid()));
+      std::filesystem::path(::testing::TempDir()) / ("qk-xml-outside-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   const std::string secretFile = (folder / "secret.txt").string();
   const std::string dtdFile = (folder / "outside.dtd").string();

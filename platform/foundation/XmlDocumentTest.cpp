@@ -44,7 +44,7 @@ TEST(XmlDocumentTest, ReadsElementsAndTheirText) {
 TEST(XmlDocumentTest, RefusesWhatIsNotPlainXmlAndFetchesNothing) {
   qktest::Listener listener;
   ASSERT_NE(listener.port(), 0);
-  auto secret = std::filesystem::temp_directory_path() /
+  auto secret = std::filesystem::path(::testing::TempDir()) /
                 ("xml-secret-" + std::to_string(::getpid()) + ".txt");
   std::ofstream(secret) << "SECRET";
 

@@ -28,7 +28,7 @@ std::string filledPNG(int width, int height, double red, double green, double bl
 class CameraFrameSourceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
+    folder_ = fs::path(::testing::TempDir()) /
               ("fed-frames-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);

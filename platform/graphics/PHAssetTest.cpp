@@ -72,7 +72,7 @@ TEST_F(PHAssetTest, OldAddressesNameTheSameFiles) {
 
 TEST_F(PHAssetTest, WritesItsDataToAPath) {
   auto asset = PHAsset::fetchAssetsWithLocalIdentifiers({"CLIP_1.MP4"}).at(0);
-  const fs::path target = fs::temp_directory_path() / "phasset-export.mp4";
+  const fs::path target = fs::path(::testing::TempDir()) / "phasset-export.mp4";
   qktest::writeFile(target, "an older, longer copy");
   ASSERT_TRUE(asset->writeDataToPath(target));
   EXPECT_EQ(qktest::readFile(target), "a video");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -53,7 +55,8 @@ std::string assetName(long number) {
 
 }  // namespace
 
-PHPhotoLibrary::PHPhotoLibrary(Passkey) : queue_(DispatchQueue::serial("PHPhotoLibrary")) {}
+PHPhotoLibrary::PHPhotoLibrary(Passkey)
+    : queue_(DispatchQueue::serial("PHPhotoLibrary")), wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
 PHPhotoLibrary& PHPhotoLibrary::sharedPhotoLibrary() {
   static auto* library = new PHPhotoLibrary(Passkey{});
@@ -150,6 +153,22 @@ void PHPhotoLibrary::unregisterChangeObserver(PHPhotoLibraryChangeObserver* obse
   std::erase(observers_, observer);
 }
 
+void PHPhotoLibrary::whenChangesTold(std::function<void()> done) {
+  {
+    std::lock_guard lock(observersMutex_);
+    if (watching_ && wake_ >= 0) {
+      waitingForTold_.push_back(std::move(done));
+      done = nullptr;
+    }
+  }
+  if (done) {
+    done();
+    return;
+  }
+  const uint64_t one = 1;
+  (void)!write(wake_, &one, sizeof one);
+}
+
 void PHPhotoLibrary::tellObservers() {
   std::lock_guard lock(observersMutex_);
   const PHChange change;
@@ -165,12 +184,15 @@ void PHPhotoLibrary::watch() {
                                IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ATTRIB;
   std::map<int, std::filesystem::path> watches;
   std::filesystem::path watched;
+  // False while the folder is missing: it is looked for again each turn.
+  bool topWatched = false;
   auto rewatch = [&] {
     for (const auto& [wd, path] : watches) inotify_rm_watch(fd, wd);
     watches.clear();
     watched = chosenFolder();
     const int top = inotify_add_watch(fd, watched.c_str(), kEvents);
-    if (top >= 0) watches[top] = watched;
+    topWatched = top >= 0;
+    if (topWatched) watches[top] = watched;
     std::error_code code;
     for (const auto& entry : std::filesystem::directory_iterator(watched, code)) {
       std::error_code kind;
@@ -182,28 +204,40 @@ void PHPhotoLibrary::watch() {
   rewatch();
   alignas(inotify_event) char buffer[8192];
   for (;;) {
-    pollfd wait{fd, POLLIN, 0};
+    pollfd waits[2] = {{fd, POLLIN, 0}, {wake_, POLLIN, 0}};
     // A chosen folder of its own is followed within half a second.
-    const int ready = poll(&wait, 1, 500);
-    if (chosenFolder() != watched) {
-      rewatch();
-      tellObservers();
-      continue;
+    poll(waits, wake_ >= 0 ? 2 : 1, 500);
+    // Taken before the folder and the events are looked at: every change
+    // made before they asked is read below.
+    std::vector<std::function<void()>> waiting;
+    {
+      std::lock_guard lock(observersMutex_);
+      waiting.swap(waitingForTold_);
     }
-    if (ready <= 0) continue;
+    uint64_t asked = 0;
+    if (wake_ >= 0) (void)!read(wake_, &asked, sizeof asked);
     bool changed = false;
     bool folders = false;
+    if (chosenFolder() != watched || !topWatched) {
+      const auto before = watched;
+      rewatch();
+      // A new folder, or the missing one made again.
+      changed = watched != before || topWatched;
+    }
     ssize_t length;
     while ((length = read(fd, buffer, sizeof buffer)) > 0) {
       for (char* at = buffer; at < buffer + length;) {
         const auto* event = reinterpret_cast<const inotify_event*>(at);
+        at += sizeof(inotify_event) + event->len;
+        // The end of a watch given up by rewatch() is no change.
+        if (!watches.count(event->wd)) continue;
         changed = true;
         if (event->mask & (IN_ISDIR | IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) folders = true;
-        at += sizeof(inotify_event) + event->len;
       }
     }
     if (folders) rewatch();
     if (changed) tellObservers();
+    for (const auto& done : waiting) done();
   }
 }
 

@@ -87,6 +87,11 @@ class PHPhotoLibrary : public Object {
   // Not owned: an observer unregisters before it goes.
   void registerChangeObserver(PHPhotoLibraryChangeObserver* observer);
   void unregisterChangeObserver(PHPhotoLibraryChangeObserver* observer);
+  // Calls `done` on the watching thread once the observers have been told
+  // of every change made before this call (and of the folder chosen before
+  // it); at once, on this thread, when nothing is watched. What they are
+  // told later comes from later changes.
+  void whenChangesTold(std::function<void()> done);
   // The asset files, oldest first.
   std::vector<std::filesystem::path> assetPaths() const;
 
@@ -104,7 +109,10 @@ class PHPhotoLibrary : public Object {
   mutable std::mutex mutex_;
   std::mutex observersMutex_;
   std::vector<PHPhotoLibraryChangeObserver*> observers_;
+  std::vector<std::function<void()>> waitingForTold_;
   bool watching_ = false;
+  // Wakes the watcher for those waiting.
+  int wake_ = -1;
 };
 
 }  // namespace platform

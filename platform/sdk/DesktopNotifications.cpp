@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/SessionBus.h"
 
 namespace platform {
 namespace {
@@ -26,7 +27,8 @@ std::vector<std::shared_ptr<Shown>>& shownNotifications() {
 
 bool initialised() {
   static const bool ready = notify_init(kApplicationName);
-  return ready;
+  // The notifications' client shares the process's session bus connection.
+  return ready && SessionBus::keepRunningWhenClosed();
 }
 
 void onOpened(NotifyNotification*, char*, gpointer data) {

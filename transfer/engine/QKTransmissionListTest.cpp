@@ -279,7 +279,7 @@ TEST_F(TransmissionListTest, ListsFollowTheirOperationsAndTheEngine) {
        kQKTransmissionStatusTransferring, {1}, {}, {}},
       {"an approval upload failing with its file there says 10000", Kind::Approval, {-1},
        [](QKTransmissionList& list, TransmissionListTest&) {
-         const auto source = std::filesystem::temp_directory_path() / "approval-source.txt";
+         const auto source = std::filesystem::path(::testing::TempDir()) / "approval-source.txt";
          qktest::writeFile(source, "x");
          report(Kind::Approval, "t1", kQKTaskStateFailed,
                 [&](QKTaskInfoFields& f) { f.localPath = source.string(); });

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,7 +14,9 @@
 #include "platform/foundation/Subprocess.h"
 #include "platform/ui/UIPasteboard.h"
 #include "platform/ui/display/SDLDisplay.h"
+#include "testing/Environment.h"
 #include "testing/UITestSupport.h"
+#include "testing/XvfbServer.h"
 
 namespace {
 
@@ -23,31 +26,17 @@ using platform::SDLDisplay;
 using platform::Subprocess;
 using platform::UIPasteboard;
 
-// An X server of the test's own (ending with its last client) and the
-// display's window on it; xclip plays the other program on the desktop.
+// An X server of the test's own and the display's window on it; xclip
+// plays the other program on the desktop.
 class SDLClipboardTest : public qktest::UITest {
  protected:
   void SetUp() override {
     UITest::SetUp();
-    xvfb_ = Subprocess::findProgram("Xvfb");
     xclip_ = Subprocess::findProgram("xclip");
-    if (!xvfb_ || !xclip_) GTEST_SKIP() << "no Xvfb or xclip (scripts/setup installs them)";
-    for (int n = 60 + getpid() % 30; n < 120 && !display_; ++n) {
-      if (!fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) display_ = n;
-    }
-    ASSERT_TRUE(display_);
-    const std::string name = ":" + std::to_string(*display_);
-    server_ = std::async(std::launch::async, [program = *xvfb_, name] {
-      return Subprocess::run({program, name, "-terminate", "-nolisten", "tcp", "-screen", "0", "400x700x24"}, 60s);
-    });
-    const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(*display_);
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!fs::exists(socket) && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(20ms);
-    ASSERT_TRUE(fs::exists(socket));
-    const char* saved = std::getenv("DISPLAY");
-    if (saved) savedDisplay_ = saved;
-    setenv("DISPLAY", name.c_str(), 1);
+    if (!Subprocess::findProgram("Xvfb") || !xclip_) GTEST_SKIP() << "no Xvfb or xclip (scripts/setup installs them)";
+    xvfb_ = std::make_unique<qktest::XvfbServer>("400x700x24");
+    ASSERT_FALSE(xvfb_->display().empty());
+    environment_.set("DISPLAY", xvfb_->display());
     UIPasteboard::generalPasteboard().resetForTesting();
     auto error = SDLDisplay::open({.title = "Clipboard test", .videoDriver = "x11"});
     ASSERT_FALSE(error) << error->message;
@@ -55,12 +44,7 @@ class SDLClipboardTest : public qktest::UITest {
   }
   void TearDown() override {
     SDLDisplay::close();
-    if (savedDisplay_) {
-      setenv("DISPLAY", savedDisplay_->c_str(), 1);
-    } else if (display_) {
-      unsetenv("DISPLAY");
-    }
-    if (server_.valid()) server_.wait();
+    xvfb_.reset();
     UIPasteboard::generalPasteboard().resetForTesting();
     UITest::TearDown();
   }
@@ -78,11 +62,9 @@ class SDLClipboardTest : public qktest::UITest {
     return run.get();
   }
 
-  std::optional<std::string> xvfb_;
   std::optional<std::string> xclip_;
-  std::optional<int> display_;
-  std::optional<std::string> savedDisplay_;
-  std::future<Subprocess::Result> server_;
+  qktest::ScopedEnvironment environment_;
+  std::unique_ptr<qktest::XvfbServer> xvfb_;
   SDLDisplay* sdl_ = nullptr;
 };
 

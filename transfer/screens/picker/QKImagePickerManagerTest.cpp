@@ -51,6 +51,7 @@ class QKImagePickerManagerTest : public ::testing::Test {
     put("Clips/clip.mp4", qktest::refDemoVideo(1), when(2, 8));
     manager_ = std::make_shared<QKImagePickerManager>();
     manager_->setConfig(QKImagePickerConfig::defaultConfig());
+    settleLibrary();
   }
   void TearDown() override {
     manager_.reset();
@@ -60,6 +61,15 @@ class QKImagePickerManagerTest : public ::testing::Test {
     platform::AVCaptureDevice::setAuthorizationStatus(platform::AVAuthorizationStatus::kAuthorized);
     platform::NSTimeZone::setSystemTimeZone(nullptr);
     fs::remove_all(root_);
+  }
+  // Until the library's watcher has told of every file written so far, and
+  // the lists have been cleared for it: what it tells later comes from what
+  // the test does next.
+  static void settleLibrary() {
+    auto told = std::make_shared<bool>(false);
+    platform::PHPhotoLibrary::sharedPhotoLibrary().whenChangesTold(
+        [told] { platform::DispatchQueue::main().async([told] { *told = true; }); });
+    ASSERT_TRUE(MainQueue::shared().runUntil([&] { return *told; }));
   }
   void put(const std::string& name, const std::string& bytes, NSDate at) {
     qktest::writeFileTakenAt(root_ / name, bytes, at);
@@ -148,6 +158,7 @@ TEST_F(QKImagePickerManagerTest, AChangeOfTheLibraryOrAMemoryWarningClearsBothLi
   for (int older : {0, 1}) {
     SCOPED_TRACE(older);
     manager_->setConfig(QKImagePickerConfig::defaultConfig()->setLibType()(older ? 0 : 1));
+    settleLibrary();
     fetch(false);
     fetch(true);
     ASSERT_TRUE(manager_->hasPhotoAlbums() && manager_->hasVideoAlbums());
@@ -165,6 +176,8 @@ TEST_F(QKImagePickerManagerTest, AChangeOfTheLibraryOrAMemoryWarningClearsBothLi
                           qktest::refDemoJPEG(8, 8, 0, 0));
         return !manager_->hasPhotoAlbums();
       }));
+      // The files written after the first notice are told of too.
+      settleLibrary();
     }
     EXPECT_FALSE(manager_->hasPhotoAlbums());
   }

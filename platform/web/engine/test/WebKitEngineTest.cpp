@@ -19,10 +19,12 @@
 #include "platform/ui/UIInputRouter.h"
 #include "platform/ui/UIKeyboard.h"
 #include "platform/ui/UIPanGestureRecognizer.h"
+#include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/display/SDLDisplay.h"
 #include "platform/web/WKWebView.h"
 #include "testing/Images.h"
+#include "testing/PixelTestSupport.h"
 #include "testing/UITestSupport.h"
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/refserver/RefPreviewPages.h"
@@ -258,23 +260,27 @@ TEST_F(WebKitEngineTest, RendersAServerPageInTheWindowWithItsTexts) {
   EXPECT_TRUE(shows("Line 2 of the minutes"));
   EXPECT_NE(view->window()->describeTree().find("minutes.txt"), std::string::npos);
 
-  // The window's own pixels: dark ink where the heading is. Asked as the
-  // walk-through asks, by signal, which the engine's threads leave alone.
+  // The window's own pixels: dark ink where the heading is. The engine
+  // paints after the page has finished: the window is asked once the view
+  // draws the heading, as the walk-through asks, by signal, which the
+  // engine's threads leave alone.
+  const CGRect box = view->convertRectToView(heading->frame, nullptr);
+  const auto inked = [&](const platform::CGImage& image, double scale) {
+    return qktest::darkPixels(image, static_cast<int>(box.minX() * scale), static_cast<int>(box.minY() * scale),
+                              static_cast<int>(box.maxX() * scale), static_cast<int>(box.maxY() * scale), 80);
+  };
+  ASSERT_TRUE(runUntil([&] {
+    view->window()->layoutIfNeeded();
+    auto drawn = platform::snapshotView(*view->window(), 1);
+    return drawn && drawn->cgImage() && inked(*drawn->cgImage(), 1) > 50;
+  }));
   kill(getpid(), SIGUSR1);
   ASSERT_TRUE(runUntil([&] { return display_->capturesWritten() > 0; }));
   std::ifstream written(captures_ / "texts.json");
   const std::string capture((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
   EXPECT_NE(capture.find("\"minutes.txt\""), std::string::npos);
   auto picture = display_->lastCapturedFrame();
-  const double scale = picture->width() / view->window()->bounds().width();
-  const CGRect box = view->convertRectToView(heading->frame, nullptr);
-  int dark = 0;
-  for (int y = static_cast<int>(box.minY() * scale); y < static_cast<int>(box.maxY() * scale); ++y) {
-    for (int x = static_cast<int>(box.minX() * scale); x < static_cast<int>(box.maxX() * scale); ++x) {
-      if (((picture->pixelAt(x, y) >> 16) & 0xff) < 80) ++dark;
-    }
-  }
-  EXPECT_GT(dark, 50);
+  EXPECT_GT(inked(*picture, picture->width() / view->window()->bounds().width()), 50);
   if (std::getenv("VANTORHALVEX_KEEP_TEST_FILES"))
     (void)cairo_surface_write_to_png(picture->surface(),
                                      (std::filesystem::path(::testing::TempDir()) / "engine-page.png").c_str());
@@ -313,6 +319,8 @@ TEST_F(WebKitEngineTest, ThePageGivesItsTitleAndTheViewsAgentAndItsSitesStorageI
   std::vector<std::string> titles;
   view->setTitleObserver([&](const std::string& title) { titles.push_back(title); });
   ASSERT_TRUE(loadAndWait(server_.url("/storage")));
+  // The engine may tell of the title after the load has finished.
+  EXPECT_TRUE(runUntil([&] { return !titles.empty(); }));
   EXPECT_EQ(view->title(), "Storage & agent");
   EXPECT_EQ(titles, std::vector<std::string>{"Storage & agent"});
   EXPECT_EQ(evaluated("navigator.userAgent"), WKWebView::systemUserAgent());
@@ -451,7 +459,8 @@ TEST_F(WebKitEngineTest, DownloadsAndUntrustedServersFailTheLoad) {
   ASSERT_TRUE(secure.start());
   ASSERT_TRUE(loadAndWait(secure.url(qktest::kOtherOriginPagePath)));
   ASSERT_EQ(navigation_->failures.size(), 2u);
-  EXPECT_EQ(navigation_->failures[1].code, platform::NSURLErrorServerCertificateUntrusted);
+  EXPECT_EQ(navigation_->failures[1].code, platform::NSURLErrorServerCertificateUntrusted)
+      << navigation_->failures[1].message;
   ASSERT_EQ(navigation_->challenges.size(), 1u);
   EXPECT_FALSE(navigation_->challenges[0].trusted);
   EXPECT_EQ(navigation_->finished, 0);
