@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/ui/UIScrollView.h"
 
 namespace platform {
@@ -22,13 +23,22 @@ void RefreshControl::setState(RefreshState state) {
   bool refreshing = state == RefreshState::Refreshing;
   std::weak_ptr<Object> weak = weak_from_this();
   if (refreshing && !wasRefreshing) {
-    animateWithDuration(
-        kInsetAnimationDuration, [this] { applyRefreshingInsets(true); },
-        [weak](bool) {
-          if (auto self = std::static_pointer_cast<RefreshControl>(weak.lock())) {
-            self->executeRefreshingCallback();
-          }
-        });
+    auto callBlock = [weak] {
+      if (auto self = std::static_pointer_cast<RefreshControl>(weak.lock())) {
+        self->executeRefreshingCallback();
+      }
+    };
+    if (loadsAtOnce()) {
+      // The next page loads on the next turn of the main queue, while the
+      // insets slide: each page of a long list would otherwise wait the
+      // animation's quarter of a second.
+      animateWithDuration(kInsetAnimationDuration, [this] { applyRefreshingInsets(true); });
+      DispatchQueue::main().async(callBlock);
+    } else {
+      animateWithDuration(
+          kInsetAnimationDuration, [this] { applyRefreshingInsets(true); },
+          [callBlock](bool) { callBlock(); });
+    }
   } else if (wasRefreshing && !refreshing) {
     Block completion = std::exchange(endingCompletion_, nullptr);
     animateWithDuration(

@@ -106,6 +106,10 @@ class RefreshControl : public UIView {
   CGFloat insetChange(bool refreshing);
   // Places the control in the scroll view.
   virtual void updateFrame() = 0;
+  // Whether the refreshing block runs at once rather than once the insets
+  // have slid: a pulled header waits for its room, a page of more rows
+  // should not wait at all.
+  virtual bool loadsAtOnce() const { return false; }
 
   // The scroll view of the slot; none outside one.
   UIScrollView* slotScrollView() const { return scrollView_; }
@@ -177,6 +181,7 @@ class RefreshFooter : public RefreshControl {
   void scrollViewContentSizeDidChange() override;
   void applyRefreshingInsets(bool refreshing) override;
   void updateFrame() override;
+  bool loadsAtOnce() const override { return true; }
 
  private:
   // The offset past which the footer is wholly in view.

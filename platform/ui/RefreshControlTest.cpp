@@ -114,6 +114,19 @@ TEST_F(RefreshControlTest, PullingTheFooterUpPastTheEndLoadsUnlessThereIsNoMore)
   EXPECT_EQ(footer->state(), RefreshState::Idle);
 }
 
+// Each page of a long list starts its load at once, not after the footer's
+// insets have finished sliding (a quarter of a second a page).
+TEST_F(RefreshControlTest, AFooterLoadsWithoutWaitingForItsInsetsToSlide) {
+  platform::ManualClock clock;  // no animation ends while the clock stands
+  auto footer = RefreshFooter::footerWithRefreshingBlock(countRefresh);
+  scroll->setRefreshFooter(footer);
+  footer->beginRefreshing();
+  EXPECT_TRUE(qktest::pumpUntil([&] { return refreshes == 1; }));
+  footer->endRefreshing();
+  footer->beginRefreshing();
+  EXPECT_TRUE(qktest::pumpUntil([&] { return refreshes == 2; }));
+}
+
 TEST_F(RefreshControlTest, AnEndingCompletionRunsOnlyWhenARefreshEnds) {
   auto header = RefreshHeader::headerWithRefreshingBlock(countRefresh);
   scroll->setRefreshHeader(header);
