@@ -10,10 +10,13 @@
 //   RUNS=N MIB=M bench_engine_sink   (defaults: 5 runs, 4096 MiB)
 //   ONLY=up|down ... perf record ...  (the engine's side of one way alone, to profile it)
 //
-// The downloads land on the disk beside each other; every timed side starts
-// with the dirty pages written out. It runs inside the test framework only
-// because the app's wiring fixture lives there; it is a benchmark, never
-// run by CI.
+// Both sides hash the blocks they send inside their timed part, with the
+// same hasher the engine uses, started when the side starts. The app's home,
+// and with it the source and both sides' downloads, is in memory (/dev/shm)
+// unless ON_DISK=1: through the page cache both would wait on the disk, and
+// the figure would be the disk's. Every timed side starts with the dirty
+// pages written out. It runs inside the test framework only because the
+// app's wiring fixture lives there; it is a benchmark, never run by CI.
 
 #include <gtest/gtest.h>
 
@@ -50,6 +53,13 @@ const int gRuns =
     static_cast<int>(std::max<size_t>(1, fromEnvironment("RUNS", qkbench::kDefaultRuns)));
 const size_t gMiB = fromEnvironment("MIB", 4096);
 constexpr size_t kSmallMiB = 64;
+
+// Before main, which makes the test's home under the temporary folder.
+const bool gInMemory = [] {
+  const char* onDisk = std::getenv("ON_DISK");
+  if ((onDisk && std::string(onDisk) == "1") || !fs::is_directory("/dev/shm")) return false;
+  return setenv("TMPDIR", "/dev/shm", 1) == 0;
+}();
 
 // Forked while the process has no thread yet, before main; it keeps nothing,
 // so one serves every run of both sides.
@@ -94,8 +104,6 @@ TEST_P(EngineSinkBench, UploadAndRangedDownloadBesideCurl) {
         config.blockSizeForFile(kQKTransferDirectionUpload, static_cast<int64_t>(size));
     const int64_t downBlock =
         config.blockSizeForFile(kQKTransferDirectionDownload, static_cast<int64_t>(size));
-    QKBlockHasher hasher(source.string(), {.blockSize = static_cast<uint64_t>(upBlock)});
-    const std::vector<std::string> hashes = hasher.waitForAll();
     const std::string path = "/Documents/engine-" + std::to_string(mib) + ".bin";
     const fs::path fetched = landed(path).parent_path() / "fetched-by-curl";
     qkbench::Curl curl(gSink, gSink.base);
@@ -106,8 +114,14 @@ TEST_P(EngineSinkBench, UploadAndRangedDownloadBesideCurl) {
     };
     auto curlUp = [&] {
       settle();
-      return qkbench::timed(
-          [&] { curl.upload(source, path, static_cast<size_t>(upBlock), hashes); });
+      return qkbench::timed([&] {
+        QKBlockHasher hasher(source.string(), {.blockSize = static_cast<uint64_t>(upBlock)});
+        curl.upload(source, path, static_cast<size_t>(upBlock), [&](size_t index) {
+          const auto hash = hasher.waitForBlock(index);
+          if (!hash) qkbench::fail("cannot hash the source");
+          return *hash;
+        });
+      });
     };
     auto oursDown = [&] {
       fs::remove(landed(path));
@@ -163,6 +177,8 @@ TEST_P(EngineSinkBench, UploadAndRangedDownloadBesideCurl) {
     fs::remove(source);
   }
 
+  std::printf("downloads land in %s\n",
+              gInMemory ? "memory (/dev/shm)" : "the disk, through the page cache");
   const auto amount = static_cast<double>(gMiB);
   qkbench::print("upload of " + std::to_string(gMiB) + " MiB to the block sink",
                  qkbench::Reading::throughput(amount, "MiB/s"), "QKTransferManager", samples[0],

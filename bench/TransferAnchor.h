@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -161,7 +162,8 @@ inline size_t writeTo(char* data, size_t size, size_t count, void* file) {
 }
 
 // The anchor: the same requests through one libcurl easy handle (one kept
-// connection), the block hashes given.
+// connection), the block hashes given, or asked for block by block as each
+// block is sent.
 class Curl {
  public:
   Curl(const ServerProcess& server, std::string regionHost)
@@ -170,10 +172,19 @@ class Curl {
   }
   ~Curl() { curl_easy_cleanup(easy_); }
 
+  using BlockHash = std::function<std::string(size_t index)>;
+
   void upload(const fs::path& file,
               const std::string& path,
               size_t blockSize,
               const std::vector<std::string>& hashes) {
+    upload(file, path, blockSize, [&](size_t index) { return hashes.at(index); });
+  }
+
+  void upload(const fs::path& file,
+              const std::string& path,
+              size_t blockSize,
+              const BlockHash& hashOf) {
     std::ifstream in(file, std::ios::binary);
     const auto size = static_cast<int64_t>(fs::file_size(file));
     std::vector<char> block(blockSize);
@@ -187,7 +198,7 @@ class Curl {
       const size_t length = std::min<size_t>(blockSize, static_cast<size_t>(size - offset));
       in.read(block.data(), static_cast<std::streamsize>(length));
       if (!in) fail("cannot read " + file.string());
-      const std::string& hash = hashes.at(index);
+      const std::string hash = hashOf(index);
       commitForm += "&hashes%5B%5D=" + hash;
       Json query = post(regionHost_ + "/v2/commit_chunked_upload/commit/datahalvex",
                         "hashes%5B%5D=" + hash + csrf, true);
