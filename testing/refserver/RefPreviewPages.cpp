@@ -103,7 +103,19 @@ std::optional<std::string> demoPDFOf(const DemoViewedFile& file) {
 std::string demoPreviewBody(const std::string& key, const DemoViewedFile& file) {
   const std::string extension = demoExtension(file.name);
   const std::string heading = "<h1>" + refHTMLEscaped(file.name) + "</h1>";
-  if (demoIsText(extension)) return heading + "<pre id=\"text\">" + refHTMLEscaped(file.bytes) + "</pre>";
+  if (demoIsText(extension)) {
+    // A line a paragraph, as the fixture pages write theirs.
+    std::string body = heading + "<div id=\"text\">";
+    size_t start = 0;
+    while (start < file.bytes.size()) {
+      size_t end = file.bytes.find('\n', start);
+      if (end == std::string::npos) end = file.bytes.size();
+      const std::string line = file.bytes.substr(start, end - start);
+      if (!line.empty()) body += "<p>" + refHTMLEscaped(line) + "</p>";
+      start = end + 1;
+    }
+    return body + "</div>";
+  }
   if (demoPictureType(extension)) {
     return heading + "<img id=\"picture\" alt=\"" + refHTMLEscaped(file.name) + "\" src=\"" +
            refHTMLEscaped(kPreviewFileBytesPath + key) + "\">";
@@ -115,7 +127,7 @@ std::string demoPreviewBody(const std::string& key, const DemoViewedFile& file) 
     std::string body = heading;
     for (int page = 1; page <= *pages; ++page) {
       const std::string number = std::to_string(page);
-      body += "<div class=\"page\"><img id=\"page-" + number + "\" alt=\"Page " + number + "\" src=\"" +
+      body += "<div class=\"page\"><p>Page " + number + "</p><img id=\"page-" + number + "\" alt=\"Page " + number + "\" src=\"" +
               refHTMLEscaped(kPreviewPagePicturePath + key + "/" + number) + "\"></div>";
     }
     return body;
