@@ -10,9 +10,16 @@ namespace platform {
 
 namespace {
 
-// The length in bytes of the UTF-8 sequence starting with `lead`, 1 for a
-// byte that starts none (it stands for one replacement character).
-size_t sequenceLength(const std::string& text, size_t at) {
+const NSAttributes kNoAttributes;
+
+std::vector<NSAttributedString::Run> shifted(std::vector<NSAttributedString::Run> runs, size_t by) {
+  for (auto& run : runs) run.range.location += by;
+  return runs;
+}
+
+}  // namespace
+
+size_t utf8SequenceLength(const std::string& text, size_t at) {
   const auto lead = static_cast<unsigned char>(text[at]);
   size_t length = lead < 0x80         ? 1
                   : lead >> 5 == 0x6  ? 2
@@ -26,19 +33,11 @@ size_t sequenceLength(const std::string& text, size_t at) {
   return length;
 }
 
-const NSAttributes kNoAttributes;
-
-std::vector<NSAttributedString::Run> shifted(std::vector<NSAttributedString::Run> runs, size_t by) {
-  for (auto& run : runs) run.range.location += by;
-  return runs;
-}
-
-}  // namespace
 
 size_t utf16Length(const std::string& text) {
   size_t units = 0;
   for (size_t at = 0; at < text.size();) {
-    const size_t length = sequenceLength(text, at);
+    const size_t length = utf8SequenceLength(text, at);
     units += length == 4 ? 2 : 1;
     at += length;
   }
@@ -49,7 +48,7 @@ std::string replacingMalformedUTF8(const std::string& text) {
   std::string out;
   out.reserve(text.size());
   for (size_t at = 0; at < text.size();) {
-    const size_t length = sequenceLength(text, at);
+    const size_t length = utf8SequenceLength(text, at);
     const std::string_view character(text.data() + at, length);
     if (character[0] != '\0' && isValidUTF8(character)) {
       out += character;
@@ -158,7 +157,7 @@ size_t NSAttributedString::byteOffsetOfIndex(size_t index,
                                              size_t& fromByte) const {
   if (index < fromIndex) fromIndex = fromByte = 0;
   while (fromByte < text_.size()) {
-    const size_t length = sequenceLength(text_, fromByte);
+    const size_t length = utf8SequenceLength(text_, fromByte);
     const size_t width = length == 4 ? 2 : 1;
     if (fromIndex + width > index) break;
     fromIndex += width;

@@ -17,6 +17,11 @@
 
 namespace platform {
 
+// The length in bytes of the UTF-8 sequence that starts at `at`; 1 for a
+// byte that starts no well-formed one (it counts as one replacement
+// character). The rule by which attributed strings count their units.
+size_t utf8SequenceLength(const std::string& text, size_t at);
+
 inline constexpr size_t NSNotFound = static_cast<size_t>(-1);
 
 // A range of a text in UTF-16 code units, as the platform counts.

@@ -10,23 +10,6 @@ namespace platform {
 
 namespace {
 
-// A character's bytes by the rule NSAttributedString counts units by, so
-// that the paragraphs' units add up to the text's: a byte that starts no
-// well-formed sequence is one character. A line feed is never inside one.
-size_t textViewSequenceLength(const std::string& text, size_t at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  const size_t length = lead < 0x80         ? 1
-                        : lead >> 5 == 0x6  ? 2
-                        : lead >> 4 == 0xE  ? 3
-                        : lead >> 3 == 0x1E ? 4
-                                            : 1;
-  if (at + length > text.size()) return 1;
-  for (size_t i = 1; i < length; ++i) {
-    if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return 1;
-  }
-  return length;
-}
-
 using FontOptionsPtr =
     std::unique_ptr<cairo_font_options_t, decltype(&cairo_font_options_destroy)>;
 
@@ -70,7 +53,7 @@ std::vector<UITextViewLayout::Paragraph> UITextViewLayout::split(const std::stri
       ++at;
       continue;
     }
-    const size_t length = textViewSequenceLength(text, at);
+    const size_t length = utf8SequenceLength(text, at);
     ++current.wide;
     current.length += length == 4 ? 2 : 1;
     at += length;
