@@ -29,11 +29,11 @@ add_compile_options(-pedantic-errors)
 if(QK_WARNINGS_AS_ERRORS)
   add_compile_options(-Werror)
 endif()
-# The build people run carries no path of the machine that built it: the
-# source names in its texts (__FILE__) are relative to the source tree.
-if(CMAKE_BUILD_TYPE STREQUAL "Release")
-  add_compile_options(-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
-endif()
+# The source names in the programs' texts (__FILE__: the tests' failure
+# lines, the sanitizers' reports) are relative to the source tree: the build
+# people run carries no path of the machine that built it, and a clone
+# elsewhere (CI's, a second worktree) finds its units in the compiler cache.
+add_compile_options(-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
 # A build folder anywhere tells the programs built in it where the source
 # tree's resources are (the installed app finds its own beside it).
 file(WRITE ${CMAKE_BINARY_DIR}/resources-folder "${CMAKE_SOURCE_DIR}/resources")
