@@ -226,6 +226,9 @@ TEST_F(QKDeliverySettingWidgetsTest, TheValidityPanelReportsADayWithinItsBounds)
     std::optional<platform::NSDate> reported;
   } cases[] = {
       {"a day in between", qk_dateByAddingDays(now, 5), false, qk_dateByAddingDays(now, 5)},
+      // Days on other rows of their month, whatever today's date.
+      {"a day a week later", qk_dateByAddingDays(now, 12), false, qk_dateByAddingDays(now, 12)},
+      {"a day two weeks later", qk_dateByAddingDays(now, 19), false, qk_dateByAddingDays(now, 19)},
       {"before the minimum", qk_dateByAddingDays(now, -3), false, now},
       {"after the maximum", qk_dateByAddingDays(now, 60), false, qk_lastSecendDateOfDay(qk_dateByAddingDays(now, 30))},
       {"cancel", qk_dateByAddingDays(now, 5), true, std::nullopt},
@@ -246,22 +249,35 @@ TEST_F(QKDeliverySettingWidgetsTest, TheValidityPanelReportsADayWithinItsBounds)
     qktest::pumpUntilIdle();
     window->layoutIfNeeded();
     EXPECT_EQ(panel->alertView()->frame().maxY(), window->bounds().height());
-    if (std::string(c.name) == "a day in between") {
+    if (std::string(c.name).starts_with("a day")) {
       // No row of days shows half behind the pinned month header.
       auto& collection = *panel->datePicker()->collectionView();
       const auto& layout = *collection.collectionViewLayout();
       const double top = collection.contentOffset().y;
-      double header = layout.headerReferenceSize.height;
       const auto shown = layout.layoutAttributesForElementsInRect(collection.bounds());
+      // The header pinned at the top is that of the month of the first row on
+      // show, whose own place may lie above the bounds (a day past the
+      // month's first row).
+      long month = -1;
       for (const auto& element : shown) {
-        if (element.representedElementKind) header = element.frame.size.height;
+        if (!element.representedElementKind && !element.isDecoration) {
+          month = element.indexPath.section;
+          break;
+        }
+      }
+      double header = layout.headerReferenceSize.height;
+      auto around = collection.bounds();
+      around.origin.y -= 1000;
+      around.size.height += 1000;
+      for (const auto& element : layout.layoutAttributesForElementsInRect(around)) {
+        if (element.representedElementKind && element.indexPath.section == month) header = element.frame.size.height;
       }
       for (const auto& element : shown) {
         if (element.representedElementKind || element.isDecoration) continue;
         const bool straddles = element.frame.origin.y < top + header && element.frame.maxY() > top + header;
         EXPECT_FALSE(straddles) << "row at " << element.frame.origin.y << " under a header ending at " << top + header;
       }
-      writePNG(*window, "links-settings-validity-panel");
+      if (std::string(c.name) == "a day in between") writePNG(*window, "links-settings-validity-panel");
     }
     ASSERT_TRUE(qktest::tap(*(c.cancel ? panel->cancelBtn() : panel->determineBtn())));
     ASSERT_TRUE(qktest::pumpUntil([&] { return panel->superview() == nullptr; }));
