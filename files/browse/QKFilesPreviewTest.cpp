@@ -17,15 +17,16 @@
 #include "files/browse/QKFilesViewController.h"
 #include "files/model/QKFileListModel.h"
 #include "files/service/QKFileServiceProtocol.h"
+#include "foundation/ui/QKNavigationControllerHelper.h"
 #include "foundation/util/QKFileHelper.h"
 #include "foundation/values/QKLocalizedString.h"
-#include "media/player/QKVideoPlayerViewController.h"
 #include "platform/ui/UINavigationController.h"
 #include "preview/QKPreviewOfficeViewController.h"
 #include "preview/QKPreviewOtherViewController.h"
 #include "preview/QKPreviewRequest.h"
 #include "preview/QKPreviewResponse.h"
 #include "preview/QKPreviewServiceProtocol.h"
+#include "preview/QKPreviewViewControllerProtocols.h"
 #include "testing/AlertTesting.h"
 #include "testing/Edition.h"
 #include "testing/RunLoop.h"
@@ -377,19 +378,23 @@ TEST_P(QKFilesPreviewTest, LeavingThePlayerDuringItsDownloadDeletesThePartialTra
   // one, as other openers give it, downloads it first.
   const auto file = rowRecord("clip.mp4");
   ASSERT_TRUE(file);
-  auto player = std::make_shared<QKVideoPlayerViewControllerVersionPrivate>();
-  player->setPreviewRequest(QKPreviewRequest::previewRequestWithPreviewFileModel(file));
+  auto made = QKMediator::sharedInstance().serviceWithProtocolString(QKVideoPlayerViewControllerProtocol::kProtocolName);
+  auto player = std::dynamic_pointer_cast<platform::UIViewController>(made);
+  auto screen = std::dynamic_pointer_cast<QKPreviewScreenProtocol>(made);
+  auto asked = std::dynamic_pointer_cast<QKPopHelerProtocol>(made);
+  ASSERT_TRUE(player && screen && asked);
+  screen->setPreviewRequest(QKPreviewRequest::previewRequestWithPreviewFileModel(file));
   navigation_->pushViewController(player, false);
   std::shared_ptr<QKTaskInfo> transfer;
   ASSERT_TRUE(qktest::pumpUntil([&] {
     transfer = file->fileTaskId ? QKTransferManager::getTaskInfo(*file->fileTaskId) : nullptr;
-    return player->isDownloading() && transfer && transfer->snapshot().total_transferred_bytes > 0;
+    return transfer && transfer->snapshot().total_transferred_bytes > 0;
   }, std::chrono::seconds(20)));
   const auto partial = transfer->temporaryDownloadPath();
   ASSERT_TRUE(partial);
   EXPECT_TRUE(std::filesystem::exists(*partial));
 
-  EXPECT_EQ(player->navigationShouldPop(), std::optional<bool>(false));
+  EXPECT_EQ(asked->navigationShouldPop(), std::optional<bool>(false)) << "a download asks first";
   ASSERT_TRUE(qktest::tapAlertButton(text("determine")));
   ASSERT_TRUE(qktest::pumpUntil([&] { return navigation_->topViewController() != player; }));
   EXPECT_EQ(QKTransferManager::getTaskInfo(*file->fileTaskId), nullptr) << "the transfer is gone";
