@@ -19,8 +19,8 @@
 #include "testing/Environment.h"
 #include "testing/Files.h"
 #include "testing/RunLoop.h"
-#include "testing/share/ShareMenuTesting.h"
 #include "testing/UITestSupport.h"
+#include "testing/share/ShareMenuTesting.h"
 #include "ui/screens/QKHUDHelper.h"
 
 namespace {
@@ -94,26 +94,30 @@ TEST_F(QKDeliveryServicePanelTest, EmailHandsTheLinkToTheDesktopsOpener) {
   const fs::path said = bin / "argv";
   fs::create_directories(bin);
   fs::remove(said);
-  qktest::writeFile(bin / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + said.string() + ".part'\nmv '" +
-                                          said.string() + ".part' '" + said.string() + "'\n");
+  qktest::writeFile(bin / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + said.string() +
+                                          ".part'\nmv '" + said.string() + ".part' '" +
+                                          said.string() + "'\n");
   fs::permissions(bin / "xdg-open", fs::perms::owner_all);
   qktest::ScopedEnvironment environment;
   const char* path = std::getenv("PATH");
   environment.set("PATH", bin.string() + ":" + (path ? path : "/usr/bin:/bin"));
   // Any display will do: only the opener is asked.
-  if (const char* display = std::getenv("DISPLAY"); !display || !*display) environment.set("DISPLAY", ":99");
+  if (const char* display = std::getenv("DISPLAY"); !display || !*display)
+    environment.set("DISPLAY", ":99");
   platform::UIApplication::sharedApplication().setHandsOverToDesktop(true);
 
   auto delivery = link(nullptr, 1);
   delivery->url = "https://h/l/AbC";
   delivery->hasPassword = true;
   delivery->password = "1 2";
-  auto menu = std::make_shared<QKDeliveryServiceVersionPrivate>()->showSharePanel(delivery, nullptr);
+  auto menu =
+      std::make_shared<QKDeliveryServiceVersionPrivate>()->showSharePanel(delivery, nullptr);
   ASSERT_TRUE(menu);
   auto channels = qktest::shareMenuChannelRow(*menu);
   ASSERT_TRUE(channels);
   ASSERT_GT(channels->subItemsAction()->subItems.size(), 2u);
-  EXPECT_EQ(channels->subItemsAction()->subItems[2]->title, QKUnity::getLocalizedString(std::string("Email")));
+  EXPECT_EQ(channels->subItemsAction()->subItems[2]->title,
+            QKUnity::getLocalizedString(std::string("Email")));
   const auto& opened = platform::UIApplication::sharedApplication().openedURLs();
   const size_t openedBefore = opened.size();
   ASSERT_TRUE(qktest::tapShareMenuChannel(*menu, 2));

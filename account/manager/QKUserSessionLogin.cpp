@@ -59,7 +59,8 @@ void startTasksInRegion(const std::shared_ptr<QKNewSeverApi>& api, const std::op
     stopSessionTasks();
     auto param = NetworkParam::initWithServer(host, region->serverPath, sessionid);
     QKUserSessionTasks::shareUserSession().setTaskManager(QKTaskManager::initWithNetworkParam(param));
-    session().setTasks({.restartAll = &QKUserSessionLogin::startAllTasks, .stopAll = &stopSessionTasks});
+    session().setTasks(
+        {.restartAll = &QKUserSessionLogin::startAllTasks, .stopAll = &stopSessionTasks});
     session().testDispatch_after();
     QKUserSessionLogin::loadTask();
   });

@@ -8,9 +8,9 @@
 #include "account/session/QKUserSession.h"
 #include "app/config/QKConfig.h"
 #include "app/config/QKConfigInfoModel.h"
+#include "platform/foundation/SCNetworkReachability.h"
 #include "storage/DBUserInfo.h"
 #include "storage/QKDatabase.h"
-#include "platform/foundation/SCNetworkReachability.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "transfer/legacy/QKTask.h"
 #include "transfer/legacy/QKTaskStore.h"
@@ -47,10 +47,12 @@ class QKUserSessionLoginTest : public qktest::FacadeWireTest {
   // makes, or none.
   std::shared_ptr<QKTaskManager> logIn() {
     std::optional<bool> done;
-    QKUserSessionLogin::loginWithUsername("13800138000", "pw", false, false, [&](bool ok) { done = ok; });
+    QKUserSessionLogin::loginWithUsername("13800138000", "pw", false, false,
+                                          [&](bool ok) { done = ok; });
     EXPECT_TRUE(qktest::pumpUntil([&] { return done.has_value(); }));
     EXPECT_EQ(done, true) << QKUserSession::shareUserSession().getLoginError().value_or("");
-    EXPECT_TRUE(qktest::pumpUntil([] { return QKUserSessionTasks::shareUserSession().taskManager() != nullptr; }));
+    EXPECT_TRUE(qktest::pumpUntil(
+        [] { return QKUserSessionTasks::shareUserSession().taskManager() != nullptr; }));
     return QKUserSessionTasks::shareUserSession().taskManager();
   }
 

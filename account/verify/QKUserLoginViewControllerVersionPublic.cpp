@@ -366,7 +366,8 @@ void QKUserLoginViewControllerVersionPublic::guestLoginButtonTaped() {
   QKHUDHelper::showHUDLoadingWithMessage(QKUnity::getLocalizedString("logging in"), view());
   std::weak_ptr<QKUserLoginViewControllerVersionPublic> weak = sharedAs<QKUserLoginViewControllerVersionPublic>();
   const bool sent = QKLoginServices::loginWithLoginKey(
-      platform::UIDevice::currentDevice().name(), passInputCell()->text(), QKNetWork::kLoginTypeGuest,
+      platform::UIDevice::currentDevice().name(), passInputCell()->text(),
+      QKNetWork::kLoginTypeGuest,
       [weak](bool, const std::optional<std::string>&, const std::optional<std::string>&, long,
              const std::shared_ptr<SessionResponse>&) {
         auto self = weak.lock();
@@ -383,17 +384,20 @@ void QKUserLoginViewControllerVersionPublic::_handleGuestLogined() {
   endEditingInKeyWindow();
   if (!QKNetWork::shardstance()->isConnectionAvailable()) return;
   QKHUDHelper::showHUDLoadingWithMessage(QKUnity::getLocalizedString("logging in"), view());
-  std::weak_ptr<QKUserLoginViewControllerVersionPublic> weak = sharedAs<QKUserLoginViewControllerVersionPublic>();
+  std::weak_ptr<QKUserLoginViewControllerVersionPublic> weak =
+      sharedAs<QKUserLoginViewControllerVersionPublic>();
   const bool sent = QKLoginServices::loginWithLoginKey(
-      platform::UIDevice::currentDevice().name(), passInputCell()->text().value_or(""), QKNetWork::kLoginTypeGuest,
-      [weak](bool success, const std::optional<std::string>&, const std::optional<std::string>&, long,
-             const std::shared_ptr<SessionResponse>& response) {
+      platform::UIDevice::currentDevice().name(), passInputCell()->text().value_or(""),
+      QKNetWork::kLoginTypeGuest,
+      [weak](bool success, const std::optional<std::string>&, const std::optional<std::string>&,
+             long, const std::shared_ptr<SessionResponse>& response) {
         auto self = weak.lock();
         if (!self) return;
         QKHUDHelper::hideHUDLoadingInView(self->view());
         if (!success) {
           return QKHUDHelper::showToastWithMessage(
-              response && response->errorInfo ? response->errorInfo->message : std::nullopt, self->view());
+              response && response->errorInfo ? response->errorInfo->message : std::nullopt,
+              self->view());
         }
         auto& mediator = QKMediator::sharedInstance();
         mediator.navigator().replaceAppWindowRootViewControllerWithService(

@@ -39,11 +39,14 @@ class GuestRefusals : public QKAuthorizeServiceVersionPublic {
     static int count = 0;
     return count;
   }
-  void loginWithLoginKey(const std::optional<std::string>& loginKey, const std::optional<std::string>& password,
-                         long loginType, LoginCompletion completion) override {
+  void loginWithLoginKey(const std::optional<std::string>& loginKey,
+                         const std::optional<std::string>& password,
+                         long loginType,
+                         LoginCompletion completion) override {
     const int number = ++signIns();
     if (std::find(refused().begin(), refused().end(), number) == refused().end()) {
-      return QKAuthorizeServiceVersionPublic::loginWithLoginKey(loginKey, password, loginType, std::move(completion));
+      return QKAuthorizeServiceVersionPublic::loginWithLoginKey(loginKey, password, loginType,
+                                                                std::move(completion));
     }
     auto refusal = SessionResponse::responseWithError(
         ErrorInfo::errorInfoWithType("error", "500", "refused " + std::to_string(number)));
@@ -506,7 +509,8 @@ TEST_P(PublicLoginTest, TheSecondGuestSignInDecidesWhateverTheFirstAnswered) {
       }
     }
     EXPECT_TRUE(qktest::pumpUntil([&] {
-      return std::dynamic_pointer_cast<login_screen_testing::HomeStandIn>(window()->rootViewController()) != nullptr;
+      return std::dynamic_pointer_cast<login_screen_testing::HomeStandIn>(
+                 window()->rootViewController()) != nullptr;
     }));
     EXPECT_EQ(GuestRefusals::signIns(), c.signIns);
     EXPECT_EQ(QKLoginUserManager::manager().loginState(), QKLoginUserManager::kLoginStateGuest);

@@ -12,14 +12,14 @@
 
 #include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
-#include "platform/runtime/ClassBuilder.h"
-#include "platform/runtime/Runtime.h"
 #include "files/browse/QKFilesViewController.h"
 #include "files/model/QKFileListModel.h"
 #include "files/service/QKFileServiceProtocol.h"
 #include "foundation/ui/QKNavigationControllerHelper.h"
 #include "foundation/util/QKFileHelper.h"
 #include "foundation/values/QKLocalizedString.h"
+#include "platform/runtime/ClassBuilder.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/ui/UINavigationController.h"
 #include "preview/QKPreviewOfficeViewController.h"
 #include "preview/QKPreviewOtherViewController.h"
@@ -33,8 +33,8 @@
 #include "testing/UITestSupport.h"
 #include "testing/filestab/FilesTabTransfersTest.h"
 #include "testing/refserver/RefDemoTree.h"
-#include "testing/refserver/RefPreviewPages.h"
 #include "testing/refserver/RefEndpointsFiles.h"
+#include "testing/refserver/RefPreviewPages.h"
 #include "transfer/engine/QKTransferManager.h"
 #include "transfer/engine/QKTransmissionService.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
@@ -372,13 +372,15 @@ TEST_P(QKFilesPreviewTest, LeavingThePlayerDuringItsDownloadDeletesThePartialTra
   server().setState(qktest::kRefPreviewSizeLimitKey, 1 << 30);
   // The first block comes at once, the others wait at the server.
   server().injectFault("/v2/dl_router/datahalvex" + path, RefFault{}, 1);
-  server().injectFault("/v2/dl_router/datahalvex" + path, RefFault::delayedBy(std::chrono::seconds(20)), 64);
+  server().injectFault("/v2/dl_router/datahalvex" + path,
+                       RefFault::delayedBy(std::chrono::seconds(20)), 64);
   openProjects();
   // The Files tab opens no file without the preview right; a player given
   // one, as other openers give it, downloads it first.
   const auto file = rowRecord("clip.mp4");
   ASSERT_TRUE(file);
-  auto made = QKMediator::sharedInstance().serviceWithProtocolString(QKVideoPlayerViewControllerProtocol::kProtocolName);
+  auto made = QKMediator::sharedInstance().serviceWithProtocolString(
+      QKVideoPlayerViewControllerProtocol::kProtocolName);
   auto player = std::dynamic_pointer_cast<platform::UIViewController>(made);
   auto screen = std::dynamic_pointer_cast<QKPreviewScreenProtocol>(made);
   auto asked = std::dynamic_pointer_cast<QKPopHelerProtocol>(made);
@@ -386,10 +388,12 @@ TEST_P(QKFilesPreviewTest, LeavingThePlayerDuringItsDownloadDeletesThePartialTra
   screen->setPreviewRequest(QKPreviewRequest::previewRequestWithPreviewFileModel(file));
   navigation_->pushViewController(player, false);
   std::shared_ptr<QKTaskInfo> transfer;
-  ASSERT_TRUE(qktest::pumpUntil([&] {
-    transfer = file->fileTaskId ? QKTransferManager::getTaskInfo(*file->fileTaskId) : nullptr;
-    return transfer && transfer->snapshot().total_transferred_bytes > 0;
-  }, std::chrono::seconds(20)));
+  ASSERT_TRUE(qktest::pumpUntil(
+      [&] {
+        transfer = file->fileTaskId ? QKTransferManager::getTaskInfo(*file->fileTaskId) : nullptr;
+        return transfer && transfer->snapshot().total_transferred_bytes > 0;
+      },
+      std::chrono::seconds(20)));
   const auto partial = transfer->temporaryDownloadPath();
   ASSERT_TRUE(partial);
   EXPECT_TRUE(std::filesystem::exists(*partial));

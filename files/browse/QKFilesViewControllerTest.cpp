@@ -408,8 +408,10 @@ TEST_P(QKFilesViewControllerTest, APullEndsWhenItsListingIsRefusedOrOvertaken) {
       server().injectFault("/v2/metadata/datahalvex/Projects", *c.overtakenBy);
       screen->didReloadData();
     }
-    ASSERT_TRUE(qktest::pumpUntil([&] { return !header->isRefreshing() && screen->fileModels().size() == c.rows; }))
-        << "the control still turns: " << header->isRefreshing();
+    ASSERT_TRUE(qktest::pumpUntil([&] {
+      return !header->isRefreshing() && screen->fileModels().size() == c.rows;
+    })) << "the control still turns: "
+        << header->isRefreshing();
     qktest::pumpFor(std::chrono::milliseconds(600));  // the overtaken answer comes and goes
     EXPECT_FALSE(header->isRefreshing());
     EXPECT_EQ(screen->fileModels().size(), c.rows);

@@ -63,27 +63,46 @@ constexpr int kEveryRight = 0x7FF;
 constexpr int kPreviewOnly = 0x1;
 
 json approvalPagePosts() {
-  const json plan = {{"path", "/Docs/plan.txt"}, {"neid", "f9"},          {"nsid", "1"},
-                     {"bytes", 5},               {"is_dir", false},       {"access_mode", kEveryRight},
-                     {"hash", "h-plan"},         {"path_type", "ent"},    {"support_preview", true}};
-  const json notes = {{"path", "/Docs/notes.txt"}, {"neid", "f8"},          {"nsid", "1"},
-                      {"bytes", 7},                {"is_dir", false},       {"access_mode", kEveryRight},
-                      {"hash", "h-notes"},         {"path_type", "ent"},    {"support_preview", true}};
+  const json plan = {{"path", "/Docs/plan.txt"},
+                     {"neid", "f9"},
+                     {"nsid", "1"},
+                     {"bytes", 5},
+                     {"is_dir", false},
+                     {"access_mode", kEveryRight},
+                     {"hash", "h-plan"},
+                     {"path_type", "ent"},
+                     {"support_preview", true}};
+  const json notes = {{"path", "/Docs/notes.txt"},
+                      {"neid", "f8"},
+                      {"nsid", "1"},
+                      {"bytes", 7},
+                      {"is_dir", false},
+                      {"access_mode", kEveryRight},
+                      {"hash", "h-notes"},
+                      {"path_type", "ent"},
+                      {"support_preview", true}};
   json readOnly = notes;
   readOnly["access_mode"] = kPreviewOnly;
   const json toDecide = json::array({
       {{"name", "uploadFile"}, {"label", "Add files to task 12345"}, {"body", 12345}},
       {{"name", "previewFile"}, {"label", "Preview plan.txt"}, {"body", plan.dump()}},
-      {{"name", "downloadFile"}, {"label", "Download the three"}, {"body", json::array({plan, "not a file", notes}).dump()}},
+      {{"name", "downloadFile"},
+       {"label", "Download the three"},
+       {"body", json::array({plan, "not a file", notes}).dump()}},
       {{"name", "shareLink"},
        {"label", "Share the link"},
-       {"body", json({{"path", "/Docs/plan.txt"}, {"neid", "f9"}, {"nsid", "1"}, {"path_type", "ent"}}).dump()}},
-      {{"name", "previewFolder"}, {"label", "Open plan.txt as a folder"},
+       {"body",
+        json({{"path", "/Docs/plan.txt"}, {"neid", "f9"}, {"nsid", "1"}, {"path_type", "ent"}})
+            .dump()}},
+      {{"name", "previewFolder"},
+       {"label", "Open plan.txt as a folder"},
        {"body", json({{"id", "f9"}, {"nsid", "1"}, {"path", "/Docs/plan.txt"}}).dump()}},
-      {{"name", "previewFolder"}, {"label", "Open Docs"},
+      {{"name", "previewFolder"},
+       {"label", "Open Docs"},
        {"body", json({{"id", "d7"}, {"nsid", "1"}, {"path", "/Docs"}}).dump()}},
       {{"name", "toBack"}, {"label", "Back"}},
-      {{"name", "downloadFile"}, {"label", "Download notes.txt, which may only be previewed"},
+      {{"name", "downloadFile"},
+       {"label", "Download notes.txt, which may only be previewed"},
        {"body", json::array({readOnly}).dump()}},
   });
   return {{"1", json::array({{{"name", "toBack"}, {"label", "Back"}}})}, {"2", toDecide}};
@@ -110,20 +129,25 @@ class QKApprovalPagesEngineTest : public qktest::FacadeWireTest {
     QKTransmission::setUpNetworkParams(
         NetworkParam::initWithServer(server().baseURL(), server().baseURL(), session_.id));
     QKTransmission::userloginedWithUserId("u-approval-pages");
-    QKTransmission::sharedInstance().localFileManager()->setFreeSpaceSource([] { return int64_t{1} << 40; });
+    QKTransmission::sharedInstance().localFileManager()->setFreeSpaceSource(
+        [] { return int64_t{1} << 40; });
     qktest::useAppSources<qktest::SourceOwner::transferLists>();
     QKHUDHelper::resetToastRecordForTesting();
     qktest::serveWebPages(server());
     QKSetting::setSettingServerAddress(server().baseURL());
-    server().setState("files", {{"/", {{"is_dir", true}, {"neid", "1"}}},
-                                {"/Docs", {{"is_dir", true}, {"neid", "d7"}, {"nsid", "1"}, {"access_mode", kEveryRight}}},
-                                {"/Docs/plan.txt", {{"neid", "f9"}, {"nsid", "1"}, {"bytes", 5}, {"access_mode", kEveryRight}}},
-                                {"/Docs/notes.txt", {{"neid", "f8"}, {"nsid", "1"}, {"bytes", 7}, {"access_mode", kEveryRight}}},
-                                {qktest::refSnapshotFolderPath("snap-12345"),
-                                 {{"is_dir", true}, {"neid", "snap-12345"}, {"path_type", "share_in"}}},
-                                // Uploaded into the task before: listed by the snapshot listing.
-                                {qktest::refSnapshotFolderPath("snap-12345") + "/earlier.pdf",
-                                 {{"neid", "s1"}, {"bytes", 2048}, {"mtime", 5}}}});
+    server().setState(
+        "files",
+        {{"/", {{"is_dir", true}, {"neid", "1"}}},
+         {"/Docs", {{"is_dir", true}, {"neid", "d7"}, {"nsid", "1"}, {"access_mode", kEveryRight}}},
+         {"/Docs/plan.txt",
+          {{"neid", "f9"}, {"nsid", "1"}, {"bytes", 5}, {"access_mode", kEveryRight}}},
+         {"/Docs/notes.txt",
+          {{"neid", "f8"}, {"nsid", "1"}, {"bytes", 7}, {"access_mode", kEveryRight}}},
+         {qktest::refSnapshotFolderPath("snap-12345"),
+          {{"is_dir", true}, {"neid", "snap-12345"}, {"path_type", "share_in"}}},
+         // Uploaded into the task before: listed by the snapshot listing.
+         {qktest::refSnapshotFolderPath("snap-12345") + "/earlier.pdf",
+          {{"neid", "s1"}, {"bytes", 2048}, {"mtime", 5}}}});
     server().setState("approval_tasks", {{"12345", {{"task_id", 12345}, {"applicant", "demo"}, {"status", 0},
                                                     {"snapshot_neid", "snap-12345"}, {"from", "approval"}}}});
     server().setState(qktest::kWebApprovePostsKey, approvalPagePosts());
@@ -135,11 +159,13 @@ class QKApprovalPagesEngineTest : public qktest::FacadeWireTest {
       platform::UIApplication::sharedApplication().setDelegate(nullptr);
       window_.reset();
       auto& transmission = QKTransmission::sharedInstance();
-      for (const auto& list : {transmission.downloadTransmission(), transmission.uploadTransmission()}) {
+      for (const auto& list :
+           {transmission.downloadTransmission(), transmission.uploadTransmission()}) {
         list->deleteAllTransmissingItems();
         list->deleteAllCompletedItems();
       }
-      for (int direction = 0; direction < 5; ++direction) QKTransferManager::deleteAllTransfer(direction);
+      for (int direction = 0; direction < 5; ++direction)
+        QKTransferManager::deleteAllTransfer(direction);
       QKTransmission::logoutCurrentUser();
       QKTransferManager::setNetworkParamForAll(savedParam_);
       QKSetting::setSettingServerAddress(std::nullopt);
@@ -277,7 +303,8 @@ TEST_P(QKApprovalPagesEngineTest, MyApprovalsPageActsInTheAppAndAnotherSiteDoesN
 
   // Each message reaches the app's own service, which acts on the rights
   // posted with the file.
-  const std::string noRight = QKUnity::getLocalizedString(std::string("You do not have offline permissions"));
+  const std::string noRight =
+      QKUnity::getLocalizedString(std::string("You do not have offline permissions"));
   struct Row {
     const char* id;
     // What shows on top of the page afterwards: a screen's class, the
@@ -290,7 +317,10 @@ TEST_P(QKApprovalPagesEngineTest, MyApprovalsPageActsInTheAppAndAnotherSiteDoesN
       {"post-1", "QKPreviewOnlineViewControllerVersionPrivate", {}, std::nullopt},
       {"post-2", "", {"/Docs/notes.txt", "/Docs/plan.txt"}, std::nullopt},
       {"post-3", "share panel", {"/Docs/notes.txt", "/Docs/plan.txt"}, std::nullopt},
-      {"post-5", "QKFilesViewControllerVersionPrivate", {"/Docs/notes.txt", "/Docs/plan.txt"}, std::nullopt},
+      {"post-5",
+       "QKFilesViewControllerVersionPrivate",
+       {"/Docs/notes.txt", "/Docs/plan.txt"},
+       std::nullopt},
       {"post-7", "", {"/Docs/notes.txt", "/Docs/plan.txt"}, noRight},
   };
   for (const Row& row : rows) {
@@ -298,7 +328,8 @@ TEST_P(QKApprovalPagesEngineTest, MyApprovalsPageActsInTheAppAndAnotherSiteDoesN
     QKHUDHelper::resetToastRecordForTesting();
     ASSERT_TRUE(clickElement(view, row.id));
     if (row.shown == "share panel") {
-      ASSERT_TRUE(runUntil([] { return QKShareMenu::shownMenu() != nullptr; })) << window_->describeTree();
+      ASSERT_TRUE(runUntil([] { return QKShareMenu::shownMenu() != nullptr; }))
+          << window_->describeTree();
       EXPECT_NE(QKShareMenu::shownMenu()->describeTree().find(
                     QKUnity::getLocalizedString(std::string("Share Link"))),
                 std::string::npos);
