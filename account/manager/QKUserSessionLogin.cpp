@@ -16,6 +16,7 @@
 #include "storage/DBUserInfo.h"
 #include "storage/QKDatabase.h"
 #include "transfer/legacy/QKTaskManager.h"
+#include "transfer/legacy/QKTaskStore.h"
 #include "transfer/legacy/QKUserSessionTasks.h"
 #include "transport/ErrorInfo.h"
 #include "transport/QKTypedResponses.h"
@@ -42,12 +43,24 @@ std::optional<std::string> recordUser(const std::string& user, const std::string
   return database.insertUserWithUserSlug(user, save ? QKUtil::rc4EncryptPassword(password) : std::string());
 }
 
-// The region's file server carries the session's tasks.
+void stopSessionTasks() {
+  auto& tasks = QKUserSessionTasks::shareUserSession();
+  if (auto manager = tasks.taskManager()) manager->stopAllTasks();
+  tasks.setTaskManager(nullptr);
+}
+
+// The region's file server carries the session's tasks; they end with it.
 void startTasksInRegion(const std::shared_ptr<QKNewSeverApi>& api, const std::optional<std::string>& host) {
-  api->regionGet([host](const std::shared_ptr<RegionResponse>& region) {
+  const auto sessionid = session().sessionid();
+  api->regionGet([host, sessionid](const std::shared_ptr<RegionResponse>& region) {
     if (!region || region->errorInfo) return;
-    auto param = NetworkParam::initWithServer(host, region->serverPath, session().sessionid());
+    // Logged out, or in again, since it was asked: not this session's.
+    if (!sessionid || session().sessionid() != sessionid) return;
+    stopSessionTasks();
+    auto param = NetworkParam::initWithServer(host, region->serverPath, sessionid);
     QKUserSessionTasks::shareUserSession().setTaskManager(QKTaskManager::initWithNetworkParam(param));
+    session().setTasks(
+        {.restartAll = &QKUserSessionLogin::startAllTasks, .stopAll = &stopSessionTasks});
     session().testDispatch_after();
     QKUserSessionLogin::loadTask();
   });
@@ -121,6 +134,8 @@ void QKUserSessionLogin::loginWithUsername(const std::string& name, const std::s
       session().setFirstUserInfo(info->userInfo ? QKUserInfo::userInfoWithDictionary(*info->userInfo) : nullptr);
       session().setLegacyLogin(user, secret, email);
       session().setUserUUID(recordUser(user, secret, isSavePassword));
+      // The tasks of this session are written under that row.
+      QKTaskStore::setUserId(session().userUUID());
       if (auto config = QKConfig::getInfoFromXMLConfig()) {
         config->autoLoginUserId = isSavePassword && isAutoLogin ? user : std::string();
         (void)QKConfig::saveConfigInfo(*config);

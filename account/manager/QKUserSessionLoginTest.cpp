@@ -8,9 +8,12 @@
 #include "account/session/QKUserSession.h"
 #include "app/config/QKConfig.h"
 #include "app/config/QKConfigInfoModel.h"
+#include "platform/foundation/SCNetworkReachability.h"
 #include "storage/DBUserInfo.h"
 #include "storage/QKDatabase.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "transfer/legacy/QKTask.h"
+#include "transfer/legacy/QKTaskStore.h"
 #include "transfer/legacy/QKUserSessionTasks.h"
 
 namespace user_session_login_test {
@@ -30,14 +33,31 @@ class QKUserSessionLoginTest : public qktest::FacadeWireTest {
     ASSERT_TRUE(QKConfig::saveConfigInfo(config, &error)) << error.message;
   }
   void TearDown() override {
+    platform::SCNetworkReachability::clearDeviceFlags();
     QKUserSession::shareUserSession().logout();
+    for (const auto& id : tasks_) (void)QKTaskStore().deleteTask(id);
+    QKTaskStore::setUserId(std::nullopt);
     QKUserSession::shareUserSession().setSessionid(saved_);
     QKUserSessionTasks::shareUserSession().setTaskManager(nullptr);
     if (auto id = QKDatabase().uuidInDBWithUserSlug("13800138000")) (void)QKDatabase().deleteUserWithId(*id);
     std::filesystem::remove(QKConfig::configFilePath());
     FacadeWireTest::TearDown();
   }
+  // Signs in as the test's user; the task manager the region's answer
+  // makes, or none.
+  std::shared_ptr<QKTaskManager> logIn() {
+    std::optional<bool> done;
+    QKUserSessionLogin::loginWithUsername("13800138000", "pw", false, false,
+                                          [&](bool ok) { done = ok; });
+    EXPECT_TRUE(qktest::pumpUntil([&] { return done.has_value(); }));
+    EXPECT_EQ(done, true) << QKUserSession::shareUserSession().getLoginError().value_or("");
+    EXPECT_TRUE(qktest::pumpUntil(
+        [] { return QKUserSessionTasks::shareUserSession().taskManager() != nullptr; }));
+    return QKUserSessionTasks::shareUserSession().taskManager();
+  }
+
   std::optional<std::string> saved_;
+  std::vector<std::string> tasks_;
 };
 
 // A name with spaces logs in trimmed, as a mobile login key; the trimmed
@@ -74,6 +94,52 @@ TEST_P(QKUserSessionLoginTest, LogsInTrimmedAndSavesThePasswordOnlyInTheKeychain
   ASSERT_TRUE(qktest::pumpUntil([&] { return done.has_value(); }));
   EXPECT_FALSE(*done);
   EXPECT_TRUE(session.getLoginErrorCode().has_value());
+}
+
+// A task of the session is written under the user's row, so the next login
+// of that user loads it; the network's return restarts it, and a logout
+// stops it and drops the manager.
+TEST_P(QKUserSessionLoginTest, TheSessionsTasksLiveUnderTheUserRowAndEndWithTheLogout) {
+  auto& session = QKUserSession::shareUserSession();
+  auto& tasks = QKUserSessionTasks::shareUserSession();
+  auto manager = logIn();
+  ASSERT_TRUE(manager);
+  ASSERT_TRUE(session.userUUID().has_value());
+  EXPECT_EQ(QKTaskStore::getUserId(), session.userUUID());
+  TaskParam param;
+  param.direction = 1;
+  param.src_path = "/report.pdf";
+  param.dst_path = ::testing::TempDir() + "/legacy-report.pdf";
+  const std::string id = manager->newTask(param);
+  tasks_.push_back(id);
+  // A paused task saves itself, as the engine does.
+  ASSERT_TRUE(manager->pauseTask(id));
+  const auto stored = QKTaskStore().loadAllTaskByUserId(session.userUUID());
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_EQ(stored->size(), 1u);
+
+  session.logout();
+  EXPECT_EQ(tasks.taskManager(), nullptr) << "the logout drops the session's manager";
+
+  manager = logIn();
+  ASSERT_TRUE(manager);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return manager->getTaskById(id, false) != nullptr; }))
+      << "the next login loads the user's tasks";
+  auto task = manager->getTaskById(id, false);
+  EXPECT_EQ(task->getTaskState(), QKTask::kPaused);
+
+  // Offline for a round, then the network is back: every task starts again.
+  platform::SCNetworkReachability::setDeviceFlags(0);
+  session.isConnectNetwork();
+  EXPECT_EQ(QKUserSession::offlineCount(), 1);
+  platform::SCNetworkReachability::setDeviceFlags(platform::SCNetworkReachability::kReachable);
+  session.isConnectNetwork();
+  EXPECT_EQ(QKUserSession::offlineCount(), 0);
+  EXPECT_EQ(task->getTaskState(), QKTask::kWaiting);
+
+  session.logout();
+  EXPECT_EQ(task->getTaskState(), QKTask::kPaused) << "the logout stops the tasks";
+  EXPECT_EQ(tasks.taskManager(), nullptr);
 }
 
 TEST_P(QKUserSessionLoginTest, AutomaticLoginWithoutAConfiguredUserSendsNothing) {

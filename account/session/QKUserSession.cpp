@@ -64,14 +64,14 @@ void QKUserSession::testDispatch_after() {
                                         });
 }
 
-// The legacy task manager that would restart its tasks is gone; the count
-// is what is left of the watch.
 void QKUserSession::isConnectNetwork() {
   if (!QKUtil::connectedToNetwork()) {
     ++offline;
     return;
   }
-  if (offline.load() > 0) offline = 0;
+  if (offline.load() == 0) return;
+  if (tasks_.restartAll) tasks_.restartAll();
+  offline = 0;
 }
 
 void QKUserSession::logout() {
@@ -80,5 +80,7 @@ void QKUserSession::logout() {
   setSessionid(std::nullopt);
   loginUserInfo_.reset();
   currentUserPassword_.reset();
+  // Taken first: what the stop runs may look at the session again.
+  if (auto stop = std::exchange(tasks_, {}).stopAll) stop();
   offline = 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -50,13 +51,24 @@ class QKUserSession : public platform::Object {
   const std::optional<std::string>& getLoginErrorCode() const { return loginErrorCode_; }
   void setLoginError(std::optional<std::string> message, std::optional<std::string> code);
 
+  // The task manager the legacy login made for this session: restarted
+  // when the network comes back, stopped and dropped at logout. Set by the
+  // login that made it; the task engine sits above this folder.
+  struct Tasks {
+    std::function<void()> restartAll;
+    std::function<void()> stopAll;
+  };
+  void setTasks(Tasks tasks) { tasks_ = std::move(tasks); }
+
   // Consecutive connectivity checks that found no network.
   static int32_t offlineCount();
   // Every 60 s, while there is a session id, one connectivity check.
   void testDispatch_after();
-  // No network counts one more; the network back after a count resets it.
+  // No network counts one more; the network back after a count restarts
+  // the tasks and resets it.
   void isConnectNetwork();
-  // Posts "Logout", cancels the pending checks and clears the session.
+  // Posts "Logout", cancels the pending checks, clears the session and
+  // stops its tasks.
   void logout();
 
  private:
@@ -73,4 +85,5 @@ class QKUserSession : public platform::Object {
   std::optional<std::string> loginErrorCode_;
   // A delayed check runs only while the generation it was made in lasts.
   uint64_t watchGeneration_ = 0;
+  Tasks tasks_;
 };

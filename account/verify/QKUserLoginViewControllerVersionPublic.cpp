@@ -358,32 +358,52 @@ void QKUserLoginViewControllerVersionPublic::moreLoginButtonTaped() {
                           });
 }
 
-// One guest sign-in, then home: a second sign-in after the first would only
-// repeat the request.
+// A tap signs in as guest twice, one after the other: whatever the first
+// answered, the second decides between home and the error's toast.
 void QKUserLoginViewControllerVersionPublic::guestLoginButtonTaped() {
   nameInputCell()->dismissMenu();
   if (!QKNetWork::shardstance()->isConnectionAvailable()) return;
   QKHUDHelper::showHUDLoadingWithMessage(QKUnity::getLocalizedString("logging in"), view());
   std::weak_ptr<QKUserLoginViewControllerVersionPublic> weak = sharedAs<QKUserLoginViewControllerVersionPublic>();
   const bool sent = QKLoginServices::loginWithLoginKey(
-      platform::UIDevice::currentDevice().name(), passInputCell()->text(), QKNetWork::kLoginTypeGuest,
-      [weak](bool success, const std::optional<std::string>&, const std::optional<std::string>&, long,
-             const std::shared_ptr<SessionResponse>& response) {
+      platform::UIDevice::currentDevice().name(), passInputCell()->text(),
+      QKNetWork::kLoginTypeGuest,
+      [weak](bool, const std::optional<std::string>&, const std::optional<std::string>&, long,
+             const std::shared_ptr<SessionResponse>&) {
         auto self = weak.lock();
         if (!self) return;
         QKHUDHelper::hideHUDLoadingInView(self->view());
-        if (success) return self->_handleGuestLogined();
-        QKHUDHelper::showToastWithMessage(
-            response && response->errorInfo ? response->errorInfo->message : std::nullopt, self->view());
+        self->_handleGuestLogined();
       });
   if (!sent) return QKHUDHelper::hideHUDLoadingInView(view());
   QKAnalysis::recordDefaultEventWithStatType(std::string("login"), std::string("guest"), std::string("0"));
 }
 
 void QKUserLoginViewControllerVersionPublic::_handleGuestLogined() {
-  auto& mediator = QKMediator::sharedInstance();
-  mediator.navigator().replaceAppWindowRootViewControllerWithService(
-      mediator.serviceWithProtocolString("QKHomeViewControllerProtocol"), false, false);
+  nameInputCell()->dismissMenu();
+  endEditingInKeyWindow();
+  if (!QKNetWork::shardstance()->isConnectionAvailable()) return;
+  QKHUDHelper::showHUDLoadingWithMessage(QKUnity::getLocalizedString("logging in"), view());
+  std::weak_ptr<QKUserLoginViewControllerVersionPublic> weak =
+      sharedAs<QKUserLoginViewControllerVersionPublic>();
+  const bool sent = QKLoginServices::loginWithLoginKey(
+      platform::UIDevice::currentDevice().name(), passInputCell()->text().value_or(""),
+      QKNetWork::kLoginTypeGuest,
+      [weak](bool success, const std::optional<std::string>&, const std::optional<std::string>&,
+             long, const std::shared_ptr<SessionResponse>& response) {
+        auto self = weak.lock();
+        if (!self) return;
+        QKHUDHelper::hideHUDLoadingInView(self->view());
+        if (!success) {
+          return QKHUDHelper::showToastWithMessage(
+              response && response->errorInfo ? response->errorInfo->message : std::nullopt,
+              self->view());
+        }
+        auto& mediator = QKMediator::sharedInstance();
+        mediator.navigator().replaceAppWindowRootViewControllerWithService(
+            mediator.serviceWithProtocolString("QKHomeViewControllerProtocol"), false, false);
+      });
+  if (!sent) QKHUDHelper::hideHUDLoadingInView(view());
 }
 
 // --- The login and its answer ---

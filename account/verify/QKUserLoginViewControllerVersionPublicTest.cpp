@@ -6,20 +6,56 @@
 #include <memory>
 #include <string>
 
+#include "account/manager/QKAuthorizeService.h"
 #include "account/verify/QKCountDown.h"
 #include "account/verify/QKDeviceBindAlertView.h"
 #include "account/verify/QKResetPasswordSuccessViewController.h"
 #include "app/config/settings/QKSettingsStore.h"
+#include "app/framework/QKMServiceManager.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "testing/AlertTesting.h"
 #include "testing/Edition.h"
 #include "testing/login/LoginScreenTest.h"
 #include "testing/refserver/RefWebPages.h"
+#include "transport/ErrorInfo.h"
 
 namespace public_login_test {
+
+// The login service, with the guest sign-ins whose numbers are listed
+// refused as a server would refuse them; the others go through.
+class GuestRefusals : public QKAuthorizeServiceVersionPublic {
+  QK_OBJECT(GuestRefusals)
+
+ public:
+  static std::vector<int>& refused() {
+    static std::vector<int> numbers;
+    return numbers;
+  }
+  static int& signIns() {
+    static int count = 0;
+    return count;
+  }
+  void loginWithLoginKey(const std::optional<std::string>& loginKey,
+                         const std::optional<std::string>& password,
+                         long loginType,
+                         LoginCompletion completion) override {
+    const int number = ++signIns();
+    if (std::find(refused().begin(), refused().end(), number) == refused().end()) {
+      return QKAuthorizeServiceVersionPublic::loginWithLoginKey(loginKey, password, loginType,
+                                                                std::move(completion));
+    }
+    auto refusal = SessionResponse::responseWithError(
+        ErrorInfo::errorInfoWithType("error", "500", "refused " + std::to_string(number)));
+    platform::DispatchQueue::main().async([completion, loginKey, password, loginType, refusal] {
+      completion(false, loginKey, password, loginType, refusal);
+    });
+  }
+};
+QK_CLASS(GuestRefusals, QKAuthorizeServiceVersionPublic, QKAuthorizeServiceProtocolVersionPublic);
 
 using login_screen_testing::LoginScreenTest;
 using login_screen_testing::WebStandIn;
@@ -435,6 +471,53 @@ TEST_P(PublicLoginTest, TheFormAndTheGuestButton) {
   EXPECT_EQ(events[0].value("stat_type", ""), "login");
   EXPECT_EQ(events[0]["content"].value("type", ""), "guest");
   EXPECT_EQ(events[0]["content"].value("path_type", ""), "0");
+}
+
+// A tap signs in as guest twice: a refused first sign-in leaves nothing in
+// the way of the second, which decides; a refused second one says why and
+// the next tap starts afresh.
+TEST_P(PublicLoginTest, TheSecondGuestSignInDecidesWhateverTheFirstAnswered) {
+  auto& services = QKMServiceManager::sharedManager();
+  const auto protocol = platform::Runtime::protocolNamed("QKAuthorizeServiceProtocolVersionPublic");
+  const auto saved = services.implClassNameForProtocolName(protocol->name());
+  services.rebindServiceForTesting(protocol, platform::Runtime::classNamed("GuestRefusals"));
+  struct Case {
+    const char* name;
+    std::vector<int> refused;
+    // The toast of each tap in turn; home after the last.
+    std::vector<std::string> toasts;
+    int signIns;
+  };
+  const Case cases[] = {
+      {"both go through", {}, {""}, 2},
+      {"the first refused", {1}, {""}, 2},
+      {"both refused, then a tap that goes through", {1, 2}, {"refused 2", ""}, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GuestRefusals::refused() = c.refused;
+    GuestRefusals::signIns() = 0;
+    auto screen = showPublicLogin();
+    ASSERT_TRUE(screen);
+    for (size_t tap = 0; tap < c.toasts.size(); ++tap) {
+      QKHUDHelper::resetToastRecordForTesting();
+      ASSERT_TRUE(qktest::tap(screen->guestLoginButton()));
+      if (!c.toasts[tap].empty()) {
+        ASSERT_TRUE(qktest::pumpUntil([&] { return QKHUDHelper::lastToastMessage().has_value(); }));
+        EXPECT_EQ(QKHUDHelper::lastToastMessage(), c.toasts[tap]);
+        EXPECT_EQ(shownScreen(), screen);
+      }
+    }
+    EXPECT_TRUE(qktest::pumpUntil([&] {
+      return std::dynamic_pointer_cast<login_screen_testing::HomeStandIn>(
+                 window()->rootViewController()) != nullptr;
+    }));
+    EXPECT_EQ(GuestRefusals::signIns(), c.signIns);
+    EXPECT_EQ(QKLoginUserManager::manager().loginState(), QKLoginUserManager::kLoginStateGuest);
+    window()->setRootViewController(nullptr);
+    qktest::pumpUntilIdle();
+  }
+  services.rebindServiceForTesting(protocol, platform::Runtime::classNamed(saved.value_or("")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Public, PublicLoginTest, ::testing::Values(RefEdition::Public),

@@ -9,7 +9,6 @@
 #include "app/framework/QKMServiceManager.h"
 #include "approvals/model/QKApproval.h"
 #include "approvals/service/QKTransmissionApprovalUploadViewControllerProtocol.h"
-#include "approvals/web/QKApprovalWebTesting.h"
 #include "files/model/QKFileListModel.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
@@ -20,10 +19,31 @@
 #include "ui/screens/QKHUDHelper.h"
 
 namespace approval_web_handler_test {
-using approval_web_testing::heard;
+
+// What the handler handed on.
+std::vector<std::string>& heard() {
+  static std::vector<std::string> log;
+  return log;
+}
+
 }  // namespace approval_web_handler_test
 
 // What the handler hands the transfers and the upload screen.
+class ApprovalWebTransmissionDouble : public platform::Object,
+                                      public virtual QKTransmissionServiceProtocol {
+  QK_OBJECT(ApprovalWebTransmissionDouble)
+
+ public:
+  std::string currentVersion() const override { return "Default"; }
+  void setNetworkParams(std::shared_ptr<NetworkParam>) override {}
+  void userLoginedWithUserId(std::string) override {}
+  // "download <path> <path>...", in the order given.
+  void addDownloadTransmissionsWithFileModels(const FileModels& models) override {
+    std::string names = "download";
+    for (const auto& model : models) names += " " + model->filePath.value_or("?");
+    approval_web_handler_test::heard().push_back(names);
+  }
+};
 QK_CLASS(ApprovalWebTransmissionDouble, platform::Object, QKTransmissionServiceProtocol);
 
 class ApprovalWebUploadScreenDouble

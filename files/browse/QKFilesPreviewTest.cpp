@@ -12,26 +12,30 @@
 
 #include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
-#include "platform/runtime/ClassBuilder.h"
-#include "platform/runtime/Runtime.h"
 #include "files/browse/QKFilesViewController.h"
 #include "files/model/QKFileListModel.h"
 #include "files/service/QKFileServiceProtocol.h"
+#include "foundation/ui/QKNavigationControllerHelper.h"
 #include "foundation/util/QKFileHelper.h"
 #include "foundation/values/QKLocalizedString.h"
+#include "platform/runtime/ClassBuilder.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/ui/UINavigationController.h"
 #include "preview/QKPreviewOfficeViewController.h"
 #include "preview/QKPreviewOtherViewController.h"
 #include "preview/QKPreviewRequest.h"
 #include "preview/QKPreviewResponse.h"
 #include "preview/QKPreviewServiceProtocol.h"
+#include "preview/QKPreviewViewControllerProtocols.h"
+#include "testing/AlertTesting.h"
 #include "testing/Edition.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/filestab/FilesTabTransfersTest.h"
 #include "testing/refserver/RefDemoTree.h"
-#include "testing/refserver/RefPreviewPages.h"
 #include "testing/refserver/RefEndpointsFiles.h"
+#include "testing/refserver/RefPreviewPages.h"
+#include "transfer/engine/QKTransferManager.h"
 #include "transfer/engine/QKTransmissionService.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "ui/screens/QKBaseLoadingViewController.h"
@@ -353,6 +357,53 @@ TEST_P(QKFilesPreviewTest, ALocalFileRequestKeepsItsRelaxedChecks) {
     }
     back();
   }
+}
+
+// A video without the preview right downloads before it plays; leaving the
+// player during the download and confirming with "determine" deletes the
+// transfer and its partly written copy, not only the screen.
+TEST_P(QKFilesPreviewTest, LeavingThePlayerDuringItsDownloadDeletesThePartialTransfer) {
+  const std::string path = "/Projects/clip.mp4";
+  ASSERT_TRUE(qktest::refStoreFile(server(), path, randomBytes(3 * 1024 * 1024, 5)));
+  server().updateState("files", [&](Json& files) {
+    files[path]["access_mode"] = kEveryRight & ~kPreviewOnly;
+    return Json();
+  });
+  server().setState(qktest::kRefPreviewSizeLimitKey, 1 << 30);
+  // The first block comes at once, the others wait at the server.
+  server().injectFault("/v2/dl_router/datahalvex" + path, RefFault{}, 1);
+  server().injectFault("/v2/dl_router/datahalvex" + path,
+                       RefFault::delayedBy(std::chrono::seconds(20)), 64);
+  openProjects();
+  // The Files tab opens no file without the preview right; a player given
+  // one, as other openers give it, downloads it first.
+  const auto file = rowRecord("clip.mp4");
+  ASSERT_TRUE(file);
+  auto made = QKMediator::sharedInstance().serviceWithProtocolString(
+      QKVideoPlayerViewControllerProtocol::kProtocolName);
+  auto player = std::dynamic_pointer_cast<platform::UIViewController>(made);
+  auto screen = std::dynamic_pointer_cast<QKPreviewScreenProtocol>(made);
+  auto asked = std::dynamic_pointer_cast<QKPopHelerProtocol>(made);
+  ASSERT_TRUE(player && screen && asked);
+  screen->setPreviewRequest(QKPreviewRequest::previewRequestWithPreviewFileModel(file));
+  navigation_->pushViewController(player, false);
+  std::shared_ptr<QKTaskInfo> transfer;
+  ASSERT_TRUE(qktest::pumpUntil(
+      [&] {
+        transfer = file->fileTaskId ? QKTransferManager::getTaskInfo(*file->fileTaskId) : nullptr;
+        return transfer && transfer->snapshot().total_transferred_bytes > 0;
+      },
+      std::chrono::seconds(20)));
+  const auto partial = transfer->temporaryDownloadPath();
+  ASSERT_TRUE(partial);
+  EXPECT_TRUE(std::filesystem::exists(*partial));
+
+  EXPECT_EQ(asked->navigationShouldPop(), std::optional<bool>(false)) << "a download asks first";
+  ASSERT_TRUE(qktest::tapAlertButton(text("determine")));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return navigation_->topViewController() != player; }));
+  EXPECT_EQ(QKTransferManager::getTaskInfo(*file->fileTaskId), nullptr) << "the transfer is gone";
+  EXPECT_FALSE(std::filesystem::exists(*partial)) << "and so is its partial copy";
+  server().clearFaults();
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, QKFilesPreviewTest, testing::Values(qktest::RefEdition::Private),

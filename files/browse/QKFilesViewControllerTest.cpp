@@ -376,6 +376,49 @@ TEST_P(QKFilesViewControllerTest, AnErrorOnTheFirstPageClearsTheRowsAndOffersARe
   EXPECT_TRUE(screen->editButton()->isEnabled());
 }
 
+// A pull whose listing ends early, refused or overtaken by a newer
+// listing, still ends: the control stops, and the late answer of the
+// overtaken one neither starts it again nor changes the rows.
+TEST_P(QKFilesViewControllerTest, APullEndsWhenItsListingIsRefusedOrOvertaken) {
+  struct Case {
+    const char* name;
+    RefFault pull;
+    // The newer listing sent while the pull's is on its way, with its fault.
+    std::optional<RefFault> overtakenBy;
+    size_t rows;
+  };
+  const auto late = RefFault::delayedBy(std::chrono::milliseconds(400));
+  const auto refused = RefFault::withBody(RefFault::Body::ServiceError);
+  const Case cases[] = {
+      {"refused", refused, std::nullopt, 0},
+      {"overtaken by a listing that answers", late, RefFault{}, 1},
+      {"overtaken by a listing that is refused", late, refused, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto screen = showFolder("/Projects", "p");
+    ASSERT_TRUE(listed(*screen, 1));
+    const auto& header = screen->tableView()->refreshHeader();
+    ASSERT_TRUE(header);
+    const size_t before = offsets().size();
+    server().injectFault("/v2/metadata/datahalvex/Projects", c.pull);
+    header->beginRefreshing();  // the user pulls down
+    ASSERT_TRUE(qktest::pumpUntil([&] { return offsets().size() == before + 1; }));
+    if (c.overtakenBy) {
+      server().injectFault("/v2/metadata/datahalvex/Projects", *c.overtakenBy);
+      screen->didReloadData();
+    }
+    ASSERT_TRUE(qktest::pumpUntil([&] {
+      return !header->isRefreshing() && screen->fileModels().size() == c.rows;
+    })) << "the control still turns: "
+        << header->isRefreshing();
+    qktest::pumpFor(std::chrono::milliseconds(600));  // the overtaken answer comes and goes
+    EXPECT_FALSE(header->isRefreshing());
+    EXPECT_EQ(screen->fileModels().size(), c.rows);
+    server().clearFaults();
+  }
+}
+
 TEST_P(QKFilesViewControllerTest, OnlyTheLatestSpaceChosenFillsTheRows) {
   const auto ids = spaces();
   ASSERT_GE(ids.size(), 2u);

@@ -98,6 +98,9 @@ class UIApplication : public UIResponder {
   void setOpenableURLSchemes(std::vector<std::string> schemes) {
     openableSchemes_ = std::move(schemes);
   }
+  // Whether openURL runs the desktop's opener; resetForTesting turns it
+  // off, a test that checks what the opener is given turns it on.
+  void setHandsOverToDesktop(bool handsOver) { handsOverToDesktop_ = handsOver; }
   // The device turned: when the topmost screen of the key window rotates
   // and supports the orientation, the screens hear the new size and
   // orientation, the main screen's bounds and the windows take the turned

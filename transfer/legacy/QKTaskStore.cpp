@@ -20,6 +20,19 @@ std::mutex& writerLock() {
   return lock;
 }
 
+// The row the legacy session named, and the settings store's login user
+// at that moment: a login since then that stored another user takes over.
+struct NamedTaskUser {
+  std::mutex lock;
+  std::optional<std::string> userId;
+  std::optional<std::string> loginUserWhenNamed;
+};
+
+NamedTaskUser& namedTaskUser() {
+  static NamedTaskUser named;
+  return named;
+}
+
 std::string orEmpty(const std::optional<std::string>& text) {
   return text.value_or("");
 }
@@ -65,8 +78,20 @@ void insertRow(QKSQLiteDatabase& db, const TaskInfo& task, const RenderedTask& r
 
 QKTaskStore::QKTaskStore() : filePath_(QKUtil::getDatabaseFilePath()) {}
 
+void QKTaskStore::setUserId(const std::optional<std::string>& userId) {
+  auto login = QKSettingsStore::loginUserId();
+  auto& named = namedTaskUser();
+  std::lock_guard hold(named.lock);
+  named.userId = userId;
+  named.loginUserWhenNamed = std::move(login);
+}
+
 std::optional<std::string> QKTaskStore::getUserId() {
-  return QKSettingsStore::loginUserId();
+  auto login = QKSettingsStore::loginUserId();
+  auto& named = namedTaskUser();
+  std::lock_guard hold(named.lock);
+  if (named.userId && named.loginUserWhenNamed == login) return named.userId;
+  return login;
 }
 
 bool QKTaskStore::createDatabase() const {

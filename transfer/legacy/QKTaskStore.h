@@ -27,8 +27,11 @@ class QKTaskStore {
   // On another file: for tests.
   explicit QKTaskStore(std::string filePath) : filePath_(std::move(filePath)) {}
 
-  // The signed-in user's id, as the settings store keeps it from each
-  // login. Any thread.
+  // The user whose tasks are written and counted. The legacy session
+  // names its user row here; until then, and once a later login has stored
+  // another user in the settings store, it is the id that store keeps from
+  // each login. Any thread.
+  static void setUserId(const std::optional<std::string>& userId);
   static std::optional<std::string> getUserId();
 
   const std::string& filePath() const { return filePath_; }

@@ -19,7 +19,10 @@ class QKTaskStoreTest : public testing::Test {
     QKSettingsStore::setLoginUserId(std::string("u1"));
     ASSERT_TRUE(store_.createDatabase());
   }
-  void TearDown() override { QKSettingsStore::setLoginUserId(std::nullopt); }
+  void TearDown() override {
+    QKTaskStore::setUserId(std::nullopt);
+    QKSettingsStore::setLoginUserId(std::nullopt);
+  }
 
   static TaskInfo task(const std::string& id, int32_t direction = 0,
                        const std::optional<std::string>& parent = std::nullopt) {
@@ -119,6 +122,21 @@ TEST_F(QKTaskStoreTest, CountsAndDirectionsBelongToTheCurrentUser) {
   EXPECT_EQ(store_.getCompleteTaskCount(), 1);
   EXPECT_EQ(store_.loadAllUploadTaskByUserId(std::string("u1")).size(), 1u);
   EXPECT_EQ(store_.loadAllDownloadTaskByUserId(std::string("u1")).size(), 1u);
+}
+
+// The row the legacy session names keys the tasks until a later login
+// stores another user.
+TEST_F(QKTaskStoreTest, TheNamedUserRowHoldsUntilAnotherLogin) {
+  QKTaskStore::setUserId(std::string("row-1"));
+  store_.saveTaskInfo(task("legacy"));
+  EXPECT_EQ(QKTaskStore::getUserId(), "row-1");
+  EXPECT_EQ(store_.loadAllTaskByUserId(std::string("row-1"))->size(), 1u);
+  EXPECT_EQ(store_.getAllTaskCount(), 1);
+  QKSettingsStore::setLoginUserId(std::string("u2"));
+  EXPECT_EQ(QKTaskStore::getUserId(), "u2");
+  EXPECT_EQ(store_.getAllTaskCount(), 0);
+  QKTaskStore::setUserId(std::nullopt);
+  EXPECT_EQ(QKTaskStore::getUserId(), "u2");
 }
 
 TEST_F(QKTaskStoreTest, AMissingFileAnswersNothing) {

@@ -1,12 +1,15 @@
 // The approval pages as a person meets them: the settings screen's rows open
 // the server's pages in the app's web container, drawn by the web engine in
 // a window; a click on a page's link posts its script message, and the
-// approval handler acts on it. A page of another site posts to nobody.
+// approval handler acts on it through the app's own preview, transfer and
+// link services, with the rights the page posts. A page of another site
+// posts to nobody.
 
 #include <gtest/gtest.h>
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -19,11 +22,9 @@
 #include "app/framework/QKMediator.h"
 #include "approvals/model/QKApproval.h"
 #include "approvals/upload/QKTransmissionApprovalUploadViewController.h"
-#include "approvals/web/QKApprovalWebTesting.h"
 #include "approvals/web/QKApprovalWebViewHandler.h"
 #include "files/model/QKFileListModel.h"
-#include "links/QKDeliveryServiceProtocol.h"
-#include "links/model/QKDelivery.h"
+#include "foundation/values/QKLocalizedString.h"
 #include "messages/QKDynamicsViewController.h"
 #include "messages/web/container/QKWebViewController.h"
 #include "platform/foundation/Json.h"
@@ -36,8 +37,7 @@
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/display/SDLDisplay.h"
 #include "platform/web/engine/WebKitEngine.h"
-#include "preview/QKPreviewRequest.h"
-#include "preview/QKPreviewServiceProtocol.h"
+#include "share/panel/QKShareMenu.h"
 #include "shell/QKSetting.h"
 #include "shell/QKSettingViewController.h"
 #include "testing/RunLoop.h"
@@ -46,43 +46,11 @@
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/refserver/RefServer.h"
 #include "testing/refserver/RefWebPages.h"
-#include "transfer/engine/QKTransmissionServiceProtocol.h"
-
-namespace approval_pages_engine_test {
-using approval_web_testing::heard;
-}  // namespace approval_pages_engine_test
-
-// What the handler hands the preview, the transfers and the links.
-class ApprovalPagesPreviewDouble : public platform::Object, public virtual QKPreviewServiceProtocol {
-  QK_OBJECT(ApprovalPagesPreviewDouble)
-
- public:
-  std::string currentVersion() const override { return "Default"; }
-  void previewFileWithRequest(const std::shared_ptr<QKPreviewRequest>& request, Completion) override {
-    approval_pages_engine_test::heard().push_back(
-        "preview " + (request && request->fileModel ? request->fileModel->filePath.value_or("?") : "none"));
-  }
-  bool isOneTypeOfImageWithFileModel(const File&) override { return false; }
-};
-QK_CLASS(ApprovalPagesPreviewDouble, platform::Object, QKPreviewServiceProtocol);
-
-QK_CLASS(ApprovalWebTransmissionDouble, platform::Object, QKTransmissionServiceProtocol);
-
-class ApprovalPagesDeliveryDouble : public platform::Object, public virtual QKDeliveryServiceProtocol {
-  QK_OBJECT(ApprovalPagesDeliveryDouble)
-
- public:
-  std::string currentVersion() const override { return "Default"; }
-  void createDeliveryWithFileModel(const FileModel&) override {}
-  void shareDelivery(const Delivery& delivery, const FileModel& file) override {
-    approval_pages_engine_test::heard().push_back(
-        "share panel " + (delivery ? delivery->filePath.value_or("?") : "none") + " for " +
-        (file ? file->filePath.value_or("?") : "none"));
-  }
-  void editDelivery(const Delivery&, const FileModel&) override {}
-  void listDeliveryWithFileModel(const FileModel&) override {}
-};
-QK_CLASS(ApprovalPagesDeliveryDouble, platform::Object, QKDeliveryServiceProtocol);
+#include "testing/wiring/AppSources.h"
+#include "transfer/engine/QKTransferManager.h"
+#include "transfer/engine/QKTransmission.h"
+#include "transfer/engine/QKTransmissionLocalFileManager.h"
+#include "ui/screens/QKHUDHelper.h"
 
 namespace approval_pages_engine_test {
 namespace {
@@ -90,21 +58,52 @@ namespace {
 using namespace std::chrono_literals;
 using nlohmann::json;
 
+// The rights the page posts with each file.
+constexpr int kEveryRight = 0x7FF;
+constexpr int kPreviewOnly = 0x1;
+
 json approvalPagePosts() {
-  const json plan = {{"path", "/Docs/plan.txt"}, {"neid", "f9"}, {"nsid", "1"}, {"bytes", 5}, {"is_dir", false}};
-  const json notes = {{"path", "/Docs/notes.txt"}, {"neid", "f8"}, {"nsid", "1"}, {"bytes", 7}, {"is_dir", false}};
+  const json plan = {{"path", "/Docs/plan.txt"},
+                     {"neid", "f9"},
+                     {"nsid", "1"},
+                     {"bytes", 5},
+                     {"is_dir", false},
+                     {"access_mode", kEveryRight},
+                     {"hash", "h-plan"},
+                     {"path_type", "ent"},
+                     {"support_preview", true}};
+  const json notes = {{"path", "/Docs/notes.txt"},
+                      {"neid", "f8"},
+                      {"nsid", "1"},
+                      {"bytes", 7},
+                      {"is_dir", false},
+                      {"access_mode", kEveryRight},
+                      {"hash", "h-notes"},
+                      {"path_type", "ent"},
+                      {"support_preview", true}};
+  json readOnly = notes;
+  readOnly["access_mode"] = kPreviewOnly;
   const json toDecide = json::array({
       {{"name", "uploadFile"}, {"label", "Add files to task 12345"}, {"body", 12345}},
       {{"name", "previewFile"}, {"label", "Preview plan.txt"}, {"body", plan.dump()}},
-      {{"name", "downloadFile"}, {"label", "Download the three"}, {"body", json::array({plan, "not a file", notes}).dump()}},
+      {{"name", "downloadFile"},
+       {"label", "Download the three"},
+       {"body", json::array({plan, "not a file", notes}).dump()}},
       {{"name", "shareLink"},
        {"label", "Share the link"},
-       {"body", json({{"path", "/Docs/plan.txt"}, {"neid", "f9"}, {"nsid", "1"}, {"path_type", "ent"}}).dump()}},
-      {{"name", "previewFolder"}, {"label", "Open plan.txt as a folder"},
+       {"body",
+        json({{"path", "/Docs/plan.txt"}, {"neid", "f9"}, {"nsid", "1"}, {"path_type", "ent"}})
+            .dump()}},
+      {{"name", "previewFolder"},
+       {"label", "Open plan.txt as a folder"},
        {"body", json({{"id", "f9"}, {"nsid", "1"}, {"path", "/Docs/plan.txt"}}).dump()}},
-      {{"name", "previewFolder"}, {"label", "Open Docs"},
+      {{"name", "previewFolder"},
+       {"label", "Open Docs"},
        {"body", json({{"id", "d7"}, {"nsid", "1"}, {"path", "/Docs"}}).dump()}},
       {{"name", "toBack"}, {"label", "Back"}},
+      {{"name", "downloadFile"},
+       {"label", "Download notes.txt, which may only be previewed"},
+       {"body", json::array({readOnly}).dump()}},
   });
   return {{"1", json::array({{{"name", "toBack"}, {"label", "Back"}}})}, {"2", toDecide}};
 }
@@ -119,22 +118,36 @@ class QKApprovalPagesEngineTest : public qktest::FacadeWireTest {
     ASSERT_TRUE(platform::WebKitEngine::install());
     FacadeWireTest::SetUp();
     setUp_ = true;
-    heard().clear();
-    bind("QKPreviewServiceProtocol", "ApprovalPagesPreviewDouble");
-    bind("QKTransmissionServiceProtocol", "ApprovalWebTransmissionDouble");
-    bind("QKDeliveryServiceProtocol", "ApprovalPagesDeliveryDouble");
+    // The app's own services, as the page's messages reach them in the app.
+    bind("QKPreviewServiceProtocol", "QKPreviewService");
+    bind("QKTransmissionServiceProtocol", "QKTransmissionService");
+    bind("QKDeliveryServiceProtocol", "QKDeliveryService");
     bind("QKApprovalServiceProtocol", "QKApprovalService");
+    bind("QKFilesViewControllerProtocol", "QKFilesViewController");
+    // The transfers as a login sets them up.
+    savedParam_ = QKTransferManager::manager(0)->networkParam();
+    QKTransmission::setUpNetworkParams(
+        NetworkParam::initWithServer(server().baseURL(), server().baseURL(), session_.id));
+    QKTransmission::userloginedWithUserId("u-approval-pages");
+    QKTransmission::sharedInstance().localFileManager()->setFreeSpaceSource(
+        [] { return int64_t{1} << 40; });
+    qktest::useAppSources<qktest::SourceOwner::transferLists>();
+    QKHUDHelper::resetToastRecordForTesting();
     qktest::serveWebPages(server());
     QKSetting::setSettingServerAddress(server().baseURL());
-    server().setState("files", {{"/", {{"is_dir", true}, {"neid", "1"}}},
-                                {"/Docs", {{"is_dir", true}, {"neid", "d7"}, {"nsid", "1"}}},
-                                {"/Docs/plan.txt", {{"neid", "f9"}, {"nsid", "1"}, {"bytes", 5}}},
-                                {"/Docs/notes.txt", {{"neid", "f8"}, {"nsid", "1"}, {"bytes", 7}}},
-                                {qktest::refSnapshotFolderPath("snap-12345"),
-                                 {{"is_dir", true}, {"neid", "snap-12345"}, {"path_type", "share_in"}}},
-                                // Uploaded into the task before: listed by the snapshot listing.
-                                {qktest::refSnapshotFolderPath("snap-12345") + "/earlier.pdf",
-                                 {{"neid", "s1"}, {"bytes", 2048}, {"mtime", 5}}}});
+    server().setState(
+        "files",
+        {{"/", {{"is_dir", true}, {"neid", "1"}}},
+         {"/Docs", {{"is_dir", true}, {"neid", "d7"}, {"nsid", "1"}, {"access_mode", kEveryRight}}},
+         {"/Docs/plan.txt",
+          {{"neid", "f9"}, {"nsid", "1"}, {"bytes", 5}, {"access_mode", kEveryRight}}},
+         {"/Docs/notes.txt",
+          {{"neid", "f8"}, {"nsid", "1"}, {"bytes", 7}, {"access_mode", kEveryRight}}},
+         {qktest::refSnapshotFolderPath("snap-12345"),
+          {{"is_dir", true}, {"neid", "snap-12345"}, {"path_type", "share_in"}}},
+         // Uploaded into the task before: listed by the snapshot listing.
+         {qktest::refSnapshotFolderPath("snap-12345") + "/earlier.pdf",
+          {{"neid", "s1"}, {"bytes", 2048}, {"mtime", 5}}}});
     server().setState("approval_tasks", {{"12345", {{"task_id", 12345}, {"applicant", "demo"}, {"status", 0},
                                                     {"snapshot_neid", "snap-12345"}, {"from", "approval"}}}});
     server().setState(qktest::kWebApprovePostsKey, approvalPagePosts());
@@ -142,8 +155,19 @@ class QKApprovalPagesEngineTest : public qktest::FacadeWireTest {
   }
   void TearDown() override {
     if (setUp_) {
+      if (auto menu = QKShareMenu::shownMenu()) menu->removeFromSuperview();
       platform::UIApplication::sharedApplication().setDelegate(nullptr);
       window_.reset();
+      auto& transmission = QKTransmission::sharedInstance();
+      for (const auto& list :
+           {transmission.downloadTransmission(), transmission.uploadTransmission()}) {
+        list->deleteAllTransmissingItems();
+        list->deleteAllCompletedItems();
+      }
+      for (int direction = 0; direction < 5; ++direction)
+        QKTransferManager::deleteAllTransfer(direction);
+      QKTransmission::logoutCurrentUser();
+      QKTransferManager::setNetworkParamForAll(savedParam_);
       QKSetting::setSettingServerAddress(std::nullopt);
       for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
         QKMServiceManager::sharedManager().rebindServiceForTesting(platform::Runtime::protocolNamed(it->first),
@@ -224,8 +248,20 @@ class QKApprovalPagesEngineTest : public qktest::FacadeWireTest {
     return count;
   }
 
+  // The paths in the download list, waiting, running or done.
+  static std::vector<std::string> downloads() {
+    std::vector<std::string> paths;
+    const auto& list = QKTransmission::sharedInstance().downloadTransmission();
+    for (const auto& items : {list->transmissingItems(), list->completedItems()}) {
+      for (const auto& item : items) paths.push_back(item->filePath.value_or("?"));
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+  }
+
   platform::SDLDisplay* display_ = nullptr;
   bool setUp_ = false;
+  std::shared_ptr<NetworkParam> savedParam_;
   std::vector<std::pair<std::string, std::string>> saved_;
   std::shared_ptr<QKMAppDelegate> appDelegate_ = std::make_shared<QKMAppDelegate>();
   std::shared_ptr<platform::UINavigationController> navigation_;
@@ -265,30 +301,59 @@ TEST_P(QKApprovalPagesEngineTest, MyApprovalsPageActsInTheAppAndAnotherSiteDoesN
   ASSERT_TRUE(runUntil([&] { return navigation_->presentedViewController() == nullptr; }));
   EXPECT_TRUE(upload->transmission()->completedItems().empty());
 
+  // Each message reaches the app's own service, which acts on the rights
+  // posted with the file.
+  const std::string noRight =
+      QKUnity::getLocalizedString(std::string("You do not have offline permissions"));
   struct Row {
     const char* id;
-    std::vector<std::string> heard;
+    // What shows on top of the page afterwards: a screen's class, the
+    // share panel, or nothing.
+    std::string shown;
+    std::vector<std::string> downloads;
+    std::optional<std::string> toast;
   };
   const std::vector<Row> rows = {
-      {"post-1", {"preview /Docs/plan.txt"}},
-      {"post-2", {"download /Docs/plan.txt /Docs/notes.txt"}},
-      {"post-3", {"share panel /Docs/plan.txt for /Docs/plan.txt"}},
-      {"post-5", {"preview /Docs"}},
+      {"post-1", "QKPreviewOnlineViewControllerVersionPrivate", {}, std::nullopt},
+      {"post-2", "", {"/Docs/notes.txt", "/Docs/plan.txt"}, std::nullopt},
+      {"post-3", "share panel", {"/Docs/notes.txt", "/Docs/plan.txt"}, std::nullopt},
+      {"post-5",
+       "QKFilesViewControllerVersionPrivate",
+       {"/Docs/notes.txt", "/Docs/plan.txt"},
+       std::nullopt},
+      {"post-7", "", {"/Docs/notes.txt", "/Docs/plan.txt"}, noRight},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.id);
-    heard().clear();
+    QKHUDHelper::resetToastRecordForTesting();
     ASSERT_TRUE(clickElement(view, row.id));
-    EXPECT_TRUE(runUntil([&] { return heard().size() >= row.heard.size(); }));
-    EXPECT_EQ(heard(), row.heard);
+    if (row.shown == "share panel") {
+      ASSERT_TRUE(runUntil([] { return QKShareMenu::shownMenu() != nullptr; }))
+          << window_->describeTree();
+      EXPECT_NE(QKShareMenu::shownMenu()->describeTree().find(
+                    QKUnity::getLocalizedString(std::string("Share Link"))),
+                std::string::npos);
+      QKShareMenu::shownMenu()->removeFromSuperview();
+    } else if (!row.shown.empty()) {
+      ASSERT_TRUE(runUntil([&] { return navigation_->topViewController() != page; }))
+          << QKHUDHelper::lastToastMessage().value_or("no toast either");
+      EXPECT_EQ(std::string(navigation_->topViewController()->className()), row.shown);
+      navigation_->popToViewController(page, false);
+      settle();
+    }
+    if (row.toast) {
+      ASSERT_TRUE(runUntil([] { return QKHUDHelper::lastToastMessage().has_value(); }));
+      EXPECT_EQ(QKHUDHelper::lastToastMessage(), row.toast);
+    }
+    EXPECT_TRUE(runUntil([&] { return downloads() == row.downloads; })) << downloads().size();
+    EXPECT_EQ(navigation_->topViewController(), page);
   }
   // A folder's opening for what the server says is a file: asked, then nothing.
-  heard().clear();
   const size_t asked = requestsTo("info") + requestsTo("metadata");
   ASSERT_TRUE(clickElement(view, "post-4"));
   ASSERT_TRUE(runUntil([&] { return requestsTo("info") + requestsTo("metadata") > asked; }));
   settle();
-  EXPECT_TRUE(heard().empty());
+  EXPECT_EQ(navigation_->topViewController(), page);
 
   // Elsewhere: another site's page posts the same names to nobody, and gets
   // none of the session's cookies.
@@ -309,7 +374,6 @@ TEST_P(QKApprovalPagesEngineTest, MyApprovalsPageActsInTheAppAndAnotherSiteDoesN
   })) << view.visibleText();
   EXPECT_NE(view.visibleText().find("cookies: none"), std::string::npos) << view.visibleText();
   writePicture("approval-page-elsewhere");
-  heard().clear();
   ASSERT_TRUE(clickElement(view, "post-0"));
   ASSERT_TRUE(clickElement(view, "post-1"));
   settle();
@@ -344,10 +408,11 @@ TEST_P(QKApprovalPagesEngineTest, TheFeedsApprovalEntryOpensThePageThatActs) {
   ASSERT_TRUE(page) << window_->describeTree();
   ASSERT_EQ(page->handlers().size(), 1u);
   EXPECT_TRUE(std::dynamic_pointer_cast<QKApprovalWebViewHandler>(page->handlers().front()));
-  heard().clear();
   ASSERT_TRUE(clickElement(*page->webView(), "post-1"));
-  EXPECT_TRUE(runUntil([&] { return !heard().empty(); }));
-  EXPECT_EQ(heard(), (std::vector<std::string>{"preview /Docs/plan.txt"}));
+  EXPECT_TRUE(runUntil([&] {
+    auto top = navigation_->topViewController();
+    return top && std::string(top->className()) == "QKPreviewOnlineViewControllerVersionPrivate";
+  })) << window_->describeTree();
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, QKApprovalPagesEngineTest, testing::Values(qktest::RefEdition::Private),
