@@ -316,11 +316,12 @@ struct Written {
   int deepest = 0;
 };
 
-Written written(const Json& value) {
+// Written into a buffer kept for the next element, then copied at its own
+// size: a listing keeps thousands of these texts, each written once.
+Written written(const Json& value, std::string& buffer) {
   Written w;
-  std::string out;
-  out.reserve(256);
-  if (writeJson(value, out, 0, w.deepest) && w.deepest <= kDeepest) w.text = std::move(out);
+  buffer.clear();
+  if (writeJson(value, buffer, 0, w.deepest) && w.deepest <= kDeepest) w.text = buffer;
   return w;
 }
 
@@ -384,9 +385,13 @@ std::shared_ptr<Entry> filled(const Json& attributes, Fill fill, bool withText) 
   // child, kept here until the listing's text is made of them.
   std::vector<Piece> pieces;
   std::deque<std::optional<std::string>> otherTexts;
-  if (withText) pieces.reserve(content->size());
+  std::string buffer;
+  if (withText) {
+    pieces.reserve(content->size());
+    buffer.reserve(1024);
+  }
   for (const Json& element : *content) {
-    Written text = withText ? written(element) : Written{};
+    Written text = withText ? written(element, buffer) : Written{};
     if (!element.is_object()) {
       if (withText)
         pieces.push_back({&otherTexts.emplace_back(std::move(text.text)), text.deepest});
