@@ -1,11 +1,11 @@
-// Turns a listing reply of 10,000 entries into Entry records, as a listing
-// request's reply is read (the bytes parsed, then the typed response made
-// from the reply it takes over), and into the app's file records from the
-// same reply, beside nlohmann-json doing the same work: its parse of the
-// bytes and each entry's JSON text, which the records keep. In turns;
-// prints the times and their ratios.
+// Turns a listing reply into Entry records, as a listing request's reply is
+// read (the bytes parsed, then the typed response made from the reply it
+// takes over), and into the app's file records from the same reply (each
+// record taking over its entry), beside nlohmann-json doing the same work:
+// its parse of the bytes and each entry's JSON text, which the records
+// keep. In turns; prints the times and their ratios for each size asked.
 //
-//   bench_listing [--runs N] [ENTRIES]     (defaults: 20 runs, 10000 entries)
+//   bench_listing [--runs N] [ENTRIES...]   (defaults: 20 runs, 10000 entries)
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,13 +47,8 @@ std::string listingReply(int entries) {
   return folder.dump();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const int runs = qkbench::takeRuns(argc, argv, 20);
-  const int entries = argc > 1 ? std::atoi(argv[1]) : 10000;
-  QKMContext::sharedInstance()->versionString = "VersionPrivate";
-  qkm_resetEditionForTesting();
+// Measures one size; false when a side read another count of entries.
+bool measure(int runs, int entries) {
   const std::string reply = listingReply(entries);
 
   size_t anchorItems = 0;
@@ -75,7 +70,7 @@ int main(int argc, char** argv) {
       std::vector<std::shared_ptr<QKFileListModel>> files;
       files.reserve(typed->entry->entryArray->size());
       for (const auto& entry : *typed->entry->entryArray) {
-        files.push_back(QKFileListModel::convertFileListModelByEntry(entry));
+        files.push_back(QKFileListModel::convertFileListModelByEntry(std::move(*entry)));
       }
       modelItems = files.size();
     });
@@ -92,7 +87,7 @@ int main(int argc, char** argv) {
   if (entryItems != anchorItems || modelItems != anchorItems) {
     std::fprintf(stderr, "read %zu entries and %zu records, the parse saw %zu\n", entryItems,
                  modelItems, anchorItems);
-    return 1;
+    return false;
   }
   const std::string title = "listing of " + std::to_string(entries) + " entries (" +
                             std::to_string(reply.size()) + " bytes)";
@@ -100,6 +95,25 @@ int main(int argc, char** argv) {
   qkbench::print(title, qkbench::Reading::time(), "Entry records", samples[0], anchorName,
                  samples[2], "at most 1.3");
   qkbench::print(title, qkbench::Reading::time(), "file records", samples[1], anchorName,
-                 samples[2], "at most 2");
+                 samples[2], "at most 1.3");
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = qkbench::takeRuns(argc, argv, 20);
+  QKMContext::sharedInstance()->versionString = "VersionPrivate";
+  qkm_resetEditionForTesting();
+  std::vector<int> sizes;
+  for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  if (sizes.empty()) sizes.push_back(10000);
+  for (int entries : sizes) {
+    if (entries < 1) {
+      std::fprintf(stderr, "ENTRIES is a count of at least 1\n");
+      return 2;
+    }
+    if (!measure(runs, entries)) return 1;
+  }
   return 0;
 }

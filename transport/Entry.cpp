@@ -9,6 +9,7 @@
 
 #include "app/framework/QKMEdition.h"
 #include "foundation/values/QKDictionaryHelper.h"
+#include "foundation/values/QKStringHelper.h"
 
 namespace {
 
@@ -82,11 +83,20 @@ std::optional<Json> asSent(const Json* value, const char*) {
   return *value;
 }
 
+// A value sent where a text is expected: a text as it is, a number or a
+// flag as its description, a list or an object as ""; none for the null
+// object or a missing key.
+Entry::Text sentText(const Json* value, const char*) {
+  if (!value || value->is_null()) return std::nullopt;
+  if (value->is_string()) return value->get_ref<const std::string&>();
+  return qk_safeStringWithAnyValue(*value);
+}
+
 // The value's description text; a missing key reads "(null)", which the
 // emptiness tests take as empty.
-Json textForm(const Json* value, const char*) {
+std::string textForm(const Json* value, const char*) {
   if (!value) return "(null)";
-  if (value->is_string()) return *value;
+  if (value->is_string()) return value->get_ref<const std::string&>();
   if (value->is_null()) return "<null>";
   if (value->is_boolean()) return value->get<bool>() ? "1" : "0";
   return value->dump();
@@ -99,10 +109,25 @@ std::string text(const Fields& fields, const Json* value, const char* key) {
   return qk_stringValueForKey(fields.dictionary(), key);
 }
 
-// The same as a JSON value, copied straight from a text one.
-Json textValue(const Fields& fields, const Json* value, const char* key) {
-  if (value && value->is_string()) return *value;
-  return text(fields, value, key);
+// The truth of a flag sent as a boolean, a number or a text ("1", "true",
+// "yes"); none, null, lists and objects are no.
+bool truth(const Json* value, const char*) {
+  if (!value) return false;
+  if (value->is_boolean()) return value->get<bool>();
+  if (value->is_number_integer()) return value->get<int64_t>() != 0;
+  if (value->is_number()) return value->get<double>() != 0;
+  if (value->is_string()) return qk_platformBoolValue(value->get_ref<const std::string&>());
+  return false;
+}
+
+// A count sent as a number or a text, as the dictionary helpers read it;
+// none for anything else.
+std::optional<int64_t> sentInteger(const Fields& fields, const Json* value, const char* key) {
+  if (!value || !(value->is_number() || value->is_string() || value->is_boolean())) {
+    return std::nullopt;
+  }
+  if (value->is_number_integer() && !value->is_number_unsigned()) return value->get<int64_t>();
+  return qk_integerValueForKey(fields.dictionary(), key, 0);
 }
 
 bool boolRule(const Fields& fields, const Json* value, const char* key) {
@@ -124,45 +149,43 @@ enum class Level { Top, Child };
 
 void fillCommon(Entry& e, const Fields& fields) {
   e.accessMode = asSent(QK_AT("access_mode"));
-  e.action = asSent(QK_AT("action"));
-  e.authable = asSent(QK_AT("authable"));
-  e.bytes = asSent(QK_AT("bytes"));
-  e.clientMtime = asSent(QK_AT("client_mtime"));
-  e.creator = asSent(QK_AT("creator"));
+  e.action = sentText(QK_AT("action"));
+  e.authable = truth(QK_AT("authable"));
+  e.bytes = sentInteger(fields, QK_AT("bytes"));
+  e.clientMtime = sentText(QK_AT("client_mtime"));
+  e.creator = sentText(QK_AT("creator"));
   e.isDeleted = asSent(QK_AT("is_deleted"));
-  e.hasMoreVersion = asSent(QK_AT("has_more_version"));
-  e.isDir = asSent(QK_AT("is_dir"));
-  e.isShared = asSent(QK_AT("is_shared"));
-  e.lpath = asSent(QK_AT("lpath"));
-  e.modified = asSent(QK_AT("modified"));
-  e.size = asSent(QK_AT("size"));
-  e.team = asSent(QK_AT("team"));
+  e.hasMoreVersion = truth(QK_AT("has_more_version"));
+  e.isDir = truth(QK_AT("is_dir"));
+  e.isShared = truth(QK_AT("is_shared"));
+  e.lpath = sentText(QK_AT("lpath"));
+  e.modified = sentText(QK_AT("modified"));
+  e.size = sentText(QK_AT("size"));
+  e.team = sentText(QK_AT("team"));
   e.teamId = asSent(QK_AT("is_team"));
-  e.rev = asSent(QK_AT("rev"));
-  e.rev_index = asSent(QK_AT("rev_index"));
-  e.total_size = asSent(QK_AT("total_size"));
-  e.is_bookmark = asSent(QK_AT("is_bookmark"));
-  e.bookmarkId = asSent(QK_AT("bookmark_id"));
+  e.rev = sentText(QK_AT("rev"));
+  e.rev_index = sentInteger(fields, QK_AT("rev_index"));
+  e.total_size = sentInteger(fields, QK_AT("total_size"));
+  e.is_bookmark = sentText(QK_AT("is_bookmark"));
+  e.bookmarkId = sentText(QK_AT("bookmark_id"));
 }
 
 void fillPublic(Entry& e, const Fields& fields, Level level) {
   fillCommon(e, fields);
-  e.updator = level == Level::Top ? asSent(QK_AT("updator"))
-                                  : std::optional<Json>(textValue(fields, QK_AT("updator")));
+  e.updator = level == Level::Top ? sentText(QK_AT("updator")) : text(fields, QK_AT("updator"));
   e.deliveryCode = asSent(QK_AT("delivery_code"));
-  e.fileHash = asSent(QK_AT("hash"));
-  e.path_type = asSent(QK_AT("path_type"));
-  e.from =
-      level == Level::Top ? asSent(QK_AT("from")) : std::optional<Json>(textForm(QK_AT("from")));
+  e.fileHash = sentText(QK_AT("hash"));
+  e.path_type = sentText(QK_AT("path_type"));
+  e.from = level == Level::Top ? asSent(QK_AT("from")) : Json(textForm(QK_AT("from")));
   e.prefix_neid = textForm(QK_AT("prefix_neid"));
-  e.nsid = asSent(QK_AT("nsid"));
+  e.nsid = sentText(QK_AT("nsid"));
   e.neid = textForm(QK_AT("neid"));
-  e.path = asSent(QK_AT("path"));
+  e.path = sentText(QK_AT("path"));
   if (level == Level::Child) e.lock_uid = asSent(QK_AT("lock_uid"));
-  e.folder_dc_type = asSent(QK_AT("folder_dc_type"));
+  e.folder_dc_type = sentText(QK_AT("folder_dc_type"));
   e.access_restriction = asSent(QK_AT("access_restriction"));
-  e.region_id = asSent(QK_AT("region_id"));
-  e.has_docs_lock = asSent(QK_AT("has_docs_lock"));
+  e.region_id = sentText(QK_AT("region_id"));
+  e.has_docs_lock = sentText(QK_AT("has_docs_lock"));
   e.utime = text(fields, QK_AT("utime"));
   if (fields[slot("download_url")]) e.deliverDownloadURL = text(fields, QK_AT("download_url"));
   if (fields[slot("metadata_url")]) {
@@ -173,22 +196,23 @@ void fillPublic(Entry& e, const Fields& fields, Level level) {
 
 void fillPrivate(Entry& e, const Fields& fields, Level level) {
   fillCommon(e, fields);
-  e.updator = textValue(fields, QK_AT("updator"));
-  e.deliveryCode = level == Level::Top
-                       ? std::optional<Json>(textValue(fields, QK_AT("delivery_code")))
-                       : asSent(QK_AT("delivery_code"));
-  e.fileHash = textValue(fields, QK_AT("hash"));
-  e.path_type = textValue(fields, QK_AT("path_type"));
-  e.from = level == Level::Top ? asSent(QK_AT("from"))
-                               : std::optional<Json>(textValue(fields, QK_AT("from")));
-  e.prefix_neid = asSent(QK_AT("prefix_neid"));
-  e.nsid = textValue(fields, QK_AT("nsid"));
-  e.neid = textValue(fields, QK_AT("neid"));
-  e.path = textValue(fields, QK_AT("path"));
+  e.updator = text(fields, QK_AT("updator"));
+  e.deliveryCode = level == Level::Top ? Json(text(fields, QK_AT("delivery_code")))
+                                       : asSent(QK_AT("delivery_code"));
+  e.fileHash = text(fields, QK_AT("hash"));
+  e.path_type = text(fields, QK_AT("path_type"));
+  e.from = level == Level::Top ? asSent(QK_AT("from")) : Json(text(fields, QK_AT("from")));
+  e.prefix_neid = sentText(QK_AT("prefix_neid"));
+  e.nsid = text(fields, QK_AT("nsid"));
+  e.neid = text(fields, QK_AT("neid"));
+  e.path = text(fields, QK_AT("path"));
   if (level == Level::Child) e.lock_uid = asSent(QK_AT("lock_uid"));
-  e.creator_uid = asSent(QK_AT("creator_uid"));
-  e.dir_type = asSent(QK_AT("dir_type"));
-  e.mime_type = asSent(QK_AT("mime_type"));
+  e.creator_uid = sentText(QK_AT("creator_uid"));
+  if (const Json* dirType = fields[slot("dir_type")];
+      dirType && (dirType->is_number() || dirType->is_string())) {
+    e.dir_type = sentInteger(fields, QK_AT("dir_type"));
+  }
+  e.mime_type = sentText(QK_AT("mime_type"));
   e.isGroupDir = boolRule(fields, QK_AT("is_group"));
   e.groupUserRole = integerRule(fields, QK_AT("group_role"));
   e.groupId = text(fields, QK_AT("group_id"));
@@ -292,11 +316,12 @@ struct Written {
   int deepest = 0;
 };
 
-Written written(const Json& value) {
+// Written into a buffer kept for the next element, then copied at its own
+// size: a listing keeps thousands of these texts, each written once.
+Written written(const Json& value, std::string& buffer) {
   Written w;
-  std::string out;
-  out.reserve(256);
-  if (writeJson(value, out, 0, w.deepest) && w.deepest <= kDeepest) w.text = std::move(out);
+  buffer.clear();
+  if (writeJson(value, buffer, 0, w.deepest) && w.deepest <= kDeepest) w.text = buffer;
   return w;
 }
 
@@ -360,9 +385,13 @@ std::shared_ptr<Entry> filled(const Json& attributes, Fill fill, bool withText) 
   // child, kept here until the listing's text is made of them.
   std::vector<Piece> pieces;
   std::deque<std::optional<std::string>> otherTexts;
-  if (withText) pieces.reserve(content->size());
+  std::string buffer;
+  if (withText) {
+    pieces.reserve(content->size());
+    buffer.reserve(1024);
+  }
   for (const Json& element : *content) {
-    Written text = withText ? written(element) : Written{};
+    Written text = withText ? written(element, buffer) : Written{};
     if (!element.is_object()) {
       if (withText)
         pieces.push_back({&otherTexts.emplace_back(std::move(text.text)), text.deepest});

@@ -1,6 +1,8 @@
 #include "files/model/QKFileListModel.h"
 
+#include <concepts>
 #include <limits>
+#include <type_traits>
 #include <memory>
 #include <utility>
 
@@ -77,12 +79,6 @@ std::optional<std::string> codeOf(const std::optional<Json>& value) {
   return textOf(value);
 }
 
-// An integer sent as a number or a text; the default for none.
-int64_t integerOf(const std::optional<Json>& value, int64_t fallback) {
-  if (!value || value->is_null()) return fallback;
-  return qk_integerValueForKey(Json{{"v", *value}}, "v", fallback);
-}
-
 void fillCommonDictionaryFields(QKFileListModel& model, const Json& dictionary) {
   model.fileName = textAt(dictionary, "path");
   model.filePath = model.fileName;
@@ -100,28 +96,58 @@ void fillCommonDictionaryFields(QKFileListModel& model, const Json& dictionary) 
   model.bookmarkId = textAt(dictionary, "bookmark_id");
 }
 
-void fillCommonEntryFields(QKFileListModel& model, const Entry& entry) {
-  if (entry.teamId && !entry.teamId->is_null()) model.team_id = *entry.teamId;
-  model.fileName = textOf(entry.path);
-  model.filePath = model.fileName;
-  model.access_mode = entry.accessMode;
-  model.fileSize = textOf(entry.bytes);
-  model.filehash = textOf(entry.fileHash);
-  model.fileVersion = textOf(entry.rev);
-  model.rev_index = integerOf(entry.rev_index, 0);
-  model.pathType = textOf(entry.path_type);
-  model.createTime = textOf(entry.modified);
-  model.from = textOf(entry.from);
-  model.prefix_neid = textOf(entry.prefix_neid);
-  model.is_bookmark = textOf(entry.is_bookmark);
-  model.bookmarkId = textOf(entry.bookmarkId);
-  model.isDir = truthOf(entry.isDir);
-  model.is_Shared = truthOf(entry.isShared);
-  model.totalFile = textOf(entry.total_size);
-  if (entry.lock_uid && !entry.lock_uid->is_null()) model.lock_uid = *entry.lock_uid;
-  model.creator = textOf(entry.creator);
-  model.updator = textOf(entry.updator);
-  model.authable = truthOf(entry.authable);
+// A field of an entry as a record takes it: copied from an entry the
+// caller keeps, moved out of one handed over (Entry is const in the one
+// case, not in the other).
+template <class T>
+const T& entryField(const T& field) {
+  return field;
+}
+template <class T>
+T&& entryField(T& field) {
+  return std::move(field);
+}
+
+// A value kept as sent, read as a text: a text itself (taken over when
+// the entry is), anything else as textOf reads it.
+template <class Value>
+std::optional<std::string> entryText(Value& value) {
+  if (value && value->is_string()) {
+    if constexpr (std::is_const_v<Value>) {
+      return value->template get_ref<const std::string&>();
+    } else {
+      return std::move(value->template get_ref<std::string&>());
+    }
+  }
+  return textOf(value);
+}
+
+// What both editions take of an entry alike. `Source` is Entry or const
+// Entry.
+template <class Source>
+void fillRecordFromEntry(QKFileListModel& model, Source& entry) {
+  if (entry.teamId && !entry.teamId->is_null()) model.team_id = entryField(*entry.teamId);
+  model.filePath = entryField(entry.path);
+  model.fileName = model.filePath;
+  model.access_mode = entryField(entry.accessMode);
+  if (entry.bytes) model.fileSize = std::to_string(*entry.bytes);
+  model.filehash = entryField(entry.fileHash);
+  model.fileVersion = entryField(entry.rev);
+  model.rev_index = entry.rev_index.value_or(0);
+  model.pathType = entryField(entry.path_type);
+  model.createTime = entryField(entry.modified);
+  model.from = entryText(entry.from);
+  model.prefix_neid = entryField(entry.prefix_neid);
+  model.neid = entryField(entry.neid);
+  model.is_bookmark = entryField(entry.is_bookmark);
+  model.bookmarkId = entryField(entry.bookmarkId);
+  model.isDir = entry.isDir;
+  model.is_Shared = entry.isShared;
+  if (entry.total_size) model.totalFile = std::to_string(*entry.total_size);
+  if (entry.lock_uid && !entry.lock_uid->is_null()) model.lock_uid = entryField(*entry.lock_uid);
+  model.creator = entryField(entry.creator);
+  model.updator = entryField(entry.updator);
+  model.authable = entry.authable;
 }
 
 // The path of a component under a folder: "/a" under "/", "/x/a" under "/x"
@@ -141,6 +167,12 @@ std::string appendingPathComponent(std::string_view folder, std::string_view com
 std::string formattedText(const std::optional<Json>& value) {
   std::optional<std::string> text = textOf(value);
   return text ? *text : std::string("(null)");
+}
+// The same of an entry's text (Entry::Text, const or not).
+template <class Text>
+requires std::same_as<std::remove_const_t<Text>, Entry::Text> std::string formattedEntryText(
+    Text& text) {
+  return text ? std::string(entryField(*text)) : std::string("(null)");
 }
 
 template <class Apply>
@@ -346,49 +378,63 @@ std::shared_ptr<QKFileListModel> QKFileListModel::convertFileListModelByEntry(
   return convertFileListModelByEntryVersionPrivate(entry);
 }
 
+namespace {
+
+template <class Source>
+Record publicRecordOfEntry(Source& entry) {
+  if (truthOf(entry.access_restriction)) return nullptr;
+  auto model = std::make_shared<QKFileListModel>();
+  fillRecordFromEntry(*model, entry);
+  model->delivery_code = entryText(entry.deliveryCode);
+  model->region_id = formattedEntryText(entry.region_id);
+  model->access_restriction = formattedText(entry.access_restriction);
+  model->folder_dc_type = formattedEntryText(entry.folder_dc_type);
+  model->has_docs_lock = entryField(entry.has_docs_lock);
+  model->utime = entryField(entry.utime);
+  model->is_deleted = entryField(entry.isDeleted);
+  return model;
+}
+
+template <class Source>
+Record privateRecordOfEntry(Source& entry) {
+  auto model = std::make_shared<QKFileListModel>();
+  fillRecordFromEntry(*model, entry);
+  if (!model->neid) model->neid = "";
+  model->nsid = entry.nsid ? entryField(entry.nsid) : std::string();
+  model->delivery_code = codeOf(entry.deliveryCode);
+  model->protection_status = entryField(entry.protection_status);
+  model->creatorId = entryField(entry.creator_uid);
+  if (entry.dir_type) model->dir_type = *entry.dir_type;
+  model->deleted = truthOf(entry.isDeleted);
+  if (model->deleted) model->is_deleted = "1";
+  model->fileBytes = entry.bytes.value_or(0);
+  model->mimeType = entryField(entry.mime_type);
+  model->snapShot = entryField(entry.snapShot);
+  model->isGroupDir = entry.isGroupDir;
+  model->groupUserRole = entry.groupUserRole;
+  model->groupId = entryField(entry.groupId);
+  model->wpsOnlineEditingEnable = entry.wpsOnlineEditingEnable;
+  model->wpsCanOnlineEditing = entry.wpsCanOnlineEditing;
+  model->previewEnable = entry.previewEnable;
+  model->parentId = entryField(entry.pid);
+  return model;
+}
+
+}  // namespace
+
+std::shared_ptr<QKFileListModel> QKFileListModel::convertFileListModelByEntry(Entry&& entry) {
+  if (qkm_edition() == QKMEdition::VersionPublic) return publicRecordOfEntry(entry);
+  return privateRecordOfEntry(entry);
+}
+
 std::shared_ptr<QKFileListModel> QKFileListModel::convertFileListModelByEntryVersionPublic(
     const std::shared_ptr<const Entry>& entry) {
-  if (!entry) return nullptr;
-  if (truthOf(entry->access_restriction)) return nullptr;
-  auto model = std::make_shared<QKFileListModel>();
-  fillCommonEntryFields(*model, *entry);
-  model->neid = textOf(entry->neid);
-  model->delivery_code = textOf(entry->deliveryCode);
-  model->region_id = formattedText(entry->region_id);
-  model->access_restriction = formattedText(entry->access_restriction);
-  model->folder_dc_type = formattedText(entry->folder_dc_type);
-  model->has_docs_lock = textOf(entry->has_docs_lock);
-  model->utime = entry->utime;
-  model->is_deleted = entry->isDeleted;
-  return model;
+  return entry ? publicRecordOfEntry(*entry) : nullptr;
 }
 
 std::shared_ptr<QKFileListModel> QKFileListModel::convertFileListModelByEntryVersionPrivate(
     const std::shared_ptr<const Entry>& entry) {
-  auto model = std::make_shared<QKFileListModel>();
-  if (!entry) return model;
-  fillCommonEntryFields(*model, *entry);
-  model->neid = qk_safeStringWithAnyValue(entry->neid);
-  model->nsid = qk_safeStringWithAnyValue(entry->nsid);
-  model->delivery_code = codeOf(entry->deliveryCode);
-  model->protection_status = entry->protection_status;
-  model->creatorId = textOf(entry->creator_uid);
-  if (entry->dir_type && (entry->dir_type->is_number() || entry->dir_type->is_string())) {
-    model->dir_type = integerOf(entry->dir_type, 0);
-  }
-  model->deleted = truthOf(entry->isDeleted);
-  if (model->deleted) model->is_deleted = "1";
-  model->fileBytes = integerOf(entry->bytes, 0);
-  model->mimeType = textOf(entry->mime_type);
-  model->snapShot = entry->snapShot;
-  model->isGroupDir = entry->isGroupDir;
-  model->groupUserRole = entry->groupUserRole;
-  model->groupId = entry->groupId;
-  model->wpsOnlineEditingEnable = entry->wpsOnlineEditingEnable;
-  model->wpsCanOnlineEditing = entry->wpsCanOnlineEditing;
-  model->previewEnable = entry->previewEnable;
-  model->parentId = entry->pid;
-  return model;
+  return entry ? privateRecordOfEntry(*entry) : std::make_shared<QKFileListModel>();
 }
 
 std::shared_ptr<QKFileListModel> QKFileListModel::fileListModelWithDictionary(

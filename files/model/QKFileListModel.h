@@ -229,6 +229,10 @@ class QKFileListModel : public platform::Object, public QKFileListModelFields {
   // (with nothing set for no entry).
   static std::shared_ptr<QKFileListModel> convertFileListModelByEntry(
       const std::shared_ptr<const Entry>& entry);
+  // The same from an entry its caller is done with (a listing's children):
+  // the record takes the entry's texts and values over instead of copying
+  // them, and the entry is left as moved from.
+  static std::shared_ptr<QKFileListModel> convertFileListModelByEntry(Entry&& entry);
   static std::shared_ptr<QKFileListModel> convertFileListModelByEntryVersionPublic(
       const std::shared_ptr<const Entry>& entry);
   static std::shared_ptr<QKFileListModel> convertFileListModelByEntryVersionPrivate(

@@ -137,12 +137,12 @@ TEST(QKFileListModelTest, PublicEntriesWithARestrictionNeverBecomeRecords) {
 TEST(QKFileListModelTest, PrivateEntriesAlwaysBecomeRecords) {
   qktest::EditionScope edition("VersionPrivate");
   auto entry = std::make_shared<Entry>();
-  entry->path = Json("/docs/a.txt");
-  entry->neid = Json(12);
-  entry->nsid = Json("7");
+  entry->path = "/docs/a.txt";
+  entry->neid = "12";
+  entry->nsid = "7";
   entry->isDeleted = Json(true);
   entry->deliveryCode = Json::array({"k1"});
-  entry->bytes = Json("99");
+  entry->bytes = 99;
   entry->access_restriction = Json("1");
   auto model = QKFileListModel::convertFileListModelByEntry(entry);
   ASSERT_TRUE(model);
@@ -153,6 +153,129 @@ TEST(QKFileListModelTest, PrivateEntriesAlwaysBecomeRecords) {
   EXPECT_EQ(model->fileBytes, 99);
   EXPECT_TRUE(model->isDeleted());
   EXPECT_TRUE(QKFileListModel::convertFileListModelByEntry(nullptr));
+}
+
+// What a record took of its entry, as one value to compare.
+Json entryFieldsOf(const QKFileListModel& m) {
+  auto text = [](const std::optional<std::string>& value) { return value ? Json(*value) : Json(); };
+  auto kept = [](const std::optional<Json>& value) { return value ? *value : Json("(none)"); };
+  return {{"fileName", text(m.fileName)},
+          {"filePath", text(m.filePath)},
+          {"pathType", text(m.pathType)},
+          {"from", std::string(m.from)},
+          {"prefix_neid", text(m.prefix_neid)},
+          {"neid", text(m.neid)},
+          {"nsid", text(m.nsid)},
+          {"filehash", text(m.filehash)},
+          {"fileVersion", text(m.fileVersion)},
+          {"fileSize", text(m.fileSize)},
+          {"createTime", text(m.createTime)},
+          {"isDir", m.isDir},
+          {"totalFile", text(m.totalFile)},
+          {"dir_type", m.dir_type.get() ? Json(*m.dir_type.get()) : Json()},
+          {"team_id", kept(m.team_id)},
+          {"is_Shared", m.is_Shared},
+          {"parentId", text(m.parentId)},
+          {"access_mode", kept(m.access_mode)},
+          {"delivery_code", text(m.delivery_code)},
+          {"is_bookmark", text(m.is_bookmark)},
+          {"bookmarkId", text(m.bookmarkId)},
+          {"region_id", text(m.region_id)},
+          {"snapShot", text(m.snapShot)},
+          {"deleted", m.deleted},
+          {"is_deleted", kept(m.is_deleted)},
+          {"lock_uid", kept(m.lock_uid)},
+          {"rev_index", m.rev_index},
+          {"utime", text(m.utime)},
+          {"mimeType", text(m.mimeType)},
+          {"fileBytes", m.fileBytes.get()},
+          {"creator", text(m.creator)},
+          {"creatorId", text(m.creatorId)},
+          {"updator", text(m.updator)},
+          {"authable", m.authable},
+          {"isGroupDir", m.isGroupDir.get()},
+          {"groupUserRole", m.groupUserRole.get()},
+          {"groupId", text(m.groupId)},
+          {"protection_status", text(m.protection_status)},
+          {"previewEnable", m.previewEnable.get()},
+          {"wpsOnlineEditingEnable", m.wpsOnlineEditingEnable.get()},
+          {"wpsCanOnlineEditing", m.wpsCanOnlineEditing.get()},
+          {"has_docs_lock", text(m.has_docs_lock)},
+          {"access_restriction", text(m.access_restriction)},
+          {"folder_dc_type", text(m.folder_dc_type)}};
+}
+
+// A listing's children made into records by taking their entries over read
+// as when the entries are kept: every field is taken once, none is read
+// after it was moved away.
+TEST(QKFileListModelTest, AnEntryTakenOverGivesTheRecordAKeptOneWould) {
+  const Json listing = {
+      {"path", "/Docs"},
+      {"from", 7},
+      {"content",
+       Json::array(
+           {Json{{"path", "/Docs/a report.docx"}, {"neid", 101},        {"nsid", "1"},
+                 {"path_type", "ent"},            {"from", ""},         {"prefix_neid", "p"},
+                 {"rev", "r2"},                   {"rev_index", "2"},   {"hash", "5eb63bbb"},
+                 {"bytes", 1000},                 {"is_dir", "1"},      {"is_deleted", true},
+                 {"access_mode", "edit"},         {"is_team", 5},       {"lock_uid", "u1"},
+                 {"creator", "Demo"},             {"updator", 3},       {"modified", "2024-01-01"},
+                 {"delivery_code", Json::array({"d1", "d2"})},          {"total_size", 12},
+                 {"creator_uid", 9},              {"dir_type", "4"},    {"mime_type", "text/plain"},
+                 {"is_group", "yes"},             {"group_role", 2},    {"group_id", 6},
+                 {"region_id", "r"},              {"utime", "u"},       {"has_docs_lock", 1},
+                 {"folder_dc_type", 2},           {"is_bookmark", "b"}, {"bookmark_id", "b9"},
+                 {"authable", "true"},            {"is_shared", 0}},
+            Json{{"path", nullptr}, {"bytes", "12"}, {"access_restriction", "0"}},
+            Json::object()})}};
+  for (const char* edition : {"VersionPrivate", "VersionPublic"}) {
+    qktest::EditionScope scope(edition);
+    auto kept = Entry::initWithAttributes(listing);
+    auto taken = Entry::initWithAttributes(listing);
+    ASSERT_EQ(kept->entryArray->size(), 3u);
+    for (size_t i = 0; i < kept->entryArray->size(); ++i) {
+      SCOPED_TRACE(std::string(edition) + " child " + std::to_string(i));
+      auto fromKept = QKFileListModel::convertFileListModelByEntry(kept->entryArray->at(i));
+      auto fromTaken =
+          QKFileListModel::convertFileListModelByEntry(std::move(*taken->entryArray->at(i)));
+      ASSERT_TRUE(fromKept && fromTaken);
+      EXPECT_EQ(entryFieldsOf(*fromTaken), entryFieldsOf(*fromKept));
+    }
+    auto first = QKFileListModel::convertFileListModelByEntry(kept->entryArray->at(0));
+    EXPECT_EQ(first->filePath, "/Docs/a report.docx");
+    EXPECT_EQ(first->fileName, first->filePath);
+    EXPECT_EQ(first->fileSize, "1000");
+    EXPECT_EQ(first->fileVersion, "r2");
+    EXPECT_EQ(first->rev_index, 2);
+    EXPECT_TRUE(first->isDir);
+    EXPECT_EQ(first->access_mode, Json("edit"));
+    EXPECT_EQ(first->lockUid(), Json("u1"));
+    EXPECT_EQ(first->totalFile, "12");
+    EXPECT_EQ(first->updator, "3");
+    EXPECT_TRUE(first->authable);
+    EXPECT_TRUE(first->isTeam());
+    EXPECT_TRUE(first->isDeleted());
+    if (std::string(edition) == "VersionPrivate") {
+      EXPECT_EQ(first->delivery_code, "d1");
+      EXPECT_EQ(first->fileBytes, 1000);
+      EXPECT_EQ(first->dir_type, 4);
+      EXPECT_EQ(first->creatorId, "9");
+      EXPECT_TRUE(first->isGroupDir);
+      EXPECT_EQ(first->groupId, "6");
+      ASSERT_TRUE(first->snapShot);
+      EXPECT_EQ(Json::parse(*first->snapShot), listing["content"][0]);
+      EXPECT_EQ(first->region_id, std::nullopt);
+    } else {
+      EXPECT_EQ(first->delivery_code, "");
+      EXPECT_EQ(first->fileBytes, 0);
+      EXPECT_EQ(first->region_id, "r");
+      EXPECT_EQ(first->folder_dc_type, "2");
+      EXPECT_EQ(first->access_restriction, "(null)");
+      EXPECT_EQ(first->has_docs_lock, "1");
+      EXPECT_EQ(first->utime, "u");
+      EXPECT_FALSE(first->snapShot);
+    }
+  }
 }
 
 // The public edition derives the deleted state; setDeleted() is ignored.

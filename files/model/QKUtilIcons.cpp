@@ -116,12 +116,12 @@ std::optional<platform::CGSize> sizeFromString(const std::string& text) {
 }  // namespace
 
 std::string QKUtil::getImageName(const std::shared_ptr<Entry>& entry) {
-  if (entry && readsAsYes(entry->isDir)) {
+  if (entry && entry->isDir) {
     std::string name = "文件夹";
     if (!readsAsYes(entry->isDeleted)) {
       if (readsAsYes(entry->teamId)) {
         name += "team";
-      } else if (readsAsYes(entry->isShared)) {
+      } else if (entry->isShared) {
         name += "share";
       }
     }

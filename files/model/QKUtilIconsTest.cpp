@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/framework/QKMContext.h"
 #include "files/model/QKFileListModel.h"
@@ -27,18 +28,23 @@ namespace {
 using platform::UIColor;
 using platform::UIImage;
 
+// An entry read from a reply with these values; none leaves a key out.
 std::shared_ptr<Entry> entry(std::optional<Json> isDir,
                              std::optional<Json> path = std::nullopt,
                              std::optional<Json> isDeleted = std::nullopt,
                              std::optional<Json> teamId = std::nullopt,
                              std::optional<Json> isShared = std::nullopt) {
-  auto made = std::make_shared<Entry>();
-  made->isDir = std::move(isDir);
-  made->path = std::move(path);
-  made->isDeleted = std::move(isDeleted);
-  made->teamId = std::move(teamId);
-  made->isShared = std::move(isShared);
-  return made;
+  Json reply = Json::object();
+  const std::pair<const char*, std::optional<Json>*> keys[] = {
+      {"is_dir", &isDir},
+      {"path", &path},
+      {"is_deleted", &isDeleted},
+      {"is_team", &teamId},
+      {"is_shared", &isShared}};
+  for (const auto& [key, value] : keys) {
+    if (*value) reply[key] = std::move(**value);
+  }
+  return Entry::initWithAttributes(reply);
 }
 
 TEST(QKUtilIconsTest, IconNamesOfServerEntries) {

@@ -18,19 +18,10 @@ namespace {
 using Text = std::optional<std::string>;
 namespace completion = QKNetWorkCompletion;
 
-// A value of an entry as text: a text as it is, a number as its decimal
-// text; none for anything else.
-Text textOf(const std::optional<Json>& value) {
-  if (!value) return std::nullopt;
-  if (value->is_string()) return value->get<std::string>();
-  if (value->is_number_integer() || value->is_number_unsigned()) return value->dump();
-  return std::nullopt;
-}
-
 // The file record of a listed entry; none for an entry without a path (and,
 // in the public cloud, for a restricted one).
 std::shared_ptr<QKFileListModel> fileModelOfEntry(const Entry& entry) {
-  if (!textOf(entry.path)) return nullptr;
+  if (!entry.path) return nullptr;
   return QKFileListModel::convertFileListModelByEntry(
       std::shared_ptr<const Entry>(std::shared_ptr<const Entry>(), &entry));
 }

@@ -100,16 +100,16 @@ void takeServerFields(QKFileListModel& model, const QKFileListModel& fresh) {
 void takeSyncFields(QKFileListModel& copy, const Entry& entry) {
   copy.is_deleted = isTrue(entry.isDeleted) ? "1" : "0";
   copy.deleted = isTrue(entry.isDeleted);
-  copy.is_bookmark = textOf(entry.is_bookmark);
-  copy.pathType = textOf(entry.path_type).value_or("");
+  copy.is_bookmark = entry.is_bookmark;
+  copy.pathType = entry.path_type.value_or("");
   copy.access_mode = entry.accessMode;
-  copy.filehash = textOf(entry.fileHash);
+  copy.filehash = entry.fileHash;
   copy.from = textOf(entry.from).value_or("");
-  copy.prefix_neid = textOf(entry.prefix_neid).value_or("");
-  copy.neid = textOf(entry.neid).value_or("");
+  copy.prefix_neid = entry.prefix_neid.value_or("");
+  copy.neid = entry.neid.value_or("");
   copy.delivery_code = textOf(entry.deliveryCode);
-  copy.bookmarkId = textOf(entry.bookmarkId);
-  copy.fileVersion = textOf(entry.rev);
+  copy.bookmarkId = entry.bookmarkId;
+  copy.fileVersion = entry.rev;
   if (copy.deleted) copy.fileState = QKFileListModel::kFileStateDeleted;
 }
 
@@ -187,11 +187,10 @@ bool elementFlag(const Json& element, const char* key) {
 }
 
 // The record of a look-up's entry; none when the reply's entry does not
-// read as one (no path text, or an empty one).
+// read as one (no path, or an empty one).
 std::shared_ptr<QKFileListModel> modelOf(const std::shared_ptr<EntryResponse>& reply) {
   if (!reply || reply->errorInfo || !reply->entry || !reply->entry->path ||
-      !reply->entry->path->is_string() ||
-      reply->entry->path->get_ref<const std::string&>().empty()) {
+      reply->entry->path->empty()) {
     return nullptr;
   }
   return QKFileListModel::convertFileListModelByEntry(reply->entry);

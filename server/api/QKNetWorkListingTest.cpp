@@ -201,9 +201,7 @@ TEST_P(QKNetWorkListingTest, ListingsAndLookUpsSendTheirParametersAndReadTheirRe
     return [done](const std::shared_ptr<EntryResponse>& reply) {
       if (!reply) return done("nil");
       if (reply->errorInfo) return done("error " + errorText(reply->errorInfo));
-      std::string text = reply->entry->path && reply->entry->path->is_string()
-                             ? reply->entry->path->get<std::string>()
-                             : "?";
+      std::string text = reply->entry->path.value_or("?");
       if (reply->entry->entryArray) text += " " + std::to_string(reply->entry->entryArray->size());
       done(text);
     };
@@ -511,7 +509,7 @@ TEST_P(QKNetWorkListingTest, AFolderOf120EntriesPagesBy50) {
           [&, done](const std::shared_ptr<EntryResponse>& reply) {
             if (reply && !reply->errorInfo && reply->entry->entryArray) {
               pages.push_back(reply->entry->entryArray->size());
-              firsts.push_back(reply->entry->entryArray->front()->path->get<std::string>());
+              firsts.push_back(*reply->entry->entryArray->front()->path);
             }
             done("");
           });
@@ -1142,9 +1140,7 @@ TEST_P(QKNetWorkListingTest, FileOperationsSendTheirDocumentsAndReportTheServers
     return [done](const std::shared_ptr<EntryResponse>& reply) {
       if (!reply) return done("nil");
       if (reply->errorInfo) return done("error " + errorText(reply->errorInfo));
-      done(reply->entry->path && reply->entry->path->is_string()
-               ? reply->entry->path->get<std::string>()
-               : "?");
+      done(reply->entry->path.value_or("?"));
     };
   };
   const FileModel a = fileModel("/Docs/a.txt", "ent", "501");

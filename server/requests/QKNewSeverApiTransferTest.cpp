@@ -168,7 +168,7 @@ TEST_P(TransferRequestsTest, DownloadsInRangesThatReassembleTheFile) {
         {.file = {.path = "/Documents/data.bin",
                   .pathType = "ent",
                   .from = "",
-                  .neid = committed->entry->neid->get<std::string>()},
+                  .neid = *committed->entry->neid},
          .rev = " r1 ",
          .fileOffset = i * static_cast<int64_t>(kBlockSize),
          .size = kBlockSize});
@@ -184,7 +184,7 @@ TEST_P(TransferRequestsTest, DownloadsInRangesThatReassembleTheFile) {
   EXPECT_EQ(seen[2].header("Range"), third);
   EXPECT_EQ(seen[2].header("x-vantorws-range"), third);
   EXPECT_EQ(qktest::pairsByKey(pairsWithoutCSRF(seen[2])),
-            (Pairs{{"from", ""}, {"neid", committed->entry->neid->get<std::string>()},
+            (Pairs{{"from", ""}, {"neid", *committed->entry->neid},
                    {"path_type", "ent"}, {"rev", "r1"}}));
 
   // A file inside an archive comes from a full address with the same ranges.
@@ -372,7 +372,7 @@ TEST_P(TransferRequestsTest, SignsAnUnauthorisedDownloadWithTheSharedWord) {
   server().setState("files", {{"/", {{"is_dir", true}, {"neid", "1"}}}});
   auto committed = upload("/readme.txt", {'h', 'e', 'l', 'l', 'o'}, true, std::nullopt);
   ASSERT_TRUE(committed && committed->entry);
-  const std::string neid = committed->entry->neid->get<std::string>();
+  const std::string neid = *committed->entry->neid;
   auto got = run(api_->getdownloadFileRequest(
       {.file = {.path = "/readme.txt", .neid = neid}, .fileOffset = 1, .size = 3}, true));
   EXPECT_EQ(got.status, 206) << got.text();

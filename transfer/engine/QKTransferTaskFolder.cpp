@@ -61,8 +61,7 @@ bool flagOf(const std::optional<Json>& value) {
 // The byte count of an entry: its "bytes" when the reply had them, else its
 // size text.
 int64_t sizeOf(const Entry& entry) {
-  if (entry.bytes && entry.bytes->is_number()) return entry.bytes->get<int64_t>();
-  if (entry.bytes && entry.bytes->is_string()) return QKUtil::getSizeByString(entry.bytes->get<std::string>());
+  if (entry.bytes) return *entry.bytes;
   return entry.size ? QKUtil::getSizeByString(*entry.size) : 0;
 }
 
@@ -219,11 +218,11 @@ QKTransferTask::Entries QKTransferTask::_getEntries(const std::shared_ptr<QKTask
                            platform::stringByAddingPercentEncodingWithAllowedCharacters(password, unreserved);
               }
               entry->pkgExtractUrl = address;
-              entry->isDir = Json(flagOf(item.value("type", Json())) ? "0" : "1");
-              entry->size = Json(textOf(item.value("bytes", Json())));
-              entry->path = item.value("path", Json(""));
-              entry->path_type = Json(kArchivePathType);
-              entry->fileHash = Json(archiveEntryTag(address));
+              entry->isDir = !flagOf(item.value("type", Json()));
+              entry->size = textOf(item.value("bytes", Json()));
+              entry->path = textOf(item.value("path", Json("")));
+              entry->path_type = kArchivePathType;
+              entry->fileHash = archiveEntryTag(address);
               folderwalk::keepListedCrc(*entry, item);
               listed->push_back(entry);
             }
@@ -278,11 +277,11 @@ QKTransferTask::Entries QKTransferTask::parseSubfilesFromResponse(const std::sha
     auto entry = std::make_shared<Entry>();
     entry->extractDownloadUrlString = textOf(item.value(file ? "dl_url" : "meta_url", Json()));
     entry->extractPassword = password;
-    entry->isDir = Json(file ? "0" : "1");
-    entry->size = Json(bytes);
-    entry->path = Json(joined(parentPath, name));
-    entry->path_type = Json(kArchivePathType);
-    entry->fileHash = Json(archiveEntryTag(*entry->extractDownloadUrlString));
+    entry->isDir = !file;
+    entry->size = bytes;
+    entry->path = joined(parentPath, name);
+    entry->path_type = kArchivePathType;
+    entry->fileHash = archiveEntryTag(*entry->extractDownloadUrlString);
     entry->extractId = textOf(item.value("entry_id", Json()));
     folderwalk::keepListedCrc(*entry, item);
     entries->push_back(entry);

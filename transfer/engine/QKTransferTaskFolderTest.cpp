@@ -602,7 +602,7 @@ TEST(TransferFolderEntries, ArchiveListingsAreReadSafely) {
   ASSERT_EQ(entries->size(), 2u);
   const Entry& folder = *(*entries)[0];
   EXPECT_EQ(folder.path, nlohmann::json("/parent/sub"));
-  EXPECT_EQ(folder.isDir, nlohmann::json("1"));
+  EXPECT_TRUE(folder.isDir);
   EXPECT_EQ(folder.extractDownloadUrlString, "http://h/meta?d=/sub");
   const Entry& file = *(*entries)[1];
   EXPECT_EQ(file.path, nlohmann::json("/parent/a.txt"));
@@ -658,13 +658,13 @@ TEST(TransferFolderEntries, OnlyAMatchingCopySkipsADownload) {
 
 TEST(TransferFolderEntries, ConvertersCarryWhatEachEditionListsAndNothingForNone) {
   auto entry = std::make_shared<Entry>();
-  entry->path = nlohmann::json("/a/b.txt");
-  entry->path_type = nlohmann::json("ent");
-  entry->neid = nlohmann::json(42);
-  entry->isDir = nlohmann::json(false);
-  entry->bytes = nlohmann::json(1234);
-  entry->size = nlohmann::json("1.2 KB");
-  entry->fileHash = nlohmann::json("h");
+  entry->path = "/a/b.txt";
+  entry->path_type = "ent";
+  entry->neid = "42";
+  entry->isDir = false;
+  entry->bytes = 1234;
+  entry->size = "1.2 KB";
+  entry->fileHash = "h";
   entry->extractDownloadUrlString = "http://h/dl";
   entry->extractPassword = "pw";
   entry->extractId = "e7";
