@@ -29,6 +29,7 @@
 // already runs for the same home hands its files to that one and ends.
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -168,6 +169,11 @@ int main(int argc, char** argv) {
   // with it, where only the notifications and the secret store should go.
   if (platform::SessionBus::named() && platform::SessionBus::keepRunningWhenClosed())
     std::fprintf(stderr, "vantorhalvex: keeps running when the session bus goes away\n");
+  // Without one, GLib's settings (the file chooser writes its own as it
+  // closes) would try to launch a bus at each write and warn that it
+  // cannot: they are kept in memory for the run. A backend the user named
+  // stays.
+  if (!platform::SessionBus::named()) setenv("GSETTINGS_BACKEND", "memory", 0);
   if (!chooseDisplay(argc, argv)) return 2;
   // The keychain's store (the desktop's secret store, else the sealed file)
   // is chosen once, at start, and said on stderr.

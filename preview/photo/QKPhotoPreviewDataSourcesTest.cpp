@@ -13,24 +13,36 @@
 #include "files/model/QKFileListModel.h"
 #include "foundation/util/QKUtil.h"
 #include "platform/foundation/AppDirectories.h"
+#include "platform/graphics/ImageCodecs.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIPageViewController.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
 #include "preview/QKPreviewRequest.h"
 #include "preview/photo/QKPhotoPreviewBottomItem.h"
+#include "preview/photo/QKPhotoPreviewDetailViewController.h"
+#include "preview/photo/QKPhotoPreviewImageView.h"
+#include "preview/photo/QKPhotoPreviewOverlayView.h"
+#include "preview/photo/QKPhotoPreviewProgressButton.h"
 #include "preview/photo/QKPhotoPreviewViewController.h"
 #include "preview/photo/QKPreviewHandler.h"
 #include "preview/photo/QKPreviewHistoryImageDataSource.h"
 #include "preview/photo/QKPreviewImageDataSource.h"
 #include "preview/photo/QKPreviewOfflineImageDataSource.h"
 #include "testing/Files.h"
+#include "testing/PixelTestSupport.h"
 #include "testing/RunLoop.h"
+#include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/refserver/RefDemoTree.h"
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/refserver/RefPictures.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
+#include "transport/Entry.h"
+#include "transport/QKTypedResponses.h"
 
 namespace photosourcestest {
 
@@ -428,6 +440,124 @@ TEST_P(QKPhotoPreviewDataSourcesTest, TheHandlerRecordsServerPicturesInOrderAndA
   local->dismissViewControllerAnimated(false);
   ASSERT_TRUE(qktest::pumpUntil([&] { return RecentDouble::recorded().size() == 2; }));
   EXPECT_TRUE(RecentDouble::recorded().back().empty()) << "local copies only: an empty list";
+}
+
+// The zoom view the page shows in the window, found through the page's
+// view, as a person sees it: not the page's accessor.
+std::shared_ptr<QKPhotoPreviewImageView> zoomShownBy(QKPhotoPreviewDetailViewController& page) {
+  if (!page.isViewLoaded()) return nullptr;
+  for (const auto& subview : page.view()->subviews())
+    if (auto zoom = std::dynamic_pointer_cast<QKPhotoPreviewImageView>(subview)) return zoom;
+  return nullptr;
+}
+
+// The colour in the middle of a picture file (0xAARRGGBB).
+uint32_t middleColourOf(const std::string& bytes) {
+  auto decoded = platform::imagecodecs::decode(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  if (!decoded.image) return 0;
+  return decoded.image->pixelAt(decoded.image->width() / 2, decoded.image->height() / 2);
+}
+
+bool closeColours(uint32_t a, uint32_t b, int tolerance) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int x = static_cast<int>((a >> shift) & 0xFF), y = static_cast<int>((b >> shift) & 0xFF);
+    if (x - y > tolerance || y - x > tolerance) return false;
+  }
+  return true;
+}
+
+// The demo's three pictures as the Files list reads their folder, each shown
+// in the window on its own page: opened on the first and swiped through,
+// its original viewed after a swipe, and opened straight on one.
+TEST_P(QKPhotoPreviewDataSourcesTest,
+       EveryDemoPictureShowsInTheWindowSwipedToOpenedStraightAndAsItsOriginal) {
+  qktest::refSeedDemoTree(server());
+  std::shared_ptr<EntryResponse> listing;
+  QKNetWork::shardstance()->metaDatawithPathTypeWithPath(
+      {.file = {.path = std::string("/Projects/Photos"), .pathType = std::string("ent")},
+       .list = true,
+       .limit = 50},
+      [&](const std::shared_ptr<EntryResponse>& reply) { listing = reply; });
+  ASSERT_TRUE(qktest::pumpUntil([&] { return listing != nullptr; }));
+  ASSERT_FALSE(listing->errorInfo);
+  std::vector<std::shared_ptr<QKFileListModel>> files;
+  std::vector<uint32_t> colours;
+  for (const auto& entry :
+       listing->entry->entryArray.value_or(std::vector<std::shared_ptr<Entry>>{})) {
+    files.push_back(QKFileListModel::convertFileListModelByEntry(entry));
+    colours.push_back(
+        middleColourOf(qktest::refFileContent(server(), *files.back()->filePath).value_or("")));
+  }
+  ASSERT_EQ(files.size(), 3u);
+  ASSERT_EQ(files[1]->filePath, "/Projects/Photos/Lighthouse.jpg");
+
+  auto list = std::make_shared<platform::UIViewController>();
+  auto window = std::make_shared<platform::UIWindow>();
+  window->setRootViewController(std::make_shared<platform::UINavigationController>(list));
+  window->makeKeyAndVisible();
+  const char* kept = std::getenv("QK_TEST_PNG_DIR");
+  const std::string folder = kept && *kept ? kept : ::testing::TempDir();
+  auto open = [&](size_t first) {
+    auto request = QKPreviewRequest::previewRequestWithPreviewFileModel(files[first]);
+    request->fileModels = files;
+    auto previewer = std::make_shared<QKPhotoPreviewViewController>();
+    previewer->showPhotosWithPreviewRequest(request, list);
+    return previewer;
+  };
+  // The middle of the window (the picture fits its width, centred) in the
+  // picture's own colour, not the black page or the grey placeholder.
+  auto shows = [&](uint32_t colour, const std::string& name) {
+    uint32_t seen = 0;
+    const bool shown = qktest::pumpUntil([&] {
+      auto frame = platform::snapshotView(*window);
+      if (!frame || !frame->cgImage()) return false;
+      const auto& pixels = *frame->cgImage();
+      seen = pixels.pixelAt(pixels.width() / 2, pixels.height() / 2);
+      return closeColours(seen, colour, 24);
+    });
+    (void)platform::writeViewPNG(*window, folder + "/photo-previewer-demo-" + name + ".png");
+    return shown ? ::testing::AssertionSuccess()
+                 : ::testing::AssertionFailure()
+                       << name << ": the window's middle is " << qktest::hexPixel(seen)
+                       << ", not the picture's " << qktest::hexPixel(colour);
+  };
+  auto swipe = [](QKPhotoPreviewViewController& previewer) {
+    return qktest::fireSwipe(*previewer.pageViewController()->forwardSwipe(),
+                             platform::UISwipeGestureRecognizerDirectionLeft);
+  };
+
+  auto previewer = open(0);
+  EXPECT_TRUE(shows(colours[0], "first"));
+  ASSERT_TRUE(swipe(*previewer));
+  EXPECT_EQ(previewer->overlayView()->titile(), "2 of 3");
+  EXPECT_TRUE(shows(colours[1], "second-swiped"));
+
+  // "View original" on the page swiped to: the transfer's file, decoded, on that page.
+  auto page = previewer->currentPage();
+  auto zoom = zoomShownBy(*page);
+  ASSERT_TRUE(zoom);
+  const auto preview = zoom->image();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return page->orignImageButtonEnable(); }));
+  ASSERT_TRUE(qktest::tap(page->orignImageButton()));
+  ASSERT_EQ(PhotoTransfers::heard(),
+            std::vector<std::string>{"original " + files[1]->fileName.value_or("")});
+  const auto original = platform::AppDirectories::tmp() / "Lighthouse.jpg";
+  qktest::writeFile(original, qktest::refFileContent(server(), *files[1]->filePath).value_or(""));
+  PhotoTransfers::callback()(true, true, nullptr, false, original.string(), nullptr, files[1]);
+  EXPECT_TRUE(qktest::pumpUntil([&] { return zoom->image() && zoom->image() != preview; }));
+  EXPECT_TRUE(shows(colours[1], "second-original"));
+
+  ASSERT_TRUE(swipe(*previewer));
+  EXPECT_EQ(previewer->overlayView()->titile(), "3 of 3");
+  EXPECT_TRUE(shows(colours[2], "third-swiped"));
+  previewer->dismissViewControllerAnimated(false);
+  qktest::pumpUntilIdle();
+
+  auto straight = open(1);
+  EXPECT_EQ(straight->overlayView()->titile(), "2 of 3");
+  EXPECT_TRUE(shows(colours[1], "second-straight"));
+  straight->dismissViewControllerAnimated(false);
+  qktest::pumpUntilIdle();
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, QKPhotoPreviewDataSourcesTest, testing::Values(RefEdition::Private),

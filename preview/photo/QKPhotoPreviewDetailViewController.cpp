@@ -40,9 +40,13 @@ QKPhotoPreviewDetailViewController::~QKPhotoPreviewDetailViewController() {
   NSNotificationCenter::defaultCenter().removeObserver(this);
 }
 
+// Never through view(): a page laid out before it is shown (a turn does so)
+// would load its view here, whose loading makes and shows a zoom view of
+// its own, and the one kept here would then get the picture unseen.
 const std::shared_ptr<QKPhotoPreviewImageView>& QKPhotoPreviewDetailViewController::scalingImageView() {
   if (!scalingImageView_) {
-    scalingImageView_ = QKPhotoPreviewImageView::imageViewWithFrame(view()->bounds());
+    scalingImageView_ =
+        QKPhotoPreviewImageView::imageViewWithFrame(isViewLoaded() ? view()->bounds() : CGRect{});
     scalingImageView_->setQk_delegate(sharedAs<QKPhotoPreviewDetailViewController>());
   }
   return scalingImageView_;

@@ -39,7 +39,9 @@ bool GtkDocumentChooser::reachable() {
   // GTK comes up on first use only, and leaves the process's locale as the
   // app set it.
   static const bool reachable = [] {
-    gtk_disable_setlocale();
+    // Once GTK is up (the web engine or the file chooser brought it up
+    // first), asking again only warns on stderr.
+    if (!gdk_display_get_default()) gtk_disable_setlocale();
     return gtk_init_check(nullptr, nullptr) != FALSE;
   }();
   return reachable;

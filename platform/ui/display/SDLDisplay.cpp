@@ -33,6 +33,8 @@
 namespace platform {
 
 int sdlWindowConnection(SDL_Window* window);  // SDLDisplayConnection.cpp
+unsigned long sdlX11Window(SDL_Window* window);  // 0 without X
+bool sdlEventDestroysX11Window(const SDL_Event& event, unsigned long window);
 
 namespace {
 
@@ -55,8 +57,11 @@ int gCapturePipe[2] = {-1, -1};
 // SDL wakes a sleeping event loop by sending its window an event over a
 // second X connection. One sent as the window closes can reach the server
 // after the window is gone, and Xlib's default answer to that BadWindow ends
-// the process with status 1. That one error is harmless and ignored; every
-// other goes to the handler that was there.
+// the process with status 1. That one error is harmless and ignored; so are
+// those about the window once another program (the desktop, xdotool) has
+// destroyed it: SDL's calls on it until the loop hears of it, and SDL's own
+// destruction of it at the end. Every other goes to the handler that was
+// there.
 // Xlib's error record as its header lays it out (the header's macros would
 // clash with ours).
 struct XErrorRecord {
@@ -70,11 +75,18 @@ struct XErrorRecord {
 };
 using XErrorHandlerFunction = int (*)(void*, XErrorRecord*);
 XErrorHandlerFunction gPreviousXErrorHandler = nullptr;
+// The display's X window; 0 without one.
+std::atomic<unsigned long> gXWindow{0};
 
-int ignoreLateWakeUps(void* display, XErrorRecord* error) {
+int ignoreErrorsOfAGoneWindow(void* display, XErrorRecord* error) {
   constexpr unsigned char kBadWindow = 3;
+  constexpr unsigned char kBadDrawable = 9;
   constexpr unsigned char kSendEvent = 25;
   if (error->error_code == kBadWindow && error->request_code == kSendEvent) return 0;
+  const unsigned long own = gXWindow.load();
+  if (own && error->resourceid == own &&
+      (error->error_code == kBadWindow || error->error_code == kBadDrawable))
+    return 0;
   return gPreviousXErrorHandler ? gPreviousXErrorHandler(display, error) : 0;
 }
 
@@ -88,7 +100,7 @@ void installXErrorHandler() {
   if (!xlib) return;
   using SetHandler = XErrorHandlerFunction (*)(XErrorHandlerFunction);
   if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetErrorHandler"))) {
-    gPreviousXErrorHandler = set(ignoreLateWakeUps);
+    gPreviousXErrorHandler = set(ignoreErrorsOfAGoneWindow);
     installed = true;
   }
   // Kept loaded: the handler lives as long as the process.
@@ -183,6 +195,7 @@ SDLDisplay* SDLDisplay::current() {
 
 void SDLDisplay::close() {
   gDisplay.reset();
+  gXWindow = 0;
 }
 
 SDLDisplay::SDLDisplay(const Options& options)
@@ -254,6 +267,10 @@ std::optional<Error> SDLDisplay::start() {
     SDL_PushEvent(&event);
   });
   connection_ = sdlWindowConnection(window_);
+  // Another program may destroy the window: X says so only in the events
+  // SDL hands on raw, and then it closes as when the person closes it.
+  gXWindow = sdlX11Window(window_);
+  if (gXWindow) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   return std::nullopt;
 }
 
@@ -331,6 +348,9 @@ void SDLDisplay::handle(const SDL_Event& event) {
     return CGPoint{static_cast<CGFloat>(x), static_cast<CGFloat>(y)};
   };
   switch (event.type) {
+    case SDL_SYSWMEVENT:
+      if (sdlEventDestroysX11Window(event, gXWindow)) closed_ = true;
+      return;
     case SDL_CLIPBOARDUPDATE:
       UIPasteboard::generalPasteboard().systemClipboardDidChange();
       break;

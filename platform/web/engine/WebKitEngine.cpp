@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <dlfcn.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -1337,19 +1339,24 @@ class WebKitPage : public WKWebViewEngine {
 bool WebKitEngine::install() {
   checkMainThread("WebKitEngine");
   static const bool reachable = [] {
-    gtk_disable_setlocale();
+    // Once GTK is up (the web engine or the file chooser brought it up
+    // first), asking again only warns on stderr.
+    if (!gdk_display_get_default()) gtk_disable_setlocale();
     return gtk_init_check(nullptr, nullptr) != FALSE;
   }();
   if (!reachable) return false;
   // The script engine suspends its threads with a signal, SIGUSR1 unless
-  // told; that one asks the window for a capture. It reads the choice as it
-  // comes up (with the first context); the engine's own processes, which
-  // take no signals of ours, would only complain of it.
+  // told; that one asks the window for a capture. It is told through its
+  // own call before it comes up (with the first context): the environment
+  // variable it also reads is taken by its option parser for an option,
+  // which it calls invalid on stderr. A variable the user set stays theirs.
+  // The call is looked up: the engine declares it in no installed header.
   static const bool started = [] {
-    const bool own = std::getenv("JSC_SIGNAL_FOR_GC") == nullptr;
-    if (own) setenv("JSC_SIGNAL_FOR_GC", std::to_string(SIGRTMIN + 6).c_str(), 1);
+    using ConfigureSignal = bool (*)(int);
+    auto configure =
+        reinterpret_cast<ConfigureSignal>(dlsym(RTLD_DEFAULT, "JSConfigureSignalForGC"));
+    if (configure && !std::getenv("JSC_SIGNAL_FOR_GC")) (void)configure(SIGRTMIN + 6);
     (void)sharedContext();
-    if (own) unsetenv("JSC_SIGNAL_FOR_GC");
     // The agent of a view no one gave one is the engine's own.
     WebKitSettings* defaults = webkit_settings_new();
     WKWebView::setSystemUserAgent(webkit_settings_get_user_agent(defaults));
