@@ -203,14 +203,16 @@ std::optional<Error> SDLDisplay::start() {
   }
   // SDL's own handlers of SIGINT and SIGTERM stay: Ctrl-C and a kill close
   // the window as the person would, so that the app ends as a phone ends it.
-  // The picture is drawn on the CPU anyway: it is scaled straight into the
-  // window's own pixels (X's shared memory image), with no renderer and so
-  // no GL driver (which X servers without a GPU, Xvfb, emulate on the CPU at
-  // a higher cost).
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if ((options_.videoDriver.empty() || options_.videoDriver == "x11") && std::getenv("DISPLAY"))
     installXErrorHandler();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return Error{"SDLDisplay", 3, sdlError("SDL_Init")};
+  // The picture is drawn on the CPU anyway: it is scaled straight into the
+  // window's own pixels (X's shared memory image), with no renderer and so
+  // no GL driver (which X servers without a GPU, Xvfb, emulate on the CPU at
+  // a higher cost). A driver without pixels of its own (Wayland's) gets
+  // SDL's texture behind them.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (driver == "x11" || driver == "dummy") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   const CGRect bounds = UIScreen::mainScreen().bounds();
   scale_ = UIScreen::mainScreen().scale();
   const int width = static_cast<int>(std::lround(bounds.width()));
