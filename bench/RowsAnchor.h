@@ -34,6 +34,10 @@ class DirectDrawing {
       : width_(width), height_(height), scale_(scale), rows_(std::move(rows)), title_text_(std::move(title)) {
     window_ = SDL_CreateWindow("anchor", 0, 0, static_cast<int>(width / scale),
                                static_cast<int>(height / scale), SDL_WINDOW_HIDDEN);
+    // The software renderer scaling linearly, as a plain SDL program that
+    // draws on the CPU would present (and as the window did once).
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                  width, height);

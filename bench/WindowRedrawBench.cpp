@@ -239,16 +239,49 @@ TEST_P(WindowRedrawBench, FullRedrawOfTheFilesTabBesideCairoAndPango) {
            }) /
            frames;
   };
+  // Sent whole to the window each frame, as after the window was uncovered:
+  // the anchor's work.
   const auto pair = qkbench::alternate(
-      runs, [&] { return perFrame([&] { display->present(); }); },
+      runs,
+      [&] {
+        return perFrame([&] {
+          display->setNeedsFullPresent();
+          display->present();
+        });
+      },
       [&] { return perFrame([&] { anchor.frame(); }); });
   char title[200];
   std::snprintf(title, sizeof title,
                 "A full redraw of the Files tab (private edition) listing %zu entries at %dx%d "
-                "pixels, per frame",
+                "pixels, sent whole, per frame",
                 entries.size(), display->pixelWidth(), display->pixelHeight());
   qkbench::print(title, qkbench::Reading::time(), "window redraw", "Cairo and Pango straight", pair,
+                 "ours within 16 ms, and within 1.3 times the anchor");
+
+  // One row's name changed a frame: the window draws everything again and
+  // sends what changed; the anchor draws and sends everything, as it does for
+  // any change.
+  auto table = tableIn(shown_);
+  ASSERT_TRUE(table);
+  auto cell = table->cellForRowAtIndexPath(platform::NSIndexPath::indexPathForRow(3, 0));
+  ASSERT_TRUE(cell);
+  const std::string name = cell->textLabel()->text();
+  int flips = 0;
+  const auto oneRow = qkbench::alternate(
+      runs,
+      [&] {
+        return perFrame([&] {
+          cell->textLabel()->setText(++flips % 2 ? name + " (2)" : name);
+          display->present();
+        });
+      },
+      [&] { return perFrame([&] { anchor.frame(); }); });
+  cell->textLabel()->setText(name);
+  qkbench::print("A redraw of the same tab after one row's name changed, per frame",
+                 qkbench::Reading::time(), "window redraw", "Cairo and Pango straight", oneRow,
                  "ours within 16 ms");
+  std::printf("  the last frame sent %zu rectangle(s) to the window\n",
+              display->lastPresentedRects().size());
 }
 
 // Scroll frames through a folder of 1,000 entries, loaded page by page

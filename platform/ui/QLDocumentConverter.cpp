@@ -13,7 +13,9 @@
 
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Subprocess.h"
+#include "platform/ui/QLDocumentConverterRun.h"
 #include "platform/ui/QLDocumentConverterSandbox.h"
+#include "platform/ui/QLDocumentConverterWarm.h"
 
 namespace platform {
 
@@ -32,6 +34,15 @@ std::optional<std::string>& setProgram() {
 std::chrono::milliseconds& timeout() {
   static std::chrono::milliseconds value = QLDocumentConverter::kTimeout;
   return value;
+}
+bool& keepsRunning() {
+  static bool keeps = true;
+  return keeps;
+}
+// Ends with the process: its destructor waits until nothing of the suite runs.
+QLDocumentConverterWarm& keptConverter() {
+  static QLDocumentConverterWarm kept;
+  return kept;
 }
 std::string lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -71,16 +82,6 @@ std::optional<std::string> contentHash(const fs::path& path) {
   return text;
 }
 
-// The profile's settings: macros of every source refused, none run.
-constexpr const char* kProfileSettings = R"(<?xml version="1.0" encoding="UTF-8"?>
-<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-<item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="MacroSecurityLevel" oor:op="fuse"><value>3</value></prop></item>
-<item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="DisableMacrosExecution" oor:op="fuse"><value>true</value></prop></item>
-<item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="TrustedAuthors" oor:op="fuse"><value/></prop></item>
-<item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="SecureURL" oor:op="fuse"><value/></prop></item>
-</oor:items>
-)";
-
 fs::path runsFolder() {
   return QLDocumentConverter::cacheFolder() / "runs";
 }
@@ -92,28 +93,6 @@ void sweepEarlierRuns() {
     std::error_code error;
     fs::remove_all(runsFolder(), error);
   });
-}
-
-// A folder of its own for one run: the profile (HOME), the temporary
-// folder and the output, so that runs never wait on each other's profile
-// lock and whatever a run leaves goes with its folder.
-std::optional<fs::path> makeRunFolder() {
-  std::error_code error;
-  fs::create_directories(runsFolder(), error);
-  std::string name = (runsFolder() / "XXXXXX").string();
-  if (!::mkdtemp(name.data())) return std::nullopt;
-  const fs::path run = name;
-  fs::create_directories(run / "home" / "user", error);
-  fs::create_directories(run / "tmp", error);
-  fs::create_directories(run / "out", error);
-  std::ofstream settings(run / "home" / "user" / "registrymodifications.xcu", std::ios::trunc);
-  settings << kProfileSettings;
-  settings.close();
-  if (error || !settings) {
-    fs::remove_all(run, error);
-    return std::nullopt;
-  }
-  return run;
 }
 
 }  // namespace
@@ -135,6 +114,14 @@ void QLDocumentConverter::setConverterProgram(std::optional<std::string> program
 void QLDocumentConverter::setTimeout(std::chrono::milliseconds value) {
   std::lock_guard lock(settingsMutex());
   timeout() = value;
+}
+
+void QLDocumentConverter::setKeepsConverterRunning(bool keeps) {
+  {
+    std::lock_guard lock(settingsMutex());
+    keepsRunning() = keeps;
+  }
+  if (!keeps) keptConverter().end();
 }
 
 bool QLDocumentConverter::convertsExtension(const std::string& extension) {
@@ -174,29 +161,50 @@ std::optional<fs::path> QLDocumentConverter::pdfForDocument(const fs::path& docu
   const fs::path root = fs::path(converter).parent_path().parent_path();
   if (fs::path(converter).lexically_relative("/usr").string().rfind("..", 0) == 0)
     readOnly.emplace_back(root, root.string());
-  const auto run = makeRunFolder();
-  if (!run) return std::nullopt;
   std::chrono::milliseconds limit;
+  bool keeps = false;
   {
     std::lock_guard settings(settingsMutex());
     limit = timeout();
+    keeps = keepsRunning();
   }
+  if (keeps) {
+    switch (keptConverter().convert({.converter = converter,
+                                     .readOnly = readOnly,
+                                     .runs = runsFolder(),
+                                     .document = fs::absolute(document, error),
+                                     .extension = extension,
+                                     .pdf = cached,
+                                     .limit = limit})) {
+      case QLDocumentConverterWarm::Outcome::Converted:
+        return cached;
+      case QLDocumentConverterWarm::Outcome::TimedOut:
+        // A run of its own would take as long.
+        return std::nullopt;
+      case QLDocumentConverterWarm::Outcome::Busy:
+      case QLDocumentConverterWarm::Outcome::Unavailable:
+      case QLDocumentConverterWarm::Outcome::Failed:
+        break;
+    }
+  }
+  // A folder of its own for the run, so that runs never wait on each
+  // other's profile lock.
+  const auto run = makeConverterRunFolder(runsFolder());
+  if (!run) return std::nullopt;
   // The document is seen read-only under a name of our own, so that
   // nothing of its name reaches the converter's arguments.
   const std::string input = "/input/document." + extension;
   readOnly.emplace_back(fs::absolute(document, error), input);
-  const std::string home = QLDocumentConverterSandbox::kHome;
-  const std::string output = QLDocumentConverterSandbox::kOutput;
-  const QLDocumentConverterSandbox::Result result = QLDocumentConverterSandbox::run(
-      {.home = *run / "home",
-       .temporary = *run / "tmp",
-       .output = *run / "out",
-       .readOnly = readOnly,
-       .environment = {{"SAL_USE_VCLPLUGIN", "svp"}}},
-      {converter, "-env:UserInstallation=file://" + home, "--headless", "--invisible",
-       "--norestore", "--nologo", "--nodefault", "--nolockcheck", "--convert-to", "pdf", "--outdir",
-       output, input},
-      limit);
+  std::vector<std::string> command = converterStartCommand(converter);
+  command.insert(command.end(),
+                 {"--convert-to", "pdf", "--outdir", QLDocumentConverterSandbox::kOutput, input});
+  const QLDocumentConverterSandbox::Result result =
+      QLDocumentConverterSandbox::run({.home = *run / "home",
+                                       .temporary = *run / "tmp",
+                                       .output = *run / "out",
+                                       .readOnly = readOnly,
+                                       .environment = {{"SAL_USE_VCLPLUGIN", "svp"}}},
+                                      command, limit);
   if (!result.started) {
     // Never converted with the network in reach instead.
     std::fprintf(

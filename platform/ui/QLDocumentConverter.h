@@ -13,9 +13,12 @@ namespace platform {
 // Library/Caches/QuickLook. Documents are untrusted: the converter runs in
 // a sandbox without network (QLDocumentConverterSandbox), from an argument
 // vector, with a profile in which macros never run and a temporary folder,
-// both of its own for each run, inside the cache folder and removed after
-// the run, also when it is killed at the time-out. Runs do not wait on each
-// other. Any thread; convert() blocks.
+// both of its own, inside the cache folder and removed after it ends, also
+// when it is killed at the time-out. One suite is kept running for the
+// documents after the first (QLDocumentConverterWarm), as long as the
+// process; a document asked while it is busy, or when it cannot be kept,
+// gets a run of its own (cold), so that runs do not wait on each other.
+// Any thread; pdfForDocument() blocks.
 class QLDocumentConverter {
  public:
   // The program the desktop offers, named for the not-supported state.
@@ -28,6 +31,9 @@ class QLDocumentConverter {
   // Tests point it at a program of their own; none goes back to PATH.
   static void setConverterProgram(std::optional<std::string> program);
   static void setTimeout(std::chrono::milliseconds timeout);
+  // Whether a suite is kept running between documents (on by default);
+  // off ends the one kept, and every document gets a run of its own.
+  static void setKeepsConverterRunning(bool keeps);
 
   // The extensions the converter reads (lower case), PDF not among them.
   static bool convertsExtension(const std::string& extension);

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -126,29 +127,37 @@ std::vector<std::string> QLDocumentConverterSandbox::arguments(
   return args;
 }
 
-QLDocumentConverterSandbox::Result QLDocumentConverterSandbox::run(
-    const Layout& layout,
-    const std::vector<std::string>& command,
-    std::chrono::milliseconds limit) {
-  Result result;
-  const auto bwrap = program();
-  if (!bwrap) {
-    result.problem = "bubblewrap (bwrap) is not installed";
-    return result;
-  }
+namespace {
+
+// bubblewrap started on the command, as the leader of a session of its own.
+struct SandboxSpawn {
+  pid_t pid = -1;
+  // Read ends, not blocking: everything's standard error, bubblewrap's status.
+  int errors = -1;
+  int status = -1;
+  std::string problem;
+};
+
+// The command's standard input and output are `io`, or /dev/null for -1.
+SandboxSpawn spawnSandbox(const std::string& bwrap,
+                          const QLDocumentConverterSandbox::Layout& layout,
+                          const std::vector<std::string>& command,
+                          int io) {
+  SandboxSpawn spawn;
   int errors[2];
   int status[2];
   if (::pipe2(errors, O_CLOEXEC) != 0) {
-    result.problem = std::string("no pipe: ") + std::strerror(errno);
-    return result;
+    spawn.problem = std::string("no pipe: ") + std::strerror(errno);
+    return spawn;
   }
   if (::pipe2(status, O_CLOEXEC) != 0) {
-    result.problem = std::string("no pipe: ") + std::strerror(errno);
+    spawn.problem = std::string("no pipe: ") + std::strerror(errno);
     ::close(errors[0]);
     ::close(errors[1]);
-    return result;
+    return spawn;
   }
-  const std::vector<std::string> argv = arguments(*bwrap, layout, command);
+  const std::vector<std::string> argv =
+      QLDocumentConverterSandbox::arguments(bwrap, layout, command);
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -166,8 +175,13 @@ QLDocumentConverterSandbox::Result QLDocumentConverterSandbox::run(
   // of file says that none of them is left.
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  if (io >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, io, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, io, STDOUT_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  }
   posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
   posix_spawn_file_actions_adddup2(&actions, status[1], kSandboxStatusFd);
   // None of the app's other descriptors (its connections) goes in.
@@ -182,16 +196,40 @@ QLDocumentConverterSandbox::Result QLDocumentConverterSandbox::run(
   posix_spawnattr_destroy(&attributes);
   ::close(errors[1]);
   ::close(status[1]);
-  int errorsFd = errors[0];
-  int statusFd = status[0];
-  ::fcntl(errorsFd, F_SETFL, O_NONBLOCK);
-  ::fcntl(statusFd, F_SETFL, O_NONBLOCK);
+  ::fcntl(errors[0], F_SETFL, O_NONBLOCK);
+  ::fcntl(status[0], F_SETFL, O_NONBLOCK);
   if (spawned != 0) {
-    ::close(errorsFd);
-    ::close(statusFd);
-    result.problem = "bubblewrap could not be started: " + std::string(std::strerror(spawned));
+    ::close(errors[0]);
+    ::close(status[0]);
+    spawn.problem = "bubblewrap could not be started: " + std::string(std::strerror(spawned));
+    return spawn;
+  }
+  spawn.pid = child;
+  spawn.errors = errors[0];
+  spawn.status = status[0];
+  return spawn;
+}
+
+}  // namespace
+
+QLDocumentConverterSandbox::Result QLDocumentConverterSandbox::run(
+    const Layout& layout,
+    const std::vector<std::string>& command,
+    std::chrono::milliseconds limit) {
+  Result result;
+  const auto bwrap = program();
+  if (!bwrap) {
+    result.problem = "bubblewrap (bwrap) is not installed";
     return result;
   }
+  const SandboxSpawn spawn = spawnSandbox(*bwrap, layout, command, -1);
+  if (spawn.pid < 0) {
+    result.problem = spawn.problem;
+    return result;
+  }
+  const pid_t child = spawn.pid;
+  int errorsFd = spawn.errors;
+  int statusFd = spawn.status;
 
   std::string message;
   std::string statusText;
@@ -236,6 +274,93 @@ QLDocumentConverterSandbox::Result QLDocumentConverterSandbox::run(
     result.exitCode = exitCodeIn(statusText);
   }
   return result;
+}
+
+std::unique_ptr<QLDocumentConverterSandbox::Process> QLDocumentConverterSandbox::start(
+    const Layout& layout,
+    const std::vector<std::string>& command,
+    std::string& problem) {
+  const auto bwrap = program();
+  if (!bwrap) {
+    problem = "bubblewrap (bwrap) is not installed";
+    return nullptr;
+  }
+  int pair[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+    problem = std::string("no socket: ") + std::strerror(errno);
+    return nullptr;
+  }
+  const SandboxSpawn spawn = spawnSandbox(*bwrap, layout, command, pair[1]);
+  ::close(pair[1]);
+  if (spawn.pid < 0) {
+    ::close(pair[0]);
+    problem = spawn.problem;
+    return nullptr;
+  }
+  std::unique_ptr<Process> process(new Process);
+  process->pid_ = spawn.pid;
+  process->socket_ = pair[0];
+  process->errors_ = spawn.errors;
+  process->status_ = spawn.status;
+  // bubblewrap tells the command's pid once it runs; its end of file before
+  // that, that the sandbox could not be made.
+  std::string statusText;
+  const auto deadline = std::chrono::steady_clock::now() + kSandboxTeardown;
+  while (statusText.find("\"child-pid\"") == std::string::npos && process->status_ >= 0 &&
+         std::chrono::steady_clock::now() < deadline) {
+    pollfd watched{process->status_, POLLIN, 0};
+    ::poll(&watched, 1, 100);
+    drainInto(process->status_, statusText);
+    process->drainErrors();
+  }
+  if (statusText.find("\"child-pid\"") == std::string::npos) {
+    process->kill();
+    problem = trimmedMessage(process->errorText());
+    if (problem.empty()) problem = "bubblewrap did not start the command";
+    return nullptr;
+  }
+  return process;
+}
+
+bool QLDocumentConverterSandbox::Process::drainErrors() {
+  if (errors_ < 0) return false;
+  char buffer[4096];
+  const ssize_t got = ::read(errors_, buffer, sizeof buffer);
+  if (got > 0) {
+    errorText_.append(buffer, static_cast<size_t>(got));
+    if (errorText_.size() > kMaxSandboxMessage)
+      errorText_.erase(0, errorText_.size() - kMaxSandboxMessage);
+    return true;
+  }
+  if (got < 0 && (errno == EAGAIN || errno == EINTR)) return true;
+  ::close(errors_);
+  errors_ = -1;
+  return false;
+}
+
+void QLDocumentConverterSandbox::Process::kill() {
+  if (ended_) return;
+  ended_ = true;
+  // bubblewrap leads the session; the sandbox's first process dies with it
+  // and takes every other one in its namespace along.
+  ::kill(-pid_, SIGKILL);
+  const auto deadline = std::chrono::steady_clock::now() + kSandboxTeardown;
+  while (errors_ >= 0 && std::chrono::steady_clock::now() < deadline) {
+    pollfd watched{errors_, POLLIN, 0};
+    ::poll(&watched, 1, 100);
+    drainErrors();
+  }
+  int waitStatus = 0;
+  ::waitpid(pid_, &waitStatus, 0);
+  for (int* fd : {&errors_, &status_}) {
+    if (*fd >= 0) ::close(*fd);
+    *fd = -1;
+  }
+}
+
+QLDocumentConverterSandbox::Process::~Process() {
+  kill();
+  if (socket_ >= 0) ::close(socket_);
 }
 
 }  // namespace platform

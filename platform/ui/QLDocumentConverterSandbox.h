@@ -1,7 +1,10 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -60,6 +63,47 @@ class QLDocumentConverterSandbox {
   [[nodiscard]] static Result run(const Layout& layout,
                                   const std::vector<std::string>& command,
                                   std::chrono::milliseconds limit);
+
+  // A command that runs on in the sandbox, spoken to through one socket
+  // that is its standard input and output. The sandbox dies with the thread
+  // that started it (and with this process), so that thread must outlive
+  // the object; ending the object kills everything in the sandbox and waits
+  // until nothing of it runs.
+  class Process {
+   public:
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    // Our end of the command's standard input and output.
+    int socket() const { return socket_; }
+    // Readable at the end of the sandbox: its standard error's end of file
+    // says that none of its processes is left. drainErrors() reads what is
+    // there and answers false at that end.
+    int errors() const { return errors_; }
+    bool drainErrors();
+    // The last of what the sandbox wrote to its standard error.
+    const std::string& errorText() const { return errorText_; }
+    // Kills everything in the sandbox; back once nothing of it runs, or
+    // when that takes too long.
+    void kill();
+
+   private:
+    friend class QLDocumentConverterSandbox;
+    Process() = default;
+
+    pid_t pid_ = -1;
+    int socket_ = -1;
+    int errors_ = -1;
+    int status_ = -1;
+    std::string errorText_;
+    bool ended_ = false;
+  };
+  // Starts the command and waits for bubblewrap's word that it started;
+  // none, with the reason in `problem`, when it did not.
+  [[nodiscard]] static std::unique_ptr<Process> start(const Layout& layout,
+                                                      const std::vector<std::string>& command,
+                                                      std::string& problem);
 };
 
 }  // namespace platform

@@ -1,9 +1,14 @@
 #include "platform/ui/QLDocumentConverter.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,8 +18,14 @@
 #include <future>
 #include <set>
 #include <string>
+#include <string_view>
 
+#include "platform/foundation/NSURL.h"
+#include "platform/graphics/CGContext.h"
+#include "platform/graphics/CGPDFDocument.h"
+#include "platform/graphics/CGPDFPage.h"
 #include "platform/ui/QLDocumentConverterSandbox.h"
+#include "platform/ui/QLDocumentConverterWarm.h"
 #include "testing/Files.h"
 #include "testing/LocalHTTPServer.h"
 #include "testing/RunLoop.h"
@@ -25,6 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::QLDocumentConverter;
 using platform::QLDocumentConverterSandbox;
+using platform::QLDocumentConverterWarm;
 
 fs::path scratch() {
   return fs::path(std::getenv("TEST_TMPDIR")) / "converter";
@@ -142,6 +154,41 @@ bool hasFolderIn(const fs::path& folder) {
   return false;
 }
 
+// The processes but this one whose command line holds the text, each as
+// its pid and its program.
+std::vector<std::pair<pid_t, std::string>> processesWith(const std::string& text) {
+  std::vector<std::pair<pid_t, std::string>> found;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc", error)) {
+    const std::string line = qktest::readFile(entry.path() / "cmdline").value_or("");
+    const std::string name = entry.path().filename().string();
+    if (line.find(text) != std::string::npos && name != std::to_string(::getpid()))
+      found.emplace_back(std::atoi(name.c_str()), line.substr(0, line.find('\0')));
+  }
+  return found;
+}
+
+// The pages of a PDF as pictures, one point a pixel; none when it does not
+// open.
+std::vector<std::vector<uint8_t>> pagesOf(const fs::path& pdf) {
+  std::vector<std::vector<uint8_t>> pages;
+  auto url = platform::NSURL::fileURLWithPath(pdf.string());
+  auto document = platform::CGPDFDocument::createWithURL(url.get());
+  if (!document) return pages;
+  for (size_t number = 1; number <= document->numberOfPages(); ++number) {
+    auto page = document->page(number);
+    const auto box = page->mediaBox();
+    auto context = platform::CGBitmapContextCreate(static_cast<int>(box.width()),
+                                                   static_cast<int>(box.height()));
+    context->setFillColor(platform::UIColor::whiteColor());
+    context->fillRect({0, 0, box.width(), box.height()});
+    page->drawInContext(*context);
+    const uint8_t* pixels = context->bitmapData();
+    pages.emplace_back(pixels, pixels + context->bitmapBytesPerRow() * context->bitmapHeight());
+  }
+  return pages;
+}
+
 class QLDocumentConverterTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -156,6 +203,8 @@ class QLDocumentConverterTest : public ::testing::Test {
   }
   void TearDown() override {
     QLDocumentConverter::setTimeout(QLDocumentConverter::kTimeout);
+    QLDocumentConverter::setKeepsConverterRunning(true);
+    QLDocumentConverter::setConverterProgram(std::nullopt);
     QLDocumentConverterSandbox::setProgram(std::nullopt);
   }
 
@@ -185,23 +234,28 @@ TEST_F(QLDocumentConverterTest, AConverterKilledAtItsLimitLeavesNothingBehind) {
   const fs::path temporary = scratch() / "tmp";
   fs::create_directories(temporary);
   const std::string savedTemporary = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
-  ::setenv("TMPDIR", temporary.c_str(), 1);
-  const auto socketsBefore = officeSockets();
   QLDocumentConverter::setTimeout(std::chrono::seconds(10));
+  // The kept suite, and a run of its own.
+  for (const bool kept : {true, false}) {
+    SCOPED_TRACE(kept ? "kept suite" : "run of its own");
+    QLDocumentConverter::setKeepsConverterRunning(kept);
+    ::setenv("TMPDIR", temporary.c_str(), 1);
+    const auto socketsBefore = officeSockets();
 
-  const auto pdf = QLDocumentConverter::pdfForDocument(document);
-  if (savedTemporary.empty()) {
-    ::unsetenv("TMPDIR");
-  } else {
-    ::setenv("TMPDIR", savedTemporary.c_str(), 1);
+    const auto pdf = QLDocumentConverter::pdfForDocument(document);
+    if (savedTemporary.empty()) {
+      ::unsetenv("TMPDIR");
+    } else {
+      ::setenv("TMPDIR", savedTemporary.c_str(), 1);
+    }
+
+    EXPECT_FALSE(pdf);
+    EXPECT_EQ(everythingIn(temporary), std::vector<std::string>{});
+    EXPECT_EQ(socketsLeftSince(socketsBefore), std::vector<std::string>{})
+        << "a killed converter's sockets";
+    // Nothing of the run is kept in the app's cache either.
+    EXPECT_EQ(filesIn(QLDocumentConverter::cacheFolder()), std::vector<std::string>{});
   }
-
-  EXPECT_FALSE(pdf);
-  EXPECT_EQ(everythingIn(temporary), std::vector<std::string>{});
-  EXPECT_EQ(socketsLeftSince(socketsBefore), std::vector<std::string>{})
-      << "a killed converter's sockets";
-  // Nothing of the run is kept in the app's cache either.
-  EXPECT_EQ(filesIn(QLDocumentConverter::cacheFolder()), std::vector<std::string>{});
 }
 
 TEST_F(QLDocumentConverterTest, AConversionDoesNotWaitForAnotherThatTakesLong) {
@@ -249,6 +303,196 @@ TEST_F(QLDocumentConverterTest, WithoutTheSandboxNothingConverts) {
   }
 }
 
+// The suite kept running between documents: what it makes, how it comes
+// back when it dies, and that nothing of it outlives its object.
+class QLDocumentConverterWarmTest : public QLDocumentConverterTest {
+ protected:
+  QLDocumentConverterWarm::Job job(const fs::path& document, const std::string& pdf) {
+    const auto program = QLDocumentConverter::converterProgram();
+    return {.converter = fs::canonical(*program).string(),
+            .runs = scratch() / "runs",
+            .document = document,
+            .extension = document.extension().string().substr(1),
+            .pdf = scratch() / pdf,
+            .limit = std::chrono::seconds(60)};
+  }
+};
+
+TEST_F(QLDocumentConverterWarmTest, ItMakesTheSamePagesAsARunOfItsOwn) {
+  std::string paragraphs;
+  for (int i = 0; i < 80; ++i)
+    paragraphs += "<text:p>Line " + std::to_string(i) + " of the minutes</text:p>";
+  const struct {
+    const char* name;
+    std::string content;
+  } cases[] = {
+      {"Minutes.odt", textDocument(paragraphs)},
+      {"Budget.csv", "item,amount\nrent,1200\npaper,35\n"},
+      {"Notes.txt", "first line\nsecond line\n"},
+  };
+  QLDocumentConverterWarm warm;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto document = write(c.name, c.content);
+    QLDocumentConverter::setKeepsConverterRunning(false);
+    const auto cold = QLDocumentConverter::pdfForDocument(document);
+    ASSERT_TRUE(cold);
+    ASSERT_EQ(warm.convert(job(document, std::string(c.name) + ".pdf")),
+              QLDocumentConverterWarm::Outcome::Converted);
+    const auto coldPages = pagesOf(*cold);
+    const auto warmPages = pagesOf(scratch() / (std::string(c.name) + ".pdf"));
+    ASSERT_FALSE(coldPages.empty());
+    EXPECT_EQ(warmPages.size(), coldPages.size());
+    EXPECT_TRUE(warmPages == coldPages) << "the pages differ";
+  }
+  EXPECT_EQ(pagesOf(scratch() / "Minutes.odt.pdf").size(), 2u) << "the minutes fill two pages";
+}
+
+TEST_F(QLDocumentConverterWarmTest, AKilledSuiteIsStartedAgain) {
+  QLDocumentConverterWarm warm;
+  const auto first = write("First.txt", "first\n");
+  ASSERT_EQ(warm.convert(job(first, "first.pdf")), QLDocumentConverterWarm::Outcome::Converted);
+  const std::string pipe = warm.pipeName();
+  ASSERT_FALSE(pipe.empty());
+  bool killed = false;
+  for (const auto& [pid, program] : processesWith(pipe)) {
+    if (program.find("soffice.bin") != std::string::npos) killed = ::kill(pid, SIGKILL) == 0;
+  }
+  ASSERT_TRUE(killed) << "no suite listens on " << pipe;
+
+  // Started again by itself, before any document asks.
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !warm.pipeName().empty() && warm.pipeName() != pipe; },
+                                QLDocumentConverterWarm::kStartLimit));
+  EXPECT_EQ(processesWith(pipe), (std::vector<std::pair<pid_t, std::string>>{}));
+  const auto second = write("Second.txt", "second\n");
+  EXPECT_EQ(warm.convert(job(second, "second.pdf")), QLDocumentConverterWarm::Outcome::Converted);
+  EXPECT_EQ(pagesOf(scratch() / "second.pdf").size(), 1u);
+}
+
+TEST_F(QLDocumentConverterWarmTest, NothingOfTheSuiteOutlivesItsObject) {
+  const auto document = write("Notes.txt", "notes\n");
+  for (const bool ended : {false, true}) {
+    SCOPED_TRACE(ended ? "ended" : "destroyed");
+    std::string pipe;
+    {
+      QLDocumentConverterWarm warm;
+      ASSERT_EQ(warm.convert(job(document, "notes.pdf")),
+                QLDocumentConverterWarm::Outcome::Converted);
+      pipe = warm.pipeName();
+      EXPECT_GE(processesWith(pipe).size(), 2u) << "the suite and its helper";
+      if (ended) {
+        warm.end();
+        EXPECT_EQ(warm.pipeName(), "");
+        EXPECT_EQ(processesWith(pipe), (std::vector<std::pair<pid_t, std::string>>{}));
+      }
+    }
+    EXPECT_EQ(processesWith(pipe), (std::vector<std::pair<pid_t, std::string>>{}));
+    EXPECT_EQ(everythingIn(scratch() / "runs"), std::vector<std::string>{});
+  }
+}
+
+// When the kept suite cannot start, a document still converts in a run of
+// its own: here a program that refuses to listen on a pipe.
+TEST_F(QLDocumentConverterWarmTest, ADocumentConvertsColdWhenNoSuiteCanBeKept) {
+  const auto real = fs::canonical(*QLDocumentConverter::converterProgram());
+  const fs::path program = scratch() / "suite" / "program" / "soffice";
+  fs::create_directories(program.parent_path());
+  qktest::writeFile(program, "#!/bin/sh\ncase \"$*\" in *--accept=*) exit 1 ;; esac\nexec " +
+                                 real.string() + " \"$@\"\n");
+  fs::permissions(program, fs::perms::owner_all);
+  QLDocumentConverter::setConverterProgram(program.string());
+  const auto document = write("Notes.txt", "notes\n");
+  ::testing::internal::CaptureStderr();
+  const auto pdf = QLDocumentConverter::pdfForDocument(document);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(pdf);
+  EXPECT_EQ(pagesOf(*pdf).size(), 1u);
+  EXPECT_NE(said.find("the converter is not kept running"), std::string::npos) << said;
+}
+
+// How the process started below knows what to convert and where to say
+// the pipe's name.
+constexpr const char* kKeptSuiteDocument = "QK_KEPT_SUITE_DOCUMENT";
+constexpr int kKeptSuiteLines = 3;
+constexpr const char* kKeptSuiteTest = "QLDocumentConverterKeptSuite.DISABLED_KeepsOneUntilKilled";
+
+// Run in a process of its own by the test after it: keeps a suite running
+// and waits to be killed.
+TEST(QLDocumentConverterKeptSuite, DISABLED_KeepsOneUntilKilled) {
+  const char* document = std::getenv(kKeptSuiteDocument);
+  if (!document) GTEST_SKIP() << "started by NothingOfTheSuiteOutlivesAKilledProcess";
+  QLDocumentConverterWarm warm;
+  const auto program = QLDocumentConverter::converterProgram();
+  ASSERT_TRUE(program);
+  ASSERT_EQ(warm.convert({.converter = fs::canonical(*program).string(),
+                          .runs = scratch() / "killed",
+                          .document = document,
+                          .extension = "txt",
+                          .pdf = scratch() / "killed.pdf",
+                          .limit = std::chrono::seconds(60)}),
+            QLDocumentConverterWarm::Outcome::Converted);
+  const std::string line = warm.pipeName() + "\n";
+  ASSERT_EQ(::write(kKeptSuiteLines, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  for (;;) ::pause();
+}
+
+TEST_F(QLDocumentConverterWarmTest, NothingOfTheSuiteOutlivesAKilledProcess) {
+  const auto document = write("Notes.txt", "notes\n");
+  int fds[2];
+  ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+  if (fds[1] == kKeptSuiteLines) {
+    const int moved = ::fcntl(fds[1], F_DUPFD_CLOEXEC, kKeptSuiteLines + 1);
+    ::close(fds[1]);
+    fds[1] = moved;
+  }
+  // Without the test runner's sharding and output, which would keep the one
+  // test from running or write over this one's report.
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string_view text(*entry);
+    if (!text.starts_with("GTEST_")) environment.emplace_back(text);
+  }
+  environment.push_back(std::string(kKeptSuiteDocument) + "=" + document.string());
+  std::vector<char*> envp;
+  for (auto& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::string program = "/proc/self/exe";
+  std::string filter = std::string("--gtest_filter=") + kKeptSuiteTest;
+  std::string disabled = "--gtest_also_run_disabled_tests";
+  char* argv[] = {program.data(), filter.data(), disabled.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], kKeptSuiteLines);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t child = -1;
+  const int spawned = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  ASSERT_EQ(spawned, 0);
+
+  std::string said;
+  pollfd readable{fds[0], POLLIN, 0};
+  while (said.find('\n') == std::string::npos &&
+         ::poll(&readable, 1,
+                static_cast<int>(
+                    std::chrono::milliseconds(QLDocumentConverterWarm::kStartLimit).count())) > 0) {
+    char buffer[256];
+    const ssize_t got = ::read(fds[0], buffer, sizeof buffer);
+    if (got <= 0) break;
+    said.append(buffer, static_cast<size_t>(got));
+  }
+  ::close(fds[0]);
+  const std::string pipe = said.substr(0, said.find('\n'));
+  EXPECT_FALSE(pipe.empty()) << "the process kept no suite";
+  if (!pipe.empty()) EXPECT_GE(processesWith(pipe).size(), 2u);
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_FALSE(pipe.empty());
+  EXPECT_TRUE(qktest::pumpUntil([&] { return processesWith(pipe).empty(); }))
+      << processesWith(pipe).size() << " of the suite's processes outlived the app";
+}
+
 TEST(QLDocumentConverterSandboxTest, ItsProcessesHaveNoCapabilitiesAndDieAtTheLimit) {
   if (!QLDocumentConverterSandbox::program()) GTEST_SKIP() << "no bubblewrap on this machine";
   const fs::path run = scratch() / "sandbox";
@@ -266,15 +510,7 @@ TEST(QLDocumentConverterSandboxTest, ItsProcessesHaveNoCapabilitiesAndDieAtTheLi
   EXPECT_TRUE(result.timedOut);
   // The output folder is writable; no capability is left, even to root.
   EXPECT_EQ(qktest::readFile(run / "out" / "started"), "CapEff:\t0000000000000000\n");
-  std::vector<std::string> running;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator("/proc", error)) {
-    const auto line = qktest::readFile(entry.path() / "cmdline").value_or("");
-    if (line.find(mark) != std::string::npos &&
-        entry.path().filename() != std::to_string(::getpid()))
-      running.push_back(entry.path().filename().string());
-  }
-  EXPECT_EQ(running, std::vector<std::string>{});
+  EXPECT_EQ(processesWith(mark), (std::vector<std::pair<pid_t, std::string>>{}));
 }
 
 }  // namespace

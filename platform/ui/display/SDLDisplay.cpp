@@ -204,8 +204,7 @@ SDLDisplay::SDLDisplay(const Options& options)
 SDLDisplay::~SDLDisplay() {
   MainQueue::shared().setTaskQueuedHook(nullptr);
   UIPasteboard::generalPasteboard().setSystemClipboard(nullptr);
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (staging_) SDL_FreeSurface(staging_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_Quit();
@@ -217,15 +216,16 @@ std::optional<Error> SDLDisplay::start() {
   }
   // SDL's own handlers of SIGINT and SIGTERM stay: Ctrl-C and a kill close
   // the window as the person would, so that the app ends as a phone ends it.
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  // The picture is drawn on the CPU anyway; the software renderer only
-  // scales and copies it, and loads no GL driver (which X servers without a
-  // GPU, Xvfb, emulate on the CPU at a higher cost).
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if ((options_.videoDriver.empty() || options_.videoDriver == "x11") && std::getenv("DISPLAY"))
     installXErrorHandler();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return Error{"SDLDisplay", 3, sdlError("SDL_Init")};
+  // The picture is drawn on the CPU anyway: it is scaled straight into the
+  // window's own pixels (X's shared memory image), with no renderer and so
+  // no GL driver (which X servers without a GPU, Xvfb, emulate on the CPU at
+  // a higher cost). A driver without pixels of its own (Wayland's) gets
+  // SDL's texture behind them.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (driver == "x11" || driver == "dummy") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   const CGRect bounds = UIScreen::mainScreen().bounds();
   scale_ = UIScreen::mainScreen().scale();
   const int width = static_cast<int>(std::lround(bounds.width()));
@@ -234,15 +234,12 @@ std::optional<Error> SDLDisplay::start() {
       SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                        width, height, SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) return Error{"SDLDisplay", 4, sdlError("SDL_CreateWindow")};
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!renderer_) return Error{"SDLDisplay", 5, sdlError("SDL_CreateRenderer")};
+  if (!windowPixels()) return Error{"SDLDisplay", 5, sdlError("SDL_GetWindowSurface")};
   pixelWidth_ = static_cast<int>(std::ceil(bounds.width() * scale_ - 1e-9));
   pixelHeight_ = static_cast<int>(std::ceil(bounds.height() * scale_ - 1e-9));
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                               pixelWidth_, pixelHeight_);
-  if (!texture_) return Error{"SDLDisplay", 6, sdlError("SDL_CreateTexture")};
   canvas_ = CGBitmapContextCreate(pixelWidth_, pixelHeight_);
-  if (!canvas_) return Error{"SDLDisplay", 7, "the picture could not be allocated"};
+  shown_ = CGBitmapContextCreate(pixelWidth_, pixelHeight_);
+  if (!canvas_ || !shown_) return Error{"SDLDisplay", 7, "the picture could not be allocated"};
   wakeEvent_ = SDL_RegisterEvents(1);
   if (wakeEvent_ == static_cast<unsigned>(-1)) return Error{"SDLDisplay", 8, sdlError("events")};
   // Text comes only while a text field or view is the first responder.
@@ -297,46 +294,132 @@ bool SDLDisplay::spinnerShown() const {
   return window && spinnerIn(*window);
 }
 
-void SDLDisplay::present() {
+void SDLDisplay::drawPicture() {
   auto window = UIApplication::sharedApplication().keyWindow();
+  const CGRect all{0, 0, static_cast<CGFloat>(pixelWidth_), static_cast<CGFloat>(pixelHeight_)};
   canvas_->saveGState();
-  canvas_->clearRect({0, 0, static_cast<CGFloat>(pixelWidth_), static_cast<CGFloat>(pixelHeight_)});
+  // White under what the window leaves transparent, as the desktop shows it.
+  canvas_->setFillColor(UIColor::whiteColor());
+  canvas_->fillRect(all);
   if (window) {
     window->layoutIfNeeded();
     canvas_->scaleCTM(scale_, scale_);
     window->layer().renderInContext(*canvas_);
   }
   canvas_->restoreGState();
-  SDL_UpdateTexture(texture_, nullptr, canvas_->bitmapData(),
-                    static_cast<int>(canvas_->bitmapBytesPerRow()));
-  SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  if (captureRequested_.exchange(false)) {
-    // Read back before presenting: afterwards the back buffer is undefined.
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
-    if (width > 0 && height > 0 &&
-        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
-                             width * 4) == 0) {
-      lastCaptured_ =
-          CGImage::imageWithPixels(width, height, pixels.data(), static_cast<size_t>(width) * 4);
+}
+
+SDL_Surface* SDLDisplay::windowPixels() {
+  SDL_Surface* pixels = SDL_GetWindowSurface(window_);
+  if (!pixels) return nullptr;
+  if (pixels != windowPixels_ || pixels->w != windowPixelsWidth_ ||
+      pixels->h != windowPixelsHeight_) {
+    windowPixels_ = pixels;
+    windowPixelsWidth_ = pixels->w;
+    windowPixelsHeight_ = pixels->h;
+    if (staging_) SDL_FreeSurface(staging_);
+    staging_ = nullptr;
+    const Uint32 format = pixels->format->format;
+    // The picture's pixels read as xRGB words, the layout of X's 24-bit
+    // visuals; other layouts get a conversion after the scaling.
+    if (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888) {
+      staging_ =
+          SDL_CreateRGBSurfaceWithFormat(0, pixels->w, pixels->h, 32, SDL_PIXELFORMAT_RGB888);
+      if (!staging_) return nullptr;
     }
-    if (lastCaptured_ && window && options_.captureFolder) {
-      const CGSize size = UIScreen::mainScreen().bounds().size;
-      UIWindowCaptureInfo info{.serial = capturesWritten_ + 1,
-                               .title = options_.title,
-                               .size = size,
-                               .scale = size.width > 0 ? width / size.width : 1};
-      if (auto error = writeWindowCapture(*options_.captureFolder, lastCaptured_, *window, info)) {
-        SDL_Log("capture: %s", error->message.c_str());
-      } else {
-        ++capturesWritten_;
-      }
-    }
+    presentAll_ = true;
   }
-  SDL_RenderPresent(renderer_);
+  return pixels;
+}
+
+void SDLDisplay::showOnWindow(SDL_Surface* pixels, const std::vector<PixelRect>& changes) {
+  SDL_Surface* target = staging_ ? staging_ : pixels;
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
+      canvas_->bitmapData(), pixelWidth_, pixelHeight_, 32,
+      static_cast<int>(canvas_->bitmapBytesPerRow()), target->format->format);
+  if (!picture) {
+    SDL_Log("present: %s", SDL_GetError());
+    return;
+  }
+  // Scaled by a whole number of picture pixels a window pixel, a rectangle
+  // of the picture scales on its own into the same pixels as in the whole.
+  const int grid = pixels->w > 0 ? pixelWidth_ / pixels->w : 0;
+  const bool byRects = !changes.empty() && grid > 0 && pixelWidth_ == grid * pixels->w &&
+                       pixelHeight_ == grid * pixels->h;
+  std::vector<SDL_Rect> sent;
+  if (byRects) {
+    for (const auto& change : changes) {
+      SDL_Rect from{change.x, change.y, change.width, change.height};
+      SDL_Rect to{change.x / grid, change.y / grid, change.width / grid, change.height / grid};
+      if (to.w <= 0 || to.h <= 0) continue;
+      if (grid == 1) {
+        SDL_BlitSurface(picture, &from, target, &to);
+      } else {
+        SDL_SoftStretchLinear(picture, &from, target, &to);
+      }
+      sent.push_back(to);
+    }
+  } else {
+    if (pixelWidth_ == pixels->w && pixelHeight_ == pixels->h) {
+      SDL_BlitSurface(picture, nullptr, target, nullptr);
+    } else {
+      SDL_SoftStretchLinear(picture, nullptr, target, nullptr);
+    }
+    sent.push_back({0, 0, pixels->w, pixels->h});
+  }
+  SDL_FreeSurface(picture);
+  if (staging_) {
+    for (auto rect : sent) SDL_BlitSurface(staging_, &rect, pixels, &rect);
+  }
+  lastPresented_.clear();
+  for (const auto& rect : sent) lastPresented_.push_back({rect.x, rect.y, rect.w, rect.h});
+  if (!sent.empty())
+    SDL_UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(sent.size()));
+}
+
+void SDLDisplay::captureFrame(SDL_Surface* pixels, UIWindow& window) {
+  const int width = pixels->w, height = pixels->h;
+  std::vector<uint8_t> frame(static_cast<size_t>(width) * height * 4);
+  if (width <= 0 || height <= 0 || SDL_LockSurface(pixels) != 0) return;
+  const int converted =
+      SDL_ConvertPixels(width, height, pixels->format->format, pixels->pixels, pixels->pitch,
+                        SDL_PIXELFORMAT_ARGB8888, frame.data(), width * 4);
+  SDL_UnlockSurface(pixels);
+  if (converted != 0) return;
+  lastCaptured_ =
+      CGImage::imageWithPixels(width, height, frame.data(), static_cast<size_t>(width) * 4);
+  if (!lastCaptured_ || !options_.captureFolder) return;
+  const CGSize size = UIScreen::mainScreen().bounds().size;
+  UIWindowCaptureInfo info{.serial = capturesWritten_ + 1,
+                           .title = options_.title,
+                           .size = size,
+                           .scale = size.width > 0 ? width / size.width : 1};
+  if (auto error = writeWindowCapture(*options_.captureFolder, lastCaptured_, window, info)) {
+    SDL_Log("capture: %s", error->message.c_str());
+  } else {
+    ++capturesWritten_;
+  }
+}
+
+void SDLDisplay::present() {
+  drawPicture();
+  if (SDL_Surface* pixels = windowPixels()) {
+    const int grid = pixels->w > 0 ? std::max(1, pixelWidth_ / pixels->w) : 1;
+    std::vector<PixelRect> changes;
+    if (!presentAll_) {
+      changes = changedRects(shown_->bitmapData(), canvas_->bitmapData(),
+                             canvas_->bitmapBytesPerRow(), pixelWidth_, pixelHeight_, grid);
+    }
+    if (presentAll_ || !changes.empty()) {
+      showOnWindow(pixels, changes);
+    } else {
+      lastPresented_.clear();
+    }
+    presentAll_ = false;
+    std::swap(canvas_, shown_);
+    auto window = UIApplication::sharedApplication().keyWindow();
+    if (captureRequested_.exchange(false) && window) captureFrame(pixels, *window);
+  }
   spinning_ = spinnerShown();
   lastPresent_ = Clock::now();
   ++framesPresented_;
@@ -366,6 +449,8 @@ void SDLDisplay::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          // The desktop lost what the window showed.
+          presentAll_ = true;
           needsDraw_ = true;
           break;
         default:

@@ -7,13 +7,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Error.h"
 #include "platform/graphics/CGImage.h"
+#include "platform/ui/display/FrameChanges.h"
 
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 struct SDL_Window;
 union SDL_Event;
 
@@ -21,6 +22,7 @@ namespace platform {
 
 class CGContext;
 class UIInputRouter;
+class UIWindow;
 
 // Shows the key window in a window of the desktop, through SDL2, at the main
 // screen's size in points, drawn through the drawing layer at the screen's
@@ -28,12 +30,14 @@ class UIInputRouter;
 // (UIInputRouter). Its loop is the main queue's run loop too: it runs what
 // is due, sleeps on SDL's events until the next task is due (a task queued
 // from another thread wakes it), and draws only after something ran or while
-// an activity indicator spins, at most once a display frame. Main thread
-// only, one at a time.
+// an activity indicator spins, at most once a display frame. Each frame the
+// key window is drawn whole, and only the parts of the picture that differ
+// from the frame shown are scaled into the window's own pixels and sent to
+// the desktop. Main thread only, one at a time.
 //
 // For outside tests (driving the window with xdotool): with a capture
 // folder, SIGUSR1 (or requestCapture()) writes the next presented frame, read
-// back from the renderer, and the window's visible texts with their frames
+// back from the window's pixels, and the window's visible texts with their frames
 // (platform/ui/UIWindowCapture.h: frame.png, then texts.json with a serial
 // that grows by one a capture). window.json in that folder names the window
 // once it is open: {"title", "pid", "size", "scale"}. The
@@ -87,6 +91,12 @@ class SDLDisplay {
 
   // Draws the key window into the picture and presents it now.
   void present();
+  // The next frame goes to the window whole, changed or not, as after the
+  // desktop uncovered the window.
+  void setNeedsFullPresent() { presentAll_ = true; }
+  // The parts of the window the last frame sent, in the window's pixels;
+  // none when nothing had changed.
+  const std::vector<PixelRect>& lastPresentedRects() const { return lastPresented_; }
 
   // From now on the loop also runs GLib's default main context (the web
   // engine's): it sleeps in one poll on the window's connection, GLib's
@@ -105,13 +115,30 @@ class SDLDisplay {
   void followFirstResponder();
   void writeWindowFile() const;
   bool dispatchGLib();
+  void drawPicture();
+  // The window's pixels, taken again when the desktop replaced them;
+  // nullptr when SDL has none.
+  SDL_Surface* windowPixels();
+  // Scales the picture's rectangles into the window's pixels and sends
+  // them; the whole picture without any.
+  void showOnWindow(SDL_Surface* pixels, const std::vector<PixelRect>& changes);
+  void captureFrame(SDL_Surface* pixels, UIWindow& window);
   bool waitWithGLib(int milliseconds, SDL_Event& event);
 
   Options options_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  // The picture is drawn into canvas_; shown_ holds the one on the window,
+  // to tell what a frame changed. They trade places after each frame.
   std::shared_ptr<CGContext> canvas_;
+  std::shared_ptr<CGContext> shown_;
+  SDL_Surface* windowPixels_ = nullptr;  // SDL's; the desktop may replace it
+  int windowPixelsWidth_ = 0;
+  int windowPixelsHeight_ = 0;
+  // The window's size when its pixels are of another layout than the
+  // picture's: scaled into it, then converted.
+  SDL_Surface* staging_ = nullptr;
+  bool presentAll_ = true;
+  std::vector<PixelRect> lastPresented_;
   std::unique_ptr<UIInputRouter> input_;
   int pixelWidth_ = 0;
   int pixelHeight_ = 0;

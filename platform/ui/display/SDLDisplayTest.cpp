@@ -178,6 +178,46 @@ TEST_F(SDLDisplayTest, ACaptureWritesTheFrameAsShownAndTheTextsAtTheirFrames) {
   EXPECT_NE(texts.dump().find("\"Home\""), std::string::npos);
 }
 
+// A frame sends the window only what changed, and the window keeps the
+// rest: a capture after a change shows the whole screen as drawn.
+TEST_F(SDLDisplayTest, AFrameSendsOnlyWhatChangedAndTheWindowKeepsTheRest) {
+  auto window = showScreen();
+  auto square = window->rootViewController()->view()->subviews().front();
+  display_->present();
+  const platform::PixelRect whole{0, 0, 375, 667};
+  ASSERT_EQ(display_->lastPresentedRects(), std::vector<platform::PixelRect>{whole})
+      << "the first frame goes whole";
+
+  display_->present();
+  EXPECT_TRUE(display_->lastPresentedRects().empty()) << "nothing changed";
+
+  square->setBackgroundColor(platform::UIColor::colorWithRed(0, 0, 1));
+  display_->requestCapture();
+  display_->present();
+  ASSERT_EQ(display_->lastPresentedRects().size(), 1u);
+  const auto sent = display_->lastPresentedRects().front();
+  // The square (10, 20, 40, 40), give or take a pixel of the scaling.
+  EXPECT_LE(std::abs(sent.x - 10), 1);
+  EXPECT_LE(std::abs(sent.y - 20), 1);
+  EXPECT_LE(std::abs(sent.width - 40), 2);
+  EXPECT_LE(std::abs(sent.height - 40), 2);
+  auto frame = display_->lastCapturedFrame();
+  ASSERT_TRUE(frame);
+  ASSERT_EQ(frame->width(), 375);
+  EXPECT_TRUE(qktest::pixelIs(*frame, 30, 40, qktest::pixel::kBlue, 8));
+  EXPECT_TRUE(qktest::pixelIs(*frame, 300, 40, qktest::pixel::kWhite, 8));
+  EXPECT_GT(qktest::darkPixels(*frame, 10, 100, 210, 130, 80), 10) << "the label is still shown";
+
+  // Uncovered by the desktop, the window gets everything again.
+  SDL_Event exposed{};
+  exposed.type = SDL_WINDOWEVENT;
+  exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+  ASSERT_EQ(SDL_PushEvent(&exposed), 1);
+  const auto frames = display_->framesPresented();
+  ASSERT_TRUE(display_->runUntil([&] { return display_->framesPresented() > frames; }, 10s));
+  EXPECT_EQ(display_->lastPresentedRects(), std::vector<platform::PixelRect>{whole});
+}
+
 TEST_F(SDLDisplayTest, ASpinningIndicatorKeepsFramesComing) {
   auto window = showScreen();
   auto spinner = std::make_shared<platform::UIActivityIndicatorView>(CGRect{100, 300, 37, 37});
