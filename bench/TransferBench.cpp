@@ -220,8 +220,8 @@ class Client {
     if (!committed || committed->errorInfo || !committed->entry) {
       fail("commit refused (" + std::to_string(status_) + "): " + lastAnswer_);
     }
-    neid_ = committed->entry->neid.value_or(Json("")).get<std::string>();
-    rev_ = committed->entry->rev.value_or(Json("")).get<std::string>();
+    neid_ = committed->entry->neid.value_or("");
+    rev_ = committed->entry->rev.value_or("");
     return hashes;
   }
 
