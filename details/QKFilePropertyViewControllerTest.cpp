@@ -339,29 +339,24 @@ INSTANTIATE_TEST_SUITE_P(Editions,
 
 namespace file_property_test {
 
-// The Files tab, the folder list and the search reach the screens by name
-// and talk to them by selector.
-TEST_P(QKAttributeSheetTest, TheScreensAreReachedByTheirProtocolNames) {
-  using platform::Arguments;
-  using platform::ObjectPtr;
-  using platform::Runtime;
-  using platform::Value;
+// The Files tab, the folder list and the search reach the screens through
+// their protocols.
+TEST_P(QKAttributeSheetTest, TheScreensAreReachedByTheirProtocols) {
   auto& mediator = QKMediator::sharedInstance();
-  auto versions = mediator.serviceWithProtocolString("QKFileRevisionViewControllerProtocol");
-  ASSERT_TRUE(std::dynamic_pointer_cast<QKFileRevisionViewControllerProtocol>(versions));
+  auto versions = mediator.service<QKFileRevisionViewControllerProtocol>();
+  ASSERT_TRUE(std::dynamic_pointer_cast<QKFileRevisionViewController>(versions));
   auto file = record("/Docs/a.txt", "501", false);
-  EXPECT_TRUE(Runtime::send(versions, "setFileModel:", Arguments({Value(ObjectPtr(file))})));
-  std::function<void()> nothing = [] {};
-  EXPECT_TRUE(Runtime::send(versions, "setDidDateChangedBlock:", Arguments({Value(nothing)})));
+  versions->setFileModel(file);
+  versions->setDidDateChangedBlock([] {});
   EXPECT_EQ(std::dynamic_pointer_cast<QKFileRevisionViewController>(versions)->fileModel(), file);
 
-  auto sheet = mediator.serviceWithProtocolString("QKFilePropertyViewControllerProtocol");
-  ASSERT_TRUE(std::dynamic_pointer_cast<QKFilePropertyViewController>(sheet));
-  EXPECT_TRUE(Runtime::send(sheet, "setFileModel:", Arguments({Value(ObjectPtr(file))})));
-  EXPECT_TRUE(
-      Runtime::send(sheet, "showFromViewController:", Arguments({Value(ObjectPtr(root_))})));
+  auto sheet = std::dynamic_pointer_cast<QKFilePropertyViewController>(
+      mediator.service<QKFilePropertyViewControllerProtocol>());
+  ASSERT_TRUE(sheet);
+  sheet->setFileModel(file);
+  sheet->showFromViewController(root_);
   ASSERT_TRUE(qktest::pumpUntil([&] { return root_->presentedViewController() == sheet; }));
-  std::dynamic_pointer_cast<QKFilePropertyViewController>(sheet)->dismiss();
+  sheet->dismiss();
   ASSERT_TRUE(qktest::pumpUntil([&] { return !root_->presentedViewController(); }));
 
   auto card = mediator.serviceWithProtocolString("QKPropertyViewControllerProtocol");

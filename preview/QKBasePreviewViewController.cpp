@@ -3,6 +3,8 @@
 #include "app/framework/QKMEdition.h"
 #include "app/framework/QKMNavigator.h"
 #include "app/framework/QKMediator.h"
+#include "commonuse/model/QKCollectServiceProtocol.h"
+#include "commonuse/model/QKRecentServiceProtocol.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKPriviligeHelper.h"
 #include "files/model/QKSecurityLevelInspector.h"
@@ -163,8 +165,8 @@ void QKBasePreviewViewController::layoutContent() {
 void QKBasePreviewViewController::prepare() {
   const File file = previewRequest_ ? previewRequest_->fileModel : nullptr;
   if (shouldSendPreviewLog()) {
-    if (auto recents = serviceAnswering(kRecentServiceProtocol, "recordWithFileModel:", false))
-      (void)Runtime::perform(recents, "recordWithFileModel:", ObjectPtr(file));
+    if (auto recents = QKMediator::sharedInstance().service<QKRecentServiceProtocol>())
+      recents->recordWithFileModel(file);
   }
   setTitle(QKPreviewHelper::previewFileNameWithPreviewRequest(previewRequest_).value_or(""));
   view()->addSubview(contentView());
@@ -379,15 +381,13 @@ void QKBasePreviewViewController::bottomToolBarVersionPublic(QKBottomToolBar&,
 }
 
 void QKBasePreviewViewController::collectFileModel(bool collect) {
-  const char* selector = "collectFileModel:withCollectFlag:completion:";
-  auto service = serviceAnswering(kCollectServiceProtocol, selector, true);
+  auto service = QKMediator::sharedInstance().service<QKCollectServiceProtocol>();
+  if (!service) showToast(previewText(kUnavailableKey));
   if (!service || !previewRequest_) return;
   std::weak_ptr<QKBasePreviewViewController> weak = sharedAs<QKBasePreviewViewController>();
-  std::function<void(Value)> done = [weak](Value) {
+  service->collectFileModel(previewRequest_->fileModel, collect, [weak](bool) {
     if (auto self = weak.lock()) self->reloadBottomBar();
-  };
-  (void)Runtime::send(service, selector,
-                      platform::Arguments({Value(ObjectPtr(previewRequest_->fileModel)), Value(collect), Value(done)}));
+  });
 }
 
 void QKBasePreviewViewController::_openTovDocsEditWith(const File& file) {

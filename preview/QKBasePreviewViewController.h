@@ -38,8 +38,6 @@ class QKBasePreviewViewController : public QKBaseLoadingViewController,
  public:
   using File = std::shared_ptr<QKFileListModel>;
   static constexpr const char* kUnavailableKey = "This feature is not available yet";
-  static constexpr const char* kRecentServiceProtocol = "QKRecentServiceProtocol";
-  static constexpr const char* kCollectServiceProtocol = "QKCollectServiceProtocol";
   static constexpr const char* kCommentListProtocol = "QKCommentListViewControllerProtocol";
   static constexpr const char* kDeliveryServiceProtocol = "QKDeliveryServiceProtocol";
   static constexpr const char* kFileServiceProtocol = "QKFileServiceProtocol";

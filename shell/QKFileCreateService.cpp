@@ -39,10 +39,6 @@ platform::ObjectPtr shared() {
   return instance;
 }
 
-constexpr const char* kAddPickerResultsSelector = "addUploadImagePickerResults:totalSize:toTargetFileModel:";
-constexpr const char* kCheckApprovalSelector =
-    "checkApprovalBeforeAddUploadTransmissionWithTargetFileModel:completion:";
-
 }  // namespace
 
 platform::ObjectPtr QKFileCreateService::sharedInstance() {
@@ -87,15 +83,15 @@ void QKFileCreateService::createFileItemWithType(long type, const std::shared_pt
 
 void QKFileCreateService::afterApprovalCheck(const std::shared_ptr<QKFileListModel>& target,
                                              std::function<void()> handler) {
-  auto transmission = QKMediator::sharedInstance().serviceWithProtocolString(
-      QKTransmissionServiceProtocol::kProtocolName, false, {});
-  if (!transmission || !platform::Runtime::respondsTo(transmission, kCheckApprovalSelector)) {
+  auto transmission = QKMediator::sharedInstance().service<QKTransmissionServiceProtocol>();
+  if (!transmission) {
     handler();
     return;
   }
   // The check's answer is not read: the action follows whatever it said.
-  std::function<void()> completion = std::move(handler);
-  platform::Runtime::perform(transmission, kCheckApprovalSelector, platform::ObjectPtr(target), completion);
+  transmission->checkApprovalBeforeAddUploadTransmissionWithTargetFileModel(
+      target,
+      [handler = std::move(handler)](bool, const std::shared_ptr<ErrorInfo>&) { handler(); });
 }
 
 void QKFileCreateService::handleCreateAlbumPicture(const std::shared_ptr<QKFileListModel>& target) {
@@ -129,16 +125,15 @@ void QKFileCreateService::presentImagePicker(long sourceType,
   }
   picker->setUploadDataSource(uploadDataSource_);
   std::weak_ptr<QKFileModelUploadDataSource> source = uploadDataSource_;
-  picker->setPickAssetsFinishBlock([source](const std::vector<std::shared_ptr<QKImagePickerResult>>& results,
-                                            int64_t totalSize) {
-    auto transmission = QKMediator::sharedInstance().serviceWithProtocolString(
-        QKTransmissionServiceProtocol::kProtocolName, false, {});
-    auto target = source.lock();
-    if (!transmission || !target) return;
-    // The folder of the moment of the confirm tap.
-    platform::Runtime::perform(transmission, kAddPickerResultsSelector, platform::Value(results), totalSize,
-                               platform::ObjectPtr(target->targetFileModel()));
-  });
+  picker->setPickAssetsFinishBlock(
+      [source](const std::vector<std::shared_ptr<QKImagePickerResult>>& results,
+               int64_t totalSize) {
+        auto transmission = QKMediator::sharedInstance().service<QKTransmissionServiceProtocol>();
+        auto target = source.lock();
+        if (!transmission || !target) return;
+        // The folder of the moment of the confirm tap.
+        transmission->addUploadImagePickerResults(results, totalSize, target->targetFileModel());
+      });
   picker->setPickAssetsErrorBlock([](int64_t code) { QKImagePickerController::showAlertViewWithError(code); });
   picker->presentInViewController(from);
 }

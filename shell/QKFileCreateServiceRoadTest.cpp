@@ -308,8 +308,8 @@ TEST_P(QKFileCreateServiceRoadTest,
 
 TEST_P(QKFileCreateServiceRoadTest, ThePickersOwnCameraOnFedFramesTakesThePhotoThatIsUploaded) {
   const auto fed = feedCameras();
-  // Nothing in the app opens the picker's own camera; a caller does so by
-  // name and hands the results over as the create menu does.
+  // Nothing in the app opens the picker's own camera; the test does, and
+  // hands the results over as the create menu does.
   auto picker =
       QKImagePickerController::imagePickerControllerUseConfigBlock([](QKImagePickerConfig& config) {
         config.setSourceType()(QKImagePickerConfig::kSourceOwnCamera);
@@ -319,13 +319,9 @@ TEST_P(QKFileCreateServiceRoadTest, ThePickersOwnCameraOnFedFramesTakesThePhotoT
   picker->setPickAssetsFinishBlock(
       [source](const std::vector<std::shared_ptr<QKImagePickerResult>>& results,
                int64_t totalSize) {
-        auto transmission = QKMediator::sharedInstance().serviceWithProtocolString(
-            QKTransmissionServiceProtocol::kProtocolName, false, {});
+        auto transmission = QKMediator::sharedInstance().service<QKTransmissionServiceProtocol>();
         ASSERT_TRUE(transmission);
-        platform::Runtime::perform(
-            transmission,
-            "addUploadImagePickerResults:totalSize:toTargetFileModel:", platform::Value(results),
-            totalSize, platform::ObjectPtr(source->targetFileModel()));
+        transmission->addUploadImagePickerResults(results, totalSize, source->targetFileModel());
       });
   picker->presentInViewController(navigation_);
   std::shared_ptr<QKImagePickerCameraViewController> camera;

@@ -67,19 +67,20 @@ class ApprovalDouble : public QKMediatorObject, public virtual QKTransmissionSer
   std::string currentVersion() const override { return "Default"; }
   void setNetworkParams(std::shared_ptr<NetworkParam>) override {}
   void userLoginedWithUserId(std::string) override {}
-  void check(platform::ObjectPtr folder, std::function<void()> completion) {
+  void checkApprovalBeforeAddUploadTransmissionWithTargetFileModel(
+      const FileModel& folder,
+      CheckCompletion completion) override {
     seen().push_back("approval for " + pathOf(folder));
-    completion();
+    completion(true, nullptr);
   }
-  void addUploads(std::vector<std::string> paths, platform::ObjectPtr folder) {
+  void addUploadFilesWithPathArray(const std::vector<std::string>& paths,
+                                   const FileModel& folder) override {
     for (const auto& path : paths) {
       seen().push_back("upload " + std::filesystem::path(path).filename().string() + " to " + pathOf(folder));
     }
   }
 };
-QK_CLASS(ApprovalDouble, QKMediatorObject, QKTransmissionServiceProtocol)
-    .method("checkApprovalBeforeAddUploadTransmissionWithTargetFileModel:completion:", &ApprovalDouble::check)
-    .method(QKTransmissionServiceProtocol::kAddUploadFilesSelector, &ApprovalDouble::addUploads);
+QK_CLASS(ApprovalDouble, QKMediatorObject, QKTransmissionServiceProtocol);
 
 class QKFileCreateServiceTest : public qktest::UITest {
  protected:

@@ -4,6 +4,7 @@
 #include "account/session/QKLoginModel.h"
 #include "account/session/QKLoginUserState.h"
 #include "account/session/QKUserSecurityManager.h"
+#include "analytics/QKAnalysis.h"
 #include "app/config/QKCustom.h"
 #include "app/config/QKCustomManager.h"
 #include "app/framework/QKMediator.h"
@@ -12,9 +13,8 @@
 #include "foundation/ui/QKAlertHelper.h"
 #include "foundation/ui/QKDeviceHelper.h"
 #include "foundation/values/QKLocalizedString.h"
-#include "shell/QKHandedFiles.h"
-#include "shell/QKHomePlusButton.h"
-#include "shell/QKSystemVersion.h"
+#include "messages/push/QKNotificationServiceProtocol.h"
+#include "messages/push/RemoteNotiStore.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
@@ -25,6 +25,11 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
+#include "shell/QKFileCreateServiceProtocol.h"
+#include "shell/QKHandedFiles.h"
+#include "shell/QKHomePlusButton.h"
+#include "shell/QKSystemVersion.h"
+#include "transfer/engine/QKTransmission.h"
 
 QK_PROTOCOL(QKHomeViewControllerProtocol, QKMServiceProtocol);
 QK_PROTOCOL(QKHomeViewControllerProtocolVersionPublic, QKHomeViewControllerProtocol);
@@ -49,8 +54,6 @@ constexpr const char* kCommonProtocol = "QKCommonViewControllerProtocol";
 constexpr const char* kFilesProtocol = "QKFilesViewControllerProtocol";
 constexpr const char* kTransmissionScreenProtocol = "QKFileTransmissionViewControllerProtocol";
 constexpr const char* kSettingProtocol = "QKSettingViewControllerProtocol";
-constexpr const char* kCreateServiceProtocol = "QKFileCreateServiceProtocol";
-constexpr const char* kNotificationServiceProtocol = "QKNotificationServiceProtocol";
 constexpr const char* kExchangeSpaceProtocol = "QKExchangeSpaceViewControllerProtocol";
 
 // What a tab shows while its screen is not part of the program.
@@ -94,8 +97,6 @@ std::optional<platform::Value> sendIfAnswered(const platform::Receiver& receiver
   if (receiver.isNil() || !platform::Runtime::respondsTo(receiver, selector)) return std::nullopt;
   return platform::Runtime::send(receiver, selector, platform::Arguments(arguments));
 }
-
-platform::Class classNamed(const char* name) { return platform::Runtime::classNamed(name); }
 
 platform::UITextAttributes tabTitleAttributes(const UIColor& color) {
   return {.font = platform::UIFont::systemFontOfSize(9.5), .foregroundColor = color};
@@ -272,9 +273,8 @@ void QKHomeViewController::_createWithItem(const std::shared_ptr<QKPulishPopover
   auto type = createTypeOfItem(item.get());
   if (!type) return;
   auto folder = currentDisplayFileModel();
-  auto service = QKMediator::sharedInstance().serviceWithProtocolString(kCreateServiceProtocol);
-  sendIfAnswered(service, kCreateFileItemSelector,
-                 {platform::Value(*type), platform::Value(platform::ObjectPtr(folder))});
+  if (auto service = QKMediator::sharedInstance().service<QKFileCreateServiceProtocol>())
+    service->createFileItemWithType(*type, folder);
 }
 
 void QKHomeViewController::viewDidAppear(bool animated) {
@@ -288,25 +288,19 @@ void QKHomeViewController::viewDidAppear(bool animated) {
 }
 
 void QKHomeViewController::_loginedForPush() {
-  auto payload = sendIfAnswered(classNamed(kRemoteNotiStoreClass), kNotiInfoSelector);
-  if (!payload || payload->isNil()) return;
-  if (auto dictionary = payload->get<platform::Dictionary>(); dictionary && dictionary->empty())
-    return;
+  const auto payload = RemoteNotiStore::notiInfo();
+  if (!payload || payload->empty()) return;
   const auto& userName = QKLoginModel::shardStance().userName;
   if (!userName || userName->empty()) return;
-  auto service =
-      QKMediator::sharedInstance().serviceWithProtocolString(kNotificationServiceProtocol);
-  sendIfAnswered(service, kHandleNotificationSelector, {*payload});
+  if (auto service = QKMediator::sharedInstance().service<QKNotificationServiceProtocol>())
+    service->handleNotificationWithUserInfo(*payload);
 }
 
 void QKHomeViewController::didReceiveTransmissionNumberOfTrasnmittingTaskChangedNotification(
     const platform::NSNotification*) {
   const auto& tabs = viewControllers();
   if (tabs.size() < 3) return;
-  long count = 0;
-  if (auto value = sendIfAnswered(classNamed(kTransmissionClass), kNumberOfTransmittingTaskSelector))
-    count = value->get<long>().value_or(0);
-  if (count != 0) {
+  if (QKTransmission::sharedInstance().numberOfTransmittingTask() != 0) {
     showTabBadgePoint(tabs[2]);
   } else {
     removeTabBadgePoint(tabs[2]);
@@ -340,8 +334,7 @@ void QKHomeViewController::_addScaleAnimationOnView(platform::UIView& view, floa
 }
 
 void QKHomeViewController::_recordEvent(const std::string& statType, const std::string& type) {
-  sendIfAnswered(classNamed(kAnalysisClass), kRecordEventSelector,
-                 {platform::Value(statType), platform::Value(type), platform::Value()});
+  QKAnalysis::recordDefaultEventWithStatType(statType, type, std::nullopt);
 }
 
 // Public edition.

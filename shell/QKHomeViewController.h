@@ -38,20 +38,12 @@ class QKHomeViewController : public platform::PlusButtonTabBarController,
   QK_OBJECT(QKHomeViewController)
 
  public:
-  // Names the home screen reaches by message, so that it needs none of
-  // their headers.
   static constexpr const char* kTransmissionCountChangedNotification =
       "QKTransmissionNumberOfTrasnmittingTaskChangedNotificationName";
-  static constexpr const char* kTransmissionClass = "QKTransmission";
-  static constexpr const char* kNumberOfTransmittingTaskSelector = "numberOfTransmittingTask";
-  static constexpr const char* kRemoteNotiStoreClass = "RemoteNotiStore";
-  static constexpr const char* kNotiInfoSelector = "notiInfo";
-  static constexpr const char* kHandleNotificationSelector = "handleNotificationWithUserInfo:";
-  static constexpr const char* kCreateFileItemSelector = "createFileItemWithType:toTargetFileModel:";
+  // The Files tab's screen sits above the home screen (its folder depends on
+  // this one), so these go by name.
   static constexpr const char* kCurrentFileModelSelector = "currentFileModel";
   static constexpr const char* kSetRootStyleSelector = "setRootStyle:";
-  static constexpr const char* kAnalysisClass = "QKAnalysis";
-  static constexpr const char* kRecordEventSelector = "recordDefaultEventWithStatType:type:pathType:";
 
   // The create types the create service takes.
   enum CreateType : long {

@@ -11,38 +11,41 @@
 #include <string>
 #include <vector>
 
-#include "foundation/values/QKLocalizedString.h"
-#include "platform/foundation/AppDirectories.h"
-#include "platform/ui/UINavigationController.h"
-#include "platform/ui/UIViewSnapshot.h"
-#include "shell/QKHandedFiles.h"
-#include "transfer/screens/upload/QKUploadFileViewController.h"
-#include "ui/screens/QKHUDHelper.h"
 #include "account/session/QKLoginModel.h"
 #include "account/session/QKLoginUserState.h"
 #include "account/session/QKUserSecurityManager.h"
 #include "app/framework/QKMAppDelegate.h"
 #include "app/framework/QKMContext.h"
-#include "app/framework/QKMediator.h"
 #include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMServiceProtocol.h"
+#include "app/framework/QKMediator.h"
+#include "files/model/QKFileListModel.h"
+#include "foundation/values/QKLocalizedString.h"
+#include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSLocale.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/ui/CALayer.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
-#include "platform/ui/CALayer.h"
 #include "platform/ui/UIDevice.h"
-#include "platform/ui/UIScreen.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIScreen.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
 #include "shell/QKFileCreateServiceProtocol.h"
+#include "shell/QKHandedFiles.h"
 #include "shell/QKHomePlusButton.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
+#include "transfer/engine/QKTransferInfo.h"
+#include "transfer/engine/QKTransmission.h"
+#include "transfer/engine/QKTransmissionList.h"
+#include "transfer/engine/QKTransmissionLocalFileManager.h"
+#include "transfer/screens/upload/QKUploadFileViewController.h"
+#include "ui/screens/QKHUDHelper.h"
 
 namespace {
 
@@ -70,9 +73,6 @@ class CreateServiceDouble : public platform::Object, public virtual QKFileCreate
   void createFileItemWithType(long type, const std::shared_ptr<QKFileListModel>& folder) override {
     createCalls().push_back({type, folder != nullptr});
   }
-  void createFileItemByName(long type, platform::ObjectPtr folder) {
-    createFileItemWithType(type, std::dynamic_pointer_cast<QKFileListModel>(folder));
-  }
 };
 
 class ExchangeScreenDouble : public platform::UIViewController,
@@ -83,25 +83,25 @@ class ExchangeScreenDouble : public platform::UIViewController,
   std::string currentVersion() const override { return "Default"; }
 };
 
-// The transfer lists' count, as the transfer engine answers it.
-class QKTransmission : public platform::Object {
-  QK_OBJECT(QKTransmission)
-
- public:
-  static long count;
-  static long numberOfTransmittingTask() { return count; }
-};
-long QKTransmission::count = 0;
-
-// Registered from within this namespace, where its name means the double.
-QK_CLASS(QKTransmission, platform::Object)
-    .classMethod("numberOfTransmittingTask", &QKTransmission::numberOfTransmittingTask);
+// The engine behind the transfer lists, doing nothing: a download stays
+// waiting in its list.
+QKTransmissionEngineCalls idleEngine() {
+  QKTransmissionEngineCalls calls;
+  auto next = std::make_shared<int>(0);
+  calls.addFile = [next](const QKTransferInfo&) { return "home-" + std::to_string(++*next); };
+  calls.excuteTransfer = [](const std::string&) {};
+  calls.resumeTransfer = [](const std::string&) {};
+  calls.pauseTransfer = [](const std::string&, bool) {};
+  calls.deleteTransfer = [](const std::string&, bool, bool) {};
+  calls.pauseAllTransfer = [](int) {};
+  calls.getTranferList = [](int) { return std::vector<std::shared_ptr<QKTaskInfo>>{}; };
+  return calls;
+}
 
 }  // namespace
 
 QK_PROTOCOL(QKExchangeSpaceViewControllerProtocol, QKMServiceProtocol);
-QK_CLASS(CreateServiceDouble, platform::Object, QKFileCreateServiceProtocol)
-    .method("createFileItemWithType:toTargetFileModel:", &CreateServiceDouble::createFileItemByName);
+QK_CLASS(CreateServiceDouble, platform::Object, QKFileCreateServiceProtocol);
 QK_CLASS(ExchangeScreenDouble, platform::UIViewController, QKExchangeSpaceViewControllerProtocol);
 namespace {
 
@@ -133,7 +133,6 @@ class QKHomeViewControllerTest : public qktest::UITest {
     registerDouble("QKFileCreateServiceProtocol", "CreateServiceDouble");
     registerDouble("QKExchangeSpaceViewControllerProtocol", "ExchangeScreenDouble");
     createCalls().clear();
-    QKTransmission::count = 0;
     QKLoginModel::shardStance().dczSwitch = false;
     QKUserSecurityManager::manager().reset();
     platform::UIApplication::sharedApplication().setDelegate(appDelegate_);
@@ -244,20 +243,36 @@ TEST_F(QKHomeViewControllerTest, PlusButtonIsRaisedOnlyOnTallPhones) {
   EXPECT_EQ(QKHomePlusButton::plusButton(), QKHomePlusButton::plusButton());
 }
 
+// The dot follows the engine's own download list, which tells of each change.
 TEST_F(QKHomeViewControllerTest, TransferTabShowsADotWhileTransfersRun) {
-  QKTransmission::count = 2;
+  const auto savedEngine = QKTransmissionList::engine();
+  QKTransmissionList::setEngine(idleEngine());
+  auto& facade = QKTransmission::sharedInstance();
+  facade.localFileManager()->setFreeSpaceSource([] { return int64_t{1} << 40; });
+  const auto& downloads = facade.downloadTransmission();
+  downloads->initializeDataWithUserId("u-home");
+  downloads->deleteAllTransmissingItems();
+  auto file = std::make_shared<QKFileListModel>();
+  file->filePath = "/docs/a.txt";
+  file->fileName = "a.txt";
+  file->neid = "n1";
+  file->pathType = "ent";
+  file->fileSize = "12";
+  downloads->addToTransmissionWithFileModels({file}, false);
+  ASSERT_EQ(facade.numberOfTransmittingTask(), 1u);
+
   auto home = showHome<QKHomeViewControllerVersionPrivate>();
   const auto& dot = home->tabButtons()[2]->badgeDot();
   EXPECT_FALSE(dot->isHidden()) << "set once when made";
-  QKTransmission::count = 0;
-  platform::NSNotificationCenter::defaultCenter().postNotificationName(
-      QKHomeViewController::kTransmissionCountChangedNotification);
-  EXPECT_TRUE(dot->isHidden());
-  QKTransmission::count = 1;
-  platform::NSNotificationCenter::defaultCenter().postNotificationName(
-      QKHomeViewController::kTransmissionCountChangedNotification);
-  EXPECT_FALSE(dot->isHidden());
+  downloads->deleteAllTransmissingItems();
+  EXPECT_TRUE(qktest::pumpUntil([&] { return dot->isHidden(); }));
+  downloads->addToTransmissionWithFileModels({file}, false);
+  EXPECT_TRUE(qktest::pumpUntil([&] { return !dot->isHidden(); }));
   for (size_t i : {0u, 1u, 3u}) EXPECT_TRUE(home->tabButtons()[i]->badgeDot()->isHidden());
+
+  downloads->deleteAllTransmissingItems();
+  qktest::pumpUntilIdle();
+  QKTransmissionList::setEngine(savedEngine);
 }
 
 // Which items the menu lists and which can be tapped, per edition, login

@@ -2,11 +2,11 @@
 
 #include "app/framework/QKMNavigator.h"
 #include "app/framework/QKMediator.h"
-#include "app/framework/QKMediatorPerform.h"
 #include "foundation/ui/QKColorHelper.h"
 #include "foundation/ui/QKTableViewHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKURLHelper.h"
+#include "messages/web/QKWebViewControllerProtocol.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "shell/QKPrivacyAgreementView.h"
@@ -108,11 +108,11 @@ void QKProtocolPolicyController::userAgreement(long kind) {
                                            : qk_serviceAgreementURL();
   auto url = address ? platform::NSURL::URLWithString(*address) : nullptr;
   if (!url) return;
-  platform::ObjectPtr web =
-      QKMediator::sharedInstance().serviceWithProtocolString(kWebViewControllerProtocol);
+  auto web = QKMediator::sharedInstance().service<QKWebViewControllerProtocol>();
   if (!web) return;
-  (void)qkm_performSelector(web, "setRequestURL:", platform::Value(platform::ObjectPtr(url)));
-  (void)qkm_performSelector(web, "setNavBarStyle:", platform::Value(0L));
-  (void)qkm_performSelector(web, "setShareUserCookies:", platform::Value(true));
-  QKMediator::sharedInstance().navigator().pushServiceWithAnimated(web, true);
+  web->setRequestURL(url);
+  web->setNavBarStyle(0);
+  web->setShareUserCookies(true);
+  QKMediator::sharedInstance().navigator().pushServiceWithAnimated(
+      std::dynamic_pointer_cast<platform::Object>(web), true);
 }

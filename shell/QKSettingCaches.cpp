@@ -9,14 +9,11 @@
 #include "app/framework/QKMediator.h"
 #include "foundation/util/QKFileHelper.h"
 #include "platform/foundation/AppDirectories.h"
-#include "platform/runtime/Runtime.h"
 #include "shell/QKSetting.h"
 #include "shell/QKUtilCaches.h"
+#include "transfer/engine/QKTransmissionServiceProtocol.h"
 
 namespace {
-
-constexpr const char* kTransmissionServiceProtocol = "QKTransmissionServiceProtocol";
-constexpr const char* kRemoveAllDownloadedFileModels = "removeAllDownloadedFileModels";
 
 std::string homePath(const char* relative) {
   return (platform::AppDirectories::home() / relative).string();
@@ -86,10 +83,8 @@ void QKSetting::syncCleanAllOfflineFilesWithComplrtion(CleanCompletion completio
 
 void QKSetting::syncCleanAllOfflineFilesWithComplrtionVersionPrivate(CleanCompletion completion) {
   // The transfer list forgets its downloads before their copies go.
-  platform::ObjectPtr transfers =
-      QKMediator::sharedInstance().serviceWithProtocolString(kTransmissionServiceProtocol);
-  if (transfers && platform::Runtime::respondsTo(transfers, kRemoveAllDownloadedFileModels)) {
-    (void)platform::Runtime::perform(transfers, kRemoveAllDownloadedFileModels);
+  if (auto transfers = QKMediator::sharedInstance().service<QKTransmissionServiceProtocol>()) {
+    transfers->removeAllDownloadedFileModels();
   }
   QKUtil::clearFolderFile(homePath(kOfflineFilesFolder), false, std::move(completion));
 }

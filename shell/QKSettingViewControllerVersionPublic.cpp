@@ -4,13 +4,14 @@
 #include <mutex>
 #include <utility>
 
-#include "analytics/QKOstrelTools.h"
-#include "app/framework/QKMediator.h"
 #include "account/manager/QKAuthorizeServiceProtocol.h"
 #include "account/otp/QKDongTaiKouLingViewController.h"
 #include "account/session/QKLoginModel.h"
 #include "account/session/QKLoginUserState.h"
 #include "account/verify/QKDeviceBindAlertView.h"
+#include "analytics/QKAnalysis.h"
+#include "analytics/QKOstrelTools.h"
+#include "app/framework/QKMediator.h"
 #include "foundation/ui/QKAlertHelper.h"
 #include "foundation/ui/QKApplicationHelper.h"
 #include "foundation/ui/QKColorHelper.h"
@@ -18,7 +19,6 @@
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/runtime/ClassBuilder.h"
-#include "platform/runtime/Runtime.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
 #include "shell/QKAboutUsViewController.h"
@@ -40,14 +40,6 @@ std::mutex& presenterMutex() {
 std::shared_ptr<QKSettingViewControllerVersionPublic::DebugInfoPresenter>& debugInfoPresenter() {
   static std::shared_ptr<QKSettingViewControllerVersionPublic::DebugInfoPresenter> presenter;
   return presenter;
-}
-
-// Sends a class message when the class answers it.
-bool sendToClass(const char* cls, const char* selector, const std::vector<platform::Value>& arguments) {
-  auto receiver = platform::Runtime::classNamed(cls);
-  if (!receiver || !platform::Runtime::respondsTo(receiver, selector)) return false;
-  platform::Runtime::send(receiver, selector, platform::Arguments(arguments));
-  return true;
 }
 
 }  // namespace
@@ -280,9 +272,7 @@ void QKSettingViewControllerVersionPublic::_checkRemotePushSetting() {
 }
 
 void QKSettingViewControllerVersionPublic::logoutButtonTaped() {
-  sendToClass("QKAnalysis", "recordDefaultEventWithStatType:type:pathType:",
-              {platform::Value(std::string("halvex_act_hit")), platform::Value(std::string("logout")),
-               platform::Value()});
+  QKAnalysis::recordDefaultEventWithStatType("halvex_act_hit", "logout", std::nullopt);
   _logoutWaitServerResponse(true);
 }
 

@@ -11,7 +11,6 @@
 #include "app/config/QKUtilNetworkLanguage.h"
 #include "app/config/server/QKServerConfigHelper.h"
 #include "app/framework/QKMediator.h"
-#include "app/framework/QKMediatorPerform.h"
 #include "foundation/ui/QKAlertViewHelper.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "foundation/util/QKUtil.h"
@@ -31,6 +30,7 @@
 #include "server/api/QKServerLogout.h"
 #include "server/requests/QKSessionItems.h"
 #include "server/requests/QKSessionResponses.h"
+#include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "transport/ErrorInfo.h"
 #include "transport/QKShareCookie.h"
 #include "ui/screens/QKHUDHelper.h"
@@ -75,9 +75,8 @@ std::shared_ptr<QKLoginUserManager::LaunchImageCache> QKLoginUserManager::setLau
 }
 
 void QKLoginUserManager::tellTransfersOfLogout() {
-  platform::ObjectPtr transfers = QKMediator::sharedInstance().serviceWithProtocolString(
-      QKNetWork::kTransmissionServiceProtocol);
-  if (transfers) (void)qkm_performSelector(transfers, "userLogouted", platform::Value());
+  if (auto transfers = QKMediator::sharedInstance().service<QKTransmissionServiceProtocol>())
+    transfers->userLogouted();
 }
 
 QKLoginUserManager& QKLoginUserManager::manager() {

@@ -1,16 +1,11 @@
 #include "account/verify/QKLoginServices.h"
 
+#include "account/gesture/QKGesturePasswordServiceProtocol.h"
 #include "account/manager/QKLoginUserManager.h"
 #include "account/session/QKLoginModel.h"
 #include "app/framework/QKMediator.h"
-#include "platform/runtime/Runtime.h"
 
 namespace QKLoginServices {
-
-namespace {
-constexpr const char* kGestureServiceProtocol = "QKGesturePasswordServiceProtocol";
-constexpr const char* kShowGestureValidate = "showLoginGesturePasswordValidate";
-}  // namespace
 
 std::shared_ptr<QKAuthorizeServiceProtocolVersionPublic> publicLoginService() {
   return std::dynamic_pointer_cast<QKAuthorizeServiceProtocolVersionPublic>(
@@ -28,9 +23,8 @@ bool loginWithLoginKey(const std::optional<std::string>& loginKey,
 }
 
 void showLoginGesturePasswordValidate() {
-  auto gesture = QKMediator::sharedInstance().serviceWithProtocolString(kGestureServiceProtocol);
-  if (gesture && platform::Runtime::respondsTo(gesture, kShowGestureValidate)) {
-    (void)platform::Runtime::perform(gesture, kShowGestureValidate);
+  if (auto gesture = QKMediator::sharedInstance().service<QKGesturePasswordServiceProtocol>()) {
+    gesture->showLoginGesturePasswordValidate();
   }
 }
 

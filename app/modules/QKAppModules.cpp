@@ -59,8 +59,8 @@ QK_CLASS(QKPushModuleVersionPublic, QKMediatorObject, QKMModuleProtocol)
             &QKPushModuleVersionPublic::moduleDidFailToRegisterForRemoteNotifications)
     .method("moduleDidRegisterForRemoteNotifications:",
             &QKPushModuleVersionPublic::moduleDidRegisterForRemoteNotifications)
-    .method("moduleDidReceiveRemoteNotification:",
-            &QKPushModuleVersionPublic::moduleDidReceiveRemoteNotification)
+    .method("moduleDidReceiveRemoteNotifications:",
+            &QKPushModuleVersionPublic::moduleDidReceiveRemoteNotifications)
     .method("moduleWillPresentNotification:",
             &QKPushModuleVersionPublic::moduleWillPresentNotification)
     .method("moduleDidReceiveNotificationResponse:",
@@ -224,7 +224,7 @@ void QKPushModuleVersionPublic::moduleDidRegisterForRemoteNotifications(const Co
   QKPush::registerDevice(context->notificationsItem->deviceToken, std::nullopt);
 }
 
-void QKPushModuleVersionPublic::moduleDidReceiveRemoteNotification(const Context& context) {
+void QKPushModuleVersionPublic::moduleDidReceiveRemoteNotifications(const Context& context) {
   if (!context || !context->notificationsItem) return;
   if (isRemotePushEnable()) QKPush::didReceiveRemoteNotification(context->notificationsItem->userInfo, 1);
   // Taken out of the shared record, so that no later event calls it again.

@@ -133,7 +133,7 @@ class QKPushModuleVersionPublic : public QKMediatorObject, public virtual QKMMod
   void moduleSetUp(const std::shared_ptr<QKMContext>& context);
   void moduleDidFailToRegisterForRemoteNotifications(const std::shared_ptr<QKMContext>& context);
   void moduleDidRegisterForRemoteNotifications(const std::shared_ptr<QKMContext>& context);
-  void moduleDidReceiveRemoteNotification(const std::shared_ptr<QKMContext>& context);
+  void moduleDidReceiveRemoteNotifications(const std::shared_ptr<QKMContext>& context);
   void moduleWillPresentNotification(const std::shared_ptr<QKMContext>& context);
   void moduleDidReceiveNotificationResponse(const std::shared_ptr<QKMContext>& context);
 };

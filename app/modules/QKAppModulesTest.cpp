@@ -72,7 +72,7 @@ TEST(QKAppModulesTest, EveryNotificationHandlerIsCalledOnceWithTheNeutralAnswer)
 
   auto push = std::make_shared<QKPushModuleVersionPublic>();
   for (int round = 0; round < 2; ++round) {
-    push->moduleDidReceiveRemoteNotification(context);
+    push->moduleDidReceiveRemoteNotifications(context);
     push->moduleWillPresentNotification(context);
     push->moduleDidReceiveNotificationResponse(context);
   }
@@ -123,7 +123,9 @@ TEST(QKAppModulesTest, PushPayloadsByDeliveryAndEdition) {
     platform::ObjectPtr module = c.module == Module::privateEdition
                                      ? platform::ObjectPtr(std::make_shared<QKPushModuleVersionPrivate>())
                                      : platform::ObjectPtr(std::make_shared<QKPushModuleVersionPublic>());
-    const char* selector = "";
+    // Under the names the framework delivers its events by.
+    const auto& events = QKMModuleManager::sharedManager().selectorForEventDictionary();
+    std::string selector;
     auto notification = std::make_shared<platform::UNNotification>("n", c.payload, true);
     switch (c.delivery) {
       case Delivery::inFront:
@@ -133,17 +135,17 @@ TEST(QKAppModulesTest, PushPayloadsByDeliveryAndEdition) {
           EXPECT_EQ(options, platform::UNNotificationPresentationOptionNone);
           answered = true;
         };
-        selector = "moduleWillPresentNotification:";
+        selector = events.at(QKMModuleEventWillPresentNotification);
         break;
       case Delivery::delivered:
         item.userInfo = c.payload;
         item.fetchCompletionHandler = [&](platform::UIBackgroundFetchResult) { answered = true; };
-        selector = "moduleDidReceiveRemoteNotification:";
+        selector = events.at(QKMModuleEventDidReceiveRemoteNotification);
         break;
       case Delivery::opened:
         item.notificationResponse = std::make_shared<platform::UNNotificationResponse>(notification, "open");
         item.completionHandler = [&] { answered = true; };
-        selector = "moduleDidReceiveNotificationResponse:";
+        selector = events.at(QKMModuleEventDidReceiveNotificationResponse);
         break;
     }
     if (platform::Runtime::respondsTo(module, selector)) {

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "account/login/QKUserLoginViewController.h"
 #include "account/manager/QKAuthorizeAction.h"
 #include "account/manager/QKAuthorizeServiceProtocol.h"
 #include "account/manager/QKLoginUserManager.h"
 #include "account/session/QKLoginModel.h"
 #include "app/framework/QKMContext.h"
 #include "app/framework/QKMediator.h"
-#include "app/framework/QKMediatorPerform.h"
 #include "files/model/QKFileListModel.h"
 #include "files/service/QKFileMoveViewControllerProtocol.h"
 #include "files/service/QKFileServiceProtocol.h"
@@ -16,6 +16,7 @@
 #include "foundation/util/QKUtil.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringHelper.h"
+#include "links/web/QKDeliveryWebViewHandler.h"
 #include "messages/web/QKBaseWebViewHandler.h"
 #include "messages/web/QKWebViewControllerProtocol.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -138,15 +139,14 @@ void QKAuthorizeModule::pushToSelectType(const std::string& localFilePath) {
   auto move = mediator().service<QKFileMoveViewControllerProtocol>();
   if (!move) return;
   auto screen = std::dynamic_pointer_cast<platform::Object>(move);
-  (void)qkm_performSelector(screen, "setTargetFileLocalPath:", platform::Value(localFilePath));
+  move->setTargetFileLocalPath(localFilePath);
   move->setMoveAction(kMoveActionSaveLocalFile);
   if (QKLoginModel::shardStance().role == "admin") {
     auto root = std::make_shared<QKFileListModel>();
     root->pathType = std::string("ent");
     root->filePath = std::string("/");
     root->fileName = std::string("/");
-    (void)qkm_performSelector(screen, "setDestinationFileModel:",
-                              platform::Value(platform::ObjectPtr(root)));
+    move->setDestinationFileModel(root);
   } else if (auto files = mediator().service<QKFileServiceProtocol>()) {
     // A file handed out for editing that came back: saved into its own
     // folder, which the user cannot change.
@@ -156,9 +156,8 @@ void QKAuthorizeModule::pushToSelectType(const std::string& localFilePath) {
       const std::string parent = deletingLastPathComponent(handedOut->filePath.value_or(""));
       folder->filePath = parent;
       folder->fileName = parent;
-      (void)qkm_performSelector(screen, "setDestinationFileModel:",
-                                platform::Value(platform::ObjectPtr(folder)));
-      (void)qkm_performSelector(screen, "setLockedIfSetDestination:", platform::Value(true));
+      move->setDestinationFileModel(folder);
+      move->setLockedIfSetDestination(true);
     }
   }
   mediator().navigator().presentServiceWithAnimated(screen, true);
@@ -279,8 +278,10 @@ void QKAuthorizeModuleVersionPublic::managerDidFinishedLaunchWithAction(
   auto& navigator = mediator().navigator();
   switch (action->actionType) {
     case QKAuthorizeAction::kActionLogin: {
-      auto login = mediator().serviceWithProtocolString("QKUserLoginViewControllerProtocol");
-      (void)qkm_performSelector(login, "setShowLastLoginUser:", platform::Value(true));
+      auto login =
+          mediator().serviceWithProtocolString(QKUserLoginViewControllerProtocol::kProtocolName);
+      if (auto screen = std::dynamic_pointer_cast<QKUserLoginViewControllerProtocol>(login))
+        screen->setShowLastLoginUser(true);
       navigator.replaceAppWindowRootViewControllerWithService(login, true, false);
       break;
     }
@@ -297,16 +298,11 @@ void QKAuthorizeModuleVersionPublic::managerDidFinishedLaunchWithAction(
       web->setRequestURL(platform::NSURL::URLWithString(action->openURL->absoluteString()));
       web->setNavBarStyle(0);
       web->setShareUserCookies(true);
-      // The share-link page's handler, once its class is part of the program.
-      if (auto cls = platform::Runtime::classNamed("QKDeliveryWebViewHandler")) {
-        if (auto handler = std::dynamic_pointer_cast<QKBaseWebViewHandler>(cls->instantiate())) {
-          (void)qkm_performSelector(handler, "setDeliveryPassword:",
-                                    platform::Value(action->linkFilePassword.value_or("")));
-          (void)qkm_performSelector(handler, "setDeliveryToken:",
-                                    platform::Value(action->linkToken.value_or("")));
-          web->addHandler(handler);
-        }
-      }
+      // The share-link page's handler.
+      auto handler = std::make_shared<QKDeliveryWebViewHandler>();
+      handler->setDeliveryPassword(action->linkFilePassword.value_or(""));
+      handler->setDeliveryToken(action->linkToken.value_or(""));
+      web->addHandler(handler);
       navigator.presentServiceWithAnimated(std::dynamic_pointer_cast<platform::Object>(web), true);
       break;
     }

@@ -10,7 +10,6 @@
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/runtime/ClassBuilder.h"
-#include "platform/runtime/Runtime.h"
 #include "server/api/QKNetWork.h"
 #include "transport/ErrorInfo.h"
 #include "ui/screens/QKHUDHelper.h"
@@ -205,13 +204,14 @@ void QKApprovalService::uploadApprovalWithFileModels(FileModels files,
               answer(completion, true, true, false);
               // The upload-approval screen comes with the transfer screens;
               // until one is registered the answer above is all.
-              auto screen = QKMediator::sharedInstance().serviceWithProtocolString(
-                  kUploadScreenProtocol);
-              if (!screen || !platform::Runtime::conformsTo(screen, kUploadScreenProtocol)) return;
-              (void)platform::Runtime::perform(screen, "setTargetFileModel:", target);
-              (void)platform::Runtime::perform(screen, "setUploadFileModels:", files);
-              (void)platform::Runtime::perform(screen, "setApproval:", ApprovalRef());
-              QKMediator::sharedInstance().navigator().pushServiceWithAnimated(screen, true);
+              auto screen = QKMediator::sharedInstance()
+                                .service<QKTransmissionApprovalUploadViewControllerProtocol>();
+              if (!screen) return;
+              screen->setTargetFileModel(target);
+              screen->setUploadFileModels(files);
+              screen->setApproval(nullptr);
+              QKMediator::sharedInstance().navigator().pushServiceWithAnimated(
+                  std::dynamic_pointer_cast<platform::Object>(screen), true);
             });
       });
 }

@@ -65,14 +65,15 @@ class ApprovalUploadScreenDouble : public platform::UIViewController,
 
  public:
   std::string currentVersion() const override { return "Default"; }
-  void setTargetFileModel(platform::ObjectPtr target) {
-    auto model = std::dynamic_pointer_cast<QKFileListModel>(target);
+  void setTargetFileModel(FileModel model) override {
     log("target " + (model ? model->filePath.value_or("?") : std::string("none")));
   }
-  void setUploadFileModels(approval_service_test::Models files) {
+  void setUploadFileModels(std::vector<FileModel> files) override {
     log("files " + std::to_string(files.size()));
   }
-  void setApproval(platform::ObjectPtr approval) { log(approval ? "approval" : "no approval"); }
+  void setApproval(std::shared_ptr<QKApproval> approval) override {
+    log(approval ? "approval" : "no approval");
+  }
 
  private:
   static void log(std::string entry) {
@@ -82,10 +83,7 @@ class ApprovalUploadScreenDouble : public platform::UIViewController,
 
 QK_CLASS(ApprovalUploadScreenDouble,
          platform::UIViewController,
-         QKTransmissionApprovalUploadViewControllerProtocol)
-    .method("setTargetFileModel:", &ApprovalUploadScreenDouble::setTargetFileModel)
-    .method("setUploadFileModels:", &ApprovalUploadScreenDouble::setUploadFileModels)
-    .method("setApproval:", &ApprovalUploadScreenDouble::setApproval);
+         QKTransmissionApprovalUploadViewControllerProtocol);
 
 namespace approval_service_test {
 
@@ -717,8 +715,7 @@ TEST_P(ApprovalGateFlowsTest, DownloadsPreviewsAndUploadsReachTheListsOnlyWhereT
   };
   auto download = [](Models models) {
     return [models](QKTransmissionService& t, std::vector<std::string>&) {
-      (void)platform::Runtime::perform(t.sharedAs<QKTransmissionService>(),
-                                       QKTransmissionServiceProtocol::kAddDownloadsSelector, models);
+      t.addDownloadTransmissionsWithFileModels(models);
     };
   };
   auto preview = [](Model model) {

@@ -49,9 +49,11 @@ class QKTransmissionApprovalUploadViewController
   void initWithParams(const platform::Dictionary& params);
 
   const std::shared_ptr<QKApproval>& approval() const { return approval_; }
-  void setApproval(std::shared_ptr<QKApproval> approval) { approval_ = std::move(approval); }
+  void setApproval(std::shared_ptr<QKApproval> approval) override {
+    approval_ = std::move(approval);
+  }
   const Model& targetFileModel() const { return targetFileModel_; }
-  void setTargetFileModel(Model folder) { targetFileModel_ = std::move(folder); }
+  void setTargetFileModel(Model folder) override { targetFileModel_ = std::move(folder); }
   // The same, for callers that name the screen.
   void setApprovalObject(platform::ObjectPtr approval) {
     approval_ = std::dynamic_pointer_cast<QKApproval>(approval);
@@ -60,7 +62,7 @@ class QKTransmissionApprovalUploadViewController
     targetFileModel_ = std::dynamic_pointer_cast<QKFileListModel>(folder);
   }
   const Models& uploadFileModels() const { return uploadFileModels_; }
-  void setUploadFileModels(Models files) { uploadFileModels_ = std::move(files); }
+  void setUploadFileModels(Models files) override { uploadFileModels_ = std::move(files); }
   // The list the screen fills: the engine's approval-upload list unless one
   // was set (tests set their own).
   List transmission();

@@ -10,7 +10,6 @@
 #include "links/QKDeliveryServiceProtocol.h"
 #include "links/model/QKDelivery.h"
 #include "platform/runtime/ClassBuilder.h"
-#include "platform/runtime/Runtime.h"
 #include "preview/QKPreviewRequest.h"
 #include "preview/QKPreviewResponse.h"
 #include "preview/QKPreviewServiceProtocol.h"
@@ -112,11 +111,12 @@ void QKApprovalWebViewHandler::uploadFile(const Json& body) {
   if (taskId.empty()) return;
   auto approval = std::make_shared<QKApproval>();
   approval->taskId = taskId;
-  auto screen = QKMediator::sharedInstance().serviceWithProtocolString(
-      QKTransmissionApprovalUploadViewControllerProtocol::kProtocolName);
+  auto screen =
+      QKMediator::sharedInstance().service<QKTransmissionApprovalUploadViewControllerProtocol>();
   if (!screen) return;
-  (void)platform::Runtime::perform(screen, "setApproval:", platform::ObjectPtr(approval));
-  QKMediator::sharedInstance().navigator().presentServiceWithAnimated(screen, true);
+  screen->setApproval(approval);
+  QKMediator::sharedInstance().navigator().presentServiceWithAnimated(
+      std::dynamic_pointer_cast<platform::Object>(screen), true);
 }
 
 void QKApprovalWebViewHandler::previewFolder(const Json& body) {

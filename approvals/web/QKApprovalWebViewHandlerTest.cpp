@@ -53,15 +53,16 @@ class ApprovalWebUploadScreenDouble
 
  public:
   std::string currentVersion() const override { return "Default"; }
-  void setApproval(platform::ObjectPtr object) {
-    auto approval = std::dynamic_pointer_cast<QKApproval>(object);
+  void setTargetFileModel(FileModel) override {}
+  void setUploadFileModels(std::vector<FileModel>) override {}
+  void setApproval(std::shared_ptr<QKApproval> approval) override {
     approval_web_handler_test::heard().push_back(
         "upload screen " + (approval ? approval->taskId.value_or("?") : std::string("none")));
   }
 };
-QK_CLASS(ApprovalWebUploadScreenDouble, platform::UIViewController,
-         QKTransmissionApprovalUploadViewControllerProtocol)
-    .method("setApproval:", &ApprovalWebUploadScreenDouble::setApproval);
+QK_CLASS(ApprovalWebUploadScreenDouble,
+         platform::UIViewController,
+         QKTransmissionApprovalUploadViewControllerProtocol);
 
 namespace approval_web_handler_test {
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/framework/QKMediator.h"
+#include "comments/QKCommentProtocols.h"
 #include "commonuse/model/QKCollectServiceProtocol.h"
 #include "files/browse/QKFileListTableViewCell.h"
 #include "files/model/QKFileListModel.h"
@@ -13,7 +14,6 @@
 #include "foundation/values/QKLocalizedString.h"
 #include "links/QKDeliveryServiceProtocol.h"
 #include "platform/runtime/ClassBuilder.h"
-#include "platform/runtime/Runtime.h"
 #include "preview/QKPreviewRequest.h"
 #include "preview/QKPreviewServiceProtocol.h"
 #include "server/api/QKNetWork.h"
@@ -138,10 +138,11 @@ void QKCommonUseBookmarksDataSource::_shareFileModel(const File& file) {
 
 void QKCommonUseBookmarksDataSource::_commentFileModel(const File& file) {
   if (!file || file->isDir || !QKPriviligeHelper::canCommentWithModel(file)) return;
-  auto screen = QKMediator::sharedInstance().serviceWithProtocolString("QKCommentListViewControllerProtocol");
+  auto screen = QKMediator::sharedInstance().service<QKCommentListViewControllerProtocol>();
   if (!screen) return;
-  platform::Runtime::perform(screen, "setFileModel:", file);
-  QKMediator::sharedInstance().navigator().presentServiceWithAnimated(screen, true);
+  screen->setFileModel(file);
+  QKMediator::sharedInstance().navigator().presentServiceWithAnimated(
+      std::dynamic_pointer_cast<platform::Object>(screen), true);
 }
 
 void QKCommonUseBookmarksDataSource::tableViewDidSelectedCell(QKSelectableTableView& table,

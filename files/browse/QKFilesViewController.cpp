@@ -3,15 +3,21 @@
 #include <algorithm>
 #include <cctype>
 
+#include "analytics/QKAnalysis.h"
 #include "app/config/QKUtilNetworkLanguage.h"
 #include "app/config/server/QKServerConfigHelper.h"
-#include "app/framework/QKMediator.h"
 #include "app/framework/QKMNavigator.h"
+#include "app/framework/QKMediator.h"
 #include "approvals/model/QKFileExchange.h"
+#include "commonuse/model/QKCollectServiceProtocol.h"
+#include "details/QKAuthoriseProtocols.h"
+#include "details/QKFilePropertyViewControllerProtocol.h"
 #include "files/browse/QKFileListTableViewCell.h"
+#include "files/browse/QKFullTextSearchViewControllerProtocol.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKPriviligeHelper.h"
 #include "files/model/QKSpaceNode.h"
+#include "files/service/QKFileRevisionViewControllerProtocol.h"
 #include "files/service/QKFileServiceProtocol.h"
 #include "foundation/ui/QKAlertHelper.h"
 #include "foundation/ui/QKButtonHelper.h"
@@ -19,6 +25,7 @@
 #include "foundation/ui/QKDeviceHelper.h"
 #include "foundation/ui/QKTableViewHelper.h"
 #include "foundation/values/QKLocalizedString.h"
+#include "links/QKDeliveryServiceProtocol.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/graphics/NSAttributedString.h"
 #include "platform/graphics/UIImage.h"
@@ -29,13 +36,14 @@
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
-#include "platform/ui/UIScreen.h"
 #include "platform/ui/UIPopoverPresentationController.h"
+#include "platform/ui/UIScreen.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UIWindow.h"
 #include "preview/QKPreviewServiceProtocol.h"
 #include "server/api/QKNetWork.h"
 #include "shell/QKSetting.h"
+#include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "transport/QKTypedResponses.h"
 #include "ui/screens/QKEmptySet.h"
 #include "ui/screens/QKHUDHelper.h"
@@ -59,8 +67,6 @@ QK_CLASS(QKFilesViewController, QKBaseTableViewController, QKFilesViewController
 namespace {
 
 constexpr const char* kWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
-constexpr const char* kAnalysisClass = "QKAnalysis";
-constexpr const char* kRecordEventSelector = "recordDefaultEventWithStatType:type:pathType:";
 constexpr double kStripHeight = 44;
 constexpr double kSwipeButtonWidth = 80;
 
@@ -718,10 +724,10 @@ void QKFilesViewController::pushScreen(const ObjectPtr& screen) {
 
 void QKFilesViewController::searchButtonTaped() {
   if (editing_) return;
-  auto screen = std::dynamic_pointer_cast<UIViewController>(serviceOrToast(kSearchProtocol));
+  auto search = serviceOrToast<QKFullTextSearchViewControllerProtocol>();
+  auto screen = std::dynamic_pointer_cast<UIViewController>(search);
   if (!screen) return;
-  (void)Runtime::send(screen, "setCurrentFileModel:",
-                      Arguments({Value(ObjectPtr(currentFileModel_))}));
+  search->setCurrentFileModel(currentFileModel_);
   // The navigator wraps it in a navigation controller of its own, for the
   // search bar and the close button.
   QKMNavigator::sharedInstance().presentService(screen, sharedAs<QKFilesViewController>(), false,
@@ -851,7 +857,7 @@ void QKFilesViewController::tableViewDidTapedSwipeButtonWithIndex(
     showToastWithKey("You do not have permission to share.");
     return;
   }
-  sendToService(kDeliveryProtocol, "shareDelivery:withFileModel:", {Value(), Value(ObjectPtr(file))});
+  if (auto links = serviceOrToast<QKDeliveryServiceProtocol>()) links->shareDelivery(nullptr, file);
 }
 
 void QKFilesViewController::scrollViewDidScroll(QKSelectableTableView& table) {
@@ -1047,23 +1053,9 @@ ObjectPtr QKFilesViewController::serviceOrToast(const char* protocol) {
   return service;
 }
 
-bool QKFilesViewController::sendToService(const char* protocol, const char* selector,
-                                          const std::vector<Value>& arguments) {
-  auto service = QKMediator::sharedInstance().serviceWithProtocolString(protocol);
-  if (!service || !Runtime::respondsTo(service, selector)) {
-    showToastWithKey(kUnavailableKey);
-    return false;
-  }
-  (void)Runtime::send(service, selector, Arguments(arguments));
-  return true;
-}
-
 void QKFilesViewController::recordAction(const FileRecord& file, const char* type) {
-  auto analysis = Runtime::classNamed(kAnalysisClass);
-  if (!analysis || !Runtime::respondsTo(analysis, kRecordEventSelector)) return;
   const char* statType = file && file->isDir ? "halvex_folder_act_hit" : "halvex_file_act_hit";
-  (void)Runtime::send(analysis, kRecordEventSelector,
-                      Arguments({Value(std::string(statType)), Value(std::string(type)), Value(0L)}));
+  QKAnalysis::recordDefaultEventWithStatType(statType, type, std::nullopt);
 }
 
 // One entry -----------------------------------------------------------------------------
@@ -1076,8 +1068,8 @@ void QKFilesViewController::_downloadFileModel(const FileRecord& file) {
 
 void QKFilesViewController::_downloadFileModels(const FileRecords& files) {
   if (files.empty()) return;
-  sendToService(kTransmissionProtocol, "addDownloadTransmissionsWithFileModels:",
-                {Value(files)});
+  if (auto transmission = serviceOrToast<QKTransmissionServiceProtocol>())
+    transmission->addDownloadTransmissionsWithFileModels(files);
 }
 
 void QKFilesViewController::_downloadSelectedFiles() { _downloadFileModels(_selectedModels()); }
@@ -1086,9 +1078,8 @@ void QKFilesViewController::_collectFileModel(const FileRecord& file, bool colle
   if (!file) return;
   recordAction(file, "book_mark");
   auto self = sharedAs<QKFilesViewController>();
-  std::function<void(Value)> done = [self](Value) { self->_reloadTableViewData(); };
-  sendToService(kCollectProtocol, "collectFileModel:withCollectFlag:completion:",
-                {Value(ObjectPtr(file)), Value(collect), Value(done)});
+  if (auto favourites = serviceOrToast<QKCollectServiceProtocol>())
+    favourites->collectFileModel(file, collect, [self](bool) { self->_reloadTableViewData(); });
 }
 
 void QKFilesViewController::_copyFileModel(const FileRecord& file) {
@@ -1213,14 +1204,10 @@ void QKFilesViewController::_createDeliveryWithSelectedFileModels() {
 
 void QKFilesViewController::_createDeliveryWithFileModel(const FileRecord& file) {
   if (!file) return;
-  auto service = serviceOrToast(kDeliveryProtocol);
+  auto service = serviceOrToast<QKDeliveryServiceProtocol>();
   if (!service) return;
-  if (!Runtime::respondsTo(service, "createDeliveryWithFileModel:")) {
-    showToastWithKey(kUnavailableKey);
-    return;
-  }
   if (!file->isDir) {
-    (void)Runtime::send(service, "createDeliveryWithFileModel:", Arguments({Value(ObjectPtr(file))}));
+    service->createDeliveryWithFileModel(file);
     return;
   }
   QKHUDHelper::showHUDLoadingInView(view());
@@ -1229,40 +1216,38 @@ void QKFilesViewController::_createDeliveryWithFileModel(const FileRecord& file)
       file, [self, file, service](const FileRecord& fetched) {
         QKHUDHelper::hideHUDLoadingInView(self->view());
         file->totalFile = fetched ? fetched->totalFile : std::nullopt;
-        (void)Runtime::send(service, "createDeliveryWithFileModel:",
-                            Arguments({Value(ObjectPtr(file))}));
+        service->createDeliveryWithFileModel(file);
       });
 }
 
 void QKFilesViewController::_shareDeliveryWithFileModel(const FileRecord& file) {
   if (!file) return;
-  sendToService(kDeliveryProtocol, "shareDelivery:withFileModel:", {Value(), Value(ObjectPtr(file))});
+  if (auto links = serviceOrToast<QKDeliveryServiceProtocol>()) links->shareDelivery(nullptr, file);
 }
 
 void QKFilesViewController::_showVersionOfFileModel(const FileRecord& file) {
-  auto screen = serviceOrToast(kRevisionProtocol);
+  auto screen = serviceOrToast<QKFileRevisionViewControllerProtocol>();
   if (!screen) return;
-  (void)Runtime::send(screen, "setFileModel:", Arguments({Value(ObjectPtr(file))}));
-  (void)Runtime::send(screen, "setParentFileModel:", Arguments({Value(ObjectPtr(currentFileModel_))}));
-  std::function<void()> nothing = [] {};
-  (void)Runtime::send(screen, "setDidDateChangedBlock:", Arguments({Value(nothing)}));
-  pushScreen(screen);
+  screen->setFileModel(file);
+  screen->setParentFileModel(currentFileModel_);
+  screen->setDidDateChangedBlock([] {});
+  pushScreen(std::dynamic_pointer_cast<platform::Object>(screen));
 }
 
 void QKFilesViewController::_showPropertyWithFileModel(const FileRecord& file) {
-  auto screen = serviceOrToast(kPropertyProtocol);
+  auto screen = serviceOrToast<QKFilePropertyViewControllerProtocol>();
   if (!screen) return;
-  (void)Runtime::send(screen, "setFileModel:", Arguments({Value(ObjectPtr(file))}));
-  (void)Runtime::send(screen, "showFromViewController:",
-                      Arguments({Value(ObjectPtr(sharedAs<QKFilesViewController>()))}));
+  screen->setFileModel(file);
+  screen->showFromViewController(sharedAs<QKFilesViewController>());
 }
 
 void QKFilesViewController::_shareManagerFileModel(const FileRecord& file) {
   if (!file) return;
-  auto screen = serviceOrToast(kAuthoriseProtocol);
+  auto screen = serviceOrToast<QKAuthoriseControllerProtocol>();
   if (!screen) return;
-  (void)Runtime::send(screen, "setFileModel:", Arguments({Value(ObjectPtr(file))}));
-  QKMNavigator::sharedInstance().presentServiceWithAnimated(screen, true);
+  screen->setFileModel(file);
+  QKMNavigator::sharedInstance().presentServiceWithAnimated(
+      std::dynamic_pointer_cast<platform::Object>(screen), true);
 }
 
 std::string QKFilesViewController::editableNameOf(const FileRecord& file) {

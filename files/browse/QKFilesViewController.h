@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/framework/QKMediator.h"
 #include "files/browse/QKFilesViewControllerProtocol.h"
 #include "foundation/ui/QKViewControllerHelper.h"
 #include "foundation/util/QKListingModel.h"
@@ -65,16 +66,9 @@ class QKFilesViewController : public QKBaseTableViewController,
   static constexpr const char* kFileListNeedRefreshNotification =
       "kQKFileListNeedRefreshNotification";
   static constexpr const char* kLoginOutNotification = "kLoginOutNotification";
-  static constexpr const char* kSearchProtocol = "QKFullTextSearchViewControllerProtocol";
   static constexpr const char* kSettingProtocol = "QKSettingViewControllerProtocol";
   static constexpr const char* kPreviewProtocol = "QKPreviewServiceProtocol";
   static constexpr const char* kFileServiceProtocol = "QKFileServiceProtocol";
-  static constexpr const char* kTransmissionProtocol = "QKTransmissionServiceProtocol";
-  static constexpr const char* kCollectProtocol = "QKCollectServiceProtocol";
-  static constexpr const char* kDeliveryProtocol = "QKDeliveryServiceProtocol";
-  static constexpr const char* kRevisionProtocol = "QKFileRevisionViewControllerProtocol";
-  static constexpr const char* kPropertyProtocol = "QKFilePropertyViewControllerProtocol";
-  static constexpr const char* kAuthoriseProtocol = "QKAuthoriseControllerProtocol";
   static constexpr const char* kExchangeControllerClass = "QKFileExchangeController";
   // Shown where a feature's service is not part of this program.
   static constexpr const char* kUnavailableKey = "This feature is not available yet";
@@ -364,10 +358,12 @@ class QKFilesViewController : public QKBaseTableViewController,
   void showToastWithKey(const char* key);
   // The service of that protocol name, or none with the unavailable toast.
   platform::ObjectPtr serviceOrToast(const char* protocol);
-  // Sends the message to the service of that protocol name; the unavailable
-  // toast when none is there or it does not answer the message.
-  bool sendToService(const char* protocol, const char* selector,
-                     const std::vector<platform::Value>& arguments = {});
+  template <class P>
+  std::shared_ptr<P> serviceOrToast() {
+    auto service = QKMediator::sharedInstance().service<P>();
+    if (!service) showToastWithKey(kUnavailableKey);
+    return service;
+  }
   // The statistics event of an entry action, before any right check.
   static void recordAction(const FileRecord& file, const char* type);
   void pushScreen(const platform::ObjectPtr& screen);

@@ -16,6 +16,8 @@
 #include "app/framework/QKMediator.h"
 #include "app/framework/QKMediatorObject.h"
 #include "approvals/model/QKFileExchange.h"
+#include "comments/QKCommentProtocols.h"
+#include "commonuse/model/QKCollectServiceProtocol.h"
 #include "files/browse/QKFileListTableViewCell.h"
 #include "files/browse/QKFilesScreenTesting.h"
 #include "files/browse/QKFilesViewController.h"
@@ -28,20 +30,21 @@
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
-#include "platform/ui/UIAlertController.h"
 #include "platform/ui/RefreshControl.h"
+#include "platform/ui/UIAlertController.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIPasteboard.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
+#include "preview/QKPreviewOnlineViewControllerProtocol.h"
 #include "preview/QKPreviewServiceProtocol.h"
 #include "testing/AlertTesting.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
-#include "ui/screens/QKActionSheetCollectionViewCell.h"
 #include "transport/ErrorInfo.h"
+#include "ui/screens/QKActionSheetCollectionViewCell.h"
 #include "ui/screens/QKHUDHelper.h"
 
 namespace files_view_controller_editions_test {
@@ -69,37 +72,59 @@ std::string recordNames(const Records& files) {
 
 std::string text(const char* key) { return QKUnity::getLocalizedString(std::string(key)); }
 
-class EditionCollectDouble : public QKMediatorObject {
+class EditionCollectDouble : public QKMediatorObject, public virtual QKCollectServiceProtocol {
   QK_OBJECT(EditionCollectDouble)
 
  public:
-  void one(Record file, bool add, std::function<void(platform::Value)> done) {
+  std::string currentVersion() const override { return "Default"; }
+  void collectFileModel(const Record& file, bool add, Completion done) override {
     heard().push_back("favourite " + nameOf(file) + (add ? " add" : " remove"));
-    if (done) done(platform::Value(true));
+    if (done) done(true);
   }
-  void many(Records files, bool add, std::function<void(platform::Value)> done) {
+  void collectFileModels(const Records& files, bool add, Completion done) override {
     heard().push_back("favourites " + recordNames(files) + (add ? " add" : " remove"));
-    if (done) done(platform::Value(true));
+    if (done) done(true);
   }
 };
 
-class EditionCommentsDouble : public platform::UIViewController {
+class EditionCommentsDouble : public platform::UIViewController,
+                              public virtual QKCommentListViewControllerProtocol {
   QK_OBJECT(EditionCommentsDouble)
 
  public:
-  void setFileModel(Record file) { heard().push_back("comments " + nameOf(file)); }
+  std::string currentVersion() const override { return "Default"; }
+  const Record& fileModel() const override { return file_; }
+  void setFileModel(Record file) override {
+    file_ = file;
+    heard().push_back("comments " + nameOf(file));
+  }
+
+ private:
+  Record file_;
 };
 
-class EditionOnlineEditorDouble : public platform::UIViewController {
+class EditionOnlineEditorDouble : public platform::UIViewController,
+                                  public virtual QKPreviewOnlineViewControllerProtocol {
   QK_OBJECT(EditionOnlineEditorDouble)
 
  public:
-  void setPreviewRequest(std::shared_ptr<QKPreviewRequest> request) {
+  std::string currentVersion() const override { return "Default"; }
+  void setPreviewRequest(std::shared_ptr<QKPreviewRequest> request) override {
+    request_ = request;
     heard().push_back("online editor " + nameOf(request ? request->fileModel : nullptr) +
                       " mode " + std::to_string(request ? request->previewMode : -1) +
                       (request && request->editable ? " editable" : ""));
   }
-  void setEditingMode(long mode) { heard().push_back("editing mode " + std::to_string(mode)); }
+  const std::shared_ptr<QKPreviewRequest>& previewRequest() const override { return request_; }
+  bool editingMode() const override { return editing_; }
+  void setEditingMode(long mode) override {
+    editing_ = mode != 0;
+    heard().push_back("editing mode " + std::to_string(mode));
+  }
+
+ private:
+  std::shared_ptr<QKPreviewRequest> request_;
+  bool editing_ = false;
 };
 
 class EditionPreviewDouble : public QKMediatorObject, public virtual QKPreviewServiceProtocol {
@@ -163,14 +188,11 @@ class QKFileExchangeController : public platform::UIViewController {
 
 using namespace files_view_controller_editions_test;  // the doubles, registered below
 
-QK_CLASS(EditionCollectDouble, QKMediatorObject)
-    .method("collectFileModel:withCollectFlag:completion:", &EditionCollectDouble::one)
-    .method("collectFileModels:withCollectFlag:completion:", &EditionCollectDouble::many);
-QK_CLASS(EditionCommentsDouble, platform::UIViewController)
-    .method("setFileModel:", &EditionCommentsDouble::setFileModel);
-QK_CLASS(EditionOnlineEditorDouble, platform::UIViewController)
-    .method("setPreviewRequest:", &EditionOnlineEditorDouble::setPreviewRequest)
-    .method("setEditingMode:", &EditionOnlineEditorDouble::setEditingMode);
+QK_CLASS(EditionCollectDouble, QKMediatorObject, QKCollectServiceProtocol);
+QK_CLASS(EditionCommentsDouble, platform::UIViewController, QKCommentListViewControllerProtocol);
+QK_CLASS(EditionOnlineEditorDouble,
+         platform::UIViewController,
+         QKPreviewOnlineViewControllerProtocol);
 QK_CLASS(EditionPreviewDouble, QKMediatorObject, QKPreviewServiceProtocol);
 QK_CLASS(EditionNoService, QKMediatorObject);
 QK_CLASS(EditionApprovalDouble, QKMediatorObject)
@@ -229,9 +251,9 @@ class QKFilesViewControllerEditionsTest : public qktest::FacadeWireTest {
     registerExchangeDouble();
     bind("QKFilesViewControllerProtocol", "QKFilesViewController");
     bind(QKFileServiceProtocol::kProtocolName, "QKFileService");
-    bind(QKFilesViewController::kCollectProtocol, "EditionCollectDouble");
-    bind(QKFilesViewControllerVersionPrivate::kCommentListProtocol, "EditionCommentsDouble");
-    bind(QKFilesViewControllerVersionPrivate::kPreviewOnlineProtocol, "EditionOnlineEditorDouble");
+    bind(QKCollectServiceProtocol::kProtocolName, "EditionCollectDouble");
+    bind(QKCommentListViewControllerProtocol::kProtocolName, "EditionCommentsDouble");
+    bind(QKPreviewOnlineViewControllerProtocol::kProtocolName, "EditionOnlineEditorDouble");
     bind(QKPreviewServiceProtocol::kProtocolName, "EditionPreviewDouble");
     bind("QKApprovalServiceProtocol", "EditionApprovalDouble");
     server().setState("files", folderState());

@@ -8,7 +8,6 @@
 
 #include "app/config/server/QKServerConfigHelper.h"
 #include "app/framework/QKMAppDelegate.h"
-#include "platform/ui/UIApplication.h"
 #include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
 #include "files/browse/QKFileListTableViewCell.h"
@@ -19,14 +18,16 @@
 #include "files/service/QKFileServiceProtocol.h"
 #include "foundation/ui/QKViewControllerHelper.h"
 #include "foundation/values/QKLocalizedString.h"
+#include "links/QKDeliveryServiceProtocol.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/UIAlertController.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UICollectionView.h"
 #include "platform/ui/UIDeviceProfile.h"
 #include "platform/ui/UIInputRouter.h"
-#include "platform/ui/UICollectionView.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UITextField.h"
@@ -728,7 +729,7 @@ TEST_P(QKFilesViewControllerTest, TheSwipeButtonSharesOnlyWithTheLinkRight) {
   // first; where no link service is linked in, the user is told that.
   swipeShare("/notes.txt");
   const bool linkService =
-      QKMediator::sharedInstance().serviceWithProtocolString(QKFilesViewController::kDeliveryProtocol) != nullptr;
+      QKMediator::sharedInstance().service<QKDeliveryServiceProtocol>() != nullptr;
   if (linkService) {
     EXPECT_TRUE(qktest::pumpUntil(
         [&] { return !server().requestsTo("/v2/delivery/get/datahalvex/notes.txt").empty(); }));

@@ -5,6 +5,8 @@
 #include "app/framework/QKMNavigator.h"
 #include "app/framework/QKMediator.h"
 #include "approvals/model/QKFileExchange.h"
+#include "comments/QKCommentProtocols.h"
+#include "commonuse/model/QKCollectServiceProtocol.h"
 #include "files/browse/QKFilesEditionRules.h"
 #include "files/browse/QKFilesEditionSteps.h"
 #include "files/model/QKFileListModel.h"
@@ -17,9 +19,9 @@
 #include "foundation/values/QKStringHelper.h"
 #include "logging/QKLoggerManager.h"
 #include "platform/runtime/ClassBuilder.h"
-#include "platform/runtime/Runtime.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIWindow.h"
+#include "preview/QKPreviewOnlineViewControllerProtocol.h"
 #include "preview/QKPreviewServiceProtocol.h"
 #include "server/api/QKNetWork.h"
 #include "transport/QKTypedResponses.h"
@@ -203,11 +205,11 @@ void PrivateFiles::actionSheetDidDismissedAfterTapItem(QKActionSheet& sheet, con
 
 void PrivateFiles::_collectSelectedFilesWithCollectFlag(bool collect) {
   std::weak_ptr<PrivateFiles> weak = sharedAs<PrivateFiles>();
-  std::function<void(platform::Value)> done = [weak](platform::Value) {
-    if (auto self = weak.lock()) self->_reloadTableViewData();
-  };
-  sendToService(kCollectProtocol, "collectFileModels:withCollectFlag:completion:",
-                {platform::Value(_selectedModels()), platform::Value(collect), platform::Value(done)});
+  if (auto favourites = serviceOrToast<QKCollectServiceProtocol>()) {
+    favourites->collectFileModels(_selectedModels(), collect, [weak](bool) {
+      if (auto self = weak.lock()) self->_reloadTableViewData();
+    });
+  }
 }
 
 void PrivateFiles::_deleteFileModels(const FileRecords& files, bool ignoreShare) {
@@ -236,10 +238,11 @@ void PrivateFiles::_renameFileModel(const FileRecord& file, const std::string& n
 
 void PrivateFiles::_commentFileModel(const FileRecord& file) {
   if (!file || file->isDir || !QKPriviligeHelper::canCommentWithModel(file)) return;
-  auto screen = serviceOrToast(kCommentListProtocol);
+  auto screen = serviceOrToast<QKCommentListViewControllerProtocol>();
   if (!screen) return;
-  platform::Runtime::perform(screen, "setFileModel:", file);
-  QKMNavigator::sharedInstance().presentServiceWithAnimated(screen, true);
+  screen->setFileModel(file);
+  QKMNavigator::sharedInstance().presentServiceWithAnimated(
+      std::dynamic_pointer_cast<platform::Object>(screen), true);
 }
 
 // Copies in the listed folder ----------------------------------------------------------
@@ -306,15 +309,16 @@ void PrivateFiles::onlineEditingWithWps(const FileRecord& file) {
         auto self = weak.lock();
         if (!self) return;
         if (!pass) return self->showToast(message);
-        auto screen = self->serviceOrToast(kPreviewOnlineProtocol);
+        auto screen = self->serviceOrToast<QKPreviewOnlineViewControllerProtocol>();
         if (!screen) return;
         auto request = std::make_shared<QKPreviewRequest>(file);
         request->previewMode = kPreviewModeWpsEditing;
         request->editable = true;
-        platform::Runtime::perform(screen, "setPreviewRequest:", request);
-        platform::Runtime::perform(screen, "setEditingMode:", 1L);
-        QKMNavigator::sharedInstance().pushService(screen, self->navigationController(), true,
-                                                   true);
+        screen->setPreviewRequest(request);
+        screen->setEditingMode(1);
+        QKMNavigator::sharedInstance().pushService(
+            std::dynamic_pointer_cast<platform::Object>(screen), self->navigationController(), true,
+            true);
       });
 }
 

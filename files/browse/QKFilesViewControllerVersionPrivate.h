@@ -18,8 +18,6 @@ class QKFilesViewControllerVersionPrivate : public QKFilesViewController {
 
  public:
   static constexpr const char* kPasteContentKey = "kQKPasteContent";
-  static constexpr const char* kCommentListProtocol = "QKCommentListViewControllerProtocol";
-  static constexpr const char* kPreviewOnlineProtocol = "QKPreviewOnlineViewControllerProtocol";
   // Preview modes of the online editors.
   static constexpr long kPreviewModeDocsEditing = 3;
   static constexpr long kPreviewModeWpsEditing = 5;

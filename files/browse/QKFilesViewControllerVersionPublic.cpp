@@ -4,12 +4,12 @@
 
 #include "account/session/QKLoginUserState.h"
 #include "app/framework/QKMNavigator.h"
+#include "comments/QKCommentProtocols.h"
 #include "files/browse/QKFilesEditionRules.h"
 #include "files/browse/QKFilesEditionSteps.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKPriviligeHelper.h"
 #include "platform/runtime/ClassBuilder.h"
-#include "platform/runtime/Runtime.h"
 #include "server/api/QKNetWork.h"
 #include "transport/QKTypedResponses.h"
 
@@ -178,8 +178,9 @@ void PublicFiles::_renameFileModel(const FileRecord& file, const std::string& na
 void PublicFiles::_commentFileModel(const FileRecord& file) {
   if (!file) return;
   recordAction(file, "comments");
-  auto screen = serviceOrToast(kCommentListProtocol);
+  auto screen = serviceOrToast<QKCommentListViewControllerProtocol>();
   if (!screen) return;
-  platform::Runtime::perform(screen, "setFileModel:", file);
-  QKMNavigator::sharedInstance().presentServiceWithAnimated(screen, true);
+  screen->setFileModel(file);
+  QKMNavigator::sharedInstance().presentServiceWithAnimated(
+      std::dynamic_pointer_cast<platform::Object>(screen), true);
 }

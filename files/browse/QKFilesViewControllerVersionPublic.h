@@ -15,8 +15,6 @@ class QKFilesViewControllerVersionPublic : public QKFilesViewController {
   QK_OBJECT(QKFilesViewControllerVersionPublic)
 
  public:
-  static constexpr const char* kCommentListProtocol = "QKCommentListViewControllerProtocol";
-
   std::string currentVersion() const override { return "VersionPublic"; }
 
   // The kit's table, the space strip, then the login state decides.

@@ -5,12 +5,12 @@
 
 #include "app/framework/QKMNavigator.h"
 #include "app/framework/QKMediator.h"
-#include "files/browse/records/QKSearchResultItem.h"
+#include "commonuse/model/QKCollectServiceProtocol.h"
 #include "files/browse/QKFullTextSearchHistoryTableViewCell.h"
 #include "files/browse/QKFullTextSearchOption.h"
 #include "files/browse/QKFullTextSearchResultTableViewCell.h"
 #include "files/browse/QKFullTextSearchTitleTableViewCell.h"
-#include "commonuse/model/QKCollectServiceProtocol.h"
+#include "files/browse/records/QKSearchResultItem.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKFilePathText.h"
 #include "files/service/QKFileRevisionViewControllerProtocol.h"
@@ -24,15 +24,14 @@
 #include "links/QKDeliveryServiceProtocol.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
-#include "platform/runtime/Runtime.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDevice.h"
-#include "platform/ui/UIScreen.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
-#include "preview/float/QKPreviewFloatManager.h"
 #include "preview/QKPreviewServiceProtocol.h"
+#include "preview/float/QKPreviewFloatManager.h"
 #include "server/api/QKNetWork.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "transport/ErrorInfo.h"
@@ -681,14 +680,9 @@ void QKFullTextSearchViewController::_downloadFileModelInfo(const File& file) {
 }
 
 void QKFullTextSearchViewController::_downloadFileModels(const std::vector<File>& files) {
-  auto transmission = QKMediator::sharedInstance().serviceWithProtocolString(
-      QKTransmissionServiceProtocol::kProtocolName, false, {});
-  if (!transmission ||
-      !platform::Runtime::respondsTo(transmission, QKTransmissionServiceProtocol::kAddDownloadsSelector)) {
-    return tellUnavailable();
-  }
-  std::vector<platform::ObjectPtr> records(files.begin(), files.end());
-  platform::Runtime::perform(transmission, QKTransmissionServiceProtocol::kAddDownloadsSelector, records);
+  auto transmission = QKMediator::sharedInstance().service<QKTransmissionServiceProtocol>();
+  if (!transmission) return tellUnavailable();
+  transmission->addDownloadTransmissionsWithFileModels(files);
 }
 
 void QKFullTextSearchViewController::_createDeliveryWithFileModel(const File& file) {

@@ -9,6 +9,7 @@
 #include "files/model/QKSpaceNode.h"
 #include "files/picker/QKFileMoveTableViewCell.h"
 #include "files/picker/QKNameAlert.h"
+#include "files/picker/QKNewFolderViewController.h"
 #include "files/service/QKFileModuleHelper.h"
 #include "files/service/QKFileOperationRequests.h"
 #include "files/service/QKFileOperationResponse.h"
@@ -17,7 +18,6 @@
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/runtime/Runtime.h"
 #include "platform/ui/CALayer.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UINavigationController.h"
@@ -591,20 +591,13 @@ void QKFileMoveViewController::startCopy(std::optional<bool> autoRename, const s
 }
 
 void QKFileMoveViewController::handUploadOver(bool several) {
-  auto transmission = QKMediator::sharedInstance().serviceWithProtocolString(
-      QKTransmissionServiceProtocol::kProtocolName, false, {});
+  auto transmission = QKMediator::sharedInstance().service<QKTransmissionServiceProtocol>();
   if (!several) {
     if (qk_isEmptyWithString(localPath_)) return;
-    if (transmission) {
-      platform::Runtime::perform(transmission, QKTransmissionServiceProtocol::kAddUploadFileSelector,
-                                 *localPath_, platform::ObjectPtr(fileModel_));
-    }
+    if (transmission) transmission->addUploadFileWithPath(*localPath_, fileModel_);
   } else {
     if (localPaths_.empty()) return;
-    if (transmission) {
-      platform::Runtime::perform(transmission, QKTransmissionServiceProtocol::kAddUploadFilesSelector,
-                                 localPaths_, platform::ObjectPtr(fileModel_));
-    }
+    if (transmission) transmission->addUploadFilesWithPathArray(localPaths_, fileModel_);
   }
   didCopyOrMoveSucced();
 }
@@ -839,20 +832,20 @@ void QKFileMoveViewControllerVersionPublic::handleCopyCompleteWithResponse(
 }
 
 void QKFileMoveViewControllerVersionPublic::createDirButtonTaped() {
-  auto dialog = QKMediator::sharedInstance().serviceWithProtocolString("QKNewFolderViewControllerProtocol", false, {});
+  auto dialog = std::dynamic_pointer_cast<QKNewFolderViewController>(
+      QKMediator::sharedInstance().serviceWithProtocolString(
+          QKNewFolderViewController::kServiceProtocol));
   if (!dialog || !fileModel()) return;
-  // The dialog is configured through its protocol's setters, by name.
   const auto& folder = fileModel();
-  platform::Runtime::perform(dialog, "setCurrentFilePathType:", safe(folder->pathType));
-  platform::Runtime::perform(dialog, "setFilePath:", safe(folder->filePath));
-  platform::Runtime::perform(dialog, "setFrom:", safe(folder->from));
-  platform::Runtime::perform(dialog, "setNeid:", safe(folder->neid));
-  platform::Runtime::perform(dialog, "setPrefix_neid:", safe(folder->prefix_neid));
-  platform::Runtime::perform(dialog, "setFolder_dc_type:", safe(folder->folder_dc_type));
+  dialog->setCurrentFilePathType(safe(folder->pathType));
+  dialog->setFilePath(safe(folder->filePath));
+  dialog->setFrom(safe(folder->from));
+  dialog->setNeid(safe(folder->neid));
+  dialog->setPrefix_neid(safe(folder->prefix_neid));
+  dialog->setFolder_dc_type(safe(folder->folder_dc_type));
   std::weak_ptr<QKFileMoveViewControllerVersionPublic> weak = sharedAs<QKFileMoveViewControllerVersionPublic>();
-  std::function<void(bool)> reload = [weak](bool) {
+  dialog->setDidDismissBlock([weak](bool) {
     if (auto self = weak.lock()) self->requestLatestFileList();
-  };
-  platform::Runtime::perform(dialog, "setDidDismissBlock:", reload);
+  });
   QKMediator::sharedInstance().navigator().presentServiceWithAnimated(dialog, true);
 }

@@ -49,13 +49,13 @@ class UploadsDouble : public QKMediatorObject, public virtual QKTransmissionServ
   std::string currentVersion() const override { return "Default"; }
   void setNetworkParams(std::shared_ptr<NetworkParam>) override {}
   void userLoginedWithUserId(std::string) override {}
-  void addUploadFile(std::string path, platform::ObjectPtr folder) {
-    auto model = std::dynamic_pointer_cast<QKFileListModel>(folder);
-    uploadsHanded().push_back(path + " -> " + (model ? model->filePath.value_or("?") : "none"));
+  void addUploadFileWithPath(const std::optional<std::string>& path,
+                             const FileModel& model) override {
+    uploadsHanded().push_back(path.value_or("") + " -> " +
+                              (model ? model->filePath.value_or("?") : "none"));
   }
 };
-QK_CLASS(UploadsDouble, QKMediatorObject, QKTransmissionServiceProtocol)
-    .method(QKTransmissionServiceProtocol::kAddUploadFileSelector, &UploadsDouble::addUploadFile);
+QK_CLASS(UploadsDouble, QKMediatorObject, QKTransmissionServiceProtocol);
 
 constexpr int kAllRights = 0x7FF;
 constexpr int kPreviewOnly = 0x1;

@@ -3,9 +3,9 @@
 #include "app/framework/QKMediator.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKPriviligeHelper.h"
+#include "files/picker/QKNewFolderViewController.h"
 #include "foundation/util/QKUnity.h"
 #include "foundation/values/QKLocalizedString.h"
-#include "platform/runtime/Runtime.h"
 #include "platform/ui/UINavigationItem.h"
 #include "ui/screens/QKHUDHelper.h"
 
@@ -109,18 +109,19 @@ void QKFileSelectionViewController::answer(const FileRecord& record) {
 
 void QKFileSelectionViewController::createDirButtonTaped() {
   const auto& folder = fileModel();
-  auto dialog = QKMediator::sharedInstance().serviceWithProtocolString("QKNewFolderViewControllerProtocol", false, {});
+  auto dialog = std::dynamic_pointer_cast<QKNewFolderViewController>(
+      QKMediator::sharedInstance().serviceWithProtocolString(
+          QKNewFolderViewController::kServiceProtocol));
   if (!dialog || !folder) return;
-  platform::Runtime::perform(dialog, "setCurrentFilePathType:", folder->pathType.value_or(""));
-  platform::Runtime::perform(dialog, "setFilePath:", "/" + folder->filePath.value_or(""));
-  platform::Runtime::perform(dialog, "setFrom:", std::string(folder->from));
-  platform::Runtime::perform(dialog, "setNeid:", folder->neid.value_or(""));
-  platform::Runtime::perform(dialog, "setPrefix_neid:", folder->prefix_neid.value_or(""));
-  platform::Runtime::perform(dialog, "setFolder_dc_type:", folder->folder_dc_type.value_or(""));
+  dialog->setCurrentFilePathType(folder->pathType.value_or(""));
+  dialog->setFilePath("/" + folder->filePath.value_or(""));
+  dialog->setFrom(std::string(folder->from));
+  dialog->setNeid(folder->neid.value_or(""));
+  dialog->setPrefix_neid(folder->prefix_neid.value_or(""));
+  dialog->setFolder_dc_type(folder->folder_dc_type.value_or(""));
   std::weak_ptr<QKFileSelectionViewController> weak = sharedAs<QKFileSelectionViewController>();
-  std::function<void(bool)> reload = [weak](bool) {
+  dialog->setDidDismissBlock([weak](bool) {
     if (auto self = weak.lock()) self->requestLatestFileList();
-  };
-  platform::Runtime::perform(dialog, "setDidDismissBlock:", reload);
+  });
   QKMediator::sharedInstance().navigator().presentServiceWithAnimated(dialog, true);
 }

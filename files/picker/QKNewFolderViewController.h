@@ -20,6 +20,10 @@ class QKNewFolderViewController : public QKBaseBackViewController {
   QK_OBJECT(QKNewFolderViewController)
 
  public:
+  // The name the mediator binds the dialog to; its openers configure it
+  // through the setters below.
+  static constexpr const char* kServiceProtocol = "QKNewFolderViewControllerProtocol";
+
   std::string currentFilePathType;
   std::string filePath;
   std::string from;

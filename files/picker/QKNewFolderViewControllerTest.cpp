@@ -8,7 +8,6 @@
 
 #include "files/picker/QKDcListViewController.h"
 #include "foundation/values/QKLocalizedString.h"
-#include "platform/runtime/Runtime.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIViewSnapshot.h"
@@ -40,19 +39,18 @@ class QKNewFolderViewControllerTest : public qktest::FacadeWireTest {
     window_.reset();
     FacadeWireTest::TearDown();
   }
-  // Configured by name, as its callers do, then presented in its own stack.
+  // Configured as its callers do, then presented in its own stack.
   void open(const std::string& dcType) {
     if (GetParam() == RefEdition::Public) {
       dialog_ = std::make_shared<QKNewFolderViewControllerVersionPublic>();
     } else {
       dialog_ = std::make_shared<QKNewFolderViewControllerVersionPrivate>();
     }
-    platform::Runtime::perform(dialog_, "setCurrentFilePathType:", std::string("ent"));
-    platform::Runtime::perform(dialog_, "setFilePath:", std::string("/Documents"));
-    platform::Runtime::perform(dialog_, "setNeid:", std::string("2"));
-    platform::Runtime::perform(dialog_, "setFolder_dc_type:", dcType);
-    std::function<void(bool)> told = [this](bool succeed) { dismissed_.push_back(succeed); };
-    platform::Runtime::perform(dialog_, "setDidDismissBlock:", told);
+    dialog_->setCurrentFilePathType("ent");
+    dialog_->setFilePath("/Documents");
+    dialog_->setNeid("2");
+    dialog_->setFolder_dc_type(dcType);
+    dialog_->setDidDismissBlock([this](bool succeed) { dismissed_.push_back(succeed); });
     root_->presentViewController(std::make_shared<platform::UINavigationController>(dialog_), false, nullptr);
     qktest::pumpUntilIdle();
     window_->layoutIfNeeded();

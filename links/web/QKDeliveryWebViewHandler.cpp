@@ -11,6 +11,8 @@
 #include "links/QKDeliveryServiceProtocol.h"
 #include "links/model/QKDelivery.h"
 #include "links/model/QKDeliverySettings.h"
+#include "messages/QKUserMessageServiceProtocol.h"
+#include "messages/model/notice/QKNoticeModels.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
@@ -148,14 +150,11 @@ void QKDeliveryWebViewHandler::handleFilePreview(const Json& body) {
         return;
       }
       Json reply = Json::parse(response->response.value_or(""), nullptr, false);
-      Json notice = body;
-      notice["title"] = reply.is_object() ? webText(reply, "title") : std::string();
-      notice["body"] = reply.is_object() ? webText(reply, "body") : std::string();
-      auto service = QKMediator::sharedInstance().serviceWithProtocolString("QKUserMessageServiceProtocol");
-      if (service) {
-        (void)platform::Runtime::send(service, "showNoticeDetailWithNotice:",
-                                      platform::Arguments({platform::Value(notice)}));
-      }
+      auto notice = QKNoticeModels::noticeModelWithDict(body);
+      notice->title = reply.is_object() ? webText(reply, "title") : std::string();
+      notice->body = reply.is_object() ? webText(reply, "body") : std::string();
+      if (auto service = QKMediator::sharedInstance().service<QKUserMessageServiceProtocol>())
+        service->showNoticeDetailWithNotice(notice);
     });
     return;
   }

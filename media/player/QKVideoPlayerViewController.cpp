@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "account/session/QKLoginModel.h"
+#include "analytics/QKAnalysis.h"
 #include "app/framework/QKMediator.h"
 #include "commonuse/model/QKCollectServiceProtocol.h"
 #include "files/model/QKFileIconHelper.h"
@@ -18,7 +19,6 @@
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/runtime/ClassBuilder.h"
-#include "platform/runtime/Runtime.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UINavigationController.h"
@@ -52,16 +52,9 @@ std::shared_ptr<P> service() {
   return std::dynamic_pointer_cast<P>(QKMediator::sharedInstance().serviceWithProtocolString(P::kProtocolName));
 }
 
-// The statistics event of a sheet action, to the analytics class when the
-// app has one.
+// The statistics event of a sheet action.
 void recordBrowserHit(const char* type) {
-  static constexpr const char* kAnalysisClass = "QKAnalysis";
-  static constexpr const char* kRecordSelector = "recordDefaultEventWithStatType:type:pathType:";
-  const platform::Receiver analysis = platform::Runtime::classNamed(kAnalysisClass);
-  if (analysis.isNil() || !platform::Runtime::respondsTo(analysis, kRecordSelector)) return;
-  const std::vector<platform::Value> arguments = {platform::Value(std::string("halvex_file__browser_hit")),
-                                                  platform::Value(std::string(type)), platform::Value()};
-  platform::Runtime::send(analysis, kRecordSelector, platform::Arguments(arguments));
+  QKAnalysis::recordDefaultEventWithStatType("halvex_file__browser_hit", type, std::nullopt);
 }
 
 }  // namespace

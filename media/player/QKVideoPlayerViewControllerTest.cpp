@@ -8,21 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "analytics/QKAnalysis.h"
 #include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediatorObject.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKUnityLocalFilePaths.h"
 #include "foundation/values/QKLocalizedString.h"
-#include "platform/ui/LoadingOverlay.h"
-#include "platform/runtime/ClassBuilder.h"
-#include "platform/runtime/Runtime.h"
-#include "testing/AlertTesting.h"
-#include "testing/Files.h"
-#include "testing/ProgrammingErrors.h"
-#include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "media/player/QKVideoPlayerActions.h"
+#include "platform/foundation/Json.h"
 #include "platform/graphics/CGImage.h"
 #include "platform/media/MediaPlaybackManager.h"
+#include "platform/runtime/ClassBuilder.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/ui/LoadingOverlay.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UICollectionView.h"
 #include "platform/ui/UIDevice.h"
@@ -30,12 +28,17 @@
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
 #include "preview/QKPreviewRequest.h"
+#include "testing/AlertTesting.h"
+#include "testing/Files.h"
+#include "testing/ProgrammingErrors.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "testing/refserver/RefDemoMedia.h"
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/refserver/RefEndpointsMedia.h"
+#include "testing/refserver/RefWebPages.h"
+#include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "transport/QKUserAgentHelper.h"
 
 namespace {
@@ -351,33 +354,33 @@ TEST_P(QKVideoPlayerViewControllerTest, TheSoundShowsTheAudioLayerAndPlays) {
   EXPECT_EQ(platform::writeViewPNG(*playerWindow_, pictureNamed("sheet")), std::nullopt);
 
   // Its download records the statistics event, then queues the copy.
-  auto analysis = platform::Runtime::classNamed("QKAnalysis");
-  ASSERT_TRUE(analysis);
-  const char* selector = "recordDefaultEventWithStatType:type:pathType:";
-  ASSERT_TRUE(analysis->classMethod(selector));
-  const platform::Method kept = *analysis->classMethod(selector);
-  std::vector<std::vector<platform::Value>> events;
-  platform::Runtime::replaceClassMethod(analysis, {selector, 3, [&](const platform::Receiver&, platform::Arguments args) {
-                                                     events.emplace_back(args.begin(), args.end());
-                                                     return platform::Value();
-                                                   }});
+  qktest::serveWebPages(server());
+  auto stats = QKAnalysisConfig::defaultConfig();
+  stats->setBaseURL(server().url("/")).setDeviceId("dev-1");
+  QKAnalysis::initWithConfig(stats);
+  server().clearRequests();
   auto& services = QKMServiceManager::sharedManager();
   const auto saved = services.implClassNameForProtocolName("QKTransmissionServiceProtocol");
   services.rebindServiceForTesting(platform::Runtime::protocolNamed("QKTransmissionServiceProtocol"),
                                    platform::Runtime::classNamed("PlayerDownloads"));
   PlayerDownloads::downloads() = 0;
   ASSERT_TRUE(screen->moreActionSheet()->collectionView()->selectItemByTouch({0, 0}));
-  const bool heard = qktest::pumpUntil([&] { return PlayerDownloads::downloads() == 1; });
-  platform::Runtime::replaceClassMethod(analysis, kept);
+  const bool heard = qktest::pumpUntil([&] {
+    return PlayerDownloads::downloads() == 1 && !server().requestsTo(qktest::kRefStatPath).empty();
+  });
+  qktest::pumpUntilIdle();
+  QKAnalysis::initWithConfigUseBlock(
+      [](QKAnalysisConfig& config) { config.setBaseURL("https://stat.example.invalid/"); });
   if (saved) services.rebindServiceForTesting(platform::Runtime::protocolNamed("QKTransmissionServiceProtocol"),
                                               platform::Runtime::classNamed(*saved));
   ASSERT_TRUE(heard);
+  const auto events = server().requestsTo(qktest::kRefStatPath);
   ASSERT_EQ(events.size(), 1u);
-  ASSERT_EQ(events[0].size(), 3u);
-  ASSERT_TRUE(events[0][0].string() && events[0][1].string());
-  EXPECT_EQ(*events[0][0].string(), "halvex_file__browser_hit");
-  EXPECT_EQ(*events[0][1].string(), "offline");
-  EXPECT_TRUE(events[0][2].isNil()) << "no path type";
+  const Json event = Json::parse(events[0].parameter("data").value_or("null"), nullptr, false);
+  ASSERT_TRUE(event.is_object() && event["content"].is_object()) << event.dump();
+  EXPECT_EQ(event.value("stat_type", ""), "halvex_file__browser_hit");
+  EXPECT_EQ(event["content"].value("type", ""), "offline");
+  EXPECT_FALSE(event["content"].contains("path_type")) << "no path type";
 
   // A sound does not turn with the device.
   (void)platform::UIApplication::sharedApplication().deviceDidChangeOrientation(

@@ -8,13 +8,13 @@
 #include "app/framework/QKMediator.h"
 #include "foundation/util/QKUtil.h"
 #include "foundation/values/QKLocalizedString.h"
+#include "messages/push/QKNotificationServiceProtocol.h"
 #include "messages/push/RemoteNotiStore.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/runtime/ClassBuilder.h"
-#include "platform/runtime/Runtime.h"
 #include "platform/sdk/PushServiceClient.h"
 #include "platform/sdk/UnionKeySDK.h"
 #include "platform/ui/UIApplication.h"
@@ -48,12 +48,6 @@ void pushLog(const std::string& step) {
 }
 
 platform::PushServiceClient& pushClient() { return platform::PushServiceClient::sharedInstance(); }
-
-void sendToNotificationService(const char* selector, const platform::Dictionary& payload) {
-  auto service = QKMediator::sharedInstance().serviceWithProtocolString(QKPush::kNotificationServiceProtocol);
-  if (!service || !platform::Runtime::respondsTo(service, selector)) return;
-  platform::Runtime::send(service, selector, platform::Arguments({platform::Value(payload)}));
-}
 
 bool emptyAction(const std::optional<std::string>& action) {
   return !action || action->empty() || *action == "(null)";
@@ -231,8 +225,10 @@ void QKPush::userNotificationCenterDidReceiveNotificationResponse(
 
 void QKPush::didReceiveRemoteNotification(const std::optional<platform::Dictionary>& payload, long type) {
   if (!payload) return;
-  if (type == 0) return qk_push::sendToNotificationService("handleRemoteNotificatioinFrontgroundWithUserInfo:", *payload);
-  if (type == 1) qk_push::sendToNotificationService("handleRemoteNotificatioinActiveWithUserInfo:", *payload);
+  auto service = QKMediator::sharedInstance().service<QKNotificationServiceProtocol>();
+  if (!service) return;
+  if (type == 0) return service->handleRemoteNotificatioinFrontgroundWithUserInfo(*payload);
+  if (type == 1) service->handleRemoteNotificatioinActiveWithUserInfo(*payload);
 }
 
 void QKPush::didReceiveLocalNotification(const std::optional<platform::Dictionary>& userInfo, long) {

@@ -24,7 +24,6 @@ class QKPush : public platform::Object {
  public:
   static constexpr const char* kLocalNotificationWindowTapedNotification =
       "kQKNotificationLocalNotificationWindowTaped";
-  static constexpr const char* kNotificationServiceProtocol = "QKNotificationServiceProtocol";
   static constexpr const char* kRemoteNotificationLaunchKey = "UIApplicationLaunchOptionsRemoteNotificationKey";
   // The deployment's push credentials, in the bundle's Info values.
   static constexpr const char* kAccessIdInfoKey = "QKPushAccessId";

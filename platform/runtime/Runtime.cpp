@@ -115,6 +115,14 @@ const Method* ClassInfo::classMethod(std::string_view selector) const {
   return findClassMethod(selector);
 }
 
+std::vector<std::string> ClassInfo::ownSelectors(bool classSide) const {
+  std::shared_lock lock(methodTablesMutex());
+  std::vector<std::string> selectors;
+  for (const auto& m : classSide ? classMethods_ : instanceMethods_)
+    selectors.push_back(m.selector);
+  return selectors;
+}
+
 const Method* ClassInfo::findInstanceMethod(std::string_view selector) const {
   for (Class c = this; c; c = c->superclass()) {
     for (const auto& m : c->instanceMethods_) {

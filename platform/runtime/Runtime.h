@@ -106,6 +106,9 @@ class ClassInfo {
   const Method* classMethod(std::string_view selector) const;
   bool instancesRespondTo(std::string_view selector) const { return instanceMethod(selector); }
   bool respondsTo(std::string_view selector) const { return classMethod(selector); }
+  // The selectors of the class's own methods (not inherited ones), in the
+  // order they were added: for checks of what a class answers by name.
+  std::vector<std::string> ownSelectors(bool classSide) const;
 
   // A new object made with the plain initialiser; none for abstract classes.
   ObjectPtr instantiate() const { return factory_ ? factory_() : nullptr; }

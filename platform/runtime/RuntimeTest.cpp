@@ -58,6 +58,10 @@ TEST(RuntimeTest, ClassesAndProtocolsAreFoundByName) {
   EXPECT_TRUE(loud->isSubclassOf(greeter));
   EXPECT_FALSE(greeter->isSubclassOf(loud));
   EXPECT_EQ(platform::Runtime::classNamed("RTNoSuchClass"), nullptr);
+  EXPECT_EQ(greeter->ownSelectors(false),
+            (std::vector<std::string>{"greet:", "setPrefix:", "isReady"}));
+  EXPECT_EQ(greeter->ownSelectors(true), std::vector<std::string>{"version"});
+  EXPECT_TRUE(loud->ownSelectors(false).empty()) << "inherited methods are the superclass's own";
 
   // Adoption is inherited, and a protocol counts for the ones it extends.
   EXPECT_TRUE(loud->conformsTo(platform::Runtime::protocolNamed("RTGreeterProtocol")));

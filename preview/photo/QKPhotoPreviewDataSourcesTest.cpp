@@ -10,6 +10,7 @@
 
 #include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediatorObject.h"
+#include "commonuse/model/QKRecentServiceProtocol.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/util/QKUtil.h"
 #include "platform/foundation/AppDirectories.h"
@@ -76,7 +77,7 @@ class PhotoTransfers : public QKMediatorObject, public virtual QKTransmissionSer
 QK_CLASS(PhotoTransfers, QKMediatorObject, QKTransmissionServiceProtocol);
 
 // The recent list as a test double until its own service comes.
-class RecentDouble : public QKMediatorObject {
+class RecentDouble : public QKMediatorObject, public virtual QKRecentServiceProtocol {
   QK_OBJECT(RecentDouble)
 
  public:
@@ -84,16 +85,17 @@ class RecentDouble : public QKMediatorObject {
     static std::vector<std::vector<std::string>> lists;
     return lists;
   }
-  void recordWithFileModels(const platform::Array& files) {
+  std::string currentVersion() const override { return "Default"; }
+  void recordWithFileModel(const std::shared_ptr<QKFileListModel>& file) override {
+    recordWithFileModels({file});
+  }
+  void recordWithFileModels(const std::vector<std::shared_ptr<QKFileListModel>>& files) override {
     std::vector<std::string> names;
-    for (const auto& file : files) {
-      auto model = std::dynamic_pointer_cast<QKFileListModel>(file.get<platform::ObjectPtr>().value_or(nullptr));
-      names.push_back(model ? model->fileName.value_or("") : "?");
-    }
+    for (const auto& model : files) names.push_back(model ? model->fileName.value_or("") : "?");
     recorded().push_back(names);
   }
 };
-QK_CLASS(RecentDouble, QKMediatorObject).method("recordWithFileModels:", &RecentDouble::recordWithFileModels);
+QK_CLASS(RecentDouble, QKMediatorObject, QKRecentServiceProtocol);
 
 // The file service's album saving and version setting, by name.
 class FilesDouble : public QKMediatorObject {

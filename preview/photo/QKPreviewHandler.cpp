@@ -3,10 +3,10 @@
 #include <mutex>
 
 #include "app/framework/QKMediator.h"
+#include "commonuse/model/QKRecentServiceProtocol.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/util/QKUnity.h"
 #include "platform/runtime/ClassBuilder.h"
-#include "platform/runtime/Runtime.h"
 #include "preview/photo/QKPhotoPreviewViewController.h"
 #include "preview/photo/QKPreviewHistoryImageDataSource.h"
 #include "preview/photo/QKPreviewImageDataSource.h"
@@ -25,17 +25,16 @@ std::shared_ptr<QKPreviewHandler> QKPreviewHandler::sharedInstance() {
 void QKPreviewHandler::viewDidDismissAtPhotoPreviewViewController(QKPhotoPreviewViewController& previewer) {
   const auto shown = previewer.previewedPhotos();
   if (shown.empty()) return;
-  Array files;
+  std::vector<std::shared_ptr<QKFileListModel>> files;
   for (const auto& photo : shown) {
     // Local copies are not recent use of a server file.
     std::shared_ptr<QKFileListModel> file;
     if (auto server = std::dynamic_pointer_cast<QKPreviewImageDataSource>(photo)) file = server->fileModel();
     if (auto revision = std::dynamic_pointer_cast<QKPreviewHistoryImageDataSource>(photo)) file = revision->fileModel();
-    if (file) files.push_back(Value(ObjectPtr(file)));
+    if (file) files.push_back(file);
   }
-  auto recents = QKMediator::sharedInstance().serviceWithProtocolString(kRecentServiceProtocol);
-  if (!recents || !Runtime::respondsTo(recents, "recordWithFileModels:")) return;
-  (void)Runtime::perform(recents, "recordWithFileModels:", Value(files));
+  if (auto recents = QKMediator::sharedInstance().service<QKRecentServiceProtocol>())
+    recents->recordWithFileModels(files);
 }
 
 std::shared_ptr<UIView> QKPreviewHandler::photoPreviewViewController(QKPhotoPreviewViewController& previewer,

@@ -1,8 +1,9 @@
 #include "preview/photo/QKPreviewImageDataSource.h"
 
 #include "app/config/settings/QKSettingsStore.h"
-#include "app/framework/QKMediator.h"
 #include "app/framework/QKMNavigator.h"
+#include "app/framework/QKMediator.h"
+#include "commonuse/model/QKCollectServiceProtocol.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKPriviligeHelper.h"
 #include "files/model/QKUnityLocalFilePaths.h"
@@ -11,8 +12,8 @@
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSURL.h"
-#include "platform/net/NSHTTPURLResponse.h"
 #include "platform/graphics/UIImage.h"
+#include "platform/net/NSHTTPURLResponse.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
 #include "preview/QKPreviewHelper.h"
@@ -205,16 +206,14 @@ void QKPreviewImageDataSource::imageCollect(const File& file) {
         auto fresh = QKFileListModel::convertFileListModelByEntry(reply->entry);
         if (!fresh) return;
         const bool favourite = qk_boolValue(fresh->is_bookmark.value_or(""));
-        auto service = serviceAnswering("QKCollectServiceProtocol", "collectFileModel:withCollectFlag:completion:");
-        if (!service) return;
-        std::function<void(Value)> done = [weak, fresh](Value) {
+        auto service = QKMediator::sharedInstance().service<QKCollectServiceProtocol>();
+        if (!service) return showUnavailable();
+        service->collectFileModel(fresh, !favourite, [weak, fresh](bool) {
           auto self = weak.lock();
           if (!self) return;
           self->collectItem()->selected = qk_boolValue(fresh->is_bookmark.value_or(""));
           self->fileModel_->is_bookmark = fresh->is_bookmark;
           if (auto* d = self->delegate()) d->requestReloadBottomBarWithPreviewPhoto(self);
-        };
-        (void)Runtime::send(service, "collectFileModel:withCollectFlag:completion:",
-                            Arguments({Value(ObjectPtr(fresh)), Value(!favourite), Value(done)}));
+        });
       });
 }

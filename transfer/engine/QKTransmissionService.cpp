@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "account/session/QKLoginModel.h"
+#include "analytics/QKOstrelTools.h"
 #include "app/framework/QKMNavigator.h"
 #include "app/framework/QKMediator.h"
 #include "files/model/QKFileListModel.h"
@@ -88,20 +89,13 @@ QKTransmission& facade() {
   return QKTransmission::sharedInstance();
 }
 
-// The statistics event of a picker upload, when its class is there.
+// The statistics event of a picker upload.
 void recordPickerUpload(const QKTransmissionService::Results& results) {
-  auto statistics =
-      platform::Runtime::classNamed(QKTransmissionServiceVersionPublic::kStatisticsClass);
-  const char* selector = QKTransmissionServiceVersionPublic::kUploadClickCompleteSelector;
-  if (results.empty() || !statistics || !platform::Runtime::respondsTo(statistics, selector)) {
-    return;
-  }
+  if (results.empty()) return;
   const int64_t fileType = results.front() ? results.front()->fileType : -1;
-  (void)platform::Runtime::send(
-      statistics, selector,
-      platform::Arguments(
-          {platform::Value(QKTransmissionServiceVersionPublic::uploadKindOfFileType(fileType)),
-           platform::Value(static_cast<int64_t>(results.size()))}));
+  QKOstrelTools::upload_click_complete(
+      QKTransmissionServiceVersionPublic::uploadKindOfFileType(fileType),
+      static_cast<int64_t>(results.size()));
 }
 
 QKFileRef folderOf(const Model& target) {

@@ -30,8 +30,7 @@ class QKTransmissionService : public QKMediatorObject,
   using Model = std::shared_ptr<QKFileListModel>;
   using Models = std::vector<Model>;
   using Results = std::vector<std::shared_ptr<QKImagePickerResult>>;
-  using CheckCompletion =
-      std::function<void(bool succeeded, const std::shared_ptr<ErrorInfo>& error)>;
+  using CheckCompletion = QKTransmissionServiceProtocol::CheckCompletion;
   using PreviewCheckCompletion = QKTransmissionServiceProtocol::PreviewCheckCompletion;
 
   // The approval service's answer: (succeeded, approval needed, may
@@ -58,17 +57,17 @@ class QKTransmissionService : public QKMediatorObject,
   void setNetworkParams(std::shared_ptr<NetworkParam> params) override;
   void setTransmissViaWWANEnable(bool flag);
   void userLoginedWithUserId(std::string userId) override;
-  void userLogouted();
+  void userLogouted() override;
 
   void addDownloadTransmissionWithFileModel(const Model& model) override;
   void addUpdateDownloadTransmissionWithFileModel(const Model& model) override;
   void addDownloadTransmissionsWithFileModels(const Models& models) override;
-  void removeAllDownloadedFileModels();
+  void removeAllDownloadedFileModels() override;
 
-  virtual void addUploadImagePickerResults(const Results& results,
-                                           int64_t totalSize,
-                                           const Model& target);
-  void addUploadFileWithPath(const std::optional<std::string>& path, const Model& target);
+  void addUploadImagePickerResults(const Results& results,
+                                   int64_t totalSize,
+                                   const Model& target) override;
+  void addUploadFileWithPath(const std::optional<std::string>& path, const Model& target) override;
   void addUploadFileWithPath(const std::optional<std::string>& path,
                              const Model& target,
                              QKTransmissionCallBack completion) override;
@@ -76,10 +75,11 @@ class QKTransmissionService : public QKMediatorObject,
                              const Model& target,
                              const std::string& option,
                              QKTransmissionCallBack completion) override;
-  void addUploadFilesWithPathArray(const std::vector<std::string>& paths, const Model& target);
-  virtual void checkApprovalBeforeAddUploadTransmissionWithTargetFileModel(
+  void addUploadFilesWithPathArray(const std::vector<std::string>& paths,
+                                   const Model& target) override;
+  void checkApprovalBeforeAddUploadTransmissionWithTargetFileModel(
       const Model& target,
-      CheckCompletion completion);
+      CheckCompletion completion) override;
   void addUploadTransmissionWithFileModel(const Model& model, const Model& target);
   virtual void addUploadTransmissionsWithFileModels(const Models& models, const Model& target);
 

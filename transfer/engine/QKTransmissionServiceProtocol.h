@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -9,6 +10,8 @@
 #include "app/framework/QKMServiceProtocol.h"
 #include "transfer/engine/QKTransmissionCallBackProxy.h"
 #include "transport/QKTypedResponses.h"
+
+class QKImagePickerResult;
 
 // The transfer service, reached through the mediator by this name. A login
 // tells it the session's hosts and who signed in; the facade, which sits
@@ -23,7 +26,7 @@ class QKTransmissionServiceProtocol : public virtual QKMServiceProtocol {
   static constexpr const char* kSetNetworkParamsSelector = "setNetworkParams:";
   static constexpr const char* kUserLoginedSelector = "userLoginedWithUserId:";
   // Queues the upload of one local file (a path text) into a folder (a
-  // QKFileListModel); the pickers send it by this selector.
+  // QKFileListModel).
   static constexpr const char* kAddUploadFileSelector = "addUploadFileWithPath:toTargetFileModel:";
   // The same for several paths (an array of texts).
   static constexpr const char* kAddUploadFilesSelector = "addUploadFilesWithPathArray:toTargetFileModel:";
@@ -63,4 +66,21 @@ class QKTransmissionServiceProtocol : public virtual QKMServiceProtocol {
   virtual void addPreviewOriginImageTransmissionWithFileModel(const FileModel&, QKTransmissionCallBack) {}
   virtual void cancelPreviewTransmissionWithFileModel(const FileModel&) {}
   virtual void checkCanDownloadForPreviewWithFileModel(const FileModel&, PreviewCheckCompletion) {}
+
+  // What the pickers, the settings and the logout call. A service that
+  // checks no upload approval answers the check at once, as passed.
+  using CheckCompletion =
+      std::function<void(bool succeeded, const std::shared_ptr<ErrorInfo>& error)>;
+  virtual void userLogouted() {}
+  virtual void removeAllDownloadedFileModels() {}
+  virtual void addUploadFileWithPath(const std::optional<std::string>&, const FileModel&) {}
+  virtual void addUploadFilesWithPathArray(const std::vector<std::string>&, const FileModel&) {}
+  virtual void addUploadImagePickerResults(const std::vector<std::shared_ptr<QKImagePickerResult>>&,
+                                           int64_t,
+                                           const FileModel&) {}
+  virtual void checkApprovalBeforeAddUploadTransmissionWithTargetFileModel(
+      const FileModel&,
+      CheckCompletion completion) {
+    if (completion) completion(true, nullptr);
+  }
 };

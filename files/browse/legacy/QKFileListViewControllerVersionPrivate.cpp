@@ -5,8 +5,10 @@
 #include "account/session/QKLoginModel.h"
 #include "app/config/server/QKServerConfigHelper.h"
 #include "app/framework/QKMNavigator.h"
-#include "files/browse/legacy/QKFileListEditionRules.h"
+#include "comments/QKCommentProtocols.h"
+#include "commonuse/model/QKCollectServiceProtocol.h"
 #include "files/browse/QKFilesEditionSteps.h"
+#include "files/browse/legacy/QKFileListEditionRules.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKPriviligeHelper.h"
 #include "files/model/QKSpaceNode.h"
@@ -14,7 +16,6 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/runtime/ClassBuilder.h"
-#include "platform/runtime/Runtime.h"
 #include "server/api/QKNetWork.h"
 #include "server/api/QKPrivateSessionUser.h"
 #include "server/requests/QKSessionResponses.h"
@@ -226,11 +227,11 @@ std::optional<std::vector<std::shared_ptr<platform::UIButton>>> PrivateList::tab
 
 void PrivateList::_collectSelectedFilesWithCollectFlag(bool collect) {
   std::weak_ptr<PrivateList> weak = sharedAs<PrivateList>();
-  std::function<void(platform::Value)> done = [weak](platform::Value) {
-    if (auto self = weak.lock()) self->_reloadTableViewData();
-  };
-  sendToService(kCollectProtocol, "collectFileModels:withCollectFlag:completion:",
-                {platform::Value(_selectedModels()), platform::Value(collect), platform::Value(done)});
+  if (auto favourites = serviceOrToast<QKCollectServiceProtocol>()) {
+    favourites->collectFileModels(_selectedModels(), collect, [weak](bool) {
+      if (auto self = weak.lock()) self->_reloadTableViewData();
+    });
+  }
 }
 
 void PrivateList::_deleteFileModels(const FileRecords& files, bool ignoreShare) {
@@ -255,10 +256,11 @@ void PrivateList::_commentFileModel(const FileRecord& file) {
     return showToastWithKey("ent can not @ tip");
   }
   if (!QKPriviligeHelper::canCommentWithModel(file)) return;
-  auto screen = serviceOrToast(kCommentListProtocol);
+  auto screen = serviceOrToast<QKCommentListViewControllerProtocol>();
   if (!screen) return;
-  platform::Runtime::perform(screen, "setFileModel:", file);
-  QKMNavigator::sharedInstance().presentServiceWithAnimated(screen, true);
+  screen->setFileModel(file);
+  QKMNavigator::sharedInstance().presentServiceWithAnimated(
+      std::dynamic_pointer_cast<platform::Object>(screen), true);
 }
 
 void PrivateList::_createCopyOfFileModels(const FileRecords& files) {

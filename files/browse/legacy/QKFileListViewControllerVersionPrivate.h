@@ -20,7 +20,6 @@ class QKFileListViewControllerVersionPrivate : public QKFileListViewController {
 
  public:
   using MenuItems = std::vector<std::shared_ptr<QKNavDropDownButtonItem>>;
-  static constexpr const char* kCommentListProtocol = "QKCommentListViewControllerProtocol";
 
   std::string currentVersion() const override { return "VersionPrivate"; }
   long renameFieldTag() const override { return kRenameFieldTagPrivate; }

@@ -9,8 +9,9 @@
 #include "app/config/server/QKServerConfigHelper.h"
 #include "app/framework/QKMNavigator.h"
 #include "app/framework/QKMediator.h"
-#include "files/browse/legacy/QKFileListEditionRules.h"
+#include "comments/QKCommentProtocols.h"
 #include "files/browse/QKFilesEditionSteps.h"
+#include "files/browse/legacy/QKFileListEditionRules.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKFilePathText.h"
 #include "files/model/QKPriviligeHelper.h"
@@ -366,10 +367,11 @@ void PublicList::_handleRenameCompleteWithResponse(
 void PublicList::_commentFileModel(const FileRecord& file) {
   if (!file) return;
   recordAction(file, "comments");
-  auto screen = serviceOrToast(kCommentListProtocol);
+  auto screen = serviceOrToast<QKCommentListViewControllerProtocol>();
   if (!screen) return;
-  platform::Runtime::perform(screen, "setFileModel:", file);
-  QKMNavigator::sharedInstance().presentServiceWithAnimated(screen, true);
+  screen->setFileModel(file);
+  QKMNavigator::sharedInstance().presentServiceWithAnimated(
+      std::dynamic_pointer_cast<platform::Object>(screen), true);
 }
 
 // Operations no screen calls yet ---------------------------------------------------------

@@ -24,8 +24,8 @@ class QKFileListViewControllerVersionPublic : public QKFileListViewController,
   QK_OBJECT(QKFileListViewControllerVersionPublic)
 
  public:
-  static constexpr const char* kCollectionChangeNotification = "QKCollectionOfFileChangeNotification";
-  static constexpr const char* kCommentListProtocol = "QKCommentListViewControllerProtocol";
+  static constexpr const char* kCollectionChangeNotification =
+      "QKCollectionOfFileChangeNotification";
   static constexpr const char* kDeliveryWebViewHandlerClass = "QKDeliveryWebViewHandler";
   static constexpr const char* kCreateFolderCatalogPage = "/m/createFolderCatalog";
   // The rename reply's code for a name another entry of the folder has.

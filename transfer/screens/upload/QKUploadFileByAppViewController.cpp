@@ -17,7 +17,7 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/runtime/ClassBuilder.h"
-#include "platform/runtime/Runtime.h"
+#include "platform/ui/CALayer.h"
 #include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UINavigationBar.h"
@@ -27,7 +27,6 @@
 #include "platform/ui/UIWindow.h"
 #include "server/api/QKNetWork.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
-#include "platform/ui/CALayer.h"
 #include "ui/screens/QKHUDHelper.h"
 
 QK_PROTOCOL(QKUploadFileByAppViewControllerProtocol, QKMServiceProtocol);
@@ -412,11 +411,8 @@ void QKUploadFileByAppViewController::actionUpload() {
   auto window = QKMediator::sharedInstance().navigator().appWindow();
   if (auto tabs = window ? std::dynamic_pointer_cast<platform::UITabBarController>(window->rootViewController()) : nullptr)
     tabs->setSelectedIndex(1);
-  auto transmission = QKMediator::sharedInstance().serviceWithProtocolString(
-      QKTransmissionServiceProtocol::kProtocolName, false, {});
-  if (transmission)
-    platform::Runtime::perform(transmission, QKTransmissionServiceProtocol::kAddUploadFileSelector,
-                               platform::Value(chooserSafe(fileSourcePath_)), platform::ObjectPtr(currentFileModel_));
+  if (auto transmission = QKMediator::sharedInstance().service<QKTransmissionServiceProtocol>())
+    transmission->addUploadFileWithPath(chooserSafe(fileSourcePath_), currentFileModel_);
   platform::DispatchQueue::main().after(chooserDelay(kUploadCloseDelay), [weak] {
     if (auto self = weak.lock()) self->dismissViewController();
   });

@@ -41,16 +41,16 @@ class ChooserTransmissionDouble : public QKMediatorObject, public virtual QKTran
   std::string currentVersion() const override { return "Default"; }
   void setNetworkParams(std::shared_ptr<NetworkParam>) override {}
   void userLoginedWithUserId(std::string) override {}
-  void addUpload(std::string path, platform::ObjectPtr folder) {
-    auto model = std::dynamic_pointer_cast<QKFileListModel>(folder);
-    handedOver().push_back(path + " to " + (model ? model->fileName.value_or("?") : "none"));
+  void addUploadFileWithPath(const std::optional<std::string>& path,
+                             const FileModel& model) override {
+    handedOver().push_back(path.value_or("") + " to " +
+                           (model ? model->fileName.value_or("?") : "none"));
   }
 };
 
 }  // namespace
 
-QK_CLASS(ChooserTransmissionDouble, QKMediatorObject, QKTransmissionServiceProtocol)
-    .method(QKTransmissionServiceProtocol::kAddUploadFileSelector, &ChooserTransmissionDouble::addUpload);
+QK_CLASS(ChooserTransmissionDouble, QKMediatorObject, QKTransmissionServiceProtocol);
 
 namespace upload_chooser_test {
 

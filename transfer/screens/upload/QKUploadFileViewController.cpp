@@ -15,7 +15,6 @@
 #include "foundation/values/QKStringHelper.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/runtime/ClassBuilder.h"
-#include "platform/runtime/Runtime.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UINavigationItem.h"
@@ -196,12 +195,7 @@ void QKUploadFileViewController::handleSelectPathButtonTaped() {
 
 void QKUploadFileViewController::prepareUpload() {
   if (filePathArr_.empty()) return;
-  auto transmission = QKMediator::sharedInstance().serviceWithProtocolString(
-      QKTransmissionServiceProtocol::kProtocolName, false, {});
-  if (transmission) {
-    platform::Runtime::perform(transmission, QKTransmissionServiceProtocol::kAddUploadFilesSelector,
-                               std::vector<std::string>(filePathArr_),
-                               platform::ObjectPtr(fileModel_));
-  }
+  if (auto transmission = QKMediator::sharedInstance().service<QKTransmissionServiceProtocol>())
+    transmission->addUploadFilesWithPathArray(filePathArr_, fileModel_);
   dismissViewController();
 }

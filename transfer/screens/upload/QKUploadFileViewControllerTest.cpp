@@ -45,8 +45,8 @@ class UploadScreenTransmissionDouble : public QKMediatorObject,
   std::string currentVersion() const override { return "Default"; }
   void setNetworkParams(std::shared_ptr<NetworkParam>) override {}
   void userLoginedWithUserId(std::string) override {}
-  void addUploadFiles(std::vector<std::string> paths, platform::ObjectPtr folder) {
-    auto model = std::dynamic_pointer_cast<QKFileListModel>(folder);
+  void addUploadFilesWithPathArray(const std::vector<std::string>& paths,
+                                   const FileModel& model) override {
     std::string call = std::to_string(paths.size()) + " files to " +
                        (model ? model->filePath.value_or("?") : "none");
     handed().push_back(call);
@@ -55,9 +55,7 @@ class UploadScreenTransmissionDouble : public QKMediatorObject,
 
 }  // namespace
 
-QK_CLASS(UploadScreenTransmissionDouble, QKMediatorObject, QKTransmissionServiceProtocol)
-    .method(QKTransmissionServiceProtocol::kAddUploadFilesSelector,
-            &UploadScreenTransmissionDouble::addUploadFiles);
+QK_CLASS(UploadScreenTransmissionDouble, QKMediatorObject, QKTransmissionServiceProtocol);
 
 namespace {
 
