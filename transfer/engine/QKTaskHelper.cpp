@@ -85,6 +85,9 @@ void QKTaskHelper::getTransferState(QKTaskInfo& info) {
 }
 
 void QKTaskHelper::getTransferState(QKTaskInfoFields& fields) {
+  // Blocks still out end after one failed, on other threads: their ends
+  // and progress must not make the failed record look as if it ran on.
+  if (fields.task_state == kQKTaskStateFailed) return;
   // A record never split has no bitmap, which must not read as finished.
   if (isDownload(fields.direction) && fields.fileBits) {
     bool outstanding = false;

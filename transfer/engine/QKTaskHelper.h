@@ -41,7 +41,8 @@ class QKTaskHelper {
   // bitmap holds no outstanding entry is finished (5); otherwise the share
   // transferred gives running (strictly between 0 and 1) or waiting (0), and
   // leaves the state as it is for anything else. An upload finishes only
-  // with its commit.
+  // with its commit. A failed record stays failed: only a new pass of its
+  // scheduler runs it again.
   static void getTransferState(QKTaskInfo& info);
   static void getTransferState(QKTaskInfoFields& fields);
 

@@ -150,6 +150,19 @@ TEST(TaskHelperTest, BlockEndsMarkTheBitmapOrFailTheRecord) {
   EXPECT_EQ(now.task_state, kQKTaskStateFailed);
   EXPECT_EQ(now.error, failure);
 
+  // Another block of the failed pass ends after it: its entry is done, the
+  // record stays failed.
+  QKTaskInfo failed([&] {
+    QKTaskInfoFields f = fields;
+    f.task_state = kQKTaskStateRunning;
+    return f;
+  }());
+  QKTaskHelper::setBlockFinishState(failed, 1, failure);
+  QKTaskHelper::setBlockFinishState(failed, 0, std::nullopt);
+  now = failed.snapshot();
+  EXPECT_EQ(now.fileBits, (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(now.task_state, kQKTaskStateFailed);
+
   QKTaskHelper::resetTaskInfoProgress(info, 42);
   EXPECT_EQ(info.snapshot().currentTransferbytes, 42);
 

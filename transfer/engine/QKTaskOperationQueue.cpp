@@ -123,7 +123,6 @@ void QKTaskOperationQueue::start() {
   {
     std::lock_guard hold(mutex_);
     commitRetryTimes_ = 0;
-    completionChecked_ = false;
     committed_ = false;
     resent_ = false;
     const bool upload = taskInfo_->read([](const QKTaskInfoFields& f) { return f.isUpload(); });
@@ -139,6 +138,18 @@ void QKTaskOperationQueue::start() {
   waitingInit();
   queueTaskState_ = 1;
   taskInfo_->update([](QKTaskInfoFields& f) { f.task_state = kQKTaskStateRunning; });
+  bool nothingToSend = false;
+  {
+    std::lock_guard hold(mutex_);
+    nothingToSend = waitingArray_.empty();
+  }
+  // Only a pass with nothing to send ends here, before any block could end
+  // it: a pass with blocks ends at its last block, and the check must not
+  // meet that end (it would read a failed or landing record as waiting).
+  if (nothingToSend) {
+    completionCheck();
+    return;
+  }
   runTask();
 }
 
@@ -189,40 +200,29 @@ std::shared_ptr<QKTaskOperation> QKTaskOperationQueue::getRuningArrayTaskByIndex
 
 void QKTaskOperationQueue::startNextTask() {
   std::shared_ptr<QKTaskOperation> operation;
-  bool check = false;
   {
     std::lock_guard hold(mutex_);
-    if (static_cast<int32_t>(runingArray_.size()) >= maxConcurrenceCount_ || queueTaskState_ != 1) {
+    if (static_cast<int32_t>(runingArray_.size()) >= maxConcurrenceCount_ || queueTaskState_ != 1 ||
+        waitingArray_.empty()) {
       return;
     }
-    if (waitingArray_.empty()) {
-      // Only a pass that had nothing left to send ends here; a pass with
-      // blocks in flight ends at its last block.
-      if (runingArray_.empty() && !completionChecked_ &&
-          taskInfo_->task_state() != kQKTaskStateFinished) {
-        completionChecked_ = true;
-        check = true;
-      }
-    } else {
-      const int index = waitingArray_.front();
-      waitingArray_.erase(waitingArray_.begin());
-      const size_t count = taskInfo_->read(
-          [](const QKTaskInfoFields& f) { return f.fileBits ? f.fileBits->size() : size_t{0}; });
-      if (index < 0 || static_cast<size_t>(index) >= count) return;
-      operation = QKTaskOperation::initWithTaskInfo(taskInfo_, index, networkParam_);
-      operation->setBlockHasher(hasher_);
-      operation->setIsCancelState(false);
-      operation->setOperationDelegate(sharedAs<QKTaskOperationQueue>());
-      const uint64_t pass = pass_.load();
-      std::weak_ptr<QKTaskOperationQueue> weak = sharedAs<QKTaskOperationQueue>();
-      operation->setCompletionHandler([weak, pass](const std::optional<platform::Error>& error,
-                                                   int i, const std::optional<std::string>& hash) {
-        if (auto self = weak.lock()) self->blockEnded(error, i, hash, pass, true);
-      });
-      runingArray_.push_back(operation);
-    }
+    const int index = waitingArray_.front();
+    waitingArray_.erase(waitingArray_.begin());
+    const size_t count = taskInfo_->read(
+        [](const QKTaskInfoFields& f) { return f.fileBits ? f.fileBits->size() : size_t{0}; });
+    if (index < 0 || static_cast<size_t>(index) >= count) return;
+    operation = QKTaskOperation::initWithTaskInfo(taskInfo_, index, networkParam_);
+    operation->setBlockHasher(hasher_);
+    operation->setIsCancelState(false);
+    operation->setOperationDelegate(sharedAs<QKTaskOperationQueue>());
+    const uint64_t pass = pass_.load();
+    std::weak_ptr<QKTaskOperationQueue> weak = sharedAs<QKTaskOperationQueue>();
+    operation->setCompletionHandler([weak, pass](const std::optional<platform::Error>& error, int i,
+                                                 const std::optional<std::string>& hash) {
+      if (auto self = weak.lock()) self->blockEnded(error, i, hash, pass, true);
+    });
+    runingArray_.push_back(operation);
   }
-  if (check) completionCheck();
   if (operation) operation->start();
 }
 
@@ -415,11 +415,15 @@ void QKTaskOperationQueue::blockEnded(const std::optional<platform::Error>& erro
     return;
   }
   if (error && error->code == static_cast<long>(QKTransmissionError::kNoLocalSpace)) dropUnresumableFile();
-  report();
   if (error) {
+    // The pass is over before anyone hears of its failure: a block still
+    // in flight, or its progress, must not turn the failed record back
+    // into a running one.
     pause();
+    report();
     return;
   }
+  report();
   bool more = false;
   {
     std::lock_guard hold(mutex_);

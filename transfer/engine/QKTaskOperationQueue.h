@@ -136,7 +136,6 @@ class QKTaskOperationQueue : public platform::Object, public QKOperationDelegate
   mutable std::mutex mutex_;
   Finish operationFinish_;
   int32_t commitRetryTimes_ = 0;
-  bool completionChecked_ = false;
   // The pass's end is under way: an upload's commit, a download's landing.
   bool committed_ = false;
   bool resent_ = false;

@@ -191,9 +191,16 @@ void QKTransferOperation::transferProgressChanged(const std::shared_ptr<QKTaskIn
   });
   if (child.task_state == kQKTaskStateFinished || child.task_state == kQKTaskStateFailed) {
     const std::string neid = !child.neid.empty() || child.extractId.empty() ? child.neid : child.extractId;
-    folder->removesubFileHash(child.fileHash, neid);
-    // One failed file marks the whole pass, whatever ends after it.
-    if (child.task_state == kQKTaskStateFailed) folder->update([](QKTaskInfoFields& f) { f.inComplete = true; });
+    const std::string tag = QKTaskInfoFields::fileHashTag(child.fileHash, neid);
+    const bool failed = child.task_state == kQKTaskStateFailed;
+    // The file leaves the outstanding ones and, when it failed, marks the
+    // whole pass (whatever ends after it) in one change: the walk's own
+    // end check, on another thread, must never see the last file gone
+    // without its failure.
+    folder->update([&](QKTaskInfoFields& f) {
+      if (f.subFileHashArray) std::erase(*f.subFileHashArray, tag);
+      if (failed) f.inComplete = true;
+    });
     if (endFolder(folder)) return;
   }
   updateTaskInfoToDb(folder);
