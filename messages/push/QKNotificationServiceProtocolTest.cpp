@@ -15,6 +15,7 @@
 #include "platform/runtime/ClassBuilder.h"
 #include "server/api/QKNetWork.h"
 #include "storage/QKDBHelper.h"
+#include "storage/QKStorageTesting.h"
 #include "testing/Preferences.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
@@ -99,6 +100,11 @@ class QKNotificationServiceProtocolTest : public qktest::FacadeWireTest {
   }
 
   const qktest::RefAccount& demo() { return server().options().demo; }
+
+  // Each login derives the user's password verifier on the main queue: at
+  // full rounds that takes seconds of a loaded machine, and nothing here
+  // depends on the rounds.
+  qktest::FastVerifiers fastVerifiers_;
 };
 
 // Every login registers the user with the transfers once the region has
@@ -140,10 +146,11 @@ TEST_P(QKNotificationServiceProtocolTest, ALoginTellsTheServicesWhoSignedIn) {
     facade_->clearLocalSession();
     facade_->setHostUrl(server().baseURL());
     told().clear();
-    std::optional<bool> outcome;
-    c.login([&](bool success) { outcome = success; });
-    ASSERT_TRUE(qktest::pumpUntil([&] { return outcome.has_value(); }));
-    ASSERT_TRUE(*outcome);
+    // Outlives a login that is late.
+    auto outcome = std::make_shared<std::optional<bool>>();
+    c.login([outcome](bool success) { *outcome = success; });
+    ASSERT_TRUE(qktest::pumpUntil([&] { return outcome->has_value(); }));
+    ASSERT_TRUE(**outcome);
     const size_t expected = c.push ? 3 : 2;
     ASSERT_TRUE(qktest::pumpUntil([&] { return told().size() >= expected; })) << told().size();
     qktest::pumpUntilIdle();
