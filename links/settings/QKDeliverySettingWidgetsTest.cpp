@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/values/QKDateHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "links/settings/QKDeliveryDateRangePickerTableViewCell.h"
 #include "links/settings/QKDeliverySettingBottomBar.h"
@@ -15,16 +17,16 @@
 #include "links/settings/QKDeliveryWaterMarkSettingViewController.h"
 #include "links/settings/QKPasswordTableViewCell.h"
 #include "links/settings/QKShareValidityDateView.h"
-#include "ui/widgets/QKCalendar.h"
 #include "platform/ui/UICollectionView.h"
-#include "foundation/values/QKDateHelper.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
+#include "testing/Dates.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "ui/screens/QKHUDHelper.h"
+#include "ui/widgets/QKCalendar.h"
 
 namespace delivery_setting_widgets_test {
 
@@ -218,7 +220,10 @@ TEST_F(QKDeliverySettingWidgetsTest, TheWaterMarkScreenChecksWhatIsTyped) {
 TEST_F(QKDeliverySettingWidgetsTest, TheValidityPanelReportsADayWithinItsBounds) {
   auto window = std::make_shared<platform::UIWindow>();
   window->makeKeyAndVisible();
-  const platform::NSDate now = std::chrono::system_clock::now();
+  // A fixed day stands for now, so that every run turns to the same rows:
+  // the 15th is in its month's third row, the header's own place above the
+  // top.
+  const platform::NSDate now = qktest::utc(2030, 3, 10, 12);
   struct Case {
     const char* name;
     std::optional<platform::NSDate> date;
@@ -247,19 +252,30 @@ TEST_F(QKDeliverySettingWidgetsTest, TheValidityPanelReportsADayWithinItsBounds)
     window->layoutIfNeeded();
     EXPECT_EQ(panel->alertView()->frame().maxY(), window->bounds().height());
     if (std::string(c.name) == "a day in between") {
-      // No row of days shows half behind the pinned month header.
+      // No row of days shows half behind the month header pinned at the
+      // top, as the calendar shows them: that header is its section's
+      // own, whose place may lie above the top once the day is not in
+      // the month's first row.
       auto& collection = *panel->datePicker()->collectionView();
-      const auto& layout = *collection.collectionViewLayout();
       const double top = collection.contentOffset().y;
-      double header = layout.headerReferenceSize.height;
-      const auto shown = layout.layoutAttributesForElementsInRect(collection.bounds());
-      for (const auto& element : shown) {
-        if (element.representedElementKind) header = element.frame.size.height;
+      const auto cells = collection.visibleCells();
+      ASSERT_FALSE(cells.empty());
+      double covered = top;
+      for (const auto& cell : cells) {
+        const auto path = collection.indexPathForCell(*cell);
+        ASSERT_TRUE(path);
+        const auto header = collection.supplementaryViewForElementKind(
+            platform::UICollectionElementKindSectionHeader,
+            platform::NSIndexPath::indexPathForItem(0, path->section));
+        if (header && header->frame().minY() <= top)
+          covered = std::max(covered, header->frame().maxY());
       }
-      for (const auto& element : shown) {
-        if (element.representedElementKind || element.isDecoration) continue;
-        const bool straddles = element.frame.origin.y < top + header && element.frame.maxY() > top + header;
-        EXPECT_FALSE(straddles) << "row at " << element.frame.origin.y << " under a header ending at " << top + header;
+      EXPECT_GT(covered, top) << "no month header pinned at the top";
+      for (const auto& cell : cells) {
+        const auto& frame = cell->frame();
+        const bool straddles = frame.minY() < covered && frame.maxY() > covered;
+        EXPECT_FALSE(straddles) << "row at " << frame.minY() << " under a header ending at "
+                                << covered;
       }
       writePNG(*window, "links-settings-validity-panel");
     }
