@@ -15,7 +15,6 @@
 #include "platform/runtime/ClassBuilder.h"
 #include "server/api/QKNetWork.h"
 #include "storage/QKDBHelper.h"
-#include "storage/QKStorageTesting.h"
 #include "testing/Preferences.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
@@ -100,11 +99,6 @@ class QKNotificationServiceProtocolTest : public qktest::FacadeWireTest {
   }
 
   const qktest::RefAccount& demo() { return server().options().demo; }
-
-  // Each login derives the user's password verifier on the main queue: at
-  // full rounds that takes seconds of a loaded machine, and nothing here
-  // depends on the rounds.
-  qktest::FastVerifiers fastVerifiers_;
 };
 
 // Every login registers the user with the transfers once the region has
