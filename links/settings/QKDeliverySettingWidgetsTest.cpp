@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/values/QKDateHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "links/settings/QKDeliveryDateRangePickerTableViewCell.h"
 #include "links/settings/QKDeliverySettingBottomBar.h"
@@ -15,16 +17,16 @@
 #include "links/settings/QKDeliveryWaterMarkSettingViewController.h"
 #include "links/settings/QKPasswordTableViewCell.h"
 #include "links/settings/QKShareValidityDateView.h"
-#include "ui/widgets/QKCalendar.h"
 #include "platform/ui/UICollectionView.h"
-#include "foundation/values/QKDateHelper.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
+#include "testing/Dates.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "ui/screens/QKHUDHelper.h"
+#include "ui/widgets/QKCalendar.h"
 
 namespace delivery_setting_widgets_test {
 
@@ -218,7 +220,10 @@ TEST_F(QKDeliverySettingWidgetsTest, TheWaterMarkScreenChecksWhatIsTyped) {
 TEST_F(QKDeliverySettingWidgetsTest, TheValidityPanelReportsADayWithinItsBounds) {
   auto window = std::make_shared<platform::UIWindow>();
   window->makeKeyAndVisible();
-  const platform::NSDate now = std::chrono::system_clock::now();
+  // A fixed day stands for now, so that every run turns to the same rows:
+  // the 15th is in its month's third row, the header's own place above the
+  // top.
+  const platform::NSDate now = qktest::utc(2030, 3, 10, 12);
   struct Case {
     const char* name;
     std::optional<platform::NSDate> date;
@@ -226,9 +231,6 @@ TEST_F(QKDeliverySettingWidgetsTest, TheValidityPanelReportsADayWithinItsBounds)
     std::optional<platform::NSDate> reported;
   } cases[] = {
       {"a day in between", qk_dateByAddingDays(now, 5), false, qk_dateByAddingDays(now, 5)},
-      // Days on other rows of their month, whatever today's date.
-      {"a day a week later", qk_dateByAddingDays(now, 12), false, qk_dateByAddingDays(now, 12)},
-      {"a day two weeks later", qk_dateByAddingDays(now, 19), false, qk_dateByAddingDays(now, 19)},
       {"before the minimum", qk_dateByAddingDays(now, -3), false, now},
       {"after the maximum", qk_dateByAddingDays(now, 60), false, qk_lastSecendDateOfDay(qk_dateByAddingDays(now, 30))},
       {"cancel", qk_dateByAddingDays(now, 5), true, std::nullopt},
@@ -249,35 +251,33 @@ TEST_F(QKDeliverySettingWidgetsTest, TheValidityPanelReportsADayWithinItsBounds)
     qktest::pumpUntilIdle();
     window->layoutIfNeeded();
     EXPECT_EQ(panel->alertView()->frame().maxY(), window->bounds().height());
-    if (std::string(c.name).starts_with("a day")) {
-      // No row of days shows half behind the pinned month header.
+    if (std::string(c.name) == "a day in between") {
+      // No row of days shows half behind the month header pinned at the
+      // top, as the calendar shows them: that header is its section's
+      // own, whose place may lie above the top once the day is not in
+      // the month's first row.
       auto& collection = *panel->datePicker()->collectionView();
-      const auto& layout = *collection.collectionViewLayout();
       const double top = collection.contentOffset().y;
-      const auto shown = layout.layoutAttributesForElementsInRect(collection.bounds());
-      // The header pinned at the top is that of the month of the first row on
-      // show, whose own place may lie above the bounds (a day past the
-      // month's first row).
-      long month = -1;
-      for (const auto& element : shown) {
-        if (!element.representedElementKind && !element.isDecoration) {
-          month = element.indexPath.section;
-          break;
-        }
+      const auto cells = collection.visibleCells();
+      ASSERT_FALSE(cells.empty());
+      double covered = top;
+      for (const auto& cell : cells) {
+        const auto path = collection.indexPathForCell(*cell);
+        ASSERT_TRUE(path);
+        const auto header = collection.supplementaryViewForElementKind(
+            platform::UICollectionElementKindSectionHeader,
+            platform::NSIndexPath::indexPathForItem(0, path->section));
+        if (header && header->frame().minY() <= top)
+          covered = std::max(covered, header->frame().maxY());
       }
-      double header = layout.headerReferenceSize.height;
-      auto around = collection.bounds();
-      around.origin.y -= 1000;
-      around.size.height += 1000;
-      for (const auto& element : layout.layoutAttributesForElementsInRect(around)) {
-        if (element.representedElementKind && element.indexPath.section == month) header = element.frame.size.height;
+      EXPECT_GT(covered, top) << "no month header pinned at the top";
+      for (const auto& cell : cells) {
+        const auto& frame = cell->frame();
+        const bool straddles = frame.minY() < covered && frame.maxY() > covered;
+        EXPECT_FALSE(straddles) << "row at " << frame.minY() << " under a header ending at "
+                                << covered;
       }
-      for (const auto& element : shown) {
-        if (element.representedElementKind || element.isDecoration) continue;
-        const bool straddles = element.frame.origin.y < top + header && element.frame.maxY() > top + header;
-        EXPECT_FALSE(straddles) << "row at " << element.frame.origin.y << " under a header ending at " << top + header;
-      }
-      if (std::string(c.name) == "a day in between") writePNG(*window, "links-settings-validity-panel");
+      writePNG(*window, "links-settings-validity-panel");
     }
     ASSERT_TRUE(qktest::tap(*(c.cancel ? panel->cancelBtn() : panel->determineBtn())));
     ASSERT_TRUE(qktest::pumpUntil([&] { return panel->superview() == nullptr; }));

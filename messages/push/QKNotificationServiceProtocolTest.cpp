@@ -140,10 +140,11 @@ TEST_P(QKNotificationServiceProtocolTest, ALoginTellsTheServicesWhoSignedIn) {
     facade_->clearLocalSession();
     facade_->setHostUrl(server().baseURL());
     told().clear();
-    std::optional<bool> outcome;
-    c.login([&](bool success) { outcome = success; });
-    ASSERT_TRUE(qktest::pumpUntil([&] { return outcome.has_value(); }));
-    ASSERT_TRUE(*outcome);
+    // Outlives a login that is late.
+    auto outcome = std::make_shared<std::optional<bool>>();
+    c.login([outcome](bool success) { *outcome = success; });
+    ASSERT_TRUE(qktest::pumpUntil([&] { return outcome->has_value(); }));
+    ASSERT_TRUE(**outcome);
     const size_t expected = c.push ? 3 : 2;
     ASSERT_TRUE(qktest::pumpUntil([&] { return told().size() >= expected; })) << told().size();
     qktest::pumpUntilIdle();

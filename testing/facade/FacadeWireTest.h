@@ -23,6 +23,7 @@
 #include "platform/ui/UIWindow.h"
 #include "server/api/QKNetWork.h"
 #include "server/requests/QKNewSeverApi.h"
+#include "storage/QKStorageTesting.h"
 #include "testing/RunLoop.h"
 #include "testing/server/WireTest.h"
 #include "testing/wiring/AppSources.h"
@@ -236,6 +237,9 @@ class FacadeWireTest : public WireTest {
   RefAccount account_;
 
  private:
+  // A login derives the user's password verifier on the main queue: at full
+  // rounds, seconds of a loaded machine, which a test's wait would count.
+  FastVerifiers fastVerifiers_;
   std::vector<std::optional<std::string>> saved_;
   std::vector<std::optional<std::string>> savedLogin_;
   std::shared_ptr<platform::UIWindow> window_;

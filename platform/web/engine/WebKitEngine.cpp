@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -511,6 +512,7 @@ class WebKitPage : public WKWebViewEngine {
     const std::string address = request.URL()->absoluteString();
     // The delegate has allowed this one already.
     appLoad_ = address;
+    ++loads_;
     auto go = [web = web_, address, headers = request.allHTTPHeaderFields(),
                alive = std::weak_ptr<int>(alive_)] {
       if (alive.expired()) return;
@@ -538,10 +540,14 @@ class WebKitPage : public WKWebViewEngine {
     // delegate's to refuse (as with the headless view).
     auto base = NSURL::URLWithString(baseURL.empty() ? "about:blank" : baseURL);
     appLoad_ = base ? base->absoluteString() : std::string();
+    ++loads_;
     webkit_web_view_load_html(web_, html.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
   }
 
-  void stop() override { webkit_web_view_stop_loading(web_); }
+  void stop() override {
+    ++loads_;
+    webkit_web_view_stop_loading(web_);
+  }
 
   bool ownScheme(const std::string& scheme) const {
     auto view = view_.lock();
@@ -1111,6 +1117,8 @@ class WebKitPage : public WKWebViewEngine {
         page->failed_ = false;
         page->committed_ = false;
         page->refused_ = false;
+        ++page->loads_;
+        page->startedAt_ = std::chrono::steady_clock::now();
         // Heard once the top frame's reply is let through.
         page->held_ = HeldStart{true, url, {}};
         break;
@@ -1174,11 +1182,20 @@ class WebKitPage : public WKWebViewEngine {
     return NSURLError(NSURLErrorCannotConnectToHost, error->message);
   }
 
-  static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar*, GError* error, gpointer data) {
+  static gboolean onLoadFailed(WebKitWebView*,
+                               WebKitLoadEvent event,
+                               gchar* failingURI,
+                               GError* error,
+                               gpointer data) {
     auto* page = static_cast<WebKitPage*>(data);
     if (page->failed_) return TRUE;
     page->failed_ = true;
     if (page->refused_) return TRUE;  // the page shown stays as it was
+    if (event == WEBKIT_LOAD_STARTED && !page->committed_ &&
+        page->cancelledOnAheadConnection(error, failingURI)) {
+      page->checkCertificate(failingURI, errorOf(error));
+      return TRUE;
+    }
     if (auto view = page->view_.lock()) {
       page->hearStart(*view);
       view->engineFailed(errorOf(error), event != WEBKIT_LOAD_COMMITTED && !page->committed_);
@@ -1192,27 +1209,129 @@ class WebKitPage : public WKWebViewEngine {
     page->failed_ = true;
     auto view = page->view_.lock();
     if (!view) return TRUE;
+    // Again once the failed load has ended (its end must not end the retry).
+    if (page->certificateFailed(*view, uri ? uri : "", certificate, flags)) page->retryURI_ = uri;
+    return TRUE;
+  }
+
+  // A certificate the engine did not accept: one the client's own settings
+  // trust is allowed for its host, and the load is to go again (true); any
+  // other fails the load, the delegate hearing of the server's trust.
+  bool certificateFailed(WKWebView& view,
+                         const std::string& uri,
+                         GTlsCertificate* certificate,
+                         GTlsCertificateFlags flags) {
     WKServerTrustChallenge challenge;
-    if (auto url = NSURL::URLWithString(uri ? uri : "")) {
+    if (auto url = NSURL::URLWithString(uri)) {
       challenge.host = url->host().value_or("");
       challenge.port = url->port().value_or(443);
     }
     // The engine knows the system's store only; the client also trusts the
     // certificates of its own settings (a company's CA), as its HTTP does.
     const std::string key = challenge.host + ":" + std::to_string(challenge.port);
-    if (!page->retriedHosts_.count(key) && trustedByClient(certificate, challenge.host, challenge.port)) {
-      page->retriedHosts_.insert(key);
-      webkit_web_context_allow_tls_certificate_for_host(page->context_, certificate, challenge.host.c_str());
-      // Again once the failed load has ended (its end must not end the retry).
-      page->retryURI_ = uri;
-      return TRUE;
+    if (!retriedHosts_.count(key) && trustedByClient(certificate, challenge.host, challenge.port)) {
+      retriedHosts_.insert(key);
+      webkit_web_context_allow_tls_certificate_for_host(context_, certificate,
+                                                        challenge.host.c_str());
+      return true;
     }
     challenge.trusted = false;
     challenge.reason = "the server's certificate failed evaluation (flags " + std::to_string(flags) + ")";
-    page->hearStart(*view);
-    view->engineTLSFailed(challenge);
-    view->engineFailed(NSURLError(NSURLErrorServerCertificateUntrusted, challenge.reason), true);
-    return TRUE;
+    hearStart(view);
+    view.engineTLSFailed(challenge);
+    view.engineFailed(NSURLError(NSURLErrorServerCertificateUntrusted, challenge.reason), true);
+    return false;
+  }
+
+  // Before the page's request the engine opens a connection to the server
+  // ahead of it and checks the certificate there too. When that check fails
+  // just as the page's request takes the connection over, the request ends
+  // as cancelled without having seen the certificate, and a load again can
+  // meet the same end. Such a load (https, stopped by no one, soon after it
+  // started: the ahead connection's own time-out is 10 s) has its server's
+  // certificate checked here instead.
+  bool cancelledOnAheadConnection(const GError* error, const char* uri) const {
+    if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) || !uri) return false;
+    if (lowered(uri).rfind("https:", 0) != 0) return false;
+    return std::chrono::steady_clock::now() - startedAt_ < std::chrono::seconds(5);
+  }
+
+  struct CertificateCheck {
+    std::weak_ptr<int> alive;
+    WebKitPage* page;
+    unsigned load;
+    std::string uri;
+    Error failure;  // what the engine said
+    GIOStream* tls = nullptr;
+    GTlsCertificate* certificate = nullptr;
+    GTlsCertificateFlags flags = static_cast<GTlsCertificateFlags>(0);
+
+    ~CertificateCheck() {
+      if (tls) {
+        g_signal_handlers_disconnect_by_data(tls, this);
+        g_object_unref(tls);
+      }
+      if (certificate) g_object_unref(certificate);
+    }
+  };
+
+  // Shakes hands with the server as the engine would, against the system's
+  // store; nothing is sent. The load then fails as the certificate says, or
+  // as the engine said when the certificate passes or no answer comes.
+  void checkCertificate(const std::string& uri, Error failure) {
+    auto url = NSURL::URLWithString(uri);
+    const std::string host = url ? url->host().value_or("") : "";
+    const auto port = static_cast<guint16>(url ? url->port().value_or(443) : 443);
+    auto* check = new CertificateCheck{alive_, this, loads_, uri, std::move(failure)};
+    GSocketClient* client = g_socket_client_new();
+    g_socket_client_set_tls(client, TRUE);
+    g_socket_client_set_timeout(client, 10);
+    g_signal_connect(client, "event", G_CALLBACK(onCheckEvent), check);
+    GSocketConnectable* address = g_network_address_new(host.c_str(), port);
+    g_socket_client_connect_async(client, address, cancellable_, onCertificateChecked, check);
+    g_object_unref(address);
+    g_object_unref(client);
+  }
+
+  static void onCheckEvent(GSocketClient*,
+                           GSocketClientEvent event,
+                           GSocketConnectable*,
+                           GIOStream* connection,
+                           gpointer data) {
+    auto* check = static_cast<CertificateCheck*>(data);
+    if (event != G_SOCKET_CLIENT_TLS_HANDSHAKING || !G_IS_TLS_CONNECTION(connection) || check->tls)
+      return;
+    check->tls = G_IO_STREAM(g_object_ref(connection));
+    g_signal_connect(connection, "accept-certificate",
+                     G_CALLBACK(+[](GTlsConnection*, GTlsCertificate* certificate,
+                                    GTlsCertificateFlags flags, gpointer pointer) -> gboolean {
+                       auto* check = static_cast<CertificateCheck*>(pointer);
+                       if (!check->certificate)
+                         check->certificate = G_TLS_CERTIFICATE(g_object_ref(certificate));
+                       check->flags = flags;
+                       return FALSE;
+                     }),
+                     data);
+  }
+
+  static void onCertificateChecked(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<CertificateCheck> check(static_cast<CertificateCheck*>(data));
+    g_signal_handlers_disconnect_by_data(source, check.get());
+    GError* error = nullptr;
+    if (GSocketConnection* connection =
+            g_socket_client_connect_finish(G_SOCKET_CLIENT(source), result, &error)) {
+      (void)g_io_stream_close(G_IO_STREAM(connection), nullptr, nullptr);
+      g_object_unref(connection);
+    }
+    if (error) g_error_free(error);
+    // A load asked for since, or a page gone, has the last word.
+    if (check->alive.expired() || check->page->loads_ != check->load) return;
+    WebKitPage* page = check->page;
+    auto view = page->view_.lock();
+    if (!view) return;
+    if (!check->certificate || !check->flags) return view->engineFailed(check->failure, true);
+    if (page->certificateFailed(*view, check->uri, check->certificate, check->flags))
+      webkit_web_view_load_uri(page->web_, check->uri.c_str());
   }
 
   static bool trustedByClient(GTlsCertificate* certificate, const std::string& host, int port) {
@@ -1313,6 +1432,10 @@ class WebKitPage : public WKWebViewEngine {
   std::set<std::string> handlers_;
   std::set<std::string> retriedHosts_;
   std::string retryURI_;
+  // Counts the loads begun and stopped: a late answer of an earlier one
+  // knows it is late.
+  unsigned loads_ = 0;
+  std::chrono::steady_clock::time_point startedAt_;
   // The address of the load the app itself started, until the engine asks
   // about it: its delegate has had its say (or, for a page of text, none).
   std::string appLoad_;

@@ -457,12 +457,18 @@ TEST_F(WebKitEngineTest, DownloadsAndUntrustedServersFailTheLoad) {
   qktest::RefServer secure({.tls = true});
   qktest::servePreviewPages(secure);
   ASSERT_TRUE(secure.start());
-  ASSERT_TRUE(loadAndWait(secure.url(qktest::kOtherOriginPagePath)));
-  ASSERT_EQ(navigation_->failures.size(), 2u);
-  EXPECT_EQ(navigation_->failures[1].code, platform::NSURLErrorServerCertificateUntrusted)
-      << navigation_->failures[1].message;
-  ASSERT_EQ(navigation_->challenges.size(), 1u);
-  EXPECT_FALSE(navigation_->challenges[0].trusted);
+  // Each time, also in a view whose engine has just loaded: the engine
+  // checks the certificate ahead of the page's request too.
+  constexpr size_t kUntrustedLoads = 5;
+  for (size_t load = 1; load <= kUntrustedLoads; ++load) {
+    SCOPED_TRACE(load);
+    ASSERT_TRUE(loadAndWait(secure.url(qktest::kOtherOriginPagePath)));
+    ASSERT_EQ(navigation_->failures.size(), 1 + load);
+    EXPECT_EQ(navigation_->failures.back().code, platform::NSURLErrorServerCertificateUntrusted)
+        << navigation_->failures.back().message;
+    ASSERT_EQ(navigation_->challenges.size(), load);
+    EXPECT_FALSE(navigation_->challenges.back().trusted);
+  }
   EXPECT_EQ(navigation_->finished, 0);
 
   // The certificate the client's own settings trust passes in a new view,
@@ -472,9 +478,9 @@ TEST_F(WebKitEngineTest, DownloadsAndUntrustedServersFailTheLoad) {
   const bool loaded = loadAndWait(secure.url(qktest::kOtherOriginPagePath));
   platform::NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(std::nullopt);
   ASSERT_TRUE(loaded);
-  EXPECT_EQ(navigation_->failures.size(), 2u);
+  EXPECT_EQ(navigation_->failures.size(), 1 + kUntrustedLoads);
   EXPECT_TRUE(shows("Another site")) << webView_->window()->describeTree();
-  EXPECT_EQ(navigation_->challenges.size(), 1u);  // the retry was not asked again
+  EXPECT_EQ(navigation_->challenges.size(), kUntrustedLoads);  // the retry was not asked again
   secure.stop();
 }
 
