@@ -15,6 +15,12 @@
 //
 //   RUNS=N MIB=M DOWNLOADS=D bench_engine_transfer   (defaults: 5 runs, 1024 MiB, 3)
 //
+// Both sides hash the blocks they send inside their timed part, with the
+// same hasher the engine uses, started when the side starts. The app's home,
+// and with it the source and both sides' downloads, is in memory (/dev/shm)
+// unless ON_DISK=1: through the page cache both would wait on the disk, and
+// the figure would be the disk's.
+//
 // It runs inside the test framework, with the tests' own main, only because
 // the app's wiring fixture lives there; it is a benchmark, never run by CI.
 
@@ -53,6 +59,13 @@ const size_t gMiB = fromEnvironment("MIB", 1024);
 const int gDownloads = static_cast<int>(std::max<size_t>(1, fromEnvironment("DOWNLOADS", 3)));
 constexpr size_t kSmallMiB = 64;
 
+// Before main, which makes the test's home under the temporary folder.
+const bool gInMemory = [] {
+  const char* onDisk = std::getenv("ON_DISK");
+  if ((onDisk && std::string(onDisk) == "1") || !fs::is_directory("/dev/shm")) return false;
+  return setenv("TMPDIR", "/dev/shm", 1) == 0;
+}();
+
 // Forked while the process has no thread yet, before main: one for each side
 // and run, and two for the small run; they stop when the process ends.
 std::vector<ServerProcess> makeServers() {
@@ -80,8 +93,6 @@ TEST_P(EngineBench, UploadAndRangedDownloadBesideCurl) {
         config.blockSizeForFile(kQKTransferDirectionUpload, static_cast<int64_t>(size));
     const int64_t downBlock =
         config.blockSizeForFile(kQKTransferDirectionDownload, static_cast<int64_t>(size));
-    QKBlockHasher hasher(source.string(), {.blockSize = static_cast<uint64_t>(upBlock)});
-    const std::vector<std::string> hashes = hasher.waitForAll();
     const int runs = mib == kSmallMiB ? 1 : gRuns;
     for (int run = 0; run < runs; ++run) {
       const std::string path = "/Documents/engine-" + std::to_string(mib) + ".bin";
@@ -93,8 +104,14 @@ TEST_P(EngineBench, UploadAndRangedDownloadBesideCurl) {
       const double up = upload(source, path);
       qkbench::Curl curl(theirs, theirs.base);
       settle();
-      const double curlUp =
-          qkbench::timed([&] { curl.upload(source, path, static_cast<size_t>(upBlock), hashes); });
+      const double curlUp = qkbench::timed([&] {
+        QKBlockHasher hasher(source.string(), {.blockSize = static_cast<uint64_t>(upBlock)});
+        curl.upload(source, path, static_cast<size_t>(upBlock), [&](size_t index) {
+          const auto hash = hasher.waitForBlock(index);
+          if (!hash) qkbench::fail("cannot hash the source");
+          return *hash;
+        });
+      });
       // Beside the engine's landed file, so that both write to the same
       // file system and folder.
       const fs::path fetched = landed(path).parent_path() / "fetched-by-curl";
@@ -148,6 +165,8 @@ TEST_P(EngineBench, UploadAndRangedDownloadBesideCurl) {
     }
   }
 
+  std::printf("downloads land in %s\n",
+              gInMemory ? "memory (/dev/shm)" : "the disk, through the page cache");
   const auto amount = static_cast<double>(gMiB);
   qkbench::print("upload of " + std::to_string(gMiB) + " MiB",
                  qkbench::Reading::throughput(amount, "MiB/s"), "QKTransferManager", samples[0],

@@ -1,5 +1,6 @@
 #include "platform/net/NSURLSession.h"
 
+#include <algorithm>
 #include <future>
 
 #include "platform/foundation/Check.h"
@@ -285,6 +286,18 @@ std::shared_ptr<NSURLSessionUploadTask> NSURLSession::uploadTaskWithRequestFromF
   task->plan_->body = NSURLSessionTask::Plan::Body::File;
   task->plan_->file = path;
   task->plan_->dataCompletion = std::move(completion);
+  return task;
+}
+
+std::shared_ptr<NSURLSessionUploadTask> NSURLSession::uploadTaskWithRequestFromFile(
+    const std::shared_ptr<NSURLRequest>& request,
+    const std::string& path,
+    int64_t offset,
+    int64_t length,
+    DataCompletion completion) {
+  auto task = uploadTaskWithRequestFromFile(request, path, std::move(completion));
+  task->plan_->fileOffset = std::max<int64_t>(0, offset);
+  task->plan_->fileLength = std::max<int64_t>(0, length);
   return task;
 }
 

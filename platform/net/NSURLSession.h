@@ -359,6 +359,15 @@ class NSURLSession : public Object {
       const std::shared_ptr<NSURLRequest>& request,
       const std::string& path,
       DataCompletion completion = {});
+  // The file's bytes from `offset`, at most `length` of them (fewer where
+  // the file ends before), read as they are sent and again for a retry: a
+  // block of a large file goes out without a copy in memory.
+  std::shared_ptr<NSURLSessionUploadTask> uploadTaskWithRequestFromFile(
+      const std::shared_ptr<NSURLRequest>& request,
+      const std::string& path,
+      int64_t offset,
+      int64_t length,
+      DataCompletion completion = {});
   std::shared_ptr<NSURLSessionDownloadTask> downloadTaskWithRequest(
       const std::shared_ptr<NSURLRequest>& request,
       DownloadCompletion completion = {});

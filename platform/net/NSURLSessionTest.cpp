@@ -50,6 +50,16 @@ std::string asText(const std::vector<uint8_t>& bytes) {
   return std::string(bytes.begin(), bytes.end());
 }
 
+// A file of the pattern's first `size` bytes under the temporary folder.
+std::filesystem::path writePatternFile(const std::string& name, size_t size) {
+  const auto file = platform::AppDirectories::tmp() / name;
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary);
+  auto bytes = pattern(0, size);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return file;
+}
+
 struct Outcome {
   int calls = 0;
   bool onMain = false;
@@ -491,14 +501,7 @@ TEST_F(NSURLSessionTest, UploadsAFileInStepsWithProgressAndTheDelegateSeesEachSt
     int64_t last = 0;
   };
   const size_t size = 3 * 1024 * 1024 + 17;
-  const auto file = platform::AppDirectories::tmp() / "upload.bin";
-  std::filesystem::create_directories(file.parent_path());
-  {
-    std::ofstream out(file, std::ios::binary);
-    auto bytes = pattern(0, size);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-  }
+  const auto file = writePatternFile("upload.bin", size);
   auto delegate = std::make_shared<Counter>();
   auto session = makeSession(nullptr, delegate);
   auto outcome = std::make_shared<Outcome>();
@@ -529,6 +532,37 @@ TEST_F(NSURLSessionTest, UploadsAFileInStepsWithProgressAndTheDelegateSeesEachSt
   EXPECT_EQ(delegate->last, static_cast<int64_t>(size));
   EXPECT_EQ(outcome->data, pattern(0, size));
   EXPECT_EQ(task->countOfBytesSent(), static_cast<int64_t>(size));
+}
+
+TEST_F(NSURLSessionTest, AnUploadOfPartOfAFileSendsJustThosePartsBytes) {
+  const size_t size = 2 * 1024 * 1024 + 11;
+  const auto file = writePatternFile("upload-part.bin", size);
+  struct Case {
+    const char* name;
+    int64_t offset;
+    int64_t length;
+    size_t sentFrom;
+    size_t sent;
+  };
+  const int64_t whole = static_cast<int64_t>(size);
+  const Case cases[] = {
+      {"a middle part", 1024 * 1024 - 3, 65536 + 5, 1024 * 1024 - 3, 65536 + 5},
+      {"a last part the file ends in", whole - 100, 4096, size - 100, 100},
+      {"a part after the end", whole + 10, 4096, size, 0},
+      {"the whole file", 0, whole, 0, size},
+  };
+  auto session = makeSession();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto outcome = std::make_shared<Outcome>();
+    auto task = session->uploadTaskWithRequestFromFile(request("/echo", "POST"), file.string(),
+                                                       c.offset, c.length, recorder(outcome));
+    task->resume();
+    ASSERT_TRUE(pumpUntil([&] { return outcome->done(); }));
+    ASSERT_FALSE(outcome->error) << outcome->error->message;
+    EXPECT_EQ(outcome->data, pattern(c.sentFrom, c.sent));
+    EXPECT_EQ(task->countOfBytesSent(), static_cast<int64_t>(c.sent));
+  }
 }
 
 TEST_F(NSURLSessionTest, AnUploadFromAMissingFileFailsWithoutSending) {

@@ -291,6 +291,8 @@ struct URLTransferEngine::Transfer {
   const std::vector<uint8_t>* uploadData = nullptr;
   FILE* uploadFile = nullptr;
   int64_t uploadSize = 0;
+  // What this hop read of the file so far.
+  int64_t uploadRead = 0;
   int64_t uploadReported = 0;
 
   // The reply of this hop.
@@ -632,7 +634,8 @@ void URLTransferEngine::begin(const std::shared_ptr<Transfer>& transfer) {
     if (!transfer->uploadFile || error) {
       return finish(transfer, NSURLError(NSURLErrorCannotOpenFile, plan.file));
     }
-    transfer->uploadSize = static_cast<int64_t>(size);
+    const int64_t after = std::max<int64_t>(0, static_cast<int64_t>(size) - plan.fileOffset);
+    transfer->uploadSize = plan.fileLength ? std::min(after, *plan.fileLength) : after;
   }
   attach(transfer);
 }
@@ -653,7 +656,8 @@ void URLTransferEngine::attach(const std::shared_ptr<Transfer>& transfer) {
   t.uploadReported = 0;
   t.errorBuffer[0] = '\0';
   t.hopEnded = false;
-  if (t.uploadFile) std::fseek(t.uploadFile, 0, SEEK_SET);
+  t.uploadRead = 0;
+  if (t.uploadFile) ::fseeko(t.uploadFile, static_cast<off_t>(t.plan->fileOffset), SEEK_SET);
 
   // The body of this hop.
   t.uploadData = nullptr;
@@ -923,8 +927,11 @@ size_t URLTransferEngine::read(Transfer& t, char* buffer, size_t size) {
   t.touch();
   // Bodies in memory are handed to libcurl whole; only a file is read here.
   if (!t.uploadFile || !t.planBody) return 0;
-  size_t got = std::fread(buffer, 1, size, t.uploadFile);
-  if (got == 0 && std::ferror(t.uploadFile)) return CURL_READFUNC_ABORT;
+  // Never past the part sent, however the file grew meanwhile.
+  const auto left = static_cast<size_t>(std::max<int64_t>(0, t.uploadSize - t.uploadRead));
+  size_t got = std::fread(buffer, 1, std::min(size, left), t.uploadFile);
+  if (got == 0 && left > 0 && std::ferror(t.uploadFile)) return CURL_READFUNC_ABORT;
+  t.uploadRead += static_cast<int64_t>(got);
   return got;
 }
 

@@ -26,6 +26,10 @@ struct NSURLSessionTask::Plan {
   // In place of `data` when the caller keeps the bytes too.
   std::shared_ptr<const std::vector<uint8_t>> sharedData;
   std::string file;
+  // The part of `file` sent: from the offset, at most the length (none: to
+  // its end).
+  int64_t fileOffset = 0;
+  std::optional<int64_t> fileLength;
   NSURLSession::DataCompletion dataCompletion;
   NSURLSession::BodySink bodySink;
   NSURLSession::DownloadCompletion downloadCompletion;

@@ -23,6 +23,7 @@
 #include "platform/graphics/PHAsset.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Dispatch.h"
+#include "transfer/engine/BlockBufferPool.h"
 #include "transfer/engine/QKLocalFileHelper.h"
 
 namespace fs = std::filesystem;
@@ -34,17 +35,17 @@ bool isDownload(int32_t direction) {
          direction == kQKTransferDirectionFolderFile;
 }
 
-// Up to `length` bytes of the file from `offset`; none when it cannot be
-// opened or read.
-QKTaskHelper::BlockData readFileRange(const std::string& path, int64_t offset, int64_t length) {
-  if (offset < 0 || length < 0) return std::nullopt;
+// Up to `length` bytes of the file from `offset`, read into a buffer of the
+// pool as it is (no zeros first); none when it cannot be opened or read.
+QKTaskHelper::Block readFileRange(const std::string& path, int64_t offset, int64_t length) {
+  if (offset < 0 || length < 0) return nullptr;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::vector<uint8_t> data(static_cast<size_t>(length));
+  if (fd < 0) return nullptr;
+  auto data = BlockBufferPool::shared().take(static_cast<size_t>(length));
   size_t got = 0;
   bool failed = false;
-  while (got < data.size()) {
-    const ssize_t n = ::pread(fd, data.data() + got, data.size() - got,
+  while (got < data->size()) {
+    const ssize_t n = ::pread(fd, data->data() + got, data->size() - got,
                               static_cast<off_t>(offset + static_cast<int64_t>(got)));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) failed = true;
@@ -52,8 +53,8 @@ QKTaskHelper::BlockData readFileRange(const std::string& path, int64_t offset, i
     got += static_cast<size_t>(n);
   }
   ::close(fd);
-  if (failed) return std::nullopt;
-  data.resize(got);
+  if (failed) return nullptr;
+  data->resize(got);
   return data;
 }
 
@@ -399,32 +400,63 @@ bool QKTaskHelper::isFileExist(const std::string& path, bool isDir) {
 
 // Block reads ------------------------------------------------------------------
 
+namespace {
+
+// One queue, one thread, for every block read: a queue per read would be a
+// fresh thread per block, and block-sized buffers allocated on ever new
+// threads stay cached in as many malloc arenas, so that memory grows with the
+// file instead of with the blocks in flight. Never released: the process's
+// end must not wait for a read.
+platform::DispatchQueue& blockReads() {
+  static const auto* queue = new std::shared_ptr<platform::DispatchQueue>(
+      platform::DispatchQueue::serial("com.vantorhalvex.transfer.blockread"));
+  return **queue;
+}
+
+// The file an upload block's source names: the asset's file for an old-style
+// address (none when it names nothing), else the path after "cameraImage:",
+// when it is there.
+std::optional<std::string> blockSourceFile(const std::string& source) {
+  if (source.find(QKLocalFileHelper::kAssetsLibraryMarker) != std::string::npos) {
+    auto asset = platform::PHAsset::assetForURL(source);
+    if (!asset) return std::nullopt;
+    return asset->file().string();
+  }
+  std::string path = source;
+  const std::string_view camera = QKLocalFileHelper::kCameraImagePrefix;
+  if (path.starts_with(camera)) path = path.substr(camera.size());
+  if (!QKUnity::fileExist(path)) return std::nullopt;
+  return path;
+}
+
+}  // namespace
+
 void QKTaskHelper::getLocalFileData(const std::string& source,
                                     int64_t offset,
                                     int64_t length,
                                     DataCallback didGetData) {
-  // One queue, one thread, for every block read: a queue per read would be
-  // a fresh thread per block, and block-sized buffers allocated on ever new
-  // threads stay cached in as many malloc arenas, so that memory grows with
-  // the file instead of with the blocks in flight. Never released: the
-  // process's end must not wait for a read.
-  static const auto* queue = new std::shared_ptr<platform::DispatchQueue>(
-      platform::DispatchQueue::serial("com.vantorhalvex.transfer.blockread"));
-  (*queue)->async([source, offset, length, didGetData = std::move(didGetData)]() mutable {
-    BlockData data;
-    if (source.find(QKLocalFileHelper::kAssetsLibraryMarker) != std::string::npos) {
-      // An old-style address reads the asset's default representation; one
-      // that names nothing fails the block rather than waiting.
-      if (auto asset = platform::PHAsset::assetForURL(source)) {
-        data = readFileRange(asset->file().string(), offset, length);
-      }
-    } else {
-      std::string path = source;
-      const std::string_view camera = QKLocalFileHelper::kCameraImagePrefix;
-      if (path.starts_with(camera)) path = path.substr(camera.size());
-      if (QKUnity::fileExist(path)) data = readFileRange(path, offset, length);
-    }
+  blockReads().async([source, offset, length, didGetData = std::move(didGetData)]() mutable {
+    // An old-style address reads the asset's default representation; one
+    // that names nothing fails the block rather than waiting.
+    const auto file = blockSourceFile(source);
+    Block data = file ? readFileRange(*file, offset, length) : nullptr;
     if (didGetData) didGetData(std::move(data));
+  });
+}
+
+void QKTaskHelper::getLocalFilePart(const std::string& source,
+                                    int64_t offset,
+                                    int64_t length,
+                                    std::function<void(std::optional<FilePart> part)> didFind) {
+  blockReads().async([source, offset, length, didFind = std::move(didFind)]() mutable {
+    std::optional<FilePart> part;
+    const auto file = blockSourceFile(source);
+    struct stat status {};
+    if (file && offset >= 0 && length >= 0 && ::stat(file->c_str(), &status) == 0 &&
+        S_ISREG(status.st_mode) && offset < static_cast<int64_t>(status.st_size)) {
+      part = FilePart{*file, offset, std::min<int64_t>(length, status.st_size - offset)};
+    }
+    if (didFind) didFind(std::move(part));
   });
 }
 

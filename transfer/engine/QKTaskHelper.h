@@ -26,7 +26,11 @@
 class QKTaskHelper {
  public:
   using BlockData = std::optional<std::vector<uint8_t>>;
-  using DataCallback = std::function<void(BlockData data)>;
+  // An upload block as read, none for a failed read. Its buffer is one of
+  // the block reads' pool (BlockBufferPool::shared()), to which it returns
+  // once the last holder lets go.
+  using Block = std::shared_ptr<const std::vector<uint8_t>>;
+  using DataCallback = std::function<void(Block data)>;
 
   // The folder (under the home folder) of exported photo-library assets.
   static constexpr const char* kUploadTempFolder = "Documents/uploadTemp";
@@ -124,6 +128,19 @@ class QKTaskHelper {
                                int64_t offset,
                                int64_t length,
                                DataCallback didGetData);
+  // Where an upload block's bytes lie without reading them: the file (as
+  // getLocalFileData() finds it) and its part from `offset`, `length` bytes
+  // or fewer at its end. Answered on the queue of block reads; none for a
+  // missing file, an address that names no asset, or a part past the end.
+  struct FilePart {
+    std::string path;
+    int64_t offset = 0;
+    int64_t length = 0;
+  };
+  static void getLocalFilePart(const std::string& source,
+                               int64_t offset,
+                               int64_t length,
+                               std::function<void(std::optional<FilePart> part)> didFind);
 
   // An archive listing's CRC-32 of an entry: a number, or its eight
   // hexadecimal digits as text; none for anything else.

@@ -42,7 +42,7 @@ class TaskHelperFilesTest : public ::testing::Test {
   struct Read {
     bool called = false;
     bool onMain = true;
-    QKTaskHelper::BlockData data;
+    QKTaskHelper::Block data;
   };
   Read read(const std::string& source, int64_t offset, int64_t length) {
     auto result = std::make_shared<Read>();
@@ -359,7 +359,7 @@ TEST_F(TaskHelperFilesTest, ReadsOneUploadBlockOffTheMainQueue) {
     const Read got = read(c.source, c.offset, c.length);
     EXPECT_TRUE(got.called);
     EXPECT_FALSE(got.onMain);
-    ASSERT_EQ(got.data.has_value(), c.data.has_value());
+    ASSERT_EQ(got.data != nullptr, c.data.has_value());
     if (c.data) EXPECT_EQ(std::string(got.data->begin(), got.data->end()), *c.data);
   }
 }

@@ -133,38 +133,6 @@ void QKOperationDelegate::operationCompletionDelegate(const std::optional<platfo
                                                       int,
                                                       const std::optional<std::string>&) {}
 
-// The session keeps its delegate; this one holds the operation weakly, so
-// that a session never keeps its operation alive.
-class QKTaskOperation::SessionDelegate : public platform::NSURLSessionDelegate {
- public:
-  explicit SessionDelegate(std::weak_ptr<QKTaskOperation> operation)
-      : operation_(std::move(operation)) {}
-
-  void didReceiveChallenge(platform::NSURLSession&,
-                           const platform::NSURLAuthenticationChallenge& challenge,
-                           platform::NSURLSessionChallengeCompletion completion) override {
-    if (auto operation = operation_.lock()) {
-      operation->URLSessionDidReceiveChallenge(challenge, std::move(completion));
-    } else {
-      completion(platform::NSURLSessionAuthChallengeDisposition::PerformDefaultHandling, nullptr);
-    }
-  }
-  void didSendBodyData(platform::NSURLSession&,
-                       platform::NSURLSessionTask& task,
-                       int64_t bytesSent,
-                       int64_t totalBytesSent,
-                       int64_t totalBytesExpectedToSend) override {
-    auto operation = operation_.lock();
-    // The hash query's form is no part of the block.
-    if (operation && operation->uploadSessionTask().get() == &task) {
-      operation->URLSessionDidSendBodyData(bytesSent, totalBytesSent, totalBytesExpectedToSend);
-    }
-  }
-
- private:
-  std::weak_ptr<QKTaskOperation> operation_;
-};
-
 // The bytes of one download block, written where they belong in the
 // temporary file on the network thread as they arrive, while they are still
 // in the cache: copying whole blocks of megabytes afterwards cost the
@@ -310,36 +278,64 @@ void QKTaskOperation::initUploadTask() {
     finishUpload(transmissionError(kTransmissionFailed), std::nullopt);
     return;
   }
+  if (!blockHasher()) {
+    readBlockThenQuery();
+    return;
+  }
+  // Hashed ahead: the block goes out straight from the file, read in pieces
+  // as it is sent, without a copy in memory. Found (and its hash waited
+  // for) on the queue of block reads, never on the thread that starts it.
   std::weak_ptr<QKTaskOperation> weak = sharedAs<QKTaskOperation>();
-  QKTaskHelper::getLocalFileData(*source, block.offset, block.requested,
-                                 [weak](QKTaskHelper::BlockData data) {
-                                   auto self = weak.lock();
-                                   if (!self) return;
-                                   // An empty read would count as a block done.
-                                   if (!data || data->empty()) {
-                                     self->finishUpload(transmissionError(kLocalFileNotFound),
-                                                        std::nullopt);
-                                     return;
-                                   }
-                                   self->_queryChunkHashWithData(
-                                       std::make_shared<const std::vector<uint8_t>>(
-                                           std::move(*data)));
-                                 });
+  QKTaskHelper::getLocalFilePart(
+      *source, block.offset, block.requested, [weak](std::optional<QKTaskHelper::FilePart> part) {
+        auto self = weak.lock();
+        if (!self) return;
+        // An empty part would count as a block done.
+        if (!part || part->length <= 0) {
+          self->finishUpload(transmissionError(kLocalFileNotFound), std::nullopt);
+          return;
+        }
+        self->_queryChunkHashWithData(
+            BlockBody{.file = part->path, .offset = part->offset, .length = part->length});
+      });
+}
+
+void QKTaskOperation::readBlockThenQuery() {
+  const Block block = this->block();
+  const auto source = taskInfo_->realLocalPath().value_or("");
+  // The block's buffer is sent as it is, and goes back to the pool of block
+  // reads once its request and any retry are done with it.
+  std::weak_ptr<QKTaskOperation> weak = sharedAs<QKTaskOperation>();
+  QKTaskHelper::getLocalFileData(
+      source, block.offset, block.requested, [weak](QKTaskHelper::Block data) {
+        auto self = weak.lock();
+        if (!self) return;
+        // An empty read would count as a block done.
+        if (!data || data->empty()) {
+          self->finishUpload(transmissionError(kLocalFileNotFound), std::nullopt);
+          return;
+        }
+        self->_queryChunkHashWithData(BlockBody{.bytes = std::move(data)});
+      });
 }
 
 void QKTaskOperation::_queryChunkHashWithData(const std::vector<uint8_t>& data) {
-  _queryChunkHashWithData(std::make_shared<const std::vector<uint8_t>>(data));
+  _queryChunkHashWithData(BlockBody{.bytes = std::make_shared<const std::vector<uint8_t>>(data)});
 }
 
-void QKTaskOperation::_queryChunkHashWithData(SharedBlock data) {
-  if (!data) data = std::make_shared<const std::vector<uint8_t>>();
+void QKTaskOperation::_queryChunkHashWithData(BlockBody data) {
   std::optional<std::string> ahead;
   if (auto hasher = blockHasher(); hasher && index_ >= 0) {
     ahead = hasher->waitForBlock(static_cast<uint64_t>(index_));
   }
   // A hasher that failed (the file went away or got shorter) leaves it to
-  // the bytes read.
-  const std::string hash = ahead ? *ahead : QKUtil::sha256(*data);
+  // the bytes read, which a part of the file must be read for first.
+  if (!ahead && !data.bytes && !data.file.empty()) {
+    readBlockThenQuery();
+    return;
+  }
+  if (!data.bytes && data.file.empty()) data.bytes = std::make_shared<const std::vector<uint8_t>>();
+  const std::string hash = ahead ? *ahead : QKUtil::sha256(*data.bytes);
   _disposeQurryTask();
   auto request = getServerApi()->getQueryHashRequest(Json(hash),
                                                      networkParam_ ? networkParam_->fileServer.value_or("") : "");
@@ -362,7 +358,7 @@ void QKTaskOperation::_queryChunkHashWithData(SharedBlock data) {
   task->resume();
 }
 
-void QKTaskOperation::queryReplied(const SharedBlock& data,
+void QKTaskOperation::queryReplied(const BlockBody& data,
                                    const std::vector<uint8_t>& reply,
                                    const std::shared_ptr<platform::NSHTTPURLResponse>& response,
                                    const std::optional<platform::Error>& error,
@@ -389,7 +385,7 @@ void QKTaskOperation::queryReplied(const SharedBlock& data,
   if (needed && needed->is_array() && needed->empty()) {
     // The server holds the block: the whole of it counts as sent.
     if (auto delegate = operationDelegate()) {
-      delegate->uploadProgressChanged(taskInfo_, index_, static_cast<int64_t>(data->size()));
+      delegate->uploadProgressChanged(taskInfo_, index_, data.size());
     }
     finishUpload(std::nullopt, hash);
     setRequest(nullptr);
@@ -412,13 +408,14 @@ void QKTaskOperation::queryReplied(const SharedBlock& data,
 void QKTaskOperation::_uploadChunkWithData(const std::vector<uint8_t>& data,
                                            const std::string& uploadId,
                                            const std::string& chunkDataHash) {
-  _uploadChunkWithData(std::make_shared<const std::vector<uint8_t>>(data), uploadId, chunkDataHash);
+  _uploadChunkWithData(BlockBody{.bytes = std::make_shared<const std::vector<uint8_t>>(data)},
+                       uploadId, chunkDataHash);
 }
 
-void QKTaskOperation::_uploadChunkWithData(SharedBlock data,
+void QKTaskOperation::_uploadChunkWithData(BlockBody data,
                                            const std::string& uploadId,
                                            const std::string& chunkDataHash) {
-  if (!data) data = std::make_shared<const std::vector<uint8_t>>();
+  if (!data.bytes && data.file.empty()) data.bytes = std::make_shared<const std::vector<uint8_t>>();
   setChunkHash(chunkDataHash);
   _disposeUploadTask();
   auto request = getServerApi()->getUploadDataRequest(
@@ -430,13 +427,18 @@ void QKTaskOperation::_uploadChunkWithData(SharedBlock data,
   }
   setRequest(request);
   std::weak_ptr<QKTaskOperation> weak = sharedAs<QKTaskOperation>();
-  auto task = session()->uploadTaskWithRequest(
-      request, data,
-      [weak, data](std::vector<uint8_t> reply,
-                   const std::shared_ptr<platform::NSHTTPURLResponse>& response,
-                   const std::optional<platform::Error>& error) {
-        if (auto self = weak.lock()) self->uploadReplied(data, reply, response, error);
-      });
+  auto replied = [weak, data](std::vector<uint8_t> reply,
+                              const std::shared_ptr<platform::NSHTTPURLResponse>& response,
+                              const std::optional<platform::Error>& error) {
+    if (auto self = weak.lock()) self->uploadReplied(data, reply, response, error);
+  };
+  auto task = data.bytes ? blockBodySession()->uploadTaskWithRequest(request, data.bytes, replied)
+                         : blockBodySession()->uploadTaskWithRequestFromFile(
+                               request, data.file, data.offset, data.length, replied);
+  // The block's own bytes as they go; the hash query's form is no part of it.
+  task->setUploadProgressHandler([weak](int64_t sent, int64_t totalSent, int64_t expected) {
+    if (auto self = weak.lock()) self->URLSessionDidSendBodyData(sent, totalSent, expected);
+  });
   {
     std::lock_guard hold(mutex_);
     uploadSessionTask_ = task;
@@ -444,7 +446,7 @@ void QKTaskOperation::_uploadChunkWithData(SharedBlock data,
   task->resume();
 }
 
-void QKTaskOperation::uploadReplied(const SharedBlock& data,
+void QKTaskOperation::uploadReplied(const BlockBody& data,
                                     const std::vector<uint8_t>& reply,
                                     const std::shared_ptr<platform::NSHTTPURLResponse>& response,
                                     const std::optional<platform::Error>& error) {
@@ -820,23 +822,48 @@ std::shared_ptr<QKNewSeverApi> QKTaskOperation::getServerApi() const {
   return QKNetWork::shardstance()->getNewSeverApi();
 }
 
+namespace {
+
+// Kept for the process's life: replies may come while statics are torn down.
+const std::shared_ptr<platform::DispatchQueue>& uploadBlockReplies() {
+  static const auto* replies = new std::shared_ptr<platform::DispatchQueue>(
+      platform::DispatchQueue::serial("upload block replies"));
+  return *replies;
+}
+
+}  // namespace
+
+// A block's requests answer a client-certificate request as a delegate would
+// (the default handling), and an upload's progress comes through its task.
+// Without a delegate a session uses the process's shared connections, so the
+// next request goes out on a kept connection instead of opening one per
+// request, and its reply comes on one queue rather than on a thread made for
+// each block. The platform's sessions cache nothing, so a default
+// configuration is one without a cache.
 std::shared_ptr<platform::NSURLSession> QKTaskOperation::session() {
   std::lock_guard hold(mutex_);
   if (!session_) {
-    // The platform's sessions cache nothing, so a default configuration
-    // is one without a cache.
     session_ = platform::NSURLSession::sessionWithConfiguration(
-        platform::NSURLSessionConfiguration::defaultSessionConfiguration(),
-        std::make_shared<SessionDelegate>(sharedAs<QKTaskOperation>()));
+        platform::NSURLSessionConfiguration::defaultSessionConfiguration(), nullptr,
+        uploadBlockReplies());
   }
   return session_;
 }
 
-// A block's download answers a client-certificate request as the delegate
-// would (the default handling) and reports no progress through it. Without a
-// delegate its session uses the process's shared connections, so the next
-// block goes out on a kept connection instead of opening one per block, and
-// its reply comes on one queue rather than on a thread made for each block.
+// Blocks' bodies go out on connections of their own, kept from one block to
+// the next: a body sent on a connection a hash query left idle, which the
+// server may have dropped meanwhile, would be sent again by the transport
+// unseen instead of failing and counting against the block's tries. A
+// session with a delegate (one that does what a session without one does)
+// shares its connections with no other.
+std::shared_ptr<platform::NSURLSession> QKTaskOperation::blockBodySession() {
+  static const auto* bodies =
+      new std::shared_ptr<platform::NSURLSession>(platform::NSURLSession::sessionWithConfiguration(
+          platform::NSURLSessionConfiguration::defaultSessionConfiguration(),
+          std::make_shared<platform::NSURLSessionDelegate>(), uploadBlockReplies()));
+  return *bodies;
+}
+
 std::shared_ptr<platform::NSURLSession> QKTaskOperation::downloadSession() {
   // Kept for the process's life: replies may come while statics are torn down.
   static const auto* replies = new std::shared_ptr<platform::DispatchQueue>(

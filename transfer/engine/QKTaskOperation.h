@@ -26,7 +26,7 @@ class QKOperationDelegate {
  public:
   virtual ~QKOperationDelegate();
   // Bytes of the upload block sent since the last call (the whole block
-  // when the server holds it already). On the block's session queue.
+  // when the server holds it already). On the upload blocks' reply queue.
   virtual void uploadProgressChanged(const std::shared_ptr<QKTaskInfo>& info,
                                      int index,
                                      int64_t progress);
@@ -37,9 +37,11 @@ class QKOperationDelegate {
                                            const std::optional<std::string>& hash);
 };
 
-// Moves one block of one transfer. An upload block reads its bytes from the
-// record's source, asks the file server by their SHA-256 whether it still
-// needs them and sends them only then; its end goes to the completion
+// Moves one block of one transfer. An upload block asks the file server by
+// the SHA-256 of its bytes in the record's source (the upload's hasher's, or
+// of the bytes read when there is none) whether it still needs them, and
+// sends them only then, from the source as they go out (read into memory
+// first only without the hasher's hash); its end goes to the completion
 // handler with the hash. A download block fetches its byte range and writes
 // it at its place in the temporary file; its end goes to the delegate.
 //
@@ -56,8 +58,8 @@ class QKOperationDelegate {
 // code (kLocalFileNotFound, kTransmissionFailed) instead of waiting.
 //
 // Threads: made and started by the scheduler on any thread; replies arrive
-// on the session's own serial queue. One lock guards the operation's state;
-// it is never held while anything is reported.
+// on one serial queue for all upload blocks and one for all download blocks. One lock guards the
+// operation's state; it is never held while anything is reported.
 class QKTaskOperation : public platform::Object {
   QK_OBJECT(QKTaskOperation)
 
@@ -92,7 +94,7 @@ class QKTaskOperation : public platform::Object {
                                                            int index,
                                                            std::shared_ptr<NetworkParam> networkParam);
 
-  // An upload (direction 0 or 4) resets its retries and reads its block; a
+  // An upload (direction 0 or 4) resets its retries and finds its block; a
   // download sends its request.
   void start();
   // Cancels the block's upload or download request; a hash query in flight
@@ -105,11 +107,20 @@ class QKTaskOperation : public platform::Object {
   void _uploadChunkWithData(const std::vector<uint8_t>& data,
                             const std::string& uploadId,
                             const std::string& chunkDataHash);
-  // The same on a block read once and shared by every step and retry: a
-  // block of several MiB is never copied.
+  // The same on what a block sends, shared by every step and retry so that
+  // a block of several MiB is never copied: its bytes as read, or (without
+  // bytes) its part of the source file, read as it goes out. A block whose
+  // hash comes from the hasher ahead is sent from the file.
   using SharedBlock = std::shared_ptr<const std::vector<uint8_t>>;
-  void _queryChunkHashWithData(SharedBlock data);
-  void _uploadChunkWithData(SharedBlock data,
+  struct BlockBody {
+    SharedBlock bytes;
+    std::string file;
+    int64_t offset = 0;
+    int64_t length = 0;
+    int64_t size() const { return bytes ? static_cast<int64_t>(bytes->size()) : length; }
+  };
+  void _queryChunkHashWithData(BlockBody data);
+  void _uploadChunkWithData(BlockBody data,
                             const std::string& uploadId,
                             const std::string& chunkDataHash);
   void initDownloadTask();
@@ -135,8 +146,12 @@ class QKTaskOperation : public platform::Object {
 
   // A request object of the session (its host, file host and session id).
   std::shared_ptr<QKNewSeverApi> getServerApi() const;
-  // Made on first use: no cache, this operation as its delegate.
+  // The session of an upload block's hash query, made on first use: no
+  // cache, no delegate (kept connections), on one reply queue for all blocks.
   std::shared_ptr<platform::NSURLSession> session();
+  // The process's session of upload blocks' bodies, on connections of their
+  // own and the same reply queue.
+  static std::shared_ptr<platform::NSURLSession> blockBodySession();
   // The session of a block's download: without a delegate, on one reply
   // queue for all blocks.
   std::shared_ptr<platform::NSURLSession> downloadSession();
@@ -146,7 +161,9 @@ class QKTaskOperation : public platform::Object {
   void disposeDownloadTask();
   void disposeSession();
 
-  // Session callbacks.
+  // Session callbacks: an upload block's progress (from its task), and a
+  // challenge's answer (the platform gives sessions without a delegate the
+  // same).
   void URLSessionDidSendBodyData(int64_t bytesSent,
                                  int64_t totalBytesSent,
                                  int64_t totalBytesExpectedToSend);
@@ -182,7 +199,6 @@ class QKTaskOperation : public platform::Object {
   const std::string& currentTmpFile() const { return currentTmpFile_; }
 
  private:
-  class SessionDelegate;
   struct Block {
     int64_t offset = 0;
     // What the request asks for: a whole block, also for the last one.
@@ -203,15 +219,17 @@ class QKTaskOperation : public platform::Object {
                        const std::shared_ptr<StreamedBlock>& streamed);
   // Counts a block's bytes written to the temporary file.
   void recordWritten(int64_t length);
-  void queryReplied(const SharedBlock& data,
+  void queryReplied(const BlockBody& data,
                     const std::vector<uint8_t>& reply,
                     const std::shared_ptr<platform::NSHTTPURLResponse>& response,
                     const std::optional<platform::Error>& error,
                     const std::string& hash);
-  void uploadReplied(const SharedBlock& data,
+  void uploadReplied(const BlockBody& data,
                      const std::vector<uint8_t>& reply,
                      const std::shared_ptr<platform::NSHTTPURLResponse>& response,
                      const std::optional<platform::Error>& error);
+  // Reads the block into memory and goes on with its bytes.
+  void readBlockThenQuery();
   // Calls the completion handler once and drops it.
   void finishUpload(const std::optional<platform::Error>& error,
                     const std::optional<std::string>& hash);

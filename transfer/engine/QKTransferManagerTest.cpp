@@ -404,28 +404,66 @@ TEST_P(TransferManagerTest, AfterARestartRecordsComeBackPausedAndResumeOnlyWhatI
   }
 }
 
-TEST_P(TransferManagerTest, TheBlocksOfADownloadGoOutOnKeptConnections) {
+TEST_P(TransferManagerTest, TheBlocksOfATransferGoOutOnKeptConnections) {
   const EngineConfig& config = EngineConfig::enginConfig();
-  // The largest file of the normal block size: the most blocks.
-  const int64_t largest = config.downloadBlockSizeFlag();
-  const int64_t bs = config.blockSizeForFile(kQKTransferDirectionDownload, largest);
-  ASSERT_GT(bs, 0);
-  ASSERT_GE(largest / bs, 2 * config.maxBlockCount());
-  const auto size = static_cast<size_t>(largest);
-  const std::string content = randomText(size, 47);
-  ASSERT_TRUE(qktest::refStoreFile(server(), "/Documents/kept.bin", content));
-  const uint64_t before = platform::NSURLSession::connectionStatistics().connectionsOpened;
-  server().clearRequests();
-  const std::string id = download("/Documents/kept.bin");
-  ASSERT_EQ(waitForEnd(id), kQKTaskStateFinished);
-  EXPECT_EQ(qktest::readFile(landed("/Documents/kept.bin")), content);
-  const size_t ranges = rangesSentFor("/Documents/kept.bin").size();
-  ASSERT_EQ(ranges, static_cast<size_t>((largest + bs - 1) / bs));
-  // One for the file's details asked first, then at most one per block in
-  // flight, never one per block.
-  const uint64_t opened = platform::NSURLSession::connectionStatistics().connectionsOpened - before;
-  EXPECT_LE(opened, static_cast<uint64_t>(config.maxBlockCount()) + 1);
-  EXPECT_LT(opened, ranges);
+  const auto blocksIn = [](int64_t size, int64_t block) {
+    return static_cast<size_t>((size + block - 1) / block);
+  };
+  struct Case {
+    const char* name;
+    // Runs the transfer; answers its count of blocks.
+    std::function<size_t()> run;
+    // The connections it may open at most: a few for the blocks in flight
+    // and the requests around them, never some for each block.
+    uint64_t most;
+  };
+  const std::vector<Case> cases = {
+      {"a download",
+       [&] {
+         // The largest file of the normal block size: the most blocks.
+         const int64_t largest = config.downloadBlockSizeFlag();
+         const int64_t bs = config.blockSizeForFile(kQKTransferDirectionDownload, largest);
+         if (bs <= 0) return size_t{0};
+         EXPECT_GE(largest / bs, 2 * config.maxBlockCount());
+         const std::string content = randomText(static_cast<size_t>(largest), 47);
+         EXPECT_TRUE(qktest::refStoreFile(server(), "/Documents/kept.bin", content));
+         server().clearRequests();
+         const std::string id = download("/Documents/kept.bin");
+         EXPECT_EQ(waitForEnd(id), kQKTaskStateFinished);
+         EXPECT_EQ(qktest::readFile(landed("/Documents/kept.bin")), content);
+         const size_t ranges = rangesSentFor("/Documents/kept.bin").size();
+         EXPECT_EQ(ranges, blocksIn(largest, bs));
+         return ranges;
+       },
+       // One for the file's details asked first, then one per block in flight.
+       static_cast<uint64_t>(config.maxBlockCount()) + 1},
+      {"an upload",
+       [&] {
+         const int64_t bs = config.uploadBlockSize();
+         // More blocks than connections it may open.
+         const int64_t size = (2 * config.maxBlockCount() + 2) * bs - 7;
+         const std::string content = randomText(static_cast<size_t>(size), 48);
+         server().clearRequests();
+         const std::string id = upload("/Documents/kept-up.bin", content);
+         EXPECT_EQ(waitForEnd(id), kQKTaskStateFinished);
+         EXPECT_EQ(qktest::refFileContent(server(), "/Documents/kept-up.bin"), content);
+         EXPECT_EQ(server().requestsTo(kChunkRoute).size(), blocksIn(size, bs));
+         return blocksIn(size, bs);
+       },
+       // Per block in flight one for its hash query and one for its body,
+       // and one for the commit.
+       2 * static_cast<uint64_t>(config.maxBlockCount()) + 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint64_t before = platform::NSURLSession::connectionStatistics().connectionsOpened;
+    const size_t blocks = c.run();
+    ASSERT_GT(blocks, 0u);
+    const uint64_t opened =
+        platform::NSURLSession::connectionStatistics().connectionsOpened - before;
+    EXPECT_LE(opened, c.most);
+    EXPECT_LT(opened, blocks);
+  }
 }
 
 TEST_P(TransferManagerTest, AFileNamedLikeAnOlderTemporaryFileIsNeitherUsedNorRemoved) {
