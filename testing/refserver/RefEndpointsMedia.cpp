@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <mutex>
 
 #include <openssl/rand.h>
 
@@ -298,6 +300,22 @@ RefReply dlpCheck(RefCall& call) {
 
 // Archives ----------------------------------------------------------------------
 
+// The entries of the archives last read, by their bytes: a folder of
+// thousands of entries is paged through request after request, and each
+// page would read the whole archive again. One pass over an archive reads
+// them all (an entry looked up by name would scan the directory again).
+std::shared_ptr<const std::vector<RefZipEntry>> zipEntriesOnce(const std::string& bytes) {
+  static std::mutex lock;
+  static std::map<std::string, std::shared_ptr<const std::vector<RefZipEntry>>> read;
+  std::lock_guard<std::mutex> held(lock);
+  if (auto found = read.find(bytes); found != read.end()) return found->second;
+  auto listed = refZipEntries(bytes, true);
+  if (!listed) return nullptr;
+  // A few archives are enough for a session; a test's many small ones go.
+  if (read.size() >= 8) read.erase(read.begin());
+  return read[bytes] = std::make_shared<const std::vector<RefZipEntry>>(std::move(*listed));
+}
+
 // A package stored as a zip file of the tree: its entries come from the
 // central directory, read without a password; the contents of the
 // unencrypted ones with them, the others once a password opened them.
@@ -306,9 +324,7 @@ json entriesOfStoredZip(const RefServer& server, const std::string& id, json pac
   package["entries"] = json::array();
   const auto path = pathOfNeid(server, package.value("neid", ""));
   const auto bytes = path ? refFileContent(server, *path) : std::nullopt;
-  // One pass over the archive: an entry looked up by name would scan the
-  // directory again for each.
-  const auto listed = bytes ? refZipEntries(*bytes, true) : std::nullopt;
+  const auto listed = bytes ? zipEntriesOnce(*bytes) : nullptr;
   if (!listed) {
     package["damaged"] = true;
     return package;

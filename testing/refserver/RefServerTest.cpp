@@ -500,27 +500,43 @@ std::string md5Hex(const std::string& text) {
   return qktest::refcrypto::hexOf(out, length);
 }
 
-// A page of a stored zip reads the archive once, however many entries it
-// holds: the page time must not grow with the square of its size.
-TEST_F(PrivateServerTest, AListingPageOfAStoredZipOpensTheArchiveOnce) {
-  std::vector<std::pair<std::string, std::string>> files;
-  for (int i = 0; i < 120; ++i) files.emplace_back("f" + std::to_string(1000 + i) + ".txt", "row " + std::to_string(i));
-  auto stored = qktest::refStoreFile(server(), "/Big.zip", qktest::refZipBytes(files, nullptr));
-  ASSERT_TRUE(stored);
+// A stored zip is read once for all its pages, however many entries it
+// holds, and again once its bytes change: a folder of thousands of entries
+// is paged through request after request.
+TEST_F(PrivateServerTest, TheListingPagesOfAStoredZipReadTheArchiveOnce) {
+  // Bytes of this run's own: the archives read stay known to the process.
+  static int run = 0;
+  const std::string mark = std::to_string(++run) + "-" + std::to_string(::getpid());
+  auto archive = [&](const std::string& last) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int i = 0; i < 120; ++i) files.emplace_back("f" + std::to_string(1000 + i) + ".txt", "row " + std::to_string(i));
+    files.emplace_back("mark.txt", mark + last);
+    return qktest::refZipBytes(files, nullptr);
+  };
+  ASSERT_TRUE(qktest::refStoreFile(server(), "/Big.zip", archive("")));
   const std::string neid = server().state("files")["/Big.zip"].value("neid", "");
   server().setState(qktest::kRefPackagesKey, {{"pkbig", {{"neid", neid}}}});
   const Login login = logIn(server());
+  auto pageAt = [&](int offset) {
+    return send(server(), "POST", "/v2/pkg/task/create/meta",
+                {{"neid", neid}, {"nsid", "1"}, {"path_type", "ent"}, {"sort", "asc"}, {"order_by", "path"},
+                 {"offset", std::to_string(offset)}, {"limit", "50"}, {"S", login.csrf}},
+                "X-VANTOR-SESS-ID=" + login.session);
+  };
   const uint64_t before = qktest::refZipOpenCount();
-  Reply page = send(server(), "POST", "/v2/pkg/task/create/meta",
-                    {{"neid", neid}, {"nsid", "1"}, {"path_type", "ent"}, {"sort", "asc"}, {"order_by", "path"},
-                     {"offset", "50"}, {"limit", "50"}, {"S", login.csrf}},
-                    "X-VANTOR-SESS-ID=" + login.session);
+  Reply page = pageAt(50);
   ASSERT_EQ(page.status, 200) << page.body.dump();
   EXPECT_EQ(qktest::refZipOpenCount() - before, 1u);
   const auto entries = page.body["info"]["entries"];
   ASSERT_EQ(entries.size(), 50u) << page.body.dump();
   EXPECT_EQ(entries.front().value("path", ""), "/f1050.txt");
-  EXPECT_EQ(page.body["info"].value("total", 0), 120);
+  EXPECT_EQ(page.body["info"].value("total", 0), 121);
+  for (int offset : {0, 100}) EXPECT_EQ(pageAt(offset).status, 200);
+  EXPECT_EQ(qktest::refZipOpenCount() - before, 1u);
+  // The same name with other bytes is another archive.
+  ASSERT_TRUE(qktest::refStoreFile(server(), "/Big.zip", archive(" changed")));
+  EXPECT_EQ(pageAt(0).status, 200);
+  EXPECT_EQ(qktest::refZipOpenCount() - before, 2u);
 }
 
 TEST_F(PrivateServerTest, FilesKeepTheContentHashTheClientComputes) {
