@@ -300,37 +300,19 @@ RefReply dlpCheck(RefCall& call) {
 
 // Archives ----------------------------------------------------------------------
 
-// The entries of the archives last read, by their bytes: a folder of
-// thousands of entries is paged through request after request, and each
-// page would read the whole archive again. One pass over an archive reads
-// them all (an entry looked up by name would scan the directory again).
-std::shared_ptr<const std::vector<RefZipEntry>> zipEntriesOnce(const std::string& bytes) {
-  static std::mutex lock;
-  static std::map<std::string, std::shared_ptr<const std::vector<RefZipEntry>>> read;
-  std::lock_guard<std::mutex> held(lock);
-  if (auto found = read.find(bytes); found != read.end()) return found->second;
-  auto listed = refZipEntries(bytes, true);
-  if (!listed) return nullptr;
-  // A few archives are enough for a session; a test's many small ones go.
-  if (read.size() >= 8) read.erase(read.begin());
-  return read[bytes] = std::make_shared<const std::vector<RefZipEntry>>(std::move(*listed));
-}
-
 // A package stored as a zip file of the tree: its entries come from the
 // central directory, read without a password; the contents of the
 // unencrypted ones with them, the others once a password opened them.
-json entriesOfStoredZip(const RefServer& server, const std::string& id, json package) {
+json readStoredZip(const std::string& bytes, const std::string& id, json package, const json& unlocked) {
   package["zip"] = true;
   package["entries"] = json::array();
-  const auto path = pathOfNeid(server, package.value("neid", ""));
-  const auto bytes = path ? refFileContent(server, *path) : std::nullopt;
-  const auto listed = bytes ? zipEntriesOnce(*bytes) : nullptr;
+  // One pass over the archive: an entry looked up by name would scan the
+  // directory again for each.
+  const auto listed = refZipEntries(bytes, true);
   if (!listed) {
     package["damaged"] = true;
     return package;
   }
-  const json known = server.state("unlocked_package_entries");
-  const json unlocked = known.is_object() ? known.value(id, json::object()) : json::object();
   int index = 0;
   for (const auto& zipped : *listed) {
     std::string name = zipped.name;
@@ -350,6 +332,42 @@ json entriesOfStoredZip(const RefServer& server, const std::string& id, json pac
     package["entries"].push_back(entry);
   }
   return package;
+}
+
+// The packages last read, by the archive's bytes and what else their entries
+// are made of: a folder of thousands of entries is paged through request
+// after request, and each page would read the whole archive again.
+json entriesOfStoredZip(const RefServer& server, const std::string& id, json package) {
+  const auto path = pathOfNeid(server, package.value("neid", ""));
+  const auto bytes = path ? refFileContent(server, *path) : std::nullopt;
+  if (!bytes) {
+    package["zip"] = true;
+    package["entries"] = json::array();
+    package["damaged"] = true;
+    return package;
+  }
+  const json known = server.state("unlocked_package_entries");
+  const json unlocked = known.is_object() ? known.value(id, json::object()) : json::object();
+  const std::string made = id + "\n" + package.dump() + "\n" + unlocked.dump();
+  struct Read {
+    std::string made;
+    std::shared_ptr<const json> package;
+  };
+  static std::mutex lock;
+  static std::map<std::string, Read> read;
+  std::shared_ptr<const json> found;
+  {
+    std::lock_guard<std::mutex> held(lock);
+    if (auto hit = read.find(*bytes); hit != read.end() && hit->second.made == made) found = hit->second.package;
+  }
+  if (!found) {
+    found = std::make_shared<const json>(readStoredZip(*bytes, id, std::move(package), unlocked));
+    std::lock_guard<std::mutex> held(lock);
+    // A few archives are enough for a session; a test's many small ones go.
+    if (read.size() >= 8 && !read.count(*bytes)) read.erase(read.begin());
+    read[*bytes] = {made, found};
+  }
+  return *found;
 }
 
 std::optional<std::pair<std::string, json>> packageWhere(const RefServer& server,
