@@ -26,6 +26,7 @@
 #include "links/web/QKDeliveryWebViewHandler.h"
 #include "messages/web/container/QKWebViewController.h"
 #include "platform/foundation/Json.h"
+#include "platform/net/NSURLSession.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIInputRouter.h"
 #include "platform/ui/UINavigationController.h"
@@ -82,19 +83,14 @@ std::string linkPageActions() {
          postLink("panel", "toShareLink", {{"code", "L7"}, {"neid", "f9"}, {"name", "Plan"}});
 }
 
-// The view's URL each time the probe was heard.
-class ProbeRecorder : public platform::WKScriptMessageHandler {
+// How often the probe was heard.
+class ProbeCounter : public platform::WKScriptMessageHandler {
  public:
-  explicit ProbeRecorder(std::weak_ptr<platform::WKWebView> view) : view_(std::move(view)) {}
   void userContentControllerDidReceiveScriptMessage(platform::WKUserContentController&,
                                                     const platform::WKScriptMessage&) override {
-    auto view = view_.lock();
-    heardAt.push_back(view && view->URL() ? view->URL()->absoluteString() : "");
+    ++heard;
   }
-  std::vector<std::string> heardAt;
-
- private:
-  std::weak_ptr<platform::WKWebView> view_;
+  size_t heard = 0;
 };
 
 class QKDeliveryWebViewHandlerEngineTest : public qktest::FacadeWireTest {
@@ -125,7 +121,7 @@ class QKDeliveryWebViewHandlerEngineTest : public qktest::FacadeWireTest {
                                 {"/Docs/plan.txt", {{"neid", "f9"}, {"nsid", "1"}, {"bytes", 5}}}});
 
     ASSERT_TRUE(other_.start());
-    const std::string elsewhere = other_.baseURL("localhost");
+    const std::string elsewhere = other_.baseURL(elsewhereHost());
     const std::string file = server().url(kLinkFilePath);
     const std::string home = server().url(kLinkPagePath);
     // On the page's host: the page, a picture and a frame of another site,
@@ -211,6 +207,9 @@ class QKDeliveryWebViewHandlerEngineTest : public qktest::FacadeWireTest {
     if (display_) platform::SDLDisplay::close();
   }
 
+  // The host name of the other site's server.
+  virtual std::string elsewhereHost() const { return "localhost"; }
+
   bool runUntil(const std::function<bool()>& condition) {
     return display_->runUntil(condition, 20s);
   }
@@ -226,7 +225,7 @@ class QKDeliveryWebViewHandlerEngineTest : public qktest::FacadeWireTest {
     handler->setDeliveryPassword("k4tz");
     handler->setDeliveryToken("tok-1");
     page_->addHandler(handler);
-    probe_ = std::make_shared<ProbeRecorder>(page_->webView());
+    probe_ = std::make_shared<ProbeCounter>();
     page_->webView()->userContentController()->addScriptMessageHandler(probe_, kProbeName);
     navigation_->pushViewController(page_, false);
     window_->layoutIfNeeded();
@@ -297,6 +296,16 @@ class QKDeliveryWebViewHandlerEngineTest : public qktest::FacadeWireTest {
     QKShareMenu::shownMenu()->removeFromSuperview();
   }
 
+  // The link's cookies, and the session's, went with the page's request.
+  void expectCookiesOfTheLinkAndSession() {
+    const auto asked = server().requestsTo(kLinkPagePath);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked.back().cookie(QKDeliveryWebViewHandler::kPasswordCookie), "k4tz");
+    EXPECT_EQ(asked.back().cookie(QKDeliveryWebViewHandler::kTokenCookie), "tok-1");
+    EXPECT_EQ(asked.back().cookie(QKDeliveryWebViewHandler::kAccountCookie), "demo@example.com");
+    EXPECT_EQ(asked.back().cookie(QKShareCookie::kSessionIdKey), session_.id);
+  }
+
   platform::SDLDisplay* display_ = nullptr;
   bool setUp_ = false;
   std::optional<delivery_page_doubles::ServiceBindings> bindings_;
@@ -306,18 +315,12 @@ class QKDeliveryWebViewHandlerEngineTest : public qktest::FacadeWireTest {
   std::shared_ptr<platform::UINavigationController> navigation_;
   std::shared_ptr<platform::UIWindow> window_;
   std::shared_ptr<QKWebViewControllerVersionPrivate> page_;
-  std::shared_ptr<ProbeRecorder> probe_;
+  std::shared_ptr<ProbeCounter> probe_;
 };
 
 TEST_P(QKDeliveryWebViewHandlerEngineTest, ThePageActsFromItsHostAloneAndItsCookiesStayThere) {
   ASSERT_TRUE(open()) << page_->webView()->visibleText();
-  // The link's cookies, and the session's, went to the page's host.
-  const auto asked = server().requestsTo(kLinkPagePath);
-  ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked.back().cookie(QKDeliveryWebViewHandler::kPasswordCookie), "k4tz");
-  EXPECT_EQ(asked.back().cookie(QKDeliveryWebViewHandler::kTokenCookie), "tok-1");
-  EXPECT_EQ(asked.back().cookie(QKDeliveryWebViewHandler::kAccountCookie), "demo@example.com");
-  EXPECT_EQ(asked.back().cookie(QKShareCookie::kSessionIdKey), session_.id);
+  expectCookiesOfTheLinkAndSession();
   // The frame of another site inside it posted as it loaded (its picture
   // came after): not heard, as the page's first download shows.
   ASSERT_TRUE(runUntil([&] { return other_.requestsTo(kPixelPath).size() == 2; }));
@@ -334,7 +337,7 @@ TEST_P(QKDeliveryWebViewHandlerEngineTest, ThePageActsFromItsHostAloneAndItsCook
   for (const char* id : {"download", "several", "folder", "panel", "probe"})
     ASSERT_TRUE(click(id)) << id;
   // Its messages come in order: the probe's is the last.
-  ASSERT_TRUE(runUntil([&] { return probe_->heardAt.size() == 1; }));
+  ASSERT_TRUE(runUntil([&] { return probe_->heard == 1; }));
   EXPECT_EQ(LinkDownloadsDouble::queued().size(), 2u);
   EXPECT_TRUE(navigation_->topViewController() == page_) << "a screen was pushed";
   EXPECT_EQ(QKShareMenu::shownMenu(), nullptr);
@@ -346,8 +349,8 @@ TEST_P(QKDeliveryWebViewHandlerEngineTest, ThePageActsFromItsHostAloneAndItsCook
   ASSERT_TRUE(runUntil([&] {
     return !server().requestsTo(kLinkFilePath).empty() && !page_->webView()->isLoading();
   }));
-  const size_t heard = probe_->heardAt.size();
-  ASSERT_TRUE(runUntil([&] { return probe_->heardAt.size() >= heard + 3; }));
+  const size_t heard = probe_->heard;
+  ASSERT_TRUE(runUntil([&] { return probe_->heard >= heard + 3; }));
   EXPECT_EQ(server().requestsTo(kLinkFilePath).size(), 1u);
   EXPECT_NE(page_->webView()->visibleText().find("Copied link"), std::string::npos);
   EXPECT_EQ(LinkDownloadsDouble::queued().size(), 2u);
@@ -365,6 +368,58 @@ TEST_P(QKDeliveryWebViewHandlerEngineTest, ThePageActsFromItsHostAloneAndItsCook
   LinkDownloadsDouble::queued().clear();
   clickEachAction();
 }
+
+// The page's host over TLS, the other site a plain server of the same host
+// name: cookies do not tell ports apart, only the Secure flag keeps them
+// off it.
+class QKDeliveryWebViewHandlerEngineTLSTest : public QKDeliveryWebViewHandlerEngineTest {
+ protected:
+  qktest::RefServer::Options serverOptions() const override {
+    auto options = QKDeliveryWebViewHandlerEngineTest::serverOptions();
+    options.tls = true;
+    return options;
+  }
+  std::string elsewhereHost() const override { return "127.0.0.1"; }
+  void SetUp() override {
+    QKDeliveryWebViewHandlerEngineTest::SetUp();
+    if (setUp_)
+      platform::NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(
+          server().certificateFile());
+  }
+  void TearDown() override {
+    platform::NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(std::nullopt);
+    QKDeliveryWebViewHandlerEngineTest::TearDown();
+  }
+};
+
+TEST_P(QKDeliveryWebViewHandlerEngineTLSTest, OverTLSTheCookiesAreSecureAndStayOffPlainHTTP) {
+  ASSERT_TRUE(open()) << page_->webView()->visibleText();
+  expectCookiesOfTheLinkAndSession();
+  for (const auto& cookie : page_->webView()->httpCookieStore()->allCookies()) {
+    EXPECT_TRUE(cookie->isSecure()) << cookie->name();
+    EXPECT_EQ(cookie->domain(), "127.0.0.1") << cookie->name();
+  }
+  ASSERT_TRUE(click("download"));
+  ASSERT_TRUE(runUntil([] { return LinkDownloadsDouble::queued().size() == 1; }));
+
+  // The same host over plain HTTP, a port of its own: none of them, and
+  // the page there does nothing.
+  ASSERT_TRUE(click("leave"));
+  ASSERT_TRUE(shows("Copied link")) << page_->webView()->visibleText();
+  EXPECT_NE(page_->webView()->visibleText().find("cookies: none"), std::string::npos);
+  ASSERT_FALSE(other_.requestsTo(kLinkPagePath).empty());
+  for (const auto& request : other_.requests())
+    EXPECT_TRUE(request.cookies.empty()) << request.path;
+  for (const char* id : {"download", "folder", "probe"}) ASSERT_TRUE(click(id)) << id;
+  ASSERT_TRUE(runUntil([&] { return probe_->heard == 1; }));
+  EXPECT_EQ(LinkDownloadsDouble::queued().size(), 1u);
+  EXPECT_TRUE(navigation_->topViewController() == page_) << "a screen was pushed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Private,
+                         QKDeliveryWebViewHandlerEngineTLSTest,
+                         testing::Values(qktest::RefEdition::Private),
+                         qktest::editionTestName);
 
 INSTANTIATE_TEST_SUITE_P(Private,
                          QKDeliveryWebViewHandlerEngineTest,
