@@ -362,8 +362,10 @@ TEST_P(QKDeliveryWebViewHandlerEngineTest, ThePageActsFromItsHostAloneAndItsCook
   // left the container's reload view over the page), posting all the way:
   // what the other host's page posted as it left is not heard, and the
   // page of the page's host speaks again.
+  const size_t beforeLeaving = probe_->heard;
   (void)evaluated("document.getElementById('home').click(); 0");
   ASSERT_TRUE(shows("Received link")) << page_->webView()->visibleText();
+  EXPECT_GT(probe_->heard, beforeLeaving) << "it posted as it left";
   EXPECT_EQ(LinkDownloadsDouble::queued().size(), 2u);
   LinkDownloadsDouble::queued().clear();
   clickEachAction();
