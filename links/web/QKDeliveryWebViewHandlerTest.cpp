@@ -8,6 +8,7 @@
 #include <httplib.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "files/model/QKFileListModel.h"
 #include "links/QKDeliveryServiceProtocol.h"
 #include "links/model/QKDelivery.h"
+#include "links/web/QKDeliveryPageDoubles.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "messages/web/container/QKWebViewController.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -39,29 +41,9 @@
 
 namespace delivery_web_test {
 
-// What the page queued.
-class LinkDownloadsDouble : public QKMediatorObject, public virtual QKTransmissionServiceProtocol {
-  QK_OBJECT(LinkDownloadsDouble)
-
- public:
-  static std::vector<std::string>& queued() {
-    static std::vector<std::string> list;
-    return list;
-  }
-  std::string currentVersion() const override { return "Default"; }
-  void setNetworkParams(std::shared_ptr<NetworkParam>) override {}
-  void userLoginedWithUserId(std::string) override {}
-  void addDownloadTransmissionWithFileModel(const FileModel& file) override {
-    queued().push_back(file->filePath.value_or("?"));
-  }
-  void addDownloadTransmissionsWithFileModels(const FileModels& files) override {
-    std::string all;
-    for (const auto& file : files) all += file->filePath.value_or("?") + "#" + std::to_string(file->fileState) + " ";
-    queued().push_back(all);
-  }
-};
-QK_CLASS(LinkDownloadsDouble, QKMediatorObject, QKTransmissionServiceProtocol);
-
+using delivery_page_doubles::FilesTabProtocolByName;
+using delivery_page_doubles::FolderScreenDouble;
+using delivery_page_doubles::LinkDownloadsDouble;
 
 // What the page asked the link service to share.
 class LinkShareDouble : public QKMediatorObject, public virtual QKDeliveryServiceProtocol {
@@ -83,28 +65,6 @@ class LinkShareDouble : public QKMediatorObject, public virtual QKDeliveryServic
 };
 QK_CLASS(LinkShareDouble, QKMediatorObject, QKDeliveryServiceProtocol);
 
-// The Files tab registers its protocol in a layer above this one; the
-// stand-in adopts it by name.
-class FilesTabProtocolByName : public virtual QKMServiceProtocol {
- public:
-  static constexpr const char* kProtocolName = "QKFilesViewControllerProtocol";
-};
-
-// The Files tab's folder screen, as the page opens it.
-class FolderScreenDouble : public platform::UIViewController, public virtual FilesTabProtocolByName {
-  QK_OBJECT(FolderScreenDouble)
-
- public:
-  std::string currentVersion() const override { return "Default"; }
-  void setCurrentFileModel(platform::ObjectPtr folder) { folder_ = std::dynamic_pointer_cast<QKFileListModel>(folder); }
-  const std::shared_ptr<QKFileListModel>& currentFileModel() const { return folder_; }
-
- private:
-  std::shared_ptr<QKFileListModel> folder_;
-};
-QK_CLASS(FolderScreenDouble, platform::UIViewController, FilesTabProtocolByName)
-    .method("setCurrentFileModel:", &FolderScreenDouble::setCurrentFileModel);
-
 std::vector<std::string> cookieNames(QKWebView& view) {
   std::vector<std::string> names;
   for (const auto& cookie : view.httpCookieStore()->allCookies()) names.push_back(cookie->name());
@@ -119,27 +79,10 @@ class QKDeliveryWebViewHandlerTest : public qktest::FacadeWireTest {
     FacadeWireTest::SetUp();
     qktest::serveWebPages(server());
     QKShareCookie::addShareCookieWithValue(session_.id, std::string(QKShareCookie::kSessionIdKey));
-    const std::pair<const char*, const char*> doubles[] = {
-        {QKTransmissionServiceProtocol::kProtocolName, "LinkDownloadsDouble"},
-        {QKDeliveryServiceProtocol::kProtocolName, "LinkShareDouble"},
-        {FilesTabProtocolByName::kProtocolName, "FolderScreenDouble"}};
-    // The Files tab is not part of this program: its protocol is made here.
-    if (!platform::Runtime::protocolNamed(FilesTabProtocolByName::kProtocolName)) {
-      platform::Runtime::registerProtocol(platform::ProtocolInfo(FilesTabProtocolByName::kProtocolName,
-                                                                 {QKMServiceProtocol::kProtocolName}));
-    }
-    for (const auto& [protocolName, doubleName] : doubles) {
-      for (const char* edition : {"", "VersionPrivate", "VersionPublic"}) {
-        const std::string name = std::string(protocolName) + edition;
-        auto protocol = platform::Runtime::protocolNamed(name);
-        if (!protocol) continue;
-        if (auto before = QKMServiceManager::sharedManager().implClassNameForProtocolName(name)) {
-          saved_.emplace_back(name, *before);
-        }
-        QKMServiceManager::sharedManager().rebindServiceForTesting(protocol,
-                                                                   platform::Runtime::classNamed(doubleName));
-      }
-    }
+    bindings_.emplace();
+    bindings_->bind(QKTransmissionServiceProtocol::kProtocolName, "LinkDownloadsDouble");
+    bindings_->bind(QKDeliveryServiceProtocol::kProtocolName, "LinkShareDouble");
+    bindings_->bind(FilesTabProtocolByName::kProtocolName, "FolderScreenDouble");
     LinkDownloadsDouble::queued().clear();
     LinkShareDouble::shared().clear();
     ASSERT_TRUE(std::dynamic_pointer_cast<LinkDownloadsDouble>(
@@ -152,10 +95,7 @@ class QKDeliveryWebViewHandlerTest : public qktest::FacadeWireTest {
   }
 
   void TearDown() override {
-    for (const auto& [name, cls] : saved_) {
-      QKMServiceManager::sharedManager().rebindServiceForTesting(platform::Runtime::protocolNamed(name),
-                                                                 platform::Runtime::classNamed(cls));
-    }
+    bindings_.reset();
     QKShareCookie::cleanShareCookies();
     QKLoginUserManager::manager().currentLoginUserInfo = nullptr;
     (void)QKUserDefaults::qk_setObject(std::nullopt, QKDeliveryWebViewHandler::kOpenToDeliveryKey);
@@ -186,7 +126,7 @@ class QKDeliveryWebViewHandlerTest : public qktest::FacadeWireTest {
   std::shared_ptr<platform::UINavigationController> navigation_;
   std::shared_ptr<platform::UIWindow> window_;
   std::shared_ptr<QKDeliveryWebViewHandler> handler_;
-  std::vector<std::pair<std::string, std::string>> saved_;
+  std::optional<delivery_page_doubles::ServiceBindings> bindings_;
 };
 
 TEST_P(QKDeliveryWebViewHandlerTest, TheLinksCookiesGoToThePagesHostOnly) {

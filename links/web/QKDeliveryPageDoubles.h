@@ -1,0 +1,109 @@
+#pragma once
+
+// What the received-link page reaches in the app, recorded for its tests:
+// the downloads it queued and the folder screen it pushed, with the
+// services bound to the doubles for a test's length. Tests only.
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/framework/QKMServiceManager.h"
+#include "app/framework/QKMediatorObject.h"
+#include "files/model/QKFileListModel.h"
+#include "platform/runtime/ClassBuilder.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/ui/UIViewController.h"
+#include "transfer/engine/QKTransmissionServiceProtocol.h"
+
+namespace delivery_page_doubles {
+
+// What the page queued: a path per single file; a multi-file download's
+// paths, each with its record state, in one entry.
+class LinkDownloadsDouble : public QKMediatorObject, public virtual QKTransmissionServiceProtocol {
+  QK_OBJECT(LinkDownloadsDouble)
+
+ public:
+  static std::vector<std::string>& queued() {
+    static std::vector<std::string> list;
+    return list;
+  }
+  std::string currentVersion() const override { return "Default"; }
+  void setNetworkParams(std::shared_ptr<NetworkParam>) override {}
+  void userLoginedWithUserId(std::string) override {}
+  void addDownloadTransmissionWithFileModel(const FileModel& file) override {
+    queued().push_back(file->filePath.value_or("?"));
+  }
+  void addDownloadTransmissionsWithFileModels(const FileModels& files) override {
+    std::string all;
+    for (const auto& file : files)
+      all += file->filePath.value_or("?") + "#" + std::to_string(file->fileState) + " ";
+    queued().push_back(all);
+  }
+};
+QK_CLASS(LinkDownloadsDouble, QKMediatorObject, QKTransmissionServiceProtocol);
+
+// The Files tab registers its protocol in a layer above this one; the
+// stand-in adopts it by name.
+class FilesTabProtocolByName : public virtual QKMServiceProtocol {
+ public:
+  static constexpr const char* kProtocolName = "QKFilesViewControllerProtocol";
+};
+
+// The Files tab's folder screen, as the page opens it.
+class FolderScreenDouble : public platform::UIViewController,
+                           public virtual FilesTabProtocolByName {
+  QK_OBJECT(FolderScreenDouble)
+
+ public:
+  std::string currentVersion() const override { return "Default"; }
+  void setCurrentFileModel(platform::ObjectPtr folder) {
+    folder_ = std::dynamic_pointer_cast<QKFileListModel>(folder);
+  }
+  const std::shared_ptr<QKFileListModel>& currentFileModel() const { return folder_; }
+
+ private:
+  std::shared_ptr<QKFileListModel> folder_;
+};
+QK_CLASS(FolderScreenDouble, platform::UIViewController, FilesTabProtocolByName)
+    .method("setCurrentFileModel:", &FolderScreenDouble::setCurrentFileModel);
+
+// Binds each protocol, in every edition it has, to a class while it lives,
+// and puts back what was bound before.
+class ServiceBindings {
+ public:
+  ServiceBindings() {
+    // The Files tab is not part of these programs: its protocol is made here.
+    if (!platform::Runtime::protocolNamed(FilesTabProtocolByName::kProtocolName)) {
+      platform::Runtime::registerProtocol(platform::ProtocolInfo(
+          FilesTabProtocolByName::kProtocolName, {QKMServiceProtocol::kProtocolName}));
+    }
+  }
+  ServiceBindings(const ServiceBindings&) = delete;
+  ServiceBindings& operator=(const ServiceBindings&) = delete;
+  ~ServiceBindings() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      QKMServiceManager::sharedManager().rebindServiceForTesting(
+          platform::Runtime::protocolNamed(it->first), platform::Runtime::classNamed(it->second));
+    }
+  }
+
+  void bind(const std::string& protocolName, const char* className) {
+    for (const char* edition : {"", "VersionPrivate", "VersionPublic"}) {
+      const std::string name = protocolName + edition;
+      auto protocol = platform::Runtime::protocolNamed(name);
+      if (!protocol) continue;
+      if (auto before = QKMServiceManager::sharedManager().implClassNameForProtocolName(name)) {
+        saved_.emplace_back(name, *before);
+      }
+      QKMServiceManager::sharedManager().rebindServiceForTesting(
+          protocol, platform::Runtime::classNamed(className));
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+}  // namespace delivery_page_doubles
