@@ -16,7 +16,9 @@
 //   RUNS=N MIB=M DOWNLOADS=D bench_engine_transfer   (defaults: 5 runs, 1024 MiB, 3)
 //
 // Both sides hash the blocks they send inside their timed part, with the
-// same hasher the engine uses, started when the side starts. The app's home,
+// same hasher the engine uses, started when the side starts, and both check
+// each download against the file's content hash, as the engine does with the
+// hash the server names. The app's home,
 // and with it the source and both sides' downloads, is in memory (/dev/shm)
 // unless ON_DISK=1: through the page cache both would wait on the disk, and
 // the figure would be the disk's.
@@ -39,6 +41,7 @@
 #include "bench/EngineRunFixture.h"
 #include "bench/TransferAnchor.h"
 #include "foundation/util/QKBlockHasher.h"
+#include "foundation/util/QKUtil.h"
 #include "platform/foundation/AppDirectories.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
@@ -89,6 +92,9 @@ TEST_P(EngineBench, UploadAndRangedDownloadBesideCurl) {
     const size_t size = mib << 20;
     const fs::path source = folder / ("source-" + std::to_string(mib));
     qkbench::writeSource(source, size);
+    // The engine checks a download against the content hash the server
+    // names; curl's side checks its file against the same hash.
+    const std::string sourceHash = QKUtil::createFileHash(source.string());
     const int64_t upBlock =
         config.blockSizeForFile(kQKTransferDirectionUpload, static_cast<int64_t>(size));
     const int64_t downBlock =
@@ -127,6 +133,7 @@ TEST_P(EngineBench, UploadAndRangedDownloadBesideCurl) {
         settle();
         const double seconds = qkbench::timed([&] {
           curl.download(path, static_cast<int64_t>(size), static_cast<size_t>(downBlock), fetched);
+          if (QKUtil::createFileHash(fetched.string()) != sourceHash) qkbench::fail("curl's download does not match");
         });
         if (!qkbench::sameFiles(source, fetched)) qkbench::fail("curl's download differs");
         fs::remove(fetched);
