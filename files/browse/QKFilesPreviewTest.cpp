@@ -14,6 +14,7 @@
 #include "app/framework/QKMediator.h"
 #include "files/browse/QKFilesViewController.h"
 #include "files/model/QKFileListModel.h"
+#include "files/model/QKUnityLocalFilePaths.h"
 #include "files/service/QKFileServiceProtocol.h"
 #include "foundation/ui/QKNavigationControllerHelper.h"
 #include "foundation/util/QKFileHelper.h"
@@ -28,9 +29,6 @@
 #include "preview/QKPreviewResponse.h"
 #include "preview/QKPreviewServiceProtocol.h"
 #include "preview/QKPreviewViewControllerProtocols.h"
-#include "preview/photo/QKPhotoPreviewDetailViewController.h"
-#include "preview/photo/QKPhotoPreviewViewController.h"
-#include "media/player/QKVideoPlayerViewController.h"
 #include "testing/AlertTesting.h"
 #include "testing/Edition.h"
 #include "testing/RunLoop.h"
@@ -444,8 +442,8 @@ class QKFilesPublicPreviewTest : public FilesPreviewTest {
         {"Plan.docx", qktest::refDemoDocx("Plan", "The plan of the coming quarter")},
         {"notes.txt", "Meeting notes\n"},
         {"Roadmap.pdf", qktest::refDemoPDF("R", "M")},
-        {"Harbour.png", qktest::refDemoPNG(64, 48, 0x1E88E5, 0x43A047)},
-        {"clip.mp4", qktest::refDemoVideo(2)},
+        {"Harbour.png", qktest::refDemoPNG(90, 60, 0x1E88E5, 0x43A047)},
+        {"clip.mp4", clip_},
         {"Inner/Inside.txt", "inside\n"},
     };
     for (const auto& [name, bytes] : stored) {
@@ -458,6 +456,8 @@ class QKFilesPublicPreviewTest : public FilesPreviewTest {
     }
     QKHUDHelper::resetToastRecordForTesting();
   }
+
+  const std::string clip_ = qktest::refDemoVideo(2);
 };
 
 TEST_P(QKFilesPublicPreviewTest, ATappedRowOpensItsFolderOrItsViewerWithItsContent) {
@@ -487,25 +487,17 @@ TEST_P(QKFilesPublicPreviewTest, ATappedRowOpensItsFolderOrItsViewerWithItsConte
       {"notes.txt", "QKPreviewOnlineViewControllerVersionPublic", webPage("notes.txt")},
       {"Roadmap.pdf", "QKPreviewOnlineViewControllerVersionPublic", webPage("Roadmap.pdf")},
       {"Plan.docx", "QKPreviewOnlineViewControllerVersionPublic", webPage("Plan.docx")},
-      // Not playable online for this login: downloaded, then played.
+      // Not playable online for this login: downloaded whole first.
       {"clip.mp4", "QKVideoPlayerViewControllerVersionPublic",
-       [](const Screen& screen) {
-         auto player = std::dynamic_pointer_cast<QKVideoPlayerViewController>(screen);
-         return player && player->mediaPlayerController() && player->mediaPlayerController()->assetURL() &&
-                player->mediaPlayerController()->assetURL()->isFileURL();
+       [this](const Screen&) {
+         auto copy = QKUnity::getLocalFilePath(screen_->fileModels()[static_cast<size_t>(rowOf("clip.mp4"))]);
+         std::error_code error;
+         return copy && std::filesystem::file_size(*copy, error) == clip_.size();
        }},
-      // Presented over the list, its picture from the server's router.
+      // Presented over the list: the picture itself, at its size in points.
       {"Harbour.png", "QKPhotoPreviewNavigationController",
        [](const Screen& screen) {
-         auto presented = std::dynamic_pointer_cast<platform::UINavigationController>(screen);
-         auto previewer = presented ? std::dynamic_pointer_cast<QKPhotoPreviewViewController>(
-                                          presented->topViewController())
-                                    : nullptr;
-         auto photo = previewer ? previewer->currentDisplayPhoto() : nullptr;
-         auto page = previewer ? previewer->currentPage() : nullptr;
-         auto image = page ? page->scalingImageView()->image() : nullptr;
-         return image && image != photo->placeholderImage() && image != photo->errorImage() &&
-                image != photo->defaultImage();
+         return screen->view()->describeTree().find("content=(45 30)") != std::string::npos;
        }},
   };
   for (const auto& c : cases) {
