@@ -481,6 +481,26 @@ std::optional<std::string> QKPreviewHelper::previewImageLocalPathWithFileModel(c
 
 // Pre-check and preview information ----------------------------------------------------
 
+namespace {
+
+int64_t publicSizeOf(const File& file) {
+  return file && file->fileSize ? std::strtoll(file->fileSize->c_str(), nullptr, 10) : 0;
+}
+
+}  // namespace
+
+// The public cloud's records name no space, which the server's size check
+// needs: the limits of its own table decide.
+std::shared_ptr<ErrorInfo> QKPreviewHelper::publicSizeLimitError(const File& file) {
+  std::string limit;
+  if (!isBeyoundOnlinePreviewSizeLimitWithFilePathExtensionVersionPublic(extensionOf(file), publicSizeOf(file),
+                                                                         &limit))
+    return nullptr;
+  std::string message = QKUnity::getLocalizedString(std::string(kSizeLimitKey));
+  if (const size_t mark = message.find("%@"); mark != std::string::npos) message.replace(mark, 2, limit);
+  return ErrorInfo::errorInfoWithType("", "", message);
+}
+
 void QKPreviewHelper::preCheckWithPreviewRequest(const Request& request, PreCheckCompletion completion) {
   auto done = [completion](bool passed, const std::shared_ptr<ErrorInfo>& error) {
     if (completion) completion(passed, error);
@@ -488,6 +508,10 @@ void QKPreviewHelper::preCheckWithPreviewRequest(const Request& request, PreChec
   File file = request ? request->fileModel : nullptr;
   if (!request || request->previewMode == QKPreviewRequest::kLocalFileMode || (file && file->isDir))
     return done(true, nullptr);
+  if (isPublic()) {
+    auto beyond = publicSizeLimitError(file);
+    return done(!beyond, beyond);
+  }
   QKNetWork::shardstance()->checkFileSizeByWpsPreview(file, done);
 }
 
@@ -673,7 +697,8 @@ std::shared_ptr<platform::NSURL> QKPreviewHelper::previewImageURLWithFileModel(c
                                                                                platform::CGSize size,
                                                                                bool logging,
                                                                                bool uploadRev) {
-  if (!f || isPublic()) return nullptr;
+  // The public cloud's router serves the same pictures.
+  if (!f) return nullptr;
   QKPreviewImageParts parts{.path = text(f->filePath),
                             .pathType = text(f->pathType),
                             .from = f->from,

@@ -134,15 +134,20 @@ class QKPreviewHelper : public platform::Object {
   static std::optional<std::string> previewImageLocalPathWithFileModel(const File& file);
 
   // Pre-check and preview information -----------------------------------------
-  // Mode 1 and folders pass at once; otherwise the server's size check.
+  // Mode 1 and folders pass at once; otherwise the server's size check, in
+  // the public edition its own table.
   using PreCheckCompletion = std::function<void(bool passed, const std::shared_ptr<ErrorInfo>& error)>;
   static void preCheckWithPreviewRequest(const Request& request, PreCheckCompletion completion);
+  // The public edition's size check, by its own table: the refusal, or none.
+  static std::shared_ptr<ErrorInfo> publicSizeLimitError(const File& file);
   // Type, rights, deletion, approval flags and local copy.
   using InfoCompletion = std::function<void(const Response& response)>;
   static void requestPreviewInfo(const Request& request, InfoCompletion completion);
   static void requestPreviewInfoVersionPrivate(const Request& request, InfoCompletion completion);
-  // The public edition has no preview dispatch: nothing happens.
-  static void requestPreviewInfoVersionPublic(const Request&, InfoCompletion) {}
+  // The public cloud answers the same checks.
+  static void requestPreviewInfoVersionPublic(const Request& request, InfoCompletion completion) {
+    requestPreviewInfoVersionPrivate(request, std::move(completion));
+  }
 
   // Online requests ---------------------------------------------------------------
   // Each carries "User-Agent" and the session's cookies, the latter only to
@@ -163,7 +168,7 @@ class QKPreviewHelper : public platform::Object {
   static std::shared_ptr<platform::NSURLRequest> onlinePreviewRequestWithPreviewRequestVersionPublic(
       const Request& request);
   // The server's preview image of the file at a size in points; none for
-  // no model, and none in the public edition.
+  // no model.
   static std::shared_ptr<platform::NSURL> previewImageURLWithFileModel(const File& file,
                                                                        platform::CGSize size,
                                                                        bool logging,
@@ -187,6 +192,7 @@ class QKPreviewHelper : public platform::Object {
   // Texts.
   static constexpr const char* kDeletedKey = "File does not exist or has been deleted.";
   static constexpr const char* kNoPreviewRightKey = "You do not have permission to preview";
+  static constexpr const char* kSizeLimitKey = "The size of the file can be previewed %@, and cannot be previewed";
   static constexpr const char* kDocsEditPath = "view/preview/EditByVantorDocs.html";
   static constexpr const char* kCADPageFormat = "/v/preview/static/js/lib/cad/preview_cad_h5.html?";
 };

@@ -249,9 +249,14 @@ TEST_P(QKPreviewOnlineRequestsTest, TheRequestAtOnceAndThePreviewImageByEdition)
   ASSERT_TRUE(logged);
   EXPECT_EQ(logged->absoluteString(), QKNetWork::previewImage(parts, "5", false, true));
   EXPECT_FALSE(QKPreviewHelper::previewImageURLWithFileModel(nullptr, {120, 80}, false, false));
+  // The public cloud's router serves the same image, without the private
+  // deployment's CSRF pair.
   qktest::EditionScope publicEdition("VersionPublic");
-  EXPECT_FALSE(QKPreviewHelper::previewImageURLWithFileModel(docx, {120, 80}, false, false))
-      << "the public edition has no such image";
+  auto publicImage = QKPreviewHelper::previewImageURLWithFileModel(docx, {120, 80}, false, false);
+  ASSERT_TRUE(publicImage);
+  EXPECT_EQ(publicImage->path(), image->path());
+  EXPECT_NE(image->query().value_or("").find("S="), std::string::npos);
+  EXPECT_EQ(publicImage->query().value_or("").find("S="), std::string::npos) << publicImage->absoluteString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, QKPreviewOnlineRequestsTest, testing::Values(RefEdition::Private),

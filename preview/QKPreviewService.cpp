@@ -14,8 +14,8 @@
 #include "ui/screens/QKHUDHelper.h"
 
 QK_CLASS(QKPreviewService, QKMediatorObject, QKPreviewServiceProtocol);
-QK_CLASS(QKPreviewServiceVersionPublic, QKPreviewService);
 QK_CLASS(QKPreviewServiceVersionPrivate, QKPreviewService);
+QK_CLASS(QKPreviewServiceVersionPublic, QKPreviewServiceVersionPrivate);
 
 using H = QKPreviewHelper;
 using Request = QKPreviewServiceVersionPrivate::Request;
@@ -71,7 +71,7 @@ void QKPreviewServiceVersionPrivate::previewFileWithRequest(const Request& reque
   if (file && file->isDir) return handleFolderPreviewRequest(request, nullptr, completion);
   const long mode = request->previewMode;
   const bool mayGoOn = file && (H::isOneTypeOfHeicImageSupportOfflineWithFileModel(file) ||
-                                mode == QKPreviewRequest::kLocalFileMode || file->previewEnable.get());
+                                mode == QKPreviewRequest::kLocalFileMode || serverAllowsPreview(file));
   if (!mayGoOn) return refuse(completion, serviceText(kNotOnlineKey));
   auto self = sharedAs<QKPreviewServiceVersionPrivate>();
   QKSecurityLevelInspector::inspectFiles(
@@ -87,6 +87,10 @@ void QKPreviewServiceVersionPrivate::previewFileWithRequest(const Request& reque
           });
         });
       });
+}
+
+bool QKPreviewServiceVersionPrivate::serverAllowsPreview(const File& file) const {
+  return file->previewEnable.get();
 }
 
 void QKPreviewServiceVersionPrivate::handlePreviewRequest(const Request& request, const Response& response,

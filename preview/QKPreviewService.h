@@ -8,8 +8,9 @@
 // The one door through which every screen shows a file: the checks that
 // may refuse the preview (server permission, security level, size,
 // rights, deletion, approval), then the screen of the file's type, opened
-// through the container's navigator. The base and the public edition
-// dispatch nothing. Keeps no state; main queue only.
+// through the container's navigator. The base dispatches nothing; both
+// editions dispatch alike, their differences lying in the helper's edition
+// twins. Keeps no state; main queue only.
 class QKPreviewService : public QKMediatorObject, public virtual QKPreviewServiceProtocol {
   QK_OBJECT(QKPreviewService)
 
@@ -40,13 +41,6 @@ class QKPreviewService : public QKMediatorObject, public virtual QKPreviewServic
   bool isOneTypeOfTxtWithFileModel(const File& file) override;
   bool isOneTypeOfFileSupportWaterMarkWithFileModel(const File& file) override;
   bool isOneTypeOfvDocsEditWithFileModel(const File& file) override;
-};
-
-class QKPreviewServiceVersionPublic : public QKPreviewService {
-  QK_OBJECT(QKPreviewServiceVersionPublic)
-
- public:
-  std::string currentVersion() const override { return "VersionPublic"; }
 };
 
 class QKPreviewServiceVersionPrivate : public QKPreviewService {
@@ -106,6 +100,10 @@ class QKPreviewServiceVersionPrivate : public QKPreviewService {
   // known parent, or under an upload approval.
   static void applyEditableRule(const Request& request, const Response& response);
 
+ protected:
+  // The server's preview switch of the file.
+  virtual bool serverAllowsPreview(const File& file) const;
+
  private:
   // The screen of that name with the request, pushed; a screen no one
   // registered yet opens the file from its copy instead (office viewer or
@@ -113,4 +111,16 @@ class QKPreviewServiceVersionPrivate : public QKPreviewService {
   // available" for an editing one.
   void openScreen(const char* protocol, const Request& request, const Response& response, Completion completion,
                   bool hideBottomBar = true);
+};
+
+// The public cloud opens what is tapped as the private deployment does.
+class QKPreviewServiceVersionPublic : public QKPreviewServiceVersionPrivate {
+  QK_OBJECT(QKPreviewServiceVersionPublic)
+
+ public:
+  std::string currentVersion() const override { return "VersionPublic"; }
+
+ protected:
+  // The public cloud's records carry no preview switch.
+  bool serverAllowsPreview(const File&) const override { return true; }
 };

@@ -14,6 +14,7 @@
 #include "app/framework/QKMediator.h"
 #include "files/browse/QKFilesViewController.h"
 #include "files/model/QKFileListModel.h"
+#include "files/model/QKUnityLocalFilePaths.h"
 #include "files/service/QKFileServiceProtocol.h"
 #include "foundation/ui/QKNavigationControllerHelper.h"
 #include "foundation/util/QKFileHelper.h"
@@ -22,6 +23,7 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/UINavigationController.h"
 #include "preview/QKPreviewOfficeViewController.h"
+#include "preview/QKPreviewOnlineViewControllerProtocol.h"
 #include "preview/QKPreviewOtherViewController.h"
 #include "preview/QKPreviewRequest.h"
 #include "preview/QKPreviewResponse.h"
@@ -32,6 +34,7 @@
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/filestab/FilesTabTransfersTest.h"
+#include "testing/refserver/RefDemoMedia.h"
 #include "testing/refserver/RefDemoTree.h"
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/refserver/RefPreviewPages.h"
@@ -63,11 +66,11 @@ QK_CLASS(PreviewDownloadGate, QKMediatorObject)
 constexpr int kPreviewOnly = 0x1;
 constexpr int kUploadOnly = 0x2;  // no preview right
 
-class QKFilesPreviewTest : public qktest::FilesTabTransfersTest {
+// The Files tab on /Projects with the preview dispatch and the transfers
+// bound as the app binds them; each edition's fixture fills the server.
+class FilesPreviewTest : public qktest::FilesTabTransfersTest {
  protected:
-  qktest::EditionScope edition_{"VersionPrivate"};
-
-  QKFilesPreviewTest() : FilesTabTransfersTest("u-files-preview") {}
+  explicit FilesPreviewTest(std::string user) : FilesTabTransfersTest(std::move(user)) {}
 
   void SetUp() override {
     FilesTabTransfersTest::SetUp();
@@ -76,6 +79,35 @@ class QKFilesPreviewTest : public qktest::FilesTabTransfersTest {
     bind(QKFileServiceProtocol::kProtocolName, "QKFileService");
     bind(QKPreviewServiceProtocol::kProtocolName, "QKPreviewService");
     bind(QKTransmissionServiceProtocol::kProtocolName, "QKTransmissionService");
+  }
+
+  static Record projects() {
+    auto folder = std::make_shared<QKFileListModel>();
+    folder->fileName = "/Projects";
+    folder->filePath = "/Projects";
+    folder->pathType = "ent";
+    folder->isDir = true;
+    folder->neid = "p1";
+    folder->access_mode = Json(kEveryRight);
+    return folder;
+  }
+
+  long rowOf(const std::string& name) {
+    const auto& rows = screen_->fileModels();
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (qkfilestest::entryName(rows[i]) == name) return static_cast<long>(i);
+    return -1;
+  }
+};
+
+class QKFilesPreviewTest : public FilesPreviewTest {
+ protected:
+  qktest::EditionScope edition_{"VersionPrivate"};
+
+  QKFilesPreviewTest() : FilesPreviewTest("u-files-preview") {}
+
+  void SetUp() override {
+    FilesPreviewTest::SetUp();
     bind("QKPackagePreviewControllerProtocol", "QKPackagePreviewController");
     auto& services = QKMServiceManager::sharedManager();
     savedGate_ = services.implClassNameForProtocolName(QKTransmissionService::kApprovalServiceProtocol);
@@ -124,17 +156,6 @@ class QKFilesPreviewTest : public qktest::FilesTabTransfersTest {
     FilesTabTransfersTest::TearDown();
   }
 
-  static Record projects() {
-    auto folder = std::make_shared<QKFileListModel>();
-    folder->fileName = "/Projects";
-    folder->filePath = "/Projects";
-    folder->pathType = "ent";
-    folder->isDir = true;
-    folder->neid = "p1";
-    folder->access_mode = Json(kEveryRight);
-    return folder;
-  }
-
   // The listing, with gone.txt's record marked deleted as a listing that
   // takes deleted entries marks it.
   void openProjects() {
@@ -142,12 +163,6 @@ class QKFilesPreviewTest : public qktest::FilesTabTransfersTest {
     if (auto gone = rowRecord("gone.txt")) gone->setDeleted(true);
   }
 
-  long rowOf(const std::string& name) {
-    const auto& rows = screen_->fileModels();
-    for (size_t i = 0; i < rows.size(); ++i)
-      if (qkfilestest::entryName(rows[i]) == name) return static_cast<long>(i);
-    return -1;
-  }
   Record rowRecord(const std::string& name) {
     const long row = rowOf(name);
     return row < 0 ? nullptr : screen_->fileModels()[static_cast<size_t>(row)];
@@ -405,6 +420,108 @@ TEST_P(QKFilesPreviewTest, LeavingThePlayerDuringItsDownloadDeletesThePartialTra
   EXPECT_FALSE(std::filesystem::exists(*partial)) << "and so is its partial copy";
   server().clearFaults();
 }
+
+// The public edition's Files tab against a public-edition server: a tapped
+// folder opens, and each kind of file opens the viewer the private edition
+// opens it in.
+class QKFilesPublicPreviewTest : public FilesPreviewTest {
+ protected:
+  qktest::EditionScope edition_{"VersionPublic"};
+
+  QKFilesPublicPreviewTest() : FilesPreviewTest("u-files-public-preview") {}
+
+  void SetUp() override {
+    FilesPreviewTest::SetUp();
+    // The viewers of the edition, as the app registers them.
+    bind(QKPreviewOnlineViewControllerProtocol::kProtocolName, "QKPreviewOnlineViewController");
+    bind(QKVideoPlayerViewControllerProtocol::kProtocolName, "QKVideoPlayerViewController");
+    bind(QKPhotoPreviewViewControllerProtocol::kProtocolName, "QKPhotoPreviewViewController");
+    auto folder = [](const char* neid) { return Json{{"is_dir", true}, {"neid", neid}, {"access_mode", kEveryRight}}; };
+    server().setState("files", {{"/", folder("1")}, {"/Projects", folder("p1")}, {"/Projects/Inner", folder("p2")}});
+    const std::pair<const char*, std::string> stored[] = {
+        {"Plan.docx", qktest::refDemoDocx("Plan", "The plan of the coming quarter")},
+        {"notes.txt", "Meeting notes\n"},
+        {"Roadmap.pdf", qktest::refDemoPDF("R", "M")},
+        {"Harbour.png", qktest::refDemoPNG(90, 60, 0x1E88E5, 0x43A047)},
+        {"clip.mp4", clip_},
+        {"Inner/Inside.txt", "inside\n"},
+    };
+    for (const auto& [name, bytes] : stored) {
+      const std::string path = std::string("/Projects/") + name;
+      ASSERT_TRUE(qktest::refStoreFile(server(), path, bytes)) << path;
+      server().updateState("files", [&](Json& files) {
+        files[path]["access_mode"] = kEveryRight;
+        return Json();
+      });
+    }
+    QKHUDHelper::resetToastRecordForTesting();
+  }
+
+  const std::string clip_ = qktest::refDemoVideo(2);
+};
+
+TEST_P(QKFilesPublicPreviewTest, ATappedRowOpensItsFolderOrItsViewerWithItsContent) {
+  openFolder(projects(), "VersionPublic");
+  using Screen = std::shared_ptr<platform::UIViewController>;
+  // Whether the screen shows what it opened.
+  auto webPage = [](const std::string& name) {
+    return [name](const Screen& screen) {
+      auto online = std::dynamic_pointer_cast<QKBaseLoadingViewController>(screen);
+      if (!online || online->state() != QKBaseLoadingViewController::kNone) return false;
+      const std::string page = online->view()->describeTree();
+      return page.find("WKWebView") != std::string::npos && page.find("text=\"" + name) != std::string::npos;
+    };
+  };
+  struct Case {
+    const char* name;
+    const char* screen;
+    std::function<bool(const Screen&)> shows;
+  };
+  const Case cases[] = {
+      {"Inner", "QKFilesViewControllerVersionPublic",
+       [](const Screen& screen) {
+         auto inner = std::dynamic_pointer_cast<QKFilesViewController>(screen);
+         return inner && inner->fileModels().size() == 1 &&
+                qkfilestest::entryName(inner->fileModels()[0]) == "Inside.txt";
+       }},
+      {"notes.txt", "QKPreviewOnlineViewControllerVersionPublic", webPage("notes.txt")},
+      {"Roadmap.pdf", "QKPreviewOnlineViewControllerVersionPublic", webPage("Roadmap.pdf")},
+      {"Plan.docx", "QKPreviewOnlineViewControllerVersionPublic", webPage("Plan.docx")},
+      // Not playable online for this login: downloaded whole first.
+      {"clip.mp4", "QKVideoPlayerViewControllerVersionPublic",
+       [this](const Screen&) {
+         auto copy = QKUnity::getLocalFilePath(screen_->fileModels()[static_cast<size_t>(rowOf("clip.mp4"))]);
+         std::error_code error;
+         return copy && std::filesystem::file_size(*copy, error) == clip_.size();
+       }},
+      // Presented over the list: the picture itself, at its size in points.
+      {"Harbour.png", "QKPhotoPreviewNavigationController",
+       [](const Screen& screen) {
+         return screen->view()->describeTree().find("content=(45 30)") != std::string::npos;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const long row = rowOf(c.name);
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(qktest::tapRow(*screen_->tableView(), platform::NSIndexPath::indexPathForRow(row, 0)));
+    auto shown = [&]() -> Screen {
+      if (auto presented = navigation_->presentedViewController()) return presented;
+      return navigation_->viewControllers().size() > 1 ? navigation_->topViewController() : nullptr;
+    };
+    ASSERT_TRUE(qktest::pumpUntil([&] { return shown() || QKHUDHelper::lastToastMessage(); }));
+    ASSERT_FALSE(QKHUDHelper::lastToastMessage()) << *QKHUDHelper::lastToastMessage();
+    EXPECT_EQ(std::string(shown()->className()), c.screen);
+    EXPECT_TRUE(qktest::pumpUntil([&] { return c.shows(shown()); }, std::chrono::seconds(30)));
+    writePNG(std::string("files-public-preview-") + c.name);
+    if (navigation_->presentedViewController()) navigation_->dismissViewControllerAnimated(false, nullptr);
+    navigation_->popToRootViewControllerAnimated(false);
+    qktest::pumpUntilIdle();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, QKFilesPublicPreviewTest, testing::Values(qktest::RefEdition::Public),
+                         qktest::editionTestName);
 
 INSTANTIATE_TEST_SUITE_P(Editions, QKFilesPreviewTest, testing::Values(qktest::RefEdition::Private),
                          qktest::editionTestName);

@@ -256,10 +256,10 @@ TEST_F(QKUnityLocalPathsTest, PreviewAddressesAndTheirCachePaths) {
   EXPECT_EQ(QKUnity::convertUniqueKey("abc"), qk_toMD5("abc"));
 }
 
-// No address in an edition without one, nor on a session without a server.
+// No address without an edition, nor on a session without a server.
 TEST_F(QKUnityLocalPathsTest, NoAddressNoURL) {
   {
-    qktest::EditionScope publicEdition("VersionPublic");
+    qktest::EditionScope noEdition(std::nullopt);
     EXPECT_FALSE(QKUnity::getPreViewImageUrl(model("ent", "/a/b.png")));
   }
   qktest::SessionScope::session().setServerHost(std::nullopt);

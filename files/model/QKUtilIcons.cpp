@@ -169,7 +169,10 @@ std::optional<std::string> QKUtil::previewImageURLWithFileModel(
     const std::shared_ptr<QKFileListModel>& model,
     platform::CGSize displaySize) {
   if (!model) return std::nullopt;
-  return previewImageAddress({
+  // The public cloud's router serves a file's pictures as the private
+  // deployment's does; without an edition there is no address.
+  if (qkm_edition() == QKMEdition::None) return std::string();
+  return previewRouterAddress({
       .path = qk_safeStringWithAnyValue(model->filePath),
       .pathType = qk_safeStringWithAnyValue(model->pathType),
       .from = qk_safeStringWithAnyValue(model->from),
@@ -179,7 +182,7 @@ std::optional<std::string> QKUtil::previewImageURLWithFileModel(
       .rev = qk_safeStringWithAnyValue(model->fileVersion),
       .width = qk_stringWithFloat(static_cast<float>(displaySize.width)),
       .height = qk_stringWithFloat(static_cast<float>(displaySize.height)),
-  });
+  }, "", /*isThumbImage=*/false, /*uploadRev=*/true);
 }
 
 std::string QKUtil::previewImageAddress(const QKPreviewImageParts& parts) {
@@ -205,7 +208,11 @@ std::string QKUtil::previewRouterAddress(const QKPreviewImageParts& parts,
   };
   if (uploadRev) params["rev"] = parts.rev;
   const QKSession& session = *QKSession::sharedSession();
-  if (std::optional<std::string> csrf = session.csrfString()) params["S"] = *csrf;
+  // The CSRF pair is the private deployment's; the public cloud refuses a
+  // pair it does not know.
+  if (std::optional<std::string> csrf = session.csrfString();
+      csrf && qkm_edition() != QKMEdition::VersionPublic)
+    params["S"] = *csrf;
   if (QKUnity::isImageType(parts.path)) {
     params["type"] = "pic";
     params["width"] = parts.width;

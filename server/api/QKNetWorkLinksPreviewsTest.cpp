@@ -390,8 +390,8 @@ TEST_P(QKNetWorkLinksPreviewsTest, EditingAndTheSizeVerdict) {
   EXPECT_EQ(verdict("n404"), "NO file not found");
 }
 
-// The image bytes: the session's id only to the session's host, the
-// language to every host.
+// The image bytes, in both editions: the session's id only to the
+// session's host, the language to every host.
 TEST_P(QKNetWorkLinksPreviewsTest, AnImageDownloadSendsTheSessionOnlyToItsHost) {
   auto serve = [](qktest::RefServer& on) {
     on.route("GET", "/img/a.png", [](const httplib::Request&, httplib::Response& response) {
@@ -415,11 +415,6 @@ TEST_P(QKNetWorkLinksPreviewsTest, AnImageDownloadSendsTheSessionOnlyToItsHost) 
            })
         .first();
   };
-  if (!isPrivate()) {
-    EXPECT_EQ(fetch(server().baseURL() + "/img/a.png"), "failure -1");
-    other.stop();
-    return;
-  }
   EXPECT_EQ(fetch(server().baseURL() + "/img/a.png"), "bytes 4");
   EXPECT_EQ(server().lastRequest()->cookie(QKShareCookie::kSessionIdKey), session_.id);
   EXPECT_EQ(fetch(other.baseURL() + "/img/a.png"), "bytes 4");

@@ -332,11 +332,13 @@ void QKNetWork::downloadImageWith(const std::string& url,
                                   QKHttpClient::Progress progress,
                                   QKHttpClient::RawSuccess success,
                                   QKHttpClient::RawFailure failure) {
-  if (qkm_edition() == QKMEdition::VersionPrivate) {
+  // The public cloud serves its pictures to the session as the private
+  // deployment does.
+  if (qkm_edition() == QKMEdition::VersionPrivate || qkm_edition() == QKMEdition::VersionPublic) {
     return downloadImageWithVersionPrivate(url, std::move(progress), std::move(success),
                                            std::move(failure));
   }
-  // No other edition fetches through the facade: the failure, once.
+  // Without an edition nothing fetches through the facade: the failure, once.
   if (failure) {
     platform::DispatchQueue::main().async([failure = std::move(failure)] {
       failure(QKHttpOperation(), platform::Error{"QKNetWork", -1, "not in this edition"});

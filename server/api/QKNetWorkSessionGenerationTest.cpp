@@ -166,9 +166,9 @@ TEST_P(QKNetWorkSessionGenerationTest, WhatAnEndedSessionBeganChangesNothing) {
     EXPECT_FALSE(keychainHolds(old.csrf));
     EXPECT_FALSE(appFilesHold(old.id));
     EXPECT_FALSE(appFilesHold(old.csrf));
-    // The address made under the ended session carried its CSRF text; one
-    // made now carries none of it.
-    EXPECT_NE(thumbnail.find(old.csrf), std::string::npos);
+    // The address made under the ended session carried its CSRF text (the
+    // public cloud's carries none); one made now carries none of it.
+    EXPECT_EQ(thumbnail.find(old.csrf) != std::string::npos, isPrivate());
     const std::string now = QKNetWork::previewImage(
         {.path = "/a.png", .pathType = "ent", .neid = "1", .width = "64", .height = "64"},
         "", true, true);
