@@ -155,6 +155,23 @@ std::shared_ptr<UINavigationController> frontNavigation(std::shared_ptr<UIViewCo
   return screen->navigationController();
 }
 
+// What a person sees in front, back to front: the front screen's view, then
+// what sits on the window over it (a bar the screen put there); the whole
+// window when the front screen is not on it.
+std::vector<ViewPtr> frontLayers(UIWindow& window) {
+  auto self = std::static_pointer_cast<UIView>(window.weak_from_this().lock());
+  auto front = frontScreen(window.rootViewController());
+  ViewPtr view = front ? front->viewIfLoaded() : nullptr;
+  if (!view || view->window().get() != &window) return {self};
+  ViewPtr top = view;
+  while (top->superview() && top->superview() != self) top = top->superview();
+  std::vector<ViewPtr> layers{view};
+  const auto& onWindow = window.subviews();
+  auto at = std::find(onWindow.begin(), onWindow.end(), top);
+  if (at != onWindow.end()) layers.insert(layers.end(), at + 1, onWindow.end());
+  return layers;
+}
+
 }  // namespace
 
 // One finger from press to release.
@@ -611,16 +628,10 @@ void collectFocusableTextInputs(const ViewPtr& view, const CGRect& windowBounds,
 }
 
 std::vector<ViewPtr> tabOrderOf(UIWindow& window) {
-  ViewPtr scope;
   auto alerts = UIAlertView::visibleAlertViews();
-  if (!alerts.empty()) {
-    scope = alerts.back();
-  } else if (auto front = frontScreen(window.rootViewController())) {
-    if (auto view = front->viewIfLoaded(); view && view->window()) scope = view;
-  }
-  if (!scope) scope = std::static_pointer_cast<UIView>(window.weak_from_this().lock());
+  const std::vector<ViewPtr> scopes = alerts.empty() ? frontLayers(window) : std::vector<ViewPtr>{alerts.back()};
   std::vector<ViewPtr> fields;
-  collectFocusableTextInputs(scope, window.bounds(), fields);
+  for (const auto& scope : scopes) collectFocusableTextInputs(scope, window.bounds(), fields);
   std::vector<std::pair<CGPoint, ViewPtr>> placed;
   for (auto& field : fields) placed.emplace_back(field->convertPointToView({0, 0}, nullptr), std::move(field));
   std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
@@ -776,7 +787,12 @@ void UIInputRouter::key(Key key) {
         front->dismissViewControllerAnimated(true);
         break;
       }
-      if (auto back = reachableBackButton(window)) {
+      // Only the back button of what is in front: a bar of the screens
+      // below it would leave them under it.
+      std::shared_ptr<UIButton> back;
+      const auto layers = frontLayers(*window);
+      for (auto layer = layers.rbegin(); layer != layers.rend() && !back; ++layer) back = reachableBackButton(*layer);
+      if (back) {
         back->setHighlighted(true);
         back->sendActionsForControlEvents(UIControlEventTouchDown);
         back->setHighlighted(false);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/graphics/NSStringDrawing.h"
@@ -123,7 +124,7 @@ CGRect UITextView::textRect() const {
 void UITextView::drawRect(const CGRect&) const {
   auto context = UIGraphicsGetCurrentContext();
   const CGRect area = textRect();
-  if (!context || text_->length() == 0 || area.width() <= 0) return;
+  if (!context || area.width() <= 0 || (text_->length() == 0 && !editing_)) return;
   syncLayoutGeometry();
   std::optional<NSRange> marked;
   if (markedRange_ && markedRange_->end() <= text_->length()) marked = markedRange_;
@@ -132,8 +133,23 @@ void UITextView::drawRect(const CGRect&) const {
   const CGRect shown = bounds();
   context->saveGState();
   context->clipToRect(shown);
-  layout_->draw(*context, *text_, drawingDefaults(), area.origin, shown.minY() - area.minY(),
-                shown.maxY() - area.minY(), marked);
+  const NSAttributes defaults = drawingDefaults();
+  const UIColor tint = UIColor::colorWithRed(0, 122.0 / 255, 1);
+  if (editing_ && selection_.length > 0) {
+    context->setFillColor(UIColor::colorWithRed(tint.red(), tint.green(), tint.blue(), 0.25));
+    for (const CGRect& piece : layout_->selectionRects(selection_, *text_, defaults))
+      context->fillRect({area.minX() + piece.minX(), area.minY() + piece.minY(), piece.width(), piece.height()});
+  }
+  if (text_->length() > 0) {
+    layout_->draw(*context, *text_, defaults, area.origin, shown.minY() - area.minY(),
+                  shown.maxY() - area.minY(), marked);
+  }
+  if (editing_ && selection_.length == 0) {
+    // A steady caret, on whole points so that it stays sharp.
+    const CGRect caret = layout_->caretRect(selection_.location, *text_, defaults);
+    context->setFillColor(tint);
+    context->fillRect({std::round(area.minX() + caret.minX()), area.minY() + caret.minY(), 1, caret.height()});
+  }
   context->restoreGState();
 }
 
