@@ -22,6 +22,7 @@
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIPanGestureRecognizer.h"
+#include "platform/ui/UIPinchGestureRecognizer.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UISegmentedControl.h"
 #include "platform/ui/UISwipeGestureRecognizer.h"
@@ -582,6 +583,33 @@ void UIInputRouter::wheel(const CGPoint& point, CGFloat notchesX, CGFloat notche
     offset.x = std::clamp(offset.x, least.x, std::max(least.x, most.x));
     offset.y = std::clamp(offset.y, least.y, std::max(least.y, most.y));
     scroll->setContentOffset(offset);
+    return;
+  }
+}
+
+void UIInputRouter::zoomWheel(const CGPoint& point, CGFloat notches) {
+  auto window = UIApplication::sharedApplication().keyWindow();
+  if (!window || notches == 0) return;
+  window->layoutIfNeeded();
+  const CGFloat factor = std::pow(kWheelZoomStep, notches);
+  for (ViewPtr view = window->hitTest(point, nullptr); view; view = view->superview()) {
+    auto keep = view;
+    if (auto pinch = recognizerOf<UIPinchGestureRecognizer>(*view)) {
+      pinch->setLocation(inView(*view, point));
+      if (!pinch->canBegin()) continue;
+      using State = UIGestureRecognizerState;
+      pinch->setState(State::Began);
+      pinch->setScale(factor);
+      pinch->setState(State::Changed);
+      pinch->setState(State::Ended);
+      return;
+    }
+    auto* scroll = dynamic_cast<UIScrollView*>(view.get());
+    if (!scroll || scroll->maximumZoomScale() <= scroll->minimumZoomScale()) continue;
+    auto* delegate = scroll->delegate();
+    if (!delegate || !delegate->viewForZoomingInScrollView(*scroll)) continue;
+    scroll->setZoomScale(
+        std::clamp(scroll->zoomScale() * factor, scroll->minimumZoomScale(), scroll->maximumZoomScale()));
     return;
   }
 }

@@ -51,6 +51,11 @@ class UIInputRouter {
   void cancel();
   // Notches of the wheel: positive moves the content down (scrolls up).
   void wheel(const CGPoint& point, CGFloat notchesX, CGFloat notchesY);
+  // The wheel with Ctrl held zooms, as two fingers would about the pointer:
+  // the nearest pinch recogniser under it pinches by kWheelZoomStep a
+  // notch (positive: in), else the nearest scroll view that zooms.
+  static constexpr CGFloat kWheelZoomStep = 1.25;
+  void zoomWheel(const CGPoint& point, CGFloat notches);
 
   // Typed text (UTF-8, from an input method or the keyboard).
   void text(const std::string& utf8);
