@@ -8,6 +8,7 @@
 #include "platform/graphics/NSStringDrawing.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UITextViewLayout.h"
 
 namespace platform {
@@ -74,11 +75,43 @@ void UITextView::textDidReset() {
 void UITextView::layoutSubviews() {
   UIScrollView::layoutSubviews();
   layOutVisibleParagraphs();
+  placeReturnKey();
 }
 
 void UITextView::layoutAfterScroll() {
   UIScrollView::layoutAfterScroll();
   layOutVisibleParagraphs();
+  placeReturnKey();
+}
+
+void UITextView::setReturnKeyType(UIReturnKeyType type) {
+  returnKeyType_ = type;
+  if (showsReturnKey() && !returnKey_) {
+    returnKey_ = UIButton::buttonWithType(UIButtonType::Custom);
+    returnKey_->setTitle("Send", UIControlStateNormal);
+    returnKey_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    returnKey_->titleLabel()->setFont(UIFont::boldSystemFontOfSize(14));
+    returnKey_->setBackgroundColor(UIColor::colorWithRed(0, 122.0 / 255, 1));
+    returnKey_->layer().setCornerRadius(5);
+    std::weak_ptr<UITextView> weak = std::static_pointer_cast<UITextView>(weak_from_this().lock());
+    returnKey_->addAction(
+        [weak](UIControl&, const UIEvent*) {
+          if (auto self = weak.lock(); self && self->isEditing()) (void)self->insertText("\n");
+        },
+        UIControlEventTouchUpInside);
+    addSubview(returnKey_);
+  }
+  placeReturnKey();
+  setNeedsLayout();
+}
+
+void UITextView::placeReturnKey() {
+  if (!returnKey_) return;
+  returnKey_->setHidden(!showsReturnKey() || !editing_);
+  const CGRect shown = bounds();
+  const CGFloat height = std::max<CGFloat>(0, std::min<CGFloat>(28, shown.height() - 4));
+  const CGFloat margin = std::min<CGFloat>(4, (shown.height() - height) / 2);
+  returnKey_->setFrame({shown.maxX() - kReturnKeyWidth - 3, shown.maxY() - height - margin, kReturnKeyWidth, height});
 }
 
 void UITextView::layOutVisibleParagraphs() {
@@ -116,8 +149,9 @@ void UITextView::layOutVisibleParagraphs() {
 CGRect UITextView::textRect() const {
   const CGFloat padding = textContainer_.lineFragmentPadding;
   const UIEdgeInsets& inset = textContainerInset_;
+  const CGFloat key = showsReturnKey() ? kReturnKeyWidth + 6 : 0;
   return {inset.left + padding, inset.top,
-          std::max<CGFloat>(0, bounds().width() - inset.left - inset.right - 2 * padding),
+          std::max<CGFloat>(0, bounds().width() - inset.left - inset.right - 2 * padding - key),
           kTextViewUnlimited};
 }
 
@@ -186,6 +220,7 @@ bool UITextView::becomeFirstResponder() {
   if (auto* d = delegate(); d && !d->textViewShouldBeginEditing(*this)) return false;
   if (!UIScrollView::becomeFirstResponder()) return false;
   editing_ = true;
+  placeReturnKey();
   if (auto* d = delegate()) d->textViewDidBeginEditing(*this);
   NSNotificationCenter::defaultCenter().postNotificationName(
       UITextViewTextDidBeginEditingNotification, keep);
@@ -201,6 +236,7 @@ bool UITextView::resignFirstResponder() {
   UIScrollView::resignFirstResponder();
   editing_ = false;
   markedRange_.reset();
+  placeReturnKey();
   if (auto* d = delegate()) d->textViewDidEndEditing(*this);
   NSNotificationCenter::defaultCenter().postNotificationName(
       UITextViewTextDidEndEditingNotification, keep);

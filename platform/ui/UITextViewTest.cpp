@@ -12,6 +12,7 @@
 #include "platform/graphics/CGImage.h"
 #include "platform/graphics/NSStringDrawing.h"
 #include "platform/graphics/UIGraphics.h"
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "testing/PixelTestSupport.h"
 
@@ -281,6 +282,34 @@ TEST(UITextViewTest, WhileEditingItDrawsTheCaretWhereTypingGoesAndTheSelectionBe
     if (c.selection.length > 0) EXPECT_GT(ink.maxX - ink.minX, 40) << "the selection spans the words";
     (void)view->resignFirstResponder();
   }
+}
+
+TEST(UITextViewTest, ASendReturnKeyShowsWhileEditingBesideTheTextAndATapPressesIt) {
+  auto view = std::make_shared<UITextView>(CGRect{0, 0, 200, 40});
+  auto recorder = std::make_shared<Recorder>();
+  view->setDelegate(recorder);
+  const CGFloat plainWidth = view->textRect().width();
+  view->setReturnKeyType(UIReturnKeyType::Done);
+  EXPECT_FALSE(view->returnKey()) << "only a send key is drawn";
+  view->setReturnKeyType(UIReturnKeyType::Send);
+  ASSERT_TRUE(view->returnKey());
+  view->layoutIfNeeded();
+  EXPECT_TRUE(view->returnKey()->isHidden()) << "not while the view does not edit";
+  EXPECT_LT(view->textRect().maxX(), plainWidth) << "the text keeps clear of the key";
+
+  ASSERT_TRUE(view->becomeFirstResponder());
+  view->layoutIfNeeded();
+  EXPECT_FALSE(view->returnKey()->isHidden());
+  const CGRect key = view->returnKey()->frame();
+  EXPECT_GE(key.minX(), view->textRect().maxX());
+  EXPECT_LE(key.maxX(), 200);
+  EXPECT_GE(key.minY(), 0);
+  EXPECT_LE(key.maxY(), 40);
+  view->returnKey()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+  EXPECT_EQ(recorder->log, (std::vector<std::string>{"should {0, 0} \n", "did \n"})) << "as Return";
+  (void)view->resignFirstResponder();
+  view->layoutIfNeeded();
+  EXPECT_TRUE(view->returnKey()->isHidden());
 }
 
 TEST(UITextViewTest, AFontOrColourSetAfterTheTextAppliesToAllOfIt) {
