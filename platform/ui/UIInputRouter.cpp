@@ -715,7 +715,23 @@ void UIInputRouter::moveFocus(bool forward) {
 void UIInputRouter::shortcut(Shortcut shortcut) {
   ViewPtr raw;
   auto [field, textView] = textBeingEdited();
-  if (!field && !textView && rawTargetIn(rawFocus_, raw)) return;
+  if (auto* target = field || textView ? nullptr : rawTargetIn(rawFocus_, raw)) {
+    switch (shortcut) {
+      case Shortcut::NextField:
+        return target->rawKey(Key::Tab);
+      case Shortcut::PreviousField:
+        return target->rawKey(Key::BackTab);
+      case Shortcut::SelectAll:
+        return target->rawKey(Key::SelectAll);
+      case Shortcut::Copy:
+        return target->rawKey(Key::Copy);
+      case Shortcut::Cut:
+        return target->rawKey(Key::Cut);
+      case Shortcut::Paste:
+        return target->rawKey(Key::Paste);
+    }
+    return;
+  }
   auto& pasteboard = UIPasteboard::generalPasteboard();
   switch (shortcut) {
     case Shortcut::NextField:
@@ -787,6 +803,19 @@ void UIInputRouter::key(Key key) {
     case Key::Right:
     case Key::Up:
     case Key::Down:
+      break;
+    case Key::Tab:
+    case Key::BackTab:
+      moveFocus(key == Key::Tab);
+      break;
+    case Key::SelectAll:
+    case Key::Copy:
+    case Key::Cut:
+    case Key::Paste:
+      shortcut(key == Key::SelectAll ? Shortcut::SelectAll
+               : key == Key::Copy    ? Shortcut::Copy
+               : key == Key::Cut     ? Shortcut::Cut
+                                     : Shortcut::Paste);
       break;
     case Key::Escape: {
       auto window = UIApplication::sharedApplication().keyWindow();

@@ -71,7 +71,7 @@ class UIInputRouter {
   // and text views of the screen in front, in reading order (top to bottom,
   // then left to right), round at the ends; the edit keys act on the text
   // being edited through the pasteboard. A page taking raw input keeps them
-  // to itself, as it keeps typing.
+  // to itself, as it keeps typing: they reach it as its keys.
   enum class Shortcut { NextField, PreviousField, SelectAll, Copy, Cut, Paste };
   void shortcut(Shortcut shortcut);
 

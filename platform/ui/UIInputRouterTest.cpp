@@ -730,6 +730,14 @@ TEST_F(UIInputRouterTest, KeysGoToThePagePressedLastAndEscapeStillGoesBack) {
   router_.text("a");
   EXPECT_EQ(page->keys, (std::vector<Key>{Key::Return, Key::Backspace, Key::Left, Key::Right, Key::Up, Key::Down}));
   EXPECT_EQ(page->typed, std::vector<std::string>{"a"});
+  // Tab and the edit keys are the page's too: its own fields and selection.
+  page->keys.clear();
+  using Shortcut = UIInputRouter::Shortcut;
+  for (Shortcut shortcut : {Shortcut::NextField, Shortcut::PreviousField, Shortcut::SelectAll, Shortcut::Copy,
+                            Shortcut::Cut, Shortcut::Paste})
+    router_.shortcut(shortcut);
+  EXPECT_EQ(page->keys,
+            (std::vector<Key>{Key::Tab, Key::BackTab, Key::SelectAll, Key::Copy, Key::Cut, Key::Paste}));
   EXPECT_EQ(navigation->viewControllers().size(), 2u) << "no key but Escape leaves";
   // A button pressed leaves the page the keyboard; a field pressed takes it.
   auto button = std::make_shared<platform::UIButton>(CGRect{20, 160, 100, 40});
