@@ -24,7 +24,7 @@ class UIWindow;
 // a long press (once the finger stayed still long enough, on the main
 // queue's clock); the wheel scrolls the scroll view under the pointer; text
 // goes to the first responder, Return ends its line, Backspace deletes and
-// Escape goes back as the navigation bar's back button does. Points are in
+// Escape goes back as the back button of the screen in front does. Points are in
 // the window's coordinates. Main thread only; any backend (the SDL window,
 // a test) feeds it. The view the press began on hears the touch's moves and
 // its end (UIResponder), unless a recogniser that cancels touches takes it.
@@ -68,7 +68,8 @@ class UIInputRouter {
   using Key = UIRawInputTarget::Key;
   void key(Key key);
   // The desktop's own keys: Tab and Shift+Tab move between the text fields
-  // and text views of the screen in front, in reading order (top to bottom,
+  // and text views of the screen in front (and of a bar it put on the
+  // window over itself), in reading order (top to bottom,
   // then left to right), round at the ends; the edit keys act on the text
   // being edited through the pasteboard. A page taking raw input keeps them
   // to itself, as it keeps typing: they reach it as its keys.
