@@ -89,6 +89,7 @@ void QKCommentInputBar::setUpWithConfig(std::shared_ptr<QKInputBarConfig> config
   field->setFont(config_->textFont());
   field->setTextColor(config_->textColer());
   field->setBackgroundColor(config_->inputTextViewBackgroundColor());
+  field->setReturnKeyType(platform::UIReturnKeyType::Send);
   textView_->setMaxNumberOfLines(config_->maxNumberOfLines());
   textView_->setBackgroundColor(config_->inputTextViewBackgroundColor());
   textView_->setClipsToBounds(true);

@@ -21,6 +21,8 @@
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIApplicationDriver.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIInputRouter.h"
 #include "platform/ui/UIMenuController.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIPasteboard.h"
@@ -389,6 +391,51 @@ TEST_P(QKCommentListTest, ADoubleTapShowsTheWordsAloneAndATapClosesThem) {
   EXPECT_EQ(onWindow, 1u);
   ASSERT_TRUE(qktest::fireGesture(detail->backgroundTap()));
   EXPECT_TRUE(qktest::pumpUntil([&] { return detail->superview() == nullptr; }));
+}
+
+TEST_P(QKCommentListTest, TabReachesTheCommentFieldAndReturnSendsIt) {
+  seed(2);
+  auto list = open(2);
+  ASSERT_TRUE(list);
+  auto field = list->inputBar()->textView()->internalTextView();
+  // The bar sits on the window, above the screen: Tab still finds it.
+  platform::UIInputRouter router;
+  router.shortcut(platform::UIInputRouter::Shortcut::NextField);
+  ASSERT_TRUE(field->isFirstResponder());
+  router.text("By the keys");
+  router.key(platform::UIInputRouter::Key::Return);
+  ASSERT_EQ(list->comments().size(), 3u);
+  EXPECT_EQ(list->comments().back()->content->words.value_or(""), "By the keys");
+  EXPECT_EQ(list->inputBar()->text(), "");
+}
+
+TEST_P(QKCommentListTest, AClickInTheFieldThenOnItsSendKeySendsTheComment) {
+  seed(2);
+  auto list = open(2);
+  ASSERT_TRUE(list);
+  auto field = list->inputBar()->textView()->internalTextView();
+  auto window = delegate_->window();
+  auto centre = [&](const platform::UIView& view) {
+    const platform::CGRect frame = view.convertRectToView(view.bounds(), nullptr);
+    return platform::CGPoint{frame.midX(), frame.midY()};
+  };
+  platform::UIInputRouter router;
+  router.press(centre(*field));
+  router.release(centre(*field));
+  ASSERT_TRUE(field->isFirstResponder());
+  router.text("By the pointer");
+  window->layoutIfNeeded();
+  auto key = field->returnKey();
+  ASSERT_TRUE(key);
+  ASSERT_TRUE(key->isReachableByTouch()) << "shown while the field edits";
+  writePNG("comments-send-key.png");
+  router.press(centre(*key));
+  router.release(centre(*key));
+  ASSERT_EQ(list->comments().size(), 3u);
+  EXPECT_EQ(list->comments().back()->content->words.value_or(""), "By the pointer");
+  EXPECT_EQ(list->inputBar()->text(), "");
+  window->layoutIfNeeded();
+  EXPECT_FALSE(key->isReachableByTouch()) << "the field gave up the keyboard";
 }
 
 INSTANTIATE_TEST_SUITE_P(Private, QKCommentListTest,

@@ -316,8 +316,10 @@ void QKPreviewPDFWithPDFKitViewController::handleDoubleTapGesture(
   const double target = view->scaleFactor() == fit ? fit * kZoomIn : fit;
   // Auto-scaling would fit again at the next layout.
   view->setAutoScales(false);
+  // About the point tapped: that part of the page is what grows.
+  const platform::CGPoint about = recognizer.locationInView(view.get());
   platform::UIView::animateWithDuration(kZoomDuration,
-                                        [view, target] { view->setScaleFactor(target); });
+                                        [view, target, about] { view->setScaleFactor(target, about); });
 }
 
 void QKPreviewPDFWithPDFKitViewController::viewWillTransitionToSize(

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 
 #include "files/model/QKFileListModel.h"
@@ -11,6 +13,7 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIDevice.h"
+#include "platform/ui/UIInputRouter.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UITextField.h"
@@ -230,6 +233,57 @@ TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, TapsZoomAndFadeTheBars) {
   screen->setMenuBarHidden(true, false);
   EXPECT_TRUE(screen->titleLabel()->isHidden());
   EXPECT_TRUE(screen->bottomThumbBar()->isHidden());
+}
+
+// The point of the page, in page units, under a point of the PDF view.
+platform::CGPoint pagePointUnder(platform::PDFView& view, const platform::CGPoint& at) {
+  const platform::CGRect page = view.pageView()->frame();
+  const platform::CGPoint offset = view.documentView()->contentOffset();
+  return {(at.x + offset.x - page.minX()) / view.scaleFactor(), (at.y + offset.y - page.minY()) / view.scaleFactor()};
+}
+
+TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, ADoubleTapOrCtrlAndTheWheelZoomAboutThePointUnderThem) {
+  auto screen = openShown("Twelve.pdf", qktest::pdfFixtureOfPages(12));
+  auto view = screen->pdfView();
+  const double fit = view->scaleFactorForSizeToFit();
+  const platform::CGRect page = view->pageView()->frame();
+  struct Case {
+    const char* name;
+    double x, y;  // where on the fitted page, as parts of its size
+  } cases[] = {
+      {"the title, at the top left", 0.15, 0.08},
+      {"the middle", 0.5, 0.5},
+      {"the bottom right", 0.85, 0.9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const platform::CGPoint at{page.minX() + page.width() * c.x, page.minY() + page.height() * c.y};
+    const platform::CGPoint under = pagePointUnder(*view, at);
+    ASSERT_TRUE(qktest::fireGesture(screen->doubleTapedGesture(), at));
+    ASSERT_DOUBLE_EQ(view->scaleFactor(), 4 * fit);
+    window_->layoutIfNeeded();
+    const platform::CGPoint after = pagePointUnder(*view, at);
+    EXPECT_NEAR(after.x, under.x, 0.5);
+    EXPECT_NEAR(after.y, under.y, 0.5);
+    if (c.x < 0.5) picture(screen, "pdf-zoomed-at-the-title");
+    ASSERT_TRUE(qktest::fireGesture(screen->doubleTapedGesture(), at));
+    ASSERT_DOUBLE_EQ(view->scaleFactor(), fit);
+  }
+
+  // Ctrl and the wheel over the page: a notch in, about the pointer.
+  const platform::CGPoint pointer{page.minX() + page.width() * 0.2, page.minY() + page.height() * 0.2};
+  const platform::CGPoint inWindow = view->convertPointToView(pointer, nullptr);
+  const platform::CGPoint under = pagePointUnder(*view, pointer);
+  platform::UIInputRouter router;
+  router.zoomWheel(inWindow, 3);
+  EXPECT_NEAR(view->scaleFactor(), fit * std::pow(platform::UIInputRouter::kWheelZoomStep, 3), 1e-9);
+  EXPECT_FALSE(view->autoScales()) << "the next layout keeps the zoom";
+  window_->layoutIfNeeded();
+  const platform::CGPoint after = pagePointUnder(*view, pointer);
+  EXPECT_NEAR(after.x, under.x, 0.5);
+  EXPECT_NEAR(after.y, under.y, 0.5);
+  router.zoomWheel(inWindow, -3);
+  EXPECT_NEAR(view->scaleFactor(), fit, 1e-9);
 }
 
 TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, ALockedFileAsksUntilItsPasswordComes) {

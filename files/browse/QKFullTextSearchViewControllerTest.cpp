@@ -19,6 +19,7 @@
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/RefreshControl.h"
+#include "platform/ui/UIInputRouter.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "preview/QKPreviewServiceProtocol.h"
@@ -333,6 +334,20 @@ TEST_P(QKFullTextSearchViewControllerTest, NoHitsShowTheEmptyStateWithTheCount) 
   EXPECT_EQ(screen_->view()->subviews().back(), screen_->searchResultLabel())
       << "the count is drawn over the empty view";
   writePNG("empty");
+}
+
+TEST_P(QKFullTextSearchViewControllerTest, TabReachesTheSearchFieldAndReturnSearches) {
+  open();
+  auto field = screen_->searchBar()->textField();
+  // Elsewhere first: Tab finds the field in the bar of the screen in front.
+  (void)field->resignFirstResponder();
+  platform::UIInputRouter router;
+  router.shortcut(platform::UIInputRouter::Shortcut::NextField);
+  ASSERT_TRUE(field->isEditing());
+  router.text("zzz");
+  router.key(platform::UIInputRouter::Key::Return);
+  waitForRows("zzz");
+  EXPECT_TRUE(screen_->datasArray().empty());
 }
 
 TEST_P(QKFullTextSearchViewControllerTest, AFailedSearchKeepsTheHitsAndShowsTheMessage) {

@@ -162,7 +162,8 @@ void PDFView::build() {
         autoScales_ = false;
         break;
       case UIGestureRecognizerState::Changed:
-        setScaleFactor(pinchStart_ * pinch_->scale());
+        // About the fingers' middle, as the page under them grows.
+        setScaleFactor(pinchStart_ * pinch_->scale(), pinch_->locationInView(this));
         break;
       default:
         break;
@@ -193,8 +194,12 @@ void PDFView::setAutoScales(bool autoScales) {
 }
 
 void PDFView::setScaleFactor(double scale) {
+  setScaleFactor(scale, {bounds().width() / 2, bounds().height() / 2});
+}
+
+void PDFView::setScaleFactor(double scale, const CGPoint& about) {
   scaleFactor_ = std::clamp(scale, minScaleFactor(), maxScaleFactor());
-  layoutDocumentView();
+  placeDocument(about);
 }
 
 double PDFView::scaleFactorForSizeToFit() const {
@@ -244,9 +249,25 @@ void PDFView::showPage(size_t index, bool notify) {
 }
 
 void PDFView::layoutDocumentView() {
+  placeDocument({bounds().width() / 2, bounds().height() / 2});
+}
+
+void PDFView::placeDocument(const CGPoint& about) {
   documentView_->setFrame(bounds());
   auto page = currentPage();
-  if (!page) return;
+  if (!page) {
+    laidPage_.reset();
+    return;
+  }
+  // The page's point under `about`, in page units, before the change.
+  std::optional<CGPoint> held;
+  if (laidPage_ == current_ && laidScale_ > 0) {
+    const CGRect was = pageView_->frame();
+    const CGPoint offset = documentView_->contentOffset();
+    held = CGPoint{(about.x + offset.x - was.minX()) / laidScale_, (about.y + offset.y - was.minY()) / laidScale_};
+  }
+  laidPage_ = current_;
+  laidScale_ = scaleFactor_;
   const CGSize size = page->displaySize();
   const CGSize shown{size.width * scaleFactor_, size.height * scaleFactor_};
   const CGRect area = bounds();
@@ -257,9 +278,13 @@ void PDFView::layoutDocumentView() {
                                   shown.height > area.height() + 0.5);
   pageView_->setFrame({(content.width - shown.width) / 2, (content.height - shown.height) / 2,
                        shown.width, shown.height});
-  // Zoomed in, the middle of the page stays in view.
-  documentView_->setContentOffset(
-      {(content.width - area.width()) / 2, (content.height - area.height()) / 2});
+  const CGRect placed = pageView_->frame();
+  // A new page shows its middle.
+  CGPoint offset{(content.width - area.width()) / 2, (content.height - area.height()) / 2};
+  if (held) offset = {placed.minX() + held->x * scaleFactor_ - about.x, placed.minY() + held->y * scaleFactor_ - about.y};
+  offset.x = std::clamp<CGFloat>(offset.x, 0, std::max<CGFloat>(0, content.width - area.width()));
+  offset.y = std::clamp<CGFloat>(offset.y, 0, std::max<CGFloat>(0, content.height - area.height()));
+  documentView_->setContentOffset(offset);
 }
 
 void PDFView::layoutSubviews() {

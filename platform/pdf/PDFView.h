@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/foundation/Value.h"
 #include "platform/pdf/PDFDocument.h"
@@ -106,7 +107,10 @@ class PDFView : public UIView {
   void setAutoScales(bool autoScales);
   // Points of the screen per PDF unit, within minScaleFactor() ... maxScaleFactor().
   double scaleFactor() const { return scaleFactor_; }
+  // About the view's middle: what the middle shows stays there.
   void setScaleFactor(double scale);
+  // About a point of the view: the part of the page under it stays under it.
+  void setScaleFactor(double scale, const CGPoint& about);
   // The scale at which the current page fits whole; 1 without a page or
   // size.
   double scaleFactorForSizeToFit() const;
@@ -142,6 +146,9 @@ class PDFView : public UIView {
  private:
   void build();
   void showPage(size_t index, bool notify);
+  // Lays the page out at the scale; the point of the page shown at `about`
+  // (in the view) stays there, unless the page is new: then its middle shows.
+  void placeDocument(const CGPoint& about);
 
   std::shared_ptr<PDFDocument> document_;
   std::weak_ptr<PDFViewDelegate> delegate_;
@@ -154,6 +161,9 @@ class PDFView : public UIView {
   double pinchStart_ = 1;
   size_t current_ = 0;
   double scaleFactor_ = 1;
+  // The page and scale last laid out.
+  std::optional<size_t> laidPage_;
+  double laidScale_ = 1;
   bool pageViewController_ = false;
   PDFDisplayMode displayMode_ = PDFDisplayMode::SinglePageContinuous;
   PDFDisplayDirection displayDirection_ = PDFDisplayDirection::Vertical;

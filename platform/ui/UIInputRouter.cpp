@@ -22,6 +22,7 @@
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIPanGestureRecognizer.h"
+#include "platform/ui/UIPinchGestureRecognizer.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UISegmentedControl.h"
 #include "platform/ui/UISwipeGestureRecognizer.h"
@@ -153,6 +154,23 @@ std::shared_ptr<UINavigationController> frontNavigation(std::shared_ptr<UIViewCo
   if (auto navigation = std::dynamic_pointer_cast<UINavigationController>(screen))
     return navigation;
   return screen->navigationController();
+}
+
+// What a person sees in front, back to front: the front screen's view, then
+// what sits on the window over it (a bar the screen put there); the whole
+// window when the front screen is not on it.
+std::vector<ViewPtr> frontLayers(UIWindow& window) {
+  auto self = std::static_pointer_cast<UIView>(window.weak_from_this().lock());
+  auto front = frontScreen(window.rootViewController());
+  ViewPtr view = front ? front->viewIfLoaded() : nullptr;
+  if (!view || view->window().get() != &window) return {self};
+  ViewPtr top = view;
+  while (top->superview() && top->superview() != self) top = top->superview();
+  std::vector<ViewPtr> layers{view};
+  const auto& onWindow = window.subviews();
+  auto at = std::find(onWindow.begin(), onWindow.end(), top);
+  if (at != onWindow.end()) layers.insert(layers.end(), at + 1, onWindow.end());
+  return layers;
 }
 
 }  // namespace
@@ -569,6 +587,33 @@ void UIInputRouter::wheel(const CGPoint& point, CGFloat notchesX, CGFloat notche
   }
 }
 
+void UIInputRouter::zoomWheel(const CGPoint& point, CGFloat notches) {
+  auto window = UIApplication::sharedApplication().keyWindow();
+  if (!window || notches == 0) return;
+  window->layoutIfNeeded();
+  const CGFloat factor = std::pow(kWheelZoomStep, notches);
+  for (ViewPtr view = window->hitTest(point, nullptr); view; view = view->superview()) {
+    auto keep = view;
+    if (auto pinch = recognizerOf<UIPinchGestureRecognizer>(*view)) {
+      pinch->setLocation(inView(*view, point));
+      if (!pinch->canBegin()) continue;
+      using State = UIGestureRecognizerState;
+      pinch->setState(State::Began);
+      pinch->setScale(factor);
+      pinch->setState(State::Changed);
+      pinch->setState(State::Ended);
+      return;
+    }
+    auto* scroll = dynamic_cast<UIScrollView*>(view.get());
+    if (!scroll || scroll->maximumZoomScale() <= scroll->minimumZoomScale()) continue;
+    auto* delegate = scroll->delegate();
+    if (!delegate || !delegate->viewForZoomingInScrollView(*scroll)) continue;
+    scroll->setZoomScale(
+        std::clamp(scroll->zoomScale() * factor, scroll->minimumZoomScale(), scroll->maximumZoomScale()));
+    return;
+  }
+}
+
 void UIInputRouter::text(const std::string& utf8) {
   if (utf8.empty()) return;
   ViewPtr raw;
@@ -611,16 +656,10 @@ void collectFocusableTextInputs(const ViewPtr& view, const CGRect& windowBounds,
 }
 
 std::vector<ViewPtr> tabOrderOf(UIWindow& window) {
-  ViewPtr scope;
   auto alerts = UIAlertView::visibleAlertViews();
-  if (!alerts.empty()) {
-    scope = alerts.back();
-  } else if (auto front = frontScreen(window.rootViewController())) {
-    if (auto view = front->viewIfLoaded(); view && view->window()) scope = view;
-  }
-  if (!scope) scope = std::static_pointer_cast<UIView>(window.weak_from_this().lock());
+  const std::vector<ViewPtr> scopes = alerts.empty() ? frontLayers(window) : std::vector<ViewPtr>{alerts.back()};
   std::vector<ViewPtr> fields;
-  collectFocusableTextInputs(scope, window.bounds(), fields);
+  for (const auto& scope : scopes) collectFocusableTextInputs(scope, window.bounds(), fields);
   std::vector<std::pair<CGPoint, ViewPtr>> placed;
   for (auto& field : fields) placed.emplace_back(field->convertPointToView({0, 0}, nullptr), std::move(field));
   std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
@@ -676,7 +715,23 @@ void UIInputRouter::moveFocus(bool forward) {
 void UIInputRouter::shortcut(Shortcut shortcut) {
   ViewPtr raw;
   auto [field, textView] = textBeingEdited();
-  if (!field && !textView && rawTargetIn(rawFocus_, raw)) return;
+  if (auto* target = field || textView ? nullptr : rawTargetIn(rawFocus_, raw)) {
+    switch (shortcut) {
+      case Shortcut::NextField:
+        return target->rawKey(Key::Tab);
+      case Shortcut::PreviousField:
+        return target->rawKey(Key::BackTab);
+      case Shortcut::SelectAll:
+        return target->rawKey(Key::SelectAll);
+      case Shortcut::Copy:
+        return target->rawKey(Key::Copy);
+      case Shortcut::Cut:
+        return target->rawKey(Key::Cut);
+      case Shortcut::Paste:
+        return target->rawKey(Key::Paste);
+    }
+    return;
+  }
   auto& pasteboard = UIPasteboard::generalPasteboard();
   switch (shortcut) {
     case Shortcut::NextField:
@@ -749,6 +804,19 @@ void UIInputRouter::key(Key key) {
     case Key::Up:
     case Key::Down:
       break;
+    case Key::Tab:
+    case Key::BackTab:
+      moveFocus(key == Key::Tab);
+      break;
+    case Key::SelectAll:
+    case Key::Copy:
+    case Key::Cut:
+    case Key::Paste:
+      shortcut(key == Key::SelectAll ? Shortcut::SelectAll
+               : key == Key::Copy    ? Shortcut::Copy
+               : key == Key::Cut     ? Shortcut::Cut
+                                     : Shortcut::Paste);
+      break;
     case Key::Escape: {
       auto window = UIApplication::sharedApplication().keyWindow();
       if (!window) return;
@@ -776,7 +844,12 @@ void UIInputRouter::key(Key key) {
         front->dismissViewControllerAnimated(true);
         break;
       }
-      if (auto back = reachableBackButton(window)) {
+      // Only the back button of what is in front: a bar of the screens
+      // below it would leave them under it.
+      std::shared_ptr<UIButton> back;
+      const auto layers = frontLayers(*window);
+      for (auto layer = layers.rbegin(); layer != layers.rend() && !back; ++layer) back = reachableBackButton(*layer);
+      if (back) {
         back->setHighlighted(true);
         back->sendActionsForControlEvents(UIControlEventTouchDown);
         back->setHighlighted(false);

@@ -24,7 +24,7 @@ class UIWindow;
 // a long press (once the finger stayed still long enough, on the main
 // queue's clock); the wheel scrolls the scroll view under the pointer; text
 // goes to the first responder, Return ends its line, Backspace deletes and
-// Escape goes back as the navigation bar's back button does. Points are in
+// Escape goes back as the back button of the screen in front does. Points are in
 // the window's coordinates. Main thread only; any backend (the SDL window,
 // a test) feeds it. The view the press began on hears the touch's moves and
 // its end (UIResponder), unless a recogniser that cancels touches takes it.
@@ -51,6 +51,11 @@ class UIInputRouter {
   void cancel();
   // Notches of the wheel: positive moves the content down (scrolls up).
   void wheel(const CGPoint& point, CGFloat notchesX, CGFloat notchesY);
+  // The wheel with Ctrl held zooms, as two fingers would about the pointer:
+  // the nearest pinch recogniser under it pinches by kWheelZoomStep a
+  // notch (positive: in), else the nearest scroll view that zooms.
+  static constexpr CGFloat kWheelZoomStep = 1.25;
+  void zoomWheel(const CGPoint& point, CGFloat notches);
 
   // Typed text (UTF-8, from an input method or the keyboard).
   void text(const std::string& utf8);
@@ -63,10 +68,11 @@ class UIInputRouter {
   using Key = UIRawInputTarget::Key;
   void key(Key key);
   // The desktop's own keys: Tab and Shift+Tab move between the text fields
-  // and text views of the screen in front, in reading order (top to bottom,
+  // and text views of the screen in front (and of a bar it put on the
+  // window over itself), in reading order (top to bottom,
   // then left to right), round at the ends; the edit keys act on the text
   // being edited through the pasteboard. A page taking raw input keeps them
-  // to itself, as it keeps typing.
+  // to itself, as it keeps typing: they reach it as its keys.
   enum class Shortcut { NextField, PreviousField, SelectAll, Copy, Cut, Paste };
   void shortcut(Shortcut shortcut);
 

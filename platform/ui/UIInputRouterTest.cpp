@@ -18,6 +18,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UILongPressGestureRecognizer.h"
 #include "platform/ui/UIPanGestureRecognizer.h"
+#include "platform/ui/UIPinchGestureRecognizer.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UIRawInputTarget.h"
 #include "platform/ui/UINavigationController.h"
@@ -193,6 +194,52 @@ TEST_F(UIInputRouterTest, ControlsChangeAsAFingerWouldChangeThem) {
     EXPECT_EQ(changed, c.changed) << c.point.x;
     segments->removeTarget(nullptr, platform::UIControlEventAllEvents);
   }
+}
+
+class ZoomsInner : public platform::UIScrollViewDelegate {
+ public:
+  std::shared_ptr<platform::UIView> inner = std::make_shared<platform::UIView>(CGRect{0, 0, 100, 100});
+  std::shared_ptr<platform::UIView> viewForZoomingInScrollView(platform::UIScrollView&) override { return inner; }
+};
+
+TEST_F(UIInputRouterTest, CtrlAndTheWheelPinchAboutThePointerOrZoomTheScrollViewUnderIt) {
+  // A pinch recogniser's view in the middle of a zooming scroll view.
+  auto zooming = std::make_shared<platform::UIScrollView>(CGRect{0, 100, 320, 300});
+  auto zoomer = std::make_shared<ZoomsInner>();
+  zooming->setDelegate(zoomer);
+  zooming->setMinimumZoomScale(1);
+  zooming->setMaximumZoomScale(3);
+  zooming->addSubview(zoomer->inner);
+  screen().addSubview(zooming);
+  auto pinched = std::make_shared<platform::UIView>(CGRect{100, 100, 100, 100});
+  std::vector<std::pair<platform::UIGestureRecognizerState, CGFloat>> seen;
+  CGPoint where;
+  auto pinch = std::make_shared<platform::UIPinchGestureRecognizer>([&](platform::UIGestureRecognizer& r) {
+    seen.emplace_back(r.state(), static_cast<platform::UIPinchGestureRecognizer&>(r).scale());
+    where = r.locationInView(pinched.get());
+  });
+  pinched->addGestureRecognizer(pinch);
+  zooming->addSubview(pinched);
+  window_->layoutIfNeeded();
+
+  router_.zoomWheel({130, 240}, 2);
+  using State = platform::UIGestureRecognizerState;
+  ASSERT_EQ(seen.size(), 3u) << "began, changed, ended";
+  EXPECT_EQ(seen[0].first, State::Began);
+  EXPECT_EQ(seen[1].first, State::Changed);
+  EXPECT_DOUBLE_EQ(seen[1].second, UIInputRouter::kWheelZoomStep * UIInputRouter::kWheelZoomStep);
+  EXPECT_EQ(seen[2].first, State::Ended);
+  EXPECT_EQ(where, (CGPoint{30, 40})) << "about the pointer";
+  EXPECT_EQ(zooming->zoomScale(), 1) << "the pinch took it";
+
+  // Beside the pinch's view the scroll view zooms, within its limits.
+  router_.zoomWheel({20, 120}, 1);
+  EXPECT_DOUBLE_EQ(zooming->zoomScale(), UIInputRouter::kWheelZoomStep);
+  router_.zoomWheel({20, 120}, 20);
+  EXPECT_DOUBLE_EQ(zooming->zoomScale(), 3);
+  router_.zoomWheel({20, 120}, -40);
+  EXPECT_DOUBLE_EQ(zooming->zoomScale(), 1);
+  EXPECT_EQ(seen.size(), 3u);
 }
 
 TEST_F(UIInputRouterTest, ATapSelectsARowAndADragScrollsTheTable) {
@@ -683,6 +730,14 @@ TEST_F(UIInputRouterTest, KeysGoToThePagePressedLastAndEscapeStillGoesBack) {
   router_.text("a");
   EXPECT_EQ(page->keys, (std::vector<Key>{Key::Return, Key::Backspace, Key::Left, Key::Right, Key::Up, Key::Down}));
   EXPECT_EQ(page->typed, std::vector<std::string>{"a"});
+  // Tab and the edit keys are the page's too: its own fields and selection.
+  page->keys.clear();
+  using Shortcut = UIInputRouter::Shortcut;
+  for (Shortcut shortcut : {Shortcut::NextField, Shortcut::PreviousField, Shortcut::SelectAll, Shortcut::Copy,
+                            Shortcut::Cut, Shortcut::Paste})
+    router_.shortcut(shortcut);
+  EXPECT_EQ(page->keys,
+            (std::vector<Key>{Key::Tab, Key::BackTab, Key::SelectAll, Key::Copy, Key::Cut, Key::Paste}));
   EXPECT_EQ(navigation->viewControllers().size(), 2u) << "no key but Escape leaves";
   // A button pressed leaves the page the keyboard; a field pressed takes it.
   auto button = std::make_shared<platform::UIButton>(CGRect{20, 160, 100, 40});

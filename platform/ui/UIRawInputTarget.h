@@ -13,8 +13,9 @@ namespace platform {
 class UIRawInputTarget {
  public:
   enum class Phase { Press, Move, Release };
-  // The keys that are not text.
-  enum class Key { Return, Backspace, Escape, Left, Right, Up, Down };
+  // The keys that are not text. Tab and BackTab (Shift+Tab) move through
+  // the page's fields, the edit keys (Ctrl+A, C, X, V) act on its selection.
+  enum class Key { Return, Backspace, Escape, Left, Right, Up, Down, Tab, BackTab, SelectAll, Copy, Cut, Paste };
 
   virtual ~UIRawInputTarget() = default;
   virtual bool takesRawInput() const = 0;

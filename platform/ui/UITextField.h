@@ -8,6 +8,7 @@
 #include "platform/graphics/NSParagraphStyle.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/ui/UIControl.h"
+#include "platform/ui/UIReturnKeyType.h"
 
 namespace platform {
 
@@ -42,20 +43,6 @@ enum class UIKeyboardType {
 
 enum class UITextAutocapitalizationType { None = 0, Words = 1, Sentences = 2, AllCharacters = 3 };
 
-enum class UIReturnKeyType {
-  Default = 0,
-  Go = 1,
-  Google = 2,
-  Join = 3,
-  Next = 4,
-  Route = 5,
-  Search = 6,
-  Send = 7,
-  Yahoo = 8,
-  Done = 9,
-  EmergencyCall = 10,
-  Continue = 11,
-};
 
 // Every member is optional; the defaults answer as if there were no delegate.
 class UITextFieldDelegate {

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/graphics/NSStringDrawing.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UITextViewLayout.h"
 
 namespace platform {
@@ -73,11 +75,43 @@ void UITextView::textDidReset() {
 void UITextView::layoutSubviews() {
   UIScrollView::layoutSubviews();
   layOutVisibleParagraphs();
+  placeReturnKey();
 }
 
 void UITextView::layoutAfterScroll() {
   UIScrollView::layoutAfterScroll();
   layOutVisibleParagraphs();
+  placeReturnKey();
+}
+
+void UITextView::setReturnKeyType(UIReturnKeyType type) {
+  returnKeyType_ = type;
+  if (showsReturnKey() && !returnKey_) {
+    returnKey_ = UIButton::buttonWithType(UIButtonType::Custom);
+    returnKey_->setTitle("Send", UIControlStateNormal);
+    returnKey_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
+    returnKey_->titleLabel()->setFont(UIFont::boldSystemFontOfSize(14));
+    returnKey_->setBackgroundColor(UIColor::colorWithRed(0, 122.0 / 255, 1));
+    returnKey_->layer().setCornerRadius(5);
+    std::weak_ptr<UITextView> weak = std::static_pointer_cast<UITextView>(weak_from_this().lock());
+    returnKey_->addAction(
+        [weak](UIControl&, const UIEvent*) {
+          if (auto self = weak.lock(); self && self->isEditing()) (void)self->insertText("\n");
+        },
+        UIControlEventTouchUpInside);
+    addSubview(returnKey_);
+  }
+  placeReturnKey();
+  setNeedsLayout();
+}
+
+void UITextView::placeReturnKey() {
+  if (!returnKey_) return;
+  returnKey_->setHidden(!showsReturnKey() || !editing_);
+  const CGRect shown = bounds();
+  const CGFloat height = std::max<CGFloat>(0, std::min<CGFloat>(28, shown.height() - 4));
+  const CGFloat margin = std::min<CGFloat>(4, (shown.height() - height) / 2);
+  returnKey_->setFrame({shown.maxX() - kReturnKeyWidth - 3, shown.maxY() - height - margin, kReturnKeyWidth, height});
 }
 
 void UITextView::layOutVisibleParagraphs() {
@@ -115,15 +149,16 @@ void UITextView::layOutVisibleParagraphs() {
 CGRect UITextView::textRect() const {
   const CGFloat padding = textContainer_.lineFragmentPadding;
   const UIEdgeInsets& inset = textContainerInset_;
+  const CGFloat key = showsReturnKey() ? kReturnKeyWidth + 6 : 0;
   return {inset.left + padding, inset.top,
-          std::max<CGFloat>(0, bounds().width() - inset.left - inset.right - 2 * padding),
+          std::max<CGFloat>(0, bounds().width() - inset.left - inset.right - 2 * padding - key),
           kTextViewUnlimited};
 }
 
 void UITextView::drawRect(const CGRect&) const {
   auto context = UIGraphicsGetCurrentContext();
   const CGRect area = textRect();
-  if (!context || text_->length() == 0 || area.width() <= 0) return;
+  if (!context || area.width() <= 0 || (text_->length() == 0 && !editing_)) return;
   syncLayoutGeometry();
   std::optional<NSRange> marked;
   if (markedRange_ && markedRange_->end() <= text_->length()) marked = markedRange_;
@@ -132,8 +167,23 @@ void UITextView::drawRect(const CGRect&) const {
   const CGRect shown = bounds();
   context->saveGState();
   context->clipToRect(shown);
-  layout_->draw(*context, *text_, drawingDefaults(), area.origin, shown.minY() - area.minY(),
-                shown.maxY() - area.minY(), marked);
+  const NSAttributes defaults = drawingDefaults();
+  const UIColor tint = UIColor::colorWithRed(0, 122.0 / 255, 1);
+  if (editing_ && selection_.length > 0) {
+    context->setFillColor(UIColor::colorWithRed(tint.red(), tint.green(), tint.blue(), 0.25));
+    for (const CGRect& piece : layout_->selectionRects(selection_, *text_, defaults))
+      context->fillRect({area.minX() + piece.minX(), area.minY() + piece.minY(), piece.width(), piece.height()});
+  }
+  if (text_->length() > 0) {
+    layout_->draw(*context, *text_, defaults, area.origin, shown.minY() - area.minY(),
+                  shown.maxY() - area.minY(), marked);
+  }
+  if (editing_ && selection_.length == 0) {
+    // A steady caret, on whole points so that it stays sharp.
+    const CGRect caret = layout_->caretRect(selection_.location, *text_, defaults);
+    context->setFillColor(tint);
+    context->fillRect({std::round(area.minX() + caret.minX()), area.minY() + caret.minY(), 1, caret.height()});
+  }
   context->restoreGState();
 }
 
@@ -170,6 +220,7 @@ bool UITextView::becomeFirstResponder() {
   if (auto* d = delegate(); d && !d->textViewShouldBeginEditing(*this)) return false;
   if (!UIScrollView::becomeFirstResponder()) return false;
   editing_ = true;
+  placeReturnKey();
   if (auto* d = delegate()) d->textViewDidBeginEditing(*this);
   NSNotificationCenter::defaultCenter().postNotificationName(
       UITextViewTextDidBeginEditingNotification, keep);
@@ -185,6 +236,7 @@ bool UITextView::resignFirstResponder() {
   UIScrollView::resignFirstResponder();
   editing_ = false;
   markedRange_.reset();
+  placeReturnKey();
   if (auto* d = delegate()) d->textViewDidEndEditing(*this);
   NSNotificationCenter::defaultCenter().postNotificationName(
       UITextViewTextDidEndEditingNotification, keep);

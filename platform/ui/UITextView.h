@@ -7,10 +7,12 @@
 
 #include "platform/graphics/NSAttributedString.h"
 #include "platform/graphics/UIFont.h"
+#include "platform/ui/UIReturnKeyType.h"
 #include "platform/ui/UIScrollView.h"
 
 namespace platform {
 
+class UIButton;
 class UITextView;
 class UITextViewLayout;
 
@@ -81,6 +83,16 @@ class UITextView : public UIScrollView {
   void setTextAlignment(NSTextAlignment alignment);
   bool isEditable() const { return editable_; }
   void setEditable(bool editable) { editable_ = editable; }
+  // The desktop has no on-screen keyboard, and a phone's send key is the
+  // one way to finish some texts: a view whose return key is Send shows
+  // that key at its trailing end while it edits, and a tap on it presses
+  // the key (as Return does). Its text keeps clear of it.
+  UIReturnKeyType returnKeyType() const { return returnKeyType_; }
+  void setReturnKeyType(UIReturnKeyType type);
+  // nullptr until the view has a send key.
+  const std::shared_ptr<UIButton>& returnKey() const { return returnKey_; }
+  static constexpr CGFloat kReturnKeyWidth = 52;
+
   // The bar shown above the keyboard while the view edits.
   const std::shared_ptr<UIView>& inputAccessoryView() const { return inputAccessoryView_; }
   void setInputAccessoryView(std::shared_ptr<UIView> view) { inputAccessoryView_ = std::move(view); }
@@ -156,6 +168,8 @@ class UITextView : public UIScrollView {
   bool selectable_ = true;
   bool editing_ = false;
   std::shared_ptr<UIView> inputAccessoryView_;
+  UIReturnKeyType returnKeyType_ = UIReturnKeyType::Default;
+  std::shared_ptr<UIButton> returnKey_;
   // The text laid out by paragraphs, kept from frame to frame; the content
   // size follows its height.
   std::unique_ptr<UITextViewLayout> layout_;
@@ -168,6 +182,9 @@ class UITextView : public UIScrollView {
   // was already shown stays where it was.
   void layOutVisibleParagraphs();
   void textDidReset();
+  bool showsReturnKey() const { return returnKeyType_ == UIReturnKeyType::Send; }
+  // Shown while editing, at the trailing end of what is in view.
+  void placeReturnKey();
 };
 
 }  // namespace platform

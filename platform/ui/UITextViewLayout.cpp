@@ -261,6 +261,59 @@ void UITextViewLayout::useSettingsOf(cairo_t* cr) {
   if (had) dropLayouts(false);
 }
 
+size_t UITextViewLayout::paragraphOfIndex(size_t index) const {
+  auto after = std::upper_bound(paragraphs_.begin(), paragraphs_.end(), index,
+                                [](size_t at, const Paragraph& p) { return at < p.start; });
+  return after == paragraphs_.begin() ? 0 : static_cast<size_t>(std::distance(paragraphs_.begin(), after) - 1);
+}
+
+CGRect UITextViewLayout::caretRect(size_t index, const NSAttributedString& text, const NSAttributes& defaults) {
+  if (paragraphs_.empty()) return {0, 0, 0, lineHeight_};
+  const size_t i = paragraphOfIndex(index);
+  layOut(i, text, defaults);
+  const Paragraph& paragraph = paragraphs_[i];
+  const size_t unit = std::min(index, paragraph.start + paragraph.length);
+  const size_t byte = text.byteOffsetOfIndex(unit) - paragraph.byte;
+  PangoRectangle strong;
+  pango_layout_get_cursor_pos(paragraph.layout.get(), static_cast<int>(byte), &strong, nullptr);
+  // An empty line has no glyph to measure: the font's line stands in.
+  const CGFloat height = strong.height > 0 ? pango_units_to_double(strong.height) : lineHeight_;
+  return {pango_units_to_double(strong.x), top(i) + pango_units_to_double(strong.y), 0, height};
+}
+
+std::vector<CGRect> UITextViewLayout::selectionRects(NSRange range,
+                                                     const NSAttributedString& text,
+                                                     const NSAttributes& defaults) {
+  std::vector<CGRect> out;
+  if (range.length == 0 || paragraphs_.empty()) return out;
+  for (size_t i = paragraphOfIndex(range.location); i < paragraphs_.size(); ++i) {
+    const Paragraph& paragraph = paragraphs_[i];
+    if (paragraph.start >= range.end()) break;
+    layOut(i, text, defaults);
+    const size_t from = std::max(range.location, paragraph.start);
+    const size_t to = std::min(range.end(), paragraph.start + paragraph.length);
+    const int fromByte = static_cast<int>(text.byteOffsetOfIndex(from) - paragraph.byte);
+    const int toByte = static_cast<int>(text.byteOffsetOfIndex(to) - paragraph.byte);
+    PangoLayoutIter* iter = pango_layout_get_iter(paragraphs_[i].layout.get());
+    do {
+      PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+      PangoRectangle logical;
+      pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+      int* ranges = nullptr;
+      int count = 0;
+      pango_layout_line_get_x_ranges(line, fromByte, toByte, &ranges, &count);
+      for (int r = 0; r < count; ++r) {
+        const CGFloat x0 = pango_units_to_double(ranges[2 * r]), x1 = pango_units_to_double(ranges[2 * r + 1]);
+        if (x1 > x0)
+          out.push_back({x0, top(i) + pango_units_to_double(logical.y), x1 - x0, pango_units_to_double(logical.height)});
+      }
+      g_free(ranges);
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+  }
+  return out;
+}
+
 void UITextViewLayout::draw(CGContext& context,
                             const NSAttributedString& text,
                             const NSAttributes& defaults,

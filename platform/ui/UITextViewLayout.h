@@ -56,6 +56,12 @@ class UITextViewLayout {
   // How many paragraph layouts were made, ever.
   size_t layoutsMade() const { return layoutsMade_; }
 
+  // Where the caret stands before the UTF-16 unit `index`: a rectangle of
+  // no width as tall as its line, from the container's top left.
+  CGRect caretRect(size_t index, const NSAttributedString& text, const NSAttributes& defaults);
+  // The line pieces the range covers, from the container's top left.
+  std::vector<CGRect> selectionRects(NSRange range, const NSAttributedString& text,
+                                     const NSAttributes& defaults);
   // Draws the paragraphs overlapping [y0, y1) with the container's top left
   // at `origin`, clipped to the container's width; the marked range (a
   // composition) underlined. Uses the drawing context's text settings: other
@@ -85,6 +91,8 @@ class UITextViewLayout {
   std::vector<Paragraph> split(const std::string& text, size_t from, size_t to, size_t start,
                                bool lastBroken) const;
   CGFloat estimate(const Paragraph& paragraph) const;
+  // The paragraph holding the unit `index` (its line feed ends it).
+  size_t paragraphOfIndex(size_t index) const;
   void dropLayouts(bool estimateAgain);
   void heightChanged(size_t index);
   void updateTops();

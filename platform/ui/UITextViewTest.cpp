@@ -12,6 +12,7 @@
 #include "platform/graphics/CGImage.h"
 #include "platform/graphics/NSStringDrawing.h"
 #include "platform/graphics/UIGraphics.h"
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "testing/PixelTestSupport.h"
 
@@ -222,6 +223,95 @@ TEST(UITextViewTest, DrawsItsTextInTheContainerAsItScrolls) {
             textInkOf(*snapshotView(*still)->cgImage()).minY);
 }
 
+// The box of the tint's pixels (the caret, or the selection behind the
+// text): blue well above red.
+struct TintInk {
+  int minX = 1 << 20, minY = 1 << 20, maxX = -1, maxY = -1, count = 0;
+};
+
+TintInk tintInkOf(const CGImage& image) {
+  TintInk ink;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const uint32_t p = image.pixelAt(x, y);
+      const int r = (p >> 16) & 0xff, b = p & 0xff;
+      if (b - r < 40) continue;
+      ink.minX = std::min(ink.minX, x), ink.maxX = std::max(ink.maxX, x);
+      ink.minY = std::min(ink.minY, y), ink.maxY = std::max(ink.maxY, y);
+      ++ink.count;
+    }
+  }
+  return ink;
+}
+
+TEST(UITextViewTest, WhileEditingItDrawsTheCaretWhereTypingGoesAndTheSelectionBehindTheText) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool editing;
+    NSRange selection;
+    // The tint's box (-1: no tint at all): left at least, right below, top
+    // at least, bottom below.
+    int minLeft, maxRight, minTop, maxBottom;
+  } cases[] = {
+      {"an empty view shows the caret at the container's corner", "", true, {0, 0}, 4, 8, 8, 30},
+      {"after the text", "Hello", true, {5, 0}, 25, 60, 8, 30},
+      {"at the start of the second line", "Hello\nworld", true, {6, 0}, 4, 8, 25, 50},
+      {"a selection covers its text, without a caret", "Hello world", true, {0, 11}, 4, 120, 8, 30},
+      {"not editing: neither", "Hello", false, {5, 0}, -1, -1, -1, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto view = std::make_shared<UITextView>(CGRect{0, 0, 200, 80});
+    view->setBackgroundColor(UIColor::whiteColor());
+    view->setText(c.text);
+    if (c.editing) ASSERT_TRUE(view->becomeFirstResponder());
+    view->setSelectedRange(c.selection);
+    auto picture = snapshotView(*view);
+    ASSERT_NE(picture, nullptr);
+    const TintInk ink = tintInkOf(*picture->cgImage());
+    if (c.minLeft < 0) {
+      EXPECT_EQ(ink.count, 0);
+    } else {
+      ASSERT_GT(ink.count, 0);
+      EXPECT_GE(ink.minX, c.minLeft);
+      EXPECT_LT(ink.maxX, c.maxRight);
+      EXPECT_GE(ink.minY, c.minTop);
+      EXPECT_LT(ink.maxY, c.maxBottom);
+    }
+    if (c.selection.length > 0) EXPECT_GT(ink.maxX - ink.minX, 40) << "the selection spans the words";
+    (void)view->resignFirstResponder();
+  }
+}
+
+TEST(UITextViewTest, ASendReturnKeyShowsWhileEditingBesideTheTextAndATapPressesIt) {
+  auto view = std::make_shared<UITextView>(CGRect{0, 0, 200, 40});
+  auto recorder = std::make_shared<Recorder>();
+  view->setDelegate(recorder);
+  const CGFloat plainWidth = view->textRect().width();
+  view->setReturnKeyType(UIReturnKeyType::Done);
+  EXPECT_FALSE(view->returnKey()) << "only a send key is drawn";
+  view->setReturnKeyType(UIReturnKeyType::Send);
+  ASSERT_TRUE(view->returnKey());
+  view->layoutIfNeeded();
+  EXPECT_TRUE(view->returnKey()->isHidden()) << "not while the view does not edit";
+  EXPECT_LT(view->textRect().maxX(), plainWidth) << "the text keeps clear of the key";
+
+  ASSERT_TRUE(view->becomeFirstResponder());
+  view->layoutIfNeeded();
+  EXPECT_FALSE(view->returnKey()->isHidden());
+  const CGRect key = view->returnKey()->frame();
+  EXPECT_GE(key.minX(), view->textRect().maxX());
+  EXPECT_LE(key.maxX(), 200);
+  EXPECT_GE(key.minY(), 0);
+  EXPECT_LE(key.maxY(), 40);
+  view->returnKey()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+  EXPECT_EQ(recorder->log, (std::vector<std::string>{"should {0, 0} \n", "did \n"})) << "as Return";
+  (void)view->resignFirstResponder();
+  view->layoutIfNeeded();
+  EXPECT_TRUE(view->returnKey()->isHidden());
+}
+
 TEST(UITextViewTest, AFontOrColourSetAfterTheTextAppliesToAllOfIt) {
   auto view = std::make_shared<UITextView>();
   view->setText("ab");
@@ -367,7 +457,12 @@ TEST(UITextViewTest, LaysOutOnlyTheParagraphsInViewAndThoseAnEditTouches) {
     auto whole = std::make_shared<WholeTextLayoutView>(CGRect{0, 0, 240, 120});
     whole->setBackgroundColor(UIColor::whiteColor());
     whole->setAttributedText(view->attributedText());
+    // (Without the caret, which the other does not draw.)
+    const NSRange caret = view->selectedRange();
+    view->resignFirstResponder();
     EXPECT_EQ(differingPixels(*view, *whole), 0);
+    ASSERT_TRUE(view->becomeFirstResponder());
+    view->setSelectedRange(caret);
   }
   EXPECT_EQ(view->text().substr(0, 22), "Parag- of the textxnew");
   view->resignFirstResponder();

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/graphics/HTMLAttributedStringReader.h"
@@ -19,6 +20,7 @@
 #include "platform/net/NSURLSession.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIKeyboard.h"
+#include "platform/ui/UIPasteboard.h"
 #include "platform/ui/UIPanGestureRecognizer.h"
 #include "platform/ui/UIScreen.h"
 
@@ -638,8 +640,42 @@ void WKWebView::rawText(const std::string& utf8) {
   if (engine_) engine_->text(utf8);
 }
 
+namespace {
+
+// The selected text of the page (of its field in focus; never a password),
+// deleted too when it is cut.
+std::string webViewSelectionScript(bool cut) {
+  return std::string("(() => { const e = document.activeElement; let t = '';"
+                     " if (e && (e.tagName === 'INPUT' || e.tagName === 'TEXTAREA')) {"
+                     "  if (e.type !== 'password' && typeof e.selectionStart === 'number')"
+                     "   t = e.value.substring(e.selectionStart, e.selectionEnd);"
+                     " } else { t = String(window.getSelection()); }") +
+         (cut ? " if (t) document.execCommand('delete');" : "") + " return t; })()";
+}
+
+}  // namespace
+
 void WKWebView::rawKey(Key key) {
-  if (engine_) engine_->key(key);
+  if (!engine_) return;
+  // The edit keys go through the app's pasteboard, which is the desktop's
+  // clipboard, as a text field's do.
+  switch (key) {
+    case Key::SelectAll:
+      return evaluateJavaScript("document.execCommand('selectAll')");
+    case Key::Copy:
+    case Key::Cut:
+      return evaluateJavaScript(webViewSelectionScript(key == Key::Cut),
+                                [](const std::string& value, const std::optional<Error>& error) {
+                                  if (!error && !value.empty()) UIPasteboard::generalPasteboard().setString(value);
+                                });
+    case Key::Paste: {
+      const auto text = UIPasteboard::generalPasteboard().string();
+      if (!text || text->empty()) return;
+      return evaluateJavaScript("document.execCommand('insertText', false, " + Json(*text).dump() + ")");
+    }
+    default:
+      return engine_->key(key);
+  }
 }
 
 void WKWebView::engineDecideNavigationAction(const WKNavigationAction& action,

@@ -14,6 +14,7 @@
 #include "platform/ui/AnimatedImageView.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIDocumentInteractionController.h"
+#include "platform/ui/UIInputRouter.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIPanGestureRecognizer.h"
@@ -239,6 +240,27 @@ TEST_F(QKPhotoPreviewViewControllerTest, ATapTogglesTheOverlayAndABottomItemReac
   EXPECT_FALSE(previewer->overlayView()->isDisplayed());
   ASSERT_TRUE(qktest::fireGesture(zoom->singleTapGesture()));
   EXPECT_TRUE(previewer->overlayView()->isDisplayed());
+}
+
+TEST_F(QKPhotoPreviewViewControllerTest, EscapeClosesThePreviewerWithTheOverlayShownOrHidden) {
+  for (const bool fullScreen : {false, true}) {
+    SCOPED_TRACE(fullScreen ? "full screen" : "with the overlay");
+    // Opened from a folder deeper in: the bar below has a back button.
+    navigation_->setViewControllers({std::make_shared<platform::UIViewController>(), list_}, false);
+    window_->layoutIfNeeded();
+    auto previewer = open(photos(2), 0);
+    ASSERT_TRUE(qktest::pumpUntil([&] { return previewer->currentPage()->scalingImageView()->isZoomEnable(); }));
+    if (fullScreen) {
+      ASSERT_TRUE(qktest::fireGesture(previewer->currentPage()->scalingImageView()->singleTapGesture()));
+      ASSERT_TRUE(qktest::pumpUntil([&] { return previewer->overlayView()->isHidden(); }));
+    }
+    const int closed = recorder_->didDismiss;
+    platform::UIInputRouter router;
+    router.key(platform::UIInputRouter::Key::Escape);
+    ASSERT_TRUE(qktest::pumpUntil([&] { return recorder_->didDismiss == closed + 1; }));
+    EXPECT_FALSE(navigation_->presentedViewController());
+    EXPECT_EQ(navigation_->viewControllers().size(), 2u) << "the folder below stays";
+  }
 }
 
 TEST_F(QKPhotoPreviewViewControllerTest, FromTheExchangeSpaceEveryActionIsShownDisabled) {

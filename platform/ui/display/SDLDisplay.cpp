@@ -477,7 +477,12 @@ void SDLDisplay::handle(const SDL_Event& event) {
       int x = 0, y = 0;
       SDL_GetMouseState(&x, &y);
       const CGFloat flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
-      input_->wheel(point(x, y), flip * event.wheel.x, flip * event.wheel.y);
+      const auto mod = SDL_GetModState();
+      if ((mod & KMOD_CTRL) && !(mod & (KMOD_ALT | KMOD_GUI))) {
+        input_->zoomWheel(point(x, y), flip * event.wheel.y);
+      } else {
+        input_->wheel(point(x, y), flip * event.wheel.x, flip * event.wheel.y);
+      }
       break;
     }
     case SDL_TEXTINPUT:

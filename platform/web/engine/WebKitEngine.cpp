@@ -644,6 +644,16 @@ class WebKitPage : public WKWebViewEngine {
         return sendKey(GDK_KEY_Up, "");
       case UIRawInputTarget::Key::Down:
         return sendKey(GDK_KEY_Down, "");
+      case UIRawInputTarget::Key::Tab:
+        return sendKey(GDK_KEY_Tab, "\t");
+      case UIRawInputTarget::Key::BackTab:
+        return sendKey(GDK_KEY_ISO_Left_Tab, "", GDK_SHIFT_MASK);
+      // The view does the edit keys itself, through the app's pasteboard.
+      case UIRawInputTarget::Key::SelectAll:
+      case UIRawInputTarget::Key::Copy:
+      case UIRawInputTarget::Key::Cut:
+      case UIRawInputTarget::Key::Paste:
+        return;
     }
   }
 
@@ -663,7 +673,7 @@ class WebKitPage : public WKWebViewEngine {
 
  private:
   // A press and a release of the key, as the keyboard's own would come.
-  void sendKey(guint keyval, const char* typed) {
+  void sendKey(guint keyval, const char* typed, guint state = 0) {
     GdkWindow* target = gtk_widget_get_window(window_);
     if (!target) return;
     for (const GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
@@ -680,6 +690,7 @@ class WebKitPage : public WKWebViewEngine {
         event->key.group = static_cast<guint8>(keys[0].group);
         if (keys[0].level == 1) event->key.state = GDK_SHIFT_MASK;
       }
+      event->key.state |= state;
       g_free(keys);
       event->key.string = g_strdup(typed);
       event->key.length = static_cast<gint>(strlen(typed));

@@ -18,6 +18,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/ui/UIInputRouter.h"
 #include "platform/ui/UIKeyboard.h"
+#include "platform/ui/UIPasteboard.h"
 #include "platform/ui/UIPanGestureRecognizer.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
@@ -559,6 +560,46 @@ TEST_F(WebKitEngineTest, KeysReachThePageAndItsScrollingReachesTheScrollView) {
   ASSERT_TRUE(runUntil([&] { return !scroll->offsets.empty() && scroll->offsets.back() > 100; }));
   EXPECT_GT(view->scrollView()->contentSize().height, 3000);
   EXPECT_TRUE(std::any_of(scroll->velocities.begin(), scroll->velocities.end(), [](double v) { return v < 0; }));
+}
+
+// Tab moves through the page's fields and the edit keys work their text
+// through the app's pasteboard; a password is never copied.
+TEST_F(WebKitEngineTest, TabAndTheEditKeysWorkThePagesFields) {
+  auto view = showWebView();
+  ASSERT_TRUE(loadHTMLAndWait(
+      "<body style='margin:0'><input id=a style='display:block;height:30px'>"
+      "<input id=b style='display:block;height:30px'><input id=p type=password style='display:block;height:30px'>"
+      "</body>"));
+  auto& input = display_->input();
+  using Shortcut = platform::UIInputRouter::Shortcut;
+  auto values = [&] { return evaluated("[a.value, b.value, p.value].join('|')"); };
+  click({40, 15});
+  input.text("one");
+  input.shortcut(Shortcut::NextField);
+  input.text("two");
+  ASSERT_TRUE(runUntil([&] { return values() == "one|two|"; })) << values();
+  input.shortcut(Shortcut::PreviousField);
+  ASSERT_TRUE(runUntil([&] { return evaluated("document.activeElement.id") == "a"; }));
+  auto& pasteboard = platform::UIPasteboard::generalPasteboard();
+  pasteboard.setString("old");
+  input.shortcut(Shortcut::SelectAll);
+  input.shortcut(Shortcut::Copy);
+  ASSERT_TRUE(runUntil([&] { return pasteboard.string() == std::optional<std::string>("one"); }));
+  input.shortcut(Shortcut::NextField);
+  input.shortcut(Shortcut::SelectAll);
+  input.shortcut(Shortcut::Paste);
+  ASSERT_TRUE(runUntil([&] { return values() == "one|one|"; })) << values();
+  pasteboard.setString("old");
+  input.shortcut(Shortcut::SelectAll);
+  input.shortcut(Shortcut::Cut);
+  ASSERT_TRUE(runUntil([&] { return values() == "one||" && pasteboard.string() == std::optional<std::string>("one"); }))
+      << values();
+  input.shortcut(Shortcut::NextField);
+  input.text("secret");
+  input.shortcut(Shortcut::SelectAll);
+  input.shortcut(Shortcut::Copy);
+  ASSERT_TRUE(runUntil([&] { return values() == "one||secret"; })) << values();
+  EXPECT_EQ(pasteboard.string(), std::optional<std::string>("one"));
 }
 
 // A page's alert, confirm and prompt wait for the app's answer and get it.
