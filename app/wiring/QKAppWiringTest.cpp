@@ -213,6 +213,13 @@ class QKAppWiringTest : public qktest::RefServerTest {
     setter(installed);
     return installed != nullptr;
   }
+  // The hook's owner, and its setter as a member.
+  template <class Owner, class Setter>
+  static bool swapsSomethingOut(Owner& owner, Setter setter) {
+    auto installed = std::invoke(setter, owner, nullptr);
+    std::invoke(setter, owner, installed);
+    return installed != nullptr;
+  }
 
   static void registerLoginService() {
     QKMediator::sharedInstance().registerServiceWithProtocol(
@@ -226,18 +233,27 @@ class QKAppWiringTest : public qktest::RefServerTest {
     std::vector<Hook> rows = {
         // The server facade's.
         wired("QKRolePrivilegeHelper::setPrivilegesRequest", "",
-              [] { return swapsSomethingOut(&QKRolePrivilegeHelper::setPrivilegesRequest); }),
+              [] {
+                return swapsSomethingOut(QKRolePrivilegeHelper::helper(),
+                                         &QKRolePrivilegeHelper::setPrivilegesRequest);
+              }),
         wired("QKSecurityLevelInspector::setGroupQuestion", "",
               [] { return swapsSomethingOut(&QKSecurityLevelInspector::setGroupQuestion); }),
         wired("QKFileModelHelper::setServerRequests", "",
-              [] { return swapsSomethingOut(&QKFileModelHelper::setServerRequests); }),
+              [] {
+                return swapsSomethingOut(QKFileModelHelper::sharedHelper(),
+                                         &QKFileModelHelper::setServerRequests);
+              }),
         // The server configuration's.
         wired("QKNetWork::setSelfSpaceSink", "",
-              [] { return swapsSomethingOut(&QKNetWork::setSelfSpaceSink); }),
+              [] {
+                return swapsSomethingOut(*QKNetWork::shardstance(), &QKNetWork::setSelfSpaceSink);
+              }),
         wired("QKNetWork::setConfigDomainReader", "",
               [] {
-                auto installed = QKNetWork::setConfigDomainReader(nullptr);
-                QKNetWork::setConfigDomainReader(installed);
+                auto& facade = *QKNetWork::shardstance();
+                auto installed = facade.setConfigDomainReader(nullptr);
+                facade.setConfigDomainReader(installed);
                 QKServerConfig config;
                 config.currentDomain = "wired.example.com";
                 return installed && installed->configDomain(config) == "wired.example.com";
@@ -382,7 +398,9 @@ class QKAppWiringTest : public qktest::RefServerTest {
               [] { return swapsSomethingOut(&QKFileIconHelper::setImageAnswers); }),
         // The transfer engine's.
         wired("QKNetWork::setTransferQueue", "",
-              [] { return swapsSomethingOut(&QKNetWork::setTransferQueue); }),
+              [] {
+                return swapsSomethingOut(*QKNetWork::shardstance(), &QKNetWork::setTransferQueue);
+              }),
         // The push handling's.
         wired("QKNewSeverApi::setDeviceTokenSource", "",
               [] {
