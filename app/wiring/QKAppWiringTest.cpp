@@ -132,12 +132,13 @@ class QKAppWiringTest : public qktest::RefServerTest {
     RefServerTest::TearDown();
   }
 
-  // A FileListInfo row read through a database helper of its own comes out
-  // as a file record.
+  // A FileListInfo row read through a database helper of its own, with the
+  // app database's reader, comes out as a file record.
   static bool readsFileListRowsAsFileRecords() {
     const fs::path folder = platform::AppDirectories::home() / "wiring-db";
     fs::remove_all(folder);
     auto helper = QKDBHelper::helperWithFilePath((folder / "appsqlite.sqlite").string());
+    helper->setFileListRowReader(QKDBHelper::sharedDBHelper()->fileListRowReader());
     QKDBHelper::createAllTablesVersionPublic(helper.get());
     bool read = false;
     if (helper->insertOrUedateTableData(
