@@ -1,10 +1,9 @@
 #include "app/wiring/QKAppWiring.h"
+#include "files/picker/QKCreateItemDataSource.h"
 #include "messages/push/RemoteNotiStore.h"
 #include "platform/sdk/PushServiceClient.h"
-#include "platform/ui/UICollectionView.h"
-#include "platform/ui/UIControl.h"
+#include "platform/ui/UIApplication.h"
 #include "transfer/engine/QKTransmissionNotification.h"
-#include "files/picker/QKCreateItemDataSource.h"
 
 #include <gtest/gtest.h>
 
@@ -425,10 +424,16 @@ class QKAppWiringTest : public qktest::RefServerTest {
         wired("QKBaseBackViewController::setFloatWindowHooks", "",
               [] { return swapsSomethingOut(&QKBaseBackViewController::setFloatWindowHooks); }),
         // Click tracking's.
-        wired("UIControl::setSentActionHook", "",
-              [] { return swapsSomethingOut(&platform::UIControl::setSentActionHook); }),
-        wired("UICollectionView::setItemSelectionHook", "",
-              [] { return swapsSomethingOut(&platform::UICollectionView::setItemSelectionHook); }),
+        wired("UIApplication::setSentActionHook", "",
+              [] {
+                return swapsSomethingOut(platform::UIApplication::sharedApplication(),
+                                         &platform::UIApplication::setSentActionHook);
+              }),
+        wired("UIApplication::setItemSelectionHook", "",
+              [] {
+                return swapsSomethingOut(platform::UIApplication::sharedApplication(),
+                                         &platform::UIApplication::setItemSelectionHook);
+              }),
     };
     // The facade's listing records: a response comes back as its class.
     for (const auto& names :
