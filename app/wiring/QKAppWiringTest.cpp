@@ -51,6 +51,7 @@
 #include "server/requests/QKNewSeverApi.h"
 #include "server/requests/QKReplyMakers.h"
 #include "server/requests/QKSessionResponses.h"
+#include "shell/QKHomeViewController.h"
 #include "shell/QKSetting.h"
 #include "shell/QKSettingViewControllerVersionPublic.h"
 #include "storage/QKDBHelper.h"
@@ -423,6 +424,14 @@ class QKAppWiringTest : public qktest::RefServerTest {
         // The floating window's: told of every screen's load and size change.
         wired("QKBaseBackViewController::setFloatWindowHooks", "",
               [] { return swapsSomethingOut(&QKBaseBackViewController::setFloatWindowHooks); }),
+        // The home tab bar's raised button, set by the home screen as it
+        // builds itself.
+        wired("PlusButtonTabBarController::setPlusButtonClass", "",
+              [] {
+                auto home = std::make_shared<QKHomeViewControllerVersionPublic>();
+                home->init();
+                return home->plusButtonClass() && home->plusButtonClass()->plusButton;
+              }),
         // Click tracking's.
         wired("UIApplication::setSentActionHook", "",
               [] {
