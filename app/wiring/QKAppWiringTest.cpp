@@ -66,6 +66,7 @@
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/server/SessionScope.h"
 #include "transfer/engine/QKImagePickerResult.h"
+#include "transfer/engine/QKTransmission.h"
 #include "transfer/engine/QKTransmissionHelper.h"
 #include "transfer/engine/QKUploadTransmission.h"
 #include "transport/NetworkTools.h"
@@ -382,8 +383,11 @@ class QKAppWiringTest : public qktest::RefServerTest {
                 return made && made->accountInfo && made->accountInfo->first_level_domain == "wired";
               }),
         // The transfer lists'.
-        wired("QKUploadTransmission::setFileCreatedSink", "",
-              [] { return swapsSomethingOut(&QKUploadTransmission::setFileCreatedSink); }),
+        wired("QKTransmission::setFileCreatedSink", "",
+              [] {
+                return swapsSomethingOut(QKTransmission::sharedInstance(),
+                                         &QKTransmission::setFileCreatedSink);
+              }),
         // The notes' forms.
         wired("QKCreateItemDataSource::setTextAndNoteDataSourceMaker", "",
               [] {
