@@ -77,6 +77,8 @@
 #include "transport/QKPasswordHelper.h"
 #include "transport/QKShareCookie.h"
 #include "ui/screens/QKBaseBackViewController.h"
+#include "ui/screens/QKInputBar.h"
+#include "ui/screens/QKInputBarConfig.h"
 #include "ui/screens/QKStateViews.h"
 
 namespace {
@@ -428,6 +430,13 @@ class QKAppWiringTest : public qktest::RefServerTest {
         // The floating window's: told of every screen's load and size change.
         wired("QKBaseBackViewController::setFloatWindowHooks", "",
               [] { return swapsSomethingOut(&QKBaseBackViewController::setFloatWindowHooks); }),
+        // The comment screens' input bar, made by the screen kit's factory.
+        wired("QKInputBar::registerMakerForType", "",
+              [] {
+                auto bar = QKInputBar::inputBarWithConfigUseBlock(
+                    [](const std::shared_ptr<QKInputBarConfig>& config) { config->setType()(0); });
+                return bar && std::string(bar->className()) == "QKCommentInputBar";
+              }),
         // The home tab bar's raised button, set by the home screen as it
         // builds itself.
         wired("PlusButtonTabBarController::setPlusButtonClass", "",
