@@ -19,12 +19,6 @@ QK_CLASS(QKCommentInputBar, QKInputBar);
 
 namespace {
 
-// The input bar factory makes this bar for configurations of type 0.
-[[maybe_unused]] const bool kRegistered = [] {
-  QKInputBar::registerMakerForType(0, [] { return std::make_shared<QKCommentInputBar>(); });
-  return true;
-}();
-
 using platform::NSRange;
 
 // Every mention the text holds, with the range it covers now.
@@ -73,6 +67,10 @@ bool isFullScreenDevice() {
 }
 
 }  // namespace
+
+void QKCommentInputBar::installSources() {
+  QKInputBar::registerMakerForType(0, [] { return std::make_shared<QKCommentInputBar>(); });
+}
 
 QKCommentInputBar::~QKCommentInputBar() {
   if (observingKeyboard_) platform::NSNotificationCenter::defaultCenter().removeObserver(this);

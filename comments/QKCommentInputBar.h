@@ -22,6 +22,10 @@ class QKCommentInputBar : public QKInputBar, public platform::GrowingTextViewDel
   QK_OBJECT(QKCommentInputBar)
 
  public:
+  // The input bar factory makes this bar for configurations of type 0;
+  // the app's wiring calls it at launch.
+  static void installSources();
+
   static constexpr long kMaxTextLength = 200;
   static constexpr int64_t kMaxMentionCount = 200;
   // U+2005, the four-per-em space that ends a mention.

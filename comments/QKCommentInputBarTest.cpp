@@ -11,6 +11,7 @@
 #include "platform/ui/UITextInputMode.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
+#include "testing/wiring/AppSources.h"
 #include "transport/QKCommentUser.h"
 
 namespace {
@@ -51,6 +52,7 @@ class QKCommentInputBarTest : public qktest::UITest {
  protected:
   void SetUp() override {
     qktest::UITest::SetUp();
+    qktest::useAppSources<qktest::SourceOwner::comments>();
     window_ = show(controller("comments"));
     bar_ = std::dynamic_pointer_cast<QKCommentInputBar>(QKInputBar::inputBarWithConfigUseBlock(
         [](const std::shared_ptr<QKInputBarConfig>& config) { config->setType()(0); }));

@@ -8,25 +8,26 @@
 #include "app/framework/QKMAppDelegate.h"
 #include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
-#include "platform/runtime/Runtime.h"
 #include "comments/QKCommentListViewController.h"
 #include "comments/QKCommentSelectUserViewController.h"
-#include "comments/model/QKCommentUserModel.h"
 #include "comments/QKCommentTableViewCell.h"
 #include "comments/model/QKCommentItemModel.h"
+#include "comments/model/QKCommentUserModel.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKLocalizedString.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/ui/UIApplication.h"
-#include "platform/ui/UIMenuController.h"
-#include "testing/UITestSupport.h"
 #include "platform/ui/UIApplicationDriver.h"
+#include "platform/ui/UIMenuController.h"
 #include "platform/ui/UINavigationController.h"
-#include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UITextField.h"
+#include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
 #include "testing/Edition.h"
 #include "testing/RunLoop.h"
+#include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/wiring/AppSources.h"
 #include "ui/screens/QKHUDHelper.h"
 
 namespace comment_public_test {
@@ -39,6 +40,7 @@ class QKCommentListPublicTest : public qktest::FacadeWireTest {
 
   void SetUp() override {
     FacadeWireTest::SetUp();
+    qktest::useAppSources<qktest::SourceOwner::comments>();
     // Signing in read the configured edition again.
     publicEdition_.emplace("VersionPublic");
     // The service table took the running edition's classes when it loaded.

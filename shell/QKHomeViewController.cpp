@@ -117,7 +117,7 @@ platform::UIOffset QKHomeViewController::titlePositionAdjustment() {
 }
 
 void QKHomeViewController::init() {
-  platform::PlusButtonTabBarController::registerPlusButtonClass(QKHomePlusButton::plusButtonClass());
+  setPlusButtonClass(QKHomePlusButton::plusButtonClass());
   setUp(tabViewControllers(), tabBarItemAttributes(), {}, titlePositionAdjustment());
   std::weak_ptr<QKHomeViewController> weakSelf = sharedAs<QKHomeViewController>();
   platform::NSNotificationCenter::defaultCenter().addObserver(

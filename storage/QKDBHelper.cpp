@@ -13,22 +13,6 @@
 
 namespace {
 
-// Made on first use: the file model installs its reader while the
-// libraries' globals are still being made.
-struct RowReader {
-  std::mutex mutex;
-  std::shared_ptr<QKDBHelper::FileListRowReader> reader;
-};
-RowReader& rowReader() {
-  static RowReader* shared = new RowReader();
-  return *shared;
-}
-
-std::shared_ptr<QKDBHelper::FileListRowReader> fileListRowReader() {
-  std::lock_guard<std::mutex> lock(rowReader().mutex);
-  return rowReader().reader;
-}
-
 std::shared_ptr<DBUserInfo> userFromRow(const QKSQLiteResultSet& row) {
   auto user = std::make_shared<DBUserInfo>();
   user->userId = row.stringForColumnIndex(0);
@@ -76,8 +60,13 @@ std::string QKDBHelper::databaseFilePath() {
 
 std::shared_ptr<QKDBHelper::FileListRowReader> QKDBHelper::setFileListRowReader(
     std::shared_ptr<FileListRowReader> reader) {
-  std::lock_guard<std::mutex> lock(rowReader().mutex);
-  return std::exchange(rowReader().reader, std::move(reader));
+  std::lock_guard<std::mutex> lock(rowReaderMutex_);
+  return std::exchange(fileListRowReader_, std::move(reader));
+}
+
+std::shared_ptr<QKDBHelper::FileListRowReader> QKDBHelper::fileListRowReader() const {
+  std::lock_guard<std::mutex> lock(rowReaderMutex_);
+  return fileListRowReader_;
 }
 
 // MARK: - Tables

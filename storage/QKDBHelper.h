@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -78,7 +79,7 @@ class QKDBHelper : public platform::Object {
  public:
   using QueryCompletion = std::function<void(bool success, QKSQLiteResultSet* resultSet)>;
   // Builds the file record of a FileListInfo row, which lives above this
-  // layer; installed by the file model at load.
+  // layer; the file model sets it on the app's helper.
   class FileListRowReader {
    public:
     virtual ~FileListRowReader() = default;
@@ -99,9 +100,11 @@ class QKDBHelper : public platform::Object {
   static std::string databaseFilePath();
   const std::string& filePath() const { return filePath_; }
 
-  // Answers the reader installed before (nullptr: none).
-  static std::shared_ptr<FileListRowReader> setFileListRowReader(
+  // This helper's reader; answers the one set before (nullptr: none). Any
+  // thread.
+  std::shared_ptr<FileListRowReader> setFileListRowReader(
       std::shared_ptr<FileListRowReader> reader);
+  std::shared_ptr<FileListRowReader> fileListRowReader() const;
 
   // The queue, whose connection opens with the first block, and a second
   // connection that only excuteQuerryWithSql() uses.
@@ -200,6 +203,8 @@ class QKDBHelper : public platform::Object {
   void createTablesOfEdition(bool withPhotos);
 
   const std::string filePath_;
+  mutable std::mutex rowReaderMutex_;
+  std::shared_ptr<FileListRowReader> fileListRowReader_;
   std::shared_ptr<QKSQLiteDatabaseQueue> dataBaseQueue_;
   std::shared_ptr<QKSQLiteDatabase> dataBase_;
 };

@@ -308,11 +308,10 @@ TEST_F(QKDBHelperTest, FileListRowsGoThroughTheInstalledReaderFirst) {
     }
   };
   auto reader = std::make_shared<IdNotingRowReader>();
-  auto saved = QKDBHelper::setFileListRowReader(reader);
+  helper_->setFileListRowReader(reader);
   qktest::runSql(path(), "insert into FileListInfo(id, userid, filename) values('f1','u','a')");
   auto rows = helper_->selectTableData(
       "select * from FileListInfo where userid not in (select userid from UserLoginInfo)");
-  QKDBHelper::setFileListRowReader(saved);
   ASSERT_TRUE(rows);
   EXPECT_EQ(rows->size(), 1u);
   EXPECT_EQ(reader->ids, std::vector<std::string>{"f1"});

@@ -15,6 +15,7 @@
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSPropertyListSerialization.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UICollectionView.h"
 #include "platform/ui/UIControl.h"
 #include "platform/ui/UIDevice.h"
@@ -62,13 +63,13 @@ std::filesystem::path QKAOPAnalysisManager::recordsFile() {
 }
 
 void QKAOPAnalysisManager::installHookSources() {
-  platform::UIControl::setSentActionHook([](platform::UIControl& control, const std::string& selector) {
+  auto& app = platform::UIApplication::sharedApplication();
+  app.setSentActionHook([](platform::UIControl& control, const std::string& selector) {
     manager().aopActionWith(elementIdentifier(controlPath(control, selector)));
   });
-  platform::UICollectionView::setItemSelectionHook(
-      [](platform::UICollectionView& view, const platform::NSIndexPath& path) {
-        manager().aopActionWith(elementIdentifier(collectionItemPath(view, path)));
-      });
+  app.setItemSelectionHook([](platform::UICollectionView& view, const platform::NSIndexPath& path) {
+    manager().aopActionWith(elementIdentifier(collectionItemPath(view, path)));
+  });
 }
 
 std::string QKAOPAnalysisManager::elementIdentifier(const std::string& path) {

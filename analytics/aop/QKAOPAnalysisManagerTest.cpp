@@ -13,6 +13,7 @@
 #include "foundation/values/QKStringDigest.h"
 #include "platform/foundation/NSPropertyListSerialization.h"
 #include "platform/net/NSURLSession.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UICollectionView.h"
 #include "platform/ui/UILabel.h"
@@ -63,10 +64,12 @@ class QKAOPAnalysisManagerTest : public qktest::FacadeWireTest {
     std::error_code ignored;
     fs::remove_all(QKAOPAnalysisManager::recordsFile().parent_path(), ignored);
     // As the wiring installs them.
-    savedControlHook_ = platform::UIControl::setSentActionHook([](platform::UIControl& control, const std::string& selector) {
-      manager().aopActionWith(QKAOPAnalysisManager::elementIdentifier(QKAOPAnalysisManager::controlPath(control, selector)));
-    });
-    savedItemHook_ = platform::UICollectionView::setItemSelectionHook(
+    savedControlHook_ = platform::UIApplication::sharedApplication().setSentActionHook(
+        [](platform::UIControl& control, const std::string& selector) {
+          manager().aopActionWith(QKAOPAnalysisManager::elementIdentifier(
+              QKAOPAnalysisManager::controlPath(control, selector)));
+        });
+    savedItemHook_ = platform::UIApplication::sharedApplication().setItemSelectionHook(
         [](platform::UICollectionView& view, const platform::NSIndexPath& path) {
           manager().aopActionWith(
               QKAOPAnalysisManager::elementIdentifier(QKAOPAnalysisManager::collectionItemPath(view, path)));
@@ -76,8 +79,8 @@ class QKAOPAnalysisManagerTest : public qktest::FacadeWireTest {
   void TearDown() override {
     qktest::pumpUntil([] { return !manager().isUploading(); });
     QKSettingsStore::setAopAnalysisManagerEnable(false);
-    platform::UIControl::setSentActionHook(savedControlHook_);
-    platform::UICollectionView::setItemSelectionHook(savedItemHook_);
+    platform::UIApplication::sharedApplication().setSentActionHook(savedControlHook_);
+    platform::UIApplication::sharedApplication().setItemSelectionHook(savedItemHook_);
     QKNewSeverApi::setClickCollectorAddress(savedCollector_);
     platform::NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(std::nullopt);
     collector_->stop();
@@ -96,8 +99,8 @@ class QKAOPAnalysisManagerTest : public qktest::FacadeWireTest {
 
   std::unique_ptr<qktest::RefServer> collector_;
   std::string savedCollector_;
-  platform::UIControl::SentActionHook savedControlHook_;
-  platform::UICollectionView::ItemSelectionHook savedItemHook_;
+  platform::UIApplication::SentActionHook savedControlHook_;
+  platform::UIApplication::ItemSelectionHook savedItemHook_;
 };
 
 // What the record file holds and what was sent, over a sequence of

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/session/QKAccountSession.h"
+#include "analytics/aop/QKAOPAnalysisManager.h"
 #include "app/config/QKAppStyle.h"
 #include "app/config/QKUtilNetworkLanguage.h"
 #include "app/config/server/QKServerConfigHelper.h"
@@ -9,8 +10,8 @@
 #include "app/wiring/QKLoginScreenSources.h"
 #include "app/wiring/QKNoteFormSources.h"
 #include "app/wiring/QKPreviewSources.h"
-#include "analytics/aop/QKAOPAnalysisManager.h"
 #include "app/wiring/QKTransmissionListSources.h"
+#include "comments/QKCommentInputBar.h"
 #include "commonuse/model/QKCommonUseResponses.h"
 #include "files/model/QKDBTableFileModels.h"
 #include "messages/push/QKPush.h"
@@ -44,6 +45,7 @@ class QKAppWiring {
     loginScreens,
     launchImages,
     noteForms,
+    comments,
     push,
     clickTracking,
     floatWindow
@@ -82,6 +84,7 @@ class QKAppWiring {
     if constexpr (named<Owner::loginScreens, Owners...>()) QKLoginScreenSources::installSources();
     if constexpr (named<Owner::launchImages, Owners...>()) QKCustomLaunchManager::installSources();
     if constexpr (named<Owner::noteForms, Owners...>()) QKNoteFormSources::installSources();
+    if constexpr (named<Owner::comments, Owners...>()) QKCommentInputBar::installSources();
     if constexpr (named<Owner::floatWindow, Owners...>()) QKFloatWindowSources::installSources();
   }
 

@@ -1,10 +1,9 @@
 #include "app/wiring/QKAppWiring.h"
+#include "files/picker/QKCreateItemDataSource.h"
 #include "messages/push/RemoteNotiStore.h"
 #include "platform/sdk/PushServiceClient.h"
-#include "platform/ui/UICollectionView.h"
-#include "platform/ui/UIControl.h"
+#include "platform/ui/UIApplication.h"
 #include "transfer/engine/QKTransmissionNotification.h"
-#include "files/picker/QKCreateItemDataSource.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +51,7 @@
 #include "server/requests/QKNewSeverApi.h"
 #include "server/requests/QKReplyMakers.h"
 #include "server/requests/QKSessionResponses.h"
+#include "shell/QKHomeViewController.h"
 #include "shell/QKSetting.h"
 #include "shell/QKSettingViewControllerVersionPublic.h"
 #include "storage/QKDBHelper.h"
@@ -66,6 +66,7 @@
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/server/SessionScope.h"
 #include "transfer/engine/QKImagePickerResult.h"
+#include "transfer/engine/QKTransmission.h"
 #include "transfer/engine/QKTransmissionHelper.h"
 #include "transfer/engine/QKUploadTransmission.h"
 #include "transport/NetworkTools.h"
@@ -76,6 +77,8 @@
 #include "transport/QKPasswordHelper.h"
 #include "transport/QKShareCookie.h"
 #include "ui/screens/QKBaseBackViewController.h"
+#include "ui/screens/QKInputBar.h"
+#include "ui/screens/QKInputBarConfig.h"
 #include "ui/screens/QKStateViews.h"
 
 namespace {
@@ -132,12 +135,13 @@ class QKAppWiringTest : public qktest::RefServerTest {
     RefServerTest::TearDown();
   }
 
-  // A FileListInfo row read through a database helper of its own comes out
-  // as a file record.
+  // A FileListInfo row read through a database helper of its own, with the
+  // app database's reader, comes out as a file record.
   static bool readsFileListRowsAsFileRecords() {
     const fs::path folder = platform::AppDirectories::home() / "wiring-db";
     fs::remove_all(folder);
     auto helper = QKDBHelper::helperWithFilePath((folder / "appsqlite.sqlite").string());
+    helper->setFileListRowReader(QKDBHelper::sharedDBHelper()->fileListRowReader());
     QKDBHelper::createAllTablesVersionPublic(helper.get());
     bool read = false;
     if (helper->insertOrUedateTableData(
@@ -213,6 +217,13 @@ class QKAppWiringTest : public qktest::RefServerTest {
     setter(installed);
     return installed != nullptr;
   }
+  // The hook's owner, and its setter as a member.
+  template <class Owner, class Setter>
+  static bool swapsSomethingOut(Owner& owner, Setter setter) {
+    auto installed = std::invoke(setter, owner, nullptr);
+    std::invoke(setter, owner, installed);
+    return installed != nullptr;
+  }
 
   static void registerLoginService() {
     QKMediator::sharedInstance().registerServiceWithProtocol(
@@ -226,18 +237,27 @@ class QKAppWiringTest : public qktest::RefServerTest {
     std::vector<Hook> rows = {
         // The server facade's.
         wired("QKRolePrivilegeHelper::setPrivilegesRequest", "",
-              [] { return swapsSomethingOut(&QKRolePrivilegeHelper::setPrivilegesRequest); }),
+              [] {
+                return swapsSomethingOut(QKRolePrivilegeHelper::helper(),
+                                         &QKRolePrivilegeHelper::setPrivilegesRequest);
+              }),
         wired("QKSecurityLevelInspector::setGroupQuestion", "",
               [] { return swapsSomethingOut(&QKSecurityLevelInspector::setGroupQuestion); }),
         wired("QKFileModelHelper::setServerRequests", "",
-              [] { return swapsSomethingOut(&QKFileModelHelper::setServerRequests); }),
+              [] {
+                return swapsSomethingOut(QKFileModelHelper::sharedHelper(),
+                                         &QKFileModelHelper::setServerRequests);
+              }),
         // The server configuration's.
         wired("QKNetWork::setSelfSpaceSink", "",
-              [] { return swapsSomethingOut(&QKNetWork::setSelfSpaceSink); }),
+              [] {
+                return swapsSomethingOut(*QKNetWork::shardstance(), &QKNetWork::setSelfSpaceSink);
+              }),
         wired("QKNetWork::setConfigDomainReader", "",
               [] {
-                auto installed = QKNetWork::setConfigDomainReader(nullptr);
-                QKNetWork::setConfigDomainReader(installed);
+                auto& facade = *QKNetWork::shardstance();
+                auto installed = facade.setConfigDomainReader(nullptr);
+                facade.setConfigDomainReader(installed);
                 QKServerConfig config;
                 config.currentDomain = "wired.example.com";
                 return installed && installed->configDomain(config) == "wired.example.com";
@@ -365,8 +385,11 @@ class QKAppWiringTest : public qktest::RefServerTest {
                 return made && made->accountInfo && made->accountInfo->first_level_domain == "wired";
               }),
         // The transfer lists'.
-        wired("QKUploadTransmission::setFileCreatedSink", "",
-              [] { return swapsSomethingOut(&QKUploadTransmission::setFileCreatedSink); }),
+        wired("QKTransmission::setFileCreatedSink", "",
+              [] {
+                return swapsSomethingOut(QKTransmission::sharedInstance(),
+                                         &QKTransmission::setFileCreatedSink);
+              }),
         // The notes' forms.
         wired("QKCreateItemDataSource::setTextAndNoteDataSourceMaker", "",
               [] {
@@ -382,7 +405,9 @@ class QKAppWiringTest : public qktest::RefServerTest {
               [] { return swapsSomethingOut(&QKFileIconHelper::setImageAnswers); }),
         // The transfer engine's.
         wired("QKNetWork::setTransferQueue", "",
-              [] { return swapsSomethingOut(&QKNetWork::setTransferQueue); }),
+              [] {
+                return swapsSomethingOut(*QKNetWork::shardstance(), &QKNetWork::setTransferQueue);
+              }),
         // The push handling's.
         wired("QKNewSeverApi::setDeviceTokenSource", "",
               [] {
@@ -405,11 +430,32 @@ class QKAppWiringTest : public qktest::RefServerTest {
         // The floating window's: told of every screen's load and size change.
         wired("QKBaseBackViewController::setFloatWindowHooks", "",
               [] { return swapsSomethingOut(&QKBaseBackViewController::setFloatWindowHooks); }),
+        // The comment screens' input bar, made by the screen kit's factory.
+        wired("QKInputBar::registerMakerForType", "",
+              [] {
+                auto bar = QKInputBar::inputBarWithConfigUseBlock(
+                    [](const std::shared_ptr<QKInputBarConfig>& config) { config->setType()(0); });
+                return bar && std::string(bar->className()) == "QKCommentInputBar";
+              }),
+        // The home tab bar's raised button, set by the home screen as it
+        // builds itself.
+        wired("PlusButtonTabBarController::setPlusButtonClass", "",
+              [] {
+                auto home = std::make_shared<QKHomeViewControllerVersionPublic>();
+                home->init();
+                return home->plusButtonClass() && home->plusButtonClass()->plusButton;
+              }),
         // Click tracking's.
-        wired("UIControl::setSentActionHook", "",
-              [] { return swapsSomethingOut(&platform::UIControl::setSentActionHook); }),
-        wired("UICollectionView::setItemSelectionHook", "",
-              [] { return swapsSomethingOut(&platform::UICollectionView::setItemSelectionHook); }),
+        wired("UIApplication::setSentActionHook", "",
+              [] {
+                return swapsSomethingOut(platform::UIApplication::sharedApplication(),
+                                         &platform::UIApplication::setSentActionHook);
+              }),
+        wired("UIApplication::setItemSelectionHook", "",
+              [] {
+                return swapsSomethingOut(platform::UIApplication::sharedApplication(),
+                                         &platform::UIApplication::setItemSelectionHook);
+              }),
     };
     // The facade's listing records: a response comes back as its class.
     for (const auto& names :

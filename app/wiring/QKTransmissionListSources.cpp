@@ -4,6 +4,7 @@
 
 #include "app/framework/QKMediator.h"
 #include "files/service/QKFileServiceProtocol.h"
+#include "transfer/engine/QKTransmission.h"
 #include "transfer/engine/QKUploadTransmission.h"
 
 namespace {
@@ -21,5 +22,6 @@ class QKUploadedFileToFileService : public QKUploadTransmission::FileCreatedSink
 }  // namespace
 
 void QKTransmissionListSources::installSources() {
-  QKUploadTransmission::setFileCreatedSink(std::make_shared<QKUploadedFileToFileService>());
+  QKTransmission::sharedInstance().setFileCreatedSink(
+      std::make_shared<QKUploadedFileToFileService>());
 }

@@ -52,7 +52,7 @@ class FileListRowsAsFileRecords final : public QKDBHelper::FileListRowReader {
 }  // namespace
 
 void installSources() {
-  QKDBHelper::setFileListRowReader(std::make_shared<FileListRowsAsFileRecords>());
+  QKDBHelper::sharedDBHelper()->setFileListRowReader(std::make_shared<FileListRowsAsFileRecords>());
 }
 
 std::shared_ptr<QKFileListModel> toFileModel(const QKDBTableRecentInfo& row) {

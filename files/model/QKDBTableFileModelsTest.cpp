@@ -24,6 +24,8 @@ class QKDBTableFileModelsTest : public testing::Test {
         helper_(QKDBHelper::helperWithFilePath((folder_ / "appsqlite.sqlite").string())) {}
   void SetUp() override {
     qktest::useAppSources<qktest::SourceOwner::fileModel>();
+    // The app's reader, as on the app's own database.
+    helper_->setFileListRowReader(QKDBHelper::sharedDBHelper()->fileListRowReader());
     fs::remove_all(folder_);
     QKDBHelper::createAllTablesVersionPublic(helper_.get());
   }

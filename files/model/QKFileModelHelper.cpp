@@ -20,19 +20,8 @@ QK_CLASS(QKFileModelHelper, platform::Object, QKMediatorRedirectMethodEnable);
 
 namespace {
 
-std::mutex& requestsMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-std::shared_ptr<QKFileModelHelper::ServerRequests>& installedRequests() {
-  static std::shared_ptr<QKFileModelHelper::ServerRequests> requests;
-  return requests;
-}
-
 std::shared_ptr<QKFileModelHelper::ServerRequests> currentRequests() {
-  std::lock_guard lock(requestsMutex());
-  return installedRequests();
+  return QKFileModelHelper::sharedHelper().serverRequests();
 }
 
 std::string spaceName(const std::optional<std::string>& pathType) {
@@ -156,6 +145,11 @@ void QKFileModelHelper::getODCManagedWithToast(
 
 std::shared_ptr<QKFileModelHelper::ServerRequests> QKFileModelHelper::setServerRequests(
     std::shared_ptr<ServerRequests> requests) {
-  std::lock_guard lock(requestsMutex());
-  return std::exchange(installedRequests(), std::move(requests));
+  std::lock_guard lock(requestsMutex_);
+  return std::exchange(serverRequests_, std::move(requests));
+}
+
+std::shared_ptr<QKFileModelHelper::ServerRequests> QKFileModelHelper::serverRequests() {
+  std::lock_guard lock(requestsMutex_);
+  return serverRequests_;
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,6 +76,10 @@ class QKFileModelHelper : public platform::Object, public QKMediatorRedirectMeth
     virtual void odcManaged(std::function<void(bool, bool)> answer) = 0;
   };
   // Answers the requests installed before (nullptr: none).
-  static std::shared_ptr<ServerRequests> setServerRequests(
-      std::shared_ptr<ServerRequests> requests);
+  std::shared_ptr<ServerRequests> setServerRequests(std::shared_ptr<ServerRequests> requests);
+  std::shared_ptr<ServerRequests> serverRequests();
+
+ private:
+  std::mutex requestsMutex_;
+  std::shared_ptr<ServerRequests> serverRequests_;
 };

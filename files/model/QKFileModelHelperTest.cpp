@@ -53,9 +53,9 @@ struct ScriptedServerRequests : QKFileModelHelper::ServerRequests {
 
 class QKFileModelHelperTest : public testing::Test {
  protected:
-  void SetUp() override { saved_ = QKFileModelHelper::setServerRequests(nullptr); }
+  void SetUp() override { saved_ = QKFileModelHelper::sharedHelper().setServerRequests(nullptr); }
   void TearDown() override {
-    QKFileModelHelper::setServerRequests(saved_);
+    QKFileModelHelper::sharedHelper().setServerRequests(saved_);
     std::error_code ignored;
     fs::remove_all(platform::AppDirectories::home() / "Documents" / "File", ignored);
   }
@@ -75,7 +75,7 @@ class QKFileModelHelperTest : public testing::Test {
       latest->filehash = found->second;
       platform::runOnMain([answer, latest] { answer(true, latest, nullptr); });
     };
-    QKFileModelHelper::setServerRequests(server);
+    QKFileModelHelper::sharedHelper().setServerRequests(server);
   }
 
   // A downloaded copy of the record with the content.
@@ -266,7 +266,7 @@ TEST_F(QKFileModelHelperTest, DocumentProtectionState) {
   };
   QKFileModelHelper::getODCManagedWithToast(false, record);  // no request installed
   auto server = std::make_shared<ScriptedServerRequests>();
-  QKFileModelHelper::setServerRequests(server);
+  QKFileModelHelper::sharedHelper().setServerRequests(server);
   server->odcManagedReply = [](std::function<void(bool, bool)> answer) { answer(true, true); };
   QKFileModelHelper::getODCManagedWithToast(false, record);
   server->odcManagedReply = [](std::function<void(bool, bool)> answer) { answer(false, true); };

@@ -3,20 +3,6 @@
 #include <mutex>
 #include <utility>
 
-namespace {
-
-std::mutex& requestLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-std::shared_ptr<QKRolePrivilegeHelper::PrivilegesRequest>& installedRequest() {
-  static std::shared_ptr<QKRolePrivilegeHelper::PrivilegesRequest> request;
-  return request;
-}
-
-}  // namespace
-
 QKRolePrivilegeHelper& QKRolePrivilegeHelper::helper() {
   static QKRolePrivilegeHelper* instance = new QKRolePrivilegeHelper;  // read at exit
   return *instance;
@@ -24,15 +10,15 @@ QKRolePrivilegeHelper& QKRolePrivilegeHelper::helper() {
 
 std::shared_ptr<QKRolePrivilegeHelper::PrivilegesRequest>
 QKRolePrivilegeHelper::setPrivilegesRequest(std::shared_ptr<PrivilegesRequest> request) {
-  std::lock_guard<std::mutex> guard(requestLock());
-  return std::exchange(installedRequest(), std::move(request));
+  std::lock_guard<std::mutex> guard(requestMutex_);
+  return std::exchange(privilegesRequest_, std::move(request));
 }
 
 void QKRolePrivilegeHelper::reloadPrivileges() {
   std::shared_ptr<PrivilegesRequest> request;
   {
-    std::lock_guard<std::mutex> guard(requestLock());
-    request = installedRequest();
+    std::lock_guard<std::mutex> guard(requestMutex_);
+    request = privilegesRequest_;
   }
   if (!request) return;
   request->requestPrivileges(

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "platform/foundation/Json.h"
@@ -22,7 +23,7 @@ class QKRolePrivilegeHelper : public platform::Object {
   // Asks the server for the privileges and keeps what it answers (none on
   // failure, which clears every flag). Does nothing while no request is
   // installed.
-  static void reloadPrivileges();
+  void reloadPrivileges();
   // The facade sits above this layer: it installs how the privileges are
   // asked for. The request calls its argument once, on the main queue,
   // with the reply's privilege array or none.
@@ -33,7 +34,7 @@ class QKRolePrivilegeHelper : public platform::Object {
         std::function<void(const std::optional<Json>& privileges)> done) = 0;
   };
   // Answers the request installed before (nullptr: none).
-  static std::shared_ptr<PrivilegesRequest> setPrivilegesRequest(
+  std::shared_ptr<PrivilegesRequest> setPrivilegesRequest(
       std::shared_ptr<PrivilegesRequest> request);
 
   bool hasPrivilege(int64_t privilegeId) const;
@@ -58,4 +59,8 @@ class QKRolePrivilegeHelper : public platform::Object {
   bool isDeliveryMenagementEnable() const { return hasPrivilege(117); }
   bool isAnnouncementEnable() const { return hasPrivilege(118); }
   bool isSecurityPolicyEnable() const { return hasPrivilege(119); }
+
+ private:
+  std::mutex requestMutex_;
+  std::shared_ptr<PrivilegesRequest> privilegesRequest_;
 };

@@ -20,9 +20,9 @@ struct ScriptedPrivilegesRequest : QKRolePrivilegeHelper::PrivilegesRequest {
 
 class QKRolePrivilegeHelperTest : public ::testing::Test {
  protected:
-  void SetUp() override { saved_ = QKRolePrivilegeHelper::setPrivilegesRequest(nullptr); }
+  void SetUp() override { saved_ = QKRolePrivilegeHelper::helper().setPrivilegesRequest(nullptr); }
   void TearDown() override {
-    QKRolePrivilegeHelper::setPrivilegesRequest(saved_);
+    QKRolePrivilegeHelper::helper().setPrivilegesRequest(saved_);
     QKRolePrivilegeHelper::helper().privilegeArray.reset();
   }
   std::shared_ptr<QKRolePrivilegeHelper::PrivilegesRequest> saved_;
@@ -78,19 +78,19 @@ TEST_F(QKRolePrivilegeHelperTest, FlagsAreMembershipOfNumericIds) {
 
 TEST_F(QKRolePrivilegeHelperTest, AReloadReplacesThePrivilegesAndAFailureClearsThem) {
   auto& helper = QKRolePrivilegeHelper::helper();
-  QKRolePrivilegeHelper::reloadPrivileges();  // nothing installed: nothing happens
+  QKRolePrivilegeHelper::helper().reloadPrivileges();  // nothing installed: nothing happens
   EXPECT_FALSE(helper.privilegeArray);
 
   auto request = std::make_shared<ScriptedPrivilegesRequest>();
   request->answer = Json::array({100, 119});
-  QKRolePrivilegeHelper::setPrivilegesRequest(request);
-  QKRolePrivilegeHelper::reloadPrivileges();
+  QKRolePrivilegeHelper::helper().setPrivilegesRequest(request);
+  QKRolePrivilegeHelper::helper().reloadPrivileges();
   EXPECT_EQ(request->asked, 1);
   EXPECT_TRUE(helper.isFileManagementEnable());
   EXPECT_TRUE(helper.isSecurityPolicyEnable());
 
   request->answer.reset();
-  QKRolePrivilegeHelper::reloadPrivileges();
+  QKRolePrivilegeHelper::helper().reloadPrivileges();
   EXPECT_EQ(request->asked, 2);
   EXPECT_FALSE(helper.isFileManagementEnable());
   EXPECT_FALSE(helper.isSecurityPolicyEnable());

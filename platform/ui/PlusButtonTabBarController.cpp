@@ -8,21 +8,6 @@ namespace platform {
 
 QK_CLASS(PlusButtonTabBarController, UITabBarController);
 
-namespace {
-std::optional<PlusButtonClass>& registeredPlusClass() {
-  static std::optional<PlusButtonClass> plusClass;
-  return plusClass;
-}
-}  // namespace
-
-void PlusButtonTabBarController::registerPlusButtonClass(PlusButtonClass plusClass) {
-  registeredPlusClass() = std::move(plusClass);
-}
-
-const std::optional<PlusButtonClass>& PlusButtonTabBarController::plusButtonClass() {
-  return registeredPlusClass();
-}
-
 void PlusButtonTabBarController::setUp(std::vector<std::shared_ptr<UIViewController>> children,
                                        const std::vector<TabBarItemAttributes>& attributes,
                                        const UIEdgeInsets& imageInsets,

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics/Geometry.h"
@@ -55,8 +56,10 @@ class PlusButtonTabBarController : public UITabBarController {
   QK_OBJECT(PlusButtonTabBarController)
 
  public:
-  static void registerPlusButtonClass(PlusButtonClass plusClass);
-  static const std::optional<PlusButtonClass>& plusButtonClass();
+  // The raised button's class, set by whoever builds the controller before
+  // its setUp; none: no raised button.
+  void setPlusButtonClass(PlusButtonClass plusClass) { plusButtonClass_ = std::move(plusClass); }
+  const std::optional<PlusButtonClass>& plusButtonClass() const { return plusButtonClass_; }
 
   PlusButtonTabBarController() = default;
 
@@ -93,6 +96,7 @@ class PlusButtonTabBarController : public UITabBarController {
   void refreshSelection();
 
   PlusButtonTabBarControllerDelegate* delegate_ = nullptr;
+  std::optional<PlusButtonClass> plusButtonClass_;
   std::vector<std::shared_ptr<UITabBarItem>> tabItems_;
   std::vector<std::shared_ptr<UITabBarButton>> tabButtons_;
   UIEdgeInsets imageInsets_;

@@ -75,6 +75,14 @@ void UIApplication::resetForTesting() {
   UNUserNotificationCenter::currentNotificationCenter()->resetForTesting();
 }
 
+UIApplication::SentActionHook UIApplication::setSentActionHook(SentActionHook hook) {
+  return std::exchange(sentActionHook_, std::move(hook));
+}
+
+UIApplication::ItemSelectionHook UIApplication::setItemSelectionHook(ItemSelectionHook hook) {
+  return std::exchange(itemSelectionHook_, std::move(hook));
+}
+
 void UIApplication::setStatusBarHidden(bool hidden, UIStatusBarAnimation) {
   platform::setStatusBarHidden(hidden);
 }

@@ -12,6 +12,10 @@
 
 namespace platform {
 
+class UICollectionView;
+class UIControl;
+struct NSIndexPath;
+
 class NSURL;
 class UIWindow;
 
@@ -50,6 +54,18 @@ class UIApplication : public UIResponder {
 
  public:
   static UIApplication& sharedApplication();
+
+  // Told after each action a control has sent, with the action's selector
+  // name: the app sends a control's actions on its behalf. None by default;
+  // answers the hook it replaced. Main thread.
+  using SentActionHook = std::function<void(UIControl& sender, const std::string& selector)>;
+  SentActionHook setSentActionHook(SentActionHook hook);
+  const SentActionHook& sentActionHook() const { return sentActionHook_; }
+  // Told after a collection view's delegate handled an item selected by
+  // touch. None by default; answers the hook it replaced. Main thread.
+  using ItemSelectionHook = std::function<void(UICollectionView&, const NSIndexPath&)>;
+  ItemSelectionHook setItemSelectionHook(ItemSelectionHook hook);
+  const ItemSelectionHook& itemSelectionHook() const { return itemSelectionHook_; }
   // Drops the delegate, the windows and the alerts on screen, forgets what
   // was set on the appearance proxies, and returns to the state before
   // launch, so that each test starts afresh.
@@ -137,6 +153,8 @@ class UIApplication : public UIResponder {
   std::vector<std::string> openableSchemes_ = defaultOpenableSchemes();
   std::vector<std::shared_ptr<NSURL>> openedURLs_;
   bool handsOverToDesktop_ = true;
+  SentActionHook sentActionHook_;
+  ItemSelectionHook itemSelectionHook_;
 
   static std::vector<std::string> defaultOpenableSchemes();
 };

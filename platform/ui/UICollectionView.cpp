@@ -7,6 +7,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "platform/ui/UIApplication.h"
+
 namespace platform {
 
 UICollectionViewCell::UICollectionViewCell(const CGRect& frame)
@@ -608,18 +610,10 @@ bool UICollectionView::selectItemByTouch(const NSIndexPath& path) {
   cell->setHighlighted(false);
   if (auto* d = delegate()) {
     d->collectionViewDidSelectItemAtIndexPath(*this, path);
-    if (const auto& hook = itemSelectionHook()) hook(*this, path);
+    if (const auto& hook = UIApplication::sharedApplication().itemSelectionHook())
+      hook(*this, path);
   }
   return true;
-}
-
-UICollectionView::ItemSelectionHook& UICollectionView::itemSelectionHook() {
-  static ItemSelectionHook hook;
-  return hook;
-}
-
-UICollectionView::ItemSelectionHook UICollectionView::setItemSelectionHook(ItemSelectionHook hook) {
-  return std::exchange(itemSelectionHook(), std::move(hook));
 }
 
 }  // namespace platform

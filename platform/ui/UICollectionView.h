@@ -239,11 +239,8 @@ class UICollectionView : public UIScrollView {
   // pressed, then the delegate's selection, when the item's cell is shown
   // and takes touches. Answers whether it was selected.
   bool selectItemByTouch(const NSIndexPath& path);
-  // Told after the delegate handled an item selected by touch. One hook
-  // for the process, installed at launch; none by default. Answers the
-  // hook it replaced.
-  using ItemSelectionHook = std::function<void(UICollectionView&, const NSIndexPath&)>;
-  static ItemSelectionHook setItemSelectionHook(ItemSelectionHook hook);
+  // After the delegate handled it, the application's item-selection hook
+  // is told.
 
   // How many items' frames the flow has worked out since the last reload or
   // change of size: those of the sections that reached the bounds or that a
@@ -256,7 +253,6 @@ class UICollectionView : public UIScrollView {
   void layoutAfterScroll() override;
 
  private:
-  static ItemSelectionHook& itemSelectionHook();
   friend class UICollectionViewFlowLayout;
 
   // Where the flow puts one section along the scroll axis (y for a vertical

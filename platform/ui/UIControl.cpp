@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/UIApplication.h"
 
 namespace platform {
 
@@ -61,19 +62,6 @@ void UIControl::setContentVerticalAlignment(UIControlContentVerticalAlignment al
   setNeedsLayout();
 }
 
-namespace {
-
-UIControl::SentActionHook& sentActionHook() {
-  static UIControl::SentActionHook hook;
-  return hook;
-}
-
-}  // namespace
-
-UIControl::SentActionHook UIControl::setSentActionHook(SentActionHook hook) {
-  return std::exchange(sentActionHook(), std::move(hook));
-}
-
 void UIControl::addTarget(const std::shared_ptr<Object>& target,
                           Action action,
                           UIControlEvents events,
@@ -96,7 +84,8 @@ void UIControl::sendActionsForControlEvents(UIControlEvents events, const UIEven
   actions_.runTelling(
       events,
       [this](const std::string& selector) {
-        if (const auto& hook = sentActionHook()) hook(*this, selector);
+        if (const auto& hook = UIApplication::sharedApplication().sentActionHook())
+          hook(*this, selector);
       },
       *this, event);
 }

@@ -137,11 +137,7 @@ class UIControl : public UIView {
     addTarget(nullptr, std::move(action), events, std::move(selector));
   }
 
-  // Told after each action a control has sent, with the action's selector
-  // name. One hook for the process, installed at launch; none by default.
-  // Answers the hook it replaced.
-  using SentActionHook = std::function<void(UIControl& sender, const std::string& selector)>;
-  static SentActionHook setSentActionHook(SentActionHook hook);
+  // After each action sent, the application's sent-action hook is told.
   // Takes the events off the target's actions (every action's, for nullptr);
   // an action left without events goes.
   void removeTarget(const Object* target, UIControlEvents events);

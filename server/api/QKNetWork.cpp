@@ -122,11 +122,13 @@ void QKNetWork::setLoginErrorMessage(std::optional<std::string> message) {
 
 void QKNetWork::installSources() {
   // The role privileges of the signed-in user.
-  QKRolePrivilegeHelper::setPrivilegesRequest(std::make_shared<QKNetWorkPrivilegesRequest>());
+  QKRolePrivilegeHelper::helper().setPrivilegesRequest(
+      std::make_shared<QKNetWorkPrivilegesRequest>());
   // The security-level check of a selection: one request per nsid.
   QKSecurityLevelInspector::setGroupQuestion(std::make_shared<QKNetWorkGroupQuestion>());
   // The file model's latest-version check and document-protection state.
-  QKFileModelHelper::setServerRequests(std::make_shared<QKNetWorkFileModelRequests>());
+  QKFileModelHelper::sharedHelper().setServerRequests(
+      std::make_shared<QKNetWorkFileModelRequests>());
 }
 
 void QKNetWork::isSetSeverInfo() {

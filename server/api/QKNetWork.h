@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -501,7 +502,7 @@ class QKNetWork : public platform::Object,
     virtual std::string queueOriginalImage(const QKFileListModel& file) = 0;
   };
   // Answers the queue installed before; without one nothing is queued.
-  static std::shared_ptr<TransferQueue> setTransferQueue(std::shared_ptr<TransferQueue> queue);
+  std::shared_ptr<TransferQueue> setTransferQueue(std::shared_ptr<TransferQueue> queue);
   // A download of the remote entry to the local path; the task id, none
   // while no transfer engine is installed. The user operation is not used.
   struct DownloadRequest {
@@ -1553,7 +1554,7 @@ class QKNetWork : public platform::Object,
     virtual ~SelfSpaceSink() = default;
     virtual void tellSelfSpace(bool selfSpaceEnable) = 0;
   };
-  static std::shared_ptr<SelfSpaceSink> setSelfSpaceSink(std::shared_ptr<SelfSpaceSink> sink);
+  std::shared_ptr<SelfSpaceSink> setSelfSpaceSink(std::shared_ptr<SelfSpaceSink> sink);
   // The server domain a user configuration names, read by its owner above
   // this layer; without a reader the configuration names none. Installed by
   // QKServerConfigHelper::installSources(); answers the reader it replaces.
@@ -1562,9 +1563,20 @@ class QKNetWork : public platform::Object,
     virtual ~ConfigDomainReader() = default;
     virtual std::optional<std::string> configDomain(const QKServerConfig& config) = 0;
   };
-  static std::shared_ptr<ConfigDomainReader> setConfigDomainReader(
+  std::shared_ptr<ConfigDomainReader> setConfigDomainReader(
       std::shared_ptr<ConfigDomainReader> reader);
+  std::shared_ptr<ConfigDomainReader> configDomainReader() const {
+    return configDomainReader_.load();
+  }
 
+ private:
+  // The hooks above: any thread.
+  std::atomic<std::shared_ptr<TransferQueue>> transferQueue_;
+  std::atomic<std::shared_ptr<SelfSpaceSink>> selfSpaceSink_;
+  std::atomic<std::shared_ptr<ConfigDomainReader>> configDomainReader_;
+  void tellSelfSpace(bool selfSpaceEnable);
+
+ public:
   // The signed token another app hands over; its session is set up as a
   // login of this type.
   // The enterprise secret only signs and is never sent.

@@ -352,10 +352,8 @@ void QKNetWork::deleteFilePathType(const OptionalText& pathType,
 
 namespace network_file_ops {
 
-std::atomic<std::shared_ptr<QKNetWork::TransferQueue>> gTransferQueue;
-
-std::optional<std::string> queued(const QKNetWork::TransferRequest& request) {
-  auto queue = gTransferQueue.load();
+std::optional<std::string> queued(const std::shared_ptr<QKNetWork::TransferQueue>& queue,
+                                  const QKNetWork::TransferRequest& request) {
   return queue ? queue->queueTransfer(request) : std::nullopt;
 }
 
@@ -363,25 +361,25 @@ std::optional<std::string> queued(const QKNetWork::TransferRequest& request) {
 
 std::shared_ptr<QKNetWork::TransferQueue> QKNetWork::setTransferQueue(
     std::shared_ptr<TransferQueue> queue) {
-  return network_file_ops::gTransferQueue.exchange(std::move(queue));
+  return transferQueue_.exchange(std::move(queue));
 }
 
 std::string QKNetWork::downloadOriginalImage(const FileModel& file) {
   if (!file) return std::string();
-  auto queue = network_file_ops::gTransferQueue.load();
+  auto queue = transferQueue_.load();
   return queue ? queue->queueOriginalImage(*file) : std::string();
 }
 
 QKNetWork::OptionalText QKNetWork::downloadFile(const DownloadRequest& request) {
-  return network_file_ops::queued({.direction = 1,
-                                   .path = request.remote.path,
-                                   .path_type = request.remote.pathType,
-                                   .from = request.remote.from,
-                                   .prefix_neid = request.remote.prefixNeid,
-                                   .neid = request.remote.neid,
-                                   .downloadPath = request.localPath,
-                                   .rev = request.revision,
-                                   .isDir = request.isDir});
+  return network_file_ops::queued(transferQueue_.load(), {.direction = 1,
+                                                          .path = request.remote.path,
+                                                          .path_type = request.remote.pathType,
+                                                          .from = request.remote.from,
+                                                          .prefix_neid = request.remote.prefixNeid,
+                                                          .neid = request.remote.neid,
+                                                          .downloadPath = request.localPath,
+                                                          .rev = request.revision,
+                                                          .isDir = request.isDir});
 }
 
 QKNetWork::OptionalText QKNetWork::uploadFile(const OptionalText& localPath,
@@ -399,7 +397,7 @@ QKNetWork::OptionalText QKNetWork::uploadFile(const OptionalText& localPath,
                           .rev = revision};
   if (localPath && localPath->starts_with(kPhotoLibraryPathPrefix))
     request.localIdentifier = localPath;
-  return network_file_ops::queued(request);
+  return network_file_ops::queued(transferQueue_.load(), request);
 }
 
 // Upload checks -----------------------------------------------------------------

@@ -439,13 +439,13 @@ struct OriginalImageRecorder final : QKNetWork::TransferQueue {
 };
 
 TEST_P(QKNetWorkLinksPreviewsTest, TheOriginalImageGoesToTheTransferQueue) {
-  auto saved = QKNetWork::setTransferQueue(nullptr);
+  auto saved = QKNetWork::shardstance()->setTransferQueue(nullptr);
   EXPECT_EQ(facade_->downloadOriginalImage(model("/a/b.png")), "");
   auto recorder = std::make_shared<OriginalImageRecorder>();
-  QKNetWork::setTransferQueue(recorder);
+  QKNetWork::shardstance()->setTransferQueue(recorder);
   EXPECT_EQ(facade_->downloadOriginalImage(model("/a/b.png")), "task-1");
   EXPECT_EQ(facade_->downloadOriginalImage(nullptr), "");
-  QKNetWork::setTransferQueue(saved);
+  QKNetWork::shardstance()->setTransferQueue(saved);
   EXPECT_EQ(recorder->queued, std::vector<std::string>{"/a/b.png"});
 }
 

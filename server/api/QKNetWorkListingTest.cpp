@@ -1596,7 +1596,7 @@ TEST(QKNetWorkTransferTest, TransfersGoToTheEnginesSink) {
   auto facade = QKNetWork::shardstance();
   auto recorder = std::make_shared<TransferRequestRecorder>();
   const auto& queued = recorder->queued;
-  auto saved = QKNetWork::setTransferQueue(recorder);
+  auto saved = QKNetWork::shardstance()->setTransferQueue(recorder);
   EXPECT_EQ(
       facade->downloadFile({.localPath = "/tmp/a.txt",
                             .remote = {.path = "/Docs/a.txt", .pathType = "ent", .neid = "501"},
@@ -1616,9 +1616,9 @@ TEST(QKNetWorkTransferTest, TransfersGoToTheEnginesSink) {
   EXPECT_EQ(queued[1].localIdentifier, "kVantorDoredaLocalIdentifier:ABC");
   EXPECT_FALSE(queued[2].localIdentifier);
   EXPECT_EQ(queued[2].localPath, "/tmp/b.txt");
-  QKNetWork::setTransferQueue(nullptr);
+  QKNetWork::shardstance()->setTransferQueue(nullptr);
   EXPECT_EQ(facade->uploadFile("/tmp/b.txt", "/Docs", "ent", "", "", "r1"), std::nullopt);
-  QKNetWork::setTransferQueue(saved);
+  QKNetWork::shardstance()->setTransferQueue(saved);
 }
 
 enum class Variant { offline, errorReply, notJSON, wrongTypes, dropped };

@@ -94,8 +94,6 @@ void fillLoginRecord(const QKPrivateSessionUser& user,
 
 namespace {
 
-std::atomic<std::shared_ptr<QKNetWork::SelfSpaceSink>> gSelfSpaceSink;
-
 // The user's classifications, as the user information gives them; a
 // failed reply leaves the earlier ones.
 void takeSecurityLevels(QKNetWork& facade) {
@@ -113,15 +111,15 @@ void takeSecurityLevels(QKNetWork& facade) {
   });
 }
 
-void tellSelfSpace(bool selfSpaceEnable) {
-  if (auto sink = gSelfSpaceSink.load()) sink->tellSelfSpace(selfSpaceEnable);
-}
-
 }  // namespace
 
 std::shared_ptr<QKNetWork::SelfSpaceSink> QKNetWork::setSelfSpaceSink(
     std::shared_ptr<SelfSpaceSink> sink) {
-  return gSelfSpaceSink.exchange(std::move(sink));
+  return selfSpaceSink_.exchange(std::move(sink));
+}
+
+void QKNetWork::tellSelfSpace(bool selfSpaceEnable) {
+  if (auto sink = selfSpaceSink_.load()) sink->tellSelfSpace(selfSpaceEnable);
 }
 
 std::optional<std::string> QKNetWork::loginUserPassword() {
@@ -189,7 +187,7 @@ std::shared_ptr<SessionResponse> QKNetWork::_handleReceicedSessionResponse(
     });
 
     _saveLoginedUser(QKLoginModel::shardStance(), domainLogin, domainTimeSid);
-    QKRolePrivilegeHelper::reloadPrivileges();
+    QKRolePrivilegeHelper::helper().reloadPrivileges();
     setUserid(user->uid);
     QKUserSession::shareUserSession().setSessionid(sessionId);
 

@@ -459,14 +459,14 @@ TEST_P(QKNetWorkPrivateLoginTest, TheSessionTellsWhetherThePersonalSpaceIsOn) {
   for (bool on : {true, false}) {
     SCOPED_TRACE(on ? "on" : "off");
     auto recorder = std::make_shared<SelfSpaceRecorder>();
-    auto saved = QKNetWork::setSelfSpaceSink(recorder);
+    auto saved = QKNetWork::shardstance()->setSelfSpaceSink(recorder);
     server().setState("user_switches", {{"use_local_quota", on ? "true" : "false"},
                                         {"role", "6"},
                                         {"local_edit_switch", on}});
     facade_->clearLocalSession();
     facade_->setHostUrl(server().baseURL());
     ASSERT_TRUE(passwordLogin(demo().user, demo().password).success);
-    QKNetWork::setSelfSpaceSink(saved);
+    QKNetWork::shardstance()->setSelfSpaceSink(saved);
     EXPECT_EQ(recorder->told, on);
     EXPECT_EQ(login().role, "6");
     EXPECT_EQ(login().userRole, 6);

@@ -35,12 +35,10 @@ namespace {
 constexpr const char* kRegisterPushSelector = "registerPushWIthUserId:";
 constexpr long kUserConfigAttempts = 3;
 
-std::atomic<std::shared_ptr<QKNetWork::ConfigDomainReader>> gConfigDomainReader;
-
 // The server the user's configuration names becomes the latest server
 // domain, unless it is the one in use.
-void takeConfiguredDomain(const QKServerConfig& config) {
-  if (auto reader = gConfigDomainReader.load())
+void takeConfiguredDomain(const QKNetWork& facade, const QKServerConfig& config) {
+  if (auto reader = facade.configDomainReader())
     QKDomainHelper::recordLatestDomain(reader->configDomain(config));
 }
 
@@ -202,10 +200,11 @@ void startBackgroundRequests(const std::shared_ptr<QKNetWork>& facade) {
         qk_boolValueForKey(parsed, "account_auth_status", false);
   });
   facade->requestUserConfigWithRetryTimes(
-      kUserConfigAttempts, [](const std::shared_ptr<QKConfigResponse>& response) {
+      kUserConfigAttempts, [weakFacade = std::weak_ptr<QKNetWork>(facade)](
+                               const std::shared_ptr<QKConfigResponse>& response) {
         if (!response || response->errorInfo || !response->config) return;
         QKLoginUserState::sharedInstance().userConfig = response->config;
-        takeConfiguredDomain(*response->config);
+        if (auto facade = weakFacade.lock()) takeConfiguredDomain(*facade, *response->config);
       });
 }
 
@@ -295,7 +294,7 @@ void QKNetWork::handleLoginSessionResponse(const std::shared_ptr<SessionResponse
 
 std::shared_ptr<QKNetWork::ConfigDomainReader> QKNetWork::setConfigDomainReader(
     std::shared_ptr<ConfigDomainReader> reader) {
-  return gConfigDomainReader.exchange(std::move(reader));
+  return configDomainReader_.exchange(std::move(reader));
 }
 
 std::shared_ptr<SessionResponse> QKNetWork::handleLoginSessionResponse(

@@ -606,12 +606,12 @@ TEST_P(QKNetWorkSwitchesTest, RolePrivilegesAsTheirHolderReadsThem) {
   server().setState("abilities", {{"userPrivileges", {100}}});
   auto& helper = QKRolePrivilegeHelper::helper();
   helper.privilegeArray.reset();
-  QKRolePrivilegeHelper::reloadPrivileges();
+  QKRolePrivilegeHelper::helper().reloadPrivileges();
   ASSERT_TRUE(qktest::pumpUntil([&] { return helper.privilegeArray.has_value(); }));
   EXPECT_TRUE(helper.isFileManagementEnable());
   server().injectFault("", RefFault::withBody(Body::ServiceError));
   const size_t before = server().requestCount();
-  QKRolePrivilegeHelper::reloadPrivileges();
+  QKRolePrivilegeHelper::helper().reloadPrivileges();
   ASSERT_TRUE(qktest::pumpUntil([&] { return server().requestCount() > before; }));
   ASSERT_TRUE(qktest::pumpUntil([&] { return !helper.privilegeArray.has_value(); }));
   EXPECT_FALSE(helper.isFileManagementEnable()) << "a failed request clears every flag";

@@ -70,7 +70,7 @@ class FilesTabTransfersTest : public FacadeWireTest {
     clearLists();
     // A finished upload tells the file service, as in the app, so that the
     // open folder shows the new file.
-    savedFileCreatedSink_ = QKUploadTransmission::setFileCreatedSink(nullptr);
+    savedFileCreatedSink_ = transmission.setFileCreatedSink(nullptr);
     savedNamePrefix_ = QKSettingsStore::prefixName();
     useAppSources<SourceOwner::transferLists>();
 
@@ -90,7 +90,7 @@ class FilesTabTransfersTest : public FacadeWireTest {
     pumpUntilIdle();
     std::filesystem::remove_all(downloadsFolder());
     platform::UIApplication::sharedApplication().setDelegate(savedDelegate_);
-    QKUploadTransmission::setFileCreatedSink(savedFileCreatedSink_);
+    QKTransmission::sharedInstance().setFileCreatedSink(savedFileCreatedSink_);
     QKSettingsStore::setPrefixName(savedNamePrefix_);
     QKLoginUserState::sharedInstance().setLoginState(savedLoginState_);
     // Latest first, so a name bound twice gets back what it had at first.

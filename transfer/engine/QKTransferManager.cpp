@@ -52,7 +52,7 @@ class QKTransferManagerQueue final : public QKNetWork::TransferQueue {
 }  // namespace
 
 void QKTransferManager::installSources() {
-  QKNetWork::setTransferQueue(std::make_shared<QKTransferManagerQueue>());
+  QKNetWork::shardstance()->setTransferQueue(std::make_shared<QKTransferManagerQueue>());
 }
 
 QKTransferManager::QKTransferManager() = default;

@@ -292,7 +292,7 @@ TEST_P(TransferManagerTest, AMissingUploadSourceFailsWithoutARequest) {
 // queued here once the engine's sources are installed, and run like any
 // other transfer.
 TEST_P(TransferManagerTest, TheFacadesTransfersRunHere) {
-  auto savedQueue = QKNetWork::setTransferQueue(nullptr);
+  auto savedQueue = QKNetWork::shardstance()->setTransferQueue(nullptr);
   qktest::useAppSources<qktest::SourceOwner::transferEngine>();
   auto facade = QKNetWork::shardstance();
 
@@ -323,7 +323,7 @@ TEST_P(TransferManagerTest, TheFacadesTransfersRunHere) {
   EXPECT_EQ(record.path, "/Documents/photo.png");
   EXPECT_EQ(waitForEnd(original), kQKTaskStateFinished);
 
-  QKNetWork::setTransferQueue(savedQueue);
+  QKNetWork::shardstance()->setTransferQueue(savedQueue);
 }
 
 // A record as a killed client left it: running, some blocks written.

@@ -104,8 +104,19 @@ const QKTransmission::List& QKTransmission::list(List& slot, const std::function
     slot = made();
     slot->setNetworkChecker(networkChecker());
     slot->setLocalFileManager(localFileManager());
+    if (auto upload = std::dynamic_pointer_cast<QKUploadTransmission>(slot))
+      upload->setFileCreatedSink(fileCreatedSink_);
   }
   return slot;
+}
+
+std::shared_ptr<QKUploadTransmission::FileCreatedSink> QKTransmission::setFileCreatedSink(
+    std::shared_ptr<QKUploadTransmission::FileCreatedSink> sink) {
+  for (const List* made : {&uploadTransmission_, &approvalUploadTransmission_}) {
+    if (auto upload = std::dynamic_pointer_cast<QKUploadTransmission>(*made))
+      upload->setFileCreatedSink(sink);
+  }
+  return std::exchange(fileCreatedSink_, std::move(sink));
 }
 
 const QKTransmission::List& QKTransmission::downloadTransmission() {

@@ -8,6 +8,7 @@
 #include "platform/foundation/Object.h"
 #include "transfer/engine/QKTransmissioBackgrounTaskWorker.h"
 #include "transfer/engine/QKTransmissionNetworkChecker.h"
+#include "transfer/engine/QKUploadTransmission.h"
 
 class NetworkParam;
 class QKTransmissionConfig;
@@ -60,6 +61,10 @@ class QKTransmission : public platform::Object,
   const List& approvalUploadTransmission();
   const List& previewTransmission();
   const std::shared_ptr<QKTransmissionLocalFileManager>& localFileManager();
+  // Handed to the upload lists this facade makes, and to those it made;
+  // answers the sink it replaced (nullptr: none).
+  std::shared_ptr<QKUploadTransmission::FileCreatedSink> setFileCreatedSink(
+      std::shared_ptr<QKUploadTransmission::FileCreatedSink> sink);
 
   // The download and upload lists only.
   bool isTransmissing();
@@ -90,4 +95,5 @@ class QKTransmission : public platform::Object,
   List approvalUploadTransmission_;
   List previewTransmission_;
   std::shared_ptr<QKTransmissionLocalFileManager> localFileManager_;
+  std::shared_ptr<QKUploadTransmission::FileCreatedSink> fileCreatedSink_;
 };

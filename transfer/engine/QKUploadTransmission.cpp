@@ -15,20 +15,6 @@
 #include "transfer/engine/QKTransmissionSpeedCalculator.h"
 #include "transfer/engine/QKTransmissionTransferInfoGenerator.h"
 
-namespace upload_transmission {
-
-std::shared_ptr<QKUploadTransmission::FileCreatedSink>& fileCreatedSink() {
-  static std::shared_ptr<QKUploadTransmission::FileCreatedSink> sink;
-  return sink;
-}
-
-}  // namespace upload_transmission
-
-std::shared_ptr<QKUploadTransmission::FileCreatedSink> QKUploadTransmission::setFileCreatedSink(
-    std::shared_ptr<FileCreatedSink> sink) {
-  return std::exchange(upload_transmission::fileCreatedSink(), std::move(sink));
-}
-
 std::shared_ptr<QKUploadTransmission> QKUploadTransmission::make() {
   auto list = std::make_shared<QKUploadTransmission>();
   list->observeEngine();
@@ -118,7 +104,7 @@ void QKUploadTransmission::takeRecordFields(const Model& item, const QKTaskInfoF
 
 void QKUploadTransmission::itemCompleted(const Model& item, const std::shared_ptr<QKTaskInfo>& info) {
   // Held for the call: the sink may install another.
-  if (const auto sink = upload_transmission::fileCreatedSink()) sink->fileCreated(item);
+  if (const auto sink = fileCreatedSink_) sink->fileCreated(item);
   platform::NSNotificationCenter::defaultCenter().postNotificationName(kFileUploadedNotification, nullptr, {});
   std::weak_ptr<QKUploadTransmission> weak = sharedAs<QKUploadTransmission>();
   afterCompletionDelay(item, [weak, item, info] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "transfer/engine/QKTransmissionList.h"
 
@@ -32,8 +33,14 @@ class QKUploadTransmission : public QKTransmissionList {
     virtual ~FileCreatedSink() = default;
     virtual void fileCreated(const std::shared_ptr<QKFileListModel>& model) = 0;
   };
-  // Answers the sink it replaced (nullptr: none).
-  static std::shared_ptr<FileCreatedSink> setFileCreatedSink(std::shared_ptr<FileCreatedSink> sink);
+  // Set by the facade that makes the list; answers the sink it replaced
+  // (nullptr: none).
+  std::shared_ptr<FileCreatedSink> setFileCreatedSink(std::shared_ptr<FileCreatedSink> sink) {
+    return std::exchange(fileCreatedSink_, std::move(sink));
+  }
+
+ private:
+  std::shared_ptr<FileCreatedSink> fileCreatedSink_;
 
  protected:
   explicit QKUploadTransmission(int direction) : QKTransmissionList(direction) {}

@@ -181,6 +181,6 @@ void QKServerConfigHelper::installSources() {
   QKReplyMakers::install(QKReplyMakers::kConfigResponse,
                          &QKServerConfig::configResponseWithHttpResponse);
   QKReplyMakers::install(QKNewSeverApi::kStyleModelRecord, &QKStyleModel::styleRecordWithResponse);
-  QKNetWork::setSelfSpaceSink(std::make_shared<QKServerConfigSelfSpaceSink>());
-  QKNetWork::setConfigDomainReader(std::make_shared<QKServerConfigDomainReader>());
+  QKNetWork::shardstance()->setSelfSpaceSink(std::make_shared<QKServerConfigSelfSpaceSink>());
+  QKNetWork::shardstance()->setConfigDomainReader(std::make_shared<QKServerConfigDomainReader>());
 }
