@@ -4,9 +4,9 @@
 
 #include "analytics/QKAnalysis.h"
 #include "app/framework/QKMediator.h"
+#include "commonuse/model/QKBookmarkRecordsNotice.h"
 #include "files/model/QKFilePathText.h"
 #include "files/browse/QKFileListTableViewCell.h"
-#include "files/browse/legacy/QKFileListViewControllerProtocol.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKPriviligeHelper.h"
 #include "foundation/ui/QKAlertHelper.h"
