@@ -41,10 +41,11 @@ class QKListingPages {
   Ticket beginFirstPage() {
     ++generation_;
     pageIndex_ = firstPage_;
-    return ticketFor(firstPage_);
+    return ticketFor(firstPage_, true);
   }
-  // The next page of the current generation.
-  Ticket beginNextPage() const { return ticketFor(pageIndex_); }
+  // The next page of the current generation; asked before the first page
+  // came, its answer is dropped.
+  Ticket beginNextPage() const { return ticketFor(pageIndex_, false); }
   bool isCurrent(const Ticket& ticket) const { return ticket.generation == generation_; }
 
   // A page of `count` records came for the ticket. A full page means more
@@ -54,6 +55,7 @@ class QKListingPages {
   // twice).
   bool takePage(const Ticket& ticket, size_t count, std::optional<bool> more = std::nullopt) {
     if (!isCurrent(ticket) || ticket.page != pageIndex_) return false;
+    if (!ticket.first && pageIndex_ == firstPage_) return false;
     if (!ticket.first && count == 0) {
       canFetchMore_ = false;
       return true;
@@ -72,8 +74,8 @@ class QKListingPages {
   }
 
  private:
-  Ticket ticketFor(int64_t page) const {
-    return Ticket{generation_, page, (page - firstPage_) * pageSize_, page == firstPage_};
+  Ticket ticketFor(int64_t page, bool first) const {
+    return Ticket{generation_, page, (page - firstPage_) * pageSize_, first};
   }
 
   int64_t pageSize_;

@@ -65,4 +65,18 @@ TEST(QKListingPagesTest, TheServersWordOnMoreHolds) {
   }
 }
 
+// A next page asked while a refresh's first page is on its way would ask
+// that first page again and land below it.
+TEST(QKListingPagesTest, ANextPageBeforeTheFirstCameIsDropped) {
+  QKListingPages pages(3, 0);
+  EXPECT_TRUE(pages.takePage(pages.beginFirstPage(), 3));
+  const QKListingPages::Ticket refresh = pages.beginFirstPage();
+  const QKListingPages::Ticket early = pages.beginNextPage();
+  EXPECT_EQ(early.page, 0);
+  EXPECT_FALSE(early.first);
+  EXPECT_FALSE(pages.takePage(early, 3));
+  EXPECT_TRUE(pages.takePage(refresh, 3));
+  EXPECT_EQ(pages.pageIndex(), 1);
+}
+
 }  // namespace
