@@ -49,9 +49,10 @@ inline bool footerSaysNoMore(platform::UIScrollView& list) {
 
 // Walks a list of two and a half pages: the first page comes at the
 // server's first number, each next page follows at the end, the short last
-// one ends the list, a refresh starts over at the first page, and a next
-// page asked before that refresh and answered after it is dropped (the
-// list stays the refreshed first page and goes on from there).
+// one ends the list, a refresh starts over at the first page, a next page
+// asked before a refresh and answered after it is dropped (the list stays
+// the refreshed first page and goes on from there), and so is one asked
+// while a refresh is on its way, which still shows its rows.
 inline void walkListPaging(RefServer& server, const PagedScreen& screen) {
   SCOPED_TRACE(screen.name);
   const size_t page = static_cast<size_t>(screen.pageSize);
@@ -84,34 +85,47 @@ inline void walkListPaging(RefServer& server, const PagedScreen& screen) {
   EXPECT_EQ(lastPage(), number(0)) << "a refresh starts over";
   EXPECT_FALSE(screen.complete());
 
-  // The next page is held on the server until the refresh asked after it
-  // has been answered.
-  const size_t before = asked().size();
-  server.injectFault(screen.path, RefFault::delayedBy(std::chrono::milliseconds(400)));
-  screen.loadMore();
-  ASSERT_TRUE(pumpUntil([&] { return asked().size() == before + 1; }));
-  EXPECT_EQ(lastPage(), number(1));
-  screen.refresh();
-  ASSERT_TRUE(pumpUntil([&] { return asked().size() == before + 2; }));
-  ASSERT_TRUE(pumpUntil([&] { return server.runningHandlers() == 0; }));
   // Whatever the server has answered has reached the main queue once a
-  // request sent after it has come back.
+  // request sent after its last reply went out has come back.
   server.route("GET", "/paging-barrier", [](const httplib::Request&, httplib::Response& response) {
     response.set_content("{}", "application/json");
   });
   auto session = platform::NSURLSession::sessionWithConfiguration(
       platform::NSURLSessionConfiguration::defaultSessionConfiguration(), nullptr,
       platform::NSURLSession::mainQueue());
-  auto barrier = std::make_shared<bool>(false);
-  session
-      ->dataTaskWithRequest(
-          platform::NSURLRequest::requestWithURL(platform::NSURL::URLWithString(server.url("/paging-barrier"))),
-          [barrier](std::vector<uint8_t>, const std::shared_ptr<platform::NSHTTPURLResponse>&,
-                    const std::optional<platform::Error>&) { *barrier = true; })
-      ->resume();
-  ASSERT_TRUE(pumpUntil([&] { return *barrier; }));
-  EXPECT_EQ(screen.rows(), page) << "the late page was added to the refreshed list";
+  const auto settle = [&] {
+    ASSERT_TRUE(pumpUntil([&] { return server.runningHandlers() == 0; }));
+    auto barrier = std::make_shared<bool>(false);
+    session
+        ->dataTaskWithRequest(
+            platform::NSURLRequest::requestWithURL(platform::NSURL::URLWithString(server.url("/paging-barrier"))),
+            [barrier](std::vector<uint8_t>, const std::shared_ptr<platform::NSHTTPURLResponse>&,
+                      const std::optional<platform::Error>&) { *barrier = true; })
+        ->resume();
+    ASSERT_TRUE(pumpUntil([&] { return *barrier; }));
+  };
+  const auto held = [&](const std::function<void()>& first, const std::function<void()>& then) {
+    const size_t before = asked().size();
+    server.injectFault(screen.path, RefFault::delayedBy(std::chrono::milliseconds(400)));
+    first();
+    ASSERT_TRUE(pumpUntil([&] { return asked().size() == before + 1; }));
+    then();
+    ASSERT_TRUE(pumpUntil([&] { return asked().size() == before + 2; }));
+    settle();
+  };
 
+  // A next page held on the server until the refresh asked after it has
+  // been answered.
+  held(screen.loadMore, screen.refresh);
+  EXPECT_EQ(screen.rows(), page) << "the late page was added to the refreshed list";
+  screen.loadMore();
+  ASSERT_TRUE(pumpUntil([&] { return screen.rows() == 2 * page; })) << screen.rows();
+  EXPECT_EQ(lastPage(), number(1)) << "the page after the refreshed first";
+
+  // A next page asked while a refresh is held changes nothing, and does
+  // not keep the refresh from its rows.
+  held(screen.refresh, screen.loadMore);
+  EXPECT_EQ(screen.rows(), page) << "the refresh's first page";
   screen.loadMore();
   ASSERT_TRUE(pumpUntil([&] { return screen.rows() == 2 * page; })) << screen.rows();
   EXPECT_EQ(lastPage(), number(1)) << "the page after the refreshed first";
