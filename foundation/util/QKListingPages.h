@@ -48,15 +48,16 @@ class QKListingPages {
   Ticket beginNextPage() const { return ticketFor(pageIndex_, false); }
   bool isCurrent(const Ticket& ticket) const { return ticket.generation == generation_; }
 
-  // A page of `count` records came for the ticket. A full page means more
-  // may follow, unless the server says so itself (`more`). An empty later
-  // page ends the list and keeps the page. A stale ticket changes nothing
-  // and answers false; so does a later page that no longer follows (asked
-  // twice).
+  // A page of `count` records came for the ticket (records the screen
+  // kept of it, where it drops some). A full page means more may follow,
+  // unless the server says so itself (`more`). An empty later page ends the
+  // list and keeps the page, unless the server says more follow. A stale
+  // ticket changes nothing and answers false; so does a later page that no
+  // longer follows (asked twice).
   bool takePage(const Ticket& ticket, size_t count, std::optional<bool> more = std::nullopt) {
     if (!isCurrent(ticket) || ticket.page != pageIndex_) return false;
     if (!ticket.first && pageIndex_ == firstPage_) return false;
-    if (!ticket.first && count == 0) {
+    if (!ticket.first && count == 0 && !more.value_or(false)) {
       canFetchMore_ = false;
       return true;
     }

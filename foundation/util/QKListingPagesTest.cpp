@@ -63,6 +63,16 @@ TEST(QKListingPagesTest, TheServersWordOnMoreHolds) {
     EXPECT_TRUE(pages.takePage(pages.beginFirstPage(), c.count, c.more));
     EXPECT_EQ(pages.canFetchMore(), c.canFetchMore);
   }
+  // A later page whose records the screen all dropped, with more behind it,
+  // moves on rather than asking the same page for ever.
+  QKListingPages pages(3, 0);
+  EXPECT_TRUE(pages.takePage(pages.beginFirstPage(), 3));
+  EXPECT_TRUE(pages.takePage(pages.beginNextPage(), 0, true));
+  EXPECT_EQ(pages.pageIndex(), 2);
+  EXPECT_TRUE(pages.canFetchMore());
+  EXPECT_TRUE(pages.takePage(pages.beginNextPage(), 0));
+  EXPECT_EQ(pages.pageIndex(), 2) << "an empty page with no word ends the list";
+  EXPECT_FALSE(pages.canFetchMore());
 }
 
 // A next page asked while a refresh's first page is on its way would ask
