@@ -93,8 +93,7 @@ void QKCommentListViewController::initWithParams(const platform::Dictionary& par
   if (auto found = params.find("fileModel"); found != params.end()) {
     fileModel_ = found->second.as<std::shared_ptr<QKFileListModel>>();
   }
-  pageIndex_ = 1;
-  pageSize_ = kMaxCommentCount;
+  pages_ = QKListingPages(kMaxCommentCount, 1);
 }
 
 const std::shared_ptr<QKCommentInputBar>& QKCommentListViewController::inputBar() {
@@ -193,7 +192,7 @@ std::shared_ptr<platform::UIView> QKCommentListViewController::attechedContainer
 
 void QKCommentListViewControllerVersionPrivate::initWithParams(const platform::Dictionary& params) {
   QKCommentListViewController::initWithParams(params);
-  pageSize_ = kPageSize;
+  pages_ = QKListingPages(kPageSize, 1);
 }
 
 std::shared_ptr<QKCommentInputBar> QKCommentListViewControllerVersionPrivate::makeInputBar() {
@@ -259,31 +258,34 @@ void QKCommentListViewControllerVersionPrivate::requestCommentsWithPageIndex(
 }
 
 void QKCommentListViewControllerVersionPrivate::requestLatestComments() {
-  pageIndex_ = 1;
+  const QKListingPages::Ticket ticket = pages_.beginFirstPage();
   std::weak_ptr<QKCommentListViewControllerVersionPrivate> weak =
       sharedAs<QKCommentListViewControllerVersionPrivate>();
   requestCommentsWithPageIndex(
-      1, pageSize_,
-      [weak](bool success, const Comments& page, int64_t total,
-             const std::shared_ptr<ErrorInfo>& error) {
+      ticket.page, pages_.pageSize(),
+      [weak, ticket](bool success, const Comments& page, int64_t total,
+                     const std::shared_ptr<ErrorInfo>& error) {
         auto self = weak.lock();
-        if (!self) return;
+        if (!self || !self->pages_.isCurrent(ticket)) return;
         self->endRefresh();
         self->hideEmptyView();
         QKHUDHelper::hideHUDLoadingInView(self->view());
-        if (!success) return toast(messageOf(error), self->view());
+        if (!success) {
+          self->pages_.failPage(ticket);
+          return toast(messageOf(error), self->view());
+        }
         self->refreshInputBarWithTotalCommentCount(total);
+        self->pages_.takePage(ticket, page.size(), total > static_cast<int64_t>(page.size()));
+        self->comments_ = page;
         if (page.empty()) {
           self->showEmptyViewCanReload(false);
           self->refreshCompleted();
         } else {
           self->hideEmptyView();
-          ++self->pageIndex_;
-          self->comments_ = page;
-          if (total == static_cast<int64_t>(self->comments_.size()))
-            self->refreshCompleted();
-          else
+          if (self->pages_.canFetchMore())
             self->usePullToRefresh();
+          else
+            self->refreshCompleted();
         }
         QKCommentTableViewCellVersionPrivate::resetCache();
         self->tableView()->reloadData();
@@ -296,24 +298,27 @@ void QKCommentListViewControllerVersionPrivate::didStartRefresh() {
 }
 
 void QKCommentListViewControllerVersionPrivate::requestPreviousComments() {
+  const QKListingPages::Ticket ticket = pages_.beginNextPage();
   std::weak_ptr<QKCommentListViewControllerVersionPrivate> weak =
       sharedAs<QKCommentListViewControllerVersionPrivate>();
   requestCommentsWithPageIndex(
-      pageIndex_, pageSize_,
-      [weak](bool success, const Comments& page, int64_t total,
-             const std::shared_ptr<ErrorInfo>& error) {
+      ticket.page, pages_.pageSize(),
+      [weak, ticket](bool success, const Comments& page, int64_t total,
+                     const std::shared_ptr<ErrorInfo>& error) {
         auto self = weak.lock();
         if (!self) return;
         self->endRefresh();
+        // An earlier page of a list refreshed since is not put above it.
+        if (!self->pages_.isCurrent(ticket)) return;
         if (!success) return toast(messageOf(error), self->view());
-        if (page.empty()) return;
-        ++self->pageIndex_;
+        const int64_t shown = static_cast<int64_t>(self->comments_.size() + page.size());
+        if (!self->pages_.takePage(ticket, page.size(), total > shown) || page.empty()) return;
         self->comments_.insert(self->comments_.begin(), page.begin(), page.end());
         self->tableView()->reloadData();
-        if (static_cast<int64_t>(self->comments_.size()) >= total)
-          self->refreshCompleted();
-        else
+        if (self->pages_.canFetchMore())
           self->usePullToRefresh();
+        else
+          self->refreshCompleted();
       });
 }
 
@@ -779,7 +784,7 @@ void QKCommentListViewControllerVersionPublic::requestPage(
   std::weak_ptr<QKCommentListViewControllerVersionPublic> weak =
       sharedAs<QKCommentListViewControllerVersionPublic>();
   QKNetWork::shardstance()->pingLun(
-      fileModel_->neid.value_or(""), static_cast<long>(page), static_cast<long>(pageSize_),
+      fileModel_->neid.value_or(""), static_cast<long>(page), static_cast<long>(pages_.pageSize()),
       [done](const std::shared_ptr<HttpResponse>& response) {
         if (!response || response->errorInfo || !response->responseObject)
           return done(false, {}, response ? response->errorInfo : nullptr);
@@ -795,16 +800,19 @@ void QKCommentListViewControllerVersionPublic::requestPage(
 }
 
 void QKCommentListViewControllerVersionPublic::requestLatestComments() {
-  pageIndex_ = 1;
+  const QKListingPages::Ticket ticket = pages_.beginFirstPage();
   std::weak_ptr<QKCommentListViewControllerVersionPublic> weak =
       sharedAs<QKCommentListViewControllerVersionPublic>();
-  requestPage(1, [weak](bool success, const Rows& rows, const std::shared_ptr<ErrorInfo>& error) {
+  requestPage(ticket.page, [weak, ticket](bool success, const Rows& rows, const std::shared_ptr<ErrorInfo>& error) {
     auto self = weak.lock();
-    if (!self) return;
+    if (!self || !self->pages_.isCurrent(ticket)) return;
     self->endRefresh();
     self->hideEmptyView();
     QKHUDHelper::hideHUDLoadingInView(self->view());
-    if (!success) return toast(messageOf(error), self->view());
+    if (!success) {
+      self->pages_.failPage(ticket);
+      return toast(messageOf(error), self->view());
+    }
     const auto& bar = self->inputBar();
     if (bar) {
       const bool full = static_cast<int64_t>(rows.size()) >= kMaxCommentCount;
@@ -815,16 +823,15 @@ void QKCommentListViewControllerVersionPublic::requestLatestComments() {
             self->view());
       }
     }
+    self->pages_.takePage(ticket, rows.size());
+    self->comments_ = rows;
     if (rows.empty()) {
       self->showEmptyViewCanReload(false);
       self->refreshCompleted();
+    } else if (self->pages_.canFetchMore()) {
+      self->usePullToRefresh();
     } else {
-      ++self->pageIndex_;
-      self->comments_ = rows;
-      if (static_cast<int64_t>(rows.size()) < self->pageSize_)
-        self->refreshCompleted();
-      else
-        self->usePullToRefresh();
+      self->refreshCompleted();
     }
     self->threads_.clear();
     self->tableView()->reloadData();
@@ -838,22 +845,26 @@ void QKCommentListViewControllerVersionPublic::didStartRefresh() {
 void QKCommentListViewControllerVersionPublic::requestPreviousComments() {
   std::weak_ptr<QKCommentListViewControllerVersionPublic> weak =
       sharedAs<QKCommentListViewControllerVersionPublic>();
-  requestPage(pageIndex_, [weak](bool success, const Rows& rows, const std::shared_ptr<ErrorInfo>& error) {
+  const QKListingPages::Ticket ticket = pages_.beginNextPage();
+  requestPage(ticket.page, [weak, ticket](bool success, const Rows& rows, const std::shared_ptr<ErrorInfo>& error) {
     auto self = weak.lock();
     if (!self) return;
     // A failed page ends the header too, with the reason.
     if (!success) {
       self->endRefresh();
+      if (!self->pages_.isCurrent(ticket)) return;
       return toast(messageOf(error), self->view());
     }
+    // A page of a list refreshed since is not added to it.
+    if (!self->pages_.isCurrent(ticket)) return;
+    if (!self->pages_.takePage(ticket, rows.size())) return;
     if (rows.empty()) return self->refreshCompleted();
-    ++self->pageIndex_;
     self->comments_.insert(self->comments_.end(), rows.begin(), rows.end());
     self->tableView()->reloadData();
-    if (static_cast<int64_t>(rows.size()) < self->pageSize_)
-      self->refreshCompleted();
-    else
+    if (self->pages_.canFetchMore())
       self->usePullToRefresh();
+    else
+      self->refreshCompleted();
   });
 }
 

@@ -10,6 +10,7 @@
 
 #include "comments/QKCommentInputBar.h"
 #include "comments/QKCommentProtocols.h"
+#include "foundation/util/QKListingPages.h"
 #include "platform/foundation/Value.h"
 #include "ui/screens/QKBaseTableViewController.h"
 
@@ -40,8 +41,8 @@ class QKCommentListViewController : public QKBaseTableViewController,
 
   // Made by the edition on first use.
   const std::shared_ptr<QKCommentInputBar>& inputBar();
-  int64_t pageIndex() const { return pageIndex_; }
-  int64_t pageSize() const { return pageSize_; }
+  int64_t pageIndex() const { return pages_.pageIndex(); }
+  int64_t pageSize() const { return pages_.pageSize(); }
 
   void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
@@ -75,8 +76,8 @@ class QKCommentListViewController : public QKBaseTableViewController,
   virtual std::shared_ptr<QKCommentInputBar> makeInputBar() = 0;
 
   std::shared_ptr<QKFileListModel> fileModel_;
-  int64_t pageIndex_ = 1;
-  int64_t pageSize_ = kMaxCommentCount;
+  // The server counts comment pages from 1.
+  QKListingPages pages_{kMaxCommentCount, 1};
 
  private:
   std::shared_ptr<QKCommentInputBar> inputBar_;

@@ -30,6 +30,7 @@
 #include "platform/ui/UIWindow.h"
 #include "testing/AlertTesting.h"
 #include "testing/Edition.h"
+#include "testing/ListPagingWalk.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
@@ -438,6 +439,37 @@ TEST_P(QKCommentListTest, AClickInTheFieldThenOnItsSendKeySendsTheComment) {
   EXPECT_EQ(list->inputBar()->text(), "");
   window->layoutIfNeeded();
   EXPECT_FALSE(key->isReachableByTouch()) << "the field gave up the keyboard";
+}
+
+// The mention picker's server search pages by offsets; searching again
+// starts over, and a page of the search before is not shown.
+TEST_P(QKCommentListTest, TheMentionSearchPagesAsItsServerCounts) {
+  std::shared_ptr<QKCommentUserSearchResultViewControllerVersionPrivate> results;
+  qktest::PagedScreen search;
+  search.name = "the mention search";
+  search.path = "/v2/comment/get_auth_list";
+  search.pageParameter = "offset";
+  search.byOffset = true;
+  search.seed = [this](size_t count) {
+    Json users = Json::array();
+    for (size_t i = 0; i < count; ++i) users.push_back(user(std::to_string(30000 + i), "Member " + std::to_string(i)));
+    server().setState("auth_users", users);
+  };
+  search.open = [this, &results] {
+    results = std::make_shared<QKCommentUserSearchResultViewControllerVersionPrivate>();
+    results->initWithParams({});
+    results->setFileModel(file());
+    navigation_ = std::make_shared<platform::UINavigationController>(results);
+    delegate_->window()->setRootViewController(navigation_);
+    delegate_->window()->makeKeyAndVisible();
+    delegate_->window()->layoutIfNeeded();
+    results->searchUserWithKeywords("Member");
+  };
+  search.rows = [&results] { return results->searchedUsers().size(); };
+  search.loadMore = [&results] { results->didStartLoadMoreIsComplete(false); };
+  search.refresh = [&results] { results->searchUserWithKeywords("Member"); };
+  search.complete = [&results] { return qktest::footerSaysNoMore(*results->tableView()); };
+  qktest::walkListPaging(server(), search);
 }
 
 INSTANTIATE_TEST_SUITE_P(Private, QKCommentListTest,

@@ -161,7 +161,7 @@ void QKCommentUserTableViewCell::placeSubViews() {
 // The search results -------------------------------------------------------------
 
 void QKCommentUserSearchResultViewController::initWithParams(const platform::Dictionary&) {
-  pageSize_ = 20;
+  pages_ = QKListingPages(20, 0);
 }
 
 void QKCommentUserSearchResultViewController::prepare() {
@@ -192,24 +192,28 @@ void QKCommentUserSearchResultViewController::didStartLoadMoreIsComplete(bool) {
 
 void QKCommentUserSearchResultViewController::requestSearchedUsers(bool first) {
   auto self = sharedAs<QKCommentUserSearchResultViewController>();
-  const int64_t page = first ? 0 : pageIndex_;
+  const QKListingPages::Ticket ticket = first ? pages_.beginFirstPage() : pages_.beginNextPage();
   QKNetWork::shardstance()->listCommentAuthsWithFileModel(
-      fileModel_, searchKeywords_, page, pageSize_,
-      [self, first](bool success, const QKNetWork::Error& error, int64_t total,
-                    const std::optional<QKNetWork::CommentUsers>& users) {
-        self->hideEmptyView();
+      fileModel_, searchKeywords_, ticket.page, pages_.pageSize(),
+      [self, ticket](bool success, const QKNetWork::Error& error, int64_t total,
+                     const std::optional<QKNetWork::CommentUsers>& users) {
         self->endLoadMore();
+        // The results of words searched before the latest are not shown.
+        if (!self->pages_.isCurrent(ticket)) return;
+        self->hideEmptyView();
         if (!success) {
-          if (first) self->showEmptyViewCanReload(true);
+          self->pages_.failPage(ticket);
+          if (ticket.first) self->showEmptyViewCanReload(true);
           return pickerToast(error ? error->message : std::nullopt, self->view());
         }
         auto found = objectsOf(users);
-        if (first) {
-          self->pageIndex_ = 1;
-          if (!found.empty()) self->searchedUsers_ = found;
-        } else {
-          ++self->pageIndex_;
+        const int64_t shown =
+            static_cast<int64_t>(found.size() + (ticket.first ? 0 : self->searchedUsers_.size()));
+        if (!self->pages_.takePage(ticket, found.size(), shown < total)) return;
+        if (!ticket.first) {
           self->searchedUsers_.insert(self->searchedUsers_.end(), found.begin(), found.end());
+        } else if (!found.empty()) {
+          self->searchedUsers_ = found;
         }
         pickerOfferMore(*self, static_cast<int64_t>(self->searchedUsers_.size()) < total);
         self->reloadView();
@@ -299,19 +303,22 @@ void QKCommentSelectUserViewController::prepare() {
 
 void QKCommentSelectUserViewController::requestLatestUsers() {
   auto self = sharedAs<QKCommentSelectUserViewController>();
+  const QKListingPages::Ticket ticket = listPages_.beginFirstPage();
   QKNetWork::shardstance()->listCommentAuthsWithFileModel(
-      fileModel_, std::nullopt, 0, listPageSize,
-      [self](bool success, const QKNetWork::Error& error, int64_t total,
-             const std::optional<QKNetWork::CommentUsers>& users) {
+      fileModel_, std::nullopt, ticket.page, listPageSize,
+      [self, ticket](bool success, const QKNetWork::Error& error, int64_t total,
+                     const std::optional<QKNetWork::CommentUsers>& users) {
+        if (!self->listPages_.isCurrent(ticket)) return;
         self->endRefresh();
         self->hideEmptyView();
         QKHUDHelper::hideHUDLoadingInView(self->view());
         if (!success) {
+          self->listPages_.failPage(ticket);
           self->showEmptyViewCanReload(true);
           return pickerToast(error ? error->message : std::nullopt, self->view());
         }
-        self->listPageIndex_ = 1;
         auto found = objectsOf(users);
+        self->listPages_.takePage(ticket, found.size(), static_cast<int64_t>(found.size()) < total);
         self->loadedCount_ = static_cast<int64_t>(found.size());
         if (!found.empty()) {
           self->listUsers_ = {QKCommentUser::defautlAllUser()};
@@ -330,15 +337,18 @@ void QKCommentSelectUserViewController::didStartLoadMoreIsComplete(bool) {
 
 void QKCommentSelectUserViewController::requestPreviousUsers() {
   auto self = sharedAs<QKCommentSelectUserViewController>();
+  const QKListingPages::Ticket ticket = listPages_.beginNextPage();
   QKNetWork::shardstance()->listCommentAuthsWithFileModel(
-      fileModel_, std::nullopt, listPageIndex_, listPageSize,
-      [self](bool success, const QKNetWork::Error& error, int64_t total,
-             const std::optional<QKNetWork::CommentUsers>& users) {
+      fileModel_, std::nullopt, ticket.page, listPageSize,
+      [self, ticket](bool success, const QKNetWork::Error& error, int64_t total,
+                     const std::optional<QKNetWork::CommentUsers>& users) {
         QKHUDHelper::hideHUDLoadingInView(self->view());
         self->endLoadMore();
+        if (!self->listPages_.isCurrent(ticket)) return;
         if (!success) return pickerToast(error ? error->message : std::nullopt, self->view());
-        ++self->listPageIndex_;
         auto found = objectsOf(users);
+        const int64_t loaded = self->loadedCount_ + static_cast<int64_t>(found.size());
+        if (!self->listPages_.takePage(ticket, found.size(), loaded < total)) return;
         if (found.empty()) return pickerOfferMore(*self, false);
         self->loadedCount_ += static_cast<int64_t>(found.size());
         self->listUsers_.insert(self->listUsers_.end(), found.begin(), found.end());
@@ -490,32 +500,34 @@ void QKCommentSelectUserViewController::tableViewDidSelectRowAtIndexPath(platfor
 
 void QKCommentUserSearchResultViewControllerVersionPublic::initWithParams(const platform::Dictionary& params) {
   QKCommentUserSearchResultViewController::initWithParams(params);
-  pageIndex_ = 1;
+  pages_ = QKListingPages(pages_.pageSize(), 1);
 }
 
 void QKCommentUserSearchResultViewControllerVersionPublic::requestSearchedUsers(bool first) {
   auto self = sharedAs<QKCommentUserSearchResultViewControllerVersionPublic>();
-  const long page = first ? 1 : static_cast<long>(pageIndex_);
+  const QKListingPages::Ticket ticket = first ? pages_.beginFirstPage() : pages_.beginNextPage();
   auto fail = [self](const std::shared_ptr<ErrorInfo>& error) {
     QKHUDHelper::hideHUDLoadingInView(self->view());
     self->endLoadMore();
     pickerToast(error ? error->message : std::nullopt, self->view());
   };
   QKNetWork::shardstance()->memberWithKeyword(
-      searchKeywords_, fileModel_ ? fileModel_->neid : std::nullopt, static_cast<long>(pageSize_), page,
-      [self, first](const std::shared_ptr<HttpResponse>& response) {
+      searchKeywords_, fileModel_ ? fileModel_->neid : std::nullopt, static_cast<long>(pages_.pageSize()),
+      static_cast<long>(ticket.page),
+      [self, ticket](const std::shared_ptr<HttpResponse>& response) {
         QKHUDHelper::hideHUDLoadingInView(self->view());
-        self->hideEmptyView();
         self->endLoadMore();
+        // The results of words searched before the latest are not shown.
+        if (!self->pages_.isCurrent(ticket)) return;
+        self->hideEmptyView();
         const auto found = membersOf(response);
-        if (first) {
-          self->pageIndex_ = 2;
-          if (!found.empty()) self->searchedUsers_ = found;
-        } else {
-          ++self->pageIndex_;
+        if (!self->pages_.takePage(ticket, found.size())) return;
+        if (!ticket.first) {
           self->searchedUsers_.insert(self->searchedUsers_.end(), found.begin(), found.end());
+        } else if (!found.empty()) {
+          self->searchedUsers_ = found;
         }
-        pickerOfferMore(*self, static_cast<int64_t>(found.size()) >= self->pageSize_);
+        pickerOfferMore(*self, self->pages_.canFetchMore());
         self->reloadView();
       },
       fail);
@@ -523,27 +535,30 @@ void QKCommentUserSearchResultViewControllerVersionPublic::requestSearchedUsers(
 
 void QKCommentSelectUserViewControllerVersionPublic::initWithParams(const platform::Dictionary& params) {
   QKCommentSelectUserViewController::initWithParams(params);
-  listPageIndex_ = 1;
+  listPages_ = QKListingPages(listPageSize, 1);
 }
 
 void QKCommentSelectUserViewControllerVersionPublic::requestLatestUsers() {
   auto self = sharedAs<QKCommentSelectUserViewControllerVersionPublic>();
+  const QKListingPages::Ticket ticket = listPages_.beginFirstPage();
   QKNetWork::shardstance()->memberWithKeyword(
-      std::string(), fileModel_ ? fileModel_->neid : std::nullopt, listPageSize, 1,
-      [self](const std::shared_ptr<HttpResponse>& response) {
+      std::string(), fileModel_ ? fileModel_->neid : std::nullopt, listPageSize, static_cast<long>(ticket.page),
+      [self, ticket](const std::shared_ptr<HttpResponse>& response) {
+        if (!self->listPages_.isCurrent(ticket)) return;
         QKHUDHelper::hideHUDLoadingInView(self->view());
         self->endRefresh();
         self->hideEmptyView();
-        self->listPageIndex_ = 2;
         const auto found = membersOf(response);
+        self->listPages_.takePage(ticket, found.size());
         if (!found.empty()) {
           self->listUsers_ = {QKCommentUserModel::defaultAllUserModel()};
           self->listUsers_.insert(self->listUsers_.end(), found.begin(), found.end());
-          pickerOfferMore(*self, static_cast<int64_t>(found.size()) >= listPageSize);
+          pickerOfferMore(*self, self->listPages_.canFetchMore());
         }
         self->reloadView();
       },
-      [self](const std::shared_ptr<ErrorInfo>& error) {
+      [self, ticket](const std::shared_ptr<ErrorInfo>& error) {
+        if (!self->listPages_.failPage(ticket)) return;
         QKHUDHelper::hideHUDLoadingInView(self->view());
         self->endRefresh();
         self->showEmptyViewCanReload(true);
@@ -553,16 +568,18 @@ void QKCommentSelectUserViewControllerVersionPublic::requestLatestUsers() {
 
 void QKCommentSelectUserViewControllerVersionPublic::requestPreviousUsers() {
   auto self = sharedAs<QKCommentSelectUserViewControllerVersionPublic>();
+  const QKListingPages::Ticket ticket = listPages_.beginNextPage();
   QKNetWork::shardstance()->memberWithKeyword(
-      std::string(), fileModel_ ? fileModel_->neid : std::nullopt, listPageSize, static_cast<long>(listPageIndex_),
-      [self](const std::shared_ptr<HttpResponse>& response) {
+      std::string(), fileModel_ ? fileModel_->neid : std::nullopt, listPageSize, static_cast<long>(ticket.page),
+      [self, ticket](const std::shared_ptr<HttpResponse>& response) {
         QKHUDHelper::hideHUDLoadingInView(self->view());
         self->endLoadMore();
-        ++self->listPageIndex_;
+        if (!self->listPages_.isCurrent(ticket)) return;
         const auto found = membersOf(response);
+        if (!self->listPages_.takePage(ticket, found.size())) return;
         if (found.empty()) return pickerOfferMore(*self, false);
         self->listUsers_.insert(self->listUsers_.end(), found.begin(), found.end());
-        pickerOfferMore(*self, static_cast<int64_t>(found.size()) >= listPageSize);
+        pickerOfferMore(*self, self->listPages_.canFetchMore());
         self->reloadView();
       },
       [self](const std::shared_ptr<ErrorInfo>& error) {

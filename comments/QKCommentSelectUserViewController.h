@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "comments/QKCommentProtocols.h"
+#include "foundation/util/QKListingPages.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
@@ -87,8 +88,9 @@ class QKCommentUserSearchResultViewController
 
   std::shared_ptr<QKFileListModel> fileModel_;
   UserBlock didSelectedUserBlock_;
-  int64_t pageSize_ = 20;
-  int64_t pageIndex_ = 0;
+  // The private deployment's search counts pages from 0, the public
+  // cloud's from 1.
+  QKListingPages pages_{20, 0};
   int64_t resultType_ = 0;
   std::string searchKeywords_;
   std::vector<platform::ObjectPtr> searchedUsers_;
@@ -135,7 +137,7 @@ class QKCommentSelectUserViewController : public QKBaseTableViewController,
   void setCanSelectUserBlock(CanSelectBlock block) override { canSelectUserBlock_ = std::move(block); }
 
   const std::vector<platform::ObjectPtr>& listUsers() const { return listUsers_; }
-  int64_t listPageIndex() const { return listPageIndex_; }
+  int64_t listPageIndex() const { return listPages_.pageIndex(); }
   const std::shared_ptr<platform::UISearchBar>& searchBar() const { return searchBar_; }
   const std::shared_ptr<QKCommentUserSearchResultViewController>& resultViewController();
 
@@ -183,7 +185,8 @@ class QKCommentSelectUserViewController : public QKBaseTableViewController,
   CanSelectBlock canSelectUserBlock_;
   std::shared_ptr<platform::UISearchBar> searchBar_;
   std::shared_ptr<QKCommentUserSearchResultViewController> resultViewController_;
-  int64_t listPageIndex_ = 0;
+  // Counted as the search's pages are.
+  QKListingPages listPages_{listPageSize, 0};
   int64_t loadedCount_ = 0;
   std::vector<platform::ObjectPtr> listUsers_;
 };

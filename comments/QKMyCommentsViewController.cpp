@@ -66,7 +66,6 @@ void QKMyCommentsViewController::prepare() {
   tableView()->setSeparatorStyle(platform::UITableViewCellSeparatorStyle::None);
   tableView()->registerClassForCellReuseIdentifier<QKUserMessageCommentTableViewCell>(
       QKUserMessageCommentTableViewCell::reuseIdentifier());
-  pageNumber_ = 1;
   usePullToRefresh();
   showLoadingView();
   requestLatestComments();
@@ -89,24 +88,26 @@ void QKMyCommentsViewController::didStartLoadMoreIsComplete(bool) {
 }
 
 void QKMyCommentsViewController::requestLatestComments() {
+  const QKListingPages::Ticket ticket = pages_.beginFirstPage();
   std::weak_ptr<QKMyCommentsViewController> weak = sharedAs<QKMyCommentsViewController>();
   QKNetWork::shardstance()->requestMyCommentsWithPageIndex(
-      1, kPageSize,
-      [weak](bool success, const QKNetWork::Error& error, int64_t, int64_t,
-             const std::optional<QKNetWork::Comments>& comments) {
+      ticket.page, kPageSize,
+      [weak, ticket](bool success, const QKNetWork::Error& error, int64_t, int64_t,
+                     const std::optional<QKNetWork::Comments>& comments) {
         auto self = weak.lock();
-        if (!self) return;
+        if (!self || !self->pages_.isCurrent(ticket)) return;
         self->hideEmptyView();
         self->endRefresh();
         QKHUDHelper::hideHUDLoadingInView(self->view());
         if (!success) {
+          self->pages_.failPage(ticket);
           self->showEmptyViewCanReload(true);
           return myToast(error ? error->message : std::nullopt, self->view());
         }
         const auto page = comments.value_or(QKNetWork::Comments());
-        self->pageNumber_ = page.empty() ? 1 : 2;
+        self->pages_.takePage(ticket, page.size());
         self->comments_ = page;
-        if (static_cast<int64_t>(page.size()) >= kPageSize)
+        if (self->pages_.canFetchMore())
           self->usePullToLoadMore();
         else {
           self->setLoadComplete(true);
@@ -118,25 +119,27 @@ void QKMyCommentsViewController::requestLatestComments() {
 }
 
 void QKMyCommentsViewController::requestPreviousComments() {
+  const QKListingPages::Ticket ticket = pages_.beginNextPage();
   std::weak_ptr<QKMyCommentsViewController> weak = sharedAs<QKMyCommentsViewController>();
   QKNetWork::shardstance()->requestMyCommentsWithPageIndex(
-      pageNumber_, kPageSize,
-      [weak](bool success, const QKNetWork::Error& error, int64_t, int64_t,
-             const std::optional<QKNetWork::Comments>& comments) {
+      ticket.page, kPageSize,
+      [weak, ticket](bool success, const QKNetWork::Error& error, int64_t, int64_t,
+                     const std::optional<QKNetWork::Comments>& comments) {
         auto self = weak.lock();
         if (!self) return;
+        self->endLoadMore();
+        // A page of a list refreshed since is not added to it.
+        if (!self->pages_.isCurrent(ticket)) return;
         self->hideEmptyView();
         self->endRefresh();
-        self->endLoadMore();
         QKHUDHelper::hideHUDLoadingInView(self->view());
         if (!success) return myToast(error ? error->message : std::nullopt, self->view());
         if (!comments) {
           self->setLoadComplete(true);
           self->loadMoreCompleted();
-        } else {
-          ++self->pageNumber_;
+        } else if (self->pages_.takePage(ticket, comments->size())) {
           self->comments_.insert(self->comments_.end(), comments->begin(), comments->end());
-          if (static_cast<int64_t>(comments->size()) >= kPageSize)
+          if (self->pages_.canFetchMore())
             self->usePullToLoadMore();
           else {
             self->setLoadComplete(true);

@@ -6,6 +6,7 @@
 
 #include "platform/ui/UILabel.h"
 #include "comments/QKUserMessageTableViewCell.h"
+#include "foundation/util/QKListingPages.h"
 #include "ui/screens/QKBaseTableViewCell.h"
 #include "ui/screens/QKBaseTableViewController.h"
 #include "ui/widgets/QKScrollPageProtocols.h"
@@ -62,7 +63,7 @@ class QKMyCommentsViewController : public QKBaseTableViewController,
   }
   int64_t unreadCount() const override { return unreadCount_; }
   void setUnreadCount(int64_t count) override { unreadCount_ = count; }
-  int64_t pageNumber() const { return pageNumber_; }
+  int64_t pageNumber() const { return pages_.pageIndex(); }
   const std::vector<std::shared_ptr<QKComment>>& comments() const { return comments_; }
 
   bool deletable() const { return !comments_.empty(); }
@@ -96,6 +97,7 @@ class QKMyCommentsViewController : public QKBaseTableViewController,
 
   std::weak_ptr<QKUserMessagesSubViewControllerDelegate> delegate_;
   int64_t unreadCount_ = 0;
-  int64_t pageNumber_ = 1;
+  // The server counts these pages from 1.
+  QKListingPages pages_{kPageSize, 1};
   std::vector<std::shared_ptr<QKComment>> comments_;
 };

@@ -8,6 +8,7 @@
 
 #include "details/QKMilestoneTagInput.h"
 #include "files/service/QKFileRevisionViewControllerProtocol.h"
+#include "foundation/util/QKListingPages.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/SwipeTableCell.h"
 #include "platform/ui/UIAlertController.h"
@@ -194,7 +195,7 @@ class QKFileRevisionViewControllerVersionPrivate : public QKFileRevisionViewCont
       platform::UITableView& table,
       const platform::NSIndexPath& path) override;
 
-  int64_t pageIndex() const { return pageIndex_; }
+  int64_t pageIndex() const { return pages_.pageIndex(); }
   // The mode of the rows listed: load-more asks for the same one.
   bool isAllVersionMode() const { return allVersionMode_; }
   const std::shared_ptr<platform::UILabel>& protectStatusLabel();
@@ -221,7 +222,8 @@ class QKFileRevisionViewControllerVersionPrivate : public QKFileRevisionViewCont
   void _requestFilesWithPageIndex(int64_t pageIndex, bool isAllVersion, PageCompletion completion);
   void reloadView();
 
-  int64_t pageIndex_ = 0;
+  // The versions' pages count from 0.
+  QKListingPages pages_{kPageSize, 0};
   bool allVersionMode_ = true;
   std::shared_ptr<platform::UILabel> protectStatusLabel_;
 };

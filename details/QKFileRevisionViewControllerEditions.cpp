@@ -50,7 +50,7 @@ using namespace revision_editions;
 void QKFileRevisionViewControllerVersionPrivate::initWithParams(
     const platform::Dictionary& params) {
   QKFileRevisionViewController::initWithParams(params);
-  pageIndex_ = 0;
+  pages_ = QKListingPages(kPageSize, 0);
 }
 
 void QKFileRevisionViewControllerVersionPrivate::viewDidLoad() {
@@ -126,29 +126,30 @@ void QKFileRevisionViewControllerVersionPrivate::reloadView() {
 }
 
 void QKFileRevisionViewControllerVersionPrivate::_requestLatestFiles(bool allVersions) {
-  pageIndex_ = 0;
   allVersionMode_ = allVersions;
+  const QKListingPages::Ticket ticket = pages_.beginFirstPage();
   std::weak_ptr<QKFileRevisionViewControllerVersionPrivate> weak =
       sharedAs<QKFileRevisionViewControllerVersionPrivate>();
   _requestFilesWithPageIndex(
-      0, allVersions,
-      [weak](const std::shared_ptr<RevisionResponse>& response, const FileModels& kept,
-             bool fullPage) {
+      ticket.page, allVersions,
+      [weak, ticket](const std::shared_ptr<RevisionResponse>& response, const FileModels& kept,
+                     bool fullPage) {
         auto self = weak.lock();
-        if (!self) return;
+        if (!self || !self->pages_.isCurrent(ticket)) return;
         self->hideEmptyView();
         self->endRefresh();
         QKHUDHelper::hideHUDLoadingInView(self->view());
         if (!response || response->errorInfo) {
+          self->pages_.failPage(ticket);
           // The rows listed stay; the empty state offers a reload.
           self->showEmptyViewCanReload(true);
           if (response)
             QKHUDHelper::showToastWithMessage(response->errorInfo->message, self->view());
           return;
         }
+        self->pages_.takePage(ticket, kept.size(), fullPage);
         if (!kept.empty()) {
           self->hideEmptyView();
-          ++self->pageIndex_;
         } else {
           self->showEmptyViewCanReload(false);
         }
@@ -169,22 +170,26 @@ void QKFileRevisionViewControllerVersionPrivate::_requestPreviousFiles() {
       sharedAs<QKFileRevisionViewControllerVersionPrivate>();
   // The next page in the mode of the rows listed, so that tagged-only rows
   // are not followed by untagged ones.
+  const QKListingPages::Ticket ticket = pages_.beginNextPage();
   _requestFilesWithPageIndex(
-      pageIndex_, allVersionMode_,
-      [weak](const std::shared_ptr<RevisionResponse>& response, const FileModels& kept,
-             bool fullPage) {
+      ticket.page, allVersionMode_,
+      [weak, ticket](const std::shared_ptr<RevisionResponse>& response, const FileModels& kept,
+                     bool fullPage) {
         auto self = weak.lock();
         if (!self) return;
+        self->endLoadMore();
+        // A page of the list before a refresh or a change of mode is not
+        // added to it.
+        if (!self->pages_.isCurrent(ticket)) return;
         self->hideEmptyView();
         self->endRefresh();
-        self->endLoadMore();
         QKHUDHelper::hideHUDLoadingInView(self->view());
         if (!response || response->errorInfo) {
           if (response)
             QKHUDHelper::showToastWithMessage(response->errorInfo->message, self->view());
           return;
         }
-        ++self->pageIndex_;
+        if (!self->pages_.takePage(ticket, kept.size(), fullPage)) return;
         self->fileModels_.insert(self->fileModels_.end(), kept.begin(), kept.end());
         self->reloadView();
         if (fullPage) {

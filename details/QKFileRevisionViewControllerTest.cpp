@@ -26,6 +26,7 @@
 #include "preview/QKPreviewResponse.h"
 #include "preview/QKPreviewServiceProtocol.h"
 #include "testing/AlertTesting.h"
+#include "testing/ListPagingWalk.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
@@ -514,6 +515,26 @@ TEST_P(QKFileRevisionPagesTest, AProtectedFileShowsItsNewestVersionAlone) {
   EXPECT_FALSE(privately->protectStatusLabel()->isHidden());
   EXPECT_FALSE(screen->tableView()->isScrollEnabled());
   writePNG("versions-protected");
+}
+
+// The versions page as their server counts, from 0.
+TEST_P(QKFileRevisionPagesTest, TheVersionsPageAsTheirServerCounts) {
+  std::shared_ptr<QKFileRevisionViewControllerVersionPrivate> versions;
+  qktest::PagedScreen walk;
+  walk.name = "a file's versions";
+  walk.path = kPagePath;
+  walk.pageParameter = "page_num";
+  walk.firstPage = 0;
+  walk.seed = [this](size_t count) { seed(static_cast<int>(count)); };
+  walk.open = [this, &versions] {
+    versions = std::dynamic_pointer_cast<QKFileRevisionViewControllerVersionPrivate>(open(20));
+    ASSERT_TRUE(versions);
+  };
+  walk.rows = [&versions] { return versions ? versions->fileModels().size() : 0; };
+  walk.loadMore = [&versions] { versions->loadMoreData(); };
+  walk.refresh = [&versions] { versions->_requestLatestFiles(true); };
+  walk.complete = [&versions] { return qktest::footerSaysNoMore(*versions->tableView()); };
+  qktest::walkListPaging(server(), walk);
 }
 
 INSTANTIATE_TEST_SUITE_P(Private,

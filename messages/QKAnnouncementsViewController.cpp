@@ -65,7 +65,7 @@ QKAnnouncementsViewController::Text QKAnnouncementsViewController::buttonTitleWh
   return qk_noDataStyleTipWithString(QKUnity::getLocalizedString(std::string("Notices will be displayed here")));
 }
 
-void QKAnnouncementsViewController::requestPage(long page, PageCompletion completion) {
+void QKAnnouncementsViewController::requestPage(int64_t page, PageCompletion completion) {
   QKNetWork::shardstance()->gongGaoList(
       kPageSize, page, std::string("mtime"), std::string("desc"),
       [completion](const std::shared_ptr<HttpResponse>& response) {

@@ -36,10 +36,10 @@ class QKAnnouncementsViewController : public QKUserMessagesListPage {
                                         const platform::NSIndexPath& path) override;
 
  protected:
-  long firstPageNumber() const override { return 0; }
+  int64_t firstPageNumber() const override { return 0; }
   std::string rowReuseIdentifier() const override;
   void registerRowClass() override;
-  void requestPage(long page, PageCompletion completion) override;
+  void requestPage(int64_t page, PageCompletion completion) override;
   void markRead() override;
   bool tellsDelegateOfReload() const override { return false; }
   std::shared_ptr<platform::UIImage> imageWhenNoData() override;

@@ -79,7 +79,7 @@ QKDynamicsViewController::Text QKDynamicsViewController::buttonTitleWhenNoData()
       dynamicsText("Daynamic messages of your favorite files will be displayed here"));
 }
 
-void QKDynamicsViewController::requestPage(long page, PageCompletion completion) {
+void QKDynamicsViewController::requestPage(int64_t page, PageCompletion completion) {
   QKNetWork::shardstance()->dongTaiListPageNumber(
       page, kPageSize,
       [completion](const std::shared_ptr<HttpResponse>& response) {

@@ -36,10 +36,10 @@ class QKDynamicsViewController : public QKUserMessagesListPage {
                                         const platform::NSIndexPath& path) override;
 
  protected:
-  long firstPageNumber() const override { return 1; }
+  int64_t firstPageNumber() const override { return 1; }
   std::string rowReuseIdentifier() const override;
   void registerRowClass() override;
-  void requestPage(long page, PageCompletion completion) override;
+  void requestPage(int64_t page, PageCompletion completion) override;
   void markRead() override;
   std::shared_ptr<platform::UIImage> imageWhenNoData() override;
   Text buttonTitleWhenNoData() override;

@@ -16,7 +16,7 @@ void QKUserMessagesListPage::prepare() {
   QKBaseTableViewController::prepare();
   tableView()->setSeparatorStyle(platform::UITableViewCellSeparatorStyle::None);
   registerRowClass();
-  pageNumber_ = 1;
+  pages_ = QKListingPages(kPageSize, firstPageNumber());
   usePullToRefresh();
   showLoadingView();
   requestLatest();
@@ -51,41 +51,46 @@ void QKUserMessagesListPage::endListPaging(bool more) {
 }
 
 void QKUserMessagesListPage::requestLatest() {
+  const QKListingPages::Ticket ticket = pages_.beginFirstPage();
   std::weak_ptr<QKUserMessagesListPage> weak = sharedAs<QKUserMessagesListPage>();
-  requestPage(firstPageNumber(), [weak](bool success, const std::shared_ptr<ErrorInfo>& error,
-                                        const std::optional<Entries>& entries) {
+  requestPage(ticket.page, [weak, ticket](bool success, const std::shared_ptr<ErrorInfo>& error,
+                                          const std::optional<Entries>& entries) {
     auto self = weak.lock();
-    if (!self) return;
+    if (!self || !self->pages_.isCurrent(ticket)) return;
     self->hideEmptyView();
     self->endRefresh();
     QKHUDHelper::hideHUDLoadingInView(self->view());
     if (!success || !entries) {
+      self->pages_.failPage(ticket);
       self->showEmptyViewCanReload(true);
       return toastError(error, self->view());
     }
-    self->pageNumber_ = self->firstPageNumber() + (entries->empty() ? 0 : 1);
+    self->pages_.takePage(ticket, entries->size());
     self->entries_ = *entries;
-    self->endListPaging(static_cast<long>(entries->size()) >= kPageSize);
+    self->endListPaging(self->pages_.canFetchMore());
     self->reloadEntries();
     if (!self->entries_.empty()) self->markRead();
   });
 }
 
 void QKUserMessagesListPage::requestNext() {
+  const QKListingPages::Ticket ticket = pages_.beginNextPage();
   std::weak_ptr<QKUserMessagesListPage> weak = sharedAs<QKUserMessagesListPage>();
-  requestPage(pageNumber_, [weak](bool success, const std::shared_ptr<ErrorInfo>& error,
-                                  const std::optional<Entries>& entries) {
+  requestPage(ticket.page, [weak, ticket](bool success, const std::shared_ptr<ErrorInfo>& error,
+                                          const std::optional<Entries>& entries) {
     auto self = weak.lock();
     if (!self) return;
+    self->endLoadMore();
+    // A page of a list refreshed since is not added to it.
+    if (!self->pages_.isCurrent(ticket)) return;
     self->hideEmptyView();
     self->endRefresh();
-    self->endLoadMore();
     QKHUDHelper::hideHUDLoadingInView(self->view());
     if (!success) return toastError(error, self->view());
     if (!entries) return self->endListPaging(false);
-    ++self->pageNumber_;
+    if (!self->pages_.takePage(ticket, entries->size())) return;
     self->entries_.insert(self->entries_.end(), entries->begin(), entries->end());
-    self->endListPaging(static_cast<long>(entries->size()) > kPageSize - 1);
+    self->endListPaging(self->pages_.canFetchMore());
     self->reloadEntries();
   });
 }

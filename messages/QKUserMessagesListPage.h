@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "comments/QKMyCommentsViewController.h"
+#include "foundation/util/QKListingPages.h"
 #include "platform/foundation/Json.h"
 #include "ui/screens/QKBaseTableViewController.h"
 #include "ui/widgets/QKScrollPageProtocols.h"
@@ -24,7 +25,7 @@ class QKUserMessagesListPage : public QKBaseTableViewController,
   QK_OBJECT(QKUserMessagesListPage)
 
  public:
-  static constexpr long kPageSize = 20;
+  static constexpr int64_t kPageSize = 20;
   using Entries = std::vector<platform::ObjectPtr>;
   // (success, the error when not, the entries when the reply was read).
   using PageCompletion =
@@ -39,7 +40,7 @@ class QKUserMessagesListPage : public QKBaseTableViewController,
   int64_t countOfUnReadMessageCount() const override { return unreadCount_; }
   long countOfMessages() const { return static_cast<long>(entries_.size()); }
   bool deletable() const { return !entries_.empty(); }
-  long pageNumber() const { return pageNumber_; }
+  int64_t pageNumber() const { return pages_.pageIndex(); }
   const Entries& entries() const { return entries_; }
 
   void prepare() override;
@@ -54,10 +55,10 @@ class QKUserMessagesListPage : public QKBaseTableViewController,
 
  protected:
   // The first page's number: 1 for the feed, 0 for the announcements.
-  virtual long firstPageNumber() const = 0;
+  virtual int64_t firstPageNumber() const = 0;
   virtual std::string rowReuseIdentifier() const = 0;
   virtual void registerRowClass() = 0;
-  virtual void requestPage(long page, PageCompletion completion) = 0;
+  virtual void requestPage(int64_t page, PageCompletion completion) = 0;
   // After each successful first page with entries.
   virtual void markRead() = 0;
   virtual bool tellsDelegateOfReload() const { return true; }
@@ -80,6 +81,7 @@ class QKUserMessagesListPage : public QKBaseTableViewController,
 
   std::weak_ptr<QKUserMessagesSubViewControllerDelegate> delegate_;
   int64_t unreadCount_ = 0;
-  long pageNumber_ = 1;
+  // Counted from the edition's first page number once the page is prepared.
+  QKListingPages pages_{kPageSize, 1};
   Entries entries_;
 };

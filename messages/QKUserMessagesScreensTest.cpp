@@ -10,6 +10,7 @@
 #include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
 #include "app/framework/QKMediatorObject.h"
+#include "comments/QKMyCommentsViewController.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "messages/QKAnnouncementView.h"
 #include "messages/QKAnnouncementsViewController.h"
@@ -32,6 +33,7 @@
 #include "preview/QKPreviewRequest.h"
 #include "preview/QKPreviewServiceProtocol.h"
 #include "testing/Edition.h"
+#include "testing/ListPagingWalk.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
@@ -324,6 +326,79 @@ TEST_P(QKUserMessagesScreensTest, TheAnnouncementDetailShowsItsTextAndMarksItVie
   EXPECT_NE(page_text.find("Maintenance on Saturday"), std::string::npos);
   delegate_->window()->layoutIfNeeded();
   EXPECT_EQ(platform::writeViewPNG(*delegate_->window(), pictureNamed("messages-detail"), 2), std::nullopt);
+}
+
+// The three lists of the messages screen, each counting its pages as its
+// server does: the feed from 1, the announcements by offsets, one's own
+// comments from 1.
+TEST_P(QKUserMessagesScreensTest, EachListPagesAsItsServerCounts) {
+  std::shared_ptr<QKUserMessagesListPage> page;
+  std::shared_ptr<QKMyCommentsViewController> mine;
+  const auto pageCase = [&](const char* name, const char* path, const char* parameter, int64_t first, bool byOffset,
+                            std::function<void(size_t)> seed, std::function<std::shared_ptr<QKUserMessagesListPage>()> make) {
+    qktest::PagedScreen screen;
+    screen.name = name;
+    screen.path = path;
+    screen.pageParameter = parameter;
+    screen.firstPage = first;
+    screen.byOffset = byOffset;
+    screen.seed = std::move(seed);
+    screen.open = [this, &page, make] {
+      page = make();
+      navigation_ = show(page);
+    };
+    screen.rows = [&page] { return static_cast<size_t>(page->countOfMessages()); };
+    screen.loadMore = [&page] { page->loadMoreData(); };
+    screen.refresh = [&page] { page->loadNewData(); };
+    screen.complete = [&page] { return qktest::footerSaysNoMore(*page->tableView()); };
+    return screen;
+  };
+  std::vector<qktest::PagedScreen> screens = {
+      pageCase("the feed", "/v2/message/list_msg", "page_num", 1, false,
+               [this](size_t count) {
+                 Json list = Json::array();
+                 for (size_t i = count; i >= 1; --i)
+                   list.push_back(dynamic(std::to_string(i), "update_user_space", "Change " + std::to_string(i)));
+                 server().setState("dynamics", list);
+               },
+               [] { return std::make_shared<QKDynamicsViewController>(); }),
+      pageCase("the announcements", "/v2/notice/pull", "offset", 0, true,
+               [this](size_t count) {
+                 Json list = Json::array();
+                 for (size_t i = 1; i <= count; ++i)
+                   list.push_back(notice(std::to_string(i), "Notice " + std::to_string(i), "-1",
+                                         kBase + static_cast<long long>(i) * 60000LL));
+                 server().setState("notices", list);
+               },
+               [] { return std::make_shared<QKAnnouncementsViewController>(); }),
+  };
+  qktest::PagedScreen comments;
+  comments.name = "one's own comments";
+  comments.path = "/v2/comment/list_comment";
+  comments.pageParameter = "page_num";
+  comments.firstPage = 1;
+  comments.seed = [this](size_t count) {
+    Json list = Json::array();
+    for (size_t id = count; id >= 1; --id) {
+      list.push_back({{"id", std::to_string(id)},
+                      {"neid", "7"},
+                      {"uid", "10001"},
+                      {"user_name", "Demo"},
+                      {"ctime", kBase + static_cast<long long>(id) * 60000LL},
+                      {"content", {{"commentType", 2}, {"words", "Note " + std::to_string(id)}}}});
+    }
+    server().setState("comments", {{"7", list}});
+  };
+  comments.open = [this, &mine] {
+    mine = std::make_shared<QKMyCommentsViewController>();
+    navigation_ = show(mine);
+  };
+  comments.rows = [&mine] { return mine->comments().size(); };
+  comments.loadMore = [&mine] { mine->loadMoreData(); };
+  comments.refresh = [&mine] { mine->loadNewData(); };
+  comments.complete = [&mine] { return qktest::footerSaysNoMore(*mine->tableView()); };
+  screens.push_back(comments);
+  for (const auto& screen : screens) qktest::walkListPaging(server(), screen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Private, QKUserMessagesScreensTest, testing::Values(qktest::RefEdition::Private),

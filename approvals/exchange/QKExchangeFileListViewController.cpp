@@ -95,19 +95,20 @@ void QKExchangeFileListViewController::prepare() {
   table->setSeparatorStyle(platform::UITableViewCellSeparatorStyle::None);
   table->registerClassForCellReuseIdentifier<QKExchangeFileTableViewCell>(QKExchangeFileTableViewCell::reuseIdentifier());
   exchangeFiles_.clear();
-  pageIndex_ = 1;
-  appendPage(exchangeFileList_);
+  appendPage(pages_.beginFirstPage(), exchangeFileList_);
   table->reloadData();
 }
 
-// The opener's listing is page 1; a full page means the folder may hold more.
-void QKExchangeFileListViewController::appendPage(const std::shared_ptr<QKExchangeFileList>& list) {
+// The opener's listing is the first page; a full page means the folder may
+// hold more.
+void QKExchangeFileListViewController::appendPage(const QKListingPages::Ticket& ticket,
+                                                  const std::shared_ptr<QKExchangeFileList>& list) {
   const auto entries = list && list->exchangeFiles ? *list->exchangeFiles : std::vector<std::shared_ptr<QKExchangeFile>>{};
+  if (!pages_.takePage(ticket, entries.size())) return;
   exchangeFiles_.insert(exchangeFiles_.end(), entries.begin(), entries.end());
-  pageIndex_ += 1;
-  if (static_cast<long>(entries.size()) >= QKExchangeHelper::kPageSize) {
+  if (pages_.canFetchMore()) {
     usePullToLoadMore();
-  } else if (pageIndex_ > 2) {
+  } else if (!ticket.first) {
     loadMoreCompleted();
   }
 }
@@ -178,7 +179,7 @@ void QKExchangeFileListViewController::handleSelectCellAtIndexPath(const platfor
 }
 
 void QKExchangeFileListViewController::requestExchangeFileList(
-    long page,
+    int64_t page,
     std::function<void(const std::shared_ptr<HttpResponse>&, std::shared_ptr<QKExchangeFileList>)> completion) {
   const auto& list = exchangeFileList_;
   QKNetWork::shardstance()->metadataPage(list ? list->neid : std::nullopt, list ? list->nsid : std::nullopt,
@@ -187,37 +188,45 @@ void QKExchangeFileListViewController::requestExchangeFileList(
 }
 
 void QKExchangeFileListViewController::requestLatestExchangeFileList() {
+  const QKListingPages::Ticket ticket = pages_.beginFirstPage();
   std::weak_ptr<QKExchangeFileListViewController> weak = sharedAs<QKExchangeFileListViewController>();
-  requestExchangeFileList(1, [weak](const std::shared_ptr<HttpResponse>& response, std::shared_ptr<QKExchangeFileList> list) {
+  requestExchangeFileList(ticket.page, [weak, ticket](const std::shared_ptr<HttpResponse>& response,
+                                                      std::shared_ptr<QKExchangeFileList> list) {
     auto self = weak.lock();
-    if (!self) return;
+    if (!self || !self->pages_.isCurrent(ticket)) return;
     self->endRefreshWithCompletion(nullptr);
     self->hideEmptyView();
     if (!response) return;
     self->exchangeFiles_.clear();
-    self->pageIndex_ = 1;
-    if (!response->errorInfo) self->appendPage(list);
+    if (response->errorInfo)
+      self->pages_.failPage(ticket);
+    else
+      self->appendPage(ticket, list);
     self->tableView()->reloadData();
   });
 }
 
 void QKExchangeFileListViewController::requestPreviousFileList() {
+  const QKListingPages::Ticket ticket = pages_.beginNextPage();
   std::weak_ptr<QKExchangeFileListViewController> weak = sharedAs<QKExchangeFileListViewController>();
-  requestExchangeFileList(pageIndex_, [weak](const std::shared_ptr<HttpResponse>& response,
-                                             std::shared_ptr<QKExchangeFileList> list) {
+  requestExchangeFileList(ticket.page, [weak, ticket](const std::shared_ptr<HttpResponse>& response,
+                                                      std::shared_ptr<QKExchangeFileList> list) {
     auto self = weak.lock();
     if (!self) return;
-    self->hideEmptyView();
     self->endLoadMore();
+    // A page of a list refreshed since is not added to it.
+    if (!self->pages_.isCurrent(ticket)) return;
+    self->hideEmptyView();
     if (!response || response->errorInfo) {
       if (response) QKHUDHelper::showToastWithMessage(response->errorInfo->message, self->view());
       return;
     }
     if (!list || !list->exchangeFiles || list->exchangeFiles->empty()) {
+      self->pages_.takePage(ticket, 0);
       self->loadMoreCompleted();
       return;
     }
-    self->appendPage(list);
+    self->appendPage(ticket, list);
     self->tableView()->reloadData();
   });
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "approvals/exchange/QKExchangeHelper.h"
 #include "approvals/exchange/QKExchangeScreensProtocols.h"
 #include "approvals/model/QKFileExchange.h"
 #include "files/model/QKFileListModel.h"
+#include "foundation/util/QKListingPages.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "transport/HttpResponse.h"
@@ -60,13 +63,13 @@ class QKExchangeFileListViewController : public QKBaseTableViewController,
   const std::shared_ptr<QKExchangeFileList>& exchangeFileList() const override { return exchangeFileList_; }
   void setExchangeFileList(std::shared_ptr<QKExchangeFileList> list) override { exchangeFileList_ = std::move(list); }
   const std::vector<std::shared_ptr<QKExchangeFile>>& exchangeFiles() const { return exchangeFiles_; }
-  long pageIndex() const { return pageIndex_; }
+  int64_t pageIndex() const { return pages_.pageIndex(); }
 
   void prepare() override;
   void handleSelectCellAtIndexPath(const platform::NSIndexPath& path);
   void requestLatestExchangeFileList();
   void requestPreviousFileList();
-  void requestExchangeFileList(long page,
+  void requestExchangeFileList(int64_t page,
                                std::function<void(const std::shared_ptr<HttpResponse>&,
                                                   std::shared_ptr<QKExchangeFileList>)> completion);
 
@@ -89,9 +92,10 @@ class QKExchangeFileListViewController : public QKBaseTableViewController,
   void tableViewDidSelectRowAtIndexPath(platform::UITableView& table, const platform::NSIndexPath& path) override;
 
  private:
-  void appendPage(const std::shared_ptr<QKExchangeFileList>& list);
+  void appendPage(const QKListingPages::Ticket& ticket, const std::shared_ptr<QKExchangeFileList>& list);
 
   std::shared_ptr<QKExchangeFileList> exchangeFileList_;
   std::vector<std::shared_ptr<QKExchangeFile>> exchangeFiles_;
-  long pageIndex_ = 0;
+  // The folder's pages count from 1; the opener's listing is the first.
+  QKListingPages pages_{QKExchangeHelper::kPageSize, 1};
 };

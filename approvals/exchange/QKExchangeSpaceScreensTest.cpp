@@ -40,6 +40,7 @@
 #include "platform/ui/UIWindow.h"
 #include "testing/AlertTesting.h"
 #include "testing/Edition.h"
+#include "testing/ListPagingWalk.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
@@ -884,6 +885,83 @@ TEST(QKFileExchangeControllerTest, CycleTextByCycleType) {
 
 INSTANTIATE_TEST_SUITE_P(Private, QKFileExchangeLaunchScreensTest, testing::Values(qktest::RefEdition::Private),
                          qktest::editionTestName);
+
+// The task list and a sent folder's entries, both counting pages from 1.
+TEST_P(QKExchangeSpaceScreensTest, TheTaskListAndAFoldersEntriesPageAsTheirServerCounts) {
+  std::shared_ptr<Screen> space;
+  qktest::PagedScreen tasks;
+  tasks.name = "the task list";
+  tasks.path = "/v2/exchange/tasks/list";
+  tasks.pageParameter = "page";
+  tasks.firstPage = 1;
+  tasks.seed = [this](size_t count) {
+    Json sent = Json::array();
+    Json model;
+    for (const auto& task : server().state("exchange_tasks")) {
+      if (task["serial_number"] == "S20260101") model = task;
+    }
+    for (size_t i = 0; i < count; ++i) {
+      Json task = model;
+      task["serial_number"] = "S3" + std::to_string(1000 + i);
+      task["task_id"] = std::to_string(31000 + i);
+      task["exchange_content"] = "Batch " + std::to_string(i);
+      sent.push_back(task);
+    }
+    server().setState("exchange_tasks", sent);
+  };
+  tasks.open = [this, &space] {
+    space = std::dynamic_pointer_cast<Screen>(
+        QKMediator::sharedInstance().serviceWithProtocolString("QKExchangeSpaceViewControllerProtocol"));
+    ASSERT_TRUE(space);
+    navigation_ = std::make_shared<platform::UINavigationController>(space);
+    delegate_->window()->setRootViewController(navigation_);
+    delegate_->window()->makeKeyAndVisible();
+    delegate_->window()->layoutIfNeeded();
+  };
+  tasks.rows = [&space] { return space->fileExchangeTasks().size(); };
+  tasks.loadMore = [&space] { space->requestPreviousTasks(); };
+  tasks.refresh = [&space] { space->requestLatestTasks(); };
+  tasks.complete = [&space] { return qktest::footerSaysNoMore(*space->tableView()); };
+  qktest::walkListPaging(server(), tasks);
+
+  std::shared_ptr<QKExchangeFileListViewController> folder;
+  qktest::PagedScreen entries;
+  entries.name = "a sent folder's entries";
+  entries.path = "/v2/metadata_page/datahalvex";
+  entries.pageParameter = "page";
+  entries.firstPage = 1;
+  entries.seed = [this](size_t count) {
+    Json files = Json::array();
+    for (size_t i = 0; i < count; ++i) {
+      files.push_back({{"path", "/Batch/f" + std::to_string(i) + ".txt"},
+                       {"neid", "bf" + std::to_string(i)},
+                       {"nsid", "1"},
+                       {"is_dir", false},
+                       {"bytes", 10},
+                       {"localModifyTime", "2026-01-01T09:30:00+0800"}});
+    }
+    Json folders = server().state("exchange_folders");
+    folders["snap-batch"] = files;
+    server().setState("exchange_folders", folders);
+  };
+  entries.open = [this, &folder] {
+    navigation_ = std::make_shared<platform::UINavigationController>(std::make_shared<platform::UIViewController>());
+    delegate_->window()->setRootViewController(navigation_);
+    delegate_->window()->makeKeyAndVisible();
+    folder = nullptr;
+    QKExchangeFileListViewController::pushFolderListing("snap-batch", "1", "Batch", nullptr);
+    ASSERT_TRUE(qktest::pumpUntil([&] {
+      folder = std::dynamic_pointer_cast<QKExchangeFileListViewController>(navigation_->topViewController());
+      return folder != nullptr;
+    }));
+    delegate_->window()->layoutIfNeeded();
+  };
+  entries.rows = [&folder] { return folder ? folder->exchangeFiles().size() : 0; };
+  entries.loadMore = [&folder] { folder->loadMoreData(); };
+  entries.refresh = [&folder] { folder->loadNewData(); };
+  entries.complete = [&folder] { return qktest::footerSaysNoMore(*folder->tableView()); };
+  qktest::walkListPaging(server(), entries);
+}
 
 INSTANTIATE_TEST_SUITE_P(Private, QKExchangeSpaceScreensTest, testing::Values(qktest::RefEdition::Private),
                          qktest::editionTestName);

@@ -208,7 +208,6 @@ QKExchangeSpaceViewController::QKExchangeSpaceViewController() = default;
 QKExchangeSpaceViewController::~QKExchangeSpaceViewController() = default;
 
 void QKExchangeSpaceViewController::initWithParams(const platform::Dictionary&) {
-  pageIndex_ = 1;
   navigationBarHeiht_ = 96;
 }
 
@@ -478,7 +477,7 @@ void QKExchangeSpaceViewController::stateSelectButtonTaped() {
   if (!dropDownButton()->isExpended()) dropDownButton()->showMenuAnimated(true);
 }
 
-void QKExchangeSpaceViewController::requestExchangeTaskList(long page, Reply completion) {
+void QKExchangeSpaceViewController::requestExchangeTaskList(int64_t page, Reply completion) {
   const bool sent = exchangeSpaceType_ == 0;
   const std::string me = QKLoginModel::shardStance().userName.value_or("");
   const long all = sent ? QKExchangeHelper::kSendAllStates : QKExchangeHelper::kReceiveAllStates;
@@ -497,28 +496,27 @@ void QKExchangeSpaceViewController::requestExchangeTaskList(long page, Reply com
 }
 
 void QKExchangeSpaceViewController::requestLatestTasks() {
-  pageIndex_ = 1;
   showLoadingView();
-  const unsigned long generation = ++listGeneration_;
+  const QKListingPages::Ticket ticket = pages_.beginFirstPage();
   std::weak_ptr<QKExchangeSpaceViewController> weak = sharedAs<QKExchangeSpaceViewController>();
-  requestExchangeTaskList(1, [weak, generation](const std::shared_ptr<HttpResponse>& response, Tasks tasks) {
+  requestExchangeTaskList(ticket.page, [weak, ticket](const std::shared_ptr<HttpResponse>& response, Tasks tasks) {
     auto self = weak.lock();
-    if (!self || generation != self->listGeneration_) return;
+    if (!self || !self->pages_.isCurrent(ticket)) return;
     self->endRefreshWithCompletion(nullptr);
     self->segmentedControl()->setEnable(true);
     self->hideEmptyView();
     if (!response) return;
     self->fileExchangeTasks_.clear();
     if (response->errorInfo) {
+      self->pages_.failPage(ticket);
       self->selectableTableView()->reloadData();
       self->showEmptyViewCanReload(false);
       spaceToastError(response, self->view());
       return;
     }
-    self->pageIndex_ = 2;
-    const bool full = static_cast<long>(tasks.size()) >= QKExchangeHelper::kPageSize;
+    self->pages_.takePage(ticket, tasks.size());
     self->fileExchangeTasks_ = std::move(tasks);
-    if (full) {
+    if (self->pages_.canFetchMore()) {
       self->usePullToLoadMore();
     } else {
       self->loadMoreCompleted();
@@ -528,25 +526,24 @@ void QKExchangeSpaceViewController::requestLatestTasks() {
 }
 
 void QKExchangeSpaceViewController::requestPreviousTasks() {
-  const unsigned long generation = listGeneration_;
+  const QKListingPages::Ticket ticket = pages_.beginNextPage();
   std::weak_ptr<QKExchangeSpaceViewController> weak = sharedAs<QKExchangeSpaceViewController>();
-  requestExchangeTaskList(pageIndex_, [weak, generation](const std::shared_ptr<HttpResponse>& response, Tasks tasks) {
+  requestExchangeTaskList(ticket.page, [weak, ticket](const std::shared_ptr<HttpResponse>& response, Tasks tasks) {
     auto self = weak.lock();
     if (!self) return;
     self->hideEmptyView();
     self->endRefreshWithCompletion(nullptr);
     self->endLoadMore();
     // A page of a list or filter no longer shown is not appended.
-    if (generation != self->listGeneration_) return;
+    if (!self->pages_.isCurrent(ticket)) return;
     if (spaceFailed(response)) {
       spaceToastError(response, self->view());
       return;
     }
-    self->pageIndex_ += 1;
-    const bool full = static_cast<long>(tasks.size()) >= QKExchangeHelper::kPageSize;
+    if (!self->pages_.takePage(ticket, tasks.size())) return;
     self->fileExchangeTasks_.insert(self->fileExchangeTasks_.end(), tasks.begin(), tasks.end());
     self->selectableTableView()->reloadData();
-    if (full) {
+    if (self->pages_.canFetchMore()) {
       self->usePullToLoadMore();
     } else {
       self->loadMoreCompleted();

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "approvals/exchange/QKExchangeHelper.h"
 #include "approvals/exchange/QKExchangeScreensProtocols.h"
 #include "approvals/model/QKFileExchange.h"
 #include "files/model/QKFileListModel.h"
+#include "foundation/util/QKListingPages.h"
 #include "transport/HttpResponse.h"
 #include "foundation/ui/QKViewControllerHelper.h"
 #include "platform/ui/UIBarButtonItem.h"
@@ -44,7 +47,7 @@ class QKExchangeSpaceViewController : public QKBaseEditableTableViewController,
 
   unsigned long exchangeSpaceType() const { return exchangeSpaceType_; }
   long currentExchangeState() const { return currentExchangeState_; }
-  long pageIndex() const { return pageIndex_; }
+  int64_t pageIndex() const { return pages_.pageIndex(); }
   const Tasks& fileExchangeTasks() const { return fileExchangeTasks_; }
   const std::vector<std::shared_ptr<QKDropdownButtonItem>>& items() const { return items_; }
   const std::vector<std::string>& sendStateArray();
@@ -118,7 +121,7 @@ class QKExchangeSpaceViewController : public QKBaseEditableTableViewController,
  private:
   friend class QKExchangeSpaceTasksSource;
   using Reply = std::function<void(const std::shared_ptr<HttpResponse>&, Tasks)>;
-  void requestExchangeTaskList(long page, Reply completion);
+  void requestExchangeTaskList(int64_t page, Reply completion);
   void reloadRows();
   std::function<void(const std::shared_ptr<HttpResponse>&)> actionReply(const char* doneKey);
   void layoutFrames();
@@ -129,9 +132,9 @@ class QKExchangeSpaceViewController : public QKBaseEditableTableViewController,
 
   unsigned long exchangeSpaceType_ = 0;
   long currentExchangeState_ = 7;
-  long pageIndex_ = 1;
-  // Counts page-1 requests; a reply of an older one is dropped.
-  unsigned long listGeneration_ = 0;
+  // The task list counts pages from 1. A reply to a request begun before
+  // the latest first page is dropped.
+  QKListingPages pages_{QKExchangeHelper::kPageSize, 1};
   // Set while the screen is being built: the switch's and the filter's
   // first reports load nothing, viewDidLoad loads once.
   bool building_ = false;

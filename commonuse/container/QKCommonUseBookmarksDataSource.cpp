@@ -178,28 +178,30 @@ void QKCommonUseBookmarksDataSource::_reloadDataAnimated(bool animated) {
 
 void QKCommonUseBookmarksDataSource::_requestLatestCollections() {
   const uint64_t request = beginRequest();
+  const QKListingPages::Ticket ticket = pages_.beginFirstPage();
   std::weak_ptr<QKCommonUseBookmarksDataSource> weak = sharedAs<QKCommonUseBookmarksDataSource>();
   _requestCollectionsWithPageNumber(
-      0, [weak, request](bool success, const QKNetWork::Error& error, const Files& files, int64_t) {
+      ticket.page, [weak, request, ticket](bool success, const QKNetWork::Error& error, const Files& files, int64_t) {
         auto self = weak.lock();
-        if (!self || !self->wantsAnswer(request)) return;
+        if (!self || !self->wantsAnswer(request) || !self->pages_.isCurrent(ticket)) return;
         self->endPull();
         auto screen = self->editableTableViewController();
         if (screen) QKHUDHelper::hideHUDLoadingInView(screen->view());
         if (!success) {
+          self->pages_.failPage(ticket);
           toastError(error);
           // Not "no favourites": the list could not be read.
           if (screen && self->fileModels().empty()) screen->showEmptyViewCanReload(true);
           return;
         }
-        self->pageNumber_ = files.empty() ? 0 : 1;
+        // A full page may have more behind it.
+        self->pages_.takePage(ticket, files.size());
         self->setFileModels(files);
         if (screen) {
-          // A full page may have more behind it.
-          if (static_cast<int64_t>(files.size()) < kPageSize) {
-            screen->loadMoreCompleted();
-          } else {
+          if (self->pages_.canFetchMore()) {
             screen->usePullToLoadMore();
+          } else {
+            screen->loadMoreCompleted();
           }
         }
         self->_reloadView();

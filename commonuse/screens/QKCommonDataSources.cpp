@@ -1174,19 +1174,22 @@ void QKCommonCollectionDataSourceVersionPrivate::_requestLatestCollections() {
   }
   std::weak_ptr<QKCommonCollectionDataSourceVersionPrivate> weak =
       sharedAs<QKCommonCollectionDataSourceVersionPrivate>();
+  const QKListingPages::Ticket ticket = pages_.beginFirstPage();
   _requestCollectionsWithPageNumber(
-      0, [weak, request](bool success, const QKNetWork::Error& error, const Files& files, int64_t total) {
+      ticket.page,
+      [weak, request, ticket](bool success, const QKNetWork::Error& error, const Files& files, int64_t total) {
         auto self = weak.lock();
-        if (!self || !self->wantsAnswer(request)) return;
+        if (!self || !self->wantsAnswer(request) || !self->pages_.isCurrent(ticket)) return;
         self->endPull();
         auto screen = self->editableTableViewController();
         if (!success) {
+          self->pages_.failPage(ticket);
           toastError(error);
           // Not "no favourites": the list could not be read.
           if (screen && self->fileModels_.empty()) screen->showEmptyViewCanReload(true);
           return;
         }
-        self->pageNumber_ = 1;
+        self->pages_.takePage(ticket, files.size(), total > static_cast<int64_t>(files.size()));
         self->fileModels_ = files;
         self->updateLoadMore(total);
         self->_reloadTableView();
@@ -1194,13 +1197,16 @@ void QKCommonCollectionDataSourceVersionPrivate::_requestLatestCollections() {
 }
 
 void QKCommonCollectionDataSourceVersionPrivate::_requestPreviousCollections() {
-  const uint64_t request = beginRequest();
+  // A next page leaves a refresh on its way alone; a later request drops it.
+  const uint64_t request = latestRequest();
+  const QKListingPages::Ticket ticket = pages_.beginNextPage();
   std::weak_ptr<QKCommonCollectionDataSourceVersionPrivate> weak =
       sharedAs<QKCommonCollectionDataSourceVersionPrivate>();
   _requestCollectionsWithPageNumber(
-      pageNumber_, [weak, request](bool success, const QKNetWork::Error& error, const Files& files, int64_t total) {
+      ticket.page,
+      [weak, request, ticket](bool success, const QKNetWork::Error& error, const Files& files, int64_t total) {
         auto self = weak.lock();
-        if (!self || !self->wantsAnswer(request)) return;
+        if (!self || !self->wantsAnswer(request) || !self->pages_.isCurrent(ticket)) return;
         auto screen = self->editableTableViewController();
         if (!success) {
           // The rows stay; the footer stops so the user can pull again.
@@ -1208,7 +1214,8 @@ void QKCommonCollectionDataSourceVersionPrivate::_requestPreviousCollections() {
           toastError(error);
           return;
         }
-        self->pageNumber_ += 1;
+        const int64_t shown = static_cast<int64_t>(self->fileModels_.size() + files.size());
+        if (!self->pages_.takePage(ticket, files.size(), total > shown)) return;
         self->fileModels_.insert(self->fileModels_.end(), files.begin(), files.end());
         if (screen) screen->endLoadMore();
         // An empty page ends the list even if the total says otherwise.

@@ -9,6 +9,7 @@
 #include "commonuse/model/QKCommonUseFavoriteFolder.h"
 #include "commonuse/model/QKCommonUseRecentInfo.h"
 #include "commonuse/screens/QKCommonUseRowSheet.h"
+#include "foundation/util/QKListingPages.h"
 #include "ui/screens/QKActionSheet.h"
 #include "ui/screens/QKActionSheetItem.h"
 #include "ui/screens/QKBottomToolBarItem.h"
@@ -45,6 +46,8 @@ class QKCommonPageDataSource : public QKBaseEditableTableViewControllerDataSourc
  protected:
   // A new request: every answer to an older one is dropped.
   uint64_t beginRequest() { return ++latestRequest_; }
+  // The latest request, for one that must not drop it (a next page).
+  uint64_t latestRequest() const { return latestRequest_; }
   // An answer is used only when it is the latest request's and this page
   // is still the one shown.
   bool wantsAnswer(uint64_t request) const { return request == latestRequest_ && isInstalled(); }
@@ -258,7 +261,7 @@ class QKCommonCollectionDataSource : public QKCommonPageDataSource {
  public:
   static constexpr int64_t kPageSize = 20;
   // The index of the next page to ask for.
-  int64_t pageNumber() const { return pageNumber_; }
+  int64_t pageNumber() const { return pages_.pageIndex(); }
 
   void prepareData() override { _reloadDataAnimated(true); }
   void reloadData() override { _reloadDataAnimated(false); }
@@ -267,7 +270,8 @@ class QKCommonCollectionDataSource : public QKCommonPageDataSource {
   virtual void _reloadDataAnimated(bool) {}
 
  protected:
-  int64_t pageNumber_ = 0;
+  // The favourites' pages count from 0.
+  QKListingPages pages_{kPageSize, 0};
 };
 
 // The public cloud's favourite folders; a folder opens its files.

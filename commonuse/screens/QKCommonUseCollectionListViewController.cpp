@@ -4,9 +4,9 @@
 
 #include "analytics/QKAnalysis.h"
 #include "app/framework/QKMediator.h"
+#include "commonuse/model/QKBookmarkRecordsNotice.h"
 #include "files/model/QKFilePathText.h"
 #include "files/browse/QKFileListTableViewCell.h"
-#include "files/browse/legacy/QKFileListViewControllerProtocol.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKPriviligeHelper.h"
 #include "foundation/ui/QKAlertHelper.h"
@@ -225,23 +225,24 @@ void QKCommonUseCollectionListViewController::_requestFirstPage() {
     return;
   }
   std::weak_ptr<QKCommonUseCollectionListViewController> weak = sharedAs<QKCommonUseCollectionListViewController>();
-  const uint64_t request = ++latestRequest_;
+  const QKListingPages::Ticket ticket = pages_.beginFirstPage();
   network->listBookmarksWithFavoritFolder(
-      folder_, 0, kPageSize,
-      [weak, request](bool success, const QKNetWork::Error& error, bool hasMore, const std::optional<Files>& files) {
+      folder_, ticket.page, kPageSize,
+      [weak, ticket](bool success, const QKNetWork::Error& error, bool hasMore, const std::optional<Files>& files) {
         auto self = weak.lock();
         if (!self) return;
         self->endRefresh();
-        if (request != self->latestRequest_) return;
+        if (!self->pages_.isCurrent(ticket)) return;
         self->hideEmptyView();
         QKHUDHelper::hideHUDLoadingInView(self->view());
         if (!success) {
+          self->pages_.failPage(ticket);
           qk_commonUseToastError(error);
           return;
         }
-        self->pageIndex_ = 1;
         self->fileModels_ = files.value_or(Files{});
-        if (hasMore) {
+        self->pages_.takePage(ticket, self->fileModels_.size(), hasMore);
+        if (self->pages_.canFetchMore()) {
           self->usePullToLoadMore();
         } else {
           self->loadMoreCompleted();
@@ -252,23 +253,23 @@ void QKCommonUseCollectionListViewController::_requestFirstPage() {
 
 void QKCommonUseCollectionListViewController::_requestNextPage() {
   std::weak_ptr<QKCommonUseCollectionListViewController> weak = sharedAs<QKCommonUseCollectionListViewController>();
-  const uint64_t request = ++latestRequest_;
+  const QKListingPages::Ticket ticket = pages_.beginNextPage();
   QKNetWork::shardstance()->listBookmarksWithFavoritFolder(
-      folder_, pageIndex_, kPageSize,
-      [weak, request](bool success, const QKNetWork::Error& error, bool hasMore, const std::optional<Files>& files) {
+      folder_, ticket.page, kPageSize,
+      [weak, ticket](bool success, const QKNetWork::Error& error, bool hasMore, const std::optional<Files>& files) {
         auto self = weak.lock();
         if (!self) return;
         self->endLoadMore();
-        if (request != self->latestRequest_) return;
+        if (!self->pages_.isCurrent(ticket)) return;
         self->hideEmptyView();
         if (!success) {
           qk_commonUseToastError(error);
           return;
         }
-        self->pageIndex_ += 1;
         const Files page = files.value_or(Files{});
+        if (!self->pages_.takePage(ticket, page.size(), hasMore)) return;
         self->fileModels_.insert(self->fileModels_.end(), page.begin(), page.end());
-        if (hasMore) {
+        if (self->pages_.canFetchMore()) {
           self->usePullToLoadMore();
         } else {
           self->loadMoreCompleted();

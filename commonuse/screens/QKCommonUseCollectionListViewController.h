@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "commonuse/model/QKCommonUseFavoriteFolder.h"
+#include "foundation/util/QKListingPages.h"
 #include "ui/widgets/QKBaseEditableTableViewController.h"
 
 class QKFileListModel;
@@ -27,7 +29,7 @@ class QKCommonUseCollectionListViewController : public QKBaseEditableTableViewCo
 
   const std::shared_ptr<QKCommonUseFavoriteFolder>& favoriteFolder() const { return folder_; }
   const Files& fileModels() const { return fileModels_; }
-  int64_t pageIndex() const { return pageIndex_; }
+  int64_t pageIndex() const { return pages_.pageIndex(); }
 
   std::string navTitle() override { return folder_ && folder_->name ? *folder_->name : std::string(); }
   void viewDidLoad() override;
@@ -41,8 +43,8 @@ class QKCommonUseCollectionListViewController : public QKBaseEditableTableViewCo
   friend class QKCommonUseFavoriteFolderFilesSource;
   std::shared_ptr<QKCommonUseFavoriteFolder> folder_;
   Files fileModels_;
-  int64_t pageIndex_ = 0;
-  // Only the latest page request's answer changes the rows: an older one
-  // may list files removed since.
-  uint64_t latestRequest_ = 0;
+  // The folder's pages count from 0. Only the answers of the latest first
+  // page and what follows it change the rows: an older one may list files
+  // removed since.
+  QKListingPages pages_{kPageSize, 0};
 };

@@ -167,33 +167,38 @@ void QKCommonUsePictureListViewController::didReloadData() {
   _requestLatestPictureFileModels();
 }
 
-void QKCommonUsePictureListViewController::_requestLatestPictureFileModels() { requestPage(0); }
+void QKCommonUsePictureListViewController::_requestLatestPictureFileModels() {
+  requestPage(pages_.beginFirstPage());
+}
 
-void QKCommonUsePictureListViewController::_requestPreviousPictureFileModels() { requestPage(pageIndex_); }
+void QKCommonUsePictureListViewController::_requestPreviousPictureFileModels() {
+  requestPage(pages_.beginNextPage());
+}
 
-void QKCommonUsePictureListViewController::requestPage(int64_t page) {
+void QKCommonUsePictureListViewController::requestPage(const QKListingPages::Ticket& ticket) {
   if (!recentInfo_) return;
   std::weak_ptr<QKCommonUsePictureListViewController> weak = sharedAs<QKCommonUsePictureListViewController>();
   QKNetWork::shardstance()->listPictureFileModelsWithRencentInfo(
-      recentInfo_, page, kPageLimit,
-      [weak, page](bool success, const QKNetWork::Error& error, bool hasMore, const std::optional<Files>& files) {
+      recentInfo_, ticket.page, kPageLimit,
+      [weak, ticket](bool success, const QKNetWork::Error& error, bool hasMore, const std::optional<Files>& files) {
         auto self = weak.lock();
         if (!self) return;
-        self->hideEmptyView();
         self->endRefresh();
         self->endLoadMore();
+        // A page of a group refreshed since is not added to it.
+        if (!self->pages_.isCurrent(ticket)) return;
+        self->hideEmptyView();
         QKHUDHelper::hideHUDLoadingInView(self->view());
         if (!success) {
+          self->pages_.failPage(ticket);
           qk_commonUseToastError(error);
           return;
         }
-        if (page == 0) {
-          self->pageIndex_ = 0;
-          self->fileModels_.clear();
-        }
-        if (files) self->fileModels_.insert(self->fileModels_.end(), files->begin(), files->end());
-        if (hasMore) {
-          ++self->pageIndex_;
+        const Files page = files.value_or(Files{});
+        if (!self->pages_.takePage(ticket, page.size(), hasMore)) return;
+        if (ticket.first) self->fileModels_.clear();
+        self->fileModels_.insert(self->fileModels_.end(), page.begin(), page.end());
+        if (self->pages_.canFetchMore()) {
           self->usePullToLoadMore();
         } else {
           self->loadMoreCompleted();

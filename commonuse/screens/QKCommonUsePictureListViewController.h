@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "commonuse/service/QKCommonUsePictureListViewControllerProtocol.h"
+#include "foundation/util/QKListingPages.h"
 #include "files/model/QKFileListModel.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIImageView.h"
@@ -54,7 +56,7 @@ class QKCommonUsePictureListViewController : public QKBaseCollectionViewControll
   void setRecentInfo(std::shared_ptr<QKCommonUseRecentInfo> info) override { recentInfo_ = std::move(info); }
 
   const Files& fileModels() const { return fileModels_; }
-  int64_t pageIndex() const { return pageIndex_; }
+  int64_t pageIndex() const { return pages_.pageIndex(); }
   bool isEditing() const { return editing_; }
   std::shared_ptr<QKSelectableCollectionView> selectableCollectionView();
   const std::shared_ptr<platform::UIBarButtonItem>& selectBarButton();
@@ -108,14 +110,15 @@ class QKCommonUsePictureListViewController : public QKBaseCollectionViewControll
   virtual void _collectSelectedFileModel() {}
 
  protected:
-  void requestPage(int64_t page);
+  void requestPage(const QKListingPages::Ticket& ticket);
   void _reloadView();
   void _previewPictureWithCell(QKCommonUsePictureCollectionViewCell* cell, const platform::NSIndexPath& path);
 
  private:
   std::shared_ptr<QKCommonUseRecentInfo> recentInfo_;
   Files fileModels_;
-  int64_t pageIndex_ = 0;
+  // The group's pages count from 0.
+  QKListingPages pages_{kPageLimit, 0};
   bool editing_ = false;
   std::shared_ptr<platform::UIBarButtonItem> selectBarButton_;
   std::shared_ptr<platform::UIBarButtonItem> editBarButton_;

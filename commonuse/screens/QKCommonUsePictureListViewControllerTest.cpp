@@ -17,6 +17,7 @@
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
 #include "testing/Edition.h"
+#include "testing/ListPagingWalk.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
 
@@ -167,6 +168,23 @@ TEST_P(QKCommonUsePictureListTest, SelectionModeFollowsTheMarks) {
   screen_->bottomToolBarTapItem(*screen_->bottomToolBar(), screen_->downloadItem(), 0);
   EXPECT_FALSE(screen_->isEditing());
   EXPECT_EQ(title(), "2026-01-05");
+}
+
+// A group's pages go by offsets from 0.
+TEST_P(QKCommonUsePictureListTest, AGroupPagesAsItsServerCounts) {
+  std::shared_ptr<QKCommonUseRecentInfo> info;
+  qktest::PagedScreen pictures;
+  pictures.name = "a picture group";
+  pictures.path = "/v2/recent/sub_list";
+  pictures.pageParameter = "offset";
+  pictures.byOffset = true;
+  pictures.seed = [&](size_t count) { info = group(static_cast<int>(count)); };
+  pictures.open = [&] { show(info); };
+  pictures.rows = [&] { return screen_->fileModels().size(); };
+  pictures.loadMore = [&] { screen_->loadMoreData(); };
+  pictures.refresh = [&] { screen_->loadNewData(); };
+  pictures.complete = [&] { return qktest::footerSaysNoMore(*screen_->selectableCollectionView()); };
+  qktest::walkListPaging(server(), pictures);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, QKCommonUsePictureListTest, testing::Values(RefEdition::Private, RefEdition::Public),

@@ -40,6 +40,7 @@
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "testing/AlertTesting.h"
 #include "testing/Edition.h"
+#include "testing/ListPagingWalk.h"
 #include "testing/QRCodeTestImage.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
@@ -1084,6 +1085,62 @@ TEST_P(QKCommonViewControllerTest, DownloadsQueueTheTickedOrTappedFile) {
   const Names titles = titlesOf(recentSource()->shownActionItems());
   ASSERT_TRUE(tapSheetEntry(*sheet, titles, text("Download")));
   EXPECT_EQ(CommonTabDownloadsDouble::queued(), Names({"/Welcome.txt"}));
+}
+
+// The favourites of each edition page as their server counts: the private
+// bookmarks by page numbers from 0, a public favourite folder's files by
+// offsets.
+TEST_P(QKCommonViewControllerTest, TheFavouritesPageAsTheirServerCounts) {
+  const std::string neid = neidOf("/Welcome.txt");
+  qktest::PagedScreen favourites;
+  std::shared_ptr<QKCommonCollectionDataSourceVersionPrivate> source;
+  std::shared_ptr<QKCommonUseCollectionListViewController> folder;
+  if (isPublic()) {
+    favourites.name = "a public favourite folder";
+    favourites.path = "/v2/bookmark/list";
+    favourites.pageParameter = "offset";
+    favourites.byOffset = true;
+    favourites.seed = [this, neid](size_t count) {
+      Json bookmarks = Json::array();
+      for (size_t i = 0; i < count; ++i) {
+        bookmarks.push_back(
+            {{"id", "b" + std::to_string(i)}, {"neid", neid}, {"favorite_id", "f1"}, {"type", "1"}});
+      }
+      server().setState("bookmarks", bookmarks);
+    };
+    favourites.open = [this, &folder] { folder = openReportsFolder(20); };
+    favourites.rows = [&folder] { return folder ? folder->fileModels().size() : 0; };
+    favourites.loadMore = [&folder] { folder->_requestNextPage(); };
+    favourites.refresh = [&folder] { folder->_requestFirstPage(); };
+    favourites.complete = [&folder] { return qktest::footerSaysNoMore(*folder->tableView()); };
+  } else {
+    favourites.name = "the private bookmarks";
+    favourites.path = "/v2/user/bookmark/list";
+    favourites.pageParameter = "p";
+    favourites.firstPage = 0;
+    favourites.seed = [this, neid](size_t count) {
+      Json bookmarks = Json::array();
+      for (size_t i = 0; i < count; ++i) {
+        bookmarks.push_back({{"id", "b" + std::to_string(i)},
+                             {"neid", neid},
+                             {"title", "/Old " + std::to_string(i) + ".txt"},
+                             {"type", "1"}});
+      }
+      server().setState("bookmarks", bookmarks);
+    };
+    favourites.open = [this, &source] {
+      showScreen();
+      ASSERT_TRUE(rowsBecome(3));
+      selectTitle(1);
+      source = std::dynamic_pointer_cast<QKCommonCollectionDataSourceVersionPrivate>(screen_->collectDataSource());
+      ASSERT_TRUE(source);
+    };
+    favourites.rows = [&source] { return source ? source->fileModels().size() : 0; };
+    favourites.loadMore = [&source] { source->didStartLoadMoreIsComplete(false); };
+    favourites.refresh = [&source] { source->didStartRefresh(); };
+    favourites.complete = [this] { return qktest::footerSaysNoMore(*screen_->tableView()); };
+  }
+  qktest::walkListPaging(server(), favourites);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, QKCommonViewControllerTest,

@@ -348,25 +348,27 @@ void QKFileMoveViewController::folderRowTapped(const FileRecord& folder) {
 }
 
 void QKFileMoveViewController::requestLatestFileList() {
-  pageIndex_ = 0;
+  const QKListingPages::Ticket ticket = pages_.beginFirstPage();
   std::weak_ptr<QKFileMoveViewController> weak = sharedAs<QKFileMoveViewController>();
-  requestFilesWithOffset(0, [weak](const auto& response, const auto& rows) {
+  requestFilesWithOffset(ticket, [weak, ticket](const auto& response, const auto& rows) {
     auto self = weak.lock();
     if (!self) return;
-    self->endRefreshWithCompletion([weak, response, rows] {
-      if (auto again = weak.lock()) again->handleFirstPage(response, rows);
+    self->endRefreshWithCompletion([weak, ticket, response, rows] {
+      if (auto again = weak.lock()) again->handleFirstPage(ticket, response, rows);
     });
   });
 }
 
 void QKFileMoveViewController::requestPreviousFileList() {
+  const QKListingPages::Ticket ticket = pages_.beginNextPage();
   std::weak_ptr<QKFileMoveViewController> weak = sharedAs<QKFileMoveViewController>();
-  requestFilesWithOffset(pageIndex_ * kPageSize, [weak](const auto& response, const auto& rows) {
-    if (auto self = weak.lock()) self->handleNextPage(response, rows);
+  requestFilesWithOffset(ticket, [weak, ticket](const auto& response, const auto& rows) {
+    if (auto self = weak.lock()) self->handleNextPage(ticket, response, rows);
   });
 }
 
-void QKFileMoveViewController::requestFilesWithOffset(long offset, PageCompletion completion) {
+void QKFileMoveViewController::requestFilesWithOffset(const QKListingPages::Ticket& ticket,
+                                                      PageCompletion completion) {
   if (!fileModel_) {
     completion(nullptr, std::nullopt);
     return;
@@ -383,14 +385,15 @@ void QKFileMoveViewController::requestFilesWithOffset(long offset, PageCompletio
       .withSeed = false,
       .list = true,
       .limit = kPageSize,
-      .offset = std::to_string(offset),
+      .offset = std::to_string(ticket.offset),
       .sortBy = std::string("asc"),
       .orderBy = std::string("mtime")};
   std::weak_ptr<QKFileMoveViewController> weak = sharedAs<QKFileMoveViewController>();
   QKNetWork::shardstance()->metaDatawithPathTypeWithPath(
-      listing, [weak, completion](const std::shared_ptr<EntryResponse>& response) {
+      listing, [weak, ticket, completion](const std::shared_ptr<EntryResponse>& response) {
         auto self = weak.lock();
-        if (!self) return;
+        // A page of a folder left since must not replace the shown folder's record.
+        if (!self || !self->pages_.isCurrent(ticket)) return;
         // Offline: no reply at all, taken as an empty page.
         if (!response) {
           completion(nullptr, std::vector<FileRecord>{});
@@ -416,12 +419,15 @@ void QKFileMoveViewController::requestFilesWithOffset(long offset, PageCompletio
 }
 
 
-void QKFileMoveViewController::handleFirstPage(const std::shared_ptr<EntryResponse>& response,
+void QKFileMoveViewController::handleFirstPage(const QKListingPages::Ticket& ticket,
+                                               const std::shared_ptr<EntryResponse>& response,
                                                const std::optional<std::vector<FileRecord>>& rows) {
+  if (!pages_.isCurrent(ticket)) return;
   hideEmptyView();
   endRefresh();
   QKHUDHelper::hideHUDLoadingInView(view());
   if (response && response->errorInfo) {
+    pages_.failPage(ticket);
     if (!keepsRowsAfterListingError()) {
       fileModels_.clear();
       reloadView();
@@ -430,8 +436,9 @@ void QKFileMoveViewController::handleFirstPage(const std::shared_ptr<EntryRespon
     toast(response->errorInfo->message);
     return;
   }
+  const size_t count = rows ? rows->size() : 0;
+  pages_.takePage(ticket, count, count > 0 && static_cast<long>(count) < totalOf(fileModel_));
   fileModels_.clear();
-  ++pageIndex_;
   if (rows) fileModels_.insert(fileModels_.end(), rows->begin(), rows->end());
   if (!fileModels_.empty() && static_cast<long>(fileModels_.size()) < totalOf(fileModel_)) {
     usePullToLoadMore();
@@ -443,11 +450,13 @@ void QKFileMoveViewController::handleFirstPage(const std::shared_ptr<EntryRespon
   reloadBottomBar();
 }
 
-void QKFileMoveViewController::handleNextPage(const std::shared_ptr<EntryResponse>& response,
+void QKFileMoveViewController::handleNextPage(const QKListingPages::Ticket& ticket,
+                                              const std::shared_ptr<EntryResponse>& response,
                                               const std::optional<std::vector<FileRecord>>& rows) {
+  endLoadMore();
+  if (!pages_.isCurrent(ticket)) return;
   hideEmptyView();
   endRefresh();
-  endLoadMore();
   QKHUDHelper::hideHUDLoadingInView(view());
   if (response && response->errorInfo) {
     toast(response->errorInfo->message);
@@ -457,7 +466,7 @@ void QKFileMoveViewController::handleNextPage(const std::shared_ptr<EntryRespons
     loadMoreCompleted();
     return;
   }
-  ++pageIndex_;
+  if (!pages_.takePage(ticket, rows->size())) return;
   fileModels_.insert(fileModels_.end(), rows->begin(), rows->end());
   reloadView();
   if (offersMoreAfterNextPage(rows->size())) {

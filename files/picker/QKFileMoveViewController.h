@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "files/service/QKFileMoveViewControllerProtocol.h"
+#include "foundation/util/QKListingPages.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIButton.h"
 #include "ui/screens/QKBaseTableViewController.h"
@@ -68,7 +70,7 @@ class QKFileMoveViewController : public QKBaseTableViewController,
   // What the screen shows now.
   const FileRecord& fileModel() const { return fileModel_; }
   const std::vector<FileRecord>& fileModels() const { return fileModels_; }
-  long pageIndex() const { return pageIndex_; }
+  int64_t pageIndex() const { return pages_.pageIndex(); }
   bool isRootPage() const { return isRootPage_; }
   const std::shared_ptr<QKBreadcrumb>& breadCrumbView() const { return breadCrumbView_; }
   const std::shared_ptr<platform::UIBarButtonItem>& goBackButton() const { return goBackButton_; }
@@ -151,9 +153,15 @@ class QKFileMoveViewController : public QKBaseTableViewController,
   void showFileListWithFileModel(const FileRecord& folder);
   using PageCompletion =
       std::function<void(const std::shared_ptr<EntryResponse>&, const std::optional<std::vector<FileRecord>>&)>;
-  void requestFilesWithOffset(long offset, PageCompletion completion);
-  void handleFirstPage(const std::shared_ptr<EntryResponse>&, const std::optional<std::vector<FileRecord>>&);
-  void handleNextPage(const std::shared_ptr<EntryResponse>&, const std::optional<std::vector<FileRecord>>&);
+  // The ticket's page of the folder shown; the answer of a ticket no
+  // longer current (another folder, a refresh) is dropped unseen.
+  void requestFilesWithOffset(const QKListingPages::Ticket& ticket, PageCompletion completion);
+  void handleFirstPage(const QKListingPages::Ticket& ticket,
+                       const std::shared_ptr<EntryResponse>&,
+                       const std::optional<std::vector<FileRecord>>&);
+  void handleNextPage(const QKListingPages::Ticket& ticket,
+                      const std::shared_ptr<EntryResponse>&,
+                      const std::optional<std::vector<FileRecord>>&);
   void setIsRootPage(bool root);
   void reloadView();
   void reloadNavButtons();
@@ -173,7 +181,8 @@ class QKFileMoveViewController : public QKBaseTableViewController,
 
   FileRecord fileModel_;
   std::vector<FileRecord> fileModels_;
-  long pageIndex_ = 0;
+  // The listing takes offsets; its pages count from 0.
+  QKListingPages pages_{kPageSize, 0};
   bool isRootPage_ = true;
   std::shared_ptr<QKFileMoveRequest> fileMoveRequest_;
   std::shared_ptr<QKFileCopyRequest> fileCopyRequest_;

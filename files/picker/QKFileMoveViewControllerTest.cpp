@@ -22,6 +22,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UIViewSnapshot.h"
+#include "testing/ListPagingWalk.h"
 #include "testing/AlertTesting.h"
 #include "testing/Edition.h"
 #include "testing/RunLoop.h"
@@ -418,6 +419,34 @@ TEST_P(QKFileMoveViewControllerTest, MovesLandInAnEmptyFolderAndAtASpacesRoot) {
     EXPECT_TRUE(server().state("files").contains(*c.landsAt));
     EXPECT_EQ(lastToast(), QKUnity::getLocalizedString(std::string("Move succeeded")));
   }
+}
+
+// A folder's listing goes by offsets; a refresh starts over, and a page of
+// the listing before it is not added to the new one.
+TEST_P(QKFileMoveViewControllerTest, AFolderPagesAsItsServerCounts) {
+  std::shared_ptr<QKFileMoveViewController> picker;
+  qktest::PagedScreen folder;
+  folder.name = "a destination folder";
+  folder.path = "/v2/metadata/datahalvex/big";
+  folder.pageParameter = "offset";
+  folder.byOffset = true;
+  folder.seed = [this](size_t count) {
+    server().updateState("files", [count](Json& files) {
+      for (size_t i = 0; i < count; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "/big/f%02zu", i);
+        files[name] = {{"is_dir", true}, {"neid", std::string("n") + name}, {"mtime", 100 + static_cast<int>(i)},
+                       {"access_mode", kAllRights}};
+      }
+      return Json();
+    });
+  };
+  folder.open = [this, &picker] { picker = open(1, {record("/docs/a.txt", "a1", false)}, record("/big", "b", true)); };
+  folder.rows = [&picker] { return picker->fileModels().size(); };
+  folder.loadMore = [&picker] { picker->loadMoreData(); };
+  folder.refresh = [&picker] { picker->loadNewData(); };
+  folder.complete = [&picker] { return qktest::footerSaysNoMore(*picker->tableView()); };
+  qktest::walkListPaging(server(), folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, QKFileMoveViewControllerTest, testing::Values(RefEdition::Private),

@@ -219,24 +219,25 @@ void QKPkgPreviewController::updateExtractButton() {
 }
 
 void QKPkgPreviewController::_requestFileList() {
-  pageIndex_ = 0;
+  const QKListingPages::Ticket ticket = pages_.beginFirstPage();
   pkgLoadingView_->setHidden(false);
   pkgLoadingView_->show();
   std::weak_ptr<QKPkgPreviewController> weak = sharedAs<QKPkgPreviewController>();
   QKPkgManager::shardstance().metaData(
       fileModel_ ? fileModel_->neid : std::nullopt, fileModel_ ? fileModel_->pathType : std::nullopt,
-      static_cast<uint64_t>(pageIndex_ * kPageSize), metaUrlString_,
-      [weak](std::optional<Files> files, const std::shared_ptr<ErrorInfo>& error) {
+      static_cast<uint64_t>(ticket.offset), metaUrlString_,
+      [weak, ticket](std::optional<Files> files, const std::shared_ptr<ErrorInfo>& error) {
         auto self = weak.lock();
-        if (!self) return;
+        if (!self || !self->pages_.isCurrent(ticket)) return;
         self->pkgLoadingView_->hiden();
         QKHUDHelper::hideHUDLoadingInView(self->view());
         if (error || !files) {
+          self->pages_.failPage(ticket);
           QKHUDHelper::showToastWithMessage(error ? error->message : std::nullopt);
           if (auto navigation = self->navigationController()) navigation->popViewControllerAnimated(true);
           return;
         }
-        self->pageIndex_ += 1;
+        self->pages_.takePage(ticket, files->size());
         self->pkgFileArray_ = *files;
         if (files->size() < static_cast<size_t>(kPageSize)) {
           self->loadMoreCompleted();
@@ -252,22 +253,25 @@ void QKPkgPreviewController::_requestFileList() {
 
 void QKPkgPreviewController::_requestMoreFileList() {
   QKHUDHelper::showHUDLoadingInView(view());
+  const QKListingPages::Ticket ticket = pages_.beginNextPage();
   std::weak_ptr<QKPkgPreviewController> weak = sharedAs<QKPkgPreviewController>();
   QKPkgManager::shardstance().metaData(
       fileModel_ ? fileModel_->neid : std::nullopt, fileModel_ ? fileModel_->pathType : std::nullopt,
-      static_cast<uint64_t>(pageIndex_ * kPageSize), metaUrlString_,
-      [weak](std::optional<Files> files, const std::shared_ptr<ErrorInfo>& error) {
+      static_cast<uint64_t>(ticket.offset), metaUrlString_,
+      [weak, ticket](std::optional<Files> files, const std::shared_ptr<ErrorInfo>& error) {
         auto self = weak.lock();
         if (!self) return;
         QKHUDHelper::hideHUDLoadingInView(self->view());
         self->endLoadMore();
+        // A page of the listing before a refresh is not added to it.
+        if (!self->pages_.isCurrent(ticket)) return;
         if (error || !files) {
           QKHUDHelper::showToastWithMessage(error ? error->message : std::nullopt);
           if (auto navigation = self->navigationController()) navigation->popViewControllerAnimated(true);
           return;
         }
+        if (!self->pages_.takePage(ticket, files->size())) return;
         if (files->empty()) return self->loadMoreCompleted();
-        self->pageIndex_ += 1;
         self->pkgFileArray_.insert(self->pkgFileArray_.end(), files->begin(), files->end());
         self->pkgTableView_->reloadData();
         if (self->pkgFileArray_.size() < static_cast<size_t>(kPageSize)) self->loadMoreCompleted();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/util/QKListingPages.h"
 #include "media/legacy_archive/QKPkgPreviewControllerProtocol.h"
 #include "media/legacy_archive/QKPkgViews.h"
 #include "media/legacy_archive/QKSelectExtractController.h"
@@ -36,7 +37,7 @@ class QKPkgPreviewController : public QKBaseBackViewController,
  public:
   using FileModel = std::shared_ptr<QKFileListModel>;
   using Files = std::vector<std::shared_ptr<QKPkgFileModel>>;
-  static constexpr long kPageSize = 50;
+  static constexpr int64_t kPageSize = 50;
   static constexpr long kRootTag = 1000;
   static constexpr platform::CGFloat kBarHeight = 38;
   static constexpr platform::CGFloat kBottomHeight = 74;
@@ -75,7 +76,7 @@ class QKPkgPreviewController : public QKBaseBackViewController,
   const Files& pkgFileArray() const { return pkgFileArray_; }
   const Files& selectPkgFileArray() const { return selectPkgFileArray_; }
   const std::optional<std::string>& metaUrlString() const { return metaUrlString_; }
-  long pageIndex() const { return pageIndex_; }
+  int64_t pageIndex() const { return pages_.pageIndex(); }
   unsigned long progress() const { return progress_; }
   bool finishTask() const { return finishTask_; }
   const FileModel& selectFileModel() const { return selectFileModel_; }
@@ -137,7 +138,8 @@ class QKPkgPreviewController : public QKBaseBackViewController,
   std::shared_ptr<platform::UIImageView> emptyImageView_;
   std::shared_ptr<platform::UILabel> emptyLabel_;
   std::shared_ptr<QKPkgLoadingView> pkgLoadingView_;
-  long pageIndex_ = 0;
+  // The archive's listing takes offsets; its pages count from 0.
+  QKListingPages pages_{kPageSize, 0};
   std::shared_ptr<QKProgressView> progressView_;
   std::shared_ptr<QKRefreshFooter> loadMoreFooter_;
   bool progressBarShown_ = false;

@@ -958,6 +958,11 @@ size_t RefServer::requestCount() const {
   return impl_->requests.size();
 }
 
+size_t RefServer::runningHandlers() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->busyPeers.size();
+}
+
 void RefServer::clearRequests() {
   std::lock_guard lock(impl_->mutex);
   impl_->requests.clear();

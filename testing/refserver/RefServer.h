@@ -249,6 +249,9 @@ class RefServer {
   std::vector<RefRequest> requestsTo(const std::string& path) const;
   std::optional<RefRequest> lastRequest() const;
   size_t requestCount() const;
+  // Requests recorded whose replies are still being made (a delayed one
+  // among them).
+  size_t runningHandlers() const;
   void clearRequests();
 
   // State the endpoint handlers keep, by name, as JSON.

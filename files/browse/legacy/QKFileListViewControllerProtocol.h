@@ -4,8 +4,6 @@
 #include <string>
 
 #include "app/framework/QKMServiceProtocol.h"
-#include "platform/foundation/Json.h"
-#include "platform/foundation/Object.h"
 
 class QKFileListModel;
 
@@ -29,19 +27,4 @@ class QKFileListViewControllerProtocol : public virtual QKMServiceProtocol {
   virtual void setSpaceSwitchDisable(bool disable) = 0;
   virtual long type() const = 0;
   virtual void setType(long type) = 0;
-};
-
-// The object of the favourite-change notifications the public list merges
-// into its rows: one record per file ("neid", "bookmark_id",
-// "comment_num"). The favourites list posts the removal after taking files
-// out of the favourites.
-class QKBookmarkRecordsNotice : public platform::Object {
-  QK_OBJECT(QKBookmarkRecordsNotice)
-
- public:
-  static constexpr const char* kAddBookmarkNotification = "kAddBookmarkNotification";
-  static constexpr const char* kDelBookmarkNotification = "kDelBookmarkNotification";
-
-  explicit QKBookmarkRecordsNotice(Json records) : records(std::move(records)) {}
-  Json records;
 };

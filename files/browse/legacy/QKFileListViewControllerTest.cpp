@@ -19,6 +19,7 @@
 #include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
 #include "app/framework/QKMediatorObject.h"
+#include "commonuse/model/QKBookmarkRecordsNotice.h"
 #include "messages/web/QKBaseWebViewHandler.h"
 #include "messages/web/QKWebViewControllerProtocol.h"
 #include "platform/runtime/ClassBuilder.h"

@@ -10,6 +10,7 @@
 #include "app/framework/QKMNavigator.h"
 #include "app/framework/QKMediator.h"
 #include "comments/QKCommentProtocols.h"
+#include "commonuse/model/QKBookmarkRecordsNotice.h"
 #include "files/browse/QKFilesEditionSteps.h"
 #include "files/browse/legacy/QKFileListEditionRules.h"
 #include "files/model/QKFileListModel.h"
