@@ -29,6 +29,8 @@
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/previews/PreviewServiceDouble.h"
+#include "testing/transfers/TransferServiceDouble.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "ui/screens/QKHUDHelper.h"
 
@@ -45,38 +47,6 @@ struct Handed {
   }
 };
 
-class PreviewDouble : public platform::Object, public virtual QKPreviewServiceProtocol {
-  QK_OBJECT(PreviewDouble)
-
- public:
-  std::string currentVersion() const override { return "Default"; }
-  void previewFileWithRequest(const std::shared_ptr<QKPreviewRequest>& request,
-                              Completion completion) override {
-    Handed::calls().push_back("preview " + request->fileModel->version.value_or("") + " mode " +
-                              std::to_string(request->previewMode) +
-                              (request->editable ? " editable" : "") + " of " +
-                              std::to_string(request->fileModels.size()));
-    auto response = std::make_shared<QKPreviewResponse>();
-    response->isSucceed = true;
-    if (completion) completion(response);
-  }
-  bool isOneTypeOfImageWithFileModel(const File&) override { return false; }
-};
-QK_CLASS(PreviewDouble, platform::Object, QKPreviewServiceProtocol);
-
-class TransmissionDouble : public platform::Object, public virtual QKTransmissionServiceProtocol {
-  QK_OBJECT(TransmissionDouble)
-
- public:
-  std::string currentVersion() const override { return "Default"; }
-  void setNetworkParams(std::shared_ptr<NetworkParam>) override {}
-  void userLoginedWithUserId(std::string) override {}
-  void addDownloadTransmissionWithFileModel(const FileModel& file) override {
-    Handed::calls().push_back("download " + file->fileVersion.value_or(""));
-  }
-};
-QK_CLASS(TransmissionDouble, platform::Object, QKTransmissionServiceProtocol);
-
 constexpr const char* kRestorePath = "/v2/restore/datahalvex/Docs/notes.txt";
 constexpr const char* kPagePath = "/v2/revisions_for_page/datahalvex/Docs/notes.txt";
 constexpr const char* kListPath = "/v2/revisions/datahalvex/Docs/notes.txt";
@@ -89,28 +59,24 @@ class QKFileRevisionScreenTest : public qktest::FacadeWireTest {
  protected:
   void SetUp() override {
     FacadeWireTest::SetUp();
-    bind(QKPreviewServiceProtocol::kProtocolName, "PreviewDouble");
-    bind(QKTransmissionServiceProtocol::kProtocolName, "TransmissionDouble");
+    previews_.expectPreview([](const auto& request, const auto& completion) {
+      Handed::calls().push_back("preview " + request->fileModel->version.value_or("") + " mode " +
+                                std::to_string(request->previewMode) + (request->editable ? " editable" : "") +
+                                " of " + std::to_string(request->fileModels.size()));
+      qktest::PreviewServiceDouble::succeeds()(request, completion);
+    });
+    transfers_.expect(qktest::TransferCall::Kind::addDownloadTransmissionWithFileModel, [](const auto& call) {
+      Handed::calls().push_back("download " + call.file()->fileVersion.value_or(""));
+    });
     Handed::calls().clear();
     QKHUDHelper::resetToastRecordForTesting();
     seed(3);
   }
 
   void TearDown() override {
-    for (const auto& [protocol, saved] : saved_) {
-      QKMServiceManager::sharedManager().rebindServiceForTesting(
-          platform::Runtime::protocolNamed(protocol), platform::Runtime::classNamed(saved));
-    }
     navigation_.reset();
     window_.reset();
     FacadeWireTest::TearDown();
-  }
-
-  void bind(const char* protocol, const char* double_) {
-    if (auto saved = QKMServiceManager::sharedManager().implClassNameForProtocolName(protocol))
-      saved_.emplace_back(protocol, *saved);
-    QKMServiceManager::sharedManager().rebindServiceForTesting(
-        platform::Runtime::protocolNamed(protocol), platform::Runtime::classNamed(double_));
   }
 
   // "/Docs/notes.txt" with `count` versions: v2 tagged "draft", v1 flagged
@@ -240,7 +206,8 @@ class QKFileRevisionScreenTest : public qktest::FacadeWireTest {
 
   std::shared_ptr<platform::UINavigationController> navigation_;
   std::shared_ptr<platform::UIWindow> window_;
-  std::vector<std::pair<std::string, std::string>> saved_;
+  qktest::PreviewServiceDouble previews_;
+  qktest::TransferServiceDouble transfers_;
   int changed_ = 0;
 };
 
