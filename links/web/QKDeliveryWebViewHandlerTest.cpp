@@ -34,34 +34,11 @@
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "testing/refserver/RefWebPages.h"
+#include "testing/transfers/TransferServiceDouble.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "transport/QKShareCookie.h"
 
 namespace delivery_web_test {
-
-// What the page queued.
-class LinkDownloadsDouble : public QKMediatorObject, public virtual QKTransmissionServiceProtocol {
-  QK_OBJECT(LinkDownloadsDouble)
-
- public:
-  static std::vector<std::string>& queued() {
-    static std::vector<std::string> list;
-    return list;
-  }
-  std::string currentVersion() const override { return "Default"; }
-  void setNetworkParams(std::shared_ptr<NetworkParam>) override {}
-  void userLoginedWithUserId(std::string) override {}
-  void addDownloadTransmissionWithFileModel(const FileModel& file) override {
-    queued().push_back(file->filePath.value_or("?"));
-  }
-  void addDownloadTransmissionsWithFileModels(const FileModels& files) override {
-    std::string all;
-    for (const auto& file : files) all += file->filePath.value_or("?") + "#" + std::to_string(file->fileState) + " ";
-    queued().push_back(all);
-  }
-};
-QK_CLASS(LinkDownloadsDouble, QKMediatorObject, QKTransmissionServiceProtocol);
-
 
 // What the page asked the link service to share.
 class LinkShareDouble : public QKMediatorObject, public virtual QKDeliveryServiceProtocol {
@@ -120,7 +97,6 @@ class QKDeliveryWebViewHandlerTest : public qktest::FacadeWireTest {
     qktest::serveWebPages(server());
     QKShareCookie::addShareCookieWithValue(session_.id, std::string(QKShareCookie::kSessionIdKey));
     const std::pair<const char*, const char*> doubles[] = {
-        {QKTransmissionServiceProtocol::kProtocolName, "LinkDownloadsDouble"},
         {QKDeliveryServiceProtocol::kProtocolName, "LinkShareDouble"},
         {FilesTabProtocolByName::kProtocolName, "FolderScreenDouble"}};
     // The Files tab is not part of this program: its protocol is made here.
@@ -140,10 +116,20 @@ class QKDeliveryWebViewHandlerTest : public qktest::FacadeWireTest {
                                                                    platform::Runtime::classNamed(doubleName));
       }
     }
-    LinkDownloadsDouble::queued().clear();
+    // What the page queued.
+    using Kind = qktest::TransferCall::Kind;
+    transfers_.expect(Kind::addDownloadTransmissionWithFileModel, [this](const qktest::TransferCall& call) {
+      queued_.push_back(call.file()->filePath.value_or("?"));
+    });
+    transfers_.expect(Kind::addDownloadTransmissionsWithFileModels, [this](const qktest::TransferCall& call) {
+      std::string all;
+      for (const auto& file : call.files) all += file->filePath.value_or("?") + "#" + std::to_string(file->fileState) + " ";
+      queued_.push_back(all);
+    });
     LinkShareDouble::shared().clear();
-    ASSERT_TRUE(std::dynamic_pointer_cast<LinkDownloadsDouble>(
-        QKMediator::sharedInstance().service<QKTransmissionServiceProtocol>()));
+    auto bound = std::dynamic_pointer_cast<platform::Object>(
+        QKMediator::sharedInstance().service<QKTransmissionServiceProtocol>());
+    ASSERT_TRUE(bound && std::string(bound->className()) == qktest::TransferServiceDouble::kBoundClassName);
     root_ = std::make_shared<platform::UIViewController>();
     navigation_ = std::make_shared<platform::UINavigationController>(root_);
     window_ = std::make_shared<platform::UIWindow>();
@@ -187,6 +173,8 @@ class QKDeliveryWebViewHandlerTest : public qktest::FacadeWireTest {
   std::shared_ptr<platform::UIWindow> window_;
   std::shared_ptr<QKDeliveryWebViewHandler> handler_;
   std::vector<std::pair<std::string, std::string>> saved_;
+  qktest::TransferServiceDouble transfers_;
+  std::vector<std::string> queued_;
 };
 
 TEST_P(QKDeliveryWebViewHandlerTest, TheLinksCookiesGoToThePagesHostOnly) {
@@ -214,8 +202,8 @@ TEST_P(QKDeliveryWebViewHandlerTest, ThePageQueuesDownloadsFromItsOwnHostOnly) {
   const std::string one = R"({"path":"/Projects/Plan.docx","neid":"5","bytes":10})";
   EXPECT_TRUE(view.receiveScriptMessage("deliveryFileDownload", one));
   qktest::pumpUntilIdle();
-  ASSERT_EQ(LinkDownloadsDouble::queued().size(), 1u);
-  EXPECT_EQ(LinkDownloadsDouble::queued().back(), "/Projects/Plan.docx");
+  ASSERT_EQ(queued_.size(), 1u);
+  EXPECT_EQ(queued_.back(), "/Projects/Plan.docx");
   // Several at once, each queued with state 6; none for an empty list or
   // a body that is no JSON.
   EXPECT_TRUE(view.receiveScriptMessage("deliveryMultiFileDownload",
@@ -223,8 +211,8 @@ TEST_P(QKDeliveryWebViewHandlerTest, ThePageQueuesDownloadsFromItsOwnHostOnly) {
   EXPECT_TRUE(view.receiveScriptMessage("deliveryMultiFileDownload", "[]"));
   EXPECT_TRUE(view.receiveScriptMessage("deliveryMultiFileDownload", "not json"));
   qktest::pumpUntilIdle();
-  ASSERT_EQ(LinkDownloadsDouble::queued().size(), 2u);
-  EXPECT_EQ(LinkDownloadsDouble::queued().back(), "/a.txt#6 /b.txt#6 ");
+  ASSERT_EQ(queued_.size(), 2u);
+  EXPECT_EQ(queued_.back(), "/a.txt#6 /b.txt#6 ");
   // A path that climbs out of the download folder is refused whole.
   EXPECT_TRUE(view.receiveScriptMessage("deliveryFileDownload", R"({"path":"/../../etc/passwd","neid":"9"})"));
   EXPECT_TRUE(view.receiveScriptMessage("deliveryMultiFileDownload",
@@ -233,7 +221,7 @@ TEST_P(QKDeliveryWebViewHandlerTest, ThePageQueuesDownloadsFromItsOwnHostOnly) {
   EXPECT_TRUE(view.receiveScriptMessage("filePreview", R"({"category":"change","url":"/x"})"));
   EXPECT_FALSE(view.receiveScriptMessage("somethingElse", "{}"));
   qktest::pumpUntilIdle();
-  EXPECT_EQ(LinkDownloadsDouble::queued().size(), 2u);
+  EXPECT_EQ(queued_.size(), 2u);
 
   // A frame of another site inside the page, or another host's page after
   // a navigation, is not heard.
@@ -251,7 +239,7 @@ TEST_P(QKDeliveryWebViewHandlerTest, ThePageQueuesDownloadsFromItsOwnHostOnly) {
   EXPECT_TRUE(view.receiveScriptMessage("deliveryFileDownload", one));
   EXPECT_TRUE(view.receiveScriptMessage("toBack", ""));
   qktest::pumpUntilIdle();
-  EXPECT_EQ(LinkDownloadsDouble::queued().size(), 2u);
+  EXPECT_EQ(queued_.size(), 2u);
   EXPECT_EQ(navigation_->topViewController(), screen);
   EXPECT_FALSE(other.requestsTo("/elsewhere").front().cookie("link-file-password"));
 }

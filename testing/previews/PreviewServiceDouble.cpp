@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "app/framework/QKMediatorObject.h"
 #include "transport/ErrorInfo.h"
 #include "platform/runtime/ClassBuilder.h"
@@ -40,6 +42,7 @@ class TestPreviewService : public QKMediatorObject, public virtual QKPreviewServ
 #undef QK_TEST_PREVIEW_OVERRIDE
 };
 
+static_assert(std::string_view(TestPreviewService::kClassName) == qktest::PreviewServiceDouble::kBoundClassName);
 QK_CLASS(TestPreviewService, QKMediatorObject, QKPreviewServiceProtocol);
 
 namespace qktest {
@@ -57,7 +60,7 @@ const char* nameOf(PreviewPredicate predicate) {
 
 PreviewServiceDouble::PreviewServiceDouble()
     : previous_(currentPreviewDouble()),
-      binding_(QKPreviewServiceProtocol::kProtocolName, TestPreviewService::kClassName) {
+      binding_(QKPreviewServiceProtocol::kProtocolName, kBoundClassName) {
   currentPreviewDouble() = this;
 }
 

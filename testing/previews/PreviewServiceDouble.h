@@ -56,6 +56,8 @@ class PreviewServiceDouble {
   // Answers a request; the completion may be empty, as the protocol allows.
   using Answer = std::function<void(const Request& request, const Completion& completion)>;
   using Predicate = std::function<bool(const File& file)>;
+  // The class bound to the protocol while a double lives.
+  static constexpr const char* kBoundClassName = "TestPreviewService";
 
   PreviewServiceDouble();
   ~PreviewServiceDouble();

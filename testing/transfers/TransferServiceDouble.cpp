@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
 #include <utility>
 
 #include "app/framework/QKMediatorObject.h"
@@ -97,6 +98,7 @@ class TestTransferService : public QKMediatorObject, public virtual QKTransmissi
 };
 
 // The login sends these by name, as to the real service.
+static_assert(std::string_view(TestTransferService::kClassName) == qktest::TransferServiceDouble::kBoundClassName);
 QK_CLASS(TestTransferService, QKMediatorObject, QKTransmissionServiceProtocol)
     .method(QKTransmissionServiceProtocol::kSetNetworkParamsSelector, &TestTransferService::setNetworkParams)
     .method(QKTransmissionServiceProtocol::kUserLoginedSelector, &TestTransferService::userLoginedWithUserId)
@@ -131,7 +133,7 @@ const char* nameOf(TransferCall::Kind kind) {
 
 TransferServiceDouble::TransferServiceDouble()
     : previous_(currentTransferDouble()),
-      binding_(QKTransmissionServiceProtocol::kProtocolName, TestTransferService::kClassName) {
+      binding_(QKTransmissionServiceProtocol::kProtocolName, kBoundClassName) {
   currentTransferDouble() = this;
 }
 

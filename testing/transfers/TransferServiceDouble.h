@@ -67,6 +67,8 @@ class TransferServiceDouble {
  public:
   using Kind = TransferCall::Kind;
   using Answer = std::function<void(const TransferCall& call)>;
+  // The class bound to the protocol while a double lives.
+  static constexpr const char* kBoundClassName = "TestTransferService";
 
   TransferServiceDouble();
   ~TransferServiceDouble();
