@@ -9,13 +9,11 @@
 #include <vector>
 
 #include "app/framework/QKMContext.h"
-#include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
 #include "details/QKFileRevisionTableViewCell.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/graphics/UIFont.h"
-#include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UINavigationController.h"

@@ -18,7 +18,6 @@
 #include "platform/runtime/Runtime.h"
 #include "app/framework/QKMediator.h"
 #include "app/framework/QKMediatorObject.h"
-#include "platform/runtime/ClassBuilder.h"
 #include "commonuse/container/QKCommonUseBookmarksDataSource.h"
 #include "commonuse/screens/QKCommonUseFavoriteFoldersDataSource.h"
 #include "commonuse/container/QKCommonUseLocalFilesDataSource.h"

@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
 #include "app/framework/QKMediatorObject.h"
 #include "files/model/QKFileListModel.h"
@@ -18,7 +17,6 @@
 #include "links/model/QKDelivery.h"
 #include "links/model/QKDeliverySettings.h"
 #include "links/settings/QKDeliverySettingViewController.h"
-#include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/UISwitch.h"
 #include "platform/ui/UIWindow.h"

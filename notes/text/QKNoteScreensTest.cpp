@@ -25,7 +25,6 @@
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/graphics/PHPhotoLibrary.h"
 #include "platform/graphics/UIImage.h"
-#include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/UIKeyboard.h"
 #include "platform/ui/UINavigationController.h"
