@@ -1,7 +1,7 @@
-#include "details/QKAuthoriseController.h"
+#include "details/grants/QKAuthoriseController.h"
 
 #include "app/framework/QKMediator.h"
-#include "details/QKAuthoriseStyle.h"
+#include "details/grants/QKAuthoriseStyle.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/ui/QKTableViewHelper.h"
 #include "foundation/util/QKUnity.h"

@@ -1,4 +1,4 @@
-#include "details/QKPropertyViewController.h"
+#include "details/properties/QKPropertyViewController.h"
 
 #include <algorithm>
 

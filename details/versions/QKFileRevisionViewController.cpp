@@ -1,8 +1,8 @@
-#include "details/QKFileRevisionViewController.h"
+#include "details/versions/QKFileRevisionViewController.h"
 
 #include "app/framework/QKMediator.h"
-#include "details/QKFileRevisionTableViewCell.h"
-#include "details/QKRevisionFileModel.h"
+#include "details/versions/QKFileRevisionTableViewCell.h"
+#include "details/versions/QKRevisionFileModel.h"
 #include "files/model/QKFileIconHelper.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKFilePathText.h"

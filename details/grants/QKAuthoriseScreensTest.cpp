@@ -1,4 +1,4 @@
-#include "details/QKAuthoriseController.h"
+#include "details/grants/QKAuthoriseController.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "app/framework/QKMediator.h"
-#include "details/QKAuthoriseIntroViewController.h"
-#include "details/QKAuthoriseSearchController.h"
-#include "details/QKCustomAuthoriseController.h"
-#include "details/QKSetAuthoriseController.h"
+#include "details/grants/QKAuthoriseIntroViewController.h"
+#include "details/grants/QKAuthoriseSearchController.h"
+#include "details/grants/QKCustomAuthoriseController.h"
+#include "details/grants/QKSetAuthoriseController.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringHelper.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "details/QKFilePropertyViewControllerProtocol.h"
+#include "details/properties/QKFilePropertyViewControllerProtocol.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UILabel.h"

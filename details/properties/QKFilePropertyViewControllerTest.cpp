@@ -1,4 +1,4 @@
-#include "details/QKFilePropertyViewController.h"
+#include "details/properties/QKFilePropertyViewController.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,7 @@
 
 #include "account/session/QKTenantCapability.h"
 #include "app/framework/QKMediator.h"
-#include "details/QKFileRevisionViewController.h"
-#include "details/QKPropertyViewController.h"
+#include "details/properties/QKPropertyViewController.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/runtime/Runtime.h"
@@ -339,17 +338,11 @@ INSTANTIATE_TEST_SUITE_P(Editions,
 
 namespace file_property_test {
 
-// The Files tab, the folder list and the search reach the screens through
-// their protocols.
-TEST_P(QKAttributeSheetTest, TheScreensAreReachedByTheirProtocols) {
+// The Files tab, the folder list and the search reach the sheet through its
+// protocol (the versions' screen is checked with it).
+TEST_P(QKAttributeSheetTest, TheSheetIsReachedByItsProtocol) {
   auto& mediator = QKMediator::sharedInstance();
-  auto versions = mediator.service<QKFileRevisionViewControllerProtocol>();
-  ASSERT_TRUE(std::dynamic_pointer_cast<QKFileRevisionViewController>(versions));
   auto file = record("/Docs/a.txt", "501", false);
-  versions->setFileModel(file);
-  versions->setDidDateChangedBlock([] {});
-  EXPECT_EQ(std::dynamic_pointer_cast<QKFileRevisionViewController>(versions)->fileModel(), file);
-
   auto sheet = std::dynamic_pointer_cast<QKFilePropertyViewController>(
       mediator.service<QKFilePropertyViewControllerProtocol>());
   ASSERT_TRUE(sheet);

@@ -1,4 +1,4 @@
-#include "details/QKAuthoriseProtocols.h"
+#include "details/grants/QKAuthoriseProtocols.h"
 
 #include "platform/runtime/ClassBuilder.h"
 

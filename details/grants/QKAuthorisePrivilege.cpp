@@ -1,4 +1,4 @@
-#include "details/QKAuthorisePrivilege.h"
+#include "details/grants/QKAuthorisePrivilege.h"
 
 #include <algorithm>
 #include <map>

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "details/QKFilePropertyViewControllerProtocol.h"
+#include "details/properties/QKFilePropertyViewControllerProtocol.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIViewController.h"

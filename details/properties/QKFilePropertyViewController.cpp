@@ -1,4 +1,4 @@
-#include "details/QKFilePropertyViewController.h"
+#include "details/properties/QKFilePropertyViewController.h"
 
 #include <algorithm>
 #include <chrono>

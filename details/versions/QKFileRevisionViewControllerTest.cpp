@@ -1,4 +1,4 @@
-#include "details/QKFileRevisionViewController.h"
+#include "details/versions/QKFileRevisionViewController.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "app/framework/QKMContext.h"
 #include "app/framework/QKMediator.h"
-#include "details/QKFileRevisionTableViewCell.h"
+#include "details/versions/QKFileRevisionTableViewCell.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/graphics/UIFont.h"
@@ -387,6 +387,17 @@ TEST_P(QKFileRevisionScreenTest, RestoringMakesTheOldestCurrentAtTheTop) {
   screen->_restoreVersionOfFileModel(screen->fileModels()[1]);
   EXPECT_EQ(QKHUDHelper::lastToastMessage(), text("You do not have permission to restore"));
   EXPECT_EQ(server().requestsTo(kRestorePath).size(), asked);
+}
+
+// The Files tab, the folder list and the search reach the screen through
+// its protocol.
+TEST_P(QKFileRevisionScreenTest, TheScreenIsReachedByItsProtocol) {
+  auto versions = QKMediator::sharedInstance().service<QKFileRevisionViewControllerProtocol>();
+  ASSERT_TRUE(std::dynamic_pointer_cast<QKFileRevisionViewController>(versions));
+  auto file = record("/Docs/a.txt", "501", false);
+  versions->setFileModel(file);
+  versions->setDidDateChangedBlock([] {});
+  EXPECT_EQ(std::dynamic_pointer_cast<QKFileRevisionViewController>(versions)->fileModel(), file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions,

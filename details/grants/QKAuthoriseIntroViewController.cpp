@@ -1,4 +1,4 @@
-#include "details/QKAuthoriseIntroViewController.h"
+#include "details/grants/QKAuthoriseIntroViewController.h"
 
 #include "foundation/values/QKHTMLText.h"
 #include "foundation/values/QKLocalizedString.h"

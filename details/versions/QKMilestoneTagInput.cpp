@@ -1,4 +1,4 @@
-#include "details/QKMilestoneTagInput.h"
+#include "details/versions/QKMilestoneTagInput.h"
 
 #include "foundation/values/QKStringHelper.h"
 

@@ -1,4 +1,4 @@
-#include "details/QKAuthoriseStyle.h"
+#include "details/grants/QKAuthoriseStyle.h"
 
 #include "foundation/util/QKUnity.h"
 #include "foundation/values/QKStringHelper.h"

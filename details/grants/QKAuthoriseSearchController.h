@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "details/QKAuthoriseProtocols.h"
+#include "details/grants/QKAuthoriseProtocols.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/UIButton.h"

@@ -1,4 +1,4 @@
-#include "details/QKFileRevisionTableViewCell.h"
+#include "details/versions/QKFileRevisionTableViewCell.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "details/QKRevisionFileModel.h"
+#include "details/versions/QKRevisionFileModel.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "details/QKMilestoneTagInput.h"
+#include "details/versions/QKMilestoneTagInput.h"
 #include "files/model/QKFileListModel.h"
 #include "server/api/QKListingReplies.h"
 #include "transport/Entry.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "details/QKMilestoneTagInput.h"
+#include "details/versions/QKMilestoneTagInput.h"
 #include "files/service/QKFileRevisionViewControllerProtocol.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/SwipeTableCell.h"

@@ -1,4 +1,4 @@
-#include "details/QKAuthorisePrivilege.h"
+#include "details/grants/QKAuthorisePrivilege.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "account/session/QKLoginModel.h"
-#include "details/QKAuthoriseIntroViewController.h"
+#include "details/grants/QKAuthoriseIntroViewController.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "server/api/QKAuthoriseModel.h"
 #include "testing/Edition.h"

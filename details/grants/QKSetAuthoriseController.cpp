@@ -1,7 +1,7 @@
-#include "details/QKSetAuthoriseController.h"
+#include "details/grants/QKSetAuthoriseController.h"
 
 #include "app/framework/QKMediator.h"
-#include "details/QKAuthoriseStyle.h"
+#include "details/grants/QKAuthoriseStyle.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/ui/QKTableViewHelper.h"
 #include "foundation/values/QKLocalizedString.h"

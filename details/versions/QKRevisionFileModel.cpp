@@ -1,4 +1,4 @@
-#include "details/QKRevisionFileModel.h"
+#include "details/versions/QKRevisionFileModel.h"
 
 #include <algorithm>
 #include <map>

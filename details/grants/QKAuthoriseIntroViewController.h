@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "details/QKAuthorisePrivilege.h"
-#include "details/QKAuthoriseProtocols.h"
+#include "details/grants/QKAuthorisePrivilege.h"
+#include "details/grants/QKAuthoriseProtocols.h"
 #include "platform/foundation/Value.h"
 #include "messages/web/QKWebView.h"
 #include "ui/screens/QKBaseBackViewController.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "details/QKAuthorisePrivilege.h"
-#include "details/QKAuthoriseProtocols.h"
+#include "details/grants/QKAuthorisePrivilege.h"
+#include "details/grants/QKAuthoriseProtocols.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/CheckToggle.h"
 #include "platform/ui/UIButton.h"

@@ -1,6 +1,6 @@
-#include "details/QKCustomAuthoriseController.h"
+#include "details/grants/QKCustomAuthoriseController.h"
 
-#include "details/QKAuthoriseStyle.h"
+#include "details/grants/QKAuthoriseStyle.h"
 #include "foundation/ui/QKTableViewHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringHelper.h"

@@ -1,12 +1,12 @@
-#include "details/QKAuthoriseSearchController.h"
+#include "details/grants/QKAuthoriseSearchController.h"
 
 #include <algorithm>
 
 #include "account/session/QKLoginModel.h"
 #include "app/framework/QKMediator.h"
 #include "comments/model/QKComment.h"
-#include "details/QKAuthorisePrivilege.h"
-#include "details/QKAuthoriseStyle.h"
+#include "details/grants/QKAuthorisePrivilege.h"
+#include "details/grants/QKAuthoriseStyle.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/ui/QKAlertHelper.h"
 #include "foundation/values/QKNumberHelper.h"
