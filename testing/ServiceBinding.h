@@ -43,4 +43,30 @@ class ServiceBinding {
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
+// The base of a service's test double: bound while it lives, and the one
+// the bound class forwards to (the newest alive), since the container makes
+// a new service per lookup.
+template <class Double>
+class BoundDouble {
+ public:
+  static Double* current() { return slot(); }
+  BoundDouble(const BoundDouble&) = delete;
+  BoundDouble& operator=(const BoundDouble&) = delete;
+
+ protected:
+  BoundDouble(const std::string& protocol, const std::string& cls)
+      : previous_(slot()), binding_(protocol, cls) {
+    slot() = static_cast<Double*>(this);
+  }
+  ~BoundDouble() { slot() = previous_; }
+
+ private:
+  static Double*& slot() {
+    static Double* newest = nullptr;
+    return newest;
+  }
+  Double* previous_;
+  ServiceBinding binding_;
+};
+
 }  // namespace qktest

@@ -5,17 +5,8 @@
 #include <string_view>
 
 #include "app/framework/QKMediatorObject.h"
-#include "transport/ErrorInfo.h"
 #include "platform/runtime/ClassBuilder.h"
-
-namespace {
-
-qktest::PreviewServiceDouble*& currentPreviewDouble() {
-  static qktest::PreviewServiceDouble* current = nullptr;
-  return current;
-}
-
-}  // namespace
+#include "transport/ErrorInfo.h"
 
 // What the service container makes: every call goes to the test's double.
 class TestPreviewService : public QKMediatorObject, public virtual QKPreviewServiceProtocol {
@@ -23,26 +14,28 @@ class TestPreviewService : public QKMediatorObject, public virtual QKPreviewServ
 
  public:
   std::string currentVersion() const override { return "Default"; }
-  void previewFileWithRequest(const std::shared_ptr<QKPreviewRequest>& request, Completion completion) override {
+  void previewFileWithRequest(const std::shared_ptr<QKPreviewRequest>& request,
+                              Completion completion) override {
     if (auto* double_ = qktest::PreviewServiceDouble::current()) {
       double_->heard(request, completion);
     } else {
       ADD_FAILURE() << "the preview service was asked to preview with no test double alive";
     }
   }
-#define QK_TEST_PREVIEW_OVERRIDE(name)                                             \
-  bool name(const File& file) override {                                           \
-    if (auto* double_ = qktest::PreviewServiceDouble::current()) {                 \
-      return double_->asked(qktest::PreviewPredicate::name, file);                 \
-    }                                                                              \
+#define QK_TEST_PREVIEW_OVERRIDE(name)                                                    \
+  bool name(const File& file) override {                                                  \
+    if (auto* double_ = qktest::PreviewServiceDouble::current()) {                        \
+      return double_->asked(qktest::PreviewPredicate::name, file);                        \
+    }                                                                                     \
     ADD_FAILURE() << "the preview service was asked " #name " with no test double alive"; \
-    return false;                                                                  \
+    return false;                                                                         \
   }
   QK_TEST_PREVIEW_PREDICATES(QK_TEST_PREVIEW_OVERRIDE)
 #undef QK_TEST_PREVIEW_OVERRIDE
 };
 
-static_assert(std::string_view(TestPreviewService::kClassName) == qktest::PreviewServiceDouble::kBoundClassName);
+static_assert(std::string_view(TestPreviewService::kClassName) ==
+              qktest::PreviewServiceDouble::kBoundClassName);
 QK_CLASS(TestPreviewService, QKMediatorObject, QKPreviewServiceProtocol);
 
 namespace qktest {
@@ -59,14 +52,7 @@ const char* nameOf(PreviewPredicate predicate) {
 }
 
 PreviewServiceDouble::PreviewServiceDouble()
-    : previous_(currentPreviewDouble()),
-      binding_(QKPreviewServiceProtocol::kProtocolName, kBoundClassName) {
-  currentPreviewDouble() = this;
-}
-
-PreviewServiceDouble::~PreviewServiceDouble() { currentPreviewDouble() = previous_; }
-
-PreviewServiceDouble* PreviewServiceDouble::current() { return currentPreviewDouble(); }
+    : BoundDouble(QKPreviewServiceProtocol::kProtocolName, kBoundClassName) {}
 
 PreviewServiceDouble& PreviewServiceDouble::expectPreview(Answer answer) {
   preview_ = std::move(answer);
@@ -89,7 +75,8 @@ PreviewServiceDouble::Answer PreviewServiceDouble::succeeds() {
 PreviewServiceDouble::Answer PreviewServiceDouble::refuses(const std::string& message) {
   return respondsWith([message] {
     auto response = std::make_shared<QKPreviewResponse>();
-    response->error = ErrorInfo::errorInfoWithType(std::string("error"), std::string("preview"), message);
+    response->error =
+        ErrorInfo::errorInfoWithType(std::string("error"), std::string("preview"), message);
     return response;
   });
 }
@@ -115,7 +102,8 @@ void PreviewServiceDouble::heard(const Request& request, const Completion& compl
 bool PreviewServiceDouble::asked(PreviewPredicate predicate, const File& file) {
   auto expected = predicates_.find(predicate);
   if (expected == predicates_.end()) {
-    ADD_FAILURE() << "the preview service was asked " << nameOf(predicate) << " though the test did not expect it";
+    ADD_FAILURE() << "the preview service was asked " << nameOf(predicate)
+                  << " though the test did not expect it";
     return false;
   }
   questions_.emplace_back(predicate, file);

@@ -11,28 +11,28 @@
 #include "testing/ServiceBinding.h"
 
 // The type predicates of the preview service, one X(name) each.
-#define QK_TEST_PREVIEW_PREDICATES(X)               \
-  X(isOneTypeOfImageWithFileModel)                  \
-  X(isOneTypeOfImageSupportOnlineWithFileModel)     \
-  X(isOneTypeOfImageSupportOfflineWithFileModel)    \
-  X(isOneTypeOfVantorNoteWithFileModel)             \
-  X(isOneTypeOfCADWithFileModel)                    \
-  X(isOneTypeOfVideoWithFileModel)                  \
-  X(isOneTypeOfVideoSupportOnlineWithFileModel)     \
-  X(isOneTypeOfVideoSupportOfflineWithFileModel)    \
-  X(isOneTypeOfAudioWithFileModel)                  \
-  X(isOneTypeOfAudioSupportOnlineWithFileModel)     \
-  X(isOneTypeOfAudioSupportOfflineWithFileModel)    \
-  X(isOneTypeOfMediaWithFileModel)                  \
-  X(isOneTypeOfMediaSupportOnlineWithFileModel)     \
-  X(isOneTypeOfMediaSupportOfflineWithFileModel)    \
-  X(isOneTypeOfPDFWithFileModel)                    \
-  X(isOneTypeOfOfficeWithFileModel)                 \
-  X(isOneTypeOfWPSWithFileModel)                    \
-  X(isOneTypeOfOtherSupportOnlineWithFileModel)     \
-  X(isOneTypeOfOtherSupportOfflineWithFileModel)    \
-  X(isOneTypeOfTxtWithFileModel)                    \
-  X(isOneTypeOfFileSupportWaterMarkWithFileModel)   \
+#define QK_TEST_PREVIEW_PREDICATES(X)             \
+  X(isOneTypeOfImageWithFileModel)                \
+  X(isOneTypeOfImageSupportOnlineWithFileModel)   \
+  X(isOneTypeOfImageSupportOfflineWithFileModel)  \
+  X(isOneTypeOfVantorNoteWithFileModel)           \
+  X(isOneTypeOfCADWithFileModel)                  \
+  X(isOneTypeOfVideoWithFileModel)                \
+  X(isOneTypeOfVideoSupportOnlineWithFileModel)   \
+  X(isOneTypeOfVideoSupportOfflineWithFileModel)  \
+  X(isOneTypeOfAudioWithFileModel)                \
+  X(isOneTypeOfAudioSupportOnlineWithFileModel)   \
+  X(isOneTypeOfAudioSupportOfflineWithFileModel)  \
+  X(isOneTypeOfMediaWithFileModel)                \
+  X(isOneTypeOfMediaSupportOnlineWithFileModel)   \
+  X(isOneTypeOfMediaSupportOfflineWithFileModel)  \
+  X(isOneTypeOfPDFWithFileModel)                  \
+  X(isOneTypeOfOfficeWithFileModel)               \
+  X(isOneTypeOfWPSWithFileModel)                  \
+  X(isOneTypeOfOtherSupportOnlineWithFileModel)   \
+  X(isOneTypeOfOtherSupportOfflineWithFileModel)  \
+  X(isOneTypeOfTxtWithFileModel)                  \
+  X(isOneTypeOfFileSupportWaterMarkWithFileModel) \
   X(isOneTypeOfvDocsEditWithFileModel)
 
 namespace qktest {
@@ -46,9 +46,8 @@ const char* nameOf(PreviewPredicate predicate);
 // The preview service of a test, bound in the service container while it
 // lives. Each request and each type question is recorded; one the test did
 // not expect fails the test, so that a question the code under test asks is
-// never lost to an empty default. The mediator makes a new service per
-// lookup, so the bound class forwards every call to the newest double alive.
-class PreviewServiceDouble {
+// never lost to an empty default.
+class PreviewServiceDouble : public BoundDouble<PreviewServiceDouble> {
  public:
   using File = QKPreviewServiceProtocol::File;
   using Completion = QKPreviewServiceProtocol::Completion;
@@ -60,9 +59,6 @@ class PreviewServiceDouble {
   static constexpr const char* kBoundClassName = "TestPreviewService";
 
   PreviewServiceDouble();
-  ~PreviewServiceDouble();
-  PreviewServiceDouble(const PreviewServiceDouble&) = delete;
-  PreviewServiceDouble& operator=(const PreviewServiceDouble&) = delete;
 
   // Allows requests from now on; each is recorded, then answered.
   PreviewServiceDouble& expectPreview(Answer answer);
@@ -87,8 +83,7 @@ class PreviewServiceDouble {
     questions_.clear();
   }
 
-  // For the bound class: the double calls go to, or none.
-  static PreviewServiceDouble* current();
+  // For the bound class.
   void heard(const Request& request, const Completion& completion);
   bool asked(PreviewPredicate predicate, const File& file);
 
@@ -97,8 +92,6 @@ class PreviewServiceDouble {
   std::map<PreviewPredicate, Predicate> predicates_;
   std::vector<Request> requests_;
   std::vector<std::pair<PreviewPredicate, File>> questions_;
-  PreviewServiceDouble* previous_ = nullptr;
-  ServiceBinding binding_;
 };
 
 }  // namespace qktest

@@ -21,8 +21,8 @@ TEST(PreviewServiceDoubleTest, AQuestionOrRequestNotExpectedFailsTheTest) {
   // The protocol answers false itself when no one overrides it.
   EXPECT_NONFATAL_FAILURE(previews()->isOneTypeOfFileSupportWaterMarkWithFileModel(file),
                           "isOneTypeOfFileSupportWaterMarkWithFileModel");
-  EXPECT_NONFATAL_FAILURE(previews()->previewFileWithRequest(std::make_shared<QKPreviewRequest>(file), {}),
-                          "preview");
+  EXPECT_NONFATAL_FAILURE(
+      previews()->previewFileWithRequest(std::make_shared<QKPreviewRequest>(file), {}), "preview");
   EXPECT_TRUE(previews()->isOneTypeOfImageWithFileModel(file));
   ASSERT_EQ(double_.questions().size(), 1u);
   EXPECT_EQ(double_.questions()[0].first, PreviewPredicate::isOneTypeOfImageWithFileModel);
@@ -35,7 +35,8 @@ TEST(PreviewServiceDoubleTest, ARequestIsRecordedAndAnswered) {
   auto file = std::make_shared<QKFileListModel>();
   auto request = std::make_shared<QKPreviewRequest>(file);
   std::shared_ptr<QKPreviewResponse> heard;
-  previews()->previewFileWithRequest(request, [&](const std::shared_ptr<QKPreviewResponse>& r) { heard = r; });
+  previews()->previewFileWithRequest(
+      request, [&](const std::shared_ptr<QKPreviewResponse>& r) { heard = r; });
   EXPECT_EQ(double_.lastRequest(), request);
   ASSERT_TRUE(heard && heard->error);
   EXPECT_FALSE(heard->isSucceed);

@@ -8,15 +8,6 @@
 #include "app/framework/QKMediatorObject.h"
 #include "platform/runtime/ClassBuilder.h"
 
-namespace {
-
-qktest::TransferServiceDouble*& currentTransferDouble() {
-  static qktest::TransferServiceDouble* current = nullptr;
-  return current;
-}
-
-}  // namespace
-
 // What the service container makes: every call goes to the test's double.
 class TestTransferService : public QKMediatorObject, public virtual QKTransmissionServiceProtocol {
   QK_OBJECT(TestTransferService)
@@ -33,7 +24,9 @@ class TestTransferService : public QKMediatorObject, public virtual QKTransmissi
     heard({.kind = Kind::userLoginedWithUserId, .userId = std::move(userId)});
   }
   void userLogouted() override { heard({.kind = Kind::userLogouted}); }
-  void removeAllDownloadedFileModels() override { heard({.kind = Kind::removeAllDownloadedFileModels}); }
+  void removeAllDownloadedFileModels() override {
+    heard({.kind = Kind::removeAllDownloadedFileModels});
+  }
   void addDownloadTransmissionWithFileModel(const FileModel& file) override {
     heard({.kind = Kind::addDownloadTransmissionWithFileModel, .files = {file}});
   }
@@ -43,32 +36,48 @@ class TestTransferService : public QKMediatorObject, public virtual QKTransmissi
   void addDownloadTransmissionsWithFileModels(const FileModels& files) override {
     heard({.kind = Kind::addDownloadTransmissionsWithFileModels, .files = files});
   }
-  void addUploadFileWithPath(const std::optional<std::string>& path, const FileModel& target) override {
+  void addUploadFileWithPath(const std::optional<std::string>& path,
+                             const FileModel& target) override {
     heard({.kind = Kind::addUploadFileWithPath, .target = target, .path = path});
   }
-  void addUploadFileWithPath(const std::optional<std::string>& path, const FileModel& target,
+  void addUploadFileWithPath(const std::optional<std::string>& path,
+                             const FileModel& target,
                              QKTransmissionCallBack callBack) override {
-    heard({.kind = Kind::addUploadFileWithPathCallBack, .target = target, .path = path, .callBack = std::move(callBack)});
+    heard({.kind = Kind::addUploadFileWithPathCallBack,
+           .target = target,
+           .path = path,
+           .callBack = std::move(callBack)});
   }
-  void addUploadFileWithPath(const std::optional<std::string>& path, const FileModel& target,
-                             const std::string& option, QKTransmissionCallBack callBack) override {
+  void addUploadFileWithPath(const std::optional<std::string>& path,
+                             const FileModel& target,
+                             const std::string& option,
+                             QKTransmissionCallBack callBack) override {
     heard({.kind = Kind::addUploadFileWithPathOption,
            .target = target,
            .path = path,
            .option = option,
            .callBack = std::move(callBack)});
   }
-  void addUploadFilesWithPathArray(const std::vector<std::string>& paths, const FileModel& target) override {
+  void addUploadFilesWithPathArray(const std::vector<std::string>& paths,
+                                   const FileModel& target) override {
     heard({.kind = Kind::addUploadFilesWithPathArray, .target = target, .paths = paths});
   }
-  void addUploadImagePickerResults(const std::vector<std::shared_ptr<QKImagePickerResult>>& results, int64_t size,
+  void addUploadImagePickerResults(const std::vector<std::shared_ptr<QKImagePickerResult>>& results,
+                                   int64_t size,
                                    const FileModel& target) override {
-    heard({.kind = Kind::addUploadImagePickerResults, .target = target, .results = results, .totalSize = size});
+    heard({.kind = Kind::addUploadImagePickerResults,
+           .target = target,
+           .results = results,
+           .totalSize = size});
   }
-  void addPreviewTransmissionWithFileModel(const FileModel& file, QKTransmissionCallBack callBack) override {
-    heard({.kind = Kind::addPreviewTransmissionWithFileModel, .files = {file}, .callBack = std::move(callBack)});
+  void addPreviewTransmissionWithFileModel(const FileModel& file,
+                                           QKTransmissionCallBack callBack) override {
+    heard({.kind = Kind::addPreviewTransmissionWithFileModel,
+           .files = {file},
+           .callBack = std::move(callBack)});
   }
-  void addPreviewOriginImageTransmissionWithFileModel(const FileModel& file, QKTransmissionCallBack callBack) override {
+  void addPreviewOriginImageTransmissionWithFileModel(const FileModel& file,
+                                                      QKTransmissionCallBack callBack) override {
     heard({.kind = Kind::addPreviewOriginImageTransmissionWithFileModel,
            .files = {file},
            .callBack = std::move(callBack)});
@@ -76,11 +85,15 @@ class TestTransferService : public QKMediatorObject, public virtual QKTransmissi
   void cancelPreviewTransmissionWithFileModel(const FileModel& file) override {
     heard({.kind = Kind::cancelPreviewTransmissionWithFileModel, .files = {file}});
   }
-  void checkCanDownloadForPreviewWithFileModel(const FileModel& file, PreviewCheckCompletion completion) override {
-    heard({.kind = Kind::checkCanDownloadForPreviewWithFileModel, .files = {file}, .previewCheck = std::move(completion)});
+  void checkCanDownloadForPreviewWithFileModel(const FileModel& file,
+                                               PreviewCheckCompletion completion) override {
+    heard({.kind = Kind::checkCanDownloadForPreviewWithFileModel,
+           .files = {file},
+           .previewCheck = std::move(completion)});
   }
-  void checkApprovalBeforeAddUploadTransmissionWithTargetFileModel(const FileModel& target,
-                                                                   CheckCompletion completion) override {
+  void checkApprovalBeforeAddUploadTransmissionWithTargetFileModel(
+      const FileModel& target,
+      CheckCompletion completion) override {
     heard({.kind = Kind::checkApprovalBeforeAddUploadTransmissionWithTargetFileModel,
            .target = target,
            .check = std::move(completion)});
@@ -98,33 +111,54 @@ class TestTransferService : public QKMediatorObject, public virtual QKTransmissi
 };
 
 // The login sends these by name, as to the real service.
-static_assert(std::string_view(TestTransferService::kClassName) == qktest::TransferServiceDouble::kBoundClassName);
+static_assert(std::string_view(TestTransferService::kClassName) ==
+              qktest::TransferServiceDouble::kBoundClassName);
 QK_CLASS(TestTransferService, QKMediatorObject, QKTransmissionServiceProtocol)
-    .method(QKTransmissionServiceProtocol::kSetNetworkParamsSelector, &TestTransferService::setNetworkParams)
-    .method(QKTransmissionServiceProtocol::kUserLoginedSelector, &TestTransferService::userLoginedWithUserId)
-    .method("userLogouted", +[](TestTransferService& self, platform::Value) { self.userLogouted(); });
+    .method(QKTransmissionServiceProtocol::kSetNetworkParamsSelector,
+            &TestTransferService::setNetworkParams)
+    .method(QKTransmissionServiceProtocol::kUserLoginedSelector,
+            &TestTransferService::userLoginedWithUserId)
+    .method(
+        "userLogouted",
+        +[](TestTransferService& self, platform::Value) { self.userLogouted(); });
 
 namespace qktest {
 
 const char* nameOf(TransferCall::Kind kind) {
   using Kind = TransferCall::Kind;
   switch (kind) {
-    case Kind::setNetworkParams: return "setNetworkParams";
-    case Kind::userLoginedWithUserId: return "userLoginedWithUserId";
-    case Kind::userLogouted: return "userLogouted";
-    case Kind::removeAllDownloadedFileModels: return "removeAllDownloadedFileModels";
-    case Kind::addDownloadTransmissionWithFileModel: return "addDownloadTransmissionWithFileModel";
-    case Kind::addUpdateDownloadTransmissionWithFileModel: return "addUpdateDownloadTransmissionWithFileModel";
-    case Kind::addDownloadTransmissionsWithFileModels: return "addDownloadTransmissionsWithFileModels";
-    case Kind::addUploadFileWithPath: return "addUploadFileWithPath(path, target)";
-    case Kind::addUploadFileWithPathCallBack: return "addUploadFileWithPath(path, target, callBack)";
-    case Kind::addUploadFileWithPathOption: return "addUploadFileWithPath(path, target, option, callBack)";
-    case Kind::addUploadFilesWithPathArray: return "addUploadFilesWithPathArray";
-    case Kind::addUploadImagePickerResults: return "addUploadImagePickerResults";
-    case Kind::addPreviewTransmissionWithFileModel: return "addPreviewTransmissionWithFileModel";
-    case Kind::addPreviewOriginImageTransmissionWithFileModel: return "addPreviewOriginImageTransmissionWithFileModel";
-    case Kind::cancelPreviewTransmissionWithFileModel: return "cancelPreviewTransmissionWithFileModel";
-    case Kind::checkCanDownloadForPreviewWithFileModel: return "checkCanDownloadForPreviewWithFileModel";
+    case Kind::setNetworkParams:
+      return "setNetworkParams";
+    case Kind::userLoginedWithUserId:
+      return "userLoginedWithUserId";
+    case Kind::userLogouted:
+      return "userLogouted";
+    case Kind::removeAllDownloadedFileModels:
+      return "removeAllDownloadedFileModels";
+    case Kind::addDownloadTransmissionWithFileModel:
+      return "addDownloadTransmissionWithFileModel";
+    case Kind::addUpdateDownloadTransmissionWithFileModel:
+      return "addUpdateDownloadTransmissionWithFileModel";
+    case Kind::addDownloadTransmissionsWithFileModels:
+      return "addDownloadTransmissionsWithFileModels";
+    case Kind::addUploadFileWithPath:
+      return "addUploadFileWithPath(path, target)";
+    case Kind::addUploadFileWithPathCallBack:
+      return "addUploadFileWithPath(path, target, callBack)";
+    case Kind::addUploadFileWithPathOption:
+      return "addUploadFileWithPath(path, target, option, callBack)";
+    case Kind::addUploadFilesWithPathArray:
+      return "addUploadFilesWithPathArray";
+    case Kind::addUploadImagePickerResults:
+      return "addUploadImagePickerResults";
+    case Kind::addPreviewTransmissionWithFileModel:
+      return "addPreviewTransmissionWithFileModel";
+    case Kind::addPreviewOriginImageTransmissionWithFileModel:
+      return "addPreviewOriginImageTransmissionWithFileModel";
+    case Kind::cancelPreviewTransmissionWithFileModel:
+      return "cancelPreviewTransmissionWithFileModel";
+    case Kind::checkCanDownloadForPreviewWithFileModel:
+      return "checkCanDownloadForPreviewWithFileModel";
     case Kind::checkApprovalBeforeAddUploadTransmissionWithTargetFileModel:
       return "checkApprovalBeforeAddUploadTransmissionWithTargetFileModel";
   }
@@ -132,14 +166,7 @@ const char* nameOf(TransferCall::Kind kind) {
 }
 
 TransferServiceDouble::TransferServiceDouble()
-    : previous_(currentTransferDouble()),
-      binding_(QKTransmissionServiceProtocol::kProtocolName, kBoundClassName) {
-  currentTransferDouble() = this;
-}
-
-TransferServiceDouble::~TransferServiceDouble() { currentTransferDouble() = previous_; }
-
-TransferServiceDouble* TransferServiceDouble::current() { return currentTransferDouble(); }
+    : BoundDouble(QKTransmissionServiceProtocol::kProtocolName, kBoundClassName) {}
 
 TransferServiceDouble& TransferServiceDouble::expect(Kind kind, Answer answer) {
   expected_[kind] = std::move(answer);
@@ -157,7 +184,8 @@ std::vector<TransferCall> TransferServiceDouble::callsOf(Kind kind) const {
 void TransferServiceDouble::heard(TransferCall call) {
   auto expected = expected_.find(call.kind);
   if (expected == expected_.end()) {
-    ADD_FAILURE() << "the transfer service was called (" << nameOf(call.kind) << ") though the test did not expect it";
+    ADD_FAILURE() << "the transfer service was called (" << nameOf(call.kind)
+                  << ") though the test did not expect it";
     return;
   }
   // Copies: the answer may expect more, or call the service again.

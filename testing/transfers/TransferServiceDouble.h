@@ -61,9 +61,8 @@ const char* nameOf(TransferCall::Kind kind);
 // The transfer service of a test, bound in the service container while it
 // lives. Each call is recorded; a call of a kind the test did not expect
 // fails the test, so that a call the code under test makes is never lost to
-// an empty default. The mediator makes a new service per lookup, so the
-// bound class forwards every call to the newest double alive.
-class TransferServiceDouble {
+// an empty default.
+class TransferServiceDouble : public BoundDouble<TransferServiceDouble> {
  public:
   using Kind = TransferCall::Kind;
   using Answer = std::function<void(const TransferCall& call)>;
@@ -71,9 +70,6 @@ class TransferServiceDouble {
   static constexpr const char* kBoundClassName = "TestTransferService";
 
   TransferServiceDouble();
-  ~TransferServiceDouble();
-  TransferServiceDouble(const TransferServiceDouble&) = delete;
-  TransferServiceDouble& operator=(const TransferServiceDouble&) = delete;
 
   // Allows calls of this kind from now on; each is recorded, then answered
   // (the answer may call the call's completions).
@@ -83,15 +79,12 @@ class TransferServiceDouble {
   std::vector<TransferCall> callsOf(Kind kind) const;
   void clearCalls() { calls_.clear(); }
 
-  // For the bound class: the double calls go to, or none.
-  static TransferServiceDouble* current();
+  // For the bound class.
   void heard(TransferCall call);
 
  private:
   std::map<Kind, Answer> expected_;
   std::vector<TransferCall> calls_;
-  TransferServiceDouble* previous_ = nullptr;
-  ServiceBinding binding_;
 };
 
 }  // namespace qktest

@@ -25,8 +25,9 @@ std::shared_ptr<QKFileListModel> fileNamed(const char* name) {
 TEST(TransferServiceDoubleTest, ACallNotExpectedFailsTheTestAndIsNotRecorded) {
   qktest::TransferServiceDouble double_;
   double_.expect(Kind::addDownloadTransmissionWithFileModel);
-  EXPECT_NONFATAL_FAILURE(transfers()->addUpdateDownloadTransmissionWithFileModel(fileNamed("a.txt")),
-                          "addUpdateDownloadTransmissionWithFileModel");
+  EXPECT_NONFATAL_FAILURE(
+      transfers()->addUpdateDownloadTransmissionWithFileModel(fileNamed("a.txt")),
+      "addUpdateDownloadTransmissionWithFileModel");
   // The protocol answers this one itself when no one overrides it.
   EXPECT_NONFATAL_FAILURE(transfers()->checkApprovalBeforeAddUploadTransmissionWithTargetFileModel(
                               fileNamed("folder"), [](bool, const std::shared_ptr<ErrorInfo>&) {}),
@@ -40,7 +41,8 @@ TEST(TransferServiceDoubleTest, AnExpectedCallIsRecordedAndAnswered) {
   double_.expect(Kind::checkApprovalBeforeAddUploadTransmissionWithTargetFileModel,
                  [](const qktest::TransferCall& call) { call.check(false, nullptr); });
   transfers()->checkApprovalBeforeAddUploadTransmissionWithTargetFileModel(
-      fileNamed("folder"), [&](bool succeeded, const std::shared_ptr<ErrorInfo>&) { approved = succeeded; });
+      fileNamed("folder"),
+      [&](bool succeeded, const std::shared_ptr<ErrorInfo>&) { approved = succeeded; });
   EXPECT_EQ(approved, false);
   ASSERT_EQ(double_.calls().size(), 1u);
   EXPECT_EQ(double_.calls()[0].target->fileName, "folder");
@@ -50,8 +52,10 @@ TEST(TransferServiceDoubleTest, AnExpectedCallIsRecordedAndAnswered) {
 TEST(TransferServiceDoubleTest, TheLoginsSelectorsReachTheDouble) {
   qktest::TransferServiceDouble double_;
   double_.expect(Kind::userLoginedWithUserId);
-  auto service = QKMediator::sharedInstance().serviceWithProtocolString(QKTransmissionServiceProtocol::kProtocolName);
-  platform::Runtime::perform(service, QKTransmissionServiceProtocol::kUserLoginedSelector, std::string("u1"));
+  auto service = QKMediator::sharedInstance().serviceWithProtocolString(
+      QKTransmissionServiceProtocol::kProtocolName);
+  platform::Runtime::perform(service, QKTransmissionServiceProtocol::kUserLoginedSelector,
+                             std::string("u1"));
   ASSERT_EQ(double_.callsOf(Kind::userLoginedWithUserId).size(), 1u);
   EXPECT_EQ(double_.calls()[0].userId, "u1");
 }
