@@ -963,7 +963,7 @@ void QKCommentListViewControllerVersionPublic::requestSendTheComment(const Row& 
     tableView()->reloadRowsAtIndexPaths({path});
     tableView()->scrollToRowAtIndexPath(path, platform::UITableViewScrollPosition::Top, false);
   }
-  QKNewSeverApi::CommentPost post{
+  QKNetWork::CommentPost post{
       .neid = row->neid.value_or(""),
       .content = row->content ? row->content->words.value_or("") : std::string(),
       .userList = row->userUids.value_or(""),

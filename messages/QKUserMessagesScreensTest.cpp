@@ -37,6 +37,7 @@
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/previews/PreviewServiceDouble.h"
 #include "ui/screens/QKHUDHelper.h"
 #include "files/model/QKFileListModel.h"
 
@@ -46,23 +47,6 @@ std::vector<std::string>& opened() {
   return names;
 }
 }  // namespace messages_screens_test
-
-// What the taps open, by name.
-class MessagesPreviewDouble : public QKMediatorObject, public virtual QKPreviewServiceProtocol {
-  QK_OBJECT(MessagesPreviewDouble)
-
- public:
-  std::string currentVersion() const override { return "Default"; }
-  void previewFileWithRequest(const std::shared_ptr<QKPreviewRequest>& request, Completion completion) override {
-    messages_screens_test::opened().push_back("preview " +
-                                              (request->fileModel ? request->fileModel->fileName.value_or("?") : ""));
-    auto response = std::make_shared<QKPreviewResponse>();
-    response->isSucceed = true;
-    if (completion) completion(response);
-  }
-  bool isOneTypeOfImageWithFileModel(const File&) override { return false; }
-};
-QK_CLASS(MessagesPreviewDouble, QKMediatorObject, QKPreviewServiceProtocol);
 
 // The exchange space's screen, which this binary does not build.
 class QKExchangeSpaceViewControllerProtocol : public virtual QKMServiceProtocol {
@@ -115,7 +99,11 @@ class QKUserMessagesScreensTest : public qktest::FacadeWireTest {
     delegate_->setWindow(std::make_shared<platform::UIWindow>());
     platform::UIApplication::sharedApplication().setDelegate(delegate_);
     QKHUDHelper::resetToastRecordForTesting();
-    bind("QKPreviewServiceProtocol", "MessagesPreviewDouble");
+    // What the taps open, by name.
+    previews_.expectPreview([](const auto& request, const auto& completion) {
+      opened().push_back("preview " + (request->fileModel ? request->fileModel->fileName.value_or("?") : ""));
+      qktest::PreviewServiceDouble::succeeds()(request, completion);
+    });
     bind("QKExchangeSpaceViewControllerProtocol", "MessagesExchangeDouble");
     const int everyRight = 0xFFF;
     server().setState("files", {{"/", {{"neid", "1"}, {"is_dir", true}, {"access_mode", everyRight}}},
@@ -179,6 +167,7 @@ class QKUserMessagesScreensTest : public qktest::FacadeWireTest {
   std::shared_ptr<platform::UIApplicationDelegate> savedDelegate_;
   std::shared_ptr<platform::UINavigationController> navigation_;
   std::vector<std::pair<std::string, std::string>> saved_;
+  qktest::PreviewServiceDouble previews_;
 };
 
 TEST_P(QKUserMessagesScreensTest, TheScreenShowsTheThreePagesWithTheirBadges) {

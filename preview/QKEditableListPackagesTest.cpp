@@ -6,43 +6,12 @@
 #include <optional>
 #include <string>
 
-#include "app/framework/QKMServiceManager.h"
-#include "app/framework/QKMediator.h"
-#include "platform/runtime/ClassBuilder.h"
-#include "platform/runtime/Runtime.h"
-#include "preview/QKPreviewServiceProtocol.h"
+#include "preview/QKPreviewResponse.h"
 #include "testing/UITestSupport.h"
+#include "testing/previews/PreviewServiceDouble.h"
+#include "transport/ErrorInfo.h"
 
 namespace {
-
-// The preview service's double: records the request and answers as told.
-class PreviewDouble : public QKMediatorObject, public virtual QKPreviewServiceProtocol {
-  QK_OBJECT(PreviewDouble)
-
- public:
-  static std::shared_ptr<QKPreviewRequest>& lastRequest() {
-    static std::shared_ptr<QKPreviewRequest> request;
-    return request;
-  }
-  static std::optional<std::string>& failure() {
-    static std::optional<std::string> message;
-    return message;
-  }
-
-  std::string currentVersion() const override { return "Default"; }
-  void previewFileWithRequest(const std::shared_ptr<QKPreviewRequest>& request,
-                              Completion completion) override {
-    lastRequest() = request;
-    auto response = std::make_shared<QKPreviewResponse>();
-    response->isSucceed = !failure();
-    if (failure()) response->error = ErrorInfo::errorInfoWithType("preview", "1", *failure());
-    completion(response);
-  }
-  bool isOneTypeOfImageWithFileModel(const std::shared_ptr<QKFileListModel>&) override {
-    return false;
-  }
-};
-QK_CLASS(PreviewDouble, QKMediatorObject, QKPreviewServiceProtocol);
 
 std::shared_ptr<QKFileListModel> file(const char* pathType, const char* path) {
   auto made = std::make_shared<QKFileListModel>();
@@ -72,27 +41,23 @@ class QKEditableListPackagesOpenTest : public qktest::UITest {
   void SetUp() override {
     UITest::SetUp();
     window = show(std::make_shared<platform::UIViewController>());
-    saved_ = QKMServiceManager::sharedManager().implClassNameForProtocolName("QKPreviewServiceProtocol");
-    QKMServiceManager::sharedManager().rebindServiceForTesting(
-        platform::Runtime::protocolNamed("QKPreviewServiceProtocol"),
-        platform::Runtime::classNamed("PreviewDouble"));
-    PreviewDouble::lastRequest().reset();
-    PreviewDouble::failure().reset();
-  }
-  void TearDown() override {
-    if (auto saved = platform::Runtime::classNamed(saved_.value_or("")))
-      QKMServiceManager::sharedManager().rebindServiceForTesting(
-          platform::Runtime::protocolNamed("QKPreviewServiceProtocol"), saved);
-    UITest::TearDown();
+    previews_.expectPreview([this](const auto&, const auto& completion) {
+      auto response = std::make_shared<QKPreviewResponse>();
+      response->isSucceed = !failure_;
+      if (failure_) response->error = ErrorInfo::errorInfoWithType("preview", "1", *failure_);
+      completion(response);
+    });
   }
   std::shared_ptr<platform::UIWindow> window;
-  std::optional<std::string> saved_;
+  qktest::PreviewServiceDouble previews_;
+  // The preview fails with this message, when there is one.
+  std::optional<std::string> failure_;
 };
 
 TEST_F(QKEditableListPackagesOpenTest, OpensWithTheParentFolderAndShowsAFailure) {
   auto deep = file("ent", "/dir/a.zip");
   openPackage(deep);
-  auto request = PreviewDouble::lastRequest();
+  auto request = previews_.lastRequest();
   ASSERT_NE(request, nullptr);
   EXPECT_EQ(request->fileModel, deep);
   EXPECT_EQ(request->previewFunctions(), 189);
@@ -102,9 +67,9 @@ TEST_F(QKEditableListPackagesOpenTest, OpensWithTheParentFolderAndShowsAFailure)
   EXPECT_EQ(request->parentFileModel->prefix_neid, "p1");
 
   openPackage(file("share_in", "/a.zip"));
-  EXPECT_EQ(PreviewDouble::lastRequest()->parentFileModel, nullptr);
+  EXPECT_EQ(previews_.lastRequest()->parentFileModel, nullptr);
 
-  PreviewDouble::failure() = "The archive is damaged";
+  failure_ = "The archive is damaged";
   openPackage(deep);
   EXPECT_NE(window->describeTree().find("The archive is damaged"), std::string::npos);
 }

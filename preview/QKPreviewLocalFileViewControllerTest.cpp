@@ -14,12 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "app/framework/QKMServiceManager.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/util/QKUtil.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/AppDirectories.h"
-#include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UINavigationController.h"
@@ -34,6 +32,8 @@
 #include "testing/Files.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
+#include "testing/previews/PreviewServiceDouble.h"
+#include "testing/transfers/TransferServiceDouble.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "ui/screens/QKBottomToolBar.h"
 #include "ui/screens/QKHUDHelper.h"
@@ -48,48 +48,6 @@ std::string localSelectedCount(size_t n) {
   return format.replace(format.find("%@"), 2, std::to_string(n));
 }
 std::string localListPicture(const std::string& name) { return ::testing::TempDir() + "/" + name + ".png"; }
-
-// The download service's double: what "update" handed it.
-class LocalListDownloads : public QKMediatorObject, public virtual QKTransmissionServiceProtocol {
-  QK_OBJECT(LocalListDownloads)
-
- public:
-  static std::vector<std::string>& heard() {
-    static std::vector<std::string> calls;
-    return calls;
-  }
-  std::string currentVersion() const override { return "Default"; }
-  void setNetworkParams(std::shared_ptr<NetworkParam>) override {}
-  void userLoginedWithUserId(std::string) override {}
-  void addDownloadTransmissionsWithFileModels(const FileModels& models) override {
-    std::string call = "download";
-    for (const auto& model : models) call += " " + fs::path(model->filePath.value_or("")).filename().string();
-    heard().push_back(call);
-  }
-};
-QK_CLASS(LocalListDownloads, QKMediatorObject, QKTransmissionServiceProtocol);
-
-// The preview service's double: keeps the request, answers as told.
-class LocalListPreviews : public QKMediatorObject, public virtual QKPreviewServiceProtocol {
-  QK_OBJECT(LocalListPreviews)
-
- public:
-  static std::shared_ptr<QKPreviewRequest>& request() {
-    static std::shared_ptr<QKPreviewRequest> kept;
-    return kept;
-  }
-  static std::shared_ptr<QKPreviewResponse>& answer() {
-    static std::shared_ptr<QKPreviewResponse> kept;
-    return kept;
-  }
-  std::string currentVersion() const override { return "Default"; }
-  void previewFileWithRequest(const std::shared_ptr<QKPreviewRequest>& asked, Completion completion) override {
-    request() = asked;
-    if (completion) completion(answer());
-  }
-  bool isOneTypeOfImageWithFileModel(const File&) override { return false; }
-};
-QK_CLASS(LocalListPreviews, QKMediatorObject, QKPreviewServiceProtocol);
 
 // What the file system itself lists, in its own order.
 std::vector<std::string> directoryOrder(const fs::path& folder) {
@@ -123,13 +81,17 @@ class QKPreviewLocalFileViewControllerTest : public qktest::UITest {
  protected:
   void SetUp() override {
     UITest::SetUp();
-    for (const char* name : {"QKTransmissionServiceProtocol", "QKPreviewServiceProtocol"})
-      saved_.emplace_back(name, QKMServiceManager::sharedManager().implClassNameForProtocolName(name));
-    rebind("QKTransmissionServiceProtocol", "LocalListDownloads");
-    rebind("QKPreviewServiceProtocol", "LocalListPreviews");
-    LocalListDownloads::heard().clear();
-    LocalListPreviews::request() = nullptr;
-    LocalListPreviews::answer() = nullptr;
+    // "download <name> <name>...", in the order given.
+    transfers_.expect(qktest::TransferCall::Kind::addDownloadTransmissionsWithFileModels,
+                      [this](const qktest::TransferCall& call) {
+                        std::string heard = "download";
+                        for (const auto& model : call.files)
+                          heard += " " + fs::path(model->filePath.value_or("")).filename().string();
+                        downloads_.push_back(heard);
+                      });
+    previews_.expectPreview([this](const auto&, const auto& completion) {
+      if (completion) completion(answer_);
+    });
     QKHUDHelper::resetToastRecordForTesting();
     fs::remove_all(root());
     navigation_ = std::make_shared<platform::UINavigationController>(std::make_shared<platform::UIViewController>());
@@ -137,15 +99,8 @@ class QKPreviewLocalFileViewControllerTest : public qktest::UITest {
   }
   void TearDown() override {
     if (!locked_.empty()) setImmutable(locked_, false);
-    for (const auto& [protocol, impl] : saved_)
-      if (auto saved = platform::Runtime::classNamed(impl.value_or(""))) rebind(protocol, saved->name());
     UITest::TearDown();
   }
-  static void rebind(const std::string& protocol, const std::string& impl) {
-    QKMServiceManager::sharedManager().rebindServiceForTesting(platform::Runtime::protocolNamed(protocol),
-                                                               platform::Runtime::classNamed(impl));
-  }
-
   static fs::path root() { return platform::AppDirectories::documents() / "File" / "ent" / "Projects"; }
   static fs::path trip() { return root() / "Trip"; }
   // An entry of the downloaded folder; a name ending in "/" is a sub-folder.
@@ -227,7 +182,11 @@ class QKPreviewLocalFileViewControllerTest : public qktest::UITest {
     return qktest::pumpUntil([&] { return screen.fileModels().size() == rows; });
   }
 
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  qktest::TransferServiceDouble transfers_;
+  qktest::PreviewServiceDouble previews_;
+  std::vector<std::string> downloads_;
+  // What the preview answers a request.
+  std::shared_ptr<QKPreviewResponse> answer_;
   std::shared_ptr<platform::UINavigationController> navigation_;
   std::shared_ptr<platform::UIWindow> window_;
   fs::path locked_;
@@ -318,9 +277,9 @@ TEST_F(QKPreviewLocalFileViewControllerTest, ATappedRowOpensInLocalModeOrShowsWh
   place("Minutes/");
   auto screen = open();
   ASSERT_EQ(screen->fileModels().size(), 2u);
-  LocalListPreviews::answer() = QKPreviewResponse::previewResponseWithErrorDescription("The file was deleted");
+  answer_ = QKPreviewResponse::previewResponseWithErrorDescription("The file was deleted");
   tapRow(*screen, 1);
-  auto request = LocalListPreviews::request();
+  auto request = previews_.lastRequest();
   ASSERT_TRUE(request);
   EXPECT_EQ(request->fileModel, screen->fileModels()[1]);
   EXPECT_EQ(request->fileModels, screen->fileModels()) << "folders included";
@@ -349,7 +308,7 @@ TEST_F(QKPreviewLocalFileViewControllerTest, SelectionModeBarsAndTitleFollowTheC
   EXPECT_EQ(title(*screen), localSelectedCount(1));
   EXPECT_TRUE(screen->updateToolItem()->enable);
   EXPECT_TRUE(screen->cancelToolItem()->enable);
-  EXPECT_TRUE(LocalListPreviews::request() == nullptr) << "a tap checks, it opens nothing";
+  EXPECT_TRUE(previews_.lastRequest() == nullptr) << "a tap checks, it opens nothing";
   // The bar slides in a moment after selection mode starts.
   ASSERT_TRUE(qktest::pumpUntil([&] {
     const auto bar = screen->bottomToolBar()->frame();
@@ -389,7 +348,7 @@ TEST_F(QKPreviewLocalFileViewControllerTest, UpdateHandsTheCheckedRowsToTheDownl
   EXPECT_EQ(update->item(), screen->updateToolItem());
   ASSERT_TRUE(qktest::tap(update->iconButton()));
   const auto names = rowNames(*screen);
-  EXPECT_EQ(LocalListDownloads::heard(), std::vector<std::string>{"download " + names[0] + " " + names[2]});
+  EXPECT_EQ(downloads_, std::vector<std::string>{"download " + names[0] + " " + names[2]});
   EXPECT_FALSE(screen->isEditing());
   EXPECT_FALSE(screen->bottomToolBar()->isShown());
   EXPECT_EQ(screen->fileModels().size(), 3u) << "the copies stay";

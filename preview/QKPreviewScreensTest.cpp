@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/framework/QKMServiceManager.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/util/QKUtil.h"
 #include "foundation/values/QKLocalizedString.h"
@@ -32,15 +31,15 @@
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/refserver/RefDemoTree.h"
+#include "testing/transfers/TransferServiceDouble.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
 
 namespace {
 
 // The preview download's double: keeps the callback for the test to answer.
-class PreviewDownloads : public QKMediatorObject, public virtual QKTransmissionServiceProtocol {
-  QK_OBJECT(PreviewDownloads)
-
- public:
+// What the viewers asked of the transfers, and the callback of the last
+// preview download.
+struct PreviewDownloads {
   static QKTransmissionCallBack& callback() {
     static QKTransmissionCallBack kept;
     return kept;
@@ -49,24 +48,23 @@ class PreviewDownloads : public QKMediatorObject, public virtual QKTransmissionS
     static std::vector<std::string> calls;
     return calls;
   }
-  std::string currentVersion() const override { return "Default"; }
-  void setNetworkParams(std::shared_ptr<NetworkParam>) override {}
-  void userLoginedWithUserId(std::string) override {}
-  void addPreviewTransmissionWithFileModel(const FileModel& model, QKTransmissionCallBack completion) override {
-    heard().push_back("download " + model->fileName.value_or(""));
-    callback() = std::move(completion);
-  }
-  void addDownloadTransmissionWithFileModel(const FileModel& model) override {
-    heard().push_back("keep " + model->fileName.value_or(""));
-  }
-  void addUpdateDownloadTransmissionWithFileModel(const FileModel& model) override {
-    heard().push_back("update " + model->fileName.value_or(""));
-  }
-  void cancelPreviewTransmissionWithFileModel(const FileModel& model) override {
-    heard().push_back("cancel " + (model ? model->fileName.value_or("") : std::string()));
+  static void expectOn(qktest::TransferServiceDouble& transfers) {
+    using Kind = qktest::TransferCall::Kind;
+    transfers.expect(Kind::addPreviewTransmissionWithFileModel, [](const qktest::TransferCall& call) {
+      heard().push_back("download " + call.file()->fileName.value_or(""));
+      callback() = call.callBack;
+    });
+    transfers.expect(Kind::addDownloadTransmissionWithFileModel, [](const qktest::TransferCall& call) {
+      heard().push_back("keep " + call.file()->fileName.value_or(""));
+    });
+    transfers.expect(Kind::addUpdateDownloadTransmissionWithFileModel, [](const qktest::TransferCall& call) {
+      heard().push_back("update " + call.file()->fileName.value_or(""));
+    });
+    transfers.expect(Kind::cancelPreviewTransmissionWithFileModel, [](const qktest::TransferCall& call) {
+      heard().push_back("cancel " + (call.file() ? call.file()->fileName.value_or("") : std::string()));
+    });
   }
 };
-QK_CLASS(PreviewDownloads, QKMediatorObject, QKTransmissionServiceProtocol);
 
 // A web page's own touch handling, by the name the platform gives it.
 class UIWebTouchEventsGestureRecognizer : public platform::UITapGestureRecognizer {
@@ -102,9 +100,7 @@ class QKPreviewScreensTest : public qktest::UITest {
  protected:
   void SetUp() override {
     UITest::SetUp();
-    saved_ = QKMServiceManager::sharedManager().implClassNameForProtocolName("QKTransmissionServiceProtocol");
-    QKMServiceManager::sharedManager().rebindServiceForTesting(
-        platform::Runtime::protocolNamed("QKTransmissionServiceProtocol"), platform::Runtime::classNamed("PreviewDownloads"));
+    PreviewDownloads::expectOn(transfers_);
     PreviewDownloads::heard().clear();
     PreviewDownloads::callback() = nullptr;
     platform::UIDocumentInteractionController::resetForTesting();
@@ -115,9 +111,6 @@ class QKPreviewScreensTest : public qktest::UITest {
   }
   void TearDown() override {
     platform::UIDocumentInteractionController::resetForTesting();
-    if (auto saved = platform::Runtime::classNamed(saved_.value_or("")))
-      QKMServiceManager::sharedManager().rebindServiceForTesting(
-          platform::Runtime::protocolNamed("QKTransmissionServiceProtocol"), saved);
     UITest::TearDown();
   }
 
@@ -147,7 +140,7 @@ class QKPreviewScreensTest : public qktest::UITest {
   }
   std::string tree() { return window_->describeTree(); }
 
-  std::optional<std::string> saved_;
+  qktest::TransferServiceDouble transfers_;
   std::shared_ptr<platform::UIViewController> root_;
   std::shared_ptr<platform::UINavigationController> navigation_;
   std::shared_ptr<platform::UIWindow> window_;

@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "app/framework/QKMAppDelegate.h"
-#include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
 #include "files/model/QKFileListModel.h"
 #include "files/picker/QKCreateItemViewController.h"
@@ -45,6 +44,7 @@
 #include "testing/Preferences.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
+#include "testing/transfers/TransferServiceDouble.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "transfer/screens/upload/QKUploadFileViewController.h"
 
@@ -60,38 +60,22 @@ std::string pathOf(const platform::ObjectPtr& object) {
   return model ? model->filePath.value_or("?") : "none";
 }
 
-class ApprovalDouble : public QKMediatorObject, public virtual QKTransmissionServiceProtocol {
-  QK_OBJECT(ApprovalDouble)
-
- public:
-  std::string currentVersion() const override { return "Default"; }
-  void setNetworkParams(std::shared_ptr<NetworkParam>) override {}
-  void userLoginedWithUserId(std::string) override {}
-  void checkApprovalBeforeAddUploadTransmissionWithTargetFileModel(
-      const FileModel& folder,
-      CheckCompletion completion) override {
-    seen().push_back("approval for " + pathOf(folder));
-    completion(true, nullptr);
-  }
-  void addUploadFilesWithPathArray(const std::vector<std::string>& paths,
-                                   const FileModel& folder) override {
-    for (const auto& path : paths) {
-      seen().push_back("upload " + std::filesystem::path(path).filename().string() + " to " + pathOf(folder));
-    }
-  }
-};
-QK_CLASS(ApprovalDouble, QKMediatorObject, QKTransmissionServiceProtocol);
-
 class QKFileCreateServiceTest : public qktest::UITest {
  protected:
   void SetUp() override {
     UITest::SetUp();
     seen().clear();
     auto& mediator = QKMediator::sharedInstance();
-    // The transfer service is a class of the program: its double replaces it.
-    QKMServiceManager::sharedManager().rebindServiceForTesting(
-        platform::Runtime::protocolNamed(QKTransmissionServiceProtocol::kProtocolName),
-        platform::Runtime::classNamed("ApprovalDouble"));
+    using Kind = qktest::TransferCall::Kind;
+    transfers_.expect(Kind::checkApprovalBeforeAddUploadTransmissionWithTargetFileModel,
+                      [](const qktest::TransferCall& call) {
+                        seen().push_back("approval for " + pathOf(call.target));
+                        call.check(true, nullptr);
+                      });
+    transfers_.expect(Kind::addUploadFilesWithPathArray, [](const qktest::TransferCall& call) {
+      for (const auto& path : call.paths)
+        seen().push_back("upload " + std::filesystem::path(path).filename().string() + " to " + pathOf(call.target));
+    });
     mediator.registerServiceWithProtocol(platform::Runtime::protocolNamed(QKWebViewControllerProtocol::kProtocolName),
                                          platform::Runtime::classNamed("QKWebPageDouble"));
     window_ = show(navigation_);
@@ -113,6 +97,7 @@ class QKFileCreateServiceTest : public qktest::UITest {
     return std::dynamic_pointer_cast<QKFileCreateService>(QKFileCreateServiceVersionPrivate::sharedInstance());
   }
 
+  qktest::TransferServiceDouble transfers_;
   std::shared_ptr<QKMAppDelegate> appDelegate_ = std::make_shared<QKMAppDelegate>();
   std::shared_ptr<platform::UINavigationController> navigation_ =
       std::make_shared<platform::UINavigationController>(std::make_shared<platform::UIViewController>());

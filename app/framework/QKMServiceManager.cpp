@@ -47,6 +47,12 @@ void QKMServiceManager::rebindServiceForTesting(platform::Protocol protocol,
   implClassForServiceDictionary_.setObject(implClass->name(), protocol->name());
 }
 
+void QKMServiceManager::unbindServiceForTesting(platform::Protocol protocol) {
+  if (!protocol) return;
+  removeCachedInstanceWithProtocol(protocol);
+  implClassForServiceDictionary_.removeObjectForKey(protocol->name());
+}
+
 platform::ObjectPtr QKMServiceManager::serviceInstanceWithProtocol(
     platform::Protocol protocol,
     bool shouldCache,

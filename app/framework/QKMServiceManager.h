@@ -36,6 +36,8 @@ class QKMServiceManager {
   // (also under an edition's protocol the stand-in does not adopt). Cached
   // instances are dropped.
   void rebindServiceForTesting(platform::Protocol protocol, platform::Class implClass);
+  // Leaves the protocol unbound again, as it was before a test bound it.
+  void unbindServiceForTesting(platform::Protocol protocol);
 
   // The class name bound to a protocol name, as registered.
   std::optional<std::string> implClassNameForProtocolName(const std::string& protocolName) const;

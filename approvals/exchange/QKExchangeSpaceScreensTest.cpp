@@ -44,6 +44,7 @@
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/previews/PreviewServiceDouble.h"
 #include "testing/refserver/RefDemoTree.h"
 #include "ui/screens/QKHUDHelper.h"
 
@@ -102,24 +103,6 @@ class ExchangeSpaceMoveDouble : public platform::UIViewController, public virtua
 };
 QK_CLASS(ExchangeSpaceMoveDouble, platform::UIViewController, QKFileMoveViewControllerProtocol);
 
-// The preview service: records what it was asked to show.
-class ExchangeSpacePreviewDouble : public QKMediatorObject, public virtual QKPreviewServiceProtocol {
-  QK_OBJECT(ExchangeSpacePreviewDouble)
-
- public:
-  std::string currentVersion() const override { return "Default"; }
-  void previewFileWithRequest(const std::shared_ptr<QKPreviewRequest>& request, Completion completion) override {
-    exchange_space_screens_test::openedScreens().push_back(
-        std::string(request->fromExchange ? "exchange preview " : "preview ") +
-        (request->fileModel ? request->fileModel->fileName.value_or("?") : ""));
-    auto response = std::make_shared<QKPreviewResponse>();
-    response->isSucceed = true;
-    if (completion) completion(response);
-  }
-  bool isOneTypeOfImageWithFileModel(const File&) override { return false; }
-};
-QK_CLASS(ExchangeSpacePreviewDouble, QKMediatorObject, QKPreviewServiceProtocol);
-
 namespace exchange_space_screens_test {
 namespace {
 
@@ -146,7 +129,11 @@ class QKExchangeSpaceScreensTest : public qktest::FacadeWireTest {
     savedUser_ = QKLoginModel::shardStance().userName;
     QKLoginModel::shardStance().userName = "Demo";
     bind("QKFileMoveViewControllerProtocol", "ExchangeSpaceMoveDouble");
-    bind("QKPreviewServiceProtocol", "ExchangeSpacePreviewDouble");
+    previews_.expectPreview([](const auto& request, const auto& completion) {
+      openedScreens().push_back(std::string(request->fromExchange ? "exchange preview " : "preview ") +
+                                (request->fileModel ? request->fileModel->fileName.value_or("?") : ""));
+      qktest::PreviewServiceDouble::succeeds()(request, completion);
+    });
     ExchangeSpaceMoveDouble::last().reset();
   }
 
@@ -222,6 +209,7 @@ class QKExchangeSpaceScreensTest : public qktest::FacadeWireTest {
   std::shared_ptr<platform::UIApplicationDelegate> savedDelegate_;
   std::shared_ptr<platform::UINavigationController> navigation_;
   std::vector<std::pair<std::string, std::string>> saved_;
+  qktest::PreviewServiceDouble previews_;
   std::optional<std::string> savedUser_;
 };
 

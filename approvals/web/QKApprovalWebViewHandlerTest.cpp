@@ -15,6 +15,7 @@
 #include "platform/ui/UIViewController.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/transfers/TransferServiceDouble.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "ui/screens/QKHUDHelper.h"
 
@@ -28,24 +29,7 @@ std::vector<std::string>& heard() {
 
 }  // namespace approval_web_handler_test
 
-// What the handler hands the transfers and the upload screen.
-class ApprovalWebTransmissionDouble : public platform::Object,
-                                      public virtual QKTransmissionServiceProtocol {
-  QK_OBJECT(ApprovalWebTransmissionDouble)
-
- public:
-  std::string currentVersion() const override { return "Default"; }
-  void setNetworkParams(std::shared_ptr<NetworkParam>) override {}
-  void userLoginedWithUserId(std::string) override {}
-  // "download <path> <path>...", in the order given.
-  void addDownloadTransmissionsWithFileModels(const FileModels& models) override {
-    std::string names = "download";
-    for (const auto& model : models) names += " " + model->filePath.value_or("?");
-    approval_web_handler_test::heard().push_back(names);
-  }
-};
-QK_CLASS(ApprovalWebTransmissionDouble, platform::Object, QKTransmissionServiceProtocol);
-
+// What the handler hands the upload screen.
 class ApprovalWebUploadScreenDouble
     : public platform::UIViewController,
       public virtual QKTransmissionApprovalUploadViewControllerProtocol {
@@ -71,12 +55,17 @@ class QKApprovalWebViewHandlerTest : public qktest::FacadeWireTest {
   void SetUp() override {
     FacadeWireTest::SetUp();
     heard().clear();
-    bind("QKTransmissionServiceProtocol", "ApprovalWebTransmissionDouble");
+    // "download <path> <path>...", in the order given.
+    transfers_.expect(qktest::TransferCall::Kind::addDownloadTransmissionsWithFileModels,
+                      [](const qktest::TransferCall& call) {
+                        std::string names = "download";
+                        for (const auto& model : call.files) names += " " + model->filePath.value_or("?");
+                        heard().push_back(names);
+                      });
     bind("QKTransmissionApprovalUploadViewControllerProtocol", "ApprovalWebUploadScreenDouble");
     handler = std::make_shared<QKApprovalWebViewHandler>();
   }
   void TearDown() override {
-    bind("QKTransmissionServiceProtocol", "QKTransmissionService");
     bind("QKTransmissionApprovalUploadViewControllerProtocol", "QKMediatorObject");
     FacadeWireTest::TearDown();
   }
@@ -89,6 +78,7 @@ class QKApprovalWebViewHandlerTest : public qktest::FacadeWireTest {
     handler->userContentControllerDidReceiveScriptMessage(controller, {name, body, {}});
   }
 
+  qktest::TransferServiceDouble transfers_;
   std::shared_ptr<QKApprovalWebViewHandler> handler;
 };
 

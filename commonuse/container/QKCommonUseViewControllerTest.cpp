@@ -18,7 +18,6 @@
 #include "platform/runtime/Runtime.h"
 #include "app/framework/QKMediator.h"
 #include "app/framework/QKMediatorObject.h"
-#include "platform/runtime/ClassBuilder.h"
 #include "commonuse/container/QKCommonUseBookmarksDataSource.h"
 #include "commonuse/screens/QKCommonUseFavoriteFoldersDataSource.h"
 #include "commonuse/container/QKCommonUseLocalFilesDataSource.h"
@@ -55,6 +54,7 @@
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/previews/PreviewServiceDouble.h"
 #include "testing/refserver/RefWebPages.h"
 #include "transport/QKHttpClient.h"
 #include "ui/screens/QKBadge.h"
@@ -63,27 +63,8 @@
 #include "ui/screens/QKHUDHelper.h"
 #include "ui/widgets/QKSelectionModeControls.h"
 
-// The preview service as the pages see it: it keeps the last request and
-// refuses it.
-class ContainerPreviewDouble : public QKMediatorObject, public virtual QKPreviewServiceProtocol {
-  QK_OBJECT(ContainerPreviewDouble)
-
- public:
-  static constexpr const char* kRefusal = "Preview refused";
-  static std::shared_ptr<QKPreviewRequest>& lastRequest() {
-    static std::shared_ptr<QKPreviewRequest> request;
-    return request;
-  }
-  std::string currentVersion() const override { return "Default"; }
-  void previewFileWithRequest(const std::shared_ptr<QKPreviewRequest>& request, Completion completion) override {
-    lastRequest() = request;
-    auto response = std::make_shared<QKPreviewResponse>();
-    response->error = ErrorInfo::errorInfoWithType(std::string("error"), std::string("preview"), std::string(kRefusal));
-    if (completion) completion(response);
-  }
-  bool isOneTypeOfImageWithFileModel(const File&) override { return false; }
-};
-QK_CLASS(ContainerPreviewDouble, QKMediatorObject, QKPreviewServiceProtocol);
+// What the preview answers every request.
+constexpr const char* kContainerPreviewRefusal = "Preview refused";
 
 namespace commonusecontainertest {
 namespace {
@@ -1207,8 +1188,8 @@ TEST_P(QKCommonUseViewControllerTest, PublicFoldersPullTapAndChangeIndicator) {
 // row's icon; a refused preview says why.
 TEST_P(QKCommonUseViewControllerTest, PrivateBookmarkPreviewsFromItsRow) {
   if (isPublic()) GTEST_SKIP() << "the public cloud lists folders";
-  bindForTest("QKPreviewServiceProtocol", "ContainerPreviewDouble");
-  ContainerPreviewDouble::lastRequest().reset();
+  qktest::PreviewServiceDouble previews;
+  previews.expectPreview(qktest::PreviewServiceDouble::refuses(kContainerPreviewRefusal));
   Json bookmarks = Json::array();
   for (const char* neid : {"n1", "n2", "n3"}) {
     bookmarks.push_back({{"id", std::string("b") + neid}, {"neid", neid}, {"title", "/T.txt"}, {"type", "1"}});
@@ -1220,7 +1201,7 @@ TEST_P(QKCommonUseViewControllerTest, PrivateBookmarkPreviewsFromItsRow) {
   QKHUDHelper::resetToastRecordForTesting();
   auto list = table(1);
   ASSERT_TRUE(qktest::tapRow(*list, platform::NSIndexPath::indexPathForRow(1, 0)));
-  auto request = ContainerPreviewDouble::lastRequest();
+  auto request = previews.lastRequest();
   ASSERT_TRUE(request);
   auto source = std::dynamic_pointer_cast<QKCommonUseBookmarksDataSource>(page(1)->pageDataSource());
   EXPECT_EQ(request->fileModel, source->fileModels()[1]);
@@ -1232,7 +1213,7 @@ TEST_P(QKCommonUseViewControllerTest, PrivateBookmarkPreviewsFromItsRow) {
   EXPECT_EQ(request->defaultReferenceView, row->iconImageView());
   EXPECT_EQ(request->defaultReferenceImage, row->iconImageView()->image());
   EXPECT_TRUE(request->defaultReferenceImage);
-  EXPECT_EQ(QKHUDHelper::lastToastMessage(), ContainerPreviewDouble::kRefusal);
+  EXPECT_EQ(QKHUDHelper::lastToastMessage(), kContainerPreviewRefusal);
 }
 
 // A single row's tick sets the select state from the page's list on the
@@ -1343,8 +1324,8 @@ TEST_P(QKCommonUseViewControllerTest, PrivateBookmarksFirstPageDecidesLoadMore) 
 // of its tile.
 TEST_P(QKCommonUseViewControllerTest, PublicRecentPictureOpensAmongItsWholeGroup) {
   if (!isPublic()) GTEST_SKIP() << "the private page lists the device's files";
-  bindForTest("QKPreviewServiceProtocol", "ContainerPreviewDouble");
-  ContainerPreviewDouble::lastRequest().reset();
+  qktest::PreviewServiceDouble previews;
+  previews.expectPreview(qktest::PreviewServiceDouble::refuses(kContainerPreviewRefusal));
   Json neids = Json::array();
   server().updateState("files", [&](Json& files) -> Json {
     for (int i = 0; i < 6; ++i) {
@@ -1365,7 +1346,7 @@ TEST_P(QKCommonUseViewControllerTest, PublicRecentPictureOpensAmongItsWholeGroup
   auto& strip = *row->pictureCollectionView();
   strip.layoutIfNeeded();
   ASSERT_TRUE(strip.selectItemByTouch(platform::NSIndexPath::indexPathForItem(1, 0)));
-  auto request = ContainerPreviewDouble::lastRequest();
+  auto request = previews.lastRequest();
   ASSERT_TRUE(request);
   auto source = std::dynamic_pointer_cast<QKCommonUseRecentRecordsDataSource>(page(0)->pageDataSource());
   const auto& group = source->recentInfos().front()->subFiles;
@@ -1401,14 +1382,14 @@ TEST_P(QKCommonUseViewControllerTest, ReloadsShowTheLoadingStateOnThePrivatePage
 // record; a refused preview says why.
 TEST_P(QKCommonUseViewControllerTest, PrivateRecentFileOpensAsACopy) {
   if (isPublic()) GTEST_SKIP() << "the public page asks the server";
-  bindForTest("QKPreviewServiceProtocol", "ContainerPreviewDouble");
-  ContainerPreviewDouble::lastRequest().reset();
+  qktest::PreviewServiceDouble previews;
+  previews.expectPreview(qktest::PreviewServiceDouble::refuses(kContainerPreviewRefusal));
   addRow("RecentInfo", "u1", "/Report.pdf", "n3", "2026-01-04 10:00:00");
   showContainer();
   ASSERT_TRUE(rowsBecome(0, 1));
   QKHUDHelper::resetToastRecordForTesting();
   ASSERT_TRUE(qktest::tapRow(*table(0), platform::NSIndexPath::indexPathForRow(0, 0)));
-  auto request = ContainerPreviewDouble::lastRequest();
+  auto request = previews.lastRequest();
   ASSERT_TRUE(request);
   auto source = std::dynamic_pointer_cast<QKCommonUseLocalFilesDataSource>(page(0)->pageDataSource());
   const auto listed = source->fileModels().front();
@@ -1417,7 +1398,7 @@ TEST_P(QKCommonUseViewControllerTest, PrivateRecentFileOpensAsACopy) {
   EXPECT_EQ(request->fileModel->filePath, listed->filePath);
   EXPECT_EQ(request->fileModels.size(), 1u);
   EXPECT_FALSE(request->editable);
-  EXPECT_EQ(QKHUDHelper::lastToastMessage(), ContainerPreviewDouble::kRefusal);
+  EXPECT_EQ(QKHUDHelper::lastToastMessage(), kContainerPreviewRefusal);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, QKCommonUseViewControllerTest,

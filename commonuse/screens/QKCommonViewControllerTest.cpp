@@ -45,63 +45,12 @@
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/previews/PreviewServiceDouble.h"
+#include "testing/transfers/TransferServiceDouble.h"
 #include "ui/screens/QKActionSheet.h"
 #include "ui/screens/QKActionSheetCollectionViewCell.h"
 #include "ui/screens/QKBadge.h"
 #include "ui/screens/QKHUDHelper.h"
-
-namespace {
-
-std::vector<std::string>& commonTabPreviewed() {
-  static std::vector<std::string> names;
-  return names;
-}
-
-std::shared_ptr<QKPreviewRequest>& commonTabLastPreview() {
-  static std::shared_ptr<QKPreviewRequest> request;
-  return request;
-}
-
-}  // namespace
-
-// The preview dispatch: notes which file was asked for and lets it go.
-class CommonTabPreviewDouble : public QKMediatorObject, public virtual QKPreviewServiceProtocol {
-  QK_OBJECT(CommonTabPreviewDouble)
-
- public:
-  std::string currentVersion() const override { return "Default"; }
-  void previewFileWithRequest(const std::shared_ptr<QKPreviewRequest>& request, Completion completion) override {
-    commonTabPreviewed().push_back(request->fileModel ? request->fileModel->fileName.value_or("?") : "(none)");
-    commonTabLastPreview() = request;
-    auto response = std::make_shared<QKPreviewResponse>();
-    response->isSucceed = true;
-    if (completion) completion(response);
-  }
-  bool isOneTypeOfImageWithFileModel(const File&) override { return false; }
-};
-
-QK_CLASS(CommonTabPreviewDouble, QKMediatorObject, QKPreviewServiceProtocol);
-
-// The download list: notes the paths of each batch queued.
-class CommonTabDownloadsDouble : public QKMediatorObject, public virtual QKTransmissionServiceProtocol {
-  QK_OBJECT(CommonTabDownloadsDouble)
-
- public:
-  static std::vector<std::string>& queued() {
-    static std::vector<std::string> batches;
-    return batches;
-  }
-  std::string currentVersion() const override { return "Default"; }
-  void setNetworkParams(std::shared_ptr<NetworkParam>) override {}
-  void userLoginedWithUserId(std::string) override {}
-  void addDownloadTransmissionsWithFileModels(const FileModels& files) override {
-    std::string batch;
-    for (const auto& file : files) batch += (batch.empty() ? "" : " ") + file->fileName.value_or("?");
-    queued().push_back(batch);
-  }
-};
-
-QK_CLASS(CommonTabDownloadsDouble, QKMediatorObject, QKTransmissionServiceProtocol);
 
 namespace commonscreenstest {
 namespace {
@@ -110,19 +59,16 @@ using qktest::RefEdition;
 using qktest::RefFault;
 using Names = std::vector<std::string>;
 
-Names& previewed() { return commonTabPreviewed(); }
-
 std::string pictureNamed(const std::string& name) { return ::testing::TempDir() + "/" + name + ".png"; }
 
 class QKCommonViewControllerTest : public qktest::FacadeWireTest {
  protected:
   void SetUp() override {
     FacadeWireTest::SetUp();
-    previewed().clear();
     shownWindow_ = std::make_shared<platform::UIWindow>();
     shownWindow_->makeKeyAndVisible();
     QKHUDHelper::resetToastRecordForTesting();
-    bind(QKPreviewServiceProtocol::kProtocolName, "CommonTabPreviewDouble");
+    previews_.expectPreview(qktest::PreviewServiceDouble::succeeds());
     appDelegate_->setWindow(shownWindow_);
     const int everyRight = 0xFFF;
     server().setState("files", {
@@ -295,6 +241,15 @@ class QKCommonViewControllerTest : public qktest::FacadeWireTest {
   std::shared_ptr<QKCommonViewController> screen_;
   std::shared_ptr<platform::UINavigationController> navigation_;
   std::shared_ptr<platform::UIWindow> shownWindow_;
+  // Which files were asked for, by name.
+  Names previewed() const {
+    Names names;
+    for (const auto& request : previews_.requests())
+      names.push_back(request->fileModel ? request->fileModel->fileName.value_or("?") : "(none)");
+    return names;
+  }
+
+  qktest::PreviewServiceDouble previews_;
   std::shared_ptr<QKMAppDelegate> appDelegate_ = std::make_shared<QKMAppDelegate>();
   std::vector<std::pair<std::string, std::string>> saved_;
 };
@@ -439,7 +394,7 @@ TEST_P(QKCommonViewControllerTest, PrivateBookmarksPageUntilTheTotal) {
 
   // A tapped bookmark opens among the whole list, editable, out of its row's icon.
   ASSERT_TRUE(qktest::tapRow(*table(), platform::NSIndexPath::indexPathForRow(1, 0)));
-  auto request = commonTabLastPreview();
+  auto request = previews_.lastRequest();
   ASSERT_TRUE(request);
   EXPECT_EQ(request->fileModel, source->fileModels()[1]);
   EXPECT_EQ(request->fileModels.size(), 45u);
@@ -1063,8 +1018,15 @@ TEST_P(QKCommonViewControllerTest, TheSelectionToolBarFollowsWhatIsTicked) {
 // The tool bar's download and a record's sheet entry both queue the
 // record's file; the tap ends the selection.
 TEST_P(QKCommonViewControllerTest, DownloadsQueueTheTickedOrTappedFile) {
-  CommonTabDownloadsDouble::queued().clear();
-  bind(QKTransmissionServiceProtocol::kProtocolName, "CommonTabDownloadsDouble");
+  // The paths of each batch queued.
+  Names queued;
+  qktest::TransferServiceDouble transfers;
+  transfers.expect(qktest::TransferCall::Kind::addDownloadTransmissionsWithFileModels,
+                   [&](const qktest::TransferCall& call) {
+                     std::string batch;
+                     for (const auto& file : call.files) batch += (batch.empty() ? "" : " ") + file->fileName.value_or("?");
+                     queued.push_back(batch);
+                   });
   showScreen();
   ASSERT_TRUE(rowsBecome(3));
   const long row = rowOfName("Welcome.txt");
@@ -1075,16 +1037,16 @@ TEST_P(QKCommonViewControllerTest, DownloadsQueueTheTickedOrTappedFile) {
   ASSERT_FALSE(items.empty());
   ASSERT_TRUE(items.front()->enable);
   screen_->bottomToolBarTapItem(*screen_->bottomToolBar(), items.front(), 0);
-  EXPECT_EQ(CommonTabDownloadsDouble::queued(), Names({"/Welcome.txt"}));
+  EXPECT_EQ(queued, Names({"/Welcome.txt"}));
   EXPECT_FALSE(table()->isSelecting());
   qktest::pumpUntilIdle();
 
-  CommonTabDownloadsDouble::queued().clear();
+  queued.clear();
   auto sheet = recentSource()->moreActionSheet();
   ASSERT_TRUE(qktest::tap(moreButtonOfRow(row)));
   const Names titles = titlesOf(recentSource()->shownActionItems());
   ASSERT_TRUE(tapSheetEntry(*sheet, titles, text("Download")));
-  EXPECT_EQ(CommonTabDownloadsDouble::queued(), Names({"/Welcome.txt"}));
+  EXPECT_EQ(queued, Names({"/Welcome.txt"}));
 }
 
 // The favourites of each edition page as their server counts: the private

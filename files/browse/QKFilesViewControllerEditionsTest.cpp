@@ -43,6 +43,7 @@
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/previews/PreviewServiceDouble.h"
 #include "transport/ErrorInfo.h"
 #include "ui/screens/QKActionSheetCollectionViewCell.h"
 #include "ui/screens/QKHUDHelper.h"
@@ -59,6 +60,9 @@ Calls& heard() {
   static Calls calls;
   return calls;
 }
+
+// What the preview answers every request.
+constexpr const char* kEditionPreviewRefusal = "Do not support online Preview";
 
 std::string nameOf(const Record& file) {
   return file ? QKFilePathText::lastComponent(file->fileName.value_or("")) : "-";
@@ -127,26 +131,6 @@ class EditionOnlineEditorDouble : public platform::UIViewController,
   bool editing_ = false;
 };
 
-class EditionPreviewDouble : public QKMediatorObject, public virtual QKPreviewServiceProtocol {
-  QK_OBJECT(EditionPreviewDouble)
-
- public:
-  static constexpr const char* kRefusal = "Do not support online Preview";
-  std::string currentVersion() const override { return "Default"; }
-  void previewFileWithRequest(const std::shared_ptr<QKPreviewRequest>& request,
-                              Completion completion) override {
-    heard().push_back("preview " + nameOf(request->fileModel) + " mode " +
-                      std::to_string(request->previewMode) + (request->editable ? " editable" : ""));
-    auto response = std::make_shared<QKPreviewResponse>();
-    response->error = ErrorInfo::errorInfoWithType(std::string("error"), std::string("preview"),
-                                                   std::string(kRefusal));
-    if (completion) completion(response);
-  }
-  bool isOneTypeOfImageWithFileModel(const std::shared_ptr<QKFileListModel>&) override {
-    return false;
-  }
-};
-
 // The deployment's deletion-approval check: delete at once.
 // What a name bound only by these tests is left to: it adopts no protocol and
 // answers nothing, so later tests find no service there, as before.
@@ -193,7 +177,6 @@ QK_CLASS(EditionCommentsDouble, platform::UIViewController, QKCommentListViewCon
 QK_CLASS(EditionOnlineEditorDouble,
          platform::UIViewController,
          QKPreviewOnlineViewControllerProtocol);
-QK_CLASS(EditionPreviewDouble, QKMediatorObject, QKPreviewServiceProtocol);
 QK_CLASS(EditionNoService, QKMediatorObject);
 QK_CLASS(EditionApprovalDouble, QKMediatorObject)
     .method("commitDeleteApprovalWithFileModels:completion:", &EditionApprovalDouble::commit);
@@ -254,7 +237,11 @@ class QKFilesViewControllerEditionsTest : public qktest::FacadeWireTest {
     bind(QKCollectServiceProtocol::kProtocolName, "EditionCollectDouble");
     bind(QKCommentListViewControllerProtocol::kProtocolName, "EditionCommentsDouble");
     bind(QKPreviewOnlineViewControllerProtocol::kProtocolName, "EditionOnlineEditorDouble");
-    bind(QKPreviewServiceProtocol::kProtocolName, "EditionPreviewDouble");
+    previews_.expectPreview([](const auto& request, const auto& completion) {
+      heard().push_back("preview " + nameOf(request->fileModel) + " mode " + std::to_string(request->previewMode) +
+                        (request->editable ? " editable" : ""));
+      qktest::PreviewServiceDouble::refuses(kEditionPreviewRefusal)(request, completion);
+    });
     bind("QKApprovalServiceProtocol", "EditionApprovalDouble");
     server().setState("files", folderState());
     window_ = std::make_shared<platform::UIWindow>();
@@ -402,6 +389,7 @@ class QKFilesViewControllerEditionsTest : public qktest::FacadeWireTest {
 
  private:
   std::vector<std::pair<std::string, std::string>> savedBindings_;
+  qktest::PreviewServiceDouble previews_;
   int64_t savedLoginState_ = 0;
   bool savedDocsLimit_ = false;
 };

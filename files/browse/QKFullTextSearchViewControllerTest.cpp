@@ -27,6 +27,7 @@
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/previews/PreviewServiceDouble.h"
 #include "testing/wiring/AppSources.h"
 #include "preview/float/QKPreviewFloatManager.h"
 #include "ui/screens/QKHUDHelper.h"
@@ -39,28 +40,6 @@ namespace full_text_search_view_controller_test {
 std::string text(const char* key) { return QKUnity::getLocalizedString(std::string(key)); }
 
 // The preview service: records what it was asked; images by extension.
-class SearchPreviewDouble : public QKMediatorObject, public virtual QKPreviewServiceProtocol {
-  QK_OBJECT(SearchPreviewDouble)
-
- public:
-  static std::shared_ptr<QKPreviewRequest>& lastRequest() {
-    static std::shared_ptr<QKPreviewRequest> request;
-    return request;
-  }
-  std::string currentVersion() const override { return "Default"; }
-  void previewFileWithRequest(const std::shared_ptr<QKPreviewRequest>& request,
-                              Completion completion) override {
-    lastRequest() = request;
-    auto response = std::make_shared<QKPreviewResponse>();
-    response->isSucceed = true;
-    completion(response);
-  }
-  bool isOneTypeOfImageWithFileModel(const std::shared_ptr<QKFileListModel>& file) override {
-    return file && file->filePath && QKUnity::isImageType(*file->filePath);
-  }
-};
-QK_CLASS(SearchPreviewDouble, QKMediatorObject, QKPreviewServiceProtocol);
-
 // The file service, whose locating is recorded.
 class LocatingFileService : public QKFileService {
   QK_OBJECT(LocatingFileService)
@@ -84,9 +63,11 @@ class QKFullTextSearchViewControllerTest : public qktest::FacadeWireTest {
     qktest::useAppSources<qktest::SourceOwner::settings>();
     QKSetting::cleanSearchKeywords();
     QKHUDHelper::resetToastRecordForTesting();
-    SearchPreviewDouble::lastRequest().reset();
     LocatingFileService::located().clear();
-    rebind("QKPreviewServiceProtocol", "SearchPreviewDouble");
+    previews_.expectPreview(qktest::PreviewServiceDouble::succeeds());
+    previews_.expect(qktest::PreviewPredicate::isOneTypeOfImageWithFileModel, [](const auto& file) {
+      return file && file->filePath && QKUnity::isImageType(*file->filePath);
+    });
     rebind("QKFileServiceProtocol", "LocatingFileService");
     constexpr int kAllRights = 0x7FF;
     Json files = {{"/", {{"is_dir", true}, {"neid", "1"}}},
@@ -220,6 +201,7 @@ class QKFullTextSearchViewControllerTest : public qktest::FacadeWireTest {
   std::shared_ptr<platform::UIViewController> root_ = std::make_shared<platform::UIViewController>();
   std::shared_ptr<QKFullTextSearchViewController> screen_;
   std::vector<std::pair<std::string, std::optional<std::string>>> rebound_;
+  qktest::PreviewServiceDouble previews_;
 };
 
 TEST_P(QKFullTextSearchViewControllerTest, OpensOnTheHistoryAndClearsIt) {
@@ -371,8 +353,8 @@ TEST_P(QKFullTextSearchViewControllerTest, AnImageOpensWithItsImageNeighboursAnd
   // beach club (folder), beach notes.txt, beach.jpg, beach.png: in path order.
   ASSERT_EQ(rowTexts(), (std::vector<std::string>{"beach club", "beach notes.txt", "beach.jpg", "beach.png"}));
   ASSERT_TRUE(qktest::tapRow(*screen_->tableView(), {0, 3}));
-  ASSERT_TRUE(qktest::pumpUntil([] { return SearchPreviewDouble::lastRequest() != nullptr; }));
-  auto request = SearchPreviewDouble::lastRequest();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return previews_.lastRequest() != nullptr; }));
+  auto request = previews_.lastRequest();
   EXPECT_EQ(request->fileModel->filePath, "/Docs/beach.png");
   ASSERT_EQ(request->fileModels.size(), 2u);
   EXPECT_EQ(request->fileModels[0]->filePath, "/Docs/beach.jpg");
@@ -381,10 +363,10 @@ TEST_P(QKFullTextSearchViewControllerTest, AnImageOpensWithItsImageNeighboursAnd
   EXPECT_EQ(request->parentFileModel->filePath, "/Docs");
   EXPECT_TRUE(request->editable);
 
-  SearchPreviewDouble::lastRequest().reset();
+  previews_.clearCalls();
   ASSERT_TRUE(qktest::tapRow(*screen_->tableView(), {0, 1}));
-  ASSERT_TRUE(qktest::pumpUntil([] { return SearchPreviewDouble::lastRequest() != nullptr; }));
-  EXPECT_TRUE(SearchPreviewDouble::lastRequest()->fileModels.empty()) << "a document has none";
+  ASSERT_TRUE(qktest::pumpUntil([&] { return previews_.lastRequest() != nullptr; }));
+  EXPECT_TRUE(previews_.lastRequest()->fileModels.empty()) << "a document has none";
 }
 
 TEST_P(QKFullTextSearchViewControllerTest, TheMoreButtonOffersTheEditionsActionsAndLocatesTheFile) {

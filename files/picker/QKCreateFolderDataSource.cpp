@@ -266,7 +266,7 @@ void QKCreateFolderDataSourceVersionPublic::handleCreateFolderWithName(const std
   const FileRecord target = targetDirFileModel();
   if (!target) return;
   QKHUDHelper::showHUDLoadingWithMessage(folderFormText("Loading..."), formView());
-  QKNewSeverApi::FolderInDataCenter folder{
+  QKNetWork::FolderInDataCenter folder{
       .file = {.path = qk_newFolderPath(folderFormSafe(target->filePath), name),
                .pathType = target->pathType,
                .from = folderFormSafe(target->from),
@@ -303,7 +303,7 @@ void QKCreateFolderDataSourceVersionPrivate::handleCreateFolderWithName(const st
   // filePath, so that the folder is never made at the space's root instead.
   const std::string parent = folderFormSafe(target->fileName).empty() ? folderFormSafe(target->filePath)
                                                                       : folderFormSafe(target->fileName);
-  QKNewSeverApi::FolderUnderParent folder{
+  QKNetWork::FolderUnderParent folder{
       .file = {.path = qk_newFolderPath(parent, name),
                .pathType = target->pathType,
                .from = folderFormSafe(target->from),

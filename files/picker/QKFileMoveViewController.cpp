@@ -741,7 +741,7 @@ void QKFileMoveViewControllerVersionPrivate::createFolderWithName(const std::str
   QKHUDHelper::showHUDLoadingInView(view());
   std::string parent = safe(folder->fileName);
   std::string path = parent.empty() || parent.back() != '/' ? parent + "/" + name : parent + name;
-  QKNewSeverApi::FolderUnderParent request{
+  QKNetWork::FolderUnderParent request{
       .file = {.path = path,
                .pathType = safe(folder->pathType),
                .from = safe(folder->from),

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/config/server/QKServerConfigHelper.h"
-#include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKSpaceNode.h"
@@ -28,6 +27,7 @@
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/transfers/TransferServiceDouble.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "ui/screens/QKHUDHelper.h"
 
@@ -36,27 +36,6 @@ using qktest::RefEdition;
 namespace {
 
 using Records = QKFileMoveViewControllerProtocol::FileRecords;
-
-// What the uploads were handed: "path -> folder".
-std::vector<std::string>& uploadsHanded() {
-  static std::vector<std::string> handed;
-  return handed;
-}
-
-class UploadsDouble : public QKMediatorObject, public virtual QKTransmissionServiceProtocol {
-  QK_OBJECT(UploadsDouble)
-
- public:
-  std::string currentVersion() const override { return "Default"; }
-  void setNetworkParams(std::shared_ptr<NetworkParam>) override {}
-  void userLoginedWithUserId(std::string) override {}
-  void addUploadFileWithPath(const std::optional<std::string>& path,
-                             const FileModel& model) override {
-    uploadsHanded().push_back(path.value_or("") + " -> " +
-                              (model ? model->filePath.value_or("?") : "none"));
-  }
-};
-QK_CLASS(UploadsDouble, QKMediatorObject, QKTransmissionServiceProtocol);
 
 constexpr int kAllRights = 0x7FF;
 constexpr int kPreviewOnly = 0x1;
@@ -77,7 +56,6 @@ class QKFileMoveViewControllerTest : public qktest::FacadeWireTest {
   void SetUp() override {
     FacadeWireTest::SetUp();
     QKHUDHelper::resetToastRecordForTesting();
-    uploadsHanded().clear();
     Json files = {{"/", {{"is_dir", true}, {"neid", "1"}, {"access_mode", kAllRights}}},
                   {"/big", {{"is_dir", true}, {"neid", "b"}, {"access_mode", kAllRights}}},
                   {"/big/readme.txt", {{"neid", "r"}, {"mtime", 0}}},
@@ -300,9 +278,13 @@ TEST_P(QKFileMoveViewControllerTest, ExchangeSaveOffersOnlyTheSpacesItMaySaveInt
 }
 
 TEST_P(QKFileMoveViewControllerTest, ALockedDestinationCannotBeLeftButTakesTheUpload) {
-  auto transmission = std::string(QKTransmissionServiceProtocol::kProtocolName);
-  QKMServiceManager::sharedManager().rebindServiceForTesting(platform::Runtime::protocolNamed(transmission),
-                                                             platform::Runtime::classNamed("UploadsDouble"));
+  // What the uploads were handed: "path -> folder".
+  std::vector<std::string> uploadsHanded;
+  qktest::TransferServiceDouble transfers;
+  transfers.expect(qktest::TransferCall::Kind::addUploadFileWithPath, [&](const qktest::TransferCall& call) {
+    uploadsHanded.push_back(call.path.value_or("") + " -> " +
+                            (call.target ? call.target->filePath.value_or("?") : "none"));
+  });
   auto picker = std::make_shared<QKFileMoveViewControllerVersionPrivate>();
   picker->setMoveAction(2);
   picker->setTargetFileLocalPath("/tmp/report.docx");
@@ -320,7 +302,7 @@ TEST_P(QKFileMoveViewControllerTest, ALockedDestinationCannotBeLeftButTakesTheUp
   EXPECT_EQ(picker->breadCrumbView()->items().size(), 2u);
   ASSERT_TRUE(qktest::tap(picker->moveOrCopyButton()));
   ASSERT_TRUE(closed(*picker));
-  EXPECT_EQ(uploadsHanded(), (std::vector<std::string>{"/tmp/report.docx -> /big"}));
+  EXPECT_EQ(uploadsHanded, (std::vector<std::string>{"/tmp/report.docx -> /big"}));
   EXPECT_EQ(finished_, (std::vector<long>{2}));
 }
 

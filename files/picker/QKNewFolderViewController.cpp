@@ -212,7 +212,7 @@ void QKNewFolderViewControllerVersionPublic::creatNewFolder() {
   if (!facade->isConnectionAvailable()) return;
   QKHUDHelper::showHUDLoadingWithMessage(folderText("Loading..."), view());
   auto self = sharedAs<QKNewFolderViewControllerVersionPublic>();
-  QKNewSeverApi::FolderInDataCenter folder{
+  QKNetWork::FolderInDataCenter folder{
       .file = {.path = qk_newFolderPath(filePath, name),
                .pathType = currentFilePathType,
                .from = from,
@@ -238,7 +238,7 @@ void QKNewFolderViewControllerVersionPrivate::creatNewFolder() {
   if (!facade->isConnectionAvailable()) return;
   QKHUDHelper::showHUDLoadingInView(view());
   auto self = sharedAs<QKNewFolderViewControllerVersionPrivate>();
-  QKNewSeverApi::FolderUnderParent folder{
+  QKNetWork::FolderUnderParent folder{
       .file = {.path = qk_newFolderPath(filePath, name),
                .pathType = currentFilePathType,
                .from = from,

@@ -162,7 +162,7 @@ void QKFileService::setToCurrentLatestVersionWithFileModel(const FileRecord& fil
     if (completion) completion(false, nullptr);
     return;
   }
-  QKNewSeverApi::FileRevision revision{.file = refOf(*file, safe(file->filePath)),
+  QKNetWork::FileRevision revision{.file = refOf(*file, safe(file->filePath)),
                                        .rev = safe(file->fileVersion)};
   revision.file.pathType = safe(file->pathType);
   revision.file.from = safe(file->from);

@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
 #include "app/framework/QKMediatorObject.h"
 #include "files/model/QKFileListModel.h"
@@ -18,7 +17,6 @@
 #include "links/model/QKDelivery.h"
 #include "links/model/QKDeliverySettings.h"
 #include "links/settings/QKDeliverySettingViewController.h"
-#include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/UISwitch.h"
 #include "platform/ui/UIWindow.h"
@@ -28,6 +26,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
+#include "testing/previews/PreviewServiceDouble.h"
 #include "ui/screens/QKHUDHelper.h"
 #include "ui/widgets/QKCalendar.h"
 #include "ui/widgets/QKDatePickerViewController.h"
@@ -39,23 +38,6 @@
 #include "ui/widgets/QKSwitchTableViewCell.h"
 
 namespace delivery_setting_rules_test {
-
-// Answers whether a file's type takes a watermark as the test says.
-class WaterMarkTypeDouble : public QKMediatorObject, public virtual QKPreviewServiceProtocol {
-  QK_OBJECT(WaterMarkTypeDouble)
-
- public:
-  static bool& supported() {
-    static bool value = false;
-    return value;
-  }
-  std::string currentVersion() const override { return "Default"; }
-  void previewFileWithRequest(const std::shared_ptr<QKPreviewRequest>&, Completion) override {}
-  bool isOneTypeOfImageWithFileModel(const File&) override { return false; }
-  bool isOneTypeOfFileSupportWaterMarkWithFileModel(const File&) override { return supported(); }
-};
-
-QK_CLASS(WaterMarkTypeDouble, QKMediatorObject, QKPreviewServiceProtocol);
 
 using Screen = QKDeliverySettingViewController;
 constexpr int kAllRights = 0xFFF;
@@ -86,30 +68,16 @@ class QKDeliverySettingRulesTest : public ::testing::Test {
   qktest::DeviceTimeZone zone_{"Asia/Shanghai"};
 
   void SetUp() override {
-    // The lookup tries the edition's protocol name first.
-    for (const char* edition : {"", "VersionPrivate", "VersionPublic"}) {
-      const std::string name = std::string(QKPreviewServiceProtocol::kProtocolName) + edition;
-      auto protocol = platform::Runtime::protocolNamed(name);
-      if (!protocol) continue;
-      const auto before = QKMServiceManager::sharedManager().implClassNameForProtocolName(name);
-      if (before) saved_.emplace_back(name, *before);
-      QKMServiceManager::sharedManager().rebindServiceForTesting(
-          protocol, platform::Runtime::classNamed("WaterMarkTypeDouble"));
-    }
-    WaterMarkTypeDouble::supported() = false;
+    // Whether a file's type takes a watermark, as the test says.
+    previews_.expect(qktest::PreviewPredicate::isOneTypeOfFileSupportWaterMarkWithFileModel,
+                     [this](const auto&) { return watermarkSupported_; });
     QKHUDHelper::resetToastRecordForTesting();
-    ASSERT_TRUE(std::dynamic_pointer_cast<WaterMarkTypeDouble>(
-        QKMediator::sharedInstance().service<QKPreviewServiceProtocol>()));
+    auto bound = std::dynamic_pointer_cast<platform::Object>(
+        QKMediator::sharedInstance().service<QKPreviewServiceProtocol>());
+    ASSERT_TRUE(bound && std::string(bound->className()) == qktest::PreviewServiceDouble::kBoundClassName);
     // Toasts need a window to show in.
     window_ = std::make_shared<platform::UIWindow>();
     window_->makeKeyAndVisible();
-  }
-
-  void TearDown() override {
-    for (const auto& [name, cls] : saved_) {
-      QKMServiceManager::sharedManager().rebindServiceForTesting(platform::Runtime::protocolNamed(name),
-                                                                 platform::Runtime::classNamed(cls));
-    }
   }
 
   static std::shared_ptr<QKFileListModel> file(const char* name, bool folder = false) {
@@ -134,7 +102,8 @@ class QKDeliverySettingRulesTest : public ::testing::Test {
     return screen;
   }
 
-  std::vector<std::pair<std::string, std::string>> saved_;
+  qktest::PreviewServiceDouble previews_;
+  bool watermarkSupported_ = false;
   std::shared_ptr<platform::UIWindow> window_;
 };
 
@@ -179,7 +148,7 @@ TEST_F(QKDeliverySettingRulesTest, WaterMarkSwitchAvailabilityAndFlagSync) {
         p->EODSetting->readTimes = -1;
         p->EODSetting->readingTime = -1;
       }
-      WaterMarkTypeDouble::supported() = c.supported;
+      watermarkSupported_ = c.supported;
       std::shared_ptr<QKDelivery> edited;
       if (c.editedWithOne) {
         edited = std::make_shared<QKDelivery>();

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the received-link page reaches in the app, recorded for its tests:
-// the downloads it queued and the folder screen it pushed, with the
-// services bound to the doubles for a test's length. Tests only.
+// the folder screen it pushed, with the services bound to the doubles for a
+// test's length (its downloads go to the shared transfer double). Tests only.
 
 #include <memory>
 #include <string>
@@ -15,34 +15,8 @@
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/UIViewController.h"
-#include "transfer/engine/QKTransmissionServiceProtocol.h"
 
 namespace delivery_page_doubles {
-
-// What the page queued: a path per single file; a multi-file download's
-// paths, each with its record state, in one entry.
-class LinkDownloadsDouble : public QKMediatorObject, public virtual QKTransmissionServiceProtocol {
-  QK_OBJECT(LinkDownloadsDouble)
-
- public:
-  static std::vector<std::string>& queued() {
-    static std::vector<std::string> list;
-    return list;
-  }
-  std::string currentVersion() const override { return "Default"; }
-  void setNetworkParams(std::shared_ptr<NetworkParam>) override {}
-  void userLoginedWithUserId(std::string) override {}
-  void addDownloadTransmissionWithFileModel(const FileModel& file) override {
-    queued().push_back(file->filePath.value_or("?"));
-  }
-  void addDownloadTransmissionsWithFileModels(const FileModels& files) override {
-    std::string all;
-    for (const auto& file : files)
-      all += file->filePath.value_or("?") + "#" + std::to_string(file->fileState) + " ";
-    queued().push_back(all);
-  }
-};
-QK_CLASS(LinkDownloadsDouble, QKMediatorObject, QKTransmissionServiceProtocol);
 
 // The Files tab registers its protocol in a layer above this one; the
 // stand-in adopts it by name.

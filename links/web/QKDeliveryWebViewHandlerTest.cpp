@@ -36,6 +36,7 @@
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "testing/refserver/RefWebPages.h"
+#include "testing/transfers/TransferServiceDouble.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "transport/QKShareCookie.h"
 
@@ -43,7 +44,6 @@ namespace delivery_web_test {
 
 using delivery_page_doubles::FilesTabProtocolByName;
 using delivery_page_doubles::FolderScreenDouble;
-using delivery_page_doubles::LinkDownloadsDouble;
 
 // What the page asked the link service to share.
 class LinkShareDouble : public QKMediatorObject, public virtual QKDeliveryServiceProtocol {
@@ -80,13 +80,22 @@ class QKDeliveryWebViewHandlerTest : public qktest::FacadeWireTest {
     qktest::serveWebPages(server());
     QKShareCookie::addShareCookieWithValue(session_.id, std::string(QKShareCookie::kSessionIdKey));
     bindings_.emplace();
-    bindings_->bind(QKTransmissionServiceProtocol::kProtocolName, "LinkDownloadsDouble");
     bindings_->bind(QKDeliveryServiceProtocol::kProtocolName, "LinkShareDouble");
     bindings_->bind(FilesTabProtocolByName::kProtocolName, "FolderScreenDouble");
-    LinkDownloadsDouble::queued().clear();
+    // What the page queued.
+    using Kind = qktest::TransferCall::Kind;
+    transfers_.expect(Kind::addDownloadTransmissionWithFileModel, [this](const qktest::TransferCall& call) {
+      queued_.push_back(call.file()->filePath.value_or("?"));
+    });
+    transfers_.expect(Kind::addDownloadTransmissionsWithFileModels, [this](const qktest::TransferCall& call) {
+      std::string all;
+      for (const auto& file : call.files) all += file->filePath.value_or("?") + "#" + std::to_string(file->fileState) + " ";
+      queued_.push_back(all);
+    });
     LinkShareDouble::shared().clear();
-    ASSERT_TRUE(std::dynamic_pointer_cast<LinkDownloadsDouble>(
-        QKMediator::sharedInstance().service<QKTransmissionServiceProtocol>()));
+    auto bound = std::dynamic_pointer_cast<platform::Object>(
+        QKMediator::sharedInstance().service<QKTransmissionServiceProtocol>());
+    ASSERT_TRUE(bound && std::string(bound->className()) == qktest::TransferServiceDouble::kBoundClassName);
     root_ = std::make_shared<platform::UIViewController>();
     navigation_ = std::make_shared<platform::UINavigationController>(root_);
     window_ = std::make_shared<platform::UIWindow>();
@@ -127,6 +136,8 @@ class QKDeliveryWebViewHandlerTest : public qktest::FacadeWireTest {
   std::shared_ptr<platform::UIWindow> window_;
   std::shared_ptr<QKDeliveryWebViewHandler> handler_;
   std::optional<delivery_page_doubles::ServiceBindings> bindings_;
+  qktest::TransferServiceDouble transfers_;
+  std::vector<std::string> queued_;
 };
 
 TEST_P(QKDeliveryWebViewHandlerTest, TheLinksCookiesGoToThePagesHostOnly) {
@@ -154,8 +165,8 @@ TEST_P(QKDeliveryWebViewHandlerTest, ThePageQueuesDownloadsFromItsOwnHostOnly) {
   const std::string one = R"({"path":"/Projects/Plan.docx","neid":"5","bytes":10})";
   EXPECT_TRUE(view.receiveScriptMessage("deliveryFileDownload", one));
   qktest::pumpUntilIdle();
-  ASSERT_EQ(LinkDownloadsDouble::queued().size(), 1u);
-  EXPECT_EQ(LinkDownloadsDouble::queued().back(), "/Projects/Plan.docx");
+  ASSERT_EQ(queued_.size(), 1u);
+  EXPECT_EQ(queued_.back(), "/Projects/Plan.docx");
   // Several at once, each queued with state 6; none for an empty list or
   // a body that is no JSON.
   EXPECT_TRUE(view.receiveScriptMessage("deliveryMultiFileDownload",
@@ -163,8 +174,8 @@ TEST_P(QKDeliveryWebViewHandlerTest, ThePageQueuesDownloadsFromItsOwnHostOnly) {
   EXPECT_TRUE(view.receiveScriptMessage("deliveryMultiFileDownload", "[]"));
   EXPECT_TRUE(view.receiveScriptMessage("deliveryMultiFileDownload", "not json"));
   qktest::pumpUntilIdle();
-  ASSERT_EQ(LinkDownloadsDouble::queued().size(), 2u);
-  EXPECT_EQ(LinkDownloadsDouble::queued().back(), "/a.txt#6 /b.txt#6 ");
+  ASSERT_EQ(queued_.size(), 2u);
+  EXPECT_EQ(queued_.back(), "/a.txt#6 /b.txt#6 ");
   // A path that climbs out of the download folder is refused whole.
   EXPECT_TRUE(view.receiveScriptMessage("deliveryFileDownload", R"({"path":"/../../etc/passwd","neid":"9"})"));
   EXPECT_TRUE(view.receiveScriptMessage("deliveryMultiFileDownload",
@@ -173,7 +184,7 @@ TEST_P(QKDeliveryWebViewHandlerTest, ThePageQueuesDownloadsFromItsOwnHostOnly) {
   EXPECT_TRUE(view.receiveScriptMessage("filePreview", R"({"category":"change","url":"/x"})"));
   EXPECT_FALSE(view.receiveScriptMessage("somethingElse", "{}"));
   qktest::pumpUntilIdle();
-  EXPECT_EQ(LinkDownloadsDouble::queued().size(), 2u);
+  EXPECT_EQ(queued_.size(), 2u);
 
   // A frame of another site inside the page, or another host's page after
   // a navigation, is not heard.
@@ -191,7 +202,7 @@ TEST_P(QKDeliveryWebViewHandlerTest, ThePageQueuesDownloadsFromItsOwnHostOnly) {
   EXPECT_TRUE(view.receiveScriptMessage("deliveryFileDownload", one));
   EXPECT_TRUE(view.receiveScriptMessage("toBack", ""));
   qktest::pumpUntilIdle();
-  EXPECT_EQ(LinkDownloadsDouble::queued().size(), 2u);
+  EXPECT_EQ(queued_.size(), 2u);
   EXPECT_EQ(navigation_->topViewController(), screen);
   EXPECT_FALSE(other.requestsTo("/elsewhere").front().cookie("link-file-password"));
 }

@@ -9,8 +9,6 @@
 #include <vector>
 
 #include "analytics/QKAnalysis.h"
-#include "app/framework/QKMServiceManager.h"
-#include "app/framework/QKMediatorObject.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKUnityLocalFilePaths.h"
 #include "foundation/values/QKLocalizedString.h"
@@ -18,7 +16,6 @@
 #include "platform/foundation/Json.h"
 #include "platform/graphics/CGImage.h"
 #include "platform/media/MediaPlaybackManager.h"
-#include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/LoadingOverlay.h"
 #include "platform/ui/UIApplication.h"
@@ -38,33 +35,11 @@
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/refserver/RefEndpointsMedia.h"
 #include "testing/refserver/RefWebPages.h"
+#include "testing/transfers/TransferServiceDouble.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "transport/QKUserAgentHelper.h"
 
 namespace {
-
-// The preview download's double: keeps the callback for the test to answer.
-class PlayerDownloads : public QKMediatorObject, public virtual QKTransmissionServiceProtocol {
-  QK_OBJECT(PlayerDownloads)
-
- public:
-  static QKTransmissionCallBack& callback() {
-    static QKTransmissionCallBack kept;
-    return kept;
-  }
-  std::string currentVersion() const override { return "Default"; }
-  void setNetworkParams(std::shared_ptr<NetworkParam>) override {}
-  void userLoginedWithUserId(std::string) override {}
-  void addPreviewTransmissionWithFileModel(const FileModel&, QKTransmissionCallBack completion) override {
-    callback() = std::move(completion);
-  }
-  static int& downloads() {
-    static int count = 0;
-    return count;
-  }
-  void addDownloadTransmissionWithFileModel(const FileModel&) override { ++downloads(); }
-};
-QK_CLASS(PlayerDownloads, QKMediatorObject, QKTransmissionServiceProtocol);
 
 using A = QKVideoPlayerAction;
 using R = QKPreviewRequest;
@@ -359,20 +334,15 @@ TEST_P(QKVideoPlayerViewControllerTest, TheSoundShowsTheAudioLayerAndPlays) {
   stats->setBaseURL(server().url("/")).setDeviceId("dev-1");
   QKAnalysis::initWithConfig(stats);
   server().clearRequests();
-  auto& services = QKMServiceManager::sharedManager();
-  const auto saved = services.implClassNameForProtocolName("QKTransmissionServiceProtocol");
-  services.rebindServiceForTesting(platform::Runtime::protocolNamed("QKTransmissionServiceProtocol"),
-                                   platform::Runtime::classNamed("PlayerDownloads"));
-  PlayerDownloads::downloads() = 0;
+  qktest::TransferServiceDouble transfers;
+  transfers.expect(qktest::TransferCall::Kind::addDownloadTransmissionWithFileModel);
   ASSERT_TRUE(screen->moreActionSheet()->collectionView()->selectItemByTouch({0, 0}));
   const bool heard = qktest::pumpUntil([&] {
-    return PlayerDownloads::downloads() == 1 && !server().requestsTo(qktest::kRefStatPath).empty();
+    return transfers.calls().size() == 1 && !server().requestsTo(qktest::kRefStatPath).empty();
   });
   qktest::pumpUntilIdle();
   QKAnalysis::initWithConfigUseBlock(
       [](QKAnalysisConfig& config) { config.setBaseURL("https://stat.example.invalid/"); });
-  if (saved) services.rebindServiceForTesting(platform::Runtime::protocolNamed("QKTransmissionServiceProtocol"),
-                                              platform::Runtime::classNamed(*saved));
   ASSERT_TRUE(heard);
   const auto events = server().requestsTo(qktest::kRefStatPath);
   ASSERT_EQ(events.size(), 1u);
@@ -426,31 +396,28 @@ TEST_P(QKVideoPlayerViewControllerTest, AStreamThatFailsShowsReload) {
 // download state with its progress, then the copy plays; a failed download
 // says so and keeps the way back; a swipe back during the download asks.
 TEST_P(QKVideoPlayerViewControllerTest, WithoutThePreviewRightTheCopyIsDownloadedThenPlayed) {
-  auto& services = QKMServiceManager::sharedManager();
-  const auto saved = services.implClassNameForProtocolName("QKTransmissionServiceProtocol");
-  services.rebindServiceForTesting(platform::Runtime::protocolNamed("QKTransmissionServiceProtocol"),
-                                   platform::Runtime::classNamed("PlayerDownloads"));
-  PlayerDownloads::callback() = nullptr;
+  qktest::TransferServiceDouble transfers;
+  QKTransmissionCallBack downloaded;
+  transfers.expect(qktest::TransferCall::Kind::addPreviewTransmissionWithFileModel,
+                   [&](const qktest::TransferCall& call) { downloaded = call.callBack; });
   auto file = record("/Demo video.mp4");
   file->access_mode = 0x7FF & ~0x1;  // no preview bit
   auto screen = std::make_shared<QKVideoPlayerViewControllerVersionPrivate>();
   screen->setPreviewRequest(R::previewRequestWithPreviewFileModel(file));
   navigation_->pushViewController(screen, false);
   playerWindow_->layoutIfNeeded();
-  auto answer = [](bool succeeded, bool finished, int64_t done, std::optional<std::string> path = std::nullopt,
+  auto answer = [&](bool succeeded, bool finished, int64_t done, std::optional<std::string> path = std::nullopt,
                    std::shared_ptr<ErrorInfo> error = nullptr) {
     auto progress = std::make_shared<QKTransmissionProgress>();
     progress->completedUnitCount = done;
     progress->totalUnitCount = 100;
-    PlayerDownloads::callback()(succeeded, finished, progress, false, path, error, nullptr);
+    downloaded(succeeded, finished, progress, false, path, error, nullptr);
   };
   if (!screen->isDownloading()) {
     // This build lets the user preview whatever the bit says: nothing to see here.
-    if (saved) services.rebindServiceForTesting(platform::Runtime::protocolNamed("QKTransmissionServiceProtocol"),
-                                                platform::Runtime::classNamed(*saved));
     GTEST_SKIP() << "the preview right is not read from the bit";
   }
-  ASSERT_TRUE(PlayerDownloads::callback());
+  ASSERT_TRUE(downloaded);
   answer(true, false, 40);
   EXPECT_FLOAT_EQ(screen->downloadProgressView()->progress(), 0.4f);
   EXPECT_FALSE(screen->loadBackButton()->isHidden());
@@ -489,35 +456,33 @@ TEST_P(QKVideoPlayerViewControllerTest, WithoutThePreviewRightTheCopyIsDownloade
   EXPECT_EQ(again->navigationShouldPop(), std::optional<bool>(false));
   ASSERT_TRUE(qktest::tapAlertButton(QKUnity::getLocalizedString(std::string("determine"))));
   ASSERT_TRUE(qktest::pumpUntil([&] { return navigation_->topViewController() != again; }));
-  if (saved) services.rebindServiceForTesting(platform::Runtime::protocolNamed("QKTransmissionServiceProtocol"),
-                                              platform::Runtime::classNamed(*saved));
 }
 
 // A finished download whose copy is not the file's (its hash differs, or
 // the record has none, and the service answers no path) says why and keeps
 // the way back: never a black screen.
 TEST_P(QKVideoPlayerViewControllerTest, ADownloadWithoutAValidCopySaysWhyAndOffersTheWayBack) {
-  auto& services = QKMServiceManager::sharedManager();
-  const auto saved = services.implClassNameForProtocolName("QKTransmissionServiceProtocol");
-  services.rebindServiceForTesting(platform::Runtime::protocolNamed("QKTransmissionServiceProtocol"),
-                                   platform::Runtime::classNamed("PlayerDownloads"));
+  qktest::TransferServiceDouble transfers;
+  QKTransmissionCallBack downloaded;
+  transfers.expect(qktest::TransferCall::Kind::addPreviewTransmissionWithFileModel,
+                   [&](const qktest::TransferCall& call) { downloaded = call.callBack; });
   const struct {
     const char* name;
     std::optional<std::string> path;
   } cases[] = {{"no path", std::nullopt}, {"an empty path", std::string()}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    PlayerDownloads::callback() = nullptr;
+    downloaded = nullptr;
     auto file = record("/Demo video.mp4");
     file->access_mode = 0x7FF & ~0x1;  // no preview bit: downloaded first
     auto screen = std::make_shared<QKVideoPlayerViewControllerVersionPrivate>();
     screen->setPreviewRequest(R::previewRequestWithPreviewFileModel(file));
     navigation_->pushViewController(screen, false);
     playerWindow_->layoutIfNeeded();
-    if (!PlayerDownloads::callback()) break;  // this build does not download first
+    if (!downloaded) break;  // this build does not download first
     auto progress = std::make_shared<QKTransmissionProgress>();
     progress->totalUnitCount = progress->completedUnitCount = 100;
-    PlayerDownloads::callback()(true, true, progress, false, c.path, nullptr, nullptr);
+    downloaded(true, true, progress, false, c.path, nullptr, nullptr);
     playerWindow_->layoutIfNeeded();
     EXPECT_FALSE(screen->downloadingView()->isHidden());
     EXPECT_EQ(screen->downloadStatusLabel()->text(),
@@ -532,8 +497,6 @@ TEST_P(QKVideoPlayerViewControllerTest, ADownloadWithoutAValidCopySaysWhyAndOffe
     ASSERT_TRUE(qktest::tap(screen->loadBackButton()));
     EXPECT_TRUE(qktest::pumpUntil([&] { return navigation_->topViewController() != screen; }));
   }
-  if (saved) services.rebindServiceForTesting(platform::Runtime::protocolNamed("QKTransmissionServiceProtocol"),
-                                              platform::Runtime::classNamed(*saved));
 }
 
 // The more sheet offers "Open" only for a valid copy, and "Open" opens

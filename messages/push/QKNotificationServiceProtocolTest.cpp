@@ -18,6 +18,7 @@
 #include "testing/Preferences.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/transfers/TransferServiceDouble.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "transport/QKTypedResponses.h"
 
@@ -32,8 +33,9 @@ Told& told() {
   return calls;
 }
 
-// Doubles of both services, written against their protocols and registered
-// by the protocols' own selectors: the facade must send what they declare.
+// The push service's double, written against its protocol and registered by
+// the protocol's own selector: the facade must send what it declares (the
+// shared transfer double registers the transfers' selectors the same way).
 class NotificationDouble : public QKMediatorObject, public virtual QKNotificationServiceProtocol {
   QK_OBJECT(NotificationDouble)
 
@@ -49,27 +51,6 @@ QK_CLASS(NotificationDouble, QKMediatorObject, QKNotificationServiceProtocol)
     .method(QKNotificationServiceProtocol::kRegisterPushSelector,
             &NotificationDouble::registerPushWIthUserId);
 
-class TransmissionDouble : public QKMediatorObject, public virtual QKTransmissionServiceProtocol {
-  QK_OBJECT(TransmissionDouble)
-
- public:
-  std::string currentVersion() const override { return "Default"; }
-  void setNetworkParams(std::shared_ptr<NetworkParam> params) override {
-    told().push_back(params ? "params " + params->server.value_or("-") + " " +
-                                  params->fileServer.value_or("-") + " " +
-                                  params->sessionId.value_or("-")
-                            : "params none");
-  }
-  void userLoginedWithUserId(std::string userId) override {
-    told().push_back("transfers of " + userId);
-  }
-};
-QK_CLASS(TransmissionDouble, QKMediatorObject, QKTransmissionServiceProtocol)
-    .method(QKTransmissionServiceProtocol::kSetNetworkParamsSelector,
-            &TransmissionDouble::setNetworkParams)
-    .method(QKTransmissionServiceProtocol::kUserLoginedSelector,
-            &TransmissionDouble::userLoginedWithUserId);
-
 class QKNotificationServiceProtocolTest : public qktest::FacadeWireTest {
  protected:
   void SetUp() override {
@@ -81,9 +62,15 @@ class QKNotificationServiceProtocolTest : public qktest::FacadeWireTest {
     QKMServiceManager::sharedManager().rebindServiceForTesting(
         platform::Runtime::protocolNamed(QKNetWork::kNotificationServiceProtocol),
         platform::Runtime::classNamed("NotificationDouble"));
-    QKMServiceManager::sharedManager().rebindServiceForTesting(
-        platform::Runtime::protocolNamed(QKNetWork::kTransmissionServiceProtocol),
-        platform::Runtime::classNamed("TransmissionDouble"));
+    using Kind = qktest::TransferCall::Kind;
+    transfers_.expect(Kind::setNetworkParams, [](const qktest::TransferCall& call) {
+      const auto& params = call.params;
+      told().push_back(params ? "params " + params->server.value_or("-") + " " + params->fileServer.value_or("-") +
+                                    " " + params->sessionId.value_or("-")
+                              : "params none");
+    });
+    transfers_.expect(Kind::userLoginedWithUserId,
+                      [](const qktest::TransferCall& call) { told().push_back("transfers of " + call.userId); });
     told().clear();
   }
 
@@ -99,6 +86,8 @@ class QKNotificationServiceProtocolTest : public qktest::FacadeWireTest {
   }
 
   const qktest::RefAccount& demo() { return server().options().demo; }
+
+  qktest::TransferServiceDouble transfers_;
 };
 
 // Every login registers the user with the transfers once the region has

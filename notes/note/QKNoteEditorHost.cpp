@@ -712,7 +712,7 @@ void QKNoteEditorHost::createNoteImageFolders(bool privateEdition, std::function
   auto makeFolder = [facade, parent, privateEdition](const std::string& path, std::function<void()> next) {
     auto answered = [next](const std::shared_ptr<EntryResponse>&) { next(); };
     if (privateEdition) {
-      QKNewSeverApi::FolderUnderParent folder{.file = {.path = path,
+      QKNetWork::FolderUnderParent folder{.file = {.path = path,
                                                        .pathType = parent->pathType,
                                                        .from = std::string(parent->from),
                                                        .prefixNeid = parent->prefix_neid,
@@ -720,7 +720,7 @@ void QKNoteEditorHost::createNoteImageFolders(bool privateEdition, std::function
                                               .pid = parent->neid};
       facade->newFolderWithPathType(folder, answered);
     } else {
-      QKNewSeverApi::FolderInDataCenter folder{.file = {.path = path,
+      QKNetWork::FolderInDataCenter folder{.file = {.path = path,
                                                         .pathType = parent->pathType,
                                                         .from = std::string(parent->from),
                                                         .prefixNeid = parent->prefix_neid,

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/framework/QKMAppDelegate.h"
-#include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
 #include "files/model/QKFileListModel.h"
 #include "files/picker/QKCreateItemViewController.h"
@@ -26,7 +25,6 @@
 #include "platform/foundation/NSURLRequest.h"
 #include "platform/graphics/PHPhotoLibrary.h"
 #include "platform/graphics/UIImage.h"
-#include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/UIKeyboard.h"
 #include "platform/ui/UINavigationController.h"
@@ -39,6 +37,7 @@
 #include "testing/Files.h"
 #include "testing/Images.h"
 #include "testing/RunLoop.h"
+#include "testing/ServiceBinding.h"
 #include "testing/UITestSupport.h"
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "transfer/engine/QKTransferManager.h"
@@ -375,9 +374,7 @@ TEST_P(QKNoteScreensTest, ANoteFromTheServerNeverRunsAsThePage) {
 // the rights the server's reply gives: a reference names its picture and
 // grants nothing, however it was written.
 TEST_P(QKNoteScreensTest, ANotesPicturesComeFromTheServerWithTheServersRights) {
-  if (auto real = platform::Runtime::classNamed(savedTransfers_.value_or("")))
-    QKMServiceManager::sharedManager().rebindServiceForTesting(
-        platform::Runtime::protocolNamed("QKTransmissionServiceProtocol"), real);
+  const qktest::ServiceBinding real(QKTransmissionServiceProtocol::kProtocolName, "QKTransmissionService");
   const auto savedParam = QKTransferManager::manager(0)->networkParam();
   QKTransferManager::setNetworkParamForAll(
       NetworkParam::initWithServer(server().baseURL(), server().baseURL(), session_.id));

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/framework/QKMAppDelegate.h"
-#include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
 #include "files/model/QKFileListModel.h"
 #include "files/picker/QKCreateItemViewController.h"
@@ -19,8 +18,6 @@
 #include "notes/text/QKCreateTextViewController.h"
 #include "notes/text/QKPreviewTextViewController.h"
 #include "platform/foundation/AppDirectories.h"
-#include "platform/runtime/ClassBuilder.h"
-#include "platform/runtime/Runtime.h"
 #include "platform/ui/UIKeyboard.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
@@ -32,6 +29,7 @@
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/transfers/TransferServiceDouble.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "transport/ErrorInfo.h"
 #include "ui/screens/QKHUDHelper.h"
@@ -43,10 +41,8 @@ namespace {
 std::string textTestText(const char* key) { return QKUnity::getLocalizedString(std::string(key)); }
 
 // The transfers' double: keeps every upload for the test to answer.
-class TextTransfers : public QKMediatorObject, public virtual QKTransmissionServiceProtocol {
-  QK_OBJECT(TextTransfers)
-
- public:
+// The uploads the text screens handed the transfers.
+struct TextTransfers {
   struct Upload {
     std::string path;
     std::string target;
@@ -57,22 +53,15 @@ class TextTransfers : public QKMediatorObject, public virtual QKTransmissionServ
     static std::vector<Upload> all;
     return all;
   }
-  static std::vector<FileModel>& downloads() {
-    static std::vector<FileModel> all;
-    return all;
-  }
-  std::string currentVersion() const override { return "Default"; }
-  void setNetworkParams(std::shared_ptr<NetworkParam>) override {}
-  void userLoginedWithUserId(std::string) override {}
-  void addUploadFileWithPath(const std::optional<std::string>& path, const FileModel& target,
-                             const std::string& option, QKTransmissionCallBack callBack) override {
-    uploads().push_back({path.value_or(""), target ? target->filePath.value_or("") : "", option, callBack});
-  }
-  void addPreviewTransmissionWithFileModel(const FileModel& file, QKTransmissionCallBack) override {
-    downloads().push_back(file);
+  static void expectOn(qktest::TransferServiceDouble& transfers) {
+    using Kind = qktest::TransferCall::Kind;
+    transfers.expect(Kind::addUploadFileWithPathOption, [](const qktest::TransferCall& call) {
+      uploads().push_back({call.path.value_or(""), call.target ? call.target->filePath.value_or("") : "",
+                           call.option.value_or(""), call.callBack});
+    });
+    transfers.expect(Kind::addPreviewTransmissionWithFileModel);
   }
 };
-QK_CLASS(TextTransfers, QKMediatorObject, QKTransmissionServiceProtocol);
 
 std::string readTextFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -99,11 +88,8 @@ class QKTextScreensTest : public qktest::FacadeWireTest {
     server().setState("files", {{"/", {{"is_dir", true}, {"neid", "1"}, {"access_mode", kTextAllRights}}},
                                 {"/a", {{"is_dir", true}, {"neid", "2"}, {"access_mode", kTextAllRights}}},
                                 {"/a/Taken.txt", {{"is_dir", false}, {"neid", "3"}}}});
-    saved_ = QKMServiceManager::sharedManager().implClassNameForProtocolName("QKTransmissionServiceProtocol");
-    QKMServiceManager::sharedManager().rebindServiceForTesting(
-        platform::Runtime::protocolNamed("QKTransmissionServiceProtocol"), platform::Runtime::classNamed("TextTransfers"));
+    TextTransfers::expectOn(transfers_);
     TextTransfers::uploads().clear();
-    TextTransfers::downloads().clear();
     savedMaker_ = QKCreateItemDataSource::setTextAndNoteDataSourceMaker(
         std::make_shared<QKTextAndNoteDataSourceMaker>());
     if (!QKRecordLogHelper::isSetUp()) QKRecordLogHelper::setUp();
@@ -116,9 +102,6 @@ class QKTextScreensTest : public qktest::FacadeWireTest {
   void TearDown() override {
     platform::UIApplication::sharedApplication().setDelegate(nullptr);
     QKCreateItemDataSource::setTextAndNoteDataSourceMaker(savedMaker_);
-    if (auto saved = platform::Runtime::classNamed(saved_.value_or("")))
-      QKMServiceManager::sharedManager().rebindServiceForTesting(
-          platform::Runtime::protocolNamed("QKTransmissionServiceProtocol"), saved);
     window_.reset();
     FacadeWireTest::TearDown();
   }
@@ -183,7 +166,7 @@ class QKTextScreensTest : public qktest::FacadeWireTest {
   std::shared_ptr<platform::UINavigationController> root_ =
       std::make_shared<platform::UINavigationController>(std::make_shared<platform::UIViewController>());
   std::shared_ptr<QKMAppDelegate> appDelegate_ = std::make_shared<QKMAppDelegate>();
-  std::optional<std::string> saved_;
+  qktest::TransferServiceDouble transfers_;
   std::shared_ptr<QKCreateItemDataSource::ItemDataSourceMaker> savedMaker_;
 };
 

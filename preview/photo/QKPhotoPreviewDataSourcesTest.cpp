@@ -41,6 +41,7 @@
 #include "testing/refserver/RefDemoTree.h"
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/refserver/RefPictures.h"
+#include "testing/transfers/TransferServiceDouble.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "transport/Entry.h"
 #include "transport/QKTypedResponses.h"
@@ -48,10 +49,9 @@
 namespace photosourcestest {
 
 // The transfers the photos ask for, answered by the test.
-class PhotoTransfers : public QKMediatorObject, public virtual QKTransmissionServiceProtocol {
-  QK_OBJECT(PhotoTransfers)
-
- public:
+// What the photo viewer asked of the transfers, and the callback of the
+// last original picture's download.
+struct PhotoTransfers {
   static std::vector<std::string>& heard() {
     static std::vector<std::string> calls;
     return calls;
@@ -60,21 +60,20 @@ class PhotoTransfers : public QKMediatorObject, public virtual QKTransmissionSer
     static QKTransmissionCallBack kept;
     return kept;
   }
-  std::string currentVersion() const override { return "Default"; }
-  void setNetworkParams(std::shared_ptr<NetworkParam>) override {}
-  void userLoginedWithUserId(std::string) override {}
-  void addPreviewOriginImageTransmissionWithFileModel(const FileModel& model, QKTransmissionCallBack done) override {
-    heard().push_back("original " + model->fileName.value_or(""));
-    callback() = std::move(done);
-  }
-  void addDownloadTransmissionWithFileModel(const FileModel& model) override {
-    heard().push_back("download " + model->fileName.value_or(""));
-  }
-  void addUpdateDownloadTransmissionWithFileModel(const FileModel& model) override {
-    heard().push_back("update " + model->fileName.value_or(""));
+  static void expectOn(qktest::TransferServiceDouble& transfers) {
+    using Kind = qktest::TransferCall::Kind;
+    transfers.expect(Kind::addPreviewOriginImageTransmissionWithFileModel, [](const qktest::TransferCall& call) {
+      heard().push_back("original " + call.file()->fileName.value_or(""));
+      callback() = call.callBack;
+    });
+    transfers.expect(Kind::addDownloadTransmissionWithFileModel, [](const qktest::TransferCall& call) {
+      heard().push_back("download " + call.file()->fileName.value_or(""));
+    });
+    transfers.expect(Kind::addUpdateDownloadTransmissionWithFileModel, [](const qktest::TransferCall& call) {
+      heard().push_back("update " + call.file()->fileName.value_or(""));
+    });
   }
 };
-QK_CLASS(PhotoTransfers, QKMediatorObject, QKTransmissionServiceProtocol);
 
 // The recent list as a test double until its own service comes.
 class RecentDouble : public QKMediatorObject, public virtual QKRecentServiceProtocol {
@@ -129,9 +128,7 @@ class QKPhotoPreviewDataSourcesTest : public qktest::FacadeWireTest {
   void SetUp() override {
     FacadeWireTest::SetUp();
     auto& services = QKMServiceManager::sharedManager();
-    savedTransfers_ = services.implClassNameForProtocolName("QKTransmissionServiceProtocol");
-    services.rebindServiceForTesting(platform::Runtime::protocolNamed("QKTransmissionServiceProtocol"),
-                                     platform::Runtime::classNamed("PhotoTransfers"));
+    PhotoTransfers::expectOn(transfers_);
     if (!platform::Runtime::protocolNamed(QKPreviewHandler::kRecentServiceProtocol))
       platform::Runtime::registerProtocol(
           platform::ProtocolInfo(QKPreviewHandler::kRecentServiceProtocol, {QKMServiceProtocol::kProtocolName}));
@@ -145,9 +142,6 @@ class QKPhotoPreviewDataSourcesTest : public qktest::FacadeWireTest {
     ASSERT_TRUE(qktest::refStoreFile(server(), "/Photos/Broken.jpg", "\xFF\xD8\xFF not a picture"));
   }
   void TearDown() override {
-    if (auto saved = platform::Runtime::classNamed(savedTransfers_.value_or("")))
-      QKMServiceManager::sharedManager().rebindServiceForTesting(
-          platform::Runtime::protocolNamed("QKTransmissionServiceProtocol"), saved);
     FacadeWireTest::TearDown();
   }
 
@@ -192,7 +186,7 @@ class QKPhotoPreviewDataSourcesTest : public qktest::FacadeWireTest {
     return flags;
   }
 
-  std::optional<std::string> savedTransfers_;
+  qktest::TransferServiceDouble transfers_;
 };
 
 TEST_P(QKPhotoPreviewDataSourcesTest, AServerPictureIsFetchedAtThePagesPixelSizeAndNeverLarger) {

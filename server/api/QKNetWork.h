@@ -380,7 +380,13 @@ class QKNetWork : public platform::Object,
   };
   void requestFTSSearchWithKeyword(const PublicSearch& search, SearchCompletion completion);
   // Gate. The older name search: the folder, the order key and the keyword.
-  void searchWithPathType(const QKNewSeverApi::TitleSearch& search, EntryCompletion result);
+  // The facade's own record, as the listing's.
+  struct TitleSearch {
+    QKFileRef file{};
+    OptionalText orderBy{};
+    OptionalText content{};
+  };
+  void searchWithPathType(const TitleSearch& search, EntryCompletion result);
 
   // A folder's grants: (YES, none, the grants) or (NO, the error, none).
   // Only the private deployment has them; the public cloud answers NO.
@@ -423,7 +429,15 @@ class QKNetWork : public platform::Object,
                       const OptionalText& pageNum,
                       const OptionalText& type,
                       ResponseCompletion result);
-  void listByResource(const QKNewSeverApi::ResourceGrants& grants, ResponseCompletion result);
+  // The file, and the team, agent type and flags of the grants asked for.
+  struct ResourceGrants {
+    QKFileRef file{};
+    OptionalText team_id{};
+    OptionalText agent_type{};
+    bool with_parent = false;
+    bool with_profile = false;
+  };
+  void listByResource(const ResourceGrants& grants, ResponseCompletion result);
   void batchCreate(const QKFileRef& folder, const GrantList& entryInfos, ResponseCompletion result);
 
   // Audit records: (YES, none) or (NO, the error).
@@ -437,13 +451,19 @@ class QKNetWork : public platform::Object,
                                       SuccessCompletion completion);
 
   // A new folder at the file's path under its parent: the reply unchanged.
-  void newFolderWithPathType(const QKNewSeverApi::FolderUnderParent& folder,
-                             EntryCompletion result);
+  struct FolderUnderParent {
+    QKFileRef file{};
+    OptionalText pid{};
+  };
+  void newFolderWithPathType(const FolderUnderParent& folder, EntryCompletion result);
   // The public cloud's: a new folder at the file's path, in the data centre
   // given (none for an empty id): the reply unchanged. Named apart from the
   // one above, whose record a braced argument could also make.
-  void newFolderWithPathTypeNeidDcId(const QKNewSeverApi::FolderInDataCenter& folder,
-                                     EntryCompletion result);
+  struct FolderInDataCenter {
+    QKFileRef file{};
+    OptionalText dcId{};
+  };
+  void newFolderWithPathTypeNeidDcId(const FolderInDataCenter& folder, EntryCompletion result);
   // Batch copy and move into a folder: (YES, none) only when every item
   // went; the first failure the server lists otherwise; (NO, none) at once
   // for no items or no destination.
@@ -571,12 +591,28 @@ class QKNetWork : public platform::Object,
                                   int64_t pageIndex,
                                   int64_t pageSize,
                                   RevisionCompletion completion);
-  // Gate. The older list.
-  void revisionList(const QKNewSeverApi::RevisionListing& listing, RevisionCompletion result);
+  // Gate. The older list: the file and the limit of revisions, if any.
+  struct RevisionListing {
+    QKFileRef file{};
+    std::optional<Json> limit{};
+  };
+  void revisionList(const RevisionListing& listing, RevisionCompletion result);
   // Gate. Makes the revision the current version.
-  void restore(const QKNewSeverApi::FileRevision& revision, EntryCompletion result);
+  struct FileRevision {
+    QKFileRef file{};
+    OptionalText rev{};
+  };
+  void restore(const FileRevision& revision, EntryCompletion result);
   // A version's milestone note; the comment is not sent.
-  void updateVersion(const QKNewSeverApi::VersionUpdate& update, ResponseCompletion completion);
+  struct VersionUpdate {
+    OptionalText rev{};
+    OptionalText neid{};
+    OptionalText op{};
+    bool milestone = false;
+    OptionalText milestoneDesc{};
+    OptionalText comment{};
+  };
+  void updateVersion(const VersionUpdate& update, ResponseCompletion completion);
   // Templates: (YES, none, the categories) or (NO, the error, none).
   using TempleteCategories = std::vector<std::shared_ptr<QKFileTempleteCategory>>;
   void listFileTempleteInfosWithRegionId(
@@ -753,7 +789,16 @@ class QKNetWork : public platform::Object,
   // completed request's response (an error reply among them), the failure
   // block a failed request's error; exactly one of them runs.
   using Text = std::optional<std::string>;
-  void pinglunCreate(const QKNewSeverApi::CommentPost& post, Result result, Failure failure);
+  // The file, the text, the mentioned user ids joined by ",", and the
+  // comment replied to with its author's name.
+  struct CommentPost {
+    std::string neid{};
+    Text content{};
+    Text userList{};
+    Text replyComment{};
+    Text reply_name{};
+  };
+  void pinglunCreate(const CommentPost& post, Result result, Failure failure);
   // Pages count from 1 (a page below 1 is the first).
   void pingLun(const Text& neid, long pageNumner, long pageSize, Result result, Failure failure);
   void replyPingLun(const Text& neid,
@@ -965,10 +1010,11 @@ class QKNetWork : public platform::Object,
       const DeliveryRef& delivery,
       std::function<void(bool, std::shared_ptr<QKDeliverySecurity>, const ErrorRef&)> completion);
   // The private edition's save of a new or an existing link (by its code
-  // and id) of the file.
+  // and id) of the file. The link comes before the error, as in the public
+  // edition's overload.
   void createAnDelivery(const DeliveryRef& delivery,
                         const FileModel& file,
-                        std::function<void(bool, const ErrorRef&, DeliveryRef)> completion);
+                        std::function<void(bool, DeliveryRef, const ErrorRef&)> completion);
   void preconditionOfDeliveryForFileModel(
       const FileModel& file,
       bool isCreate,

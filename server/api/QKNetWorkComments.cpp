@@ -207,11 +207,14 @@ void QKNetWork::allUserOfTeamWithPageIndex(int64_t pageIndex,
 
 // The older result-and-failure family: handed to the request layer as given.
 
-void QKNetWork::pinglunCreate(const QKNewSeverApi::CommentPost& post,
-                              Result result,
-                              Failure failure) {
+void QKNetWork::pinglunCreate(const CommentPost& post, Result result, Failure failure) {
   const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
-  getNewSeverApi()->pinglunCreate(post, handlers.result, handlers.failure);
+  getNewSeverApi()->pinglunCreate({.neid = post.neid,
+                                   .content = post.content,
+                                   .userList = post.userList,
+                                   .replyComment = post.replyComment,
+                                   .reply_name = post.reply_name},
+                                  handlers.result, handlers.failure);
 }
 
 void QKNetWork::pingLun(const Text& neid,

@@ -223,9 +223,13 @@ void QKNetWork::userTeamSearch(const OptionalText& keyword,
                                    QKNetWorkCompletion::once(std::move(result)));
 }
 
-void QKNetWork::listByResource(const QKNewSeverApi::ResourceGrants& grants,
-                               ResponseCompletion result) {
-  getNewSeverApi()->listByResource(grants, QKNetWorkCompletion::once(std::move(result)));
+void QKNetWork::listByResource(const ResourceGrants& grants, ResponseCompletion result) {
+  getNewSeverApi()->listByResource({.file = grants.file,
+                                    .team_id = grants.team_id,
+                                    .agent_type = grants.agent_type,
+                                    .with_parent = grants.with_parent,
+                                    .with_profile = grants.with_profile},
+                                   QKNetWorkCompletion::once(std::move(result)));
 }
 
 void QKNetWork::batchCreate(const QKFileRef& folder,
@@ -286,16 +290,14 @@ void QKNetWork::recordBatchLoggingWithCategory(unsigned category,
 
 // Folders, copies, moves, deletion ---------------------------------------------
 
-void QKNetWork::newFolderWithPathType(const QKNewSeverApi::FolderUnderParent& folder,
-                                      EntryCompletion result) {
+void QKNetWork::newFolderWithPathType(const FolderUnderParent& folder, EntryCompletion result) {
   getNewSeverApi()->newFolderWithPathTypePidNsid(
-      folder, QKNetWorkCompletion::response<EntryResponse>(std::move(result)));
+      {.file = folder.file, .pid = folder.pid}, QKNetWorkCompletion::response<EntryResponse>(std::move(result)));
 }
 
-void QKNetWork::newFolderWithPathTypeNeidDcId(const QKNewSeverApi::FolderInDataCenter& folder,
-                                              EntryCompletion result) {
+void QKNetWork::newFolderWithPathTypeNeidDcId(const FolderInDataCenter& folder, EntryCompletion result) {
   getNewSeverApi()->newFolderWithPathTypeNeidDcId(
-      folder, QKNetWorkCompletion::response<EntryResponse>(std::move(result)));
+      {.file = folder.file, .dcId = folder.dcId}, QKNetWorkCompletion::response<EntryResponse>(std::move(result)));
 }
 
 void QKNetWork::copyFileModels(const FileRecords& fileModels,
@@ -543,22 +545,26 @@ void QKNetWork::listRevisionsWithFileModel(const FileRecord& fileModel,
                                               revisionReply(std::move(completion)));
 }
 
-void QKNetWork::revisionList(const QKNewSeverApi::RevisionListing& listing,
-                             RevisionCompletion result) {
+void QKNetWork::revisionList(const RevisionListing& listing, RevisionCompletion result) {
   auto block = QKNetWorkCompletion::once(std::move(result));
   if (!passesGate(block, nullptr)) return;
-  getNewSeverApi()->revisionList(listing, revisionReply(block));
+  getNewSeverApi()->revisionList({.file = listing.file, .limit = listing.limit}, revisionReply(block));
 }
 
-void QKNetWork::restore(const QKNewSeverApi::FileRevision& revision, EntryCompletion result) {
+void QKNetWork::restore(const FileRevision& revision, EntryCompletion result) {
   auto done = QKNetWorkCompletion::response<EntryResponse>(std::move(result));
   if (!passesGate(done, nullptr)) return;
-  getNewSeverApi()->restore(revision, done);
+  getNewSeverApi()->restore({.file = revision.file, .rev = revision.rev}, done);
 }
 
-void QKNetWork::updateVersion(const QKNewSeverApi::VersionUpdate& update,
-                              ResponseCompletion completion) {
-  getNewSeverApi()->updateVersion(update, QKNetWorkCompletion::once(std::move(completion)));
+void QKNetWork::updateVersion(const VersionUpdate& update, ResponseCompletion completion) {
+  getNewSeverApi()->updateVersion({.rev = update.rev,
+                                   .neid = update.neid,
+                                   .op = update.op,
+                                   .milestone = update.milestone,
+                                   .milestoneDesc = update.milestoneDesc,
+                                   .comment = update.comment},
+                                  QKNetWorkCompletion::once(std::move(completion)));
 }
 
 void QKNetWork::listFileTempleteInfosWithRegionId(

@@ -735,11 +735,11 @@ void QKNetWork::requestFTSSearchWithKeyword(const PublicSearch& search,
       searchReply(std::move(completion)));
 }
 
-void QKNetWork::searchWithPathType(const QKNewSeverApi::TitleSearch& search,
-                                   EntryCompletion result) {
+void QKNetWork::searchWithPathType(const TitleSearch& search, EntryCompletion result) {
   auto done = QKNetWorkCompletion::response<EntryResponse>(std::move(result));
   if (!passesGate(done, nullptr)) return;
-  getNewSeverApi()->searchWithPathType(search, done);
+  getNewSeverApi()->searchWithPathType({.file = search.file, .orderBy = search.orderBy, .content = search.content},
+                                       done);
 }
 
 // Reply makers ---------------------------------------------------------------

@@ -15,7 +15,6 @@
 #include "app/framework/QKMAppDelegate.h"
 #include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
-#include "app/framework/QKMediatorObject.h"
 #include "files/model/QKFileListModel.h"
 #include "files/picker/QKCreateItemViewController.h"
 #include "foundation/util/QKUtil.h"
@@ -24,7 +23,6 @@
 #include "notes/text/QKCreateNoteDataSource.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Json.h"
-#include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UINavigationController.h"
@@ -33,17 +31,16 @@
 #include "testing/Files.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/transfers/TransferServiceDouble.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "ui/screens/QKHUDHelper.h"
 
 namespace qktest {
 
-// The transfers' double: keeps every upload and download for the test to
-// answer.
-class NoteTransfers : public QKMediatorObject, public virtual QKTransmissionServiceProtocol {
-  QK_OBJECT(NoteTransfers)
-
- public:
+// The uploads and downloads the note screens handed the transfers, for the
+// test to answer.
+struct NoteTransfers {
+  using FileModel = QKTransmissionServiceProtocol::FileModel;
   struct Upload {
     std::string path;
     std::string target;
@@ -62,25 +59,21 @@ class NoteTransfers : public QKMediatorObject, public virtual QKTransmissionServ
     static std::vector<Download> all;
     return all;
   }
-  std::string currentVersion() const override { return "Default"; }
-  void setNetworkParams(std::shared_ptr<NetworkParam>) override {}
-  void userLoginedWithUserId(std::string) override {}
-  void addUploadFileWithPath(const std::optional<std::string>& path, const FileModel& target,
-                             QKTransmissionCallBack callBack) override {
-    uploads().push_back({path.value_or(""), target ? target->filePath.value_or("") : "", "(none)", callBack});
-  }
-  void addUploadFileWithPath(const std::optional<std::string>& path, const FileModel& target,
-                             const std::string& option, QKTransmissionCallBack callBack) override {
-    uploads().push_back({path.value_or(""), target ? target->filePath.value_or("") : "", option, callBack});
-  }
-  void addPreviewOriginImageTransmissionWithFileModel(const FileModel& file, QKTransmissionCallBack callBack) override {
-    downloads().push_back({file, callBack});
-  }
-  void addPreviewTransmissionWithFileModel(const FileModel& file, QKTransmissionCallBack callBack) override {
-    downloads().push_back({file, callBack});
+  static void expectOn(TransferServiceDouble& transfers) {
+    using Kind = TransferCall::Kind;
+    auto upload = [](const char* none) {
+      return [none](const TransferCall& call) {
+        uploads().push_back({call.path.value_or(""), call.target ? call.target->filePath.value_or("") : "",
+                             call.option.value_or(none), call.callBack});
+      };
+    };
+    transfers.expect(Kind::addUploadFileWithPathCallBack, upload("(none)"));
+    transfers.expect(Kind::addUploadFileWithPathOption, upload(""));
+    auto download = [](const TransferCall& call) { downloads().push_back({call.file(), call.callBack}); };
+    transfers.expect(Kind::addPreviewOriginImageTransmissionWithFileModel, download);
+    transfers.expect(Kind::addPreviewTransmissionWithFileModel, download);
   }
 };
-QK_CLASS(NoteTransfers, QKMediatorObject, QKTransmissionServiceProtocol);
 
 constexpr int kNoteAllRights = 0x7FF;
 
@@ -95,9 +88,7 @@ class NoteScreensTest : public FacadeWireTest {
     server().setState("files", {{"/", {{"is_dir", true}, {"neid", "1"}, {"access_mode", kNoteAllRights}}},
                                 {"/Documents", {{"is_dir", true}, {"neid", "2"}, {"access_mode", kNoteAllRights}}},
                                 {"/Documents/Taken.vanhalnote", {{"is_dir", false}, {"neid", "3"}}}});
-    savedTransfers_ = QKMServiceManager::sharedManager().implClassNameForProtocolName("QKTransmissionServiceProtocol");
-    QKMServiceManager::sharedManager().rebindServiceForTesting(
-        platform::Runtime::protocolNamed("QKTransmissionServiceProtocol"), platform::Runtime::classNamed("NoteTransfers"));
+    NoteTransfers::expectOn(transfers_);
     // The screens of this test's edition, whichever the process registered.
     for (const auto& [protocol, screen] : std::vector<std::pair<std::string, std::string>>{
              {"QKCreateNoteViewControllerProtocol", "QKCreateNoteViewController"},
@@ -125,9 +116,6 @@ class NoteScreensTest : public FacadeWireTest {
       if (auto cls = platform::Runtime::classNamed(saved.value_or("")))
         QKMServiceManager::sharedManager().rebindServiceForTesting(platform::Runtime::protocolNamed(protocol), cls);
     }
-    if (auto saved = platform::Runtime::classNamed(savedTransfers_.value_or("")))
-      QKMServiceManager::sharedManager().rebindServiceForTesting(
-          platform::Runtime::protocolNamed("QKTransmissionServiceProtocol"), saved);
     window_.reset();
     FacadeWireTest::TearDown();
   }
@@ -217,7 +205,7 @@ class NoteScreensTest : public FacadeWireTest {
   std::shared_ptr<platform::UINavigationController> root_ =
       std::make_shared<platform::UINavigationController>(std::make_shared<platform::UIViewController>());
   std::shared_ptr<QKMAppDelegate> appDelegate_ = std::make_shared<QKMAppDelegate>();
-  std::optional<std::string> savedTransfers_;
+  TransferServiceDouble transfers_;
   std::vector<std::pair<std::string, std::optional<std::string>>> savedScreens_;
   std::shared_ptr<QKCreateItemDataSource::ItemDataSourceMaker> savedMaker_;
 };

@@ -53,6 +53,7 @@
 #include "ui/screens/QKHUDHelper.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/previews/PreviewServiceDouble.h"
 #include "ui/screens/QKNavDropDownButton.h"
 
 namespace file_list_view_controller_test {
@@ -71,27 +72,8 @@ std::string numbered(int i) {
   return name;
 }
 
-// The preview dispatch: keeps each request and refuses it.
-class FileListPreviewDouble : public QKMediatorObject, public virtual QKPreviewServiceProtocol {
-  QK_OBJECT(FileListPreviewDouble)
-
- public:
-  static constexpr const char* kRefusal = "This file cannot be opened here";
-  static std::vector<std::shared_ptr<QKPreviewRequest>>& requests() {
-    static std::vector<std::shared_ptr<QKPreviewRequest>> kept;
-    return kept;
-  }
-  std::string currentVersion() const override { return "Default"; }
-  void previewFileWithRequest(const std::shared_ptr<QKPreviewRequest>& request,
-                              Completion completion) override {
-    requests().push_back(request);
-    auto response = std::make_shared<QKPreviewResponse>();
-    response->error = ErrorInfo::errorInfoWithType(std::string("error"), std::string("preview"),
-                                                   std::string(kRefusal));
-    if (completion) completion(response);
-  }
-  bool isOneTypeOfImageWithFileModel(const std::shared_ptr<QKFileListModel>&) override { return false; }
-};
+// What the preview dispatch answers every request.
+constexpr const char* kFileListRefusal = "This file cannot be opened here";
 
 // A name bound to this adopts nothing: no service is there.
 class FileListNoService : public QKMediatorObject {
@@ -184,7 +166,6 @@ class QKFileListViewControllerTest : public qktest::FacadeWireTest {
       QKMServiceManager::sharedManager().rebindServiceForTesting(
           platform::Runtime::protocolNamed(it->first), platform::Runtime::classNamed(it->second));
     }
-    FileListPreviewDouble::requests().clear();
     login().role = savedRole_;
     QKLoginUserState::sharedInstance().setLoginState(savedLoginState_);
     FacadeWireTest::TearDown();
@@ -554,14 +535,15 @@ TEST_P(QKFileListViewControllerTest, TheSwipeButtonFollowsTheLinkRight) {
 }
 
 TEST_P(QKFileListViewControllerTest, ARowTapPreviewsItsEntryWithTheListAround) {
-  bind(QKPreviewServiceProtocol::kProtocolName, "FileListPreviewDouble");
+  qktest::PreviewServiceDouble previews;
+  previews.expectPreview(qktest::PreviewServiceDouble::refuses(kFileListRefusal));
   open(folderRecord("/Pages50", "pg50"));
   ASSERT_TRUE(listed(50));
   auto& table = *screen_->selectableTableView();
   QKHUDHelper::resetToastRecordForTesting();
   ASSERT_TRUE(qktest::tapRow(table, {0, 2}));
-  ASSERT_EQ(FileListPreviewDouble::requests().size(), 1u);
-  const auto request = FileListPreviewDouble::requests()[0];
+  ASSERT_EQ(previews.requests().size(), 1u);
+  const auto request = previews.requests()[0];
   EXPECT_EQ(request->fileModel, screen_->fileModels()[2]);
   EXPECT_EQ(request->fileModels, screen_->fileModels());
   EXPECT_EQ(request->parentFileModel, screen_->currentFileModel());
@@ -570,7 +552,7 @@ TEST_P(QKFileListViewControllerTest, ARowTapPreviewsItsEntryWithTheListAround) {
   ASSERT_TRUE(cell);
   EXPECT_EQ(request->defaultReferenceView, cell->iconImageView());
   EXPECT_EQ(request->defaultReferenceImage, cell->iconImageView()->image());
-  EXPECT_EQ(QKHUDHelper::lastToastMessage(), std::string(FileListPreviewDouble::kRefusal));
+  EXPECT_EQ(QKHUDHelper::lastToastMessage(), std::string(kFileListRefusal));
 
   // Sliding in the viewer brings that row into view and zooms back to it.
   ASSERT_TRUE(request->imageSlidingIndexBlock);
@@ -603,7 +585,7 @@ TEST_P(QKFileListViewControllerTest, ARowTapPreviewsItsEntryWithTheListAround) {
   // In selection mode a tap checks the row instead.
   ASSERT_TRUE(qktest::tap(std::dynamic_pointer_cast<platform::UIControl>(screen_->editButton()->customView())));
   ASSERT_TRUE(qktest::tapRow(table, {0, 3}));
-  EXPECT_EQ(FileListPreviewDouble::requests().size(), 1u);
+  EXPECT_EQ(previews.requests().size(), 1u);
 }
 
 TEST_P(QKFileListViewControllerTest, WithoutThePreviewDispatchAFolderOpensInAListOfItsOwn) {
@@ -798,7 +780,8 @@ TEST_P(QKFileListViewControllerVersionPublicTest, AGuestSeesTheGuestViewInsteadO
 }
 
 TEST_P(QKFileListViewControllerVersionPublicTest, AnEntryOpensTheFolderOfAKnownSpace) {
-  bind(QKPreviewServiceProtocol::kProtocolName, "FileListPreviewDouble");
+  qktest::PreviewServiceDouble previews;
+  previews.expectPreview(qktest::PreviewServiceDouble::refuses(kFileListRefusal));
   openProjects();
   struct Case {
     const char* role;
@@ -817,18 +800,18 @@ TEST_P(QKFileListViewControllerVersionPublicTest, AnEntryOpensTheFolderOfAKnownS
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.role) + " " + c.path);
     login().role = std::string(c.role);
-    FileListPreviewDouble::requests().clear();
+    previews.clearCalls();
     auto reply = std::make_shared<EntryResponse>();
     const bool folder = std::string(c.path).find('.') == std::string::npos;
     reply->entry = Entry::initWithAttributes(
         {{"path", c.path}, {"path_type", c.pathType}, {"neid", "e1"}, {"is_dir", folder}, {"access_mode", kEveryRight}});
     publicList()->pushToFileList(reply);
     if (!c.opened) {
-      EXPECT_TRUE(FileListPreviewDouble::requests().empty());
+      EXPECT_TRUE(previews.requests().empty());
       continue;
     }
-    ASSERT_EQ(FileListPreviewDouble::requests().size(), 1u);
-    const auto& request = FileListPreviewDouble::requests()[0];
+    ASSERT_EQ(previews.requests().size(), 1u);
+    const auto& request = previews.requests()[0];
     ASSERT_TRUE(request->fileModel);
     EXPECT_EQ(request->fileModel->fileName, c.opened);
     EXPECT_TRUE(request->fileModel->isDir);
@@ -837,12 +820,12 @@ TEST_P(QKFileListViewControllerVersionPublicTest, AnEntryOpensTheFolderOfAKnownS
     EXPECT_EQ(request->fileModel->neid.has_value(), folder) << "a file's id is not its folder's";
   }
   // A reply carrying an error opens nothing.
-  FileListPreviewDouble::requests().clear();
+  previews.clearCalls();
   auto failed = std::make_shared<EntryResponse>();
   failed->errorInfo = ErrorInfo::errorInfoWithType(std::string("error"), std::string("file not found"),
                                                    std::string("/gone"));
   publicList()->pushToFileList(failed);
-  EXPECT_TRUE(FileListPreviewDouble::requests().empty());
+  EXPECT_TRUE(previews.requests().empty());
 }
 
 TEST_P(QKFileListViewControllerVersionPublicTest, TheFolderStructurePageOpensOnTheListedFolder) {
@@ -886,6 +869,5 @@ INSTANTIATE_TEST_SUITE_P(Editions, QKFileListViewControllerTest,
 
 using namespace file_list_view_controller_test;  // the doubles, registered by name
 
-QK_CLASS(FileListPreviewDouble, QKMediatorObject, QKPreviewServiceProtocol);
 QK_CLASS(FileListNoService, QKMediatorObject);
 QK_CLASS(FileListWebPageDouble, platform::UIViewController, QKWebViewControllerProtocol);

@@ -36,6 +36,7 @@
 #include "share/panel/QKShareMenu.h"
 #include "testing/Edition.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/transfers/TransferServiceDouble.h"
 #include "testing/refserver/RefServer.h"
 #include "testing/refserver/RefWebPages.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
@@ -47,7 +48,6 @@ namespace {
 using namespace std::chrono_literals;
 using delivery_page_doubles::FilesTabProtocolByName;
 using delivery_page_doubles::FolderScreenDouble;
-using delivery_page_doubles::LinkDownloadsDouble;
 using nlohmann::json;
 
 constexpr const char* kLinkPagePath = "/l/bridge";
@@ -107,11 +107,19 @@ class QKDeliveryWebViewHandlerEngineTest : public qktest::FacadeWireTest {
     FacadeWireTest::SetUp();
     setUp_ = true;
     bindings_.emplace();
-    bindings_->bind(QKTransmissionServiceProtocol::kProtocolName, "LinkDownloadsDouble");
     bindings_->bind(FilesTabProtocolByName::kProtocolName, "FolderScreenDouble");
     // The panel is the link service's own.
     bindings_->bind(QKDeliveryServiceProtocol::kProtocolName, "QKDeliveryService");
-    LinkDownloadsDouble::queued().clear();
+    // What the page queued.
+    using Kind = qktest::TransferCall::Kind;
+    transfers_.expect(Kind::addDownloadTransmissionWithFileModel, [this](const qktest::TransferCall& call) {
+      queued_.push_back(call.file()->filePath.value_or("?"));
+    });
+    transfers_.expect(Kind::addDownloadTransmissionsWithFileModels, [this](const qktest::TransferCall& call) {
+      std::string all;
+      for (const auto& file : call.files) all += file->filePath.value_or("?") + "#" + std::to_string(file->fileState) + " ";
+      queued_.push_back(all);
+    });
     QKShareCookie::addShareCookieWithValue(session_.id, std::string(QKShareCookie::kSessionIdKey));
     auto user = std::make_shared<QKUserInfo>();
     user->email = std::string("demo@example.com");
@@ -269,12 +277,12 @@ class QKDeliveryWebViewHandlerEngineTest : public qktest::FacadeWireTest {
   // pushed, the share panel shown.
   void clickEachAction() {
     ASSERT_TRUE(click("download"));
-    ASSERT_TRUE(runUntil([] { return LinkDownloadsDouble::queued().size() == 1; }));
-    EXPECT_EQ(LinkDownloadsDouble::queued().back(), "/Docs/plan.txt");
+    ASSERT_TRUE(runUntil([this] { return queued_.size() == 1; }));
+    EXPECT_EQ(queued_.back(), "/Docs/plan.txt");
     ASSERT_TRUE(click("climb"));
     ASSERT_TRUE(click("several"));
-    ASSERT_TRUE(runUntil([] { return LinkDownloadsDouble::queued().size() == 2; }));
-    EXPECT_EQ(LinkDownloadsDouble::queued().back(), "/Docs/plan.txt#6 /Docs/b.txt#6 ")
+    ASSERT_TRUE(runUntil([this] { return queued_.size() == 2; }));
+    EXPECT_EQ(queued_.back(), "/Docs/plan.txt#6 /Docs/b.txt#6 ")
         << "the climbing path is refused";
 
     ASSERT_TRUE(click("folder"));
@@ -309,6 +317,8 @@ class QKDeliveryWebViewHandlerEngineTest : public qktest::FacadeWireTest {
   platform::SDLDisplay* display_ = nullptr;
   bool setUp_ = false;
   std::optional<delivery_page_doubles::ServiceBindings> bindings_;
+  qktest::TransferServiceDouble transfers_;
+  std::vector<std::string> queued_;
   qktest::RefServer other_;
   std::shared_ptr<QKMAppDelegate> appDelegate_ = std::make_shared<QKMAppDelegate>();
   std::shared_ptr<platform::UIViewController> root_;
@@ -338,7 +348,7 @@ TEST_P(QKDeliveryWebViewHandlerEngineTest, ThePageActsFromItsHostAloneAndItsCook
     ASSERT_TRUE(click(id)) << id;
   // Its messages come in order: the probe's is the last.
   ASSERT_TRUE(runUntil([&] { return probe_->heard == 1; }));
-  EXPECT_EQ(LinkDownloadsDouble::queued().size(), 2u);
+  EXPECT_EQ(queued_.size(), 2u);
   EXPECT_TRUE(navigation_->topViewController() == page_) << "a screen was pushed";
   EXPECT_EQ(QKShareMenu::shownMenu(), nullptr);
 
@@ -353,7 +363,7 @@ TEST_P(QKDeliveryWebViewHandlerEngineTest, ThePageActsFromItsHostAloneAndItsCook
   ASSERT_TRUE(runUntil([&] { return probe_->heard >= heard + 3; }));
   EXPECT_EQ(server().requestsTo(kLinkFilePath).size(), 1u);
   EXPECT_NE(page_->webView()->visibleText().find("Copied link"), std::string::npos);
-  EXPECT_EQ(LinkDownloadsDouble::queued().size(), 2u);
+  EXPECT_EQ(queued_.size(), 2u);
   EXPECT_TRUE(navigation_->topViewController() == page_) << "a screen was pushed";
   for (const auto& request : other_.requests())
     EXPECT_TRUE(request.cookies.empty()) << request.path;
@@ -366,8 +376,8 @@ TEST_P(QKDeliveryWebViewHandlerEngineTest, ThePageActsFromItsHostAloneAndItsCook
   (void)evaluated("document.getElementById('home').click(); 0");
   ASSERT_TRUE(shows("Received link")) << page_->webView()->visibleText();
   EXPECT_GT(probe_->heard, beforeLeaving) << "it posted as it left";
-  EXPECT_EQ(LinkDownloadsDouble::queued().size(), 2u);
-  LinkDownloadsDouble::queued().clear();
+  EXPECT_EQ(queued_.size(), 2u);
+  queued_.clear();
   clickEachAction();
 }
 
@@ -402,7 +412,7 @@ TEST_P(QKDeliveryWebViewHandlerEngineTLSTest, OverTLSTheCookiesAreSecureAndStayO
     EXPECT_EQ(cookie->domain(), "127.0.0.1") << cookie->name();
   }
   ASSERT_TRUE(click("download"));
-  ASSERT_TRUE(runUntil([] { return LinkDownloadsDouble::queued().size() == 1; }));
+  ASSERT_TRUE(runUntil([this] { return queued_.size() == 1; }));
 
   // The same host over plain HTTP, a port of its own: none of them, and
   // the page there does nothing.
@@ -414,7 +424,7 @@ TEST_P(QKDeliveryWebViewHandlerEngineTLSTest, OverTLSTheCookiesAreSecureAndStayO
     EXPECT_TRUE(request.cookies.empty()) << request.path;
   for (const char* id : {"download", "folder", "probe"}) ASSERT_TRUE(click(id)) << id;
   ASSERT_TRUE(runUntil([&] { return probe_->heard == 1; }));
-  EXPECT_EQ(LinkDownloadsDouble::queued().size(), 1u);
+  EXPECT_EQ(queued_.size(), 1u);
   EXPECT_TRUE(navigation_->topViewController() == page_) << "a screen was pushed";
 }
 

@@ -29,6 +29,7 @@
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/previews/PreviewServiceDouble.h"
 #include "transfer/screens/lists/QKTransmissionCompletedTableViewCells.h"
 #include "transfer/screens/lists/QKTransmissionListLook.h"
 #include "transfer/screens/lists/QKTransmissionListsTesting.h"
@@ -49,24 +50,6 @@ Calls& heard() {
   return calls;
 }
 
-// The preview service: records each request and lets it go ahead.
-class TransfersPreviewDouble : public QKMediatorObject, public virtual QKPreviewServiceProtocol {
-  QK_OBJECT(TransfersPreviewDouble)
-
- public:
-  std::string currentVersion() const override { return "Default"; }
-  void previewFileWithRequest(const std::shared_ptr<QKPreviewRequest>& request, Completion completion) override {
-    heard().push_back("preview " + FakeTransmissionList::nameOf(request->fileModel) + " mode " +
-                      std::to_string(request->previewMode) + " of " + std::to_string(request->fileModels.size()) +
-                      " hash " + request->fileModel->filehash.value_or("-") +
-                      (request->defaultReferenceView ? " from its icon" : ""));
-    auto response = std::make_shared<QKPreviewResponse>();
-    response->isSucceed = true;
-    if (completion) completion(response);
-  }
-  bool isOneTypeOfImageWithFileModel(const File&) override { return false; }
-};
-
 // The file service: locating and the local-edit monitor are recorded.
 class TransfersFileServiceDouble : public QKFileService {
   QK_OBJECT(TransfersFileServiceDouble)
@@ -83,7 +66,6 @@ class TransfersFileServiceDouble : public QKFileService {
 
 }  // namespace
 
-QK_CLASS(TransfersPreviewDouble, QKMediatorObject, QKPreviewServiceProtocol);
 QK_CLASS(TransfersFileServiceDouble, QKFileService, QKFileServiceProtocol);
 
 namespace {
@@ -97,7 +79,14 @@ class QKFileTransmissionViewControllerTest : public qktest::FacadeWireTest {
     heard().clear();
     QKHUDHelper::resetToastRecordForTesting();
     platform::UIApplicationDriver::becomeActive();
-    bind(QKPreviewServiceProtocol::kProtocolName, "TransfersPreviewDouble");
+    // Each request is recorded and goes ahead.
+    previews_.expectPreview([](const auto& request, const auto& completion) {
+      heard().push_back("preview " + FakeTransmissionList::nameOf(request->fileModel) + " mode " +
+                        std::to_string(request->previewMode) + " of " + std::to_string(request->fileModels.size()) +
+                        " hash " + request->fileModel->filehash.value_or("-") +
+                        (request->defaultReferenceView ? " from its icon" : ""));
+      qktest::PreviewServiceDouble::succeeds()(request, completion);
+    });
     bind(QKFileServiceProtocol::kProtocolName, "TransfersFileServiceDouble");
     savedOpener_ = platform::UIDocumentInteractionController::setOpener([](const std::string& path) {
       heard().push_back("opened " + QKFilePathText::lastComponent(path));
@@ -221,6 +210,7 @@ class QKFileTransmissionViewControllerTest : public qktest::FacadeWireTest {
   std::shared_ptr<platform::UINavigationController> navigation_;
   std::shared_ptr<QKFileTransmissionViewController> screen_;
   std::vector<std::pair<std::string, std::string>> savedBindings_;
+  qktest::PreviewServiceDouble previews_;
   platform::UIDocumentInteractionController::Opener savedOpener_;
   std::vector<std::string> copies_;
 };

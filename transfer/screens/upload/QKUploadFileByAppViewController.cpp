@@ -379,7 +379,7 @@ void QKUploadFileByAppViewController::createFolderWithTypedName(const std::strin
   // a folder other than the one the checks passed.
   const std::string parent = chooserSafe(remotePath_);
   const std::string path = parent.empty() || parent.back() != '/' ? parent + "/" + name : parent + name;
-  QKNewSeverApi::FolderUnderParent request{
+  QKNetWork::FolderUnderParent request{
       .file = {.path = path,
                .pathType = pathtype_,
                .from = from_,

@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediatorObject.h"
 #include "files/model/QKFileListModel.h"
 #include "platform/foundation/NSUserDefaults.h"
-#include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/UITabBarController.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
@@ -24,33 +22,8 @@
 #include "testing/facade/FacadeWireTest.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
+#include "testing/transfers/TransferServiceDouble.h"
 #include "ui/screens/QKHUDHelper.h"
-
-namespace {
-
-std::vector<std::string>& handedOver() {
-  static std::vector<std::string> calls;
-  return calls;
-}
-
-// The transmission service: records the hand-over of one file.
-class ChooserTransmissionDouble : public QKMediatorObject, public virtual QKTransmissionServiceProtocol {
-  QK_OBJECT(ChooserTransmissionDouble)
-
- public:
-  std::string currentVersion() const override { return "Default"; }
-  void setNetworkParams(std::shared_ptr<NetworkParam>) override {}
-  void userLoginedWithUserId(std::string) override {}
-  void addUploadFileWithPath(const std::optional<std::string>& path,
-                             const FileModel& model) override {
-    handedOver().push_back(path.value_or("") + " to " +
-                           (model ? model->fileName.value_or("?") : "none"));
-  }
-};
-
-}  // namespace
-
-QK_CLASS(ChooserTransmissionDouble, QKMediatorObject, QKTransmissionServiceProtocol);
 
 namespace upload_chooser_test {
 
@@ -268,10 +241,11 @@ TEST_P(QKUploadFileByAppViewControllerTest, AnEditedFilesFolderIsWhereUploadMode
   defaults.setObject(Json{{"fileVersion", "v9"}, {"pathType", "self"}, {"parentPath", "/Budget"}, {"neid", "b"},
                           {"from", ""}, {"prefix_neid", ""}, {"lastFileName", "Plan.docx"}},
                      kQKFileEditInfoKey);
-  auto& services = QKMServiceManager::sharedManager();
-  services.rebindServiceForTesting(platform::Runtime::protocolNamed(QKTransmissionServiceProtocol::kProtocolName),
-                                   platform::Runtime::classNamed("ChooserTransmissionDouble"));
-  handedOver().clear();
+  std::vector<std::string> handedOver;
+  qktest::TransferServiceDouble transfers;
+  transfers.expect(qktest::TransferCall::Kind::addUploadFileWithPath, [&](const qktest::TransferCall& call) {
+    handedOver.push_back(call.path.value_or("") + " to " + (call.target ? call.target->fileName.value_or("?") : "none"));
+  });
   auto chooser = std::make_shared<QKUploadFileByAppViewController>();
   chooser->setTypeIndex(0);
   chooser->setFileSourcePath("/tmp/edit-v9/Plan.docx");
@@ -285,11 +259,9 @@ TEST_P(QKUploadFileByAppViewControllerTest, AnEditedFilesFolderIsWhereUploadMode
   EXPECT_FALSE(chooser->tableView()->allowsSelection());
   EXPECT_EQ(sent("metadata").back().parameter("path_type"), "self");
   ASSERT_TRUE(qktest::tap(chooser->buttonUpload()));
-  EXPECT_EQ(handedOver(), (std::vector<std::string>{"/tmp/edit-v9/Plan.docx to /Budget"}));
+  EXPECT_EQ(handedOver, (std::vector<std::string>{"/tmp/edit-v9/Plan.docx to /Budget"}));
   ASSERT_TRUE(qktest::pumpUntil([&] { return base_->presentedViewController() == nullptr; }));
   defaults.removeObjectForKey(kQKFileEditInfoKey);
-  services.rebindServiceForTesting(platform::Runtime::protocolNamed(QKTransmissionServiceProtocol::kProtocolName),
-                                   platform::Runtime::classNamed("QKTransmissionService"));
 }
 
 TEST(QKMoveFileTableViewCellTest, TheCreationTimeLosesItsTAndZone) {

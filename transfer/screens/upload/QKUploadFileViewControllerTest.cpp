@@ -5,13 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
 #include "app/framework/QKMediatorObject.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/NSNotificationCenter.h"
-#include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
@@ -19,6 +17,7 @@
 #include "platform/ui/UIWindow.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
+#include "testing/transfers/TransferServiceDouble.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "transfer/screens/upload/QKImagePickerUploadDataSource.h"
 #include "transfer/screens/upload/QKUploadToolBar.h"
@@ -35,29 +34,6 @@ std::vector<std::string>& handed() {
   static std::vector<std::string> calls;
   return calls;
 }
-
-// The transmission service: records each hand-over.
-class UploadScreenTransmissionDouble : public QKMediatorObject,
-                                       public virtual QKTransmissionServiceProtocol {
-  QK_OBJECT(UploadScreenTransmissionDouble)
-
- public:
-  std::string currentVersion() const override { return "Default"; }
-  void setNetworkParams(std::shared_ptr<NetworkParam>) override {}
-  void userLoginedWithUserId(std::string) override {}
-  void addUploadFilesWithPathArray(const std::vector<std::string>& paths,
-                                   const FileModel& model) override {
-    std::string call = std::to_string(paths.size()) + " files to " +
-                       (model ? model->filePath.value_or("?") : "none");
-    handed().push_back(call);
-  }
-};
-
-}  // namespace
-
-QK_CLASS(UploadScreenTransmissionDouble, QKMediatorObject, QKTransmissionServiceProtocol);
-
-namespace {
 
 constexpr int kEveryRight = 0xFFF;
 constexpr int kPreviewOnly = 0x1;
@@ -187,11 +163,10 @@ class QKUploadFileViewControllerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     handed().clear();
-    auto protocol = platform::Runtime::protocolNamed(QKTransmissionServiceProtocol::kProtocolName);
-    saved_ = QKMServiceManager::sharedManager().implClassNameForProtocolName(
-        QKTransmissionServiceProtocol::kProtocolName);
-    QKMServiceManager::sharedManager().rebindServiceForTesting(
-        protocol, platform::Runtime::classNamed("UploadScreenTransmissionDouble"));
+    transfers_.expect(qktest::TransferCall::Kind::addUploadFilesWithPathArray, [](const qktest::TransferCall& call) {
+      handed().push_back(std::to_string(call.paths.size()) + " files to " +
+                         (call.target ? call.target->filePath.value_or("?") : "none"));
+    });
     folder_ = fs::path(::testing::TempDir()) / "upload-screen";
     fs::create_directories(folder_);
     window_ = std::make_shared<platform::UIWindow>();
@@ -204,9 +179,6 @@ class QKUploadFileViewControllerTest : public ::testing::Test {
     window_.reset();
     root_.reset();
     qktest::pumpUntilIdle();
-    QKMServiceManager::sharedManager().rebindServiceForTesting(
-        platform::Runtime::protocolNamed(QKTransmissionServiceProtocol::kProtocolName),
-        platform::Runtime::classNamed(saved_.value_or("QKMediatorObject")));
     fs::remove_all(folder_);
   }
 
@@ -238,7 +210,7 @@ class QKUploadFileViewControllerTest : public ::testing::Test {
   }
 
   fs::path folder_;
-  std::optional<std::string> saved_;
+  qktest::TransferServiceDouble transfers_;
   std::shared_ptr<platform::UIWindow> window_;
   std::shared_ptr<platform::UIViewController> root_;
 };
