@@ -1305,7 +1305,7 @@ void QKDeliverySettingViewController::_saveDelivery() {
         return;
       }
       QKNetWork::shardstance()->createAnDelivery(
-          copy, file, [weak, shown](bool success, Delivery saved, const QKNetWork::ErrorRef& error) {
+          copy, file, [weak, shown](bool success, const QKNetWork::ErrorRef& error, Delivery saved) {
             QKHUDHelper::hideHUDLoadingInView(shown);
             auto self = weak.lock();
             if (!self) return;

@@ -1010,11 +1010,10 @@ class QKNetWork : public platform::Object,
       const DeliveryRef& delivery,
       std::function<void(bool, std::shared_ptr<QKDeliverySecurity>, const ErrorRef&)> completion);
   // The private edition's save of a new or an existing link (by its code
-  // and id) of the file. The link comes before the error, as in the public
-  // edition's overload.
+  // and id) of the file.
   void createAnDelivery(const DeliveryRef& delivery,
                         const FileModel& file,
-                        std::function<void(bool, DeliveryRef, const ErrorRef&)> completion);
+                        std::function<void(bool, const ErrorRef&, DeliveryRef)> completion);
   void preconditionOfDeliveryForFileModel(
       const FileModel& file,
       bool isCreate,

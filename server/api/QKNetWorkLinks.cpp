@@ -141,7 +141,7 @@ void QKNetWork::securityInfoOfDelivery(
 
 void QKNetWork::createAnDelivery(const DeliveryRef& delivery,
                                  const FileModel& file,
-                                 std::function<void(bool, DeliveryRef, const ErrorRef&)> done) {
+                                 std::function<void(bool, const ErrorRef&, DeliveryRef)> done) {
   if (!delivery || !file) return completion::now(done, false, nullptr, nullptr);
   Text eod;
   if (delivery->EODSetting && delivery->secure) {
@@ -166,8 +166,8 @@ void QKNetWork::createAnDelivery(const DeliveryRef& delivery,
       .needApproval = delivery->needApproval,
   };
   getNewSeverApi()->createAnDeliveryWithFilePath(
-      form, completion::flagResultFirst<QKCreateDeliveryResponse>(std::move(done),
-                                                                  deliveryOf<QKCreateDeliveryResponse>));
+      form, completion::flag<QKCreateDeliveryResponse>(std::move(done),
+                                                       deliveryOf<QKCreateDeliveryResponse>));
 }
 
 void QKNetWork::preconditionOfDeliveryForFileModel(

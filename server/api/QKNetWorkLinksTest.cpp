@@ -215,7 +215,7 @@ TEST_P(QKNetWorkLinksTest, EveryLinkOperationAgainstTheServer) {
          delivery->needLoginVerify = true;
          delivery->downloadTimesLimit = 3;
          delivery->name = "remark";
-         f.createAnDelivery(delivery, fileModel("/docs/b.txt", "43"), linkFirst(c));
+         f.createAnDelivery(delivery, fileModel("/docs/b.txt", "43"), errorFirst(c));
        },
        "YES L4",
        qktest::FacadeSent{"delivery.create",
@@ -235,7 +235,7 @@ TEST_P(QKNetWorkLinksTest, EveryLinkOperationAgainstTheServer) {
          delivery->EODSetting->readTimes = 2;
          delivery->approvalDescription = "please";
          delivery->needApproval = true;
-         f.createAnDelivery(delivery, fileModel("/docs/b.txt", "43"), linkFirst(c));
+         f.createAnDelivery(delivery, fileModel("/docs/b.txt", "43"), errorFirst(c));
        },
        "YES L4",
        qktest::FacadeSent{"delivery.create",
@@ -312,7 +312,7 @@ TEST_P(QKNetWorkLinksTest, MissingArgumentsSendNothing) {
       {"public update",
        [](QKNetWork& f, FacadeCalls& c) { f.updateTheDelivery(nullptr, linkFirst(c)); }},
       {"private save without file",
-       [](QKNetWork& f, FacadeCalls& c) { f.createAnDelivery(link("r"), nullptr, linkFirst(c)); }},
+       [](QKNetWork& f, FacadeCalls& c) { f.createAnDelivery(link("r"), nullptr, errorFirst(c)); }},
       {"rule",
        [](QKNetWork& f, FacadeCalls& c) {
          f.deliveryRuleWithFileModel(nullptr, false, [&c](bool ok, const ErrorRef& e, const auto&) {
@@ -406,7 +406,7 @@ TEST_P(QKNetWorkLinksTest, EveryFailingReplyCompletesOnceWithItsError) {
        [](QKNetWork& f, FacadeCalls& c) { f.createAnDelivery(link("r"), linkFirst(c)); }},
       {"private save", "/v2/delivery/create/datahalvex/docs/b.txt",
        [](QKNetWork& f, FacadeCalls& c) {
-         f.createAnDelivery(link("r"), fileModel("/docs/b.txt", "43"), linkFirst(c));
+         f.createAnDelivery(link("r"), fileModel("/docs/b.txt", "43"), errorFirst(c));
        }},
       {"history",
        "/v2/delivery/history",
