@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/framework/QKMServiceManager.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/util/QKUtil.h"
 #include "foundation/values/QKLocalizedString.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
+#include "preview/QKBasePreviewViewController.h"
 #include "preview/QKPreviewDownloadProgressViewController.h"
 #include "preview/QKPreviewOfficeViewController.h"
 #include "preview/QKPreviewOtherViewController.h"
@@ -389,13 +391,22 @@ TEST_F(QKPreviewScreensTest, EachItemsTapReachesItsServiceOrSaysItIsNotAvailable
   };
   ASSERT_TRUE(tapTag(QKPreviewRequest::kDownloadFunction));
   EXPECT_EQ(PreviewDownloads::heard(), std::vector<std::string>{"keep a.pdf"});
-  // The favourite and comment services are not in this build; the link
-  // service is, and takes the share.
+  // The favourite service is not in this build, and the comment list, which
+  // the wiring links in, is taken out for the while; the link service is
+  // there, and takes the share.
+  auto& services = QKMServiceManager::sharedManager();
+  const std::string commentList = QKBasePreviewViewController::kCommentListProtocol;
+  const auto commentScreen = services.implClassNameForProtocolName(commentList);
+  if (commentScreen) services.unbindServiceForTesting(platform::Runtime::protocolNamed(commentList));
   const std::string unavailable = QKUnity::getLocalizedString("This feature is not available yet");
   for (long tag : {QKPreviewRequest::kCollectFunction, QKPreviewRequest::kCommentFunction}) {
     SCOPED_TRACE(tag);
     ASSERT_TRUE(tapTag(tag));
     EXPECT_EQ(QKHUDHelper::lastToastMessage(), unavailable);
+  }
+  if (commentScreen) {
+    services.rebindServiceForTesting(platform::Runtime::protocolNamed(commentList),
+                                     platform::Runtime::classNamed(*commentScreen));
   }
   // A missing service is said at once; what the link service does later
   // (it asks the server, which is not there) is its own affair.

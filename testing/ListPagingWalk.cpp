@@ -82,10 +82,19 @@ void walkListPaging(RefServer& server, const PagedScreen& screen) {
     settle();
   };
 
+  // The refresh's first page is shown, and stays so once everything the
+  // server sent has come: the barrier's reply can overtake a reply the
+  // client has yet to read, so the rows are waited for, not read at once.
+  const auto refreshed = [&](const char* what) {
+    EXPECT_TRUE(pumpUntil([&] { return screen.rows() == page; })) << what << ": " << screen.rows();
+    settle();
+    EXPECT_EQ(screen.rows(), page) << what;
+  };
+
   // A next page held on the server until the refresh asked after it has
   // been answered.
   held(screen.loadMore, screen.refresh);
-  EXPECT_EQ(screen.rows(), page) << "the late page was added to the refreshed list";
+  refreshed("the late page was added to the refreshed list");
   screen.loadMore();
   ASSERT_TRUE(pumpUntil([&] { return screen.rows() == 2 * page; })) << screen.rows();
   EXPECT_EQ(lastPage(), number(1)) << "the page after the refreshed first";
@@ -93,7 +102,7 @@ void walkListPaging(RefServer& server, const PagedScreen& screen) {
   // A next page asked while a refresh is held changes nothing, and does
   // not keep the refresh from its rows.
   held(screen.refresh, screen.loadMore);
-  EXPECT_EQ(screen.rows(), page) << "the refresh's first page";
+  refreshed("the refresh's first page");
   screen.loadMore();
   ASSERT_TRUE(pumpUntil([&] { return screen.rows() == 2 * page; })) << screen.rows();
   EXPECT_EQ(lastPage(), number(1)) << "the page after the refreshed first";
