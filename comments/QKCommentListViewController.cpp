@@ -495,7 +495,10 @@ void QKCommentListViewControllerVersionPrivate::selectUser() {
   select->setDidSelectUserBlock([weak](const platform::ObjectPtr& chosen) {
     auto self = weak.lock();
     auto user = chosen ? std::dynamic_pointer_cast<QKCommentUser>(qk_copy(*chosen)) : nullptr;
-    if (self && user) self->addCommentUser(user, false);
+    if (!self || !user) return;
+    self->addCommentUser(user, false);
+    // The picker has gone: writing goes on after the name.
+    if (self->inputBar()) self->inputBar()->notAndBecomeFirstResponder();
   });
   select->setCanSelectUserBlock([weak](const platform::ObjectPtr& chosen) {
     auto self = weak.lock();
@@ -920,6 +923,8 @@ void QKCommentListViewControllerVersionPublic::inputBarDidChangedWithChangedText
     if (auto model = std::dynamic_pointer_cast<QKCommentUserModel>(copy)) name = model->userName.value_or("");
     if (auto user = std::dynamic_pointer_cast<QKCommentUser>(copy)) name = user->userName.value_or("");
     self->inputBar()->addCommentAtUser(name, copy, QKUnity::colorForUserNameWithUser(copy), false);
+    // The picker has gone: writing goes on after the name.
+    self->inputBar()->notAndBecomeFirstResponder();
   });
   QKMNavigator::sharedInstance().presentServiceWithAnimated(picker, true);
 }

@@ -262,8 +262,8 @@ TEST_P(QKCommentListTest, AMentionPickedInThePickerIsSentByIdAndShownInTheOwnBub
   const std::string mention = "@李雷" + kSep;
   ASSERT_TRUE(qktest::pumpUntil([&] { return bar->text() == "Please check this " + mention; }));
   ASSERT_EQ(bar->mentionedTargets().size(), 1u);
-  // The picker ended editing: a tap on the field again.
-  ASSERT_TRUE(field->becomeFirstResponder());
+  // Writing goes on after the name: the field has the keyboard again.
+  ASSERT_TRUE(qktest::pumpUntil([&] { return field->isFirstResponder(); }));
   field->insertText("when you can");
   field->insertText("\n");
   ASSERT_TRUE(qktest::pumpUntil([&] {

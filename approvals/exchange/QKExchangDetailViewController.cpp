@@ -8,6 +8,7 @@
 #include "approvals/exchange/QKExchangeHelper.h"
 #include "files/model/QKUtilDisplayTexts.h"
 #include "files/service/QKFileMoveViewControllerProtocol.h"
+#include "foundation/values/QKStringHelper.h"
 #include "files/service/QKFileServiceProtocol.h"
 #include "foundation/ui/QKColorHelper.h"
 #include "foundation/values/QKDictionaryHelper.h"
@@ -172,7 +173,7 @@ const std::shared_ptr<QKExchangeMultiLineCell>& QKExchangDetailViewController::a
 const std::shared_ptr<QKExchangeMultiLineCell>& QKExchangDetailViewController::modeCell() {
   const bool byHand = fileExchangeTask_ && fileExchangeTask_->mode != 0;
   return madeMultiLine(modeCell_, "Exchange mode", ":",
-                       byHand ? spaceWord() + detailText("Exchange") : detailText("Auto exchange")),
+                       byHand ? qk_joinedWords(spaceWord(), detailText("Exchange")) : detailText("Auto exchange")),
          modeCell_;
 }
 

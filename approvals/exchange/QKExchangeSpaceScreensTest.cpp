@@ -28,6 +28,7 @@
 #include "preview/QKPreviewServiceProtocol.h"
 #include "approvals/exchange/QKExchangeTaskListTableViewCell.h"
 #include "files/model/QKFileListModel.h"
+#include "foundation/values/QKStringHelper.h"
 #include "files/service/QKFileMoveViewControllerProtocol.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/runtime/ClassBuilder.h"
@@ -526,6 +527,31 @@ TEST_P(QKExchangeSpaceScreensTest, AFailedContentListingSaysWhyAndOpensNothing) 
   ASSERT_TRUE(qktest::pumpUntil([&] { return QKHUDHelper::lastToastMessage().has_value(); }));
   qktest::pumpFor(std::chrono::milliseconds(100));
   EXPECT_EQ(navigation_->topViewController(), detail);
+}
+
+// The space word and "Exchange" are two words: spaced where the language
+// spaces its words.
+TEST_P(QKExchangeSpaceScreensTest, AManualTasksModeNamesItsSpaceAndExchangeAsTwoWords) {
+  struct Case {
+    long mode;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {1, qk_joinedWords(text("self"), text("Exchange"))},
+      {0, text("Auto exchange")},
+  };
+  ASSERT_EQ(qk_joinedWords(text("self"), text("Exchange")), text("self") + " " + text("Exchange"))
+      << "the test runs in English";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    auto task = QKFileExchangeTask::modelWithDictionary(
+        {{"type", "0"}, {"status", "3"}, {"serialNumber", "S1"}, {"sendNamespace", 1}, {"mode", c.mode}});
+    auto detail = std::dynamic_pointer_cast<QKExchangDetailViewController>(
+        QKMediator::sharedInstance().serviceWithProtocolString("QKExchangDetailViewControllerProtocol"));
+    ASSERT_TRUE(detail);
+    detail->setFileExchangeTask(task);
+    EXPECT_EQ(detail->modeCell()->contentLabel()->text(), c.shown);
+  }
 }
 
 TEST_P(QKExchangeSpaceScreensTest, TheRulesButtonShowsTheCustomRule) {

@@ -263,6 +263,8 @@ void QKFileRevisionTableViewCellVersionPrivate::updateCellWithFileModel(
   milestoneLabel_->setText(file->milestoneDesc.get().value_or(""));
   milestoneLabel_->setHidden(!file->milestone);
   verTagImageView_->setHidden(!file->milestone);
+  // The divider goes with the tag: alone it ends the row with a stray bar.
+  dividerView_->setHidden(!file->milestone);
   setNeedsLayout();
 }
 

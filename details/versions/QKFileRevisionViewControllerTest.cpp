@@ -230,6 +230,8 @@ TEST_P(QKFileRevisionScreenTest, ListsTheVersionsNewestFirstTheCurrentMarkedAndF
     EXPECT_EQ(!parts->currentVersionImageView()->isHidden(), r.current) << r.row;
     EXPECT_EQ(!parts->milestoneLabel()->isHidden(), r.tagged) << r.row;
     EXPECT_EQ(!parts->verTagImageView()->isHidden(), r.tagged) << r.row;
+    // The divider goes with the tag: an untagged row ends with no bar.
+    EXPECT_EQ(!parts->dividerView()->isHidden(), r.tagged) << r.row;
   }
   EXPECT_EQ(rowAt(*screen, 1)->milestoneLabel()->text(), "draft");
   if (!isPrivate()) {
@@ -239,10 +241,6 @@ TEST_P(QKFileRevisionScreenTest, ListsTheVersionsNewestFirstTheCurrentMarkedAndF
     EXPECT_TRUE(std::dynamic_pointer_cast<QKFileRevisionTableViewCell>(rowAt(*screen, 0))
                     ->virusButton()
                     ->isHidden());
-    // The divider goes with the tag in the public row.
-    EXPECT_TRUE(rowAt(*screen, 0)->dividerView()->isHidden());
-  } else {
-    EXPECT_FALSE(rowAt(*screen, 0)->dividerView()->isHidden());
   }
   ASSERT_TRUE(screen->selectButtonItem());
   writePNG("versions-" + edition());

@@ -709,6 +709,8 @@ void QKFilesViewController::refreshNavigationBar() {
 
 void QKFilesViewController::mineButtonTaped() {
   auto screen = serviceOrToast(kSettingProtocol);
+  // As from the other tabs: the tab bar would lie over the settings' last rows.
+  if (auto controller = std::dynamic_pointer_cast<UIViewController>(screen)) controller->setHidesBottomBarWhenPushed(true);
   if (screen) pushScreen(screen);
 }
 

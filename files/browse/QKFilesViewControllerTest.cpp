@@ -140,6 +140,23 @@ class DeleteAtOnceApprovals : public QKMediatorObject, public virtual ApprovalPr
 QK_CLASS(DeleteAtOnceApprovals, QKMediatorObject, ApprovalProtocolByName)
     .method("commitDeleteApprovalWithFileModels:completion:", &DeleteAtOnceApprovals::commit);
 
+// The settings screen, adopted by name.
+class SettingProtocolByName : public virtual QKMServiceProtocol {
+ public:
+  static constexpr const char* kProtocolName = "QKSettingViewControllerProtocol";
+};
+class SettingPrivateProtocolByName : public virtual SettingProtocolByName {
+ public:
+  static constexpr const char* kProtocolName = "QKSettingViewControllerProtocolVersionPrivate";
+};
+class MineScreenDouble : public platform::UIViewController, public virtual SettingPrivateProtocolByName {
+  QK_OBJECT(MineScreenDouble)
+
+ public:
+  std::string currentVersion() const override { return "Default"; }
+};
+QK_CLASS(MineScreenDouble, platform::UIViewController, SettingProtocolByName, SettingPrivateProtocolByName);
+
 constexpr int kAllRights = 0x7FF;
 constexpr int kPreviewOnly = 0x1;
 
@@ -560,6 +577,23 @@ TEST_P(QKFilesViewControllerTest, TheSearchButtonPresentsTheSearchOfThisFolderIn
   auto search = std::dynamic_pointer_cast<QKFullTextSearchViewController>(wrapper->topViewController());
   ASSERT_TRUE(search);
   EXPECT_EQ(search->currentFileModel(), root->currentFileModel());
+}
+
+// The settings screen ends with its log-out row: the tab bar leaves it, as
+// from the other tabs, rather than lying over its last rows.
+TEST_P(QKFilesViewControllerTest, TheMineButtonPushesTheSettingsWithoutTheTabBar) {
+  for (const char* name : {SettingProtocolByName::kProtocolName, SettingPrivateProtocolByName::kProtocolName}) {
+    QKMServiceManager::sharedManager().rebindServiceForTesting(platform::Runtime::protocolNamed(name),
+                                                               platform::Runtime::classNamed("MineScreenDouble"));
+  }
+  auto root = showFolder("/", "1");
+  root->mineButtonTaped();
+  std::shared_ptr<MineScreenDouble> mine;
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    mine = std::dynamic_pointer_cast<MineScreenDouble>(navigation_->topViewController());
+    return mine != nullptr;
+  })) << QKHUDHelper::lastToastMessage().value_or("no toast");
+  EXPECT_TRUE(mine->hidesBottomBarWhenPushed());
 }
 
 TEST_P(QKFilesViewControllerTest, SelectionModeChecksRowsAndFollowsWithTheTitleAndSelectAll) {

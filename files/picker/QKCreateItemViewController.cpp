@@ -7,6 +7,7 @@
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIScreen.h"
+#include "platform/ui/UITextField.h"
 
 QK_PROTOCOL(QKCreateItemViewControllerProtocol, QKMServiceProtocol);
 QK_CLASS(QKCreateItemViewController, QKBaseLoadingViewController, QKCreateItemViewControllerProtocol)
@@ -78,6 +79,33 @@ void QKCreateItemViewController::viewDidLoad() {
   prepare();
   placeSubView();
   prepareData();
+}
+
+namespace {
+
+std::shared_ptr<platform::UITextField> createItemFirstField(const std::shared_ptr<platform::UIView>& view) {
+  if (!view || view->isHidden()) return nullptr;
+  if (auto field = std::dynamic_pointer_cast<platform::UITextField>(view)) return field->isEnabled() ? field : nullptr;
+  for (const auto& sub : view->subviews()) {
+    if (auto field = createItemFirstField(sub)) return field;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void QKCreateItemViewController::viewDidAppear(bool animated) {
+  QKBaseLoadingViewController::viewDidAppear(animated);
+  if (!tableView_) return;
+  tableView_->layoutIfNeeded();
+  // The rows in their order: the first field is the name's.
+  std::shared_ptr<platform::UITextField> field;
+  for (long section = 0; !field && section < tableView_->numberOfSections(); ++section) {
+    for (long row = 0; !field && row < tableView_->numberOfRowsInSection(section); ++row) {
+      field = createItemFirstField(tableView_->cellForRowAtIndexPath({section, row}));
+    }
+  }
+  if (field && !field->isFirstResponder()) (void)field->becomeFirstResponder();
 }
 
 void QKCreateItemViewController::viewWillLayoutSubviews() {

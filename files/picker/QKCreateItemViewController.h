@@ -39,6 +39,8 @@ class QKCreateItemViewController : public QKBaseLoadingViewController,
 
   void viewDidLoad() override;
   void viewWillLayoutSubviews() override;
+  // The name field takes the keyboard: the form is there to type a name.
+  void viewDidAppear(bool animated) override;
   long defaultNavigationBarShadowStyle() const override { return 2; }
 
   void createButtonTaped();

@@ -178,6 +178,13 @@ TEST_P(QKCreateItemViewControllerTest, TheUploadPathNotificationRetargetsOnlyWit
                               folderRecord("/Documents", "2", kItemformAllRights));
 }
 
+TEST_P(QKCreateItemViewControllerTest, TheNameFieldHasTheKeyboardAsTheFormAppears) {
+  open(QKCreateItemViewControllerProtocol::kFolderForm, folderRecord("/Documents", "2", kItemformAllRights));
+  auto folderForm = std::dynamic_pointer_cast<QKCreateFolderDataSource>(form_->dataSource());
+  ASSERT_TRUE(folderForm);
+  EXPECT_TRUE(folderForm->noteNameInputCell()->textField()->isFirstResponder());
+}
+
 TEST_P(QKCreateItemViewControllerTest, DraggingTheTableHidesTheKeyboard) {
   open(QKCreateItemViewControllerProtocol::kFolderForm, folderRecord("/Documents", "2", kItemformAllRights));
   auto folderForm = std::dynamic_pointer_cast<QKCreateFolderDataSource>(form_->dataSource());

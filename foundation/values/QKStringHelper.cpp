@@ -649,3 +649,22 @@ std::string qk_lowercaseString(std::string_view text) {
 void qk_copyToPasteboard(std::string_view text) {
   platform::UIPasteboard::generalPasteboard().setString(std::string(text));
 }
+
+namespace {
+
+// Whether the code point is a letter or digit of a script that spaces its
+// words: Latin, Greek, Cyrillic and the like (below the CJK blocks).
+bool qkSpacedWordCharacter(char32_t c) {
+  if (c < 0x80) return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  return c >= 0xC0 && c < 0x2E80 && c != 0xD7 && c != 0xF7 && !(c >= 0x2000 && c < 0x2070);
+}
+
+}  // namespace
+
+std::string qk_joinedWords(std::string_view first, std::string_view second) {
+  std::string joined(first);
+  if (first.empty() || second.empty()) return joined.append(second);
+  const std::u16string head = qk_utf8ToUTF16(first), tail = qk_utf8ToUTF16(second);
+  if (qkSpacedWordCharacter(head.back()) && qkSpacedWordCharacter(tail.front())) joined += ' ';
+  return joined.append(second);
+}

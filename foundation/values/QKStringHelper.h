@@ -31,6 +31,12 @@ std::u16string qk_utf8ToUTF16(std::string_view text);
 // Unpaired surrogates become U+FFFD.
 std::string qk_utf16ToUTF8(std::u16string_view text);
 
+// Two localized words as one phrase: a space between them where both meet as
+// letters or digits of a script that spaces its words ("Personal documents"
+// and "Exchange"), none where either side is Chinese or Japanese or already
+// a space or a mark ("个人文档" and "交换").
+std::string qk_joinedWords(std::string_view first, std::string_view second);
+
 // Emptiness and safe text -------------------------------------------------------
 
 // The one definition of an empty text: no object, the null marker, a text of

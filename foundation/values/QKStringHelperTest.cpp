@@ -39,6 +39,26 @@ TEST(QKStringHelperTest, UTF16LengthAndConversions) {
             "b");
 }
 
+TEST(QKStringHelperTest, JoinedWordsAreSpacedOnlyWhereTheScriptSpacesWords) {
+  struct Case {
+    const char* first;
+    const char* second;
+    const char* joined;
+  };
+  const Case cases[] = {
+      {"Personal documents", "Exchange", "Personal documents Exchange"},
+      {"Espace personnel", "Échange", "Espace personnel Échange"},
+      {"个人文档", "交换", "个人文档交换"},
+      {"個人ドキュメント", "Exchange", "個人ドキュメントExchange"},
+      {"Personal documents", "/Projects", "Personal documents/Projects"},
+      {"Mode:", "Auto", "Mode:Auto"},
+      {"Space ", "Exchange", "Space Exchange"},
+      {"", "Exchange", "Exchange"},
+      {"Exchange", "", "Exchange"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(qk_joinedWords(c.first, c.second), c.joined) << c.first << "+" << c.second;
+}
+
 TEST(QKStringHelperTest, EmptinessTable) {
   const Json null;
   const Json* none = nullptr;

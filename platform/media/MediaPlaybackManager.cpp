@@ -34,6 +34,10 @@ std::string& audioOutput() {
   static std::string output = "auto";
   return output;
 }
+std::string& audioDevice() {
+  static std::string device;
+  return device;
+}
 
 // The streams mpv may open, and lavf's protocols under them: a network
 // stream reaches no local file, a local file nothing on the network.
@@ -74,9 +78,10 @@ struct MediaPlaybackManager::Wakeup {
   }
 };
 
-void MediaPlaybackManager::setAudioOutput(std::string output) {
+void MediaPlaybackManager::setAudioOutput(std::string output, std::string device) {
   std::lock_guard lock(gAudioOutputMutex);
   audioOutput() = std::move(output);
+  audioDevice() = std::move(device);
 }
 
 MediaPlaybackManager::MediaPlaybackManager() : view_(std::make_shared<MediaRenderView>()) {
@@ -89,10 +94,11 @@ void MediaPlaybackManager::create() {
   if (mpv_) return;
   mpv_ = mpv_create();
   if (!mpv_) return;
-  std::string ao;
+  std::string ao, device;
   {
     std::lock_guard lock(gAudioOutputMutex);
     ao = audioOutput();
+    device = audioDevice().empty() ? "auto" : audioDevice();
   }
   const std::pair<const char*, std::string> options[] = {
       {"config", "no"},
@@ -119,6 +125,7 @@ void MediaPlaybackManager::create() {
       {"hwdec", "no"},
       {"vo", "libmpv"},
       {"ao", ao},
+      {"audio-device", device},
       {"idle", "yes"},
       {"keep-open", "yes"},
       {"pause", "no"},
@@ -375,6 +382,15 @@ void MediaPlaybackManager::drainEvents() {
         break;
       case MPV_EVENT_END_FILE: {
         const auto* end = static_cast<mpv_event_end_file*>(event->data);
+        if (end && end->reason == MPV_END_FILE_REASON_ERROR && end->error == MPV_ERROR_AO_INIT_FAILED &&
+            !silent_ && assetURL_) {
+          // No sound device: a sound without video would not play at all.
+          // Played on through the null output, the picture and the time go on.
+          silent_ = true;
+          mpv_set_property_string(mpv_, "ao", "null");
+          load(currentTime_);
+          break;
+        }
         if (end && end->reason == MPV_END_FILE_REASON_ERROR) {
           prepared_ = false;
           finishSeeks(false);

@@ -64,8 +64,10 @@ class MediaPlaybackManager : public Object {
   // header fields sent with every request of the media.
   static constexpr const char* kHTTPHeaderFieldsKey = "AVURLAssetHTTPHeaderFieldsKey";
   // mpv's audio output for every manager made after the call ("null" in
-  // tests: no sound device needed).
-  static void setAudioOutput(std::string output);
+  // tests: no sound device needed), and the device it opens (empty: its
+  // default). Where the output cannot open (a machine without a sound
+  // device), the media plays on without sound.
+  static void setAudioOutput(std::string output, std::string device = {});
 
   MediaPlaybackManager();
   ~MediaPlaybackManager() override;
@@ -158,6 +160,7 @@ class MediaPlaybackManager : public Object {
   MediaScalingMode scalingMode_ = MediaScalingMode::AspectFit;
   bool prepared_ = false;
   bool pausedByUser_ = false;
+  bool silent_ = false;
   double currentTime_ = 0;
   double totalTime_ = 0;
   double bufferTime_ = 0;

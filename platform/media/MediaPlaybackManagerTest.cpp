@@ -112,6 +112,28 @@ TEST_F(MediaPlaybackManagerTest, WhatCannotPlayFails) {
   ASSERT_TRUE(qktest::pumpUntil([&] { return manager_->playState() == MediaPlaybackState::Playing; }));
 }
 
+// Where no sound device opens (here a device that does not exist), a sound
+// plays on without sound rather than failing: its time goes on.
+TEST_F(MediaPlaybackManagerTest, ASoundPlaysOnWhereTheSoundDeviceDoesNotOpen) {
+  const std::string bytes = qktest::refDemoSound(2);
+  ASSERT_FALSE(bytes.empty()) << "no MP3 encoder";
+  const std::string sound = ::testing::TempDir() + "/qk-media-test.mp3";
+  std::ofstream(sound, std::ios::binary) << bytes;
+  MediaPlaybackManager::setAudioOutput("alsa", "alsa/qk-no-such-device");
+  auto manager = std::make_shared<MediaPlaybackManager>();
+  std::string states;
+  manager->playerPlayStateChanged = [&](MediaPlaybackManager&, MediaPlaybackState state) {
+    states += std::to_string(static_cast<int>(state));
+  };
+  manager->setAssetURL(platform::NSURL::fileURLWithPath(sound));  // mpv starts here
+  MediaPlaybackManager::setAudioOutput("null");
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    return manager->currentTime() > 0.3 || manager->playState() == MediaPlaybackState::Failed;
+  }));
+  EXPECT_EQ(manager->playState(), MediaPlaybackState::Playing) << states;
+  EXPECT_NEAR(manager->totalTime(), 2.0, 0.2);
+}
+
 TEST(MediaTimeFormatterTest, SecondsAsThePlayerShowsThem) {
   const std::pair<double, const char*> cases[] = {
       {0, "00:00"}, {12.9, "00:12"}, {59, "00:59"}, {60, "01:00"}, {3599, "59:59"}, {3600, "01:00:00"}, {36000, "10:00:00"}};

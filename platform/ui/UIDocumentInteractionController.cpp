@@ -28,6 +28,10 @@ std::vector<std::string>& handedOver() {
   static std::vector<std::string> paths;
   return paths;
 }
+std::optional<bool>& lastOpened() {
+  static std::optional<bool> opened;
+  return opened;
+}
 
 std::string trimmed(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
@@ -107,24 +111,51 @@ const std::vector<std::string>& UIDocumentInteractionController::handedOverPaths
   return handedOver();
 }
 
+std::optional<bool> UIDocumentInteractionController::lastHandOverOpened() { return lastOpened(); }
+
 void UIDocumentInteractionController::resetForTesting() {
   opener() = nullptr;
   handedOver().clear();
+  lastOpened().reset();
 }
 
-bool UIDocumentInteractionController::handOver(const std::string& path) {
-  if (isRunnableFile(path)) return false;
+void UIDocumentInteractionController::handOver(const std::string& path, std::function<void(bool)> done) {
+  if (isRunnableFile(path)) return done(false);
   handedOver().push_back(path);
-  if (opener()) return opener()(path);
-  if (!hasDisplay()) return false;
-  auto program = Subprocess::findProgram("xdg-open");
-  if (!program) return false;
-  // xdg-open returns once the application has started; off the main queue.
-  DispatchQueue::global().async([program = *program, path] {
+  if (opener()) return done(opener()(path));
+  auto program = hasDisplay() ? Subprocess::findProgram("xdg-open") : std::nullopt;
+  if (!program) return done(false);
+  // xdg-open returns once the application has started, and fails when the
+  // desktop has none for the type; off the main queue.
+  DispatchQueue::global().async([program = *program, path, done = std::move(done)] {
     using namespace std::chrono_literals;
-    (void)Subprocess::run({program, path}, 30s);
+    const bool opened = Subprocess::run({program, path}, 30s).exitCode == 0;
+    DispatchQueue::main().async([done, opened] { done(opened); });
   });
-  return true;
+}
+
+std::shared_ptr<UIViewController> UIDocumentInteractionController::presenter() const {
+  std::shared_ptr<UIViewController> from;
+  if (auto delegate = delegate_.lock()) from = delegate->documentInteractionControllerViewControllerForPreview(
+      const_cast<UIDocumentInteractionController&>(*this));
+  if (!from) {
+    auto window = UIApplication::sharedApplication().keyWindow();
+    from = window ? window->rootViewController() : nullptr;
+  }
+  if (!from) return nullptr;
+  while (auto presented = from->presentedViewController()) {
+    if (presented == from) break;
+    from = presented;
+  }
+  return from;
+}
+
+void UIDocumentInteractionController::sayNotOpened(const std::string& name) {
+  failure_ = UIAlertController::alertControllerWithTitle(
+      "\u201C" + name + "\u201D could not be opened",
+      "No application on this computer opens files of this type.", UIAlertControllerStyle::Alert);
+  failure_->addAction(UIAlertAction::actionWithTitle("OK", UIAlertActionStyle::Cancel, nullptr));
+  if (auto from = presenter()) from->presentViewController(failure_, true);
 }
 
 bool UIDocumentInteractionController::presentOpenInMenuFromRect(const CGRect&,
@@ -138,20 +169,19 @@ bool UIDocumentInteractionController::presentOpenInMenuFromRect(const CGRect&,
   menu_ = UIAlertController::alertControllerWithTitle(name, "", UIAlertControllerStyle::ActionSheet);
   const std::string title =
       application ? "Open with " + *application : std::string("Open with the default application");
-  menu_->addAction(UIAlertAction::actionWithTitle(title, UIAlertActionStyle::Default,
-                                                  [path](const std::shared_ptr<UIAlertAction>&) { (void)handOver(path); }));
+  std::weak_ptr<UIDocumentInteractionController> weak = sharedAs<UIDocumentInteractionController>();
+  menu_->addAction(UIAlertAction::actionWithTitle(
+      title, UIAlertActionStyle::Default, [weak, path, name](const std::shared_ptr<UIAlertAction>&) {
+        lastOpened().reset();
+        handOver(path, [weak, name](bool opened) {
+          lastOpened() = opened;
+          auto self = weak.lock();
+          if (!opened && self) self->sayNotOpened(name);
+        });
+      }));
   menu_->addAction(UIAlertAction::actionWithTitle("Cancel", UIAlertActionStyle::Cancel, nullptr));
-  std::shared_ptr<UIViewController> from;
-  if (auto delegate = delegate_.lock()) from = delegate->documentInteractionControllerViewControllerForPreview(*this);
-  if (!from) {
-    auto window = UIApplication::sharedApplication().keyWindow();
-    from = window ? window->rootViewController() : nullptr;
-  }
+  auto from = presenter();
   if (!from) return false;
-  while (auto presented = from->presentedViewController()) {
-    if (presented == from) break;
-    from = presented;
-  }
   from->presentViewController(menu_, animated);
   return true;
 }

@@ -37,7 +37,8 @@ class UIDocumentInteractionControllerDelegate {
 // and its tap hands the file to xdg-open, an argument vector. A file the
 // desktop would run (an executable bit, a ".desktop" entry) is never
 // offered. Headless, or for tests, an installed opener takes the hand-over
-// instead, and every hand-over is recorded. Main thread only.
+// instead, and every hand-over is recorded. A hand-over that opens nothing
+// (no application for the type) is said in an alert. Main thread only.
 class UIDocumentInteractionController : public Object {
   QK_OBJECT(UIDocumentInteractionController)
 
@@ -56,6 +57,8 @@ class UIDocumentInteractionController : public Object {
   bool presentOpenInMenuFromRect(const CGRect& rect, const std::shared_ptr<UIView>& view, bool animated);
   // The sheet shown last; none before.
   const std::shared_ptr<UIAlertController>& openInMenu() const { return menu_; }
+  // The alert saying that the file could not be opened; none before.
+  const std::shared_ptr<UIAlertController>& failureAlert() const { return failure_; }
 
   // A file the desktop would run rather than open: executable, or a
   // desktop entry.
@@ -70,14 +73,21 @@ class UIDocumentInteractionController : public Object {
   static Opener setOpener(Opener opener);
   // The paths handed over, in order.
   static const std::vector<std::string>& handedOverPaths();
+  // Whether the last hand-over opened the file, once it is known; none
+  // before (xdg-open answers later).
+  static std::optional<bool> lastHandOverOpened();
   static void resetForTesting();
 
  private:
-  static bool handOver(const std::string& path);
+  // Answers on the main queue whether an application took the file.
+  static void handOver(const std::string& path, std::function<void(bool)> done);
+  void sayNotOpened(const std::string& name);
+  std::shared_ptr<UIViewController> presenter() const;
 
   std::shared_ptr<NSURL> url_;
   std::weak_ptr<UIDocumentInteractionControllerDelegate> delegate_;
   std::shared_ptr<UIAlertController> menu_;
+  std::shared_ptr<UIAlertController> failure_;
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "ui/screens/QKActionSheetCollectionViewCell.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "foundation/values/QKStringHelper.h"
@@ -88,7 +89,10 @@ void QKActionSheetCollectionViewCell::layoutSubviews() {
   double image = config.itemImageSize();
   double space = config.itemSpaceBetweenImageAndTitle();
   auto bounds = contentView()->bounds();
-  // One line of title, as wide as the cell; the block sits in the middle.
+  // The title as wide as the cell, wrapped at a word onto the configured
+  // lines rather than cut inside one; the block sits in the middle.
+  titleLabel()->setNumberOfLines(static_cast<int>(std::max<unsigned long>(1, config.numberOfLines())));
+  titleLabel()->setLineBreakMode(platform::NSLineBreakMode::kByWordWrapping);
   double titleHeight = titleLabel()->sizeThatFits({bounds.width(), 1e6}).height;
   double height = image + space + titleHeight;
   centerView()->setFrame({0, (bounds.height() - height) / 2, bounds.width(), height});

@@ -268,6 +268,10 @@ void QKBottomToolBar::handleTap(long index) {
     if (!delegate || !delegate->bottomToolBarTapMoreItem(*this)) showMoreItems();
     return;
   }
+  tapItem(index);
+}
+
+void QKBottomToolBar::tapItem(long index) {
   // A slot that no longer maps to an item (the list shrank) reaches no one.
   if (index < 0 || index >= itemCount()) return;
   if (auto delegate = delegate_.lock()) delegate->bottomToolBarTapItem(*this, itemAt(index), index);
@@ -325,7 +329,8 @@ void QKBottomToolBar::actionSheetDidDismissedAfterTapItem(QKActionSheet&,
                                                           const std::shared_ptr<QKActionSheetItem>&,
                                                           long index) {
   if (index < 0) return;
-  handleTap(config_->maxDisplayItemCount() + index);
+  // The sheet's first entry shares the More slot's index: it is an item.
+  tapItem(config_->maxDisplayItemCount() + index);
 }
 
 void QKBottomToolBar::placeAt(Position position) {

@@ -221,6 +221,8 @@ class QKBottomToolBar : public platform::UIView,
   std::shared_ptr<QKBottomToolBarItem> itemAt(long index);
   std::vector<std::shared_ptr<QKBottomToolBarItem>> moreList();
   void handleTap(long index);
+  // The item at the index, whatever the slot there shows.
+  void tapItem(long index);
   void placeAt(Position position);
 
   QKBottomToolBarConfig::Ptr config_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/UIInputRouter.h"
+
 #include <map>
 #include <optional>
 #include <string>
@@ -12,6 +14,7 @@
 #include "foundation/ui/QKDeviceHelper.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/UIDevice.h"
+#include "testing/TextFit.h"
 #include "testing/UITestSupport.h"
 
 namespace {
@@ -159,6 +162,39 @@ TEST_F(QKBottomToolBarTest, SevenItemsShowFiveAndMoreAndTheSheetListsTheRest) {
   EXPECT_TRUE(qktest::tap(slots[2]->iconButton()));
   ASSERT_EQ(screen->taps.size(), 2u);
   EXPECT_EQ(screen->taps[1].second, 2);
+}
+
+// The sheet's first entry has the index of the More slot on the bar: a tap
+// on it (by the window's pointer, on its picture or its title) chooses the
+// entry, not the More slot again.
+TEST_F(QKBottomToolBarTest, TheSheetsFirstEntryIsChosenNotTheMoreSlot) {
+  addItems(7);
+  screen->items[5]->normalTitle = "Open in another app";
+  for (bool onTitle : {false, true}) {
+    SCOPED_TRACE(onTitle ? "title" : "picture");
+    screen->taps.clear();
+    auto bar = shownBar();
+    bar->showMoreItems();
+    clock.advanceSeconds(0.3);
+    window->layoutIfNeeded();
+    auto entry = std::dynamic_pointer_cast<QKActionSheetCollectionViewCell>(
+        bar->moreActionSheet()->collectionView()->cellForItemAtIndexPath({0, 0}));
+    ASSERT_NE(entry, nullptr);
+    // Wrapped at a word, not cut inside one.
+    EXPECT_EQ(entry->titleLabel()->text(), "Open in another app");
+    EXPECT_TRUE(qktest::showsWholeText(*entry->titleLabel()));
+    const auto& part = onTitle ? static_cast<const platform::UIView&>(*entry->titleLabel())
+                               : static_cast<const platform::UIView&>(*entry->imageView());
+    const auto rect = part.convertRectToView(part.bounds(), window.get());
+    const platform::CGPoint middle{rect.midX(), rect.midY()};
+    platform::UIInputRouter router;
+    router.press(middle);
+    router.release(middle);
+    clock.advanceSeconds(0.5);
+    ASSERT_EQ(screen->taps.size(), 1u);
+    EXPECT_EQ(screen->taps[0].first, screen->items[5]);
+    bar->prepareToDispose();
+  }
 }
 
 TEST_F(QKBottomToolBarTest, SlotCountsAroundTheLimit) {

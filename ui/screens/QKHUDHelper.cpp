@@ -1,5 +1,6 @@
 #include "ui/screens/QKHUDHelper.h"
 
+#include <deque>
 #include <memory>
 #include <utility>
 
@@ -27,6 +28,59 @@ std::shared_ptr<QKProgressView>& progressPanel() {
 std::optional<std::string>& lastMessage() {
   static std::optional<std::string> message;
   return message;
+}
+
+// Toasts wait their turn: two shown at once would lie on top of each other,
+// the later hiding the earlier.
+struct QKHUDToastLine {
+  struct Waiting {
+    std::weak_ptr<platform::UIView> view;
+    std::string message;
+    long aliveTime;
+  };
+  std::weak_ptr<QKToast> shown;
+  std::string shownMessage;
+  std::deque<Waiting> waiting;
+};
+
+QKHUDToastLine& toastLine() {
+  static auto* line = new QKHUDToastLine();
+  return *line;
+}
+
+// The shown toast, while it is still on a screen: one whose view went away
+// never finishes, and must not hold the line.
+std::shared_ptr<QKToast> hudShownToast() {
+  auto toast = toastLine().shown.lock();
+  if (!toast || !toast->superview() || !toast->window()) return nullptr;
+  return toast;
+}
+
+void hudShowNextToast() {
+  auto& line = toastLine();
+  while (!line.waiting.empty()) {
+    auto next = std::move(line.waiting.front());
+    line.waiting.pop_front();
+    auto view = next.view.lock();
+    if (!view) continue;
+    auto toast = QKToast::toastWithView(std::move(view), [](QKToastConfig& config) {
+      config.setCornerRadius()(20);
+      config.setMessageFont()(platform::UIFont::systemFontOfSize(14));
+      config.setVerticalPadding()(10);
+      config.setHorizontalPadding()(18);
+    });
+    toast->setMinimumStaySeconds(QKToast::readingSeconds(next.message));
+    line.shown = toast;
+    line.shownMessage = next.message;
+    std::weak_ptr<QKToast> weak = toast;
+    toast->makeToast(next.message, next.aliveTime, [weak] {
+      auto& current = toastLine();
+      if (current.shown.lock() != weak.lock()) return;
+      current.shown.reset();
+      hudShowNextToast();
+    });
+    return;
+  }
 }
 
 }  // namespace
@@ -120,14 +174,19 @@ void QKHUDHelper::showToastWithMessage(const std::optional<std::string>& message
   if (qk_isEmptyWithString(message)) return;
   if (!inView) inView = platform::UIApplication::sharedApplication().keyWindow();
   if (!inView) return;
-  auto toast = QKToast::toastWithView(std::move(inView), [](QKToastConfig& config) {
-    config.setCornerRadius()(20);
-    config.setMessageFont()(platform::UIFont::systemFontOfSize(14));
-    config.setVerticalPadding()(10);
-    config.setHorizontalPadding()(18);
-  });
-  toast->makeToast(message, aliveTime);
   lastMessage() = message;
+  auto& line = toastLine();
+  const bool busy = hudShownToast() != nullptr;
+  // The same text again while it shows or waits says nothing new.
+  if (busy && line.shownMessage == *message) return;
+  for (const auto& waiting : line.waiting) {
+    if (waiting.message == *message) return;
+  }
+  line.waiting.push_back({std::move(inView), *message, aliveTime});
+  if (!busy) {
+    line.shown.reset();
+    hudShowNextToast();
+  }
 }
 
 std::optional<std::string> QKHUDHelper::lastToastMessage() {
@@ -136,4 +195,8 @@ std::optional<std::string> QKHUDHelper::lastToastMessage() {
 
 void QKHUDHelper::resetToastRecordForTesting() {
   lastMessage().reset();
+  auto& line = toastLine();
+  line.shown.reset();
+  line.shownMessage.clear();
+  line.waiting.clear();
 }

@@ -11,7 +11,8 @@
 // Short feedback for the user: a loading indicator over a view while a
 // request runs, a QKToast (corner radius 20, system font 14, paddings 10 and
 // 18) that shows its text for a moment over a view and then removes itself
-// (toasts do not replace each other), and the one app-wide progress panel.
+// (toasts wait their turn, one on the screen at a time, and a long text stays
+// long enough to be read), and the one app-wide progress panel.
 // A missing view means the key window. Main thread only (checked).
 class QKHUDHelper {
  public:

@@ -59,21 +59,70 @@ TEST_F(QKHUDHelperTest, AToastShowsItsTextCentredOnTheKeyWindowForAMoment) {
   platform::ManualClock clock;
   auto window = show(controller("root"));
   QKHUDHelper::showToastWithMessage("服务器地址不能为空");
-  QKHUDHelper::showToastWithMessage(" ");  // spaces are a text
   auto shown = toasts(*window);
-  ASSERT_EQ(shown.size(), 2u);
+  ASSERT_EQ(shown.size(), 1u);
   EXPECT_NE(shown[0]->describeTree().find("text=\"服务器地址不能为空\""), std::string::npos)
       << shown[0]->describeTree();
   EXPECT_NEAR(shown[0]->center().x, window->center().x, 1e-9);
   EXPECT_NEAR(shown[0]->center().y, window->center().y, 1e-9);
   EXPECT_LE(shown[0]->frame().width(), window->bounds().width());
-  EXPECT_EQ(QKHUDHelper::lastToastMessage(), " ");
+  EXPECT_EQ(QKHUDHelper::lastToastMessage(), "服务器地址不能为空");
 
   // Two seconds after the 0.2 s fade-in, then the fade-out.
   clock.advanceSeconds(2.39);
-  EXPECT_EQ(toasts(*window).size(), 2u);
+  EXPECT_EQ(toasts(*window).size(), 1u);
   clock.advanceSeconds(0.01);
   EXPECT_TRUE(toasts(*window).empty());
+}
+
+TEST_F(QKHUDHelperTest, ToastsAskedTogetherShowOneAfterTheOther) {
+  platform::ManualClock clock;
+  auto window = show(controller("root"));
+  QKHUDHelper::showToastWithMessage("Saved");
+  QKHUDHelper::showToastWithMessage(" ");  // spaces are a text
+  QKHUDHelper::showToastWithMessage("Saved");  // already showing: once is enough
+  EXPECT_EQ(QKHUDHelper::lastToastMessage(), "Saved");
+  auto texts = [&] {
+    std::vector<std::string> found;
+    for (const auto& toast : toasts(*window)) {
+      for (const auto& sub : toast->subviews()) {
+        if (auto label = std::dynamic_pointer_cast<platform::UILabel>(sub)) found.push_back(label->text());
+      }
+    }
+    return found;
+  };
+  EXPECT_EQ(texts(), std::vector<std::string>{"Saved"});
+  clock.advanceSeconds(2.4);
+  EXPECT_EQ(texts(), std::vector<std::string>{" "});
+  clock.advanceSeconds(2.4);
+  EXPECT_TRUE(texts().empty());
+}
+
+TEST_F(QKHUDHelperTest, ALongTextStaysLongEnoughToBeRead) {
+  struct Case {
+    std::string text;
+    double stay;  // fully visible, after the 0.2 s fade-in
+  };
+  const std::string certificate =
+      "The server's certificate is not trusted: its issuer is unknown. Ask your administrator "
+      "for the certificate authority and add it under Settings.";
+  const std::vector<Case> cases = {
+      {"Copied", 2.0},
+      {certificate, certificate.size() / 15.0},
+      {std::string(400, 'w'), 10.0},
+      {"证书不受信任，请联系管理员获取证书颁发机构并在设置中添加", 28 * 2 / 15.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    QKHUDHelper::resetToastRecordForTesting();
+    platform::ManualClock clock;
+    auto window = show(controller("root"));
+    QKHUDHelper::showToastWithMessage(c.text);
+    clock.advanceSeconds(0.2 + c.stay - 0.01);
+    EXPECT_EQ(toasts(*window).size(), 1u);
+    clock.advanceSeconds(0.01 + 0.2);
+    EXPECT_TRUE(toasts(*window).empty());
+  }
 }
 
 // The loading indicators still meant to show on the view.

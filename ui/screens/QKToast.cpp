@@ -37,6 +37,18 @@ double QKToast::aliveSeconds(long aliveTime) {
   }
 }
 
+double QKToast::readingSeconds(const std::optional<std::string>& message) {
+  if (!message) return 0;
+  // Characters, not bytes; a Chinese or Japanese character (three bytes
+  // and more) takes about as long to read as two Latin letters.
+  double characters = 0;
+  for (unsigned char byte : *message) {
+    if ((byte & 0xC0) == 0x80) continue;
+    characters += byte >= 0xE0 ? 2 : 1;
+  }
+  return std::min(characters / 15.0, 10.0);
+}
+
 void QKToast::makeToast(const std::optional<std::string>& message) {
   makeToast(message, 2);
 }
@@ -54,7 +66,7 @@ void QKToast::makeToast(const std::optional<std::string>& message,
   setAlpha(0);
   if (superview()) removeFromSuperview();
   if (auto parent = parentView()) parent->addSubview(sharedAs<UIView>());
-  aliveSeconds_ = aliveSeconds(aliveTime);
+  aliveSeconds_ = std::max(aliveSeconds(aliveTime), minimumStaySeconds_);
   std::weak_ptr<QKToast> weak = sharedAs<QKToast>();
   UIView::animateWithDuration(
       config_->fadeAnimationDeration(), 0,

@@ -30,6 +30,12 @@ class QKToast : public platform::UIView {
 
   // Seconds a toast stays fully visible: code 1 0.5, 2 1.0, any other 2.0.
   static double aliveSeconds(long aliveTime);
+  // Seconds a person needs to read the text (about 15 characters a
+  // second, at most 10 s): a long error must not vanish half read.
+  static double readingSeconds(const std::optional<std::string>& message);
+
+  // A stay the alive-time code cannot shorten; none by default.
+  void setMinimumStaySeconds(double seconds) { minimumStaySeconds_ = seconds; }
 
   void makeToast(const std::optional<std::string>& message);
   void makeToast(const std::optional<std::string>& message, long aliveTime);
@@ -55,4 +61,5 @@ class QKToast : public platform::UIView {
   Completion completionBlock_;
   std::shared_ptr<platform::NSTimer> timer_;
   double aliveSeconds_ = 1.0;
+  double minimumStaySeconds_ = 0;
 };

@@ -78,7 +78,7 @@ TEST_F(QKToastTest, StaysForItsAliveTimeAfterTheFadeThenLeavesOnce) {
 }
 
 TEST_F(QKToastTest, TheScreensToastsStayTwoSecondsToBeRead) {
-  QKHUDHelper::showToastWithMessage("You do not have permission to move.", parent_);
+  QKHUDHelper::showToastWithMessage("No permission to move.", parent_);
   ASSERT_EQ(parent_->subviews().size(), 1u);
   auto toast = parent_->subviews().back();
   clock_.advanceSeconds(0.2 + 1.999);

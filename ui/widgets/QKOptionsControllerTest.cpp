@@ -5,6 +5,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
 #include "testing/RunLoop.h"
+#include "testing/TextFit.h"
 #include "testing/UITestSupport.h"
 #include "ui/screens/QKHUDHelper.h"
 #include "ui/widgets/QKOptionsTableViewCell.h"
@@ -92,6 +93,29 @@ TEST_F(QKOptionsControllerTest, TheRowsFollowTheGroupAndTheConfirmButtonIsThere)
   EXPECT_FALSE(row(1)->customContentView()->isUserInteractionEnabled());
   EXPECT_EQ(row<QKOptionsTimeTableViewCell>(3)->unitLabel()->text(),
             QKTimeOptionsItem::timeUnitNameForKey(1));
+}
+
+// A row's title is read whole: its field gives up room down to what a
+// number or a short text needs.
+TEST_F(QKOptionsControllerTest, ARowsTitleIsShownWholeBesideItsField) {
+  auto none = std::make_shared<QKOptionsItem>();
+  none->setTitle("No limit");
+  auto count = std::make_shared<QKNumberOptionsItem>();
+  count->setTitle("Limit downloads");
+  auto code = std::make_shared<QKTextOptionsItem>();
+  code->setTitle("Custom extraction code");
+  auto hours = QKTimeOptionsItem::itemWithHours(3);
+  hours->setTitle("Valid for");
+  open(QKOptionsGroup::groupWithItems({none, count, code, hours}));
+  for (long index = 0; index < 4; ++index) {
+    auto cell = row(index);
+    SCOPED_TRACE(cell->titleLabel()->text());
+    EXPECT_TRUE(qktest::showsWholeText(*cell->titleLabel()));
+    if (index > 0) {
+      EXPECT_GE(cell->customContentView()->frame().width(), 110);
+      EXPECT_LE(cell->titleLabel()->frame().maxX(), cell->customContentView()->frame().minX());
+    }
+  }
 }
 
 TEST_F(QKOptionsControllerTest, PickingARowChoosesItAndOpensItsInput) {

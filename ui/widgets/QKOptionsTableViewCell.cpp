@@ -1,6 +1,7 @@
 #include "ui/widgets/QKOptionsTableViewCell.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/values/QKStringHelper.h"
 #include "platform/graphics/NSAttributedString.h"
@@ -97,10 +98,18 @@ void QKOptionsTableViewCell::checkBoxButtonTaped() {
 void QKOptionsTableViewCell::placeSubViews() {
   platform::CGRect c = contentView()->bounds();
   checkBox_->setFrame({kOptionCheckBoxLeft, c.midY() - kOptionCheckBoxSide / 2, kOptionCheckBoxSide, kOptionCheckBoxSide});
+  platform::CGFloat titleLeft = checkBox_->frame().maxX() + kOptionGap;
   platform::CGFloat contentWidth = customContentWidth();
+  if (contentWidth > 0) {
+    // The title keeps its whole text where the field can give up room: a
+    // number or a time needs far less than half the row.
+    constexpr platform::CGFloat kOptionLeastContentWidth = 110;
+    const platform::CGFloat title = std::ceil(titleLabel_->sizeThatFits({0, 0}).width);
+    const platform::CGFloat spare = c.width() - kOptionGap - titleLeft - title - kOptionGap;
+    contentWidth = std::max(std::min(contentWidth, spare), std::min(contentWidth, kOptionLeastContentWidth));
+  }
   platform::CGFloat contentLeft = c.width() - kOptionGap - contentWidth;
   customContentView_->setFrame({contentLeft, 0, contentWidth, c.height()});
-  platform::CGFloat titleLeft = checkBox_->frame().maxX() + kOptionGap;
   titleLabel_->setFrame(optionCentredRow(*titleLabel_, titleLeft, contentLeft - kOptionGap - titleLeft, c));
   placeCustomContent();
 }

@@ -8,6 +8,7 @@
 #include "foundation/ui/QKImageHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/graphics/UIFont.h"
+#include "platform/graphics/UIImage.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/CALayer.h"
 #include "platform/ui/UILabel.h"
@@ -148,4 +149,10 @@ void QKImagePickerToolBar::layoutSubviews() {
   confirmButton()->setFrame({confirmLeft, top, kConfirmButtonWidth, kButtonHeight});
   selectButton()->setFrame(
       {kMargin, top, std::max<CGFloat>(0, confirmLeft - kMargin - kMargin), kButtonHeight});
+  // The arrow's picture and its gap take their share of the room.
+  const auto insets = selectButton()->contentEdgeInsets();
+  const auto arrow = selectButton()->imageForState(platform::UIControlStateNormal);
+  const CGFloat arrowWidth = arrow ? arrow->size().width + 8 : 0;
+  qk_fitUploadTargetTitle(*selectButton(),
+                          selectButton()->frame().width() - insets.left - insets.right - arrowWidth);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/TextFit.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +63,30 @@ TEST(QKImagePickerToolBarTest, BeforeAReloadItShowsTheArrowAndUploadAndLaysOutIt
   EXPECT_FALSE(toolBar->isConformButtonEnable());
   EXPECT_EQ(toolBar->confirmButton()->frame(), (platform::CGRect{270, 7.5, 95, 34}));
   EXPECT_EQ(toolBar->selectButton()->frame(), (platform::CGRect{10, 7.5, 250, 34}));
+}
+
+// The target's title reads whole where a smaller size lets it fit; a name
+// too long for that is cut after all, in its middle.
+TEST(QKImagePickerToolBarTest, TheUploadTargetReadsWholeWhereASmallerSizeLetsItFit) {
+  struct Case {
+    std::string title;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"Upload path: Company space", true},
+      {"Upload path: Personal documents", true},
+      {"Upload path: Quarterly planning and budget review documents", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    auto toolBar = bar();
+    toolBar->selectButton()->setTitle(c.title, platform::UIControlStateNormal);
+    toolBar->setNeedsLayout();
+    toolBar->layoutIfNeeded();
+    toolBar->selectButton()->layoutIfNeeded();
+    EXPECT_EQ(qktest::showsWholeText(*toolBar->selectButton()->titleLabel()), c.whole);
+    EXPECT_GE(toolBar->selectButton()->titleLabel()->font()->pointSize(), 13);
+  }
 }
 
 // What the bar shows after a reload, by what its data source answers.

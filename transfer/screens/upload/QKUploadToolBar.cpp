@@ -10,6 +10,7 @@
 #include "platform/graphics/UIFont.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/CALayer.h"
+#include "platform/ui/UILabel.h"
 
 QK_CLASS(QKUploadToolBar, platform::UIToolbar);
 
@@ -39,6 +40,18 @@ void qk_styleUploadTargetButton(platform::UIButton& button) {
   button.layer().setMasksToBounds(true);
   button.setTitleColor(qk_colorWithRGB(0x67707C), platform::UIControlStateNormal);
   qk_setTitleFont(button, platform::UIFont::systemFontOfSize(16));
+}
+
+void qk_fitUploadTargetTitle(platform::UIButton& button, platform::CGFloat room) {
+  const std::string title = button.titleForState(platform::UIControlStateNormal).value_or("");
+  for (int size = 16; size >= 13; --size) {
+    auto font = platform::UIFont::systemFontOfSize(size);
+    qk_setTitleFont(button, font);
+    platform::UILabel probe;
+    probe.setFont(font);
+    probe.setText(title);
+    if (probe.sizeThatFits({0, 0}).width <= room) return;
+  }
 }
 
 std::shared_ptr<platform::UIButton> qk_makeUploadConfirmButton() {
@@ -139,5 +152,8 @@ void QKUploadToolBar::layoutSubviews() {
   uploadButton()->setFrame({uploadLeft, top, kUploadButtonWidth, kButtonHeight});
   selectPathButton()->setFrame(
       {kMargin, top, std::max<CGFloat>(0, uploadLeft - kMargin - kMargin), kButtonHeight});
+  const auto insets = selectPathButton()->contentEdgeInsets();
+  qk_fitUploadTargetTitle(*selectPathButton(),
+                          selectPathButton()->frame().width() - insets.left - insets.right);
   arrowImageView()->setFrame({uploadLeft - 25 - 6, (bounds.height() - 10) / 2, 6, 10});
 }

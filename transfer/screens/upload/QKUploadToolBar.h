@@ -13,6 +13,10 @@
 // the target-folder button's frame and text, and the accent "Upload" button
 // (without its action).
 void qk_styleUploadTargetButton(platform::UIButton& button);
+// The target button's title font, from 16 points down to 13, the largest at
+// which the title fits the room its button leaves it: "Upload path:" and a
+// folder's name read whole; a longer name is cut in its middle after all.
+void qk_fitUploadTargetTitle(platform::UIButton& button, platform::CGFloat room);
 std::shared_ptr<platform::UIButton> qk_makeUploadConfirmButton();
 
 // The bottom bar of the upload screen: the target-folder button (with its
