@@ -166,30 +166,34 @@ std::shared_ptr<platform::UIImage> QKUtil::launchImage() {
 }
 
 std::optional<std::string> QKUtil::previewImageURLWithFileModel(
+    const QKSession& session,
     const std::shared_ptr<QKFileListModel>& model,
     platform::CGSize displaySize) {
   if (!model) return std::nullopt;
-  return previewImageAddress({
-      .path = qk_safeStringWithAnyValue(model->filePath),
-      .pathType = qk_safeStringWithAnyValue(model->pathType),
-      .from = qk_safeStringWithAnyValue(model->from),
-      .prefixNeid = qk_safeStringWithAnyValue(model->prefix_neid),
-      .neid = qk_safeStringWithAnyValue(model->neid),
-      .hash = qk_safeStringWithAnyValue(model->filehash),
-      .rev = qk_safeStringWithAnyValue(model->fileVersion),
-      .width = qk_stringWithFloat(static_cast<float>(displaySize.width)),
-      .height = qk_stringWithFloat(static_cast<float>(displaySize.height)),
-  });
+  return previewImageAddress(
+      session, {
+                   .path = qk_safeStringWithAnyValue(model->filePath),
+                   .pathType = qk_safeStringWithAnyValue(model->pathType),
+                   .from = qk_safeStringWithAnyValue(model->from),
+                   .prefixNeid = qk_safeStringWithAnyValue(model->prefix_neid),
+                   .neid = qk_safeStringWithAnyValue(model->neid),
+                   .hash = qk_safeStringWithAnyValue(model->filehash),
+                   .rev = qk_safeStringWithAnyValue(model->fileVersion),
+                   .width = qk_stringWithFloat(static_cast<float>(displaySize.width)),
+                   .height = qk_stringWithFloat(static_cast<float>(displaySize.height)),
+               });
 }
 
-std::string QKUtil::previewImageAddress(const QKPreviewImageParts& parts) {
+std::string QKUtil::previewImageAddress(const QKSession& session,
+                                        const QKPreviewImageParts& parts) {
   // Only the private deployment has one so far; elsewhere there is no
   // address rather than a message nobody answers.
   if (qkm_edition() != QKMEdition::VersionPrivate) return std::string();
-  return previewRouterAddress(parts, "", /*isThumbImage=*/false, /*uploadRev=*/true);
+  return previewRouterAddress(session, parts, "", /*isThumbImage=*/false, /*uploadRev=*/true);
 }
 
-std::string QKUtil::previewRouterAddress(const QKPreviewImageParts& parts,
+std::string QKUtil::previewRouterAddress(const QKSession& session,
+                                         const QKPreviewImageParts& parts,
                                          const std::string& nsid,
                                          bool isThumbImage,
                                          bool uploadRev) {
@@ -204,7 +208,6 @@ std::string QKUtil::previewRouterAddress(const QKPreviewImageParts& parts,
       {"hash", parts.hash},
   };
   if (uploadRev) params["rev"] = parts.rev;
-  const QKSession& session = *QKSession::sharedSession();
   if (std::optional<std::string> csrf = session.csrfString()) params["S"] = *csrf;
   if (QKUnity::isImageType(parts.path)) {
     params["type"] = "pic";
@@ -223,12 +226,14 @@ std::string QKUtil::previewRouterAddress(const QKPreviewImageParts& parts,
   return url ? url->absoluteString() : std::string();
 }
 
-void QKUtil::loadFileIconOfFileModel(const std::shared_ptr<QKFileListModel>& model,
+void QKUtil::loadFileIconOfFileModel(const QKSession& session,
+                                     const std::shared_ptr<QKFileListModel>& model,
                                      const std::shared_ptr<platform::UIImageView>& imageView,
                                      platform::CGFloat width,
                                      platform::CGFloat height,
                                      const std::shared_ptr<platform::UIImage>& placeholder) {
-  std::optional<std::string> address = previewImageURLWithFileModel(model, {width, height});
+  std::optional<std::string> address =
+      previewImageURLWithFileModel(session, model, {width, height});
   std::shared_ptr<platform::NSURL> url =
       address ? platform::NSURL::URLWithString(*address) : nullptr;
   qk_setImageWithURL(imageView, url,

@@ -91,7 +91,7 @@ class QKNetWorkListingTest : public qktest::WireTest {
     facade_->setHostUrl(server().baseURL());
     facade_->setFileHostUrl(server().baseURL());
     facade_->setSessionid(session_.id);
-    QKHttpClient::takeCsrfString(session_.csrf);
+    QKNetWork::shardstance()->session().setCsrfString(session_.csrf);
     setOnline(true);
     window_ = std::make_shared<platform::UIWindow>();
     window_->makeKeyAndVisible();

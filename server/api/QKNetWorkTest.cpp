@@ -40,16 +40,17 @@ TEST_F(QKNetWorkTest, TheAgreementPagesFollowTheSessionHost) {
   const std::optional<std::string> saved = facade->hostUrl();
 
   facade->setHostUrl(std::nullopt);
-  EXPECT_EQ(qk_privacyAgreementURL(), std::nullopt);
-  EXPECT_EQ(qk_serviceAgreementURL(), std::nullopt);
+  EXPECT_EQ(qk_privacyAgreementURL(facade->session()), std::nullopt);
+  EXPECT_EQ(qk_serviceAgreementURL(facade->session()), std::nullopt);
 
   facade->setHostUrl("https://pan.example.com");
-  EXPECT_EQ(qk_privacyAgreementURL(), "https://pan.example.com/privacy.html");
-  EXPECT_EQ(qk_serviceAgreementURL(), "https://pan.example.com/agreement.html");
+  EXPECT_EQ(qk_privacyAgreementURL(facade->session()), "https://pan.example.com/privacy.html");
+  EXPECT_EQ(qk_serviceAgreementURL(facade->session()), "https://pan.example.com/agreement.html");
 
   // A later session's host is read afresh.
   facade->setHostUrl("https://other.example.com:8443");
-  EXPECT_EQ(qk_serviceAgreementURL(), "https://other.example.com:8443/agreement.html");
+  EXPECT_EQ(qk_serviceAgreementURL(facade->session()),
+            "https://other.example.com:8443/agreement.html");
 
   facade->setHostUrl(saved);
 }
@@ -59,8 +60,9 @@ TEST_F(QKNetWorkTest, TheTransportFollowsTheSessionsHostsAndCSRFText) {
   const auto savedHost = facade->hostUrl();
   const auto savedFileHost = facade->fileHostUrl();
   const auto savedCsrf = facade->csrfString();
-  auto isOrigin = [](const char* url) {
-    return QKShareCookie::isSessionOrigin(platform::NSURL::URLWithString(url).get());
+  auto isOrigin = [&](const char* url) {
+    return QKShareCookie::isSessionOrigin(&facade->session(),
+                                          platform::NSURL::URLWithString(url).get());
   };
 
   facade->setHostUrl("https://pan.example.com");
@@ -72,7 +74,9 @@ TEST_F(QKNetWorkTest, TheTransportFollowsTheSessionsHostsAndCSRFText) {
 
   qktest::EditionScope edition("VersionPrivate");
   facade->setCsrfString("c1");
-  EXPECT_EQ(QKHttpClient::HTTPBodyWithParametersVersionPrivate(Json{{"a", "1"}}), "a=1&S=c1");
+  EXPECT_EQ(
+      QKHttpClient::HTTPBodyWithParametersVersionPrivate(Json{{"a", "1"}}, facade->csrfString()),
+      "a=1&S=c1");
   // The CSRF text only to the session's hosts, in a query or a form; a full
   // address of another host (one a reply named) gets "S" empty.
   struct Case {
@@ -90,7 +94,7 @@ TEST_F(QKNetWorkTest, TheTransportFollowsTheSessionsHostsAndCSRFText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.method) + " " + c.host);
     auto client = QKHttpClient::initWithHost(c.host, 2, "/files", c.method, Json{{"a", "1"}},
-                                             std::nullopt);
+                                             std::nullopt, facade->signedIn());
     ASSERT_TRUE(client && client->request());
     const std::string sent = std::string(c.method) == "GET"
                                  ? client->request()->URL()->absoluteString()
@@ -101,10 +105,8 @@ TEST_F(QKNetWorkTest, TheTransportFollowsTheSessionsHostsAndCSRFText) {
     EXPECT_NE(sent.find("a=1"), std::string::npos) << sent;
   }
   facade->setCsrfString(std::nullopt);
-  EXPECT_EQ(QKHttpClient::HTTPBodyWithParametersVersionPrivate(std::nullopt), "S=");
-  // A login's new "S" becomes the facade's text.
-  QKHttpClient::takeCsrfString("c2");
-  EXPECT_EQ(facade->csrfString(), "c2");
+  EXPECT_EQ(QKHttpClient::HTTPBodyWithParametersVersionPrivate(std::nullopt, facade->csrfString()),
+            "S=");
 
   facade->setHostUrl(savedHost);
   facade->setFileHostUrl(savedFileHost);
@@ -140,15 +142,15 @@ TEST_F(QKNetWorkTest, ThePreviewRouterAddressOfTheFileModelsMaker) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    const std::string address = QKUtil::previewImageAddress({.path = c.path,
-                                                             .pathType = "ent",
-                                                             .from = "0",
-                                                             .prefixNeid = "p1",
-                                                             .neid = "n1",
-                                                             .hash = "h1",
-                                                             .rev = "7",
-                                                             .width = "750",
-                                                             .height = "1334"});
+    const std::string address = QKUtil::previewImageAddress(facade->session(), {.path = c.path,
+                                                                                .pathType = "ent",
+                                                                                .from = "0",
+                                                                                .prefixNeid = "p1",
+                                                                                .neid = "n1",
+                                                                                .hash = "h1",
+                                                                                .rev = "7",
+                                                                                .width = "750",
+                                                                                .height = "1334"});
     auto url = platform::NSURL::URLWithString(address);
     ASSERT_TRUE(url) << address;
     EXPECT_EQ(url->host(), "pan.example.com");
@@ -171,13 +173,13 @@ TEST_F(QKNetWorkTest, ThePreviewRouterAddressOfTheFileModelsMaker) {
   EXPECT_EQ(thumb.find("rev="), std::string::npos) << thumb;
   // No server address, no address.
   facade->setHostUrl(std::nullopt);
-  EXPECT_EQ(QKUtil::previewImageAddress({.path = "/a/b.png"}), "");
+  EXPECT_EQ(QKUtil::previewImageAddress(facade->session(), {.path = "/a/b.png"}), "");
 
   // The public cloud has no such address.
   facade->setHostUrl("https://pan.example.com");
   {
     qktest::EditionScope publicEdition("VersionPublic");
-    EXPECT_EQ(QKUtil::previewImageAddress({.path = "/a/b.png"}), "");
+    EXPECT_EQ(QKUtil::previewImageAddress(facade->session(), {.path = "/a/b.png"}), "");
   }
 
   facade->setHostUrl(savedHost);
@@ -291,6 +293,7 @@ TEST_F(QKNetWorkSessionTest, DisposeClearsEverySessionField) {
   auto api = facade_->getNewSeverApi();
   EXPECT_FALSE(api->fileHost());
   EXPECT_FALSE(QKShareCookie::isSessionOrigin(
+      &facade_->session(),
       platform::NSURL::URLWithString("https://region-a.example.com/v2/put").get()));
 }
 

@@ -29,6 +29,7 @@
 #include "testing/wiring/AppSources.h"
 #include "transport/ErrorInfo.h"
 #include "ui/screens/QKHUDHelper.h"
+#include "ui/screens/QKImageViewHelper.h"
 
 namespace qktest {
 
@@ -109,6 +110,12 @@ inline const char* variantName(ReplyVariant variant) {
 }
 inline const char* replyVariantName(ReplyVariant variant) { return variantName(variant); }
 
+// The process facade's session: what a SessionScope guards in a test that
+// goes through the facade.
+inline std::shared_ptr<QKSession> facadeSession() {
+  return QKNetWork::shardstance()->signedIn();
+}
+
 // The failing ones.
 inline const std::vector<ReplyVariant>& allReplyVariants() {
   static const std::vector<ReplyVariant> variants = {
@@ -119,9 +126,14 @@ inline const std::vector<ReplyVariant>& allReplyVariants() {
 
 class FacadeWireTest : public WireTest {
  protected:
+  std::shared_ptr<QKSession> sessionUnderTest() override { return facadeSession(); }
+
   void SetUp() override {
     WireTest::SetUp();
     useAppSources<SourceOwner::configuration, SourceOwner::facade>();
+    // The image downloads carry the facade's session, as the app's root
+    // hands it.
+    qk_setImageRequestSession(facadeSession());
     saved_ = {facade_->hostUrl(), facade_->fileHostUrl(), facade_->sessionid(), facade_->userid()};
     savedLogin_ = {login().userId, login().accountId};
     session_ = server().openSession("demo");
@@ -130,7 +142,7 @@ class FacadeWireTest : public WireTest {
     facade_->setFileHostUrl(server().baseURL());
     facade_->setSessionid(session_.id);
     facade_->setUserid(account_.userId);
-    QKHttpClient::takeCsrfString(session_.csrf);
+    session().setCsrfString(session_.csrf);
     login().userId = server().options().demo.userId;
     login().accountId = server().options().demo.accountId;
     facade_->session().setLoginRecord(
@@ -153,6 +165,7 @@ class FacadeWireTest : public WireTest {
     QKHUDHelper::resetToastRecordForTesting();
     window_.reset();
     platform::UIApplication::resetForTesting();
+    qk_setImageRequestSession(nullptr);
     WireTest::TearDown();
   }
 
