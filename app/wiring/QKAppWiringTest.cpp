@@ -124,9 +124,6 @@ class QKAppWiringTest : public qktest::RefServerTest {
   }
 
   void TearDown() override {
-    facade_->setHostUrl(savedHost_);
-    facade_->setFileHostUrl(savedFileHost_);
-    facade_->setCsrfString(savedCsrf_);
     QKShareCookie::cleanShareCookies();
     QKPasswordHelper::clearPublicKey();
     qktest::clearStandardPreferences();
@@ -446,9 +443,6 @@ class QKAppWiringTest : public qktest::RefServerTest {
 
  private:
   qktest::EditionScope edition_{"VersionPrivate"};
-  std::optional<std::string> savedHost_ = facade_->hostUrl();
-  std::optional<std::string> savedFileHost_ = facade_->fileHostUrl();
-  std::optional<std::string> savedCsrf_ = facade_->csrfString();
   qktest::SessionScope savedSession_{QKNetWork::shardstance()->signedIn()};
 };
 

@@ -21,6 +21,7 @@
 #include "testing/FixtureBundle.h"
 #include "testing/RunLoop.h"
 #include "testing/UnrecognizedSelectors.h"
+#include "testing/server/SessionScope.h"
 #include "testing/wiring/AppSources.h"
 #include "transport/QKAgreementPages.h"
 #include "transport/QKHttpClient.h"
@@ -37,7 +38,7 @@ class QKNetWorkTest : public testing::Test {
 
 TEST_F(QKNetWorkTest, TheAgreementPagesFollowTheSessionHost) {
   const std::shared_ptr<QKNetWork> facade = QKNetWork::shardstance();
-  const std::optional<std::string> saved = facade->hostUrl();
+  qktest::SessionScope saved(facade->signedIn());
 
   facade->setHostUrl(std::nullopt);
   EXPECT_EQ(qk_privacyAgreementURL(facade->session()), std::nullopt);
@@ -52,14 +53,11 @@ TEST_F(QKNetWorkTest, TheAgreementPagesFollowTheSessionHost) {
   EXPECT_EQ(qk_serviceAgreementURL(facade->session()),
             "https://other.example.com:8443/agreement.html");
 
-  facade->setHostUrl(saved);
 }
 
 TEST_F(QKNetWorkTest, TheTransportFollowsTheSessionsHostsAndCSRFText) {
   const std::shared_ptr<QKNetWork> facade = QKNetWork::shardstance();
-  const auto savedHost = facade->hostUrl();
-  const auto savedFileHost = facade->fileHostUrl();
-  const auto savedCsrf = facade->csrfString();
+  qktest::SessionScope saved(facade->signedIn());
   auto isOrigin = [&](const char* url) {
     return QKShareCookie::isSessionOrigin(&facade->session(),
                                           platform::NSURL::URLWithString(url).get());
@@ -108,9 +106,6 @@ TEST_F(QKNetWorkTest, TheTransportFollowsTheSessionsHostsAndCSRFText) {
   EXPECT_EQ(QKHttpClient::HTTPBodyWithParametersVersionPrivate(std::nullopt, facade->csrfString()),
             "S=");
 
-  facade->setHostUrl(savedHost);
-  facade->setFileHostUrl(savedFileHost);
-  facade->setCsrfString(savedCsrf);
   QKShareCookie::cleanShareCookies();
 }
 
@@ -118,8 +113,7 @@ TEST_F(QKNetWorkTest, TheTransportFollowsTheSessionsHostsAndCSRFText) {
 // file model's maker; only the private deployment has one.
 TEST_F(QKNetWorkTest, ThePreviewRouterAddressOfTheFileModelsMaker) {
   const std::shared_ptr<QKNetWork> facade = QKNetWork::shardstance();
-  const auto savedHost = facade->hostUrl();
-  const auto savedCsrf = facade->csrfString();
+  qktest::SessionScope saved(facade->signedIn());
   facade->setHostUrl("https://pan.example.com");
   facade->setCsrfString("csrf1");
   qktest::EditionScope edition("VersionPrivate");
@@ -182,8 +176,6 @@ TEST_F(QKNetWorkTest, ThePreviewRouterAddressOfTheFileModelsMaker) {
     EXPECT_EQ(QKUtil::previewImageAddress(facade->session(), {.path = "/a/b.png"}), "");
   }
 
-  facade->setHostUrl(savedHost);
-  facade->setCsrfString(savedCsrf);
 }
 
 TEST_F(QKNetWorkTest, OneFacadeForEveryThread) {
@@ -198,24 +190,13 @@ TEST_F(QKNetWorkTest, OneFacadeForEveryThread) {
 // Saves the session fields and puts them back.
 class QKNetWorkSessionTest : public QKNetWorkTest {
  protected:
-  void SetUp() override {
-    QKNetWorkTest::SetUp();
-    saved_ = {facade_->sessionid(), facade_->hostUrl(),    facade_->fileHostUrl(),
-              facade_->userid(),    facade_->csrfString(), facade_->getLoginError()};
-  }
-  void TearDown() override {
-    facade_->setSessionid(saved_[0]);
-    facade_->setHostUrl(saved_[1]);
-    facade_->setFileHostUrl(saved_[2]);
-    facade_->setUserid(saved_[3]);
-    facade_->setCsrfString(saved_[4]);
-    facade_->setLoginErrorMessage(saved_[5]);
-  }
+  void TearDown() override { facade_->setLoginErrorMessage(savedLoginError_); }
 
   std::shared_ptr<QKNetWork> facade_ = QKNetWork::shardstance();
 
  private:
-  std::vector<std::optional<std::string>> saved_;
+  qktest::SessionScope savedSession_{facade_->signedIn()};
+  std::optional<std::string> savedLoginError_ = facade_->getLoginError();
 };
 
 // Each request object takes the session fields as they stand when it is

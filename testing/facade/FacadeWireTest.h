@@ -134,7 +134,6 @@ class FacadeWireTest : public WireTest {
     // The image downloads carry the facade's session, as the app's root
     // hands it.
     qk_setImageRequestSession(facadeSession());
-    saved_ = {facade_->hostUrl(), facade_->fileHostUrl(), facade_->sessionid(), facade_->userid()};
     savedLogin_ = {login().userId, login().accountId};
     session_ = server().openSession("demo");
     account_ = server().account("demo").value_or(RefAccount{});
@@ -156,10 +155,6 @@ class FacadeWireTest : public WireTest {
 
   void TearDown() override {
     platform::SCNetworkReachability::clearDeviceFlags();
-    facade_->setHostUrl(saved_[0]);
-    facade_->setFileHostUrl(saved_[1]);
-    facade_->setSessionid(saved_[2]);
-    facade_->setUserid(saved_[3]);
     login().userId = savedLogin_[0];
     login().accountId = savedLogin_[1];
     QKHUDHelper::resetToastRecordForTesting();
@@ -253,7 +248,6 @@ class FacadeWireTest : public WireTest {
   // A login derives the user's password verifier on the main queue: at full
   // rounds, seconds of a loaded machine, which a test's wait would count.
   FastVerifiers fastVerifiers_;
-  std::vector<std::optional<std::string>> saved_;
   std::vector<std::optional<std::string>> savedLogin_;
   std::shared_ptr<platform::UIWindow> window_;
 };
