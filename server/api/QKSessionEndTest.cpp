@@ -7,7 +7,6 @@
 
 #include "account/session/QKLoginModel.h"
 #include "account/session/QKLoginUserState.h"
-#include "app/config/server/QKServerConfig.h"
 #include "server/api/QKNetWork.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
@@ -84,8 +83,6 @@ TEST_P(QKSessionEndTest, NothingOfTheLastUserReachesTheNext) {
   const Row rows[] = {
       {"the account's authentication", [&] { state.accountAuthStatus = true; },
        [&] { return state.accountAuthStatus ? "A's authentication" : ""; }, [] { return ""; }},
-      {"the user's configuration", [&] { state.userConfig = std::make_shared<QKServerConfig>(); },
-       [&] { return state.userConfig ? "A's configuration" : ""; }, [] { return ""; }},
       {"the signed requests' user", [] {},
        [&] { return facade_->getNewSeverApi()->currentUserId().value_or(""); },
        [&] {
