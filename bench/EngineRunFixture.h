@@ -12,6 +12,7 @@
 #include "bench/Comparison.h"
 #include "bench/TransferAnchor.h"
 #include "platform/foundation/AppDirectories.h"
+#include "server/api/QKNetWork.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "transfer/engine/QKTransferManager.h"
@@ -26,9 +27,9 @@ class EngineRunFixture : public qktest::FacadeWireTest {
     facade_->setHostUrl(server.base);
     facade_->setFileHostUrl(server.base);
     facade_->setSessionid(server.session);
-    QKHttpClient::takeCsrfString(server.csrf);
-    QKTransferManager::setNetworkParamForAll(
-        NetworkParam::initWithServer(server.base, server.base, server.session));
+    QKNetWork::shardstance()->session().setCsrfString(server.csrf);
+    QKTransferManager::setNetworkParamForAll(NetworkParam::initWithServer(
+        server.base, server.base, server.session, QKNetWork::shardstance()->signedIn()));
   }
 
   static int32_t waitForEnd(const std::string& taskId) {

@@ -64,10 +64,10 @@ class Ours {
  public:
   Ours(const std::string& base, const qktest::RefSession& session, size_t entries)
       : pageSize_(std::to_string(entries)), entries_(entries) {
-    QKSession::sharedSession()->setServerHost(base);
-    QKSession::sharedSession()->setCsrfString(session.csrf);
+    signedIn_->setServerHost(base);
+    signedIn_->setCsrfString(session.csrf);
     QKHttpClient::setEnvironment(std::make_shared<OnlineEnglishTransport>());
-    api_ = QKNewSeverApi::initWithServer(base, base, session.id);
+    api_ = QKNewSeverApi::initWithServer(base, base, session.id, signedIn_);
   }
 
   void requests(int count) {
@@ -88,6 +88,7 @@ class Ours {
   }
 
  private:
+  std::shared_ptr<QKSession> signedIn_ = std::make_shared<QKSession>();
   std::shared_ptr<QKNewSeverApi> api_;
   const std::string pageSize_;
   const size_t entries_;

@@ -167,10 +167,10 @@ class Client {
  public:
   explicit Client(const ServerProcess& server) {
     const std::string base = server.base;
-    QKSession::sharedSession()->setServerHost(base);
-    QKSession::sharedSession()->setCsrfString(server.csrf);
+    signedIn_->setServerHost(base);
+    signedIn_->setCsrfString(server.csrf);
     QKHttpClient::setEnvironment(std::make_shared<OnlineEnglishTransport>());
-    api_ = QKNewSeverApi::initWithServer(base, base, server.session);
+    api_ = QKNewSeverApi::initWithServer(base, base, server.session, signedIn_);
     session_ = platform::NSURLSession::sessionWithConfiguration(
         platform::NSURLSessionConfiguration::defaultSessionConfiguration(), nullptr,
         platform::NSURLSession::mainQueue());
@@ -292,6 +292,7 @@ class Client {
     return parsed;
   }
 
+  std::shared_ptr<QKSession> signedIn_ = std::make_shared<QKSession>();
   std::shared_ptr<QKNewSeverApi> api_;
   std::shared_ptr<platform::NSURLSession> session_;
   std::string regionHost_;

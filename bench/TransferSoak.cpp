@@ -152,14 +152,15 @@ int runClient(const ClientArguments& a) {
   facade->setFileHostUrl(a.base);
   facade->setSessionid(a.session);
   facade->setUserid(a.userId);
-  QKHttpClient::takeCsrfString(a.csrf);
+  QKNetWork::shardstance()->session().setCsrfString(a.csrf);
   QKLoginModel::shardStance().userId = a.userId;
   QKLoginModel::shardStance().accountId = a.accountId;
   facade->session().setLoginRecord(QKNewSeverApi::LoginRecord{a.userId, a.accountId});
   platform::SCNetworkReachability::setDeviceFlags(platform::SCNetworkReachability::kReachable);
 
   // The launch: the lists are rebuilt from the store.
-  QKTransferManager::setNetworkParamForAll(NetworkParam::initWithServer(a.base, a.base, a.session));
+  QKTransferManager::setNetworkParamForAll(NetworkParam::initWithServer(
+      a.base, a.base, a.session, QKNetWork::shardstance()->signedIn()));
   writeReport(kReportName);
 
   const int direction =

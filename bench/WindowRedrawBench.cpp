@@ -52,6 +52,7 @@
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/display/SDLDisplay.h"
+#include "server/api/QKNetWork.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
 
@@ -143,8 +144,8 @@ class WindowRedrawBench : public qktest::FacadeWireTest {
       FAIL() << error->message;
     }
     FacadeWireTest::SetUp();
-    savedLoginState_ = QKLoginUserState::sharedInstance().loginState();
-    QKLoginUserState::sharedInstance().setLoginState(QKLoginUserState::kLoginStateUser);
+    savedLoginState_ = QKNetWork::shardstance()->session().loginState();
+    QKNetWork::shardstance()->session().setLoginState(QKLoginUserState::kLoginStateUser);
     bind("QKFilesViewControllerProtocol", "QKFilesViewController");
     bind(QKFileServiceProtocol::kProtocolName, "QKFileService");
   }
@@ -158,7 +159,7 @@ class WindowRedrawBench : public qktest::FacadeWireTest {
       QKMServiceManager::sharedManager().rebindServiceForTesting(
           platform::Runtime::protocolNamed(it->first), platform::Runtime::classNamed(it->second));
     }
-    QKLoginUserState::sharedInstance().setLoginState(savedLoginState_);
+    QKNetWork::shardstance()->session().setLoginState(savedLoginState_);
     FacadeWireTest::TearDown();
     platform::SDLDisplay::close();
   }

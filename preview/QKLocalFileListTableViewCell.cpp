@@ -11,6 +11,7 @@
 #include "platform/graphics/UIFont.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIScreen.h"
+#include "server/api/QKNetWork.h"
 
 QK_CLASS(QKLocalFileListTableViewCell, QKSelectableTableViewCell);
 
@@ -72,7 +73,8 @@ void QKLocalFileListTableViewCell::updateCellWithObj(const platform::ObjectPtr& 
   if (!file) return;
   fileModel_ = file;
   nameLabel_->setText(QKUtil::formatedfileNameOfFileModel(file));
-  QKFileIconHelper::setFileIconForImageView(iconImageView_, file, 45, 45);
+  QKFileIconHelper::setFileIconForImageView(QKNetWork::shardstance()->session(), iconImageView_,
+                                            file, 45, 45);
   createDateLabel_->setText(QKUtil::formatedCreateTimeOfFileModel(file).value_or(""));
   const std::string size = QKUtil::formatedSizeOfFileModel(file).value_or("");
   sizeLabel_->setText(size);

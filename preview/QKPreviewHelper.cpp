@@ -475,7 +475,8 @@ void QKPreviewHelper::previewFileLocalPathWithPreviewFileModel(const File& file,
 std::optional<std::string> QKPreviewHelper::previewImageLocalPathWithFileModel(const File& file) {
   if (!file) return std::nullopt;
   bool exist = false;
-  std::string path = QKUnity::localPreviewImageFilePathWithFileModel(file, &exist);
+  std::string path = QKUnity::localPreviewImageFilePathWithFileModel(
+      QKNetWork::shardstance()->session(), file, &exist);
   return exist ? std::optional<std::string>(path) : std::nullopt;
 }
 
@@ -580,7 +581,8 @@ std::shared_ptr<platform::NSURLRequest> QKPreviewHelper::sessionRequestWithURL(
   auto request = platform::NSURLRequest::requestWithURL(url);
   (void)request->setValue(QKUserAgentHelper::userAgentString(), "User-Agent");
   // The session's cookies go to the session's hosts only.
-  const std::string cookie = QKShareCookie::shareCookieStringForURL(url.get());
+  const std::string cookie =
+      QKShareCookie::shareCookieStringForURL(&QKNetWork::shardstance()->session(), url.get());
   if (!cookie.empty()) (void)request->setValue(cookie, "Cookie");
   return request;
 }

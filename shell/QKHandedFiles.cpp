@@ -12,6 +12,7 @@
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIWindow.h"
+#include "server/api/QKNetWork.h"
 #include "shell/QKDocumentBrowserViewController.h"
 #include "shell/QKHomeViewController.h"
 #include "ui/screens/QKHUDHelper.h"
@@ -62,7 +63,7 @@ void QKHandedFiles::presentIfReady() {
   if (waiting_.filePathArr.empty()) return;
   // The home screen shows only once signed in; a guest has no folder to
   // upload into, a refused session none it may use.
-  const auto state = QKLoginUserState::sharedInstance().loginState();
+  const auto state = QKNetWork::shardstance()->session().loginState();
   if (state == QKLoginUserState::kLoginStateGuest || state == QKLoginUserState::kLoginStateRefused)
     return;
   auto window = QKMediator::sharedInstance().navigator().appWindow();

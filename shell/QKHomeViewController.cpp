@@ -25,6 +25,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
+#include "server/api/QKNetWork.h"
 #include "shell/QKFileCreateServiceProtocol.h"
 #include "shell/QKHandedFiles.h"
 #include "shell/QKHomePlusButton.h"
@@ -350,7 +351,7 @@ std::vector<platform::TabBarItemAttributes> QKHomeViewControllerVersionPublic::t
 }
 
 void QKHomeViewControllerVersionPublic::handlePlusButtonTaped() {
-  if (QKLoginUserState::sharedInstance().loginState() != QKLoginUserState::kLoginStateUser) return;
+  if (QKNetWork::shardstance()->session().loginState() != QKLoginUserState::kLoginStateUser) return;
   const auto& config = QKCustomManager::manager().customConfig();
   _updateItems(items_, !config || config->type() == 0);
   _showMenu();

@@ -1,3 +1,4 @@
+#include "server/api/QKNetWork.h"
 #include "shell/QKHomeViewController.h"
 
 #include <sys/stat.h>
@@ -139,7 +140,7 @@ class QKHomeViewControllerTest : public qktest::UITest {
   }
   void TearDown() override {
     QKUserSecurityManager::manager().reset();
-    QKLoginUserState::sharedInstance().setLoginState(QKLoginUserState::kLoginStateNone);
+    QKNetWork::shardstance()->session().setLoginState(QKLoginUserState::kLoginStateNone);
     platform::NSLocale::setPreferredLanguages(languages_);
     qktest::UITest::TearDown();
   }
@@ -281,7 +282,7 @@ TEST_F(QKHomeViewControllerTest, PlusMenuListsItsItemsWithTheirEnabledStates) {
   auto& device = platform::UIDevice::currentDevice();
   {
     auto home = showHome<QKHomeViewControllerVersionPrivate>();
-    QKLoginUserState::sharedInstance().setLoginState(QKLoginUserState::kLoginStateGuest);
+    QKNetWork::shardstance()->session().setLoginState(QKLoginUserState::kLoginStateGuest);
     device.setSystemVersion("10.3");
     ASSERT_TRUE(qktest::tap(QKHomePlusButton::sharedButton()));
     auto menu = shownMenu();
@@ -321,7 +322,7 @@ TEST_F(QKHomeViewControllerTest, PlusMenuListsItsItemsWithTheirEnabledStates) {
                {QKLoginUserState::kLoginStateNone, false}};
   for (const auto& c : cases) {
     auto home = showHome<QKHomeViewControllerVersionPublic>();
-    QKLoginUserState::sharedInstance().setLoginState(c.loginState);
+    QKNetWork::shardstance()->session().setLoginState(c.loginState);
     ASSERT_TRUE(qktest::tap(QKHomePlusButton::sharedButton()));
     EXPECT_EQ(shownMenu() != nullptr, c.opens) << "login state " << c.loginState;
     if (c.opens) EXPECT_EQ(home->items().size(), 8u) << "the built-in customisation";
@@ -467,10 +468,10 @@ TEST_F(QKHomeViewControllerTest, HandedFilesOpenTheUploadScreenOnceAUserIsSigned
   }
 
   // A guest has no folder to upload into.
-  QKLoginUserState::sharedInstance().setLoginState(QKLoginUserState::kLoginStateGuest);
+  QKNetWork::shardstance()->session().setLoginState(QKLoginUserState::kLoginStateGuest);
   handed.presentIfReady();
   EXPECT_EQ(handed.waiting().filePathArr.size(), 2u);
-  QKLoginUserState::sharedInstance().setLoginState(QKLoginUserState::kLoginStateUser);
+  QKNetWork::shardstance()->session().setLoginState(QKLoginUserState::kLoginStateUser);
   auto home = showHome<QKHomeViewControllerVersionPrivate>();
   auto uploadScreen = [&]() -> std::shared_ptr<QKUploadFileViewController> {
     auto stack = std::dynamic_pointer_cast<platform::UINavigationController>(home->presentedViewController());

@@ -220,7 +220,8 @@ void QKLaunchImageViewControllerVersionPrivate::privacyAgreementViewDidCheckAgre
   const bool service = type == QKPrivacyAgreementView::kServiceAgreement;
   web->setNavBarTitle(QKUnity::getLocalizedString(
       std::string(service ? "Vantor Corvu Service Agreement" : "User agreement title")));
-  const auto address = service ? qk_serviceAgreementURL() : qk_privacyAgreementURL();
+  const auto address = service ? qk_serviceAgreementURL(QKNetWork::shardstance()->session())
+                               : qk_privacyAgreementURL(QKNetWork::shardstance()->session());
   web->setRequestURL(address ? platform::NSURL::URLWithString(*address) : nullptr);
   web->setNavBarStyle(0);
   // The maker's public pages get none of the user's cookies.

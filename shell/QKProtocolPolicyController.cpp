@@ -9,6 +9,7 @@
 #include "messages/web/QKWebViewControllerProtocol.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "server/api/QKNetWork.h"
 #include "shell/QKPrivacyAgreementView.h"
 #include "transport/QKAgreementPages.h"
 #include "ui/widgets/QKDetailTableViewCell.h"
@@ -103,9 +104,10 @@ void QKProtocolPolicyController::tableViewDidSelectRowAtIndexPath(
 }
 
 void QKProtocolPolicyController::userAgreement(long kind) {
-  std::optional<std::string> address = kind == QKPrivacyAgreementView::kPrivacyPolicy
-                                           ? qk_privacyAgreementURL()
-                                           : qk_serviceAgreementURL();
+  std::optional<std::string> address =
+      kind == QKPrivacyAgreementView::kPrivacyPolicy
+          ? qk_privacyAgreementURL(QKNetWork::shardstance()->session())
+          : qk_serviceAgreementURL(QKNetWork::shardstance()->session());
   auto url = address ? platform::NSURL::URLWithString(*address) : nullptr;
   if (!url) return;
   auto web = QKMediator::sharedInstance().service<QKWebViewControllerProtocol>();

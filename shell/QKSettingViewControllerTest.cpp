@@ -260,7 +260,7 @@ TEST_P(QKSettingViewControllerTest, LogsOutAfterTheQuestionAndOnceOnARefusedSess
   // Signed in again, so that a second logout reaches the server.
   auto again = server().openSession("demo");
   facade_->setSessionid(again.id);
-  QKHttpClient::takeCsrfString(again.csrf);
+  QKNetWork::shardstance()->session().setCsrfString(again.csrf);
   auto& center = platform::NSNotificationCenter::defaultCenter();
   center.postNotificationName(QKSettingViewControllerVersionPrivate::kInvalidSessionNotification);
   EXPECT_TRUE(qktest::pumpUntil([&] { return logoutCount() == 2; }));

@@ -21,6 +21,7 @@
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
+#include "server/api/QKNetWork.h"
 #include "shell/QKAboutUsViewController.h"
 #include "shell/QKSetting.h"
 #include "shell/QKSettingTexts.h"
@@ -77,7 +78,7 @@ bool QKSettingViewControllerVersionPublic::hasDebugInfoScreenPresenter() {
 }
 
 int64_t QKSettingViewControllerVersionPublic::loginState() {
-  return QKLoginUserState::sharedInstance().loginState();
+  return QKNetWork::shardstance()->session().loginState();
 }
 
 void QKSettingViewControllerVersionPublic::initWithParams(const platform::Dictionary&) {

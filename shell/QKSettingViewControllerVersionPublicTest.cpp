@@ -1,3 +1,4 @@
+#include "server/api/QKNetWork.h"
 #include "shell/QKSettingViewControllerVersionPublic.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ class QKSettingViewControllerVersionPublicTest : public qktest::FacadeWireTest {
     platform::UIApplication::sharedApplication().setDelegate(appDelegate_);
   }
   void TearDown() override {
-    QKLoginUserState::sharedInstance().setLoginState(QKLoginUserState::kLoginStateNone);
+    QKNetWork::shardstance()->session().setLoginState(QKLoginUserState::kLoginStateNone);
     QKLoginModel::shardStance().second_auth = std::nullopt;
     QKLoginModel::shardStance().second_auth_type = std::nullopt;
     platform::NSLocale::setPreferredLanguages(languages_);
@@ -99,7 +100,7 @@ TEST_P(QKSettingViewControllerVersionPublicTest, ShowsTheRightSectionsPerLoginSt
       {QKLoginUserState::kLoginStateNone, other, true, false, "Demo User"},
   };
   for (const auto& c : cases) {
-    QKLoginUserState::sharedInstance().setLoginState(c.state);
+    QKNetWork::shardstance()->session().setLoginState(c.state);
     auto screen = showSettings();
     EXPECT_EQ(tagsOf(*screen), c.tags) << "state " << c.state;
     EXPECT_EQ(screen->guestCardView()->superview() != nullptr, c.guestCard);
@@ -125,7 +126,7 @@ TEST_P(QKSettingViewControllerVersionPublicTest, ShowsTheRightSectionsPerLoginSt
 
 // The second verification's kind decides the dynamic code row.
 TEST_P(QKSettingViewControllerVersionPublicTest, DynamicCodeRowFollowsTheSecondVerification) {
-  QKLoginUserState::sharedInstance().setLoginState(QKLoginUserState::kLoginStateOffline);
+  QKNetWork::shardstance()->session().setLoginState(QKLoginUserState::kLoginStateOffline);
   struct Case {
     const char* on;
     const char* type;
@@ -142,7 +143,7 @@ TEST_P(QKSettingViewControllerVersionPublicTest, DynamicCodeRowFollowsTheSecondV
 }
 
 TEST_P(QKSettingViewControllerVersionPublicTest, EightTapsShowTheDebugScreenOnlyWhereItIsBuiltIn) {
-  QKLoginUserState::sharedInstance().setLoginState(QKLoginUserState::kLoginStateOffline);
+  QKNetWork::shardstance()->session().setLoginState(QKLoginUserState::kLoginStateOffline);
   struct CountingDebugInfoPresenter : QKSettingViewControllerVersionPublic::DebugInfoPresenter {
     void presentDebugInfoScreen(const std::shared_ptr<platform::UIViewController>&) override { ++shown; }
     int shown = 0;
@@ -183,7 +184,7 @@ TEST_P(QKSettingPublicLogoutTest, LogoutsDropThePushRegistrationThroughTheLoginS
       QKMediator::sharedInstance().service<QKAuthorizeServiceProtocol>()));
   const auto saved = QKLoginUserManager::setLoginScreenPresenter(std::make_shared<CountingLoginScreenPresenter>());
   gLoginScreensShown = 0;
-  QKLoginUserState::sharedInstance().setLoginState(QKLoginUserState::kLoginStateUser);
+  QKNetWork::shardstance()->session().setLoginState(QKLoginUserState::kLoginStateUser);
   auto screen = showSettings();
   auto unregistrations = [&] {
     return server().requestsTo("/tfa/unregister").size() + server().requestsTo("/v2/tfa/unregister").size();

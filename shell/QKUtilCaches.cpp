@@ -9,6 +9,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/net/ImageCache.h"
 #include "platform/ui/UIAlertView.h"
+#include "server/api/QKNetWork.h"
 #include "shell/QKUtilCaches.h"
 #include "storage/QKDBHelper.h"
 
@@ -67,7 +68,8 @@ void QKUtil::cleanImageCachesWithCompletion(std::function<void()> completion) {
 std::string QKUtil::preViewImagePathOfFileModel(const std::shared_ptr<QKFileListModel>& model) {
   if (!model) return "";
   bool cached = false;
-  std::string thumbnail = QKUnity::localPreviewImageFilePathWithFileModel(model, &cached);
+  std::string thumbnail = QKUnity::localPreviewImageFilePathWithFileModel(
+      QKNetWork::shardstance()->session(), model, &cached);
   if (cached) return thumbnail;
   if (model->fileState == kFileStateOnDevice) {
     return QKUnity::getLocalFilePath(model).value_or("");

@@ -14,6 +14,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/net/ImageCache.h"
+#include "server/api/QKNetWork.h"
 #include "shell/QKUtilCaches.h"
 #include "storage/QKDBHelper.h"
 #include "testing/AlertTesting.h"
@@ -88,6 +89,10 @@ class QKUtilCachesTest : public qktest::LocalFileTest {
  protected:
   void SetUp() override {
     LocalFileTest::SetUp();
+    // The shell reads the facade's session.
+    savedSession_.guard(QKNetWork::shardstance()->signedIn());
+    savedSession_.session().setServerHost("https://pan.example.com");
+    savedSession_.session().setCsrfString(std::nullopt);
     folder_ = home() / "Documents/File";
     qktest::writeFile(folder_ / "ent/a.pdf", "copy");
     group_ = QKUtil::getGroupRootFilePath().value_or("");
@@ -205,7 +210,8 @@ TEST_F(QKUtilCachesTest, ThumbnailFirstThenTheDownloadedCopy) {
   EXPECT_EQ(QKUtil::preViewImagePathOfFileModel(record), copy.string());
 
   bool cached = false;
-  std::string thumbnail = QKUnity::localPreviewImageFilePathWithFileModel(record, &cached);
+  std::string thumbnail = QKUnity::localPreviewImageFilePathWithFileModel(
+      QKNetWork::shardstance()->session(), record, &cached);
   qktest::writeFile(thumbnail, "thumbnail");
   EXPECT_EQ(QKUtil::preViewImagePathOfFileModel(record), thumbnail);
 }
@@ -245,7 +251,8 @@ TEST_F(QKUtilCachesTest, LocalImageLookupReportsOffTheMainThread) {
   EXPECT_EQ(lookUp(record), std::make_pair(true, std::optional<std::string>(copy.string())));
 
   bool cached = false;
-  std::string thumbnail = QKUnity::localPreviewImageFilePathWithFileModel(record, &cached);
+  std::string thumbnail = QKUnity::localPreviewImageFilePathWithFileModel(
+      QKNetWork::shardstance()->session(), record, &cached);
   qktest::writeFile(thumbnail, "thumbnail");
   EXPECT_EQ(lookUp(record), std::make_pair(true, std::optional<std::string>(thumbnail)));
 

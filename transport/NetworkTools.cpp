@@ -188,12 +188,12 @@ void NetworkTools::personalSpace(std::function<void(bool)> completion) {
       });
 }
 
-void NetworkTools::recordTransfer(const Json& parameters) {
+void NetworkTools::recordTransfer(const QKSession& signedIn, const Json& parameters) {
   // It names the user: over https only.
   if (!qk_isHttpsAddress(statisticsURL())) return;
   Json sent = parameters.is_object() ? parameters : Json::object();
   // The signed-in user's ids; none when nobody is.
-  if (auto login = QKSession::sharedSession()->loginRecord()) {
+  if (auto login = signedIn.loginRecord()) {
     sent["uid"] = login->userId;
     sent["aid"] = login->accountId;
   }

@@ -10,6 +10,8 @@
 #include "platform/foundation/Object.h"
 #include "platform/net/NSURLSession.h"
 
+class QKSession;
+
 // The older, smaller request helper: a few REST endpoints and the
 // statistics beacon, sent straight on a URL session bound to one server
 // address. It adds neither the request layer's user agent nor its cookie
@@ -71,9 +73,9 @@ class NetworkTools : public platform::Object {
   // Whether the account's personal space is switched off: only the text
   // "true" under "disable_personal_space" says so.
   void personalSpace(std::function<void(bool)> completion);
-  // A GET of the beacon on a session of its own, naming the session's
-  // signed-in user ("uid", "aid"); the reply is ignored.
-  void recordTransfer(const Json& parameters);
+  // A GET of the beacon on a URL session of its own, naming the signed-in
+  // user of the session given ("uid", "aid"); the reply is ignored.
+  void recordTransfer(const QKSession& session, const Json& parameters);
 
   // The metadata path as sent: UTF-8, every byte escaped but letters,
   // digits and !$&'()*+,-./:;=@_~[] (a "%", "?" or "#" of a file name is

@@ -33,7 +33,7 @@ class NetworkToolsTest : public qktest::RefServerTest {
   void SetUp() override {
     RefServerTest::SetUp();
     qktest::clearStandardPreferences();
-    qktest::SessionScope::session().setLoginRecord(std::nullopt);
+    savedSession_.session().setLoginRecord(std::nullopt);
   }
   void TearDown() override {
     NetworkTools::setStatisticsURL(std::nullopt);
@@ -277,8 +277,8 @@ TEST_F(NetworkToolsTest, PersonalSpaceIsOffOnlyForTheTextTrue) {
 TEST_F(NetworkToolsTest, ABeaconToAnAddressOfHttpIsNeverSent) {
   serve("GET", "/st.gif", "", "image/gif");
   NetworkTools::setStatisticsURL(server().url("/st.gif"));
-  qktest::SessionScope::session().setLoginRecord(QKSession::LoginRecord{"10001", "1"});
-  NetworkTools(server().baseURL()).recordTransfer({{"event", "upload"}});
+  savedSession_.session().setLoginRecord(QKSession::LoginRecord{"10001", "1"});
+  NetworkTools(server().baseURL()).recordTransfer(savedSession_.session(), {{"event", "upload"}});
   qktest::pumpFor(std::chrono::milliseconds(300));
   EXPECT_TRUE(server().requestsTo("/st.gif").empty());
 }
@@ -305,20 +305,20 @@ TEST_F(NetworkToolsBeaconTest, TheBeaconCarriesTheCallersParametersAndTheLoginsI
   serve("GET", "/st.gif", "", "image/gif");
   NetworkTools::setStatisticsURL(server().url("/st.gif"));
   NetworkTools tools(server().baseURL());
-  tools.recordTransfer({{"event", "upload"}, {"size", "3"}});
+  tools.recordTransfer(savedSession_.session(), {{"event", "upload"}, {"size", "3"}});
   ASSERT_TRUE(qktest::pumpUntil([&] { return server().requestsTo("/st.gif").size() == 1; }));
   EXPECT_EQ(server().requestsTo("/st.gif")[0].query,
             (qktest::RefRequest::Pairs{{"event", "upload"}, {"size", "3"}}));
 
-  qktest::SessionScope::session().setLoginRecord(QKSession::LoginRecord{"10001", "1"});
-  tools.recordTransfer({{"event", "download"}});
+  savedSession_.session().setLoginRecord(QKSession::LoginRecord{"10001", "1"});
+  tools.recordTransfer(savedSession_.session(), {{"event", "download"}});
   ASSERT_TRUE(qktest::pumpUntil([&] { return server().requestsTo("/st.gif").size() == 2; }));
   EXPECT_EQ(server().requestsTo("/st.gif")[1].query,
             (qktest::RefRequest::Pairs{{"aid", "1"}, {"event", "download"}, {"uid", "10001"}}));
 
   // A failing beacon is dropped quietly.
   server().injectFault("/st.gif", RefFault::dropped());
-  tools.recordTransfer(Json::object());
+  tools.recordTransfer(savedSession_.session(), Json::object());
   ASSERT_TRUE(qktest::pumpUntil([&] { return server().requestsTo("/st.gif").size() == 3; }));
 }
 

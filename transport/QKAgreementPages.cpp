@@ -7,18 +7,18 @@
 
 namespace {
 
-std::optional<std::string> agreementPage(std::string_view page) {
-  const std::optional<std::string> host = QKSession::sharedSession()->serverHost();
+std::optional<std::string> agreementPage(const QKSession& session, std::string_view page) {
+  const std::optional<std::string> host = session.serverHost();
   if (qk_isEmptyWithString(host)) return std::nullopt;
   return *host + std::string(page);
 }
 
 }  // namespace
 
-std::optional<std::string> qk_privacyAgreementURL() {
-  return agreementPage("/privacy.html");
+std::optional<std::string> qk_privacyAgreementURL(const QKSession& session) {
+  return agreementPage(session, "/privacy.html");
 }
 
-std::optional<std::string> qk_serviceAgreementURL() {
-  return agreementPage("/agreement.html");
+std::optional<std::string> qk_serviceAgreementURL(const QKSession& session) {
+  return agreementPage(session, "/agreement.html");
 }

@@ -3,8 +3,10 @@
 #include <optional>
 #include <string>
 
-// The session's server address (QKSession::serverHost()) followed by
+// The server address of the session given (QKSession::serverHost()) followed by
 // "/privacy.html" or "/agreement.html"; none while there is no address
 // (never a page on an address of "(null)"). Any thread.
-std::optional<std::string> qk_privacyAgreementURL();
-std::optional<std::string> qk_serviceAgreementURL();
+class QKSession;
+
+std::optional<std::string> qk_privacyAgreementURL(const QKSession& session);
+std::optional<std::string> qk_serviceAgreementURL(const QKSession& session);

@@ -123,10 +123,6 @@ std::shared_ptr<QKHttpClient::Environment> QKHttpClient::installedEnvironment() 
   return gHttpClientEnvironment.load();
 }
 
-void QKHttpClient::takeCsrfString(const std::optional<std::string>& csrf) {
-  QKSession::sharedSession()->setCsrfString(csrf);
-}
-
 // Constructors --------------------------------------------------------------------
 
 std::shared_ptr<QKHttpClient> QKHttpClient::initWithHost(const std::string& host,
@@ -134,10 +130,12 @@ std::shared_ptr<QKHttpClient> QKHttpClient::initWithHost(const std::string& host
                                                          const std::optional<std::string>& path,
                                                          const std::string& method,
                                                          const std::optional<Json>& params,
-                                                         const std::optional<std::string>& session) {
+                                                         const std::optional<std::string>& session,
+                                                         std::shared_ptr<QKSession> signedIn) {
   auto client = std::make_shared<QKHttpClient>();
   const std::string segment = version == 0 ? "" : "v" + std::to_string(version);
   client->sessionId_ = session;
+  client->signedIn_ = std::move(signedIn);
   std::string url;
   if (!session) {
     url = host + "/" + segment + path.value_or("");
@@ -166,10 +164,12 @@ std::shared_ptr<QKHttpClient> QKHttpClient::initWithHost(const std::string& host
 
 std::shared_ptr<QKHttpClient> QKHttpClient::initWithUrl(const std::string& url,
                                                         const std::string& method,
-                                                        const std::optional<std::string>& session) {
+                                                        const std::optional<std::string>& session,
+                                                        std::shared_ptr<QKSession> signedIn) {
   auto client = std::make_shared<QKHttpClient>();
   client->request_ = requestFor(url);
   client->sessionId_ = session;
+  client->signedIn_ = std::move(signedIn);
   if (client->request_) setUserAgent(*client->request_);
   client->setRequestMethod(method);
   client->setCookieWithSession(session);
@@ -178,8 +178,10 @@ std::shared_ptr<QKHttpClient> QKHttpClient::initWithUrl(const std::string& url,
 
 std::shared_ptr<QKHttpClient> QKHttpClient::initWithURLString(const std::string& url,
                                                               const std::string& method,
-                                                              bool urlEncode) {
+                                                              bool urlEncode,
+                                                              std::shared_ptr<QKSession> signedIn) {
   auto client = std::make_shared<QKHttpClient>();
+  client->signedIn_ = std::move(signedIn);
   client->request_ = requestFor(urlEncode ? qk_encodedURLWithURLString(url) : url);
   if (client->request_) setUserAgent(*client->request_);
   client->setRequestMethod(method);
@@ -195,17 +197,21 @@ void QKHttpClient::setUserAgent(NSURLRequest& request) {
 
 std::string QKHttpClient::HTTPBodyWithParameters(const std::optional<Json>& params,
                                                  const std::string& target) const {
-  if (qkm_edition() == QKMEdition::VersionPrivate &&
-      !QKShareCookie::isSessionOrigin(platform::NSURL::URLWithString(target).get())) {
-    return privateFormPairs(params, "");
+  if (qkm_edition() == QKMEdition::VersionPrivate) {
+    const bool own = QKShareCookie::isSessionOrigin(signedIn_.get(),
+                                                    platform::NSURL::URLWithString(target).get());
+    return HTTPBodyWithParametersVersionPrivate(params,
+                                                own ? signedIn_->csrfString() : std::nullopt);
   }
-  auto body = qkm_callEdition(&QKHttpClient::HTTPBodyWithParametersVersionPrivate,
-                              &QKHttpClient::HTTPBodyWithParametersVersionPublic, params);
-  return body.value_or(qk_formPairs(params.value_or(Json())));
+  if (qkm_edition() == QKMEdition::VersionPublic)
+    return HTTPBodyWithParametersVersionPublic(params);
+  return qk_formPairs(params.value_or(Json()));
 }
 
-std::string QKHttpClient::HTTPBodyWithParametersVersionPrivate(const std::optional<Json>& params) {
-  return privateFormPairs(params, QKSession::sharedSession()->csrfString().value_or(""));
+std::string QKHttpClient::HTTPBodyWithParametersVersionPrivate(
+    const std::optional<Json>& params,
+    const std::optional<std::string>& csrf) {
+  return privateFormPairs(params, csrf.value_or(""));
 }
 
 std::string QKHttpClient::HTTPBodyWithParametersVersionPublic(const std::optional<Json>& params) {
@@ -255,7 +261,8 @@ void QKHttpClient::setCookieWithSession(const std::optional<std::string>& sessio
                                            QKShareCookie::kLanguageKey);
   }
   if (!request_) return;
-  const std::string cookie = QKShareCookie::shareCookieStringForURL(request_->URL().get());
+  const std::string cookie =
+      QKShareCookie::shareCookieStringForURL(signedIn_.get(), request_->URL().get());
   request_->setValue(cookie.empty() ? std::nullopt : std::optional<std::string>(cookie), "Cookie");
 }
 
@@ -303,16 +310,19 @@ QKHttpOperation QKHttpClient::operationWith(
 }
 
 std::shared_ptr<HttpResponse> QKHttpClient::httpResponseWithOperation(
-    const QKHttpOperation& operation) {
-  return httpResponseWithOperation(QKHttpOperation(operation));
+    const QKHttpOperation& operation,
+    QKSession* session) {
+  return httpResponseWithOperation(QKHttpOperation(operation), session);
 }
 
-std::shared_ptr<HttpResponse> QKHttpClient::httpResponseWithOperation(QKHttpOperation&& operation) {
-  auto response =
-      qkm_callEdition(&QKHttpClient::httpResponseWithOperationVersionPrivate,
-                      &QKHttpClient::httpResponseWithOperationVersionPublic, std::move(operation));
+std::shared_ptr<HttpResponse> QKHttpClient::httpResponseWithOperation(QKHttpOperation&& operation,
+                                                                      QKSession* session) {
+  auto response = qkm_callEdition(&QKHttpClient::httpResponseWithOperationVersionPrivate,
+                                  &QKHttpClient::httpResponseWithOperationVersionPublic,
+                                  std::move(operation), session);
   // No edition called a twin, so the operation is still whole.
-  return response ? *response : httpResponseWithOperationVersionPrivate(std::move(operation));
+  return response ? *response
+                  : httpResponseWithOperationVersionPrivate(std::move(operation), session);
 }
 
 namespace {
@@ -343,19 +353,20 @@ std::shared_ptr<HttpResponse> mapped(
 }  // namespace
 
 std::shared_ptr<HttpResponse> QKHttpClient::httpResponseWithOperationVersionPrivate(
-    QKHttpOperation&& operation) {
+    QKHttpOperation&& operation,
+    QKSession* /*session*/) {
   return mapped(operation, [](const std::shared_ptr<ErrorInfo>& error) {
     post(kInvalidSessionNotification, error);
   });
 }
 
 std::shared_ptr<HttpResponse> QKHttpClient::httpResponseWithOperationVersionPublic(
-    QKHttpOperation&& operation) {
-  auto invalidSession = [](const std::shared_ptr<ErrorInfo>& error) {
-    QKSession& session = *QKSession::sharedSession();
-    const int64_t state = session.loginState();
+    QKHttpOperation&& operation,
+    QKSession* session) {
+  auto invalidSession = [session](const std::shared_ptr<ErrorInfo>& error) {
+    const int64_t state = session ? session->loginState() : QKSession::kLoginStateNone;
     if (state == QKSession::kLoginStateUser || state == QKSession::kLoginStateOffline) {
-      session.setLoginState(QKSession::kLoginStateRefused);
+      session->setLoginState(QKSession::kLoginStateRefused);
       if (state == QKSession::kLoginStateUser) error->message.reset();
       post(kOfflineInvalidSessionNotification, error);
     } else if (state == QKSession::kLoginStateGuest) {
@@ -392,9 +403,10 @@ std::optional<int64_t> QKHttpClient::maximumReplyLength(
 }
 
 std::shared_ptr<HttpResponse> QKHttpClient::endpointResponse(QKHttpOperation&& operation,
-                                                             ReplyKind kind) {
+                                                             ReplyKind kind,
+                                                             QKSession* session) {
   const bool fileBytes = isFileReply(operation);
-  auto response = httpResponseWithOperation(std::move(operation));
+  auto response = httpResponseWithOperation(std::move(operation), session);
   // A file's bytes are no answer of an endpoint that answers JSON, whatever
   // the reply calls itself: an empty listing would pass for one.
   if (kind == ReplyKind::JSON && fileBytes && !response->errorInfo) {
@@ -450,11 +462,12 @@ void QKHttpClient::sendWithCompletion(Completion completion) {
     if (completion) completion(HttpResponse::responseWithNotReachable());
     return;
   }
-  start([kind = replyKind_, completion = std::move(completion)](QKHttpOperation&& operation) {
+  start([kind = replyKind_, signedIn = signedIn_,
+         completion = std::move(completion)](QKHttpOperation&& operation) {
     if (!operation.error && operation.response) {
-      QKShareCookie::addShareCookieWithResponse(*operation.response);
+      QKShareCookie::addShareCookieWithResponse(signedIn.get(), *operation.response);
     }
-    if (completion) completion(endpointResponse(std::move(operation), kind));
+    if (completion) completion(endpointResponse(std::move(operation), kind, signedIn.get()));
   });
 }
 
@@ -483,9 +496,13 @@ std::shared_ptr<HttpResponse> QKHttpClient::sendSyncRequest() {
   sequence_.check("QKHttpClient::sendSyncRequest");
   if (platform::isMainThread()) {
     // Waiting here would stop every completion and timer of the app.
-    return httpResponseWithOperation(offlineOperation(request_, platform::NSURLErrorUnknown));
+    return httpResponseWithOperation(offlineOperation(request_, platform::NSURLErrorUnknown),
+                                     signedIn_.get());
   }
-  if (!request_) return httpResponseWithOperation(offlineOperation(nullptr, platform::NSURLErrorBadURL));
+  if (!request_) {
+    return httpResponseWithOperation(offlineOperation(nullptr, platform::NSURLErrorBadURL),
+                                     signedIn_.get());
+  }
   auto result = httpRequestManager()->sendSynchronousRequest(
       request_, [this](const std::shared_ptr<platform::NSURLSessionTask>& task) {
         task->setBodyLimitHandler([kind = replyKind_](const platform::NSHTTPURLResponse& response) {
@@ -493,18 +510,19 @@ std::shared_ptr<HttpResponse> QKHttpClient::sendSyncRequest() {
         });
         operation_ = task;
       });
-  if (result.response) QKShareCookie::addShareCookieWithResponse(*result.response);
+  if (result.response) QKShareCookie::addShareCookieWithResponse(signedIn_.get(), *result.response);
   return endpointResponse(
-      operationWith(request_, std::move(result.data), result.response, result.error), replyKind_);
+      operationWith(request_, std::move(result.data), result.response, result.error), replyKind_,
+      signedIn_.get());
 }
 
 void QKHttpClient::sendRequestofSuccess(Completion success, Failure failure) {
   sequence_.check("QKHttpClient::sendRequestofSuccess");
-  start([kind = replyKind_, success = std::move(success),
+  start([kind = replyKind_, signedIn = signedIn_, success = std::move(success),
          failure = std::move(failure)](QKHttpOperation&& operation) {
     const bool succeeded = !operation.error && operation.response;
-    if (succeeded) QKShareCookie::addShareCookieWithResponse(*operation.response);
-    auto response = endpointResponse(std::move(operation), kind);
+    if (succeeded) QKShareCookie::addShareCookieWithResponse(signedIn.get(), *operation.response);
+    auto response = endpointResponse(std::move(operation), kind, signedIn.get());
     if (succeeded) {
       if (success) success(response);
     } else if (failure) {

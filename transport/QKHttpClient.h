@@ -16,6 +16,7 @@
 #include "platform/foundation/SequenceChecker.h"
 #include "transport/HttpResponse.h"
 #include "transport/QKHttpOperation.h"
+#include "transport/QKSession.h"
 
 namespace platform {
 class NSHTTPURLResponse;
@@ -89,43 +90,57 @@ class QKHttpClient : public platform::Object {
   // session id and no path. Parameters: a dictionary, a list of
   // dictionaries (pairs in that order) or nothing; a GET puts them in the
   // query, any other method in a form body.
+  // `signedIn` is the session the request is sent in, handed by its maker:
+  // its CSRF text, the origins its credentials may go to and the login
+  // state the public edition's mapping turns to refused. None for a request
+  // of no session.
   static std::shared_ptr<QKHttpClient> initWithHost(const std::string& host,
                                                     int32_t version,
                                                     const std::optional<std::string>& path,
                                                     const std::string& method,
                                                     const std::optional<Json>& params,
-                                                    const std::optional<std::string>& session);
+                                                    const std::optional<std::string>& session,
+                                                    std::shared_ptr<QKSession> signedIn = nullptr);
   // The URL as it stands.
   static std::shared_ptr<QKHttpClient> initWithUrl(const std::string& url,
                                                    const std::string& method,
-                                                   const std::optional<std::string>& session);
+                                                   const std::optional<std::string>& session,
+                                                   std::shared_ptr<QKSession> signedIn = nullptr);
   // The URL, percent-encoded for a query first when asked; no session id.
-  static std::shared_ptr<QKHttpClient> initWithURLString(const std::string& url,
-                                                         const std::string& method,
-                                                         bool urlEncode);
+  static std::shared_ptr<QKHttpClient> initWithURLString(
+      const std::string& url,
+      const std::string& method,
+      bool urlEncode,
+      std::shared_ptr<QKSession> signedIn = nullptr);
 
   // The query or form text of the parameters, in the running edition's way,
-  // for a request to `target`: the CSRF text is the session's, so a host the
-  // session does not name gets "S" empty.
+  // for a request to `target`: the CSRF text is the client's session's, so a
+  // host the session does not name gets "S" empty.
   std::string HTTPBodyWithParameters(const std::optional<Json>& params,
                                      const std::string& target) const;
   // "S" with the CSRF text last; only text values.
-  static std::string HTTPBodyWithParametersVersionPrivate(const std::optional<Json>& params);
+  static std::string HTTPBodyWithParametersVersionPrivate(const std::optional<Json>& params,
+                                                          const std::optional<std::string>& csrf);
   // No "S"; a list under a key gives one pair per text item.
   static std::string HTTPBodyWithParametersVersionPublic(const std::optional<Json>& params);
 
   // The reply mapping of the running edition: a JSON reply is a success
   // unless it is the server's error; any other reply but a file's bytes (a
   // 200 or 206 that is neither text nor JSON) is "1001", in both editions.
+  // A refused session is the one given (none: nothing's state changes).
   [[nodiscard]] static std::shared_ptr<HttpResponse> httpResponseWithOperation(
-      const QKHttpOperation& operation);
+      const QKHttpOperation& operation,
+      QKSession* session = nullptr);
   // The same, moving the body, its text and its JSON into the response.
   [[nodiscard]] static std::shared_ptr<HttpResponse> httpResponseWithOperation(
-      QKHttpOperation&& operation);
+      QKHttpOperation&& operation,
+      QKSession* session = nullptr);
   [[nodiscard]] static std::shared_ptr<HttpResponse> httpResponseWithOperationVersionPrivate(
-      QKHttpOperation&& operation);
+      QKHttpOperation&& operation,
+      QKSession* session);
   [[nodiscard]] static std::shared_ptr<HttpResponse> httpResponseWithOperationVersionPublic(
-      QKHttpOperation&& operation);
+      QKHttpOperation&& operation,
+      QKSession* session);
   // The most body the reply may bring: kMaximumReplyLength, or
   // kMaximumFileReplyLength for a file endpoint's 200 or 206 that declares
   // itself neither text nor JSON.
@@ -135,13 +150,16 @@ class QKHttpClient : public platform::Object {
   // The reply mapping of a send: a file's bytes fail an endpoint that
   // answers JSON.
   [[nodiscard]] static std::shared_ptr<HttpResponse> endpointResponse(QKHttpOperation&& operation,
-                                                                      ReplyKind kind);
+                                                                      ReplyKind kind,
+                                                                      QKSession* session);
   // JSON unless set; downloadProgress and postRequestWithUrl take files.
   void setReplyKind(ReplyKind kind) { replyKind_ = kind; }
   ReplyKind replyKind() const { return replyKind_; }
 
   const std::shared_ptr<platform::NSURLRequest>& request() const { return request_; }
   const std::optional<std::string>& sessionId() const { return sessionId_; }
+  // The session the request is sent in; none for a request of no session.
+  const std::shared_ptr<QKSession>& signedIn() const { return signedIn_; }
 
   void setRequestMethod(const std::string& method);
   // Sets the body and "Content-Length".
@@ -221,8 +239,6 @@ class QKHttpClient : public platform::Object {
     // The configuration's "write_log_all"; off until installed.
     virtual bool isWriteLogAll() = 0;
   };
-  // Takes the CSRF text of a new private-edition session into the session.
-  static void takeCsrfString(const std::optional<std::string>& csrf);
   // Answers the environment installed before.
   static std::shared_ptr<Environment> setEnvironment(std::shared_ptr<Environment> environment);
   // What is installed now (tests save it and put it back).
@@ -260,6 +276,7 @@ class QKHttpClient : public platform::Object {
   std::shared_ptr<platform::NSURLSessionTask> operation_;
   std::shared_ptr<platform::NSURLSession> httpRequestManager_;
   std::optional<std::string> sessionId_;
+  std::shared_ptr<QKSession> signedIn_;
   std::optional<Json> parseResponseDic_;
   platform::SequenceChecker sequence_;
 };

@@ -33,9 +33,9 @@ class QKHttpClientHostileHostTest : public testing::TestWithParam<const char*> {
     ASSERT_TRUE(hosts.start());
     platform::NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(
         hosts.certificateFile());
-    qktest::SessionScope::session().setServerHost(hosts.home().baseURL());
-    qktest::SessionScope::session().setFileHost(std::nullopt);
-    qktest::SessionScope::session().setCsrfString("csrf-1");
+    savedSession_.session().setServerHost(hosts.home().baseURL());
+    savedSession_.session().setFileHost(std::nullopt);
+    savedSession_.session().setCsrfString("csrf-1");
     savedEnvironment_ = QKHttpClient::setEnvironment(qktest::TransportEnvironment::english());
     QKShareCookie::cleanShareCookies();
   }
@@ -64,10 +64,11 @@ class QKHttpClientHostileHostTest : public testing::TestWithParam<const char*> {
   }
 
   // Built and sent on a background thread: a client belongs to one thread.
-  static std::shared_ptr<HttpResponse> sendSync(const std::string& url) {
+  std::shared_ptr<HttpResponse> sendSync(const std::string& url) const {
     std::shared_ptr<HttpResponse> response;
-    std::thread background(
-        [&] { response = QKHttpClient::initWithUrl(url, "GET", std::nullopt)->sendSyncRequest(); });
+    std::thread background([&] {
+      response = QKHttpClient::initWithUrl(url, "GET", std::nullopt, signedIn())->sendSyncRequest();
+    });
     background.join();
     return response;
   }
@@ -76,6 +77,9 @@ class QKHttpClientHostileHostTest : public testing::TestWithParam<const char*> {
     const Json cookies = QKShareCookie::shareCookies();
     return cookies.contains(name) ? cookies[name].get<std::string>() : "(none)";
   }
+
+  // The session every client of the test is sent in.
+  const std::shared_ptr<QKSession>& signedIn() const { return savedSession_.shared(); }
 
   qktest::HostileHosts hosts;
   qktest::EditionScope edition_{GetParam()};
@@ -87,7 +91,7 @@ class QKHttpClientHostileHostTest : public testing::TestWithParam<const char*> {
 
 TEST_P(QKHttpClientHostileHostTest, TheSessionsCookiesComeOnlyFromItsOrigins) {
   send(QKHttpClient::initWithUrl(hosts.home().url("/cookie?name=X-VANTOR-SESS-ID&value=s-home"),
-                                 "GET", std::nullopt));
+                                 "GET", std::nullopt, signedIn()));
   ASSERT_EQ(cookie("X-VANTOR-SESS-ID"), "s-home");
 
   const std::string setSession = "/cookie?name=X-VANTOR-SESS-ID&value=fixed";
@@ -106,15 +110,17 @@ TEST_P(QKHttpClientHostileHostTest, TheSessionsCookiesComeOnlyFromItsOrigins) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto response = c.synchronous ? sendSync(c.url)
-                                  : send(QKHttpClient::initWithUrl(c.url, "GET", std::nullopt));
+    auto response = c.synchronous
+                        ? sendSync(c.url)
+                        : send(QKHttpClient::initWithUrl(c.url, "GET", std::nullopt, signedIn()));
     EXPECT_FALSE(response->errorInfo) << response->errorInfo->description();
     EXPECT_EQ(cookie("X-VANTOR-SESS-ID"), "s-home");
     EXPECT_EQ(cookie("X-VANTOR-TFA-ID"), "(none)");
   }
 
   // The session's own host still sets both.
-  send(QKHttpClient::initWithUrl(hosts.home().url(setSecondFactor), "GET", std::nullopt));
+  send(QKHttpClient::initWithUrl(hosts.home().url(setSecondFactor), "GET", std::nullopt,
+                                 signedIn()));
   EXPECT_EQ(cookie("X-VANTOR-TFA-ID"), "fixed");
 }
 
@@ -135,7 +141,7 @@ TEST_P(QKHttpClientHostileHostTest, ASecondOriginGetsNoSessionSecret) {
     SCOPED_TRACE(std::string(c.method) + " " + c.target->baseURL());
     hosts.clearRequests();
     auto client = QKHttpClient::initWithHost(c.target->url("/echo"), 0, std::nullopt, c.method,
-                                             Json{{"a", "1"}}, "s1");
+                                             Json{{"a", "1"}}, "s1", signedIn());
     (void)send(client);
     auto seen = c.target->requestsTo("/echo");
     ASSERT_EQ(seen.size(), 1u);
@@ -179,7 +185,7 @@ TEST_P(QKHttpClientHostileHostTest, RedirectsNeverTakeTheSessionOrTheBodyElsewhe
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     hosts.clearRequests();
-    auto client = QKHttpClient::initWithUrl(c.url, c.method, "s1");
+    auto client = QKHttpClient::initWithUrl(c.url, c.method, "s1", signedIn());
     if (std::string(c.method) == "POST") client->setRequestPostBody(form(*client, login));
     auto response = send(client);
     auto seen = c.target->requestsTo("/echo");
@@ -248,9 +254,9 @@ TEST_P(QKHttpClientHostileHostTest, AReplyTooLargeToParseEndsWithAClearError) {
   for (const char* type : {"", "&type=application/octet-stream", "&type="}) {
     SCOPED_TRACE(type);
     auto client = QKHttpClient::initWithUrl(
-        hosts.home().url("/oversized?declared=" +
-                         std::to_string(QKHttpClient::kMaximumReplyLength + 1) + type),
-        "GET", std::nullopt);
+        hosts.home().url(
+            "/oversized?declared=" + std::to_string(QKHttpClient::kMaximumReplyLength + 1) + type),
+        "GET", std::nullopt, signedIn());
     auto response = send(client);
     ASSERT_TRUE(response->errorInfo);
     EXPECT_EQ(response->errorInfo->type, "networkeError");
@@ -314,7 +320,8 @@ TEST_P(QKHttpClientHostileHostTest, AReplyThatIsNotJSONIsAnErrorInBothEditions) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto client = QKHttpClient::initWithUrl(hosts.home().url(c.path), "GET", std::nullopt);
+    auto client =
+        QKHttpClient::initWithUrl(hosts.home().url(c.path), "GET", std::nullopt, signedIn());
     client->setReplyKind(c.kind);
     auto response = send(client);
     if (c.code) {
@@ -332,7 +339,7 @@ TEST_P(QKHttpClientHostileHostTest, AReplyThatIsNotJSONIsAnErrorInBothEditions) 
   // The pair of blocks: the portal's page reaches the failure block.
   std::shared_ptr<ErrorInfo> failure;
   bool succeeded = false;
-  QKHttpClient::initWithUrl(hosts.home().url("/portal"), "GET", std::nullopt)
+  QKHttpClient::initWithUrl(hosts.home().url("/portal"), "GET", std::nullopt, signedIn())
       ->sendRequestofSuccess([&](const std::shared_ptr<HttpResponse>&) { succeeded = true; },
                              [&](const std::shared_ptr<ErrorInfo>& error) { failure = error; });
   ASSERT_TRUE(qktest::pumpUntil([&] { return succeeded || failure; }));
@@ -358,7 +365,7 @@ TEST_P(QKHttpClientHostileHostTest, RepliesInOtherCharsetsAreReadAsUTF8) {
     SCOPED_TRACE(c.charset);
     auto response = send(QKHttpClient::initWithUrl(
         hosts.home().url(std::string("/text?charset=") + c.charset + "&hex=" + json(c.hex)), "GET",
-        std::nullopt));
+        std::nullopt, signedIn()));
     ASSERT_FALSE(response->errorInfo) << response->errorInfo->description();
     EXPECT_EQ(response->response, "{\"name\":\"" + c.name + "\"}");
     EXPECT_EQ(response->responseObject, (Json{{"name", c.name}}));
@@ -381,7 +388,7 @@ TEST_P(QKHttpClientDeadlineTest, AReplyThatTricklesInEndsWithinItsDeadline) {
   // 400 bytes would take.
   const std::string trickle = hosts.home().url("/trickle?bytes=400&every=20");
   const auto began = SteadyClock::now();
-  auto client = QKHttpClient::initWithUrl(trickle, "GET", std::nullopt);
+  auto client = QKHttpClient::initWithUrl(trickle, "GET", std::nullopt, signedIn());
   client->setTimeoutInterval(0.25);
   auto response = send(client);
   ASSERT_TRUE(response->errorInfo);
@@ -390,8 +397,8 @@ TEST_P(QKHttpClientDeadlineTest, AReplyThatTricklesInEndsWithinItsDeadline) {
   EXPECT_LT(SteadyClock::now() - began, std::chrono::seconds(4));
 
   // What comes within the deadline is the reply.
-  auto quick =
-      QKHttpClient::initWithUrl(hosts.home().url("/trickle?bytes=20&every=5"), "GET", std::nullopt);
+  auto quick = QKHttpClient::initWithUrl(hosts.home().url("/trickle?bytes=20&every=5"), "GET",
+                                         std::nullopt, signedIn());
   quick->setTimeoutInterval(0.25);
   auto whole = send(quick);
   EXPECT_FALSE(whole->errorInfo) << whole->errorInfo->description();

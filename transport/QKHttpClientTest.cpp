@@ -17,17 +17,18 @@ namespace {
 
 using platform::NSHTTPURLResponse;
 
-// The session's origins (its server, then its file host), CSRF text and an
-// online, English transport while it lives.
+// A session of these origins (its server, then its file host) and CSRF text,
+// and an online, English transport while it lives.
 class TransportScope {
  public:
   TransportScope(std::vector<std::string> origins, std::optional<std::string> csrf) {
-    QKSession& session = qktest::SessionScope::session();
+    QKSession& session = saved_.session();
     session.setServerHost(origins.size() > 0 ? std::optional(origins[0]) : std::nullopt);
     session.setFileHost(origins.size() > 1 ? std::optional(origins[1]) : std::nullopt);
     session.setCsrfString(std::move(csrf));
   }
   ~TransportScope() { QKShareCookie::cleanShareCookies(); }
+  const std::shared_ptr<QKSession>& session() const { return saved_.shared(); }
 
  private:
   qktest::SessionScope saved_;
@@ -94,7 +95,8 @@ TEST(QKHttpClientTest, FormsQueriesAndBodiesPerEdition) {
   };
   for (const auto& c : cases) {
     qktest::EditionScope edition(c.edition);
-    auto client = QKHttpClient::initWithHost("https://h", 2, "/p", c.method, c.params, "s");
+    auto client =
+        QKHttpClient::initWithHost("https://h", 2, "/p", c.method, c.params, "s", scope.session());
     SCOPED_TRACE(std::string(c.edition) + " " + c.method + " " + c.params.dump());
     EXPECT_EQ(urlOf(client), c.url);
     EXPECT_EQ(bodyOf(client), c.body);
@@ -123,14 +125,19 @@ TEST(QKHttpClientTest, CredentialsGoOnlyToTheSessionsOrigins) {
       {"https://collector.example/beacon", false},
   };
   for (const auto& c : cases) {
-    auto client = QKHttpClient::initWithUrl(c.url, "GET", "s1");
+    auto client = QKHttpClient::initWithUrl(c.url, "GET", "s1", scope.session());
     auto cookie = client->request()->valueForHTTPHeaderField("Cookie").value_or("");
     EXPECT_EQ(cookie.find("X-VANTOR-SESS-ID=s1") != std::string::npos, c.credentials) << c.url;
     EXPECT_NE(cookie.find("language=en"), std::string::npos) << c.url;
   }
-  // A request built without a session still carries the stored one home.
-  auto later = QKHttpClient::initWithHost("https://h", 2, "/p", "GET", std::nullopt, std::nullopt);
+  // A request built without a session id still carries the stored one home.
+  auto later = QKHttpClient::initWithHost("https://h", 2, "/p", "GET", std::nullopt, std::nullopt,
+                                          scope.session());
   EXPECT_EQ(later->request()->valueForHTTPHeaderField("Cookie"), "X-VANTOR-SESS-ID=s1;language=en");
+  // One of no session is not trusted with it, whatever its host.
+  auto outside =
+      QKHttpClient::initWithHost("https://h", 2, "/p", "GET", std::nullopt, std::nullopt);
+  EXPECT_EQ(outside->request()->valueForHTTPHeaderField("Cookie"), "language=en");
   EXPECT_FALSE(later->sessionId());
   EXPECT_NE(later->request()->valueForHTTPHeaderField("User-Agent")->find("QKClientIOS_"),
             std::string::npos);
@@ -175,7 +182,7 @@ struct Notifications {
 
 TEST(QKHttpClientTest, MapsRepliesPerEdition) {
   qktest::SessionScope scope;
-  QKSession& session = qktest::SessionScope::session();
+  QKSession& session = scope.session();
 
   const std::string invalid = R"({"type":"error","code":"Invalid session","message":"x"})";
   struct Case {
@@ -218,7 +225,7 @@ TEST(QKHttpClientTest, MapsRepliesPerEdition) {
     qktest::EditionScope edition(c.edition);
     session.setLoginState(c.state);
     Notifications notifications;
-    auto response = QKHttpClient::httpResponseWithOperation(c.operation);
+    auto response = QKHttpClient::httpResponseWithOperation(c.operation, &session);
     SCOPED_TRACE(std::string(c.edition) + " " + *response->status_code + " " +
                  response->response.value_or(""));
     if (c.code) {

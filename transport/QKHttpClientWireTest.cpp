@@ -32,7 +32,7 @@ class QKHttpClientWireTest : public qktest::WireTest {
     setEnvironment(true, session_.csrf);
   }
 
-  static void setEnvironment(bool online, std::optional<std::string> csrf) {
+  void setEnvironment(bool online, std::optional<std::string> csrf) {
     useTransportHooks(online, std::move(csrf));
   }
 
@@ -40,7 +40,8 @@ class QKHttpClientWireTest : public qktest::WireTest {
                                        const std::string& path,
                                        const std::optional<Json>& params,
                                        const std::optional<std::string>& session) {
-    return QKHttpClient::initWithHost(server().baseURL(), 2, path, method, params, session);
+    return QKHttpClient::initWithHost(server().baseURL(), 2, path, method, params, session,
+                                      testSession());
   }
 
   // Sends and pumps the main queue until the completion has run.
@@ -182,13 +183,13 @@ TEST_P(QKHttpClientWireTest, FormsRequestsAndMapsReplies) {
 TEST_P(QKHttpClientWireTest, AFullAddressIsUsedAsItStands) {
   // Version 0 and no path: the address a reply handed out, unchanged.
   auto response = send(QKHttpClient::initWithHost(server().url("/v2/region/get"), 0, std::nullopt,
-                                                  "GET", std::nullopt, session_.id));
+                                                  "GET", std::nullopt, session_.id, testSession()));
   EXPECT_FALSE(response->errorInfo);
   EXPECT_EQ(server().lastRequest()->endpoint, "region.get");
 
   // Version 0 with a path leaves the version segment empty.
   auto bare = QKHttpClient::initWithHost(server().baseURL(), 0, "/x", "GET", std::nullopt,
-                                         std::nullopt);
+                                         std::nullopt, testSession());
   EXPECT_EQ(bare->request()->URL()->absoluteString(),
             server().baseURL() + "//x" +
                 (GetParam() == RefEdition::Private ? "?S=" + session_.csrf : ""));
@@ -200,7 +201,7 @@ TEST_P(QKHttpClientWireTest, AFullAddressIsUsedAsItStands) {
   qktest::RefServer other;
   ASSERT_TRUE(other.start());
   send(QKHttpClient::initWithHost(other.url("/v2/system/get_publickey"), 0, std::nullopt, "GET",
-                                  std::nullopt, session_.id));
+                                  std::nullopt, session_.id, testSession()));
   ASSERT_TRUE(other.lastRequest());
   EXPECT_EQ(other.lastRequest()->cookie("X-VANTOR-SESS-ID"), std::nullopt);
   EXPECT_EQ(other.lastRequest()->cookie("language"), "en");
@@ -349,10 +350,12 @@ TEST_P(QKHttpClientFaultTest, FileBytesRedirectsAndCancels) {
   });
 
   // A file endpoint's bytes are its answer; to an endpoint of JSON they are none.
-  auto unasked = send(QKHttpClient::initWithUrl(server().url("/v2/file/part"), "GET", session_.id));
+  auto unasked = send(
+      QKHttpClient::initWithUrl(server().url("/v2/file/part"), "GET", session_.id, testSession()));
   ASSERT_TRUE(unasked->errorInfo);
   EXPECT_EQ(unasked->errorInfo->code, "1001");
-  auto fileClient = QKHttpClient::initWithUrl(server().url("/v2/file/part"), "GET", session_.id);
+  auto fileClient =
+      QKHttpClient::initWithUrl(server().url("/v2/file/part"), "GET", session_.id, testSession());
   fileClient->setReplyKind(QKHttpClient::ReplyKind::File);
   auto bytes = send(fileClient);
   EXPECT_FALSE(bytes->errorInfo);
@@ -362,7 +365,7 @@ TEST_P(QKHttpClientFaultTest, FileBytesRedirectsAndCancels) {
   // The progress variants hand over the operation as it is.
   int64_t received = 0;
   std::optional<QKHttpOperation> downloaded;
-  QKHttpClient::initWithUrl(server().url("/v2/file/part"), "GET", session_.id)
+  QKHttpClient::initWithUrl(server().url("/v2/file/part"), "GET", session_.id, testSession())
       ->downloadProgress([&](uint64_t, int64_t total, int64_t) { received = total; },
                          [&](const QKHttpOperation& operation, const std::optional<Json>&) {
                            downloaded = operation;
@@ -385,7 +388,7 @@ TEST_P(QKHttpClientFaultTest, FileBytesRedirectsAndCancels) {
   EXPECT_EQ(sent, static_cast<int64_t>(upload->request()->HTTPBody().size()));
 
   std::vector<std::string> targets;
-  QKHttpClient::initWithUrl(server().url("/v2/moved"), "GET", session_.id)
+  QKHttpClient::initWithUrl(server().url("/v2/moved"), "GET", session_.id, testSession())
       ->sendRedirectRequestWithCompletion([&](const std::shared_ptr<platform::NSURL>& url) {
         targets.push_back(url ? url->absoluteString() : "nil");
       });
@@ -395,7 +398,8 @@ TEST_P(QKHttpClientFaultTest, FileBytesRedirectsAndCancels) {
   EXPECT_TRUE(server().requestsTo("/v2/elsewhere").empty());
 
   targets.clear();
-  QKHttpClient::initWithUrl(server().url("/v2/system/get_publickey"), "GET", std::nullopt)
+  QKHttpClient::initWithUrl(server().url("/v2/system/get_publickey"), "GET", std::nullopt,
+                            testSession())
       ->sendRedirectRequestWithCompletion([&](const std::shared_ptr<platform::NSURL>& url) {
         targets.push_back(url ? url->absoluteString() : "nil");
       });

@@ -52,9 +52,9 @@ void QKPasswordHelper::clearPublicKey() {
   keyStore().key.reset();
 }
 
-std::optional<std::string> QKPasswordHelper::_publicKeyFromServer() {
+std::optional<std::string> QKPasswordHelper::_publicKeyFromServer(const QKSession& session) {
   KeyStore& keys = keyStore();
-  const std::optional<std::string> host = QKSession::sharedSession()->serverHost();
+  const std::optional<std::string> host = session.serverHost();
   {
     std::lock_guard guard(keys.lock);
     if (qk_isEmptyWithString(host)) return std::nullopt;
@@ -74,8 +74,10 @@ std::optional<std::string> QKPasswordHelper::_publicKeyFromServer() {
   return key;
 }
 
-std::optional<std::string> QKPasswordHelper::encryptedStringWithPassword(const std::string& password) {
-  std::optional<std::string> key = _publicKeyFromServer();
+std::optional<std::string> QKPasswordHelper::encryptedStringWithPassword(
+    const QKSession& session,
+    const std::string& password) {
+  std::optional<std::string> key = _publicKeyFromServer(session);
   if (!key) return std::nullopt;
   return qk_toRSAEncryptStringWithPublicKey(password, *key);
 }

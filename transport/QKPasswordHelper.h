@@ -8,10 +8,11 @@
 #include "platform/foundation/Object.h"
 
 class ErrorInfo;
+class QKSession;
 
 // Encrypts passwords for the server with RSA under the server's public key.
-// The server is the session's (QKSession::serverHost(), read at each call;
-// none fetches nothing). The key is fetched from the server the first time it is needed
+// The server is that of the session given (QKSession::serverHost(), read at
+// each call; none fetches nothing). The key is fetched from the server the first time it is needed
 // ("/system/get_publickey", synchronously, 6 s) and kept for that server
 // only: a change of server fetches the new server's key, and logout drops
 // it. A failed fetch keeps nothing, so the next call asks again.
@@ -28,11 +29,12 @@ class QKPasswordHelper : public platform::Object {
   // Base64 of the PKCS#1 v1.5 pieces; "" for an empty password; nothing
   // without a key or when the key is refused.
   [[nodiscard]] static std::optional<std::string> encryptedStringWithPassword(
+      const QKSession& session,
       const std::string& password);
   // No text is taken as already encrypted.
   static bool isEncryptedWithPassword(const std::string&) { return false; }
   // The kept key of the current server, fetched first when there is none.
-  [[nodiscard]] static std::optional<std::string> _publicKeyFromServer();
+  [[nodiscard]] static std::optional<std::string> _publicKeyFromServer(const QKSession& session);
 
   // Why the last fetch of the key reached no server (its network error, such
   // as a certificate the connection refused), or none.

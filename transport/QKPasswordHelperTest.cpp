@@ -26,7 +26,7 @@ class QKPasswordHelperTest : public qktest::RefServerTest {
  protected:
   void SetUp() override {
     RefServerTest::SetUp();
-    qktest::SessionScope::session().setServerHost(server().baseURL());
+    savedSession_.session().setServerHost(server().baseURL());
   }
   void TearDown() override {
     QKPasswordHelper::clearPublicKey();
@@ -40,43 +40,54 @@ class QKPasswordHelperTest : public qktest::RefServerTest {
 };
 
 TEST_F(QKPasswordHelperTest, EncryptsUnderTheKeyOfTheCurrentServer) {
-  auto first = onBackground([] { return QKPasswordHelper::encryptedStringWithPassword("s3cret"); });
+  auto first = onBackground([this] {
+    return QKPasswordHelper::encryptedStringWithPassword(savedSession_.session(), "s3cret");
+  });
   ASSERT_TRUE(first);
   EXPECT_EQ(server().decryptPassword(*first), "s3cret");
-  auto empty = onBackground([] { return QKPasswordHelper::encryptedStringWithPassword(""); });
+  auto empty = onBackground([this] {
+    return QKPasswordHelper::encryptedStringWithPassword(savedSession_.session(), "");
+  });
   EXPECT_EQ(empty, "");
   EXPECT_EQ(keyRequests(), 1u);
 
   // Another server: its own key is fetched, the old one is not used.
   qktest::RefServer other;
   ASSERT_TRUE(other.start());
-  qktest::SessionScope::session().setServerHost(other.baseURL());
-  auto second = onBackground([] { return QKPasswordHelper::encryptedStringWithPassword("x"); });
+  savedSession_.session().setServerHost(other.baseURL());
+  auto second = onBackground([this] {
+    return QKPasswordHelper::encryptedStringWithPassword(savedSession_.session(), "x");
+  });
   ASSERT_TRUE(second);
   EXPECT_EQ(other.decryptPassword(*second), "x");
   EXPECT_EQ(other.requestsTo("/v2/system/get_publickey").size(), 1u);
   other.stop();
 
   // Logout drops the key.
-  qktest::SessionScope::session().setServerHost(server().baseURL());
+  savedSession_.session().setServerHost(server().baseURL());
   QKPasswordHelper::clearPublicKey();
-  onBackground([] { return QKPasswordHelper::_publicKeyFromServer(); });
+  onBackground([this] { return QKPasswordHelper::_publicKeyFromServer(savedSession_.session()); });
   EXPECT_EQ(keyRequests(), 2u);
 }
 
 TEST_F(QKPasswordHelperTest, WithoutAKeyThereIsNothingToSend) {
   // The main thread never waits for the fetch.
-  EXPECT_EQ(QKPasswordHelper::encryptedStringWithPassword("p"), std::nullopt);
+  EXPECT_EQ(QKPasswordHelper::encryptedStringWithPassword(savedSession_.session(), "p"),
+            std::nullopt);
   EXPECT_EQ(keyRequests(), 0u);
 
   qktest::RefFault fault;
   fault.status = 500;
   fault.body = qktest::RefFault::Body::NotJSON;
   server().injectFault("/v2/system/get_publickey", fault);
-  EXPECT_EQ(onBackground([] { return QKPasswordHelper::encryptedStringWithPassword("p"); }),
+  EXPECT_EQ(onBackground([this] {
+              return QKPasswordHelper::encryptedStringWithPassword(savedSession_.session(), "p");
+            }),
             std::nullopt);
   // A failed fetch keeps nothing: the next call asks again.
-  EXPECT_TRUE(onBackground([] { return QKPasswordHelper::encryptedStringWithPassword("p"); }));
+  EXPECT_TRUE(onBackground([this] {
+    return QKPasswordHelper::encryptedStringWithPassword(savedSession_.session(), "p");
+  }));
   EXPECT_EQ(keyRequests(), 2u);
   EXPECT_FALSE(QKPasswordHelper::isEncryptedWithPassword("anything"));
 }

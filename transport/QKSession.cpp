@@ -4,11 +4,6 @@
 
 #include "platform/runtime/KeyValueObserving.h"
 
-const std::shared_ptr<QKSession>& QKSession::sharedSession() {
-  static const auto* session = new std::shared_ptr<QKSession>(std::make_shared<QKSession>());
-  return *session;
-}
-
 // Observers run outside the lock: they may well read the value back.
 void QKSession::setText(std::string_view key, Text QKSession::*field, Text value) {
   if (!platform::isObserved(*this, key)) {

@@ -14,9 +14,10 @@
 
 // The signed-in session: the server it talks to, the file host a region
 // move hands out, its id, its CSRF text, the user, the login record and
-// where the sign-in stands. The layers below the facade read it here
-// instead of asking the facade; the facade owns the process's one
-// (sharedSession()) and writes it.
+// where the sign-in stands. The app's composition root makes the one of the
+// process and hands it to the facade, which writes it and hands it to every
+// request object and client it makes; the layers below read the session
+// they were given, never one they look up.
 //
 // Each field is observable under its own key: observers hear every setting
 // on the setting thread, after the value is in place.
@@ -60,9 +61,6 @@ class QKSession : public platform::Object {
     std::string accountId;
     friend bool operator==(const LoginRecord&, const LoginRecord&) = default;
   };
-
-  // The process's session; never destroyed, since requests read it at exit.
-  static const std::shared_ptr<QKSession>& sharedSession();
 
   Text serverHost() const;
   void setServerHost(Text host);

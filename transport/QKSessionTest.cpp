@@ -134,7 +134,7 @@ TEST(QKSessionTest, AnEndStartsANewGenerationAndRunsTheClearers) {
 // no address or an empty one.
 TEST(QKSessionTest, TheAgreementPagesFollowTheSessionsServer) {
   qktest::SessionScope saved;
-  QKSession& session = qktest::SessionScope::session();
+  QKSession& session = saved.session();
   const struct {
     QKSession::Text host;
     QKSession::Text privacy;
@@ -150,8 +150,8 @@ TEST(QKSessionTest, TheAgreementPagesFollowTheSessionsServer) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.host.value_or("(none)"));
     session.setServerHost(c.host);
-    EXPECT_EQ(qk_privacyAgreementURL(), c.privacy);
-    EXPECT_EQ(qk_serviceAgreementURL(), c.service);
+    EXPECT_EQ(qk_privacyAgreementURL(session), c.privacy);
+    EXPECT_EQ(qk_serviceAgreementURL(session), c.service);
   }
 }
 

@@ -226,11 +226,12 @@ void QKShareCookie::addShareCookieWithCookieKeyValues(const std::optional<Json>&
   }
 }
 
-void QKShareCookie::addShareCookieWithResponse(const platform::NSHTTPURLResponse& response) {
+void QKShareCookie::addShareCookieWithResponse(const QKSession* session,
+                                               const platform::NSHTTPURLResponse& response) {
   if (!response.valueForHTTPHeaderField("Set-Cookie")) return;
   // Any host a reply leads to (a preview, a sign-on or share-link page, a
   // beacon) could otherwise sign the user out or fix a session it knows.
-  const bool fromSessionOrigin = isSessionOrigin(response.URL().get());
+  const bool fromSessionOrigin = isSessionOrigin(session, response.URL().get());
   Json keyValues = Json::object();
   for (const auto& cookie : platform::NSHTTPCookie::cookiesWithResponse(response)) {
     if (isCredential(cookie->name()) && !fromSessionOrigin) continue;
@@ -282,15 +283,16 @@ std::string QKShareCookie::shareCookieString() {
   return headerOf(allCookies(), /*withCredentials=*/true);
 }
 
-std::string QKShareCookie::shareCookieStringForURL(const platform::NSURL* url) {
-  const bool trusted = isSessionOrigin(url);
+std::string QKShareCookie::shareCookieStringForURL(const QKSession* session,
+                                                   const platform::NSURL* url) {
+  const bool trusted = isSessionOrigin(session, url);
   std::lock_guard guard(storeLock());
   return headerOf(allCookies(), trusted);
 }
 
-bool QKShareCookie::isSessionOrigin(const platform::NSURL* url) {
-  if (!url) return false;
-  const std::vector<std::string> origins = QKSession::sharedSession()->cookieOrigins();
+bool QKShareCookie::isSessionOrigin(const QKSession* session, const platform::NSURL* url) {
+  if (!url || !session) return false;
+  const std::vector<std::string> origins = session->cookieOrigins();
   // Every request asks about the same few origins: each text is parsed
   // once, and what the session no longer names is forgotten.
   std::vector<std::shared_ptr<platform::NSURL>> bases;

@@ -8,6 +8,8 @@
 #include "platform/foundation/JsonFwd.h"
 #include "platform/foundation/Object.h"
 
+class QKSession;
+
 namespace platform {
 class NSHTTPURLResponse;
 class NSURL;
@@ -41,9 +43,10 @@ class QKShareCookie : public platform::Object {
   // Takes the shareable entries with text values; nothing for no dictionary.
   static void addShareCookieWithCookieKeyValues(const std::optional<Json>& keyValues);
   // Takes the shareable cookies of the reply's "Set-Cookie" lines: the
-  // session and second-factor ids only from a session origin (the URL the
-  // reply came from, the last one of a redirect).
-  static void addShareCookieWithResponse(const platform::NSHTTPURLResponse& response);
+  // session and second-factor ids only from an origin of the session given
+  // (the URL the reply came from, the last one of a redirect).
+  static void addShareCookieWithResponse(const QKSession* session,
+                                         const platform::NSHTTPURLResponse& response);
   static void removeShareCookieForKey(const std::string& key);
   // Removes every shared cookie, credentials included: logout.
   static void cleanShareCookies();
@@ -58,12 +61,13 @@ class QKShareCookie : public platform::Object {
   // "". "" when nothing is stored.
   static std::string shareCookieString();
   // The same for a request to the URL: the session and second-factor ids
-  // only when its scheme, host and port are those of a session origin.
-  static std::string shareCookieStringForURL(const platform::NSURL* url);
+  // only when its scheme, host and port are those of an origin of the
+  // session given (none: of no session).
+  static std::string shareCookieStringForURL(const QKSession* session, const platform::NSURL* url);
 
-  // Whether the URL's scheme, host and port are those of a session origin:
-  // the session's server or file host (QKSession::cookieOrigins(), read at
-  // each request; a region move adds its host there). A missing port
-  // counts as the scheme's own.
-  static bool isSessionOrigin(const platform::NSURL* url);
+  // Whether the URL's scheme, host and port are those of an origin of the
+  // session given: its server or file host (QKSession::cookieOrigins(), read
+  // at each request; a region move adds its host there). A missing port
+  // counts as the scheme's own; no session has no origin.
+  static bool isSessionOrigin(const QKSession* session, const platform::NSURL* url);
 };

@@ -115,15 +115,16 @@ TEST_F(QKShareCookieTest, CredentialsLeftInTheClearMoveToTheKeychain) {
 
 TEST_F(QKShareCookieTest, TakesTheShareableCookiesOfAReply) {
   qktest::SessionScope saved;
-  qktest::SessionScope::session().setServerHost("https://h");
-  qktest::SessionScope::session().setFileHost(std::nullopt);
+  saved.session().setServerHost("https://h");
+  saved.session().setFileHost(std::nullopt);
+  const QKSession* session = &saved.session();
   platform::NSHTTPURLResponse response(
       platform::NSURL::URLWithString("https://h/v2/user/login"), 200,
       {{"Set-Cookie", "X-VANTOR-SESS-ID=s1; Path=/"}, {"Set-Cookie", "other=x; Path=/"}});
-  QKShareCookie::addShareCookieWithResponse(response);
+  QKShareCookie::addShareCookieWithResponse(session, response);
   EXPECT_EQ(QKShareCookie::shareCookies(), (Json{{"X-VANTOR-SESS-ID", "s1"}}));
   platform::NSHTTPURLResponse none(platform::NSURL::URLWithString("https://h/"), 200, {});
-  QKShareCookie::addShareCookieWithResponse(none);
+  QKShareCookie::addShareCookieWithResponse(session, none);
   EXPECT_EQ(QKShareCookie::shareCookies(), (Json{{"X-VANTOR-SESS-ID", "s1"}}));
 
   // Another host's reply sets no credential; its language is still one.
@@ -133,10 +134,15 @@ TEST_F(QKShareCookieTest, TakesTheShareableCookiesOfAReply) {
                                         {{"Set-Cookie", "X-VANTOR-SESS-ID=fixed; Path=/"},
                                          {"Set-Cookie", "X-VANTOR-TFA-ID=t; Path=/"},
                                          {"Set-Cookie", "language=ja; Path=/"}});
-    QKShareCookie::addShareCookieWithResponse(foreign);
+    QKShareCookie::addShareCookieWithResponse(session, foreign);
     EXPECT_EQ(QKShareCookie::shareCookies(),
               (Json{{"X-VANTOR-SESS-ID", "s1"}, {"language", "ja"}}));
   }
+  // Nor does a reply of no session, from the session's own host.
+  platform::NSHTTPURLResponse unsigned_(platform::NSURL::URLWithString("https://h/v2/user/login"),
+                                        200, {{"Set-Cookie", "X-VANTOR-SESS-ID=fixed; Path=/"}});
+  QKShareCookie::addShareCookieWithResponse(nullptr, unsigned_);
+  EXPECT_EQ(QKShareCookie::shareCookies(), (Json{{"X-VANTOR-SESS-ID", "s1"}, {"language", "ja"}}));
 }
 
 // The origins are the session's server and file host, read on every
@@ -144,7 +150,7 @@ TEST_F(QKShareCookieTest, TakesTheShareableCookiesOfAReply) {
 // holds now is what counts.
 TEST_F(QKShareCookieTest, TheSessionOriginsAreTheSourcesOfTheMoment) {
   qktest::SessionScope saved;
-  QKSession& session = qktest::SessionScope::session();
+  QKSession& session = saved.session();
   struct Case {
     std::vector<std::string> origins;  // the server, then the file host
     std::string url;
@@ -165,8 +171,10 @@ TEST_F(QKShareCookieTest, TheSessionOriginsAreTheSourcesOfTheMoment) {
     SCOPED_TRACE(c.url);
     session.setServerHost(c.origins.size() > 0 ? std::optional(c.origins[0]) : std::nullopt);
     session.setFileHost(c.origins.size() > 1 ? std::optional(c.origins[1]) : std::nullopt);
-    EXPECT_EQ(QKShareCookie::isSessionOrigin(platform::NSURL::URLWithString(c.url).get()),
+    EXPECT_EQ(QKShareCookie::isSessionOrigin(&session, platform::NSURL::URLWithString(c.url).get()),
               c.expected);
+    EXPECT_FALSE(
+        QKShareCookie::isSessionOrigin(nullptr, platform::NSURL::URLWithString(c.url).get()));
   }
 }
 

@@ -202,8 +202,10 @@ std::shared_ptr<QKUserODCManageResponse> QKUserODCManageResponse::responseWithHt
 
 std::shared_ptr<NetworkParam> NetworkParam::initWithServer(std::optional<std::string> server,
                                                            std::optional<std::string> fileServer,
-                                                           std::optional<std::string> sessionId) {
+                                                           std::optional<std::string> sessionId,
+                                                           std::shared_ptr<QKSession> signedIn) {
   auto param = std::make_shared<NetworkParam>();
+  param->signedIn = std::move(signedIn);
   param->server = std::move(server);
   param->fileServer = std::move(fileServer);
   param->sessionId = std::move(sessionId);

@@ -11,6 +11,7 @@
 #include "transport/Entry.h"
 #include "transport/ErrorInfo.h"
 #include "transport/HttpResponse.h"
+#include "transport/QKSession.h"
 
 // Replies read further than their JSON. Each responseWithHttpResponse()
 // copies the base fields and reads its own only when the reply carries no
@@ -163,15 +164,19 @@ class QKUserODCManageResponse : public HttpResponse {
   bool managed = false;
 };
 
-// The hosts and session of a login, handed to the transfer engine.
+// The hosts and session of a login, handed to the transfer engine; its
+// requests are sent in the session signedIn.
 class NetworkParam : public platform::Object {
   QK_OBJECT(NetworkParam)
 
  public:
-  static std::shared_ptr<NetworkParam> initWithServer(std::optional<std::string> server,
-                                                      std::optional<std::string> fileServer,
-                                                      std::optional<std::string> sessionId);
+  static std::shared_ptr<NetworkParam> initWithServer(
+      std::optional<std::string> server,
+      std::optional<std::string> fileServer,
+      std::optional<std::string> sessionId,
+      std::shared_ptr<QKSession> signedIn = nullptr);
   std::optional<std::string> server;
   std::optional<std::string> fileServer;
   std::optional<std::string> sessionId;
+  std::shared_ptr<QKSession> signedIn;
 };

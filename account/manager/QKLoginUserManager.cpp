@@ -322,7 +322,8 @@ void QKLoginUserManager::logout(std::function<void()> serverAnswered) {
   // relaunch never resumes it; a server that does not hear it now is told
   // again at the next start.
   auto facade = QKNetWork::shardstance();
-  std::optional<QKServerLogout::Ended> ended = QKServerLogout::current();
+  std::optional<QKServerLogout::Ended> ended =
+      QKServerLogout::current(QKNetWork::shardstance()->session());
   if (ended) {
     const QKLoginModel& record = QKLoginModel::shardStance();
     ended->accountId = record.accountId.value_or("");

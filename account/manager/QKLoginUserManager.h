@@ -13,6 +13,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/Object.h"
+#include "server/api/QKNetWork.h"
 #include "transport/QKHttpClient.h"
 
 class QKServerConfig;
@@ -87,8 +88,9 @@ class QKLoginUserManager : public platform::Object {
   QKLoginUserManager();
   ~QKLoginUserManager() override;
 
-  int64_t loginState() const { return QKLoginUserState::sharedInstance().loginState(); }
-  void setLoginState(int64_t state) { QKLoginUserState::sharedInstance().setLoginState(state); }
+  // The facade's session keeps it.
+  int64_t loginState() const { return QKNetWork::shardstance()->session().loginState(); }
+  void setLoginState(int64_t state) { QKNetWork::shardstance()->session().setLoginState(state); }
   const std::shared_ptr<QKServerConfig>& userConfig() const {
     return QKLoginUserState::sharedInstance().userConfig;
   }

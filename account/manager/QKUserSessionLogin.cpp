@@ -57,7 +57,8 @@ void startTasksInRegion(const std::shared_ptr<QKNewSeverApi>& api, const std::op
     // Logged out, or in again, since it was asked: not this session's.
     if (!sessionid || session().sessionid() != sessionid) return;
     stopSessionTasks();
-    auto param = NetworkParam::initWithServer(host, region->serverPath, sessionid);
+    auto param = NetworkParam::initWithServer(host, region->serverPath, sessionid,
+                                              QKNetWork::shardstance()->signedIn());
     QKUserSessionTasks::shareUserSession().setTaskManager(QKTaskManager::initWithNetworkParam(param));
     session().setTasks(
         {.restartAll = &QKUserSessionLogin::startAllTasks, .stopAll = &stopSessionTasks});
@@ -69,8 +70,9 @@ void startTasksInRegion(const std::shared_ptr<QKNewSeverApi>& api, const std::op
 }  // namespace
 
 std::shared_ptr<QKNewSeverApi> QKUserSessionLogin::getLDNewServerApi() {
-  return QKNewSeverApi::initWithServer(QKNetWork::shardstance()->hostUrl(), configuredServerHost(),
-                                       session().sessionid());
+  auto facade = QKNetWork::shardstance();
+  return QKNewSeverApi::initWithServer(facade->hostUrl(), configuredServerHost(),
+                                       session().sessionid(), facade->signedIn());
 }
 
 void QKUserSessionLogin::getUserInfo(std::function<void(const std::shared_ptr<SessionResponse>&)> completion) {
@@ -112,7 +114,8 @@ void QKUserSessionLogin::loginWithUsername(const std::string& name, const std::s
   const std::string secret = qk_trimWhiteSpaceAndNewline(password);
   const bool email = QKUtil::predicteEmail(user);
   const auto host = configuredServerHost();
-  auto api = QKNewSeverApi::initWithServer(host, host);
+  auto api =
+      QKNewSeverApi::initWithServer(host, host, std::nullopt, QKNetWork::shardstance()->signedIn());
   const std::string loginKey = (email ? "email:" : "mobile:") + user;
   api->loginWithUserName(loginKey, secret, [api, user, secret, email, isAutoLogin, isSavePassword,
                                             result = std::move(result)](const std::shared_ptr<SessionResponse>& reply) {

@@ -42,7 +42,7 @@ class QKScanCodeConfirmViewControllerTest : public qktest::FacadeWireTest {
     FacadeWireTest::SetUp();
     userId_ = server().options().demo.userId;
     const std::string userId = userId_;
-    qktest::SessionScope::session().setUserId(userId);
+    QKNetWork::shardstance()->session().setUserId(userId);
     platform::UnionKeySDK::instance().saveUnionUser(userId_, "union-secret");
     server().setState("union_keys", {{userId_, "union-secret"}});
     server().setState("qrcode_challenges", {{"sid-1", "challenge-1"}, {"sid-2", "12345"}});

@@ -10,17 +10,16 @@
 // the record only keeps the latest one.
 class QKServerConfig;
 
-// What the facade writes of the login: the state, the account's
+// What the facade writes of the login besides the session: the account's
 // authentication and the user's configuration. The login user manager above
 // the facade reads and writes the same record through its accessors, so the
-// facade needs nothing of the manager. One per process; the state is the
-// session's (any thread), the rest main-queue state.
+// facade needs nothing of the manager. One per process; main-queue state.
+// Where the sign-in stands is the session's (QKSession::loginState()).
 class QKLoginUserState : public platform::Object {
   QK_OBJECT(QKLoginUserState)
 
  public:
-  // Where the sign-in stands; kept in the session, which the transport's
-  // reply mapping reads too.
+  // Where the sign-in stands, as the session keeps it.
   enum : int64_t {
     kLoginStateNone = QKSession::kLoginStateNone,
     kLoginStateUser = QKSession::kLoginStateUser,
@@ -34,8 +33,6 @@ class QKLoginUserState : public platform::Object {
     return *instance;
   }
 
-  int64_t loginState() const { return QKSession::sharedSession()->loginState(); }
-  void setLoginState(int64_t state) { QKSession::sharedSession()->setLoginState(state); }
   // The user's server configuration of the last successful reply.
   std::shared_ptr<QKServerConfig> userConfig;
   // The reply key "account_auth_status" of the account information.

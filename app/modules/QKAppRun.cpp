@@ -14,6 +14,7 @@
 #include "app/modules/QKAppRun.h"
 
 #include "app/modules/QKAppDelegate.h"
+#include "app/wiring/QKAppSession.h"
 #include "app/wiring/QKAppWiring.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Dispatch.h"
@@ -189,6 +190,9 @@ int QKAppRun::run(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
+  // The signed-in user's session, made here and handed down before anything
+  // reads it.
+  QKAppSession::make();
   // The app's folders, under the home chosen above, before anything runs.
   platform::AppDirectories::documents();
   platform::AppDirectories::applicationSupport();

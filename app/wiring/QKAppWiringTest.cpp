@@ -105,7 +105,8 @@ Hook wired(std::string setter, std::string part, std::function<bool()> probe) {
 
 
 bool isSessionOrigin(const std::string& url) {
-  return QKShareCookie::isSessionOrigin(platform::NSURL::URLWithString(url).get());
+  return QKShareCookie::isSessionOrigin(&QKNetWork::shardstance()->session(),
+                                        platform::NSURL::URLWithString(url).get());
 }
 
 // The app's wiring, installed as at launch, against a reference server of
@@ -126,9 +127,6 @@ class QKAppWiringTest : public qktest::RefServerTest {
   }
 
   void TearDown() override {
-    facade_->setHostUrl(savedHost_);
-    facade_->setFileHostUrl(savedFileHost_);
-    facade_->setCsrfString(savedCsrf_);
     QKShareCookie::cleanShareCookies();
     QKPasswordHelper::clearPublicKey();
     qktest::clearStandardPreferences();
@@ -196,7 +194,8 @@ class QKAppWiringTest : public qktest::RefServerTest {
     platform::NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(
         secure.certificateFile());
     NetworkTools::setStatisticsURL(secure.url("/wired-beacon"));
-    NetworkTools(server().baseURL()).recordTransfer(Json{{"wired", "1"}});
+    NetworkTools(server().baseURL())
+        .recordTransfer(QKNetWork::shardstance()->session(), Json{{"wired", "1"}});
     auto mine = [&](const auto& beacon) { return beacon.parameter("wired") == "1"; };
     const bool sent = qktest::pumpUntil([&] {
       const auto beacons = secure.requestsTo("/wired-beacon");
@@ -490,10 +489,7 @@ class QKAppWiringTest : public qktest::RefServerTest {
 
  private:
   qktest::EditionScope edition_{"VersionPrivate"};
-  std::optional<std::string> savedHost_ = facade_->hostUrl();
-  std::optional<std::string> savedFileHost_ = facade_->fileHostUrl();
-  std::optional<std::string> savedCsrf_ = facade_->csrfString();
-  qktest::SessionScope savedSession_;
+  qktest::SessionScope savedSession_{QKNetWork::shardstance()->signedIn()};
 };
 
 TEST_F(QKAppWiringTest, EveryHookIsInstalled) {
@@ -594,9 +590,9 @@ TEST_F(QKAppWiringTest, TheSettingsStoreIsWhereItsReadersLook) {
   }
 }
 
-// The layers below the facade read the session the facade writes: the
-// hosts, the CSRF text, the user and the login record are the session's
-// fields, not hooks of the facade.
+// The layers below the facade read the session the facade writes and hands
+// down: the hosts, the CSRF text, the user and the login record are the
+// session's fields, not hooks of the facade.
 TEST_F(QKAppWiringTest, TheLayersBelowReadTheFacadesSession) {
   const std::string base = server().baseURL();
   struct Case {
@@ -607,7 +603,7 @@ TEST_F(QKAppWiringTest, TheLayersBelowReadTheFacadesSession) {
       {"the agreement pages are on the session's host",
        [this, base] {
          facade_->setHostUrl(base);
-         return qk_privacyAgreementURL() == base + "/privacy.html";
+         return qk_privacyAgreementURL(facade_->session()) == base + "/privacy.html";
        }},
       {"the cookies' credentials go to the session's hosts",
        [this, base] {
@@ -623,25 +619,24 @@ TEST_F(QKAppWiringTest, TheLayersBelowReadTheFacadesSession) {
          QKPasswordHelper::clearPublicKey();
          // Fetched synchronously, which the main thread never does.
          auto key = std::make_shared<std::optional<std::string>>();
-         return qktest::finishWithin(std::chrono::seconds(10), {[key] {
-                                       *key = QKPasswordHelper::_publicKeyFromServer();
-                                     }}) &&
+         return qktest::finishWithin(
+                    std::chrono::seconds(10), {[this, key] {
+                      *key = QKPasswordHelper::_publicKeyFromServer(facade_->session());
+                    }}) &&
                 key->has_value() && !server().requestsTo("/v2/system/get_publickey").empty();
        }},
       {"the private edition's bodies carry the session's CSRF text",
-       [this] {
+       [this, base] {
+         facade_->setHostUrl(base);
          facade_->setCsrfString("wired-1");
-         return QKHttpClient::HTTPBodyWithParametersVersionPrivate(Json{{"a", "1"}}) ==
-                "a=1&S=wired-1";
-       }},
-      {"a login's CSRF text becomes the facade's",
-       [this] {
-         QKHttpClient::takeCsrfString("wired-2");
-         return facade_->csrfString() == "wired-2";
+         auto client = facade_->httpClientWithRequestMethod("POST", 2, "/wired", Json{{"a", "1"}});
+         const auto& body = client->request()->HTTPBody();
+         return std::string(body.begin(), body.end()) == "a=1&S=wired-1";
        }},
       {"a region move becomes the facade's file host",
        [this] {
-         QKNewSeverApi::checkRegionAddress(Json{{"region", "https://region.example.com"}});
+         facade_->getNewSeverApi()->checkRegionAddress(
+             Json{{"region", "https://region.example.com"}});
          return facade_->fileHostUrl() == "https://region.example.com";
        }},
       {"the thumbnails are on the session's host with its CSRF text",
@@ -649,14 +644,15 @@ TEST_F(QKAppWiringTest, TheLayersBelowReadTheFacadesSession) {
          facade_->setHostUrl(base);
          facade_->setCsrfString("wired-3");
          auto url = QKFileIconHelper::thumbIconURLWithFileModelVersionPrivate(
-             std::make_shared<QKFileListModel>(), 10, 10);
+             facade_->session(), std::make_shared<QKFileListModel>(), 10, 10);
          return url && url->absoluteString().rfind(base + "/v2/preview_router?", 0) == 0 &&
                 url->absoluteString().find("S=wired-3") != std::string::npos;
        }},
       {"the file lists' preview addresses are on the session's host",
        [this, base] {
          facade_->setHostUrl(base);
-         auto address = QKUtil::previewImageAddress({.path = "/a.png", .neid = "n1"});
+         auto address =
+             QKUtil::previewImageAddress(facade_->session(), {.path = "/a.png", .neid = "n1"});
          return address.rfind(base + "/v2/preview_router?", 0) == 0;
        }},
       {"the facade's domain login leaves the security tip of its answer",
@@ -680,7 +676,7 @@ TEST_F(QKAppWiringTest, TheLayersBelowReadTheFacadesSession) {
       {"signed requests are for the facade's user",
        [this] {
          facade_->setUserid("wired-user");
-         return QKNewSeverApi::currentUserId() == "wired-user";
+         return facade_->getNewSeverApi()->currentUserId() == "wired-user";
        }},
       {"a login's record reaches the statistics, a logout takes it away",
        [this] {
@@ -694,12 +690,13 @@ TEST_F(QKAppWiringTest, TheLayersBelowReadTheFacadesSession) {
                  const std::shared_ptr<SessionResponse>&) { done = true; });
          qktest::pumpUntil([&] { return done; });
          const std::string device = QKUtil::UUIDOfCurrentDevice();
-         const bool named = QKNewSeverApi::paramsForRegisterPush().value("uid", "") == device &&
-                            theBeaconCarriesTheLoginsIds(device, "wired-account");
+         const bool named =
+             facade_->getNewSeverApi()->paramsForRegisterPush().value("uid", "") == device &&
+             theBeaconCarriesTheLoginsIds(device, "wired-account");
          facade_->dispose();
          QKLoginModel::shardStance().isLogin.reset();
          QKLoginModel::shardStance().accountId.reset();
-         return named && !QKNewSeverApi::paramsForRegisterPush().contains("uid") &&
+         return named && !facade_->getNewSeverApi()->paramsForRegisterPush().contains("uid") &&
                 theBeaconCarriesTheLoginsIds("", "");
        }},
   };
@@ -718,8 +715,9 @@ TEST_F(QKAppWiringTest, ARegionMoveReachesTheFacadesFileHost) {
   auto session = server().openSession("demo");
   facade_->setHostUrl(base);
   facade_->setFileHostUrl(base);
-  QKHttpClient::takeCsrfString(session.csrf);
-  auto api = QKNewSeverApi::initWithServer(base, base, session.id);
+  facade_->setCsrfString(session.csrf);
+  facade_->setSessionid(session.id);
+  auto api = facade_->getNewSeverApi();
   server().setState(qktest::kRefUploadRegionKey, region);
   EXPECT_FALSE(isSessionOrigin(region + "/v2/put"));
 

@@ -67,7 +67,8 @@ void QKExchangeFileTableViewCell::updateCellWithObj(const platform::ObjectPtr& o
   fileModel_ = file;
   nameLabel_->setAttributedText(
       QKUtil::formatedFileAttributedStringWithFileModel(file, platform::UIFont::systemFontOfSize(17)));
-  QKFileIconHelper::setFileIconForImageView(iconImageView_, file, 35, 35);
+  QKFileIconHelper::setFileIconForImageView(QKNetWork::shardstance()->session(), iconImageView_,
+                                            file, 35, 35);
   createDateLabel_->setText(QKUtil::formatedCreateTimeOfFileModel(file).value_or(""));
   setNeedsLayout();
 }

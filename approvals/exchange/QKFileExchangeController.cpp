@@ -250,7 +250,8 @@ std::shared_ptr<platform::UITableViewCell> QKFileExchangeController::tableViewCe
       const auto& file = fileModels_[static_cast<size_t>(path.row)];
       entry->setTitle(QKUtil::formatedfileNameOfFileModel(file));
       entry->setArrowIndicatorHidden(true);
-      QKFileIconHelper::setFileIconForImageView(entry->iconImageView(), file, 26, 26);
+      QKFileIconHelper::setFileIconForImageView(QKNetWork::shardstance()->session(),
+                                                entry->iconImageView(), file, 26, 26);
       entry->setDeleteIconHidden(fileModels_.size() < 2);
       std::weak_ptr<QKFileExchangeController> weak = sharedAs<QKFileExchangeController>();
       const long index = path.row;

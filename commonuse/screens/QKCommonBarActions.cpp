@@ -39,7 +39,8 @@ std::shared_ptr<QKWebViewControllerProtocol> commonWebScreen(const std::shared_p
   if (!web || !url) return nullptr;
   web->setRequestURL(url);
   web->setNavBarStyle(navBarStyle);
-  const bool sessionHost = QKShareCookie::isSessionOrigin(url.get());
+  const bool sessionHost =
+      QKShareCookie::isSessionOrigin(&QKNetWork::shardstance()->session(), url.get());
   web->setShareUserCookies(sessionHost);
   // The share-link page's handler, once its class is part of the program,
   // and only where the page is the session's.

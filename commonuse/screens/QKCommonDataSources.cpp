@@ -366,7 +366,7 @@ QKCommonRecentDataSource::Text QKCommonRecentDataSource::contentTitleWhenNoData(
 
 bool QKCommonRecentDataSourceVersionPublic::loginAllowsLoading() {
   auto screen = editableTableViewController();
-  const int64_t state = QKLoginUserState::sharedInstance().loginState();
+  const int64_t state = QKNetWork::shardstance()->session().loginState();
   if (state == QKLoginUserState::kLoginStateGuest) {
     if (screen) screen->showGuestView();
     return false;
@@ -987,7 +987,7 @@ void QKCommonCollectionDataSourceVersionPublic::_reloadDataAnimated(bool animate
   auto screen = editableTableViewController();
   const uint64_t request = beginRequest();
   auto network = QKNetWork::shardstance();
-  const int64_t state = QKLoginUserState::sharedInstance().loginState();
+  const int64_t state = QKNetWork::shardstance()->session().loginState();
   if (state == QKLoginUserState::kLoginStateGuest || state == QKLoginUserState::kLoginStateRefused ||
       !network->isConnectionAvailable()) {
     if (screen) {

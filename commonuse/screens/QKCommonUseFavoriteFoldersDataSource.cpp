@@ -204,7 +204,7 @@ void QKCommonUseFavoriteFoldersDataSource::_deleteFavoriteFolder(const Folder& f
 
 void QKCommonUseFavoriteFoldersDataSource::_reloadDataAnimated(bool animated) {
   auto screen = editableTableViewController();
-  const int64_t state = QKLoginUserState::sharedInstance().loginState();
+  const int64_t state = QKNetWork::shardstance()->session().loginState();
   if (state == QKLoginUserState::kLoginStateGuest || state == QKLoginUserState::kLoginStateRefused ||
       !QKNetWork::shardstance()->isConnectionAvailable()) {
     // Nothing is asked: a pull still running ends here.

@@ -57,7 +57,8 @@ void QKCommonUsePictureCollectionViewCell::updateCellWithObj(const ObjectPtr& ob
   auto file = std::dynamic_pointer_cast<QKFileListModel>(object);
   if (!file) return;
   fileModel_ = file;
-  QKFileIconHelper::setFileIconForImageView(imageView_, file, 40, 40);
+  QKFileIconHelper::setFileIconForImageView(QKNetWork::shardstance()->session(), imageView_, file,
+                                            40, 40);
 }
 
 // The screen -----------------------------------------------------------------------

@@ -240,7 +240,7 @@ void QKCommonViewControllerVersionPublic::showNoticeView() {
         commonTabText("The current network environment is not available, check the network connection!"), view());
     return;
   }
-  if (QKLoginUserState::sharedInstance().loginState() != QKLoginUserState::kLoginStateUser) return;
+  if (QKNetWork::shardstance()->session().loginState() != QKLoginUserState::kLoginStateUser) return;
   qk_commonPushNoticePageVersionPublic();
 }
 

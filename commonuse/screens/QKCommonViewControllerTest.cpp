@@ -333,17 +333,17 @@ TEST_P(QKCommonViewControllerTest, LoginStatesDecideWhatTheRecentPageAsks) {
   };
   showScreen();
   ASSERT_TRUE(rowsBecome(3));
-  const int64_t saved = QKLoginUserState::sharedInstance().loginState();
+  const int64_t saved = QKNetWork::shardstance()->session().loginState();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     server().clearRequests();
-    QKLoginUserState::sharedInstance().setLoginState(c.state);
+    QKNetWork::shardstance()->session().setLoginState(c.state);
     screen_->recentDataSource()->didStartRefresh();
     qktest::pumpFor(std::chrono::milliseconds(100));
     qktest::pumpUntilIdle();
     EXPECT_EQ(!server().requestsTo("/v2/recent/list").empty(), c.asks);
   }
-  QKLoginUserState::sharedInstance().setLoginState(saved);
+  QKNetWork::shardstance()->session().setLoginState(saved);
 }
 
 // The private deployment's bookmarks come by 20 until "total_size" are

@@ -9,6 +9,7 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIScreen.h"
+#include "server/api/QKNetWork.h"
 #include "ui/screens/QKImageViewHelper.h"
 
 using namespace platform;
@@ -58,7 +59,8 @@ void _QKCommonUseRecentPictureCollectionViewCell::setDisplayCountLabel(bool disp
 void _QKCommonUseRecentPictureCollectionViewCell::updateCellWithFileModel(
     const std::shared_ptr<QKFileListModel>& fileModel, double side) {
   if (!fileModel) return;
-  QKFileIconHelper::setFileIconForImageView(imageView_, fileModel, side, side);
+  QKFileIconHelper::setFileIconForImageView(QKNetWork::shardstance()->session(), imageView_,
+                                            fileModel, side, side);
 }
 
 void _QKCommonUseRecentPictureCollectionViewCell::setPictureCount(int64_t count) {

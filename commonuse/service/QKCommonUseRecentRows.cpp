@@ -17,6 +17,7 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIScreen.h"
+#include "server/api/QKNetWork.h"
 #include "ui/screens/QKFileRowViews.h"
 #include "ui/screens/QKImageViewHelper.h"
 
@@ -111,7 +112,8 @@ void QKCommonUseRecentFileTableViewCell::updateCellWithObj(const ObjectPtr& obje
   auto file = info->fileModel;
   if (!file || info->type != QKCommonUseRecentInfo::kFileType) return;
   nameLabel()->setAttributedText(recentNameOf(file));
-  QKFileIconHelper::setFileIconForImageView(iconImageView(), file, 40, 40);
+  QKFileIconHelper::setFileIconForImageView(QKNetWork::shardstance()->session(), iconImageView(),
+                                            file, 40, 40);
   createDateLabel()->setText(QKUtil::formatedCreateTimeOfFileModel(file).value_or(""));
   const std::string size = QKUtil::formatedSizeOfFileModel(file).value_or("");
   sizeLabel()->setText(size);

@@ -117,7 +117,8 @@ std::shared_ptr<platform::UIView> QKFileRevisionViewController::tableViewViewFor
     icon->setImage(
         UIImage::imageNamed(QKFileIconHelper::localFileIconNameWithFileModel(fileModel_)));
   } else {
-    QKFileIconHelper::setFileIconForImageView(icon, fileModel_, 40, 40);
+    QKFileIconHelper::setFileIconForImageView(QKNetWork::shardstance()->session(), icon, fileModel_,
+                                              40, 40);
   }
   auto name =
       std::make_shared<platform::UILabel>(platform::CGRect{58, 0, std::max(0.0, width - 70), 60});

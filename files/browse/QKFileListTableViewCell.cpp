@@ -15,6 +15,7 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIScreen.h"
+#include "server/api/QKNetWork.h"
 #include "ui/screens/QKFileRowViews.h"
 #include "ui/screens/QKImageViewHelper.h"
 
@@ -157,7 +158,8 @@ void QKFileListTableViewCell::updateCommon(const FileRecord& file, bool withViru
   nameLabel()->setAttributedText(nameOf(file, withVirusMark));
   moreButton()->setHidden(false);
   sharePersonLabel()->setHidden(true);
-  QKFileIconHelper::setFileIconForImageView(iconImageView(), file, kIconSide, kIconSide);
+  QKFileIconHelper::setFileIconForImageView(QKNetWork::shardstance()->session(), iconImageView(),
+                                            file, kIconSide, kIconSide);
   createDateLabel()->setText(QKUtil::formatedCreateTimeOfFileModel(file).value_or(""));
   sizeLabel()->setText(QKUtil::formatedSizeOfFileModel(file).value_or(""));
   sizeLabel()->setHidden(sizeLabel()->text().empty());

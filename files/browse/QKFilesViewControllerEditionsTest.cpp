@@ -39,6 +39,7 @@
 #include "platform/ui/UIWindow.h"
 #include "preview/QKPreviewOnlineViewControllerProtocol.h"
 #include "preview/QKPreviewServiceProtocol.h"
+#include "server/api/QKNetWork.h"
 #include "testing/AlertTesting.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
@@ -228,8 +229,8 @@ class QKFilesViewControllerEditionsTest : public qktest::FacadeWireTest {
   void SetUp() override {
     FacadeWireTest::SetUp();
     heard().clear();
-    savedLoginState_ = QKLoginUserState::sharedInstance().loginState();
-    QKLoginUserState::sharedInstance().setLoginState(QKLoginUserState::kLoginStateUser);
+    savedLoginState_ = QKNetWork::shardstance()->session().loginState();
+    QKNetWork::shardstance()->session().setLoginState(QKLoginUserState::kLoginStateUser);
     savedDocsLimit_ = login().docsLimitEnable;
     registerExchangeDouble();
     bind("QKFilesViewControllerProtocol", "QKFilesViewController");
@@ -261,7 +262,7 @@ class QKFilesViewControllerEditionsTest : public qktest::FacadeWireTest {
           platform::Runtime::protocolNamed(protocol), platform::Runtime::classNamed(cls));
     }
     login().docsLimitEnable = savedDocsLimit_;
-    QKLoginUserState::sharedInstance().setLoginState(savedLoginState_);
+    QKNetWork::shardstance()->session().setLoginState(savedLoginState_);
     FacadeWireTest::TearDown();
   }
 
@@ -709,7 +710,7 @@ TEST_P(QKFilesViewControllerVersionPublicTest, SetUpFollowsTheLoginState) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QKLoginUserState::sharedInstance().setLoginState(c.state);
+    QKNetWork::shardstance()->session().setLoginState(c.state);
     const size_t before = listings();
     screen_ = std::dynamic_pointer_cast<QKFilesViewController>(
         QKMediator::sharedInstance().serviceWithProtocolString("QKFilesViewControllerProtocol"));

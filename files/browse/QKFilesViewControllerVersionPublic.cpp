@@ -29,7 +29,7 @@ const std::vector<Tool>& publicToolItems() {
 }
 
 int64_t loginState() {
-  return LoginState::sharedInstance().loginState();
+  return QKNetWork::shardstance()->session().loginState();
 }
 
 }  // namespace

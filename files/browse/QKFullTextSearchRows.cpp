@@ -2,13 +2,13 @@
 
 #include "app/framework/QKMEdition.h"
 #include "app/framework/QKMediator.h"
-#include "files/browse/QKSearchHelper.h"
-#include "files/browse/records/QKSearchResultItem.h"
-#include "files/browse/records/QKSearchResultLabel.h"
 #include "files/browse/QKFullTextSearchHistoryTableViewCell.h"
 #include "files/browse/QKFullTextSearchOption.h"
 #include "files/browse/QKFullTextSearchResultTableViewCell.h"
 #include "files/browse/QKFullTextSearchTitleTableViewCell.h"
+#include "files/browse/QKSearchHelper.h"
+#include "files/browse/records/QKSearchResultItem.h"
+#include "files/browse/records/QKSearchResultLabel.h"
 #include "files/model/QKFileIconHelper.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/ui/QKAttributedStringHelper.h"
@@ -23,6 +23,7 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIScreen.h"
 #include "preview/QKPreviewServiceProtocol.h"
+#include "server/api/QKNetWork.h"
 
 QK_CLASS(QKFullTextSearchHistoryTableViewCell, QKBaseTableViewCell);
 QK_CLASS(QKFullTextSearchTitleTableViewCell, QKBaseTableViewCell);
@@ -216,7 +217,8 @@ void QKFullTextSearchResultTableViewCell::update(const Hit& hit, bool isPrivate)
   fileNameLabel_->sizeToFit();
   tagsView_->reloadWithTags(tagsOfSearchResult(hit));
   const double side = isPrivate ? 45 : 40;
-  QKFileIconHelper::setFileIconForImageView(iconImageView_, hit->copyToFileModel(), side, side);
+  QKFileIconHelper::setFileIconForImageView(QKNetWork::shardstance()->session(), iconImageView_,
+                                            hit->copyToFileModel(), side, side);
   contentLabel_->setAttributedText(
       hit->resultContent
           ? QKSearchHelper::markedText(*hit->resultContent, UIFont::systemFontOfSize(14))

@@ -168,11 +168,10 @@ std::shared_ptr<platform::NSURL> thumbnailAddress(const QKFileListModel& model,
 
 // The public cloud's stored server address; the private deployment's
 // session host and its CSRF text ("S").
-QKFileIconHelper::ThumbnailServer thumbnailServer() {
+QKFileIconHelper::ThumbnailServer thumbnailServer(const QKSession& session) {
   if (qkm_edition() == QKMEdition::VersionPublic) {
     return {.baseAddress = QKServerAddressSetting::settingServerAddress(), .csrf = std::nullopt};
   }
-  const QKSession& session = *QKSession::sharedSession();
   return {.baseAddress = session.serverHost().value_or(""), .csrf = session.csrfString()};
 }
 
@@ -290,31 +289,34 @@ std::string QKFileIconHelper::localFileIconNameWithFolderType(uint64_t folderTyp
 }
 
 std::shared_ptr<platform::NSURL> QKFileIconHelper::thumbIconURLWithFileModel(
+    const QKSession& session,
     const FileModelPtr& model,
     double width,
     double height) {
   if (qkm_edition() == QKMEdition::VersionPublic) {
-    return thumbIconURLWithFileModelVersionPublic(model, width, height);
+    return thumbIconURLWithFileModelVersionPublic(session, model, width, height);
   }
-  return thumbIconURLWithFileModelVersionPrivate(model, width, height);
+  return thumbIconURLWithFileModelVersionPrivate(session, model, width, height);
 }
 
 std::shared_ptr<platform::NSURL> QKFileIconHelper::thumbIconURLWithFileModelVersionPublic(
+    const QKSession& session,
     const FileModelPtr& model,
     double /*width*/,
     double /*height*/) {
   if (!model) return nullptr;
   Json extra = Json::object();
   if (model->filehash) extra["hash"] = *model->filehash;
-  return thumbnailAddress(*model, thumbnailServer().baseAddress, extra);
+  return thumbnailAddress(*model, thumbnailServer(session).baseAddress, extra);
 }
 
 std::shared_ptr<platform::NSURL> QKFileIconHelper::thumbIconURLWithFileModelVersionPrivate(
+    const QKSession& session,
     const FileModelPtr& model,
     double width,
     double height) {
   if (!model) return nullptr;
-  const ThumbnailServer server = thumbnailServer();
+  const ThumbnailServer server = thumbnailServer(session);
   Json extra = {{"width", std::to_string(std::llround(width))},
                 {"height", std::to_string(std::llround(height))},
                 {"preview_agent", "thumb"}};
@@ -340,6 +342,7 @@ std::string QKFileIconHelper::thumbnailCacheKey(const platform::NSURL& url) {
 }
 
 void QKFileIconHelper::setFileIconForImageView(
+    const QKSession& session,
     const std::shared_ptr<platform::UIImageView>& imageView,
     const std::shared_ptr<QKFileListModel>& model,
     double width,
@@ -356,10 +359,11 @@ void QKFileIconHelper::setFileIconForImageView(
   }
   const bool isPublic = qkm_edition() == QKMEdition::VersionPublic;
   if (!isPublic || !answers) {
-    return loadThumbnail(imageView, thumbIconURLWithFileModel(model, width, height));
+    return loadThumbnail(imageView, thumbIconURLWithFileModel(session, model, width, height));
   }
   std::weak_ptr<platform::UIImageView> weakView = imageView;
-  answers->localImagePath(model, [weakView, model, width, height, answers](
+  answers->localImagePath(model, [weakView, model, width, height, answers,
+                                  kept = session.sharedAs<QKSession>()](
                                      bool found, const std::optional<std::string>& path) {
     auto view = weakView.lock();
     if (!view) return;
@@ -368,7 +372,7 @@ void QKFileIconHelper::setFileIconForImageView(
                          platform::UIImage::imageNamed(kThumbnailPlaceholder));
       return;
     }
-    loadThumbnail(view, thumbIconURLWithFileModel(model, width, height));
+    loadThumbnail(view, thumbIconURLWithFileModel(*kept, model, width, height));
   });
 }
 
@@ -416,10 +420,11 @@ std::string QKFileIconHelper::localFileIconNameWithDongTai(
 }
 
 std::shared_ptr<platform::NSURL> QKFileIconHelper::thumbIconURLWithDongTai(
+    const QKSession& session,
     const std::shared_ptr<const QKDongTaiModel>& dongTai,
     double width,
     double height) {
-  return thumbIconURLWithFileModel(fileModelOfDongTai(dongTai), width, height);
+  return thumbIconURLWithFileModel(session, fileModelOfDongTai(dongTai), width, height);
 }
 
 void QKFileIconHelper::setFileIconForImageView(

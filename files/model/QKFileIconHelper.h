@@ -13,6 +13,7 @@
 
 class QKDongTaiModel;
 class QKFileListModel;
+class QKSession;
 namespace platform {
 class NSURL;
 class UIImageView;
@@ -67,16 +68,20 @@ class QKFileIconHelper : public platform::Object, public QKMediatorRedirectMetho
   // points: "/v2/preview_router" with the file's identifiers; the private
   // deployment adds the size, the session's "S" and "preview_agent" thumb
   // and leaves out an empty hash. None without a server address. Such an
-  // address carries the session: it is never logged.
+  // address carries the session given (the private deployment's host and
+  // "S"): it is never logged.
   static std::shared_ptr<platform::NSURL> thumbIconURLWithFileModel(
+      const QKSession& session,
       const std::shared_ptr<const QKFileListModel>& model,
       double width,
       double height);
   static std::shared_ptr<platform::NSURL> thumbIconURLWithFileModelVersionPublic(
+      const QKSession& session,
       const std::shared_ptr<const QKFileListModel>& model,
       double width,
       double height);
   static std::shared_ptr<platform::NSURL> thumbIconURLWithFileModelVersionPrivate(
+      const QKSession& session,
       const std::shared_ptr<const QKFileListModel>& model,
       double width,
       double height);
@@ -87,7 +92,8 @@ class QKFileIconHelper : public platform::Object, public QKMediatorRedirectMetho
   // Main thread. An image: its thumbnail (the public cloud: its local copy
   // when there is one the viewer shows offline) over the placeholder
   // "qk_file_image_placeholder"; anything else: its icon image.
-  static void setFileIconForImageView(const std::shared_ptr<platform::UIImageView>& imageView,
+  static void setFileIconForImageView(const QKSession& session,
+                                      const std::shared_ptr<platform::UIImageView>& imageView,
                                       const std::shared_ptr<QKFileListModel>& model,
                                       double width,
                                       double height);
@@ -99,6 +105,7 @@ class QKFileIconHelper : public platform::Object, public QKMediatorRedirectMetho
   static std::string localFileIconNameWithDongTai(
       const std::shared_ptr<const QKDongTaiModel>& dongTai);
   static std::shared_ptr<platform::NSURL> thumbIconURLWithDongTai(
+      const QKSession& session,
       const std::shared_ptr<const QKDongTaiModel>& dongTai,
       double width,
       double height);

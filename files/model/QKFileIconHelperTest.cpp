@@ -56,13 +56,15 @@ class QKFileIconHelperTest : public testing::Test {
   }
   // The private deployment's thumbnails go to the session's host with its
   // CSRF text.
-  static void useThumbnailServer(std::optional<std::string> host, std::optional<std::string> csrf) {
-    qktest::SessionScope::session().setServerHost(std::move(host));
-    qktest::SessionScope::session().setCsrfString(std::move(csrf));
+  void useThumbnailServer(std::optional<std::string> host, std::optional<std::string> csrf) {
+    savedSession_.session().setServerHost(std::move(host));
+    savedSession_.session().setCsrfString(std::move(csrf));
   }
 
  private:
   qktest::EditionScope edition_{"VersionPrivate"};
+
+ protected:
   qktest::SessionScope savedSession_;
 };
 
@@ -166,7 +168,8 @@ TEST_F(QKFileIconHelperTest, ThumbnailAddressesAndTheirCacheKey) {
   model->filePath = "/p/a.png";
   model->neid = "9";
   model->pathType = "ent";
-  auto privateURL = QKFileIconHelper::thumbIconURLWithFileModelVersionPrivate(model, 79.6, 80.4);
+  auto privateURL = QKFileIconHelper::thumbIconURLWithFileModelVersionPrivate(
+      savedSession_.session(), model, 79.6, 80.4);
   ASSERT_TRUE(privateURL);
   Json query = qk_querryDictionary(privateURL).value_or(Json::object());
   EXPECT_EQ(query["width"], "80");
@@ -187,15 +190,16 @@ TEST_F(QKFileIconHelperTest, ThumbnailAddressesAndTheirCacheKey) {
             "https://h/x?SS=1&s=3");
 
   model->filehash = "h1";
-  Json publicQuery =
-      qk_querryDictionary(QKFileIconHelper::thumbIconURLWithFileModelVersionPublic(model, 10, 10))
-          .value_or(Json::object());
+  Json publicQuery = qk_querryDictionary(QKFileIconHelper::thumbIconURLWithFileModelVersionPublic(
+                                             savedSession_.session(), model, 10, 10))
+                         .value_or(Json::object());
   EXPECT_EQ(publicQuery["hash"], "h1");
   EXPECT_FALSE(publicQuery.contains("S"));
   EXPECT_FALSE(publicQuery.contains("width"));
 
   useThumbnailServer(std::nullopt, std::nullopt);
-  EXPECT_FALSE(QKFileIconHelper::thumbIconURLWithFileModelVersionPrivate(model, 1, 1));
+  EXPECT_FALSE(QKFileIconHelper::thumbIconURLWithFileModelVersionPrivate(savedSession_.session(),
+                                                                         model, 1, 1));
 }
 
 // The thumbnail goes to the server with the session's "S", but the image
@@ -221,7 +225,7 @@ TEST_F(QKFileIconHelperTest, ThumbnailsAreCachedUnderTheAddressWithoutTheSession
   ASSERT_TRUE(qktest::pumpUntil([&] { return cleared; }));
 
   auto view = std::make_shared<platform::UIImageView>();
-  QKFileIconHelper::setFileIconForImageView(view, picture, 40, 40);
+  QKFileIconHelper::setFileIconForImageView(savedSession_.session(), view, picture, 40, 40);
   ASSERT_TRUE(qktest::pumpUntil([&] {
     return view->image() && view->image()->cgImage() && view->image()->cgImage()->width() == 3;
   }));
@@ -229,13 +233,14 @@ TEST_F(QKFileIconHelperTest, ThumbnailsAreCachedUnderTheAddressWithoutTheSession
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].params.find("S")->second, "S-one");
   const std::string key = QKFileIconHelper::thumbnailCacheKey(
-      *QKFileIconHelper::thumbIconURLWithFileModelVersionPrivate(picture, 40, 40));
+      *QKFileIconHelper::thumbIconURLWithFileModelVersionPrivate(savedSession_.session(), picture,
+                                                                 40, 40));
   ASSERT_TRUE(qktest::pumpUntil([&] { return cache->diskImageDataForKey(key).has_value(); }));
 
   useThumbnailServer(server.baseURL(), "S-two");
   cache->clearMemory();
   auto next = std::make_shared<platform::UIImageView>();
-  QKFileIconHelper::setFileIconForImageView(next, picture, 40, 40);
+  QKFileIconHelper::setFileIconForImageView(savedSession_.session(), next, picture, 40, 40);
   ASSERT_TRUE(qktest::pumpUntil([&] {
     return next->image() && next->image()->cgImage() && next->image()->cgImage()->width() == 3;
   }));
@@ -243,7 +248,7 @@ TEST_F(QKFileIconHelperTest, ThumbnailsAreCachedUnderTheAddressWithoutTheSession
 
   // Not an image: the icon, and nothing asked.
   auto document = file("/cache/d.pdf");
-  QKFileIconHelper::setFileIconForImageView(next, document, 40, 40);
+  QKFileIconHelper::setFileIconForImageView(savedSession_.session(), next, document, 40, 40);
   EXPECT_EQ(server.requestsTo("/v2/preview_router").size(), 1u);
 }
 
@@ -286,7 +291,7 @@ TEST_F(QKFileIconHelperTest, FeedEntriesShowTheirNoticeOrTheirFile) {
   EXPECT_EQ(entry->content, "Ann uploaded");
   EXPECT_EQ(entry->userId, "");
   useThumbnailServer("https://h", "c");
-  auto url = QKFileIconHelper::thumbIconURLWithDongTai(entry, 40, 40);
+  auto url = QKFileIconHelper::thumbIconURLWithDongTai(savedSession_.session(), entry, 40, 40);
   ASSERT_TRUE(url);
   EXPECT_NE(url->absoluteString().find("path=/a/photo.png"), std::string::npos)
       << url->absoluteString();

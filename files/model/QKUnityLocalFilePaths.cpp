@@ -109,11 +109,12 @@ std::optional<std::string> QKUnity::getGroupLocalFilePath(
 }
 
 std::string QKUnity::localPreviewImageFilePathWithFileModel(
+    const QKSession& session,
     const std::shared_ptr<QKFileListModel>& model,
     bool* exist) {
   std::string folder = (home() / kPreviewImageCacheFolder).string();
   createDir(folder);
-  std::shared_ptr<platform::NSURL> url = getPreViewImageUrl(model);
+  std::shared_ptr<platform::NSURL> url = getPreViewImageUrl(session, model);
   std::string query = url ? url->query().value_or("") : "";
   // The query is percent-encoded, so the name holds no "/" or NUL.
   std::string path = folder + "/" + convertUniqueKey(query).value_or("") + "." +
@@ -123,6 +124,7 @@ std::string QKUnity::localPreviewImageFilePathWithFileModel(
 }
 
 std::shared_ptr<platform::NSURL> QKUnity::getPreViewImageUrl(
+    const QKSession& session,
     const std::shared_ptr<QKFileListModel>& model) {
   if (!model) return nullptr;
   const platform::UIScreen& screen = platform::UIScreen::mainScreen();
@@ -131,7 +133,7 @@ std::shared_ptr<platform::NSURL> QKUnity::getPreViewImageUrl(
       static_cast<platform::CGFloat>(static_cast<int>(screen.bounds().size.width * screen.scale())),
       static_cast<platform::CGFloat>(
           static_cast<int>(screen.bounds().size.height * screen.scale()))};
-  std::string address = QKUtil::previewImageURLWithFileModel(model, pixels).value_or("");
+  std::string address = QKUtil::previewImageURLWithFileModel(session, model, pixels).value_or("");
   return platform::NSURL::URLWithString(address);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 class QKFileListModel;
+class QKSession;
 namespace platform {
 class NSURL;
 }  // namespace platform
@@ -30,11 +31,13 @@ std::optional<std::string> getLocalFilePath(const std::shared_ptr<QKFileListMode
 std::optional<std::string> getGroupLocalFilePath(const std::shared_ptr<QKFileListModel>& model);
 // Library/Caches/Images/<digest of the preview address's query>.<its
 // extension>, making the folder; *exist says whether a file is there.
-std::string localPreviewImageFilePathWithFileModel(const std::shared_ptr<QKFileListModel>& model,
+std::string localPreviewImageFilePathWithFileModel(const QKSession& session,
+                                                   const std::shared_ptr<QKFileListModel>& model,
                                                    bool* exist);
 // The preview image sized for the main screen in pixels, from the server
 // facade; none for no record or no address.
-std::shared_ptr<platform::NSURL> getPreViewImageUrl(const std::shared_ptr<QKFileListModel>& model);
+std::shared_ptr<platform::NSURL> getPreViewImageUrl(const QKSession& session,
+                                                    const std::shared_ptr<QKFileListModel>& model);
 // "<fileVersion>_<name>" in Documents/image (operation paths 1 and 2) or in
 // the temporary folder's "vantorHalvex" (0, and 2 when the first is
 // missing): the first that exists; none for other operation paths.

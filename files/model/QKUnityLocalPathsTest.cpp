@@ -229,7 +229,8 @@ TEST_F(QKUnityLocalPathsTest, OnCellularDataTheUserIsAskedFirst) {
 
 TEST_F(QKUnityLocalPathsTest, PreviewAddressesAndTheirCachePaths) {
   auto image = model("ent", "/a/b.png");
-  std::shared_ptr<platform::NSURL> url = QKUnity::getPreViewImageUrl(image);
+  std::shared_ptr<platform::NSURL> url =
+      QKUnity::getPreViewImageUrl(savedSession_.session(), image);
   ASSERT_TRUE(url);
   EXPECT_EQ(url->host(), "pan.example.com");
   EXPECT_EQ(url->path(), "/v2/preview_router");
@@ -239,10 +240,11 @@ TEST_F(QKUnityLocalPathsTest, PreviewAddressesAndTheirCachePaths) {
     EXPECT_NE(("&" + query + "&").find(std::string("&") + pair + "&"), std::string::npos)
         << pair << " in " << query;
   }
-  EXPECT_FALSE(QKUnity::getPreViewImageUrl(nullptr));
+  EXPECT_FALSE(QKUnity::getPreViewImageUrl(savedSession_.session(), nullptr));
 
   bool exist = true;
-  std::string path = QKUnity::localPreviewImageFilePathWithFileModel(image, &exist);
+  std::string path =
+      QKUnity::localPreviewImageFilePathWithFileModel(savedSession_.session(), image, &exist);
   // The query's own extension: what follows its last "." after its last "/".
   std::string afterSlash = query.substr(query.rfind('/') + 1);
   std::string extension = afterSlash.substr(afterSlash.rfind('.') + 1);
@@ -251,7 +253,7 @@ TEST_F(QKUnityLocalPathsTest, PreviewAddressesAndTheirCachePaths) {
   EXPECT_FALSE(exist);
   EXPECT_TRUE(fs::is_directory(home() / "Library/Caches/Images"));
   qktest::writeFile(path, "thumbnail");
-  QKUnity::localPreviewImageFilePathWithFileModel(image, &exist);
+  QKUnity::localPreviewImageFilePathWithFileModel(savedSession_.session(), image, &exist);
   EXPECT_TRUE(exist);
   EXPECT_EQ(QKUnity::convertUniqueKey("abc"), qk_toMD5("abc"));
 }
@@ -260,10 +262,10 @@ TEST_F(QKUnityLocalPathsTest, PreviewAddressesAndTheirCachePaths) {
 TEST_F(QKUnityLocalPathsTest, NoAddressNoURL) {
   {
     qktest::EditionScope noEdition(std::nullopt);
-    EXPECT_FALSE(QKUnity::getPreViewImageUrl(model("ent", "/a/b.png")));
+    EXPECT_FALSE(QKUnity::getPreViewImageUrl(savedSession_.session(), model("ent", "/a/b.png")));
   }
-  qktest::SessionScope::session().setServerHost(std::nullopt);
-  EXPECT_FALSE(QKUnity::getPreViewImageUrl(model("ent", "/a/b.png")));
+  savedSession_.session().setServerHost(std::nullopt);
+  EXPECT_FALSE(QKUnity::getPreViewImageUrl(savedSession_.session(), model("ent", "/a/b.png")));
 }
 
 }  // namespace

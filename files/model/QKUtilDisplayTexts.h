@@ -10,6 +10,7 @@
 
 class Entry;
 class QKFileListModel;
+class QKSession;
 namespace platform {
 class NSAttributedString;
 class UIFont;
@@ -94,12 +95,14 @@ std::shared_ptr<platform::UIImage> launchImage();
 // of QKUtilPreviewAddress.h, "" where the edition has none); nothing for no
 // record.
 std::optional<std::string> previewImageURLWithFileModel(
+    const QKSession& session,
     const std::shared_ptr<QKFileListModel>& model,
     platform::CGSize displaySize);
 // Main thread. Loads that image into the view through the image
 // download-and-cache service, showing the placeholder ("pic_80" when none
 // is given) until it comes.
-void loadFileIconOfFileModel(const std::shared_ptr<QKFileListModel>& model,
+void loadFileIconOfFileModel(const QKSession& session,
+                             const std::shared_ptr<QKFileListModel>& model,
                              const std::shared_ptr<platform::UIImageView>& imageView,
                              platform::CGFloat width,
                              platform::CGFloat height,

@@ -166,13 +166,14 @@ std::shared_ptr<platform::UIImage> QKUtil::launchImage() {
 }
 
 std::optional<std::string> QKUtil::previewImageURLWithFileModel(
+    const QKSession& session,
     const std::shared_ptr<QKFileListModel>& model,
     platform::CGSize displaySize) {
   if (!model) return std::nullopt;
   // The public cloud's router serves a file's pictures as the private
   // deployment's does; without an edition there is no address.
   if (qkm_edition() == QKMEdition::None) return std::string();
-  return previewRouterAddress({
+  return previewRouterAddress(session, {
       .path = qk_safeStringWithAnyValue(model->filePath),
       .pathType = qk_safeStringWithAnyValue(model->pathType),
       .from = qk_safeStringWithAnyValue(model->from),
@@ -185,14 +186,16 @@ std::optional<std::string> QKUtil::previewImageURLWithFileModel(
   }, "", /*isThumbImage=*/false, /*uploadRev=*/true);
 }
 
-std::string QKUtil::previewImageAddress(const QKPreviewImageParts& parts) {
+std::string QKUtil::previewImageAddress(const QKSession& session,
+                                        const QKPreviewImageParts& parts) {
   // Only the private deployment has one so far; elsewhere there is no
   // address rather than a message nobody answers.
   if (qkm_edition() != QKMEdition::VersionPrivate) return std::string();
-  return previewRouterAddress(parts, "", /*isThumbImage=*/false, /*uploadRev=*/true);
+  return previewRouterAddress(session, parts, "", /*isThumbImage=*/false, /*uploadRev=*/true);
 }
 
-std::string QKUtil::previewRouterAddress(const QKPreviewImageParts& parts,
+std::string QKUtil::previewRouterAddress(const QKSession& session,
+                                         const QKPreviewImageParts& parts,
                                          const std::string& nsid,
                                          bool isThumbImage,
                                          bool uploadRev) {
@@ -207,7 +210,6 @@ std::string QKUtil::previewRouterAddress(const QKPreviewImageParts& parts,
       {"hash", parts.hash},
   };
   if (uploadRev) params["rev"] = parts.rev;
-  const QKSession& session = *QKSession::sharedSession();
   // The CSRF pair is the private deployment's; the public cloud refuses a
   // pair it does not know.
   if (std::optional<std::string> csrf = session.csrfString();
@@ -230,12 +232,14 @@ std::string QKUtil::previewRouterAddress(const QKPreviewImageParts& parts,
   return url ? url->absoluteString() : std::string();
 }
 
-void QKUtil::loadFileIconOfFileModel(const std::shared_ptr<QKFileListModel>& model,
+void QKUtil::loadFileIconOfFileModel(const QKSession& session,
+                                     const std::shared_ptr<QKFileListModel>& model,
                                      const std::shared_ptr<platform::UIImageView>& imageView,
                                      platform::CGFloat width,
                                      platform::CGFloat height,
                                      const std::shared_ptr<platform::UIImage>& placeholder) {
-  std::optional<std::string> address = previewImageURLWithFileModel(model, {width, height});
+  std::optional<std::string> address =
+      previewImageURLWithFileModel(session, model, {width, height});
   std::shared_ptr<platform::NSURL> url =
       address ? platform::NSURL::URLWithString(*address) : nullptr;
   qk_setImageWithURL(imageView, url,

@@ -193,8 +193,8 @@ class QKUtilThumbnailTest : public testing::Test {
       response.set_content(qktest::asText(qktest::solidPNG(3, 3, UIColor::colorWithRed(1, 0, 0))),
                            "image/png");
     });
-    qktest::SessionScope::session().setServerHost(server_.baseURL());
-    qktest::SessionScope::session().setCsrfString(std::nullopt);
+    savedSession_.session().setServerHost(server_.baseURL());
+    savedSession_.session().setCsrfString(std::nullopt);
     UIImage::clearNamedImageCache();
   }
   void TearDown() override { UIImage::clearNamedImageCache(); }
@@ -216,11 +216,14 @@ class QKUtilThumbnailTest : public testing::Test {
 
  private:
   qktest::EditionScope edition_{"VersionPrivate"};
+
+ protected:
   qktest::SessionScope savedSession_;
 };
 
 TEST_F(QKUtilThumbnailTest, TheAddressCarriesTheFileAndTheSize) {
-  std::optional<std::string> address = QKUtil::previewImageURLWithFileModel(picture(), {80, 60.5});
+  std::optional<std::string> address =
+      QKUtil::previewImageURLWithFileModel(savedSession_.session(), picture(), {80, 60.5});
   ASSERT_TRUE(address);
   auto url = platform::NSURL::URLWithString(*address);
   ASSERT_TRUE(url);
@@ -231,11 +234,11 @@ TEST_F(QKUtilThumbnailTest, TheAddressCarriesTheFileAndTheSize) {
     EXPECT_NE(query.find(std::string("&") + pair + "&"), std::string::npos)
         << pair << " in " << query;
   }
-  EXPECT_FALSE(QKUtil::previewImageURLWithFileModel(nullptr, {80, 80}));
+  EXPECT_FALSE(QKUtil::previewImageURLWithFileModel(savedSession_.session(), nullptr, {80, 80}));
 
   // Without the session's server there is no address.
-  qktest::SessionScope::session().setServerHost(std::nullopt);
-  EXPECT_EQ(QKUtil::previewImageURLWithFileModel(picture(), {80, 80}), "");
+  savedSession_.session().setServerHost(std::nullopt);
+  EXPECT_EQ(QKUtil::previewImageURLWithFileModel(savedSession_.session(), picture(), {80, 80}), "");
 }
 
 TEST_F(QKUtilThumbnailTest, TheViewShowsThePlaceholderUntilTheThumbnailComes) {
@@ -256,7 +259,7 @@ TEST_F(QKUtilThumbnailTest, TheViewShowsThePlaceholderUntilTheThumbnailComes) {
   };
   for (const auto& c : cases) {
     auto view = std::make_shared<platform::UIImageView>();
-    QKUtil::loadFileIconOfFileModel(picture(), view, c.width, 30, c.given);
+    QKUtil::loadFileIconOfFileModel(savedSession_.session(), picture(), view, c.width, 30, c.given);
     EXPECT_EQ(view->image(), c.shown) << c.name;
     ASSERT_TRUE(qktest::pumpUntil([&] { return view->image() != c.shown; })) << c.name;
     ASSERT_TRUE(view->image());

@@ -11,6 +11,7 @@
 #include "platform/graphics/NSStringDrawing.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIScreen.h"
+#include "server/api/QKNetWork.h"
 
 using platform::CGFloat;
 
@@ -74,7 +75,8 @@ void QKFileMoveTableViewCell::updateCellWithObj(const platform::ObjectPtr& objec
   if (!model) return;
   nameLabel_->setAttributedText(
       QKUtil::formatedFileAttributedStringWithFileModel(model, platform::UIFont::systemFontOfSize(17)));
-  QKFileIconHelper::setFileIconForImageView(iconImageView_, model, 35, 35);
+  QKFileIconHelper::setFileIconForImageView(QKNetWork::shardstance()->session(), iconImageView_,
+                                            model, 35, 35);
   createDateLabel_->setText(QKUtil::formatedCreateTimeOfFileModel(model).value_or(""));
 }
 

@@ -340,7 +340,8 @@ void QKFileService::saveImageToPhotoAlbumWithFileModel(const FileRecord& file) {
       image = platform::UIImage::imageWithContentsOfFile(*local);
     } else {
       bool exist = false;
-      const std::string cached = QKUnity::localPreviewImageFilePathWithFileModel(file, &exist);
+      const std::string cached = QKUnity::localPreviewImageFilePathWithFileModel(
+          QKNetWork::shardstance()->session(), file, &exist);
       if (exist) image = platform::UIImage::imageWithContentsOfFile(cached);
     }
   }

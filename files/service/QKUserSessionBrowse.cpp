@@ -58,7 +58,8 @@ std::shared_ptr<QKUserSessionBrowse> QKUserSessionBrowse::shareUserSession() {
 std::shared_ptr<QKNewSeverApi> QKUserSessionBrowse::getQKNewServerApi() const {
   auto facade = QKNetWork::shardstance();
   return QKNewSeverApi::initWithServer(facade->hostUrl(), facade->fileHostUrl(),
-                                      QKUserSession::shareUserSession().sessionid());
+                                       QKUserSession::shareUserSession().sessionid(),
+                                       facade->signedIn());
 }
 
 void QKUserSessionBrowse::initBrowePathParameter() {

@@ -1274,7 +1274,8 @@ QKDeliverySettingViewController::Delivery QKDeliverySettingViewController::commi
 bool QKDeliverySettingViewController::encryptCode(QKDelivery& copy) {
   if (!notEmpty(copy.password)) return true;
   // Never sent in clear: without the server's key there is nothing to send.
-  auto encrypted = QKPasswordHelper::encryptedStringWithPassword(*copy.password);
+  auto encrypted = QKPasswordHelper::encryptedStringWithPassword(
+      QKNetWork::shardstance()->session(), *copy.password);
   if (!encrypted || encrypted->empty()) return false;
   copy.password = *encrypted;
   return true;

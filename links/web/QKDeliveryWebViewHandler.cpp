@@ -87,7 +87,7 @@ std::vector<std::shared_ptr<platform::NSHTTPCookie>> QKDeliveryWebViewHandler::c
 
 bool QKDeliveryWebViewHandler::isPageOrSessionURL(const platform::NSURL* url) const {
   if (!url || !url->host() || url->host()->empty()) return false;
-  if (QKShareCookie::isSessionOrigin(url)) return true;
+  if (QKShareCookie::isSessionOrigin(&QKNetWork::shardstance()->session(), url)) return true;
   auto controller = webViewController();
   if (!controller) return false;
   auto request = controller->request();

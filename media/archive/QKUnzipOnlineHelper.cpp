@@ -10,6 +10,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "server/api/QKNetWork.h"
 #include "transport/HttpResponse.h"
 #include "transport/QKPasswordHelper.h"
 #include "transport/QKShareCookie.h"
@@ -56,7 +57,8 @@ void QKUnzipOnlineHelper::withEncryptedPassword(const Password& password, std::f
   if (!password) return next(std::nullopt);
   std::weak_ptr<QKUnzipOnlineHelper> weak = sharedAs<QKUnzipOnlineHelper>();
   platform::DispatchQueue::global().async([weak, password, next = std::move(next)] {
-    Password encrypted = QKPasswordHelper::encryptedStringWithPassword(*password);
+    Password encrypted = QKPasswordHelper::encryptedStringWithPassword(
+        QKNetWork::shardstance()->session(), *password);
     platform::DispatchQueue::main().async([weak, encrypted, next] {
       if (weak.lock()) next(encrypted);
     });
@@ -289,7 +291,8 @@ void QKUnzipOnlineHelper::getStepAddress(const std::string& url,
   auto d = delegate();
   auto address = platform::NSURL::URLWithString(url);
   // The session's cookie and pair go only to the session's own server.
-  if (!address || !QKShareCookie::isSessionOrigin(address.get())) {
+  if (!address ||
+      !QKShareCookie::isSessionOrigin(&QKNetWork::shardstance()->session(), address.get())) {
     if (d) d->unzipHelperDidReceivedPreviewError(
         ErrorInfo::errorInfoWithType(kHelperClassName, kForeignAddressCode, kForeignAddressMessage));
     return;

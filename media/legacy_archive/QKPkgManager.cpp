@@ -64,7 +64,9 @@ bool isFileEntry(const QKPkgFileModel& file) {
 // would go with it.
 bool refusedForeignTask(const std::string& url, const std::function<void(bool, const ErrorRef&)>& completion) {
   auto address = platform::NSURL::URLWithString(url);
-  if (address && QKShareCookie::isSessionOrigin(address.get())) return false;
+  if (address &&
+      QKShareCookie::isSessionOrigin(&QKNetWork::shardstance()->session(), address.get()))
+    return false;
   auto refused = failedWith(QKPkgManager::kForeignAddressCode, QKPkgManager::kForeignAddressMessage)->errorInfo;
   platform::DispatchQueue::main().async([completion, refused] { completion(false, refused); });
   return true;
@@ -110,7 +112,8 @@ std::string QKPkgManager::hostFor(const Files& files, std::string* token) const 
 void QKPkgManager::getHandedOut(const std::string& url, ResponseBlock completion) {
   auto address = platform::NSURL::URLWithString(url);
   // The session's cookie and pair go only to the session's own server.
-  if (!address || !QKShareCookie::isSessionOrigin(address.get())) {
+  if (!address ||
+      !QKShareCookie::isSessionOrigin(&QKNetWork::shardstance()->session(), address.get())) {
     auto refused = failedWith(kForeignAddressCode, kForeignAddressMessage);
     platform::DispatchQueue::main().async([completion, refused] { completion(refused); });
     return;

@@ -1,6 +1,7 @@
 #include "messages/web/QKBaseWebViewHandler.h"
 
 #include "platform/runtime/ClassBuilder.h"
+#include "server/api/QKNetWork.h"
 #include "transport/QKShareCookie.h"
 
 QK_PROTOCOL(QKWebViewControllerProtocol, QKMServiceProtocol);
@@ -43,5 +44,6 @@ void QKBaseWebViewHandler::injectCookies() {
 }
 
 bool QKBaseWebViewHandler::acceptsScriptMessageSender(const platform::WKFrameInfo& frame) const {
-  return frame.mainFrame && frame.request && QKShareCookie::isSessionOrigin(frame.request.get());
+  return frame.mainFrame && frame.request &&
+         QKShareCookie::isSessionOrigin(&QKNetWork::shardstance()->session(), frame.request.get());
 }

@@ -43,7 +43,8 @@ void QKPPTViewControllerVersionPublic::viewDidLoad() {
     // The public edition has no such address yet: then nothing loads.
     if (auto url = platform::NSURL::URLWithString(QKNetWork::previewImage(parts))) {
       auto request = platform::NSURLRequest::requestWithURL(url);
-      const std::string cookie = QKShareCookie::shareCookieStringForURL(url.get());
+      const std::string cookie =
+          QKShareCookie::shareCookieStringForURL(&QKNetWork::shardstance()->session(), url.get());
       if (!cookie.empty()) (void)request->setValue(cookie, "Cookie");
       pptWebView_->loadRequest(request);
     }

@@ -4,9 +4,10 @@
 #include <cstdio>
 
 #include "account/session/QKLoginModel.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/net/NSHTTPCookieStorage.h"
-#include "platform/foundation/Json.h"
+#include "server/api/QKNetWork.h"
 #include "transport/QKShareCookie.h"
 
 namespace {
@@ -42,7 +43,9 @@ std::vector<std::shared_ptr<platform::NSHTTPCookie>> QKPreviewWebCookies::sessio
     const platform::NSURL& shown) {
   std::vector<std::shared_ptr<platform::NSHTTPCookie>> out;
   // The session's credentials never leave its own servers.
-  if (!shown.host() || shown.host()->empty() || !QKShareCookie::isSessionOrigin(&shown)) return out;
+  if (!shown.host() || shown.host()->empty() ||
+      !QKShareCookie::isSessionOrigin(&QKNetWork::shardstance()->session(), &shown))
+    return out;
   const Json shared = QKShareCookie::shareCookies();
   if (!shared.is_object()) return out;
   for (const auto& [name, value] : shared.items()) {

@@ -82,7 +82,8 @@ void QKPreviewImageDataSource::downloadPreview(Progress progress, Completion com
           return;
         }
         bool exist = false;
-        const std::string destination = QKUnity::localPreviewImageFilePathWithFileModel(self->fileModel_, &exist);
+        const std::string destination = QKUnity::localPreviewImageFilePathWithFileModel(
+            QKNetWork::shardstance()->session(), self->fileModel_, &exist);
         const Decoder decoder = self->fileModel_ && self->fileModel_->fileType() == "gif" ? Decoder::kGIF : Decoder::kGeneral;
         // Written, then read back and decoded, off the main thread.
         auto data = std::make_shared<std::vector<uint8_t>>(operation.responseData);

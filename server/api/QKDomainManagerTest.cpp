@@ -8,6 +8,7 @@
 #include "testing/Edition.h"
 #include "testing/RefServerFixture.h"
 #include "testing/RunLoop.h"
+#include "testing/server/SessionScope.h"
 
 namespace {
 
@@ -17,16 +18,13 @@ class QKDomainManagerTest : public qktest::RefServerTest {
  protected:
   void SetUp() override {
     RefServerTest::SetUp();
-    auto facade = QKNetWork::shardstance();
-    savedHost_ = facade->hostUrl();
-    facade->setHostUrl(server().baseURL());
+    QKNetWork::shardstance()->setHostUrl(server().baseURL());
     platform::NSNotificationCenter::defaultCenter().addObserver(
         this, QKDomainManager::kReloadDataNotification,
         [this](const platform::NSNotification&) { ++posted_; });
   }
   void TearDown() override {
     platform::NSNotificationCenter::defaultCenter().removeObserver(this);
-    QKNetWork::shardstance()->setHostUrl(savedHost_);
     RefServerTest::TearDown();
   }
 
@@ -37,7 +35,7 @@ class QKDomainManagerTest : public qktest::RefServerTest {
     ASSERT_TRUE(qktest::pumpUntil([&] { return posted_ > before; }));
   }
 
-  std::optional<std::string> savedHost_;
+  qktest::SessionScope savedSession_{QKNetWork::shardstance()->signedIn()};
   int posted_ = 0;
   qktest::EditionScope edition_{"VersionPrivate"};
 };

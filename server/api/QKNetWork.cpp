@@ -6,6 +6,7 @@
 
 #include "account/session/QKLoginModel.h"
 #include "account/session/QKLoginUserState.h"
+#include "account/session/QKUserSecurityManager.h"
 #include "app/config/QKUtilNetworkLanguage.h"
 #include "app/framework/QKMEdition.h"
 #include "files/model/QKFileIconHelper.h"
@@ -59,9 +60,50 @@ QK_CLASS(QKNetWork, platform::Object, QKMediatorRedirectMethodEnable)
         "andHeight:",
         &noPreviewImage);
 
+QKNetWork::QKNetWork() : QKNetWork(std::make_shared<QKSession>()) {}
+
+QKNetWork::QKNetWork(std::shared_ptr<QKSession> session) : session_(std::move(session)) {
+  // What the facade keeps of the signed-in user besides the session's own
+  // fields ends with the session, whichever way it ends: the account's
+  // authentication, the user's configuration and the login's security tip
+  // are none of the next user's.
+  session_->addClearer([] {
+    platform::runOnMain([] {
+      QKLoginUserState& state = QKLoginUserState::sharedInstance();
+      state.userConfig.reset();
+      state.accountAuthStatus = false;
+      QKUserSecurityManager::manager().reset();
+    });
+  });
+}
+
+namespace {
+
+struct ProcessFacade {
+  std::mutex lock;
+  std::shared_ptr<QKNetWork> facade;
+};
+
+// Read at exit by requests still ending: never destroyed.
+ProcessFacade& processFacade() {
+  static auto* process = new ProcessFacade;
+  return *process;
+}
+
+}  // namespace
+
 std::shared_ptr<QKNetWork> QKNetWork::shardstance() {
-  static const std::shared_ptr<QKNetWork> facade = std::make_shared<QKNetWork>();
-  return facade;
+  ProcessFacade& process = processFacade();
+  std::lock_guard lock(process.lock);
+  if (!process.facade) process.facade = std::make_shared<QKNetWork>();
+  return process.facade;
+}
+
+std::shared_ptr<QKNetWork> QKNetWork::makeShardstance(std::shared_ptr<QKSession> session) {
+  ProcessFacade& process = processFacade();
+  std::lock_guard lock(process.lock);
+  if (!process.facade) process.facade = std::make_shared<QKNetWork>(std::move(session));
+  return process.facade;
 }
 
 namespace {
@@ -180,7 +222,7 @@ bool QKNetWork::isConnectionAvailable() {
 }
 
 std::shared_ptr<QKNewSeverApi> QKNetWork::getNewSeverApi() const {
-  return QKNewSeverApi::initWithServer(hostUrl(), fileHostUrl(), sessionid());
+  return QKNewSeverApi::initWithServer(hostUrl(), fileHostUrl(), sessionid(), session_);
 }
 
 std::shared_ptr<QKHttpClient> QKNetWork::httpClientWithRequestMethod(
@@ -189,7 +231,7 @@ std::shared_ptr<QKHttpClient> QKNetWork::httpClientWithRequestMethod(
     const QKRequestPath& requestPath,
     const std::optional<Json>& requestParams) const {
   return QKNewSeverApi::endpointClient(hostUrl().value_or(""), apiVersion, requestPath, method,
-                                       requestParams, sessionid());
+                                       requestParams, sessionid(), session_);
 }
 
 void QKNetWork::requestWithUrlString(const std::string& url,
@@ -260,16 +302,18 @@ void QKNetWork::normalRequestWithUrlString(const std::string& url,
 }
 
 std::string QKNetWork::previewImage(const QKPreviewImageParts& parts) {
-  return QKUtil::previewImageAddress(parts);
+  return QKUtil::previewImageAddress(shardstance()->session(), parts);
 }
 
 std::string QKNetWork::previewImageVersionPrivate(const QKPreviewImageParts& parts) {
-  return QKUtil::previewRouterAddress(parts, "", /*isThumbImage=*/false, /*uploadRev=*/true);
+  return QKUtil::previewRouterAddress(shardstance()->session(), parts, "", /*isThumbImage=*/false,
+                                      /*uploadRev=*/true);
 }
 
 std::string QKNetWork::previewImage(const QKPreviewImageParts& parts,
                                     const std::string& nsid,
                                     bool isThumbImage,
                                     bool uploadRev) {
-  return QKUtil::previewRouterAddress(parts, nsid, isThumbImage, uploadRev);
+  return QKUtil::previewRouterAddress(shardstance()->session(), parts, nsid, isThumbImage,
+                                      uploadRev);
 }

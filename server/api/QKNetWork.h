@@ -101,8 +101,19 @@ class QKNetWork : public platform::Object,
   // the app store.
   static constexpr const char* kAppStorePageInfoKey = "QKAppStorePageURL";
 
-  // The one facade of the process, made thread-safely on first use.
+  // A facade on a session of its own.
+  QKNetWork();
+  // A facade on the session given: the app's composition root makes both.
+  explicit QKNetWork(std::shared_ptr<QKSession> session);
+
+  // The one facade of the process: the one the composition root made
+  // (makeShardstance), or, in a process without one (a test), one on a
+  // session of its own, made thread-safely on first use.
   static std::shared_ptr<QKNetWork> shardstance();
+  // Makes the process's facade on the session given, unless a facade was
+  // made before; answers the process's facade. The composition root's, at
+  // launch.
+  static std::shared_ptr<QKNetWork> makeShardstance(std::shared_ptr<QKSession> session);
 
   // Session fields ------------------------------------------------------
   // All none until written; each reads and writes the session (session()),
@@ -145,6 +156,9 @@ class QKNetWork : public platform::Object,
   // The session: its fields, which the accessors above forward to, and its
   // lifetime, whose generation dispose() ends.
   QKSession& session() const { return *session_; }
+  // The same, to hand to what the facade's callers make (request objects,
+  // clients, the services' own requests).
+  const std::shared_ptr<QKSession>& signedIn() const { return session_; }
 
   // The outdated-client alert of the blocking login: any button opens the
   // app's page in the app store (kAppStorePageInfoKey). Main thread.
@@ -1698,9 +1712,9 @@ class QKNetWork : public platform::Object,
                       ResponseCompletion result);
 
  private:
-  // The process's session, which the layers below read too; the facade
-  // keeps no copy of its fields.
-  std::shared_ptr<QKSession> session_ = QKSession::sharedSession();
+  // The session the facade was made on, which it hands to every request
+  // object and client it makes; the facade keeps no copy of its fields.
+  const std::shared_ptr<QKSession> session_;
   mutable std::mutex mutex_;
   std::optional<std::string> loginErrorMessage_;
 };

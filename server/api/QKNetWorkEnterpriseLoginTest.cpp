@@ -301,7 +301,7 @@ TEST_P(QKNetWorkEnterpriseLoginTest, TheSignOnPagesLoginReadsTheADFSSwitch) {
     login().adfs = !c.adfs;
     server().setState("funs", c.funs);
     qktest::RefSession page = server().openSession(server().options().demo.user);
-    QKHttpClient::takeCsrfString(page.csrf);
+    QKNetWork::shardstance()->session().setCsrfString(page.csrf);
     LoginResult result;
     facade_->entSSOLogin(page.id, QKNetWork::kLoginTypeEntSSO,
                          [&](bool success, const std::shared_ptr<SessionResponse>& reply) {

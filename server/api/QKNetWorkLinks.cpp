@@ -219,7 +219,7 @@ void QKNetWork::deliveryInfoWithDeliveryId(
     std::function<void(bool, const ErrorRef&, DeliveryRef)> done) {
   if (qk_params::isEmpty(deliveryId)) return completion::now(done, false, nullptr, nullptr);
   // Asked as the signed-in user; no stand-in ids.
-  std::optional<QKNewSeverApi::LoginRecord> login = sessreq::currentLoginRecord();
+  std::optional<QKNewSeverApi::LoginRecord> login = sessreq::currentLoginRecord(*getNewSeverApi());
   if (!login || login->userId.empty() || login->accountId.empty()) {
     return completion::now(done, false,
                            ErrorInfo::errorInfoWithType("error", QKNewSeverApi::kNoSignedInUserCode,
@@ -322,7 +322,8 @@ std::optional<std::vector<std::shared_ptr<Entry>>> QKNetWork::deliveryEntriesWit
   using Entries = std::optional<std::vector<std::shared_ptr<Entry>>>;
   return QKBlockingCall::wait<Entries>([&]() -> Entries {
     std::shared_ptr<HttpResponse> response =
-        QKHttpClient::initWithURLString(metaURL, "GET", /*urlEncode=*/true)->sendSyncRequest();
+        QKHttpClient::initWithURLString(metaURL, "GET", /*urlEncode=*/true, signedIn())
+            ->sendSyncRequest();
     if (!response || response->errorInfo) return std::nullopt;
     auto entry = QKNewSeverApi::getEntry(response->responseObject);
     if (!entry || !entry->entryArray) return std::nullopt;

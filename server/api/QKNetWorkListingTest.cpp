@@ -83,15 +83,16 @@ FileModel fileModel(std::string path,
 // back afterwards.
 class QKNetWorkListingTest : public qktest::WireTest {
  protected:
+  std::shared_ptr<QKSession> sessionUnderTest() override { return QKNetWork::shardstance()->signedIn(); }
+
   void SetUp() override {
     WireTest::SetUp();
     qktest::useAppSources<qktest::SourceOwner::configuration, qktest::SourceOwner::facade>();
-    saved_ = {facade_->hostUrl(), facade_->fileHostUrl(), facade_->sessionid()};
     session_ = server().openSession("demo");
     facade_->setHostUrl(server().baseURL());
     facade_->setFileHostUrl(server().baseURL());
     facade_->setSessionid(session_.id);
-    QKHttpClient::takeCsrfString(session_.csrf);
+    QKNetWork::shardstance()->session().setCsrfString(session_.csrf);
     setOnline(true);
     window_ = std::make_shared<platform::UIWindow>();
     window_->makeKeyAndVisible();
@@ -104,9 +105,6 @@ class QKNetWorkListingTest : public qktest::WireTest {
 
   void TearDown() override {
     platform::SCNetworkReachability::clearDeviceFlags();
-    facade_->setHostUrl(saved_[0]);
-    facade_->setFileHostUrl(saved_[1]);
-    facade_->setSessionid(saved_[2]);
     QKHUDHelper::resetToastRecordForTesting();
     window_.reset();
     platform::UIApplication::resetForTesting();
@@ -188,7 +186,6 @@ class QKNetWorkListingTest : public qktest::WireTest {
   qktest::RefSession session_;
 
  private:
-  std::vector<std::optional<std::string>> saved_;
   std::shared_ptr<platform::UIWindow> window_;
 };
 

@@ -354,16 +354,14 @@ void QKNetWork::entSSOLogin(const std::optional<std::string>& sessionId,
 void QKNetWork::autoLogin() {
   if (!isConnectionAvailable()) return;
   const LoginSettings settings = loginSettings();
-  QKLoginUserState::sharedInstance().setLoginState(QKLoginUserState::kLoginStateOffline);
+  session().setLoginState(QKSession::kLoginStateOffline);
   if (!settings.canAutoLogin) return;
   loginWithLoginKey(settings.loginUserName, settings.loginUserPassword, kLoginTypeReconnection,
                     false,
-                    [](bool success, const std::optional<std::string>&,
-                       const std::optional<std::string>&, long,
-                       const std::shared_ptr<SessionResponse>&) {
-                      if (success) {
-                        QKLoginUserState::sharedInstance().setLoginState(QKLoginUserState::kLoginStateUser);
-                      }
+                    [signedIn = signedIn()](bool success, const std::optional<std::string>&,
+                                            const std::optional<std::string>&, long,
+                                            const std::shared_ptr<SessionResponse>&) {
+                      if (success) signedIn->setLoginState(QKSession::kLoginStateUser);
                     });
 }
 

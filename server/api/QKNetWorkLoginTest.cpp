@@ -115,7 +115,7 @@ class QKNetWorkLoginTest : public qktest::FacadeWireTest {
     facade_->setHostUrl(server().baseURL());
     facade_->setFileHostUrl(server().baseURL());
     facade_->setSessionid(oldSession_);
-    QKHttpClient::takeCsrfString(oldCsrf_);
+    QKNetWork::shardstance()->session().setCsrfString(oldCsrf_);
     QKUserSession::shareUserSession().setSessionid(oldSession_);
     QKUserSecurityManager::manager().reset();
     resetLoginRecord();
@@ -344,7 +344,7 @@ TEST_P(QKNetWorkLoginTest, EveryLoginEndsInTheRightStateForEveryReply) {
             [&](Reply r) {
               // The page's login set the session's CSRF cookie.
               const qktest::RefSession page = server().openSession("demo");
-              QKHttpClient::takeCsrfString(page.csrf);
+              QKNetWork::shardstance()->session().setCsrfString(page.csrf);
               return entry(r == Reply::error ? "no-such-session" : page.id, std::nullopt, 8);
             }}},
       {"private password",
@@ -929,19 +929,19 @@ TEST_P(QKNetWorkLoginTest, ReconnectionConfirmsTheStoredSession) {
 
 TEST_P(QKNetWorkLoginTest, AutoLoginWithoutNetworkLeavesTheStateAlone) {
   storeSettings({.loginUserName = "demo", .loginUserPassword = kPassword, .canAutoLogin = true});
-  QKLoginUserState::sharedInstance().setLoginState(QKLoginUserState::kLoginStateNone);
+  QKNetWork::shardstance()->session().setLoginState(QKLoginUserState::kLoginStateNone);
   setOnline(false);
   facade_->autoLogin();
   qktest::pumpUntilIdle();
-  EXPECT_EQ(QKLoginUserState::sharedInstance().loginState(), QKLoginUserState::kLoginStateNone);
+  EXPECT_EQ(QKNetWork::shardstance()->session().loginState(), QKLoginUserState::kLoginStateNone);
 
   setOnline(true);
   facade_->autoLogin();
-  EXPECT_EQ(QKLoginUserState::sharedInstance().loginState(), QKLoginUserState::kLoginStateOffline);
+  EXPECT_EQ(QKNetWork::shardstance()->session().loginState(), QKLoginUserState::kLoginStateOffline);
   ASSERT_TRUE(qktest::pumpUntil([] {
-    return QKLoginUserState::sharedInstance().loginState() == QKLoginUserState::kLoginStateUser;
+    return QKNetWork::shardstance()->session().loginState() == QKLoginUserState::kLoginStateUser;
   }));
-  QKLoginUserState::sharedInstance().setLoginState(QKLoginUserState::kLoginStateNone);
+  QKNetWork::shardstance()->session().setLoginState(QKLoginUserState::kLoginStateNone);
 }
 
 // A blocking call made off the main queue, which keeps running meanwhile.

@@ -209,7 +209,7 @@ void QKNetWork::loginWithUserName(const std::optional<std::string>& userName,
   QKBlockingCall::publish<LoginOutcome>(
       [self, userName, password, domainLogin, domainTimeSid, generation]() -> LoginOutcome {
         std::optional<std::string> encrypted =
-            QKPasswordHelper::encryptedStringWithPassword(password.value_or(""));
+            QKPasswordHelper::encryptedStringWithPassword(self->session(), password.value_or(""));
         if (!encrypted) {
           // A key that never came names why, such as the server's certificate.
           if (auto unreachable = QKPasswordHelper::publicKeyTransportError()) {
@@ -255,7 +255,7 @@ bool QKNetWork::loginWithUserName(const std::optional<std::string>& userName,
                                   bool) {
   return QKBlockingCall::wait<bool>([&]() -> bool {
     std::optional<std::string> encrypted =
-        QKPasswordHelper::encryptedStringWithPassword(password.value_or(""));
+        QKPasswordHelper::encryptedStringWithPassword(session(), password.value_or(""));
     if (!encrypted) return false;
     const std::string account = text(userName);
     const std::string prefixed = (qk_isEmail(account) ? "email:" : "mobile:") + account;
@@ -391,7 +391,7 @@ void QKNetWork::clearLocalSession() {
 void QKNetWork::logoutWithCompletion(LogoutCompletion completion) {
   // The logout ends the session and still reports its own outcome.
   auto done = QKNetWorkCompletion::unbound(std::move(completion));
-  std::optional<QKServerLogout::Ended> ended = QKServerLogout::current();
+  std::optional<QKServerLogout::Ended> ended = QKServerLogout::current(session());
   if (ended) {
     const QKLoginModel& record = QKLoginModel::shardStance();
     ended->accountId = text(record.accountId);

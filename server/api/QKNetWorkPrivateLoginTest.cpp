@@ -285,7 +285,7 @@ TEST_P(QKNetWorkPrivateLoginTest, AResumedSessionKeepsTheStoredAccount) {
   defaults()->setObject(Json(demo().userId), QKNetWork::kUserIdDefaultsKey);
   qktest::RefSession session = server().openSession(demo().user);
   // The login service puts the session's CSRF text back first.
-  QKHttpClient::takeCsrfString(session.csrf);
+  QKNetWork::shardstance()->session().setCsrfString(session.csrf);
   auto reply = resume(session.id);
   ASSERT_TRUE(reply);
   EXPECT_FALSE(reply->errorInfo);
@@ -426,7 +426,7 @@ TEST_P(QKNetWorkPrivateLoginTest, NoPasswordOrSessionIdLiesInTheAppHome) {
   qktest::pumpUntilIdle();
   keepSession();
   qktest::RefSession resumed = server().openSession("scan");
-  QKHttpClient::takeCsrfString(resumed.csrf);
+  QKNetWork::shardstance()->session().setCsrfString(resumed.csrf);
   ASSERT_FALSE(resume(resumed.id)->errorInfo);
   keepSession();
   // Still signed in: the stored account is there, in the keychain only.

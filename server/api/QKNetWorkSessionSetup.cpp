@@ -85,8 +85,9 @@ bool switchOf(const Json& funs, const char* key, bool defaultValue) {
 Confirmation confirm(const std::optional<std::string>& host,
                      const std::optional<std::string>& fileHost,
                      const std::optional<std::string>& sessionId,
-                     long loginType) {
-  auto api = QKNewSeverApi::initWithServer(host, fileHost, sessionId);
+                     long loginType,
+                     const std::shared_ptr<QKSession>& signedIn) {
+  auto api = QKNewSeverApi::initWithServer(host, fileHost, sessionId, signedIn);
   Confirmation confirmation;
   confirmation.personalConfiguration = api->syncRequestPersonalConfigure();
   if (loginType != QKNetWork::kLoginTypeEnterprise) {
@@ -243,8 +244,9 @@ std::shared_ptr<SessionResponse> establish(const std::shared_ptr<QKNetWork>& fac
   QKNetWork::saveUserInfo(login.userId.value_or(""), attempt.loginKey, attempt.password,
                           enterprise ? "" : currentDateText(), enterprise ? "ent" : "self");
 
-  QKNewSeverApi::recordAction(QKNetWork::kLoginStatisticsAction, QKNetWork::kLoginStatisticsCategory,
-                              QKNetWork::kLoginStatisticsContent);
+  facade->getNewSeverApi()->recordAction(QKNetWork::kLoginStatisticsAction,
+                                         QKNetWork::kLoginStatisticsCategory,
+                                         QKNetWork::kLoginStatisticsContent);
   if (attempt.autoLogin) {
     if (auto config = QKConfig::getInfoFromXMLConfig()) {
       config->autoLoginUserId = attempt.loginKey;
@@ -283,8 +285,8 @@ void QKNetWork::handleLoginSessionResponse(const std::shared_ptr<SessionResponse
   const std::optional<std::string> host = hostUrl();
   const std::optional<std::string> fileHost = fileHostUrl();
   QKBlockingCall::publish<Confirmation>(
-      [host, fileHost, sessionId, type = attempt.loginType] {
-        return confirm(host, fileHost, sessionId, type);
+      [host, fileHost, sessionId, type = attempt.loginType, signedIn = signedIn()] {
+        return confirm(host, fileHost, sessionId, type, signedIn);
       },
       [facade, response, attempt, done](Confirmation confirmation) {
         if (!facade->session().isCurrent(attempt.generation)) return;
@@ -308,7 +310,7 @@ std::shared_ptr<SessionResponse> QKNetWork::handleLoginSessionResponse(
   const std::optional<std::string> host = hostUrl();
   const std::optional<std::string> fileHost = fileHostUrl();
   auto result = QKBlockingCall::wait<std::shared_ptr<SessionResponse>>([&] {
-    Confirmation confirmation = confirm(host, fileHost, sessionId, attempt.loginType);
+    Confirmation confirmation = confirm(host, fileHost, sessionId, attempt.loginType, signedIn());
     std::shared_ptr<SessionResponse> reported;
     // The record and the session fields belong to the main queue.
     platform::DispatchQueue::main().sync(

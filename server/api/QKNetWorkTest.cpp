@@ -21,6 +21,7 @@
 #include "testing/FixtureBundle.h"
 #include "testing/RunLoop.h"
 #include "testing/UnrecognizedSelectors.h"
+#include "testing/server/SessionScope.h"
 #include "testing/wiring/AppSources.h"
 #include "transport/QKAgreementPages.h"
 #include "transport/QKHttpClient.h"
@@ -37,30 +38,29 @@ class QKNetWorkTest : public testing::Test {
 
 TEST_F(QKNetWorkTest, TheAgreementPagesFollowTheSessionHost) {
   const std::shared_ptr<QKNetWork> facade = QKNetWork::shardstance();
-  const std::optional<std::string> saved = facade->hostUrl();
+  qktest::SessionScope saved(facade->signedIn());
 
   facade->setHostUrl(std::nullopt);
-  EXPECT_EQ(qk_privacyAgreementURL(), std::nullopt);
-  EXPECT_EQ(qk_serviceAgreementURL(), std::nullopt);
+  EXPECT_EQ(qk_privacyAgreementURL(facade->session()), std::nullopt);
+  EXPECT_EQ(qk_serviceAgreementURL(facade->session()), std::nullopt);
 
   facade->setHostUrl("https://pan.example.com");
-  EXPECT_EQ(qk_privacyAgreementURL(), "https://pan.example.com/privacy.html");
-  EXPECT_EQ(qk_serviceAgreementURL(), "https://pan.example.com/agreement.html");
+  EXPECT_EQ(qk_privacyAgreementURL(facade->session()), "https://pan.example.com/privacy.html");
+  EXPECT_EQ(qk_serviceAgreementURL(facade->session()), "https://pan.example.com/agreement.html");
 
   // A later session's host is read afresh.
   facade->setHostUrl("https://other.example.com:8443");
-  EXPECT_EQ(qk_serviceAgreementURL(), "https://other.example.com:8443/agreement.html");
+  EXPECT_EQ(qk_serviceAgreementURL(facade->session()),
+            "https://other.example.com:8443/agreement.html");
 
-  facade->setHostUrl(saved);
 }
 
 TEST_F(QKNetWorkTest, TheTransportFollowsTheSessionsHostsAndCSRFText) {
   const std::shared_ptr<QKNetWork> facade = QKNetWork::shardstance();
-  const auto savedHost = facade->hostUrl();
-  const auto savedFileHost = facade->fileHostUrl();
-  const auto savedCsrf = facade->csrfString();
-  auto isOrigin = [](const char* url) {
-    return QKShareCookie::isSessionOrigin(platform::NSURL::URLWithString(url).get());
+  qktest::SessionScope saved(facade->signedIn());
+  auto isOrigin = [&](const char* url) {
+    return QKShareCookie::isSessionOrigin(&facade->session(),
+                                          platform::NSURL::URLWithString(url).get());
   };
 
   facade->setHostUrl("https://pan.example.com");
@@ -72,7 +72,9 @@ TEST_F(QKNetWorkTest, TheTransportFollowsTheSessionsHostsAndCSRFText) {
 
   qktest::EditionScope edition("VersionPrivate");
   facade->setCsrfString("c1");
-  EXPECT_EQ(QKHttpClient::HTTPBodyWithParametersVersionPrivate(Json{{"a", "1"}}), "a=1&S=c1");
+  EXPECT_EQ(
+      QKHttpClient::HTTPBodyWithParametersVersionPrivate(Json{{"a", "1"}}, facade->csrfString()),
+      "a=1&S=c1");
   // The CSRF text only to the session's hosts, in a query or a form; a full
   // address of another host (one a reply named) gets "S" empty.
   struct Case {
@@ -90,7 +92,7 @@ TEST_F(QKNetWorkTest, TheTransportFollowsTheSessionsHostsAndCSRFText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.method) + " " + c.host);
     auto client = QKHttpClient::initWithHost(c.host, 2, "/files", c.method, Json{{"a", "1"}},
-                                             std::nullopt);
+                                             std::nullopt, facade->signedIn());
     ASSERT_TRUE(client && client->request());
     const std::string sent = std::string(c.method) == "GET"
                                  ? client->request()->URL()->absoluteString()
@@ -101,14 +103,9 @@ TEST_F(QKNetWorkTest, TheTransportFollowsTheSessionsHostsAndCSRFText) {
     EXPECT_NE(sent.find("a=1"), std::string::npos) << sent;
   }
   facade->setCsrfString(std::nullopt);
-  EXPECT_EQ(QKHttpClient::HTTPBodyWithParametersVersionPrivate(std::nullopt), "S=");
-  // A login's new "S" becomes the facade's text.
-  QKHttpClient::takeCsrfString("c2");
-  EXPECT_EQ(facade->csrfString(), "c2");
+  EXPECT_EQ(QKHttpClient::HTTPBodyWithParametersVersionPrivate(std::nullopt, facade->csrfString()),
+            "S=");
 
-  facade->setHostUrl(savedHost);
-  facade->setFileHostUrl(savedFileHost);
-  facade->setCsrfString(savedCsrf);
   QKShareCookie::cleanShareCookies();
 }
 
@@ -116,8 +113,7 @@ TEST_F(QKNetWorkTest, TheTransportFollowsTheSessionsHostsAndCSRFText) {
 // file model's maker; only the private deployment has one.
 TEST_F(QKNetWorkTest, ThePreviewRouterAddressOfTheFileModelsMaker) {
   const std::shared_ptr<QKNetWork> facade = QKNetWork::shardstance();
-  const auto savedHost = facade->hostUrl();
-  const auto savedCsrf = facade->csrfString();
+  qktest::SessionScope saved(facade->signedIn());
   facade->setHostUrl("https://pan.example.com");
   facade->setCsrfString("csrf1");
   qktest::EditionScope edition("VersionPrivate");
@@ -140,15 +136,15 @@ TEST_F(QKNetWorkTest, ThePreviewRouterAddressOfTheFileModelsMaker) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    const std::string address = QKUtil::previewImageAddress({.path = c.path,
-                                                             .pathType = "ent",
-                                                             .from = "0",
-                                                             .prefixNeid = "p1",
-                                                             .neid = "n1",
-                                                             .hash = "h1",
-                                                             .rev = "7",
-                                                             .width = "750",
-                                                             .height = "1334"});
+    const std::string address = QKUtil::previewImageAddress(facade->session(), {.path = c.path,
+                                                                                .pathType = "ent",
+                                                                                .from = "0",
+                                                                                .prefixNeid = "p1",
+                                                                                .neid = "n1",
+                                                                                .hash = "h1",
+                                                                                .rev = "7",
+                                                                                .width = "750",
+                                                                                .height = "1334"});
     auto url = platform::NSURL::URLWithString(address);
     ASSERT_TRUE(url) << address;
     EXPECT_EQ(url->host(), "pan.example.com");
@@ -171,17 +167,15 @@ TEST_F(QKNetWorkTest, ThePreviewRouterAddressOfTheFileModelsMaker) {
   EXPECT_EQ(thumb.find("rev="), std::string::npos) << thumb;
   // No server address, no address.
   facade->setHostUrl(std::nullopt);
-  EXPECT_EQ(QKUtil::previewImageAddress({.path = "/a/b.png"}), "");
+  EXPECT_EQ(QKUtil::previewImageAddress(facade->session(), {.path = "/a/b.png"}), "");
 
   // The public cloud has no such address.
   facade->setHostUrl("https://pan.example.com");
   {
     qktest::EditionScope publicEdition("VersionPublic");
-    EXPECT_EQ(QKUtil::previewImageAddress({.path = "/a/b.png"}), "");
+    EXPECT_EQ(QKUtil::previewImageAddress(facade->session(), {.path = "/a/b.png"}), "");
   }
 
-  facade->setHostUrl(savedHost);
-  facade->setCsrfString(savedCsrf);
 }
 
 TEST_F(QKNetWorkTest, OneFacadeForEveryThread) {
@@ -196,24 +190,13 @@ TEST_F(QKNetWorkTest, OneFacadeForEveryThread) {
 // Saves the session fields and puts them back.
 class QKNetWorkSessionTest : public QKNetWorkTest {
  protected:
-  void SetUp() override {
-    QKNetWorkTest::SetUp();
-    saved_ = {facade_->sessionid(), facade_->hostUrl(),    facade_->fileHostUrl(),
-              facade_->userid(),    facade_->csrfString(), facade_->getLoginError()};
-  }
-  void TearDown() override {
-    facade_->setSessionid(saved_[0]);
-    facade_->setHostUrl(saved_[1]);
-    facade_->setFileHostUrl(saved_[2]);
-    facade_->setUserid(saved_[3]);
-    facade_->setCsrfString(saved_[4]);
-    facade_->setLoginErrorMessage(saved_[5]);
-  }
+  void TearDown() override { facade_->setLoginErrorMessage(savedLoginError_); }
 
   std::shared_ptr<QKNetWork> facade_ = QKNetWork::shardstance();
 
  private:
-  std::vector<std::optional<std::string>> saved_;
+  qktest::SessionScope savedSession_{facade_->signedIn()};
+  std::optional<std::string> savedLoginError_ = facade_->getLoginError();
 };
 
 // Each request object takes the session fields as they stand when it is
@@ -291,6 +274,7 @@ TEST_F(QKNetWorkSessionTest, DisposeClearsEverySessionField) {
   auto api = facade_->getNewSeverApi();
   EXPECT_FALSE(api->fileHost());
   EXPECT_FALSE(QKShareCookie::isSessionOrigin(
+      &facade_->session(),
       platform::NSURL::URLWithString("https://region-a.example.com/v2/put").get()));
 }
 

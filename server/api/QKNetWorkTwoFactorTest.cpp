@@ -30,7 +30,7 @@ class QKNetWorkTwoFactorTest : public qktest::FacadeWireTest {
   void SetUp() override {
     FacadeWireTest::SetUp();
     const std::string userId = server().options().demo.userId;
-    qktest::SessionScope::session().setUserId(userId);
+    QKNetWork::shardstance()->session().setUserId(userId);
     platform::UnionKeySDK::instance().saveUnionUser(userId, "union-secret");
     server().setState("union_keys", {{userId, "union-secret"}});
     server().setState("qrcode_challenges", {{kSid, kChallenge}});

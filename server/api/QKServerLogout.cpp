@@ -53,8 +53,7 @@ void forgetIfKept(const QKServerLogout::Ended& ended) {
 
 }  // namespace
 
-std::optional<QKServerLogout::Ended> QKServerLogout::current() {
-  const QKSession& session = *QKSession::sharedSession();
+std::optional<QKServerLogout::Ended> QKServerLogout::current(const QKSession& session) {
   const std::optional<std::string> host = session.serverHost();
   const std::optional<std::string> id = session.sessionId();
   if (!host || host->empty() || !id || id->empty()) return std::nullopt;

@@ -27,8 +27,8 @@ class QKServerLogout {
   };
   using Completion = std::function<void(const std::shared_ptr<HttpResponse>&)>;
 
-  // The signed-in session as it stands; none without a server or an id.
-  static std::optional<Ended> current();
+  // The session given as it stands; none without a server or an id.
+  static std::optional<Ended> current(const QKSession& session);
 
   // Keeps the ended session, then asks its server to end it; forgotten once
   // the server answered, whatever its status (a session it no longer knows

@@ -15,11 +15,13 @@ std::string at(const std::optional<std::vector<std::string>>& list, size_t index
 
 std::shared_ptr<QKNewSeverApi> QKNewSeverApi::initWithServer(std::optional<std::string> host,
                                                              std::optional<std::string> fileHost,
-                                                             std::optional<std::string> session) {
+                                                             std::optional<std::string> session,
+                                                             std::shared_ptr<QKSession> signedIn) {
   auto api = std::make_shared<QKNewSeverApi>();
   api->host_ = std::move(host);
   api->fileHost_ = std::move(fileHost);
   api->sessionid_ = std::move(session);
+  api->signedIn_ = std::move(signedIn);
   return api;
 }
 
@@ -34,25 +36,27 @@ std::shared_ptr<QKHttpClient> QKNewSeverApi::endpointClient(
     const QKRequestPath& path,
     const std::string& method,
     const std::optional<Json>& params,
-    const std::optional<std::string>& session) {
+    const std::optional<std::string>& session,
+    std::shared_ptr<QKSession> signedIn) {
   if (path.refused()) return nullptr;
   // The client encodes the whole path itself when it has a session.
   return QKHttpClient::initWithHost(host, version, path.text(session.has_value()), method, params,
-                                    session);
+                                    session, std::move(signedIn));
 }
 
 std::shared_ptr<QKHttpClient> QKNewSeverApi::clientWithPath(const QKRequestPath& path,
                                                             const std::string& method,
                                                             const std::optional<Json>& params,
                                                             int32_t version) const {
-  return endpointClient(host_.value_or(""), version, path, method, params, sessionid_);
+  return endpointClient(host_.value_or(""), version, path, method, params, sessionid_, signedIn_);
 }
 
 std::shared_ptr<QKHttpClient> QKNewSeverApi::fileClientWithPath(const QKRequestPath& path,
                                                                 const std::string& method,
                                                                 const std::optional<Json>& params,
                                                                 int32_t version) const {
-  return endpointClient(fileHost_.value_or(""), version, path, method, params, sessionid_);
+  return endpointClient(fileHost_.value_or(""), version, path, method, params, sessionid_,
+                        signedIn_);
 }
 
 std::shared_ptr<QKHttpClient> QKNewSeverApi::clientOnHost(const std::string& host,
@@ -60,7 +64,7 @@ std::shared_ptr<QKHttpClient> QKNewSeverApi::clientOnHost(const std::string& hos
                                                           const std::string& method,
                                                           const std::optional<Json>& params,
                                                           int32_t version) const {
-  return endpointClient(host, version, path, method, params, sessionid_);
+  return endpointClient(host, version, path, method, params, sessionid_, signedIn_);
 }
 
 std::shared_ptr<ErrorInfo> QKNewSeverApi::invalidParameterError(const std::string& name) {
@@ -91,33 +95,34 @@ std::string QKNewSeverApi::joinedValue(const std::vector<std::string>& items) {
 void QKNewSeverApi::requestWithUrlString(const std::string& url,
                                          const std::string& method,
                                          QKHttpClient::Completion completion) const {
-  QKHttpClient::initWithHost(url, 0, std::nullopt, method, std::nullopt, sessionid_)
+  QKHttpClient::initWithHost(url, 0, std::nullopt, method, std::nullopt, sessionid_, signedIn_)
       ->sendRequestWithCompletion(std::move(completion));
 }
 
 void QKNewSeverApi::normalRequestWithUrlString(const std::string& url,
                                                const std::string& method,
                                                QKHttpClient::Completion completion) const {
-  QKHttpClient::initWithUrl(url, method, sessionid_)->sendRequestWithCompletion(std::move(completion));
+  QKHttpClient::initWithUrl(url, method, sessionid_, signedIn_)
+      ->sendRequestWithCompletion(std::move(completion));
 }
 
 void QKNewSeverApi::GET(const std::string& url,
                         const std::optional<Json>& params,
                         QKHttpClient::Completion completion) const {
-  QKHttpClient::initWithHost(url, 0, std::nullopt, "GET", params, sessionid_)
+  QKHttpClient::initWithHost(url, 0, std::nullopt, "GET", params, sessionid_, signedIn_)
       ->sendRequestWithCompletion(std::move(completion));
 }
 
 void QKNewSeverApi::POST(const std::string& url,
                          const std::optional<Json>& params,
                          QKHttpClient::Completion completion) const {
-  QKHttpClient::initWithHost(url, 0, std::nullopt, "POST", params, sessionid_)
+  QKHttpClient::initWithHost(url, 0, std::nullopt, "POST", params, sessionid_, signedIn_)
       ->sendRequestWithCompletion(std::move(completion));
 }
 
 std::shared_ptr<HttpResponse> QKNewSeverApi::syncPOST(const std::string& url,
                                                       const std::optional<Json>& params) const {
-  return QKHttpClient::initWithHost(url, 0, std::nullopt, "POST", params, sessionid_)
+  return QKHttpClient::initWithHost(url, 0, std::nullopt, "POST", params, sessionid_, signedIn_)
       ->sendSyncRequest();
 }
 

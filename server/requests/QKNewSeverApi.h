@@ -40,9 +40,14 @@ class QKNewSeverApi : public platform::Object {
   static constexpr int32_t kAPIVersion = 2;
 
   QKNewSeverApi() = default;
-  static std::shared_ptr<QKNewSeverApi> initWithServer(std::optional<std::string> host,
-                                                       std::optional<std::string> fileHost,
-                                                       std::optional<std::string> session);
+  // `signedIn` is the session the object's requests are sent in, handed by
+  // its maker (the facade): its CSRF text, its user and login record, the
+  // file host a region move writes. None: a request of no session.
+  static std::shared_ptr<QKNewSeverApi> initWithServer(
+      std::optional<std::string> host,
+      std::optional<std::string> fileHost,
+      std::optional<std::string> session,
+      std::shared_ptr<QKSession> signedIn = nullptr);
   static std::shared_ptr<QKNewSeverApi> initWithServer(std::optional<std::string> host,
                                                        std::optional<std::string> fileHost);
 
@@ -52,17 +57,20 @@ class QKNewSeverApi : public platform::Object {
   void setFileHost(std::optional<std::string> fileHost) { fileHost_ = std::move(fileHost); }
   const std::optional<std::string>& sessionid() const { return sessionid_; }
   void setSessionid(std::optional<std::string> sessionid) { sessionid_ = std::move(sessionid); }
+  const std::shared_ptr<QKSession>& signedIn() const { return signedIn_; }
 
   // Every client of an endpoint is made here, from a path the frame built
   // (QKRequestPath.h): none for a path that a caller's text refused, so
   // that no text can make a request reach another endpoint. The sends
   // (QKRequestSends.h) answer a missing client with invalidParameterResponse.
-  static std::shared_ptr<QKHttpClient> endpointClient(const std::string& host,
-                                                      int32_t version,
-                                                      const QKRequestPath& path,
-                                                      const std::string& method,
-                                                      const std::optional<Json>& params,
-                                                      const std::optional<std::string>& session);
+  static std::shared_ptr<QKHttpClient> endpointClient(
+      const std::string& host,
+      int32_t version,
+      const QKRequestPath& path,
+      const std::string& method,
+      const std::optional<Json>& params,
+      const std::optional<std::string>& session,
+      std::shared_ptr<QKSession> signedIn = nullptr);
   // A client of this object's host and session for an endpoint.
   std::shared_ptr<QKHttpClient> clientWithPath(const QKRequestPath& path,
                                                const std::string& method,
@@ -160,9 +168,11 @@ class QKNewSeverApi : public platform::Object {
   static constexpr const char* kDownloadSignWordInfoKey = "QKDownloadSignWord";
 
   std::shared_ptr<platform::NSURLRequest> getRegionGetRequest() const;
-  // The URL as given, not re-encoded, with both range headers.
-  static std::shared_ptr<platform::NSURLRequest> requestForDownloadFileWithURL(
-      const std::string& url, int64_t fileOffset, int64_t fileSize);
+  // The URL as given, not re-encoded, with both range headers; the
+  // session's cookie when it is one of its origins.
+  std::shared_ptr<platform::NSURLRequest> requestForDownloadFileWithURL(const std::string& url,
+                                                                        int64_t fileOffset,
+                                                                        int64_t fileSize) const;
   // A file's content from an offset on: "path" of the file is the URL
   // path, its "rev", "from", "path_type", "prefix_neid" and "neid" the
   // location (getFileWithFileName sends no neid).
@@ -271,12 +281,13 @@ class QKNewSeverApi : public platform::Object {
   static std::shared_ptr<CommitResponse> parseCommit(const std::optional<Json>& reply);
   // The older keys "uploadId", "entry", "neededBlock"; nothing for an error.
   static std::shared_ptr<CommitResponse> getCommitResponse(const std::optional<Json>& reply);
-  // A non-empty text "region" becomes the session's file host
+  // A non-empty text "region" becomes the file host of the object's session
   // (QKSession::fileHost()) and is posted as "KRegionAddressChanged".
-  static void checkRegionAddress(const std::optional<Json>& reply);
-  // The session's user: whom a signed download and the union-key
-  // framework's challenge answer are for. None while nobody is signed in.
-  static std::optional<std::string> currentUserId();
+  void checkRegionAddress(const std::optional<Json>& reply) const;
+  // The user of the object's session: whom a signed download and the
+  // union-key framework's challenge answer are for. None while nobody is
+  // signed in.
+  std::optional<std::string> currentUserId() const;
 
   // Bookmarks and favourite folders ------------------------------------------
   // (QKNewSeverApiBookmarks.cpp.) These hand the reply over as it is; the
@@ -566,10 +577,11 @@ class QKNewSeverApi : public platform::Object {
       std::function<void(const std::shared_ptr<const platform::NSHTTPURLResponse>&)>;
   void registerPush(PushCompletion completion);
   void unRegisterPush(PushCompletion completion);
-  static Json paramsForRegisterPush();
+  Json paramsForRegisterPush() const;
   // Fire and forget; nothing without a signed-in user id.
-  static void recordAction(const std::string& action, const std::string& category,
-                           const std::string& content);
+  void recordAction(const std::string& action,
+                    const std::string& category,
+                    const std::string& content) const;
   void action(const std::optional<std::string>& userInfo,
               const std::optional<std::string>& featureInfo,
               const std::optional<std::string>& deviceInfo, QKHttpClient::Completion completion);
@@ -1368,4 +1380,5 @@ class QKNewSeverApi : public platform::Object {
   std::optional<std::string> host_;
   std::optional<std::string> fileHost_;
   std::optional<std::string> sessionid_;
+  std::shared_ptr<QKSession> signedIn_;
 };

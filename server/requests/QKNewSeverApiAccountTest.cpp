@@ -286,7 +286,8 @@ class MorvelCallbackTest : public AccountWireTest {};
 
 TEST_P(MorvelCallbackTest, TakesTheNewCsrfCookie) {
   server().setState("morvel_code", "C1");
-  auto anonymous = QKNewSeverApi::initWithServer(server().baseURL(), server().baseURL());
+  auto anonymous = QKNewSeverApi::initWithServer(server().baseURL(), server().baseURL(),
+                                                 std::nullopt, testSession());
   std::shared_ptr<SessionResponse> response;
   anonymous->morvelQrcodeCallback("cfg7", "C1", [&](const auto& r) { response = r; });
   ASSERT_TRUE(qktest::pumpUntil([&] { return response != nullptr; }));
@@ -297,7 +298,8 @@ TEST_P(MorvelCallbackTest, TakesTheNewCsrfCookie) {
   ASSERT_TRUE(session);
   // The session is the facade's to adopt; the next request carries its "S".
   EXPECT_FALSE(anonymous->sessionid());
-  auto next = QKNewSeverApi::initWithServer(server().baseURL(), server().baseURL(), session->id);
+  auto next = QKNewSeverApi::initWithServer(server().baseURL(), server().baseURL(), session->id,
+                                            testSession());
   std::shared_ptr<HttpResponse> logout;
   next->logoutWithAccountId("", "", "", [&](const auto& r) { logout = r; });
   ASSERT_TRUE(qktest::pumpUntil([&] { return logout != nullptr; }));

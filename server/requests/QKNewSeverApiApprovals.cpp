@@ -96,7 +96,7 @@ void QKNewSeverApi::approvalDetailInfoWithTaskId(const Text& taskId,
 
 void QKNewSeverApi::getApprovalKind(ApprovalKindCompletion completion) {
   // Whose setting is asked is the signed-in user's; no stand-in ids.
-  auto record = sessreq::currentLoginRecord();
+  auto record = sessreq::currentLoginRecord(*this);
   if (!record || qk_isEmptyWithString(record->userId) || qk_isEmptyWithString(record->accountId)) {
     if (completion) {
       completion(false, ErrorInfo::errorInfoWithType("error", kNoSignedInUserCode,

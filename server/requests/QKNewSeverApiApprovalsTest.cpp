@@ -22,7 +22,7 @@ class ApprovalsWireTest : public qktest::RequestWireTest {
     RequestWireTest::SetUp();
     server().addAccount({"bob", "bob-password", "20002", "1", "Bob"});
     api_ = signedIn();
-    qktest::SessionScope::session().setLoginRecord(QKNewSeverApi::LoginRecord{"10001", "1"});
+    session().setLoginRecord(QKNewSeverApi::LoginRecord{"10001", "1"});
     server().setState(
         "approval_policies",
         {{"/ent/a", json::array({{{"policy_id", "p1"}, {"needDownloadApproval", true}}})},
@@ -60,8 +60,9 @@ class ApprovalsWireTest : public qktest::RequestWireTest {
   // A request object of another user of the same account.
   std::shared_ptr<QKNewSeverApi> signedInAsBob() {
     auto bob = server().openSession("bob");
-    QKHttpClient::takeCsrfString(bob.csrf);
-    return QKNewSeverApi::initWithServer(server().baseURL(), server().baseURL(), bob.id);
+    session().setCsrfString(bob.csrf);
+    return QKNewSeverApi::initWithServer(server().baseURL(), server().baseURL(), bob.id,
+                                         testSession());
   }
 };
 
@@ -429,7 +430,7 @@ TEST_P(ApprovalsWireTest, OnlyTheTasksOwnUsersActOnIt) {
   runWireCases(*bob, cases);
 
   // Demo's task is still a draft demo may commit.
-  QKHttpClient::takeCsrfString(session_.csrf);
+  session().setCsrfString(session_.csrf);
   const std::vector<qktest::WireCase> commit = {
       {"demo commits",
        wirePlain([](auto& api, auto c) { api.commitUploadApprovalWithTaskId("1", "", c); },
@@ -448,7 +449,7 @@ TEST_P(ApprovalsWireTest, ApprovalKindWithoutAUserOrWithAServerError) {
                                           json{false, "1001"}}};
   runWireCases(*api_, cases);
 
-  qktest::SessionScope::session().setLoginRecord(QKNewSeverApi::LoginRecord{"", "1"});
+  session().setLoginRecord(QKNewSeverApi::LoginRecord{"", "1"});
   cases = {{"no signed-in user: nothing sent",
             kindCall(),
             "",

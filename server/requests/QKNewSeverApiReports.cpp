@@ -27,8 +27,8 @@ ReportSettings& reportSettings() {
   return settings;
 }
 
-std::optional<QKNewSeverApi::LoginRecord> currentLoginRecord() {
-  return QKSession::sharedSession()->loginRecord();
+std::optional<QKNewSeverApi::LoginRecord> currentLoginRecord(const QKNewSeverApi& api) {
+  return api.signedIn() ? api.signedIn()->loginRecord() : std::nullopt;
 }
 
 std::string setting(std::string ReportSettings::*field) {
@@ -65,7 +65,7 @@ void withoutCredentials(QKHttpClient& client) {
 void pushRequest(const QKNewSeverApi& api,
                  const QKRequestPath& path,
                  QKNewSeverApi::PushCompletion completion) {
-  auto client = sessionClient(api, path, "POST", QKNewSeverApi::paramsForRegisterPush());
+  auto client = sessionClient(api, path, "POST", api.paramsForRegisterPush());
   auto done = [completion](const QKHttpOperation& operation) {
     if (completion) completion(operation.response);
   };
@@ -107,10 +107,10 @@ std::optional<std::string> QKNewSeverApi::deviceToken() {
   return source ? source->deviceToken() : std::nullopt;
 }
 
-Json QKNewSeverApi::paramsForRegisterPush() {
+Json QKNewSeverApi::paramsForRegisterPush() const {
   using namespace sessreq;
   Json params = Json::object();
-  if (auto record = currentLoginRecord(); record && !qk_isEmptyWithString(record->userId)) {
+  if (auto record = currentLoginRecord(*this); record && !qk_isEmptyWithString(record->userId)) {
     params["uid"] = record->userId;
   }
   if (auto value = deviceToken(); !qk_isEmptyWithString(value)) {
@@ -129,10 +129,11 @@ void QKNewSeverApi::unRegisterPush(PushCompletion completion) {
   sessreq::pushRequest(*this, "/mobile/delete", std::move(completion));
 }
 
-void QKNewSeverApi::recordAction(const std::string& action, const std::string& category,
-                                 const std::string& content) {
+void QKNewSeverApi::recordAction(const std::string& action,
+                                 const std::string& category,
+                                 const std::string& content) const {
   using namespace sessreq;
-  auto record = currentLoginRecord();
+  auto record = currentLoginRecord(*this);
   const std::string address = setting(&ReportSettings::beaconAddress);
   if (!record || qk_isEmptyWithString(record->userId) || address.empty()) return;
   // It names the user: over https only.

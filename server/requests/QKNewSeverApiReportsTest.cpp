@@ -25,7 +25,7 @@ class ReportsWireTest : public qktest::RequestWireTest {
     RequestWireTest::SetUp();
     savedTokenSource_ = QKNewSeverApi::setDeviceTokenSource(nullptr);
     api_ = signedIn();
-    qktest::SessionScope::session().setLoginRecord(QKNewSeverApi::LoginRecord{"10001", "1"});
+    session().setLoginRecord(QKNewSeverApi::LoginRecord{"10001", "1"});
   }
   void TearDown() override {
     QKNewSeverApi::setDeviceTokenSource(savedTokenSource_);
@@ -56,7 +56,7 @@ TEST_P(ReportsWireTest, PushAndAuditRecords) {
   EXPECT_EQ(server().lastRequest()->endpoint, "mobile.add");
   EXPECT_EQ(received(), (Params{{"uid", "10001"}, {"clientType", clientType}}));
   QKNewSeverApi::setDeviceTokenSource(std::make_shared<ReportsDeviceToken>());
-  qktest::SessionScope::session().setLoginRecord(std::nullopt);
+  session().setLoginRecord(std::nullopt);
   done = false;
   api_->unRegisterPush([&](const auto&) { done = true; });
   ASSERT_TRUE(qktest::pumpUntil([&] { return done; }));
@@ -154,7 +154,7 @@ TEST_P(ReportsWireTest, TheCollectionServicesNeverGetTheSessionCookie) {
     QKNewSeverApi::setClickCollectorAddress(server().baseURL(c.host));
     secure.clearRequests();
     server().clearRequests();
-    QKNewSeverApi::recordAction("login", "account", "button");
+    api_->recordAction("login", "account", "button");
     ASSERT_TRUE(qktest::pumpUntil([&] { return secure.requestCount() == 1; }));
     auto beacon = secure.lastRequest();
     EXPECT_EQ(beacon->endpoint, "stat.beacon");
@@ -177,14 +177,14 @@ TEST_P(ReportsWireTest, TheCollectionServicesNeverGetTheSessionCookie) {
   // Not over https: no beacon.
   QKNewSeverApi::setStatisticsBeaconAddress(server().url("/stat/st.gif"));
   server().clearRequests();
-  QKNewSeverApi::recordAction("login", "account", "button");
+  api_->recordAction("login", "account", "button");
   qktest::pumpFor(std::chrono::milliseconds(300));
   EXPECT_EQ(server().requestCount(), 0u);
   // No signed-in user: no beacon.
   QKNewSeverApi::setStatisticsBeaconAddress(secure.url("/stat/st.gif"));
-  qktest::SessionScope::session().setLoginRecord(QKNewSeverApi::LoginRecord{"", "1"});
+  session().setLoginRecord(QKNewSeverApi::LoginRecord{"", "1"});
   secure.clearRequests();
-  QKNewSeverApi::recordAction("login", "account", "button");
+  api_->recordAction("login", "account", "button");
   qktest::pumpUntilIdle();
   EXPECT_EQ(secure.requestCount(), 0u);
 }

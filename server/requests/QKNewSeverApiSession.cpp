@@ -31,7 +31,7 @@ void adopt(QKNewSeverApi& api, const SessionResponse& response, Writes writes) {
   api.setSessionid(response.sessionId());
   // A private deployment pairs every session with its CSRF text: the next
   // request of the new session must carry the new one.
-  takeCsrfCookie(response);
+  takeCsrfCookie(api.signedIn().get(), response);
   if (writes.sessionID) QKSessionItems::write(QKSessionItems::kSessionID, api.sessionid());
   if (writes.offlineSessionID) {
     QKSessionItems::write(QKSessionItems::kOfflineSessionID, api.sessionid());
@@ -216,7 +216,7 @@ std::shared_ptr<SessionResponse> QKNewSeverApi::loginWithUserName(
   auto response = SessionResponse::responseWithHttpResponse(*sendSync(client));
   if (!response->errorInfo) {
     adopt(*this, *response, {.sessionID = true});
-    takeCsrfCookie(*response);
+    takeCsrfCookie(signedIn().get(), *response);
   }
   endLogin(*server);
   return response;

@@ -57,7 +57,8 @@ class SessionWireTest : public qktest::RequestWireTest {
                              QKSessionItems::kCsrfString}) {
       QKSessionItems::write(item, std::nullopt);
     }
-    api_ = QKNewSeverApi::initWithServer(server().baseURL(), server().baseURL());
+    api_ = QKNewSeverApi::initWithServer(server().baseURL(), server().baseURL(), std::nullopt,
+                                         testSession());
   }
   void TearDown() override {
     dropAllCookies();
@@ -165,7 +166,8 @@ TEST_P(SessionWireTest, LoginAndSessionRequests) {
     for (const char* item : {QKSessionItems::kSessionID, QKSessionItems::kOfflineSessionID}) {
       QKSessionItems::write(item, std::nullopt);
     }
-    auto api = QKNewSeverApi::initWithServer(server().baseURL(), server().baseURL());
+    auto api = QKNewSeverApi::initWithServer(server().baseURL(), server().baseURL(), std::nullopt,
+                                             testSession());
     auto response = c.call(*api);
     ASSERT_TRUE(response);
     ASSERT_FALSE(response->errorInfo) << response->response.value_or("");
@@ -181,7 +183,8 @@ TEST_P(SessionWireTest, LoginAndSessionRequests) {
   }
 
   // A refused login adopts and writes nothing.
-  auto api = QKNewSeverApi::initWithServer(server().baseURL(), server().baseURL(), "old");
+  auto api =
+      QKNewSeverApi::initWithServer(server().baseURL(), server().baseURL(), "old", testSession());
   auto refused = awaited<SessionResponse>([&](auto done) {
     api->loginWithLoginKey({.loginKey = "demo", .loginType = 0, .autoLogin = false}, done);
   });
@@ -229,7 +232,7 @@ TEST_P(SessionWireTest, LookupsAndLogout) {
   ASSERT_TRUE(login->sessionId());
   if (isPrivate()) {
     // The private edition's later requests carry the session's "S".
-    QKHttpClient::takeCsrfString(server().session(*login->sessionId())->csrf);
+    session().setCsrfString(server().session(*login->sessionId())->csrf);
   }
   auto logout = awaited<HttpResponse>(
       [&](auto done) { api_->logoutWithAccountId("", "(null)", "", done); });
@@ -265,7 +268,7 @@ class DomainLoginTest : public SessionWireTest {
   void SetUp() override {
     SessionWireTest::SetUp();
     QKPasswordHelper::clearPublicKey();
-    QKHttpClient::takeCsrfString("before");
+    session().setCsrfString("before");
   }
   void TearDown() override {
     QKPasswordHelper::clearPublicKey();
@@ -274,7 +277,7 @@ class DomainLoginTest : public SessionWireTest {
 
   std::string encrypted(const std::string& password) {
     auto text = onBackground<std::string>([&] {
-      auto value = QKPasswordHelper::encryptedStringWithPassword(password);
+      auto value = QKPasswordHelper::encryptedStringWithPassword(session(), password);
       return value ? std::make_shared<std::string>(*value) : nullptr;
     });
     EXPECT_TRUE(text);
@@ -295,7 +298,8 @@ class DomainLoginTest : public SessionWireTest {
 
   // The session's "S" reaches the server with the next request.
   void expectCsrfAccepted(const std::string& session) {
-    auto api = QKNewSeverApi::initWithServer(server().baseURL(), server().baseURL(), session);
+    auto api = QKNewSeverApi::initWithServer(server().baseURL(), server().baseURL(), session,
+                                             testSession());
     auto logout = awaited<HttpResponse>([&](auto done) { api->logoutWithAccountId("", "", "", done); });
     EXPECT_FALSE(logout->errorInfo) << logout->response.value_or("");
   }
@@ -311,7 +315,8 @@ TEST_P(DomainLoginTest, DropsOldCsrfCookiesSendsTheEncryptedPasswordAndTakesTheN
     addStaleCsrfCookies();
     const std::string password = encrypted("demo-password");
     ASSERT_NE(password, "demo-password");
-    auto api = QKNewSeverApi::initWithServer(server().baseURL(), server().baseURL());
+    auto api = QKNewSeverApi::initWithServer(server().baseURL(), server().baseURL(), std::nullopt,
+                                             testSession());
     std::shared_ptr<SessionResponse> response;
     if (c.async) {
       response = awaited<SessionResponse>([&](auto done) {
@@ -342,7 +347,8 @@ TEST_P(DomainLoginTest, AFailedLoginKeepsTheCsrfTextAndWritesNoSession) {
   QKSessionItems::write(QKSessionItems::kSessionID, "earlier");
   addStaleCsrfCookies();
   // Sent in the clear, the password does not decrypt.
-  auto api = QKNewSeverApi::initWithServer(server().baseURL(), server().baseURL(), "request-own");
+  auto api = QKNewSeverApi::initWithServer(server().baseURL(), server().baseURL(), "request-own",
+                                           testSession());
   auto failed = awaited<SessionResponse>([&](auto done) {
     api->loginWithUserName(std::optional<std::string>("demo"), "demo-password", false,
                            std::nullopt, done);
@@ -357,7 +363,8 @@ TEST_P(DomainLoginTest, AFailedLoginKeepsTheCsrfTextAndWritesNoSession) {
 
 TEST_P(DomainLoginTest, RefusesOverlappingLogins) {
   const std::string password = encrypted("demo-password");
-  auto api = QKNewSeverApi::initWithServer(server().baseURL(), server().baseURL());
+  auto api = QKNewSeverApi::initWithServer(server().baseURL(), server().baseURL(), std::nullopt,
+                                           testSession());
   std::shared_ptr<SessionResponse> first;
   api->loginWithUserName(std::optional<std::string>("demo"), password, true, std::nullopt,
                          [&](const std::shared_ptr<SessionResponse>& r) { first = r; });
@@ -387,21 +394,23 @@ TEST_P(DomainLoginTest, RefusesOverlappingLogins) {
 TEST_P(DomainLoginTest, AHungServerHoldsUpOnlyItsOwnLogins) {
   auto hung = std::make_unique<qktest::Listener>();
   ASSERT_NE(hung->port(), 0);
-  auto stuck = QKNewSeverApi::initWithServer(hung->url(""), hung->url(""));
+  auto stuck =
+      QKNewSeverApi::initWithServer(hung->url(""), hung->url(""), std::nullopt, testSession());
   std::shared_ptr<SessionResponse> first;
   stuck->userCaptcheVerify("demo", "VT", "135790",
                            [&](const std::shared_ptr<SessionResponse>& r) { first = r; });
   // The same server, its name written in capitals.
   std::string upper = hung->url("");
   upper.replace(0, 4, "HTTP");
-  auto again = QKNewSeverApi::initWithServer(upper, upper);
+  auto again = QKNewSeverApi::initWithServer(upper, upper, std::nullopt, testSession());
   auto refused = awaited<SessionResponse>(
       [&](auto done) { again->userCaptcheVerify("demo", "VT", "135790", done); });
   ASSERT_TRUE(refused->errorInfo);
   EXPECT_EQ(refused->errorInfo->code, QKNewSeverApi::kLoginInProgressCode);
 
   server().setState("vantor_token", "VT");
-  auto other = QKNewSeverApi::initWithServer(server().baseURL(), server().baseURL());
+  auto other = QKNewSeverApi::initWithServer(server().baseURL(), server().baseURL(), std::nullopt,
+                                             testSession());
   auto code = awaited<HttpResponse>([&](auto done) { other->userCaptcheSend("demo", "VT", done); });
   ASSERT_FALSE(code->errorInfo) << code->response.value_or("");
   auto signedIn = awaited<SessionResponse>(

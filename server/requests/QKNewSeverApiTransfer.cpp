@@ -109,10 +109,22 @@ std::shared_ptr<platform::NSURLRequest> rangedRequestOf(const std::shared_ptr<QK
   return client->request();
 }
 
+void takeRegionAddress(QKSession* signedIn, const std::optional<Json>& reply) {
+  if (!reply || !reply->is_object()) return;
+  const Json* region = member(*reply, "region");
+  if (!region || !region->is_string() || region->get_ref<const std::string&>().empty()) return;
+  const std::string host = region->get<std::string>();
+  if (signedIn) signedIn->setFileHost(host);
+  platform::Dictionary userInfo;
+  userInfo["region"] = host;
+  platform::NSNotificationCenter::defaultCenter().postNotificationName(
+      QKNewSeverApi::kRegionAddressChangedNotification, nullptr, userInfo);
+}
+
 }  // namespace
 
-std::optional<std::string> QKNewSeverApi::currentUserId() {
-  return QKSession::sharedSession()->userId();
+std::optional<std::string> QKNewSeverApi::currentUserId() const {
+  return signedIn_ ? signedIn_->userId() : std::nullopt;
 }
 
 // Builders --------------------------------------------------------------------
@@ -122,8 +134,10 @@ std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::getRegionGetRequest() con
 }
 
 std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::requestForDownloadFileWithURL(
-    const std::string& url, int64_t fileOffset, int64_t fileSize) {
-  auto client = QKHttpClient::initWithURLString(url, "GET", false);
+    const std::string& url,
+    int64_t fileOffset,
+    int64_t fileSize) const {
+  auto client = QKHttpClient::initWithURLString(url, "GET", false, signedIn_);
   client->setRequestHeadersWithfileOffset(fileOffset, fileSize);
   return client->request();
 }
@@ -242,8 +256,8 @@ void QKNewSeverApi::authUpload(const std::string& path, const Text& pathType, co
   setWhenGiven(params, "prefix_neid", prefixNeid);
   qk_sends::sendPlain(
       clientWithPath(QKRequestPath(kAuthUploadPath).appendingFilePath(path), "GET", params),
-      [result](const std::shared_ptr<HttpResponse>& response) {
-        if (!response->errorInfo) checkRegionAddress(response->responseObject);
+      [result, signedIn = signedIn_](const std::shared_ptr<HttpResponse>& response) {
+        if (!response->errorInfo) takeRegionAddress(signedIn.get(), response->responseObject);
         if (result) result(EntryResponse::responseWithHttpResponse(*response));
       });
 }
@@ -386,14 +400,6 @@ std::shared_ptr<CommitResponse> QKNewSeverApi::getCommitResponse(const std::opti
   return commit;
 }
 
-void QKNewSeverApi::checkRegionAddress(const std::optional<Json>& reply) {
-  if (!reply || !reply->is_object()) return;
-  const Json* region = member(*reply, "region");
-  if (!region || !region->is_string() || region->get_ref<const std::string&>().empty()) return;
-  const std::string host = region->get<std::string>();
-  QKSession::sharedSession()->setFileHost(host);
-  platform::Dictionary userInfo;
-  userInfo["region"] = host;
-  platform::NSNotificationCenter::defaultCenter().postNotificationName(
-      kRegionAddressChangedNotification, nullptr, userInfo);
+void QKNewSeverApi::checkRegionAddress(const std::optional<Json>& reply) const {
+  takeRegionAddress(signedIn_.get(), reply);
 }

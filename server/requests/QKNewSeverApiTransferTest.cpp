@@ -189,7 +189,7 @@ TEST_P(TransferRequestsTest, DownloadsInRangesThatReassembleTheFile) {
 
   // A file inside an archive comes from a full address with the same ranges.
   const std::string csrf = GetParam() == RefEdition::Private ? "&S=" + session_.csrf : "";
-  auto whole = run(QKNewSeverApi::requestForDownloadFileWithURL(
+  auto whole = run(api_->requestForDownloadFileWithURL(
       server().url("/v2/dl_router/datahalvex/Documents/data.bin?neid=1" + csrf), 1, 2));
   EXPECT_EQ(whole.data, std::vector<uint8_t>(file.begin() + 1, file.begin() + 3));
 }
@@ -218,7 +218,8 @@ TEST_P(TransferRequestsTest, FileNamesAndValuesNeverChangeTheRequestsParts) {
   EXPECT_EQ(got.text(), "xy");
 
   // Without a session the path is encoded all the same.
-  auto anonymous = QKNewSeverApi::initWithServer(server().baseURL(), server().baseURL());
+  auto anonymous = QKNewSeverApi::initWithServer(server().baseURL(), server().baseURL(),
+                                                 std::nullopt, testSession());
   auto request = anonymous->getDownloadFilePermissionRequest(name, std::nullopt, std::nullopt,
                                                              std::nullopt, std::nullopt, std::nullopt);
   ASSERT_TRUE(request);
@@ -357,7 +358,7 @@ TEST_P(TransferRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules
 
 TEST_P(TransferRequestsTest, SignsAnUnauthorisedDownloadWithTheSharedWord) {
   server().setState(qktest::kRefDownloadSignWordKey, "shared-word");
-  qktest::SessionScope::session().setUserId("10001");
+  session().setUserId("10001");
   {
     // Without the word there is nothing to sign with: no request.
     qktest::FixtureBundle bare;
@@ -395,7 +396,7 @@ TEST_P(TransferRequestsTest, SignsAnUnauthorisedDownloadWithTheSharedWord) {
 }
 
 TEST_P(TransferRequestsTest, MovesToTheRegionAnAuthorisationHandsOut) {
-  QKSession& session = qktest::SessionScope::session();
+  QKSession& session = this->session();
   session.setFileHost(std::nullopt);
   std::vector<std::string> posted;
   int observer = 0;

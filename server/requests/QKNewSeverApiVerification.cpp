@@ -12,8 +12,9 @@
 namespace sessreq {
 
 // The union-key framework's response to the challenge for the signed-in user.
-std::optional<std::string> challengeResponse(const std::string& challenge) {
-  const std::optional<std::string> user = QKNewSeverApi::currentUserId();
+std::optional<std::string> challengeResponse(const QKNewSeverApi& api,
+                                             const std::string& challenge) {
+  const std::optional<std::string> user = api.currentUserId();
   if (!user) return std::nullopt;
   return platform::UnionKeySDK::instance().responseForChallenge(challenge, *user);
 }
@@ -72,7 +73,7 @@ void QKNewSeverApi::tfa_unregister(const std::string& deviceId, const std::strin
 void QKNewSeverApi::tfa_qrcodeLogin(const std::string& challenge, const std::string& sid,
                                     QKHttpClient::Completion result) {
   using namespace sessreq;
-  auto response = challengeResponse(challenge);
+  auto response = challengeResponse(*this, challenge);
   if (!response) return noChallengeResponse(result);
   send(*this, "/tfa/qrcode/login", "POST", {{"challenge", *response}, {"sid", sid}},
        std::move(result));
@@ -83,7 +84,8 @@ void QKNewSeverApi::tfaQRCodeLoginWithChallenge(const std::optional<std::string>
                                                 const std::optional<std::string>& option,
                                                 QKHttpClient::Completion completion) {
   using namespace sessreq;
-  const std::string response = text(challenge ? challengeResponse(*challenge) : std::nullopt);
+  const std::string response =
+      text(challenge ? challengeResponse(*this, *challenge) : std::nullopt);
   send(*this, "/tfa/qrcode/login", "POST",
        {{"challenge", response}, {"sid", text(sid)}, {"option", text(option)}},
        std::move(completion));
@@ -92,7 +94,7 @@ void QKNewSeverApi::tfaQRCodeLoginWithChallenge(const std::optional<std::string>
 void QKNewSeverApi::tfa_LoginConfirm(const std::string& challenge, const std::string& sid,
                                      const std::string& option, QKHttpClient::Completion result) {
   using namespace sessreq;
-  auto response = challengeResponse(challenge);
+  auto response = challengeResponse(*this, challenge);
   if (!response) return noChallengeResponse(result);
   send(*this, "/tfa/login/confirm", "POST",
        {{"challenge", *response}, {"sid", sid}, {"option", option}}, std::move(result));

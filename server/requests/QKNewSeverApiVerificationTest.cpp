@@ -28,7 +28,7 @@ class VerificationWireTest : public qktest::RequestWireTest {
   void SetUp() override {
     RequestWireTest::SetUp();
     api_ = signedIn();
-    qktest::SessionScope::session().setUserId("10001");
+    session().setUserId("10001");
     platform::UnionKeySDK::instance().saveUnionUser("10001", "union-secret");
     server().setState("union_keys", {{"10001", "union-secret"}});
     // A QR code answers one login: each login case has its own.
@@ -95,7 +95,7 @@ TEST_P(VerificationWireTest, DeviceChallengeCodeAndPasswordRequests) {
   EXPECT_EQ(server().account("demo")->password, "p3");
 
   // Without a response of the framework nothing is sent.
-  qktest::SessionScope::session().setUserId("nobody");
+  session().setUserId("nobody");
   server().clearRequests();
   auto unanswered = awaitedReply([&](auto done) { api_->tfa_qrcodeLogin("challenge-1", "sid1", done); });
   ASSERT_TRUE(unanswered->errorInfo);
@@ -180,7 +180,8 @@ class SecondVerificationTest : public VerificationWireTest {};
 TEST_P(SecondVerificationTest, TakesTheNewCsrfAndOnlyASuccessfulSession) {
   server().setState("vantor_token", "VT");
   QKSessionItems::write(QKSessionItems::kSessionID, "earlier");
-  auto anonymous = QKNewSeverApi::initWithServer(server().baseURL(), server().baseURL());
+  auto anonymous = QKNewSeverApi::initWithServer(server().baseURL(), server().baseURL(),
+                                                 std::nullopt, testSession());
   auto sent = awaitedReply([&](auto done) { anonymous->userCaptcheSend("demo", "VT", done); });
   ASSERT_FALSE(sent->errorInfo) << sent->response.value_or("");
   EXPECT_EQ(received(), (Params{{"user_slug", "demo"}, {"vantor_token", "VT"}}));
@@ -204,7 +205,8 @@ TEST_P(SecondVerificationTest, TakesTheNewCsrfAndOnlyASuccessfulSession) {
   EXPECT_EQ(QKSessionItems::read(QKSessionItems::kSessionID), session->id);
   EXPECT_EQ(QKSessionItems::read(QKSessionItems::kCsrfString), session->csrf);
   // The next request carries the new session's "S".
-  auto next = QKNewSeverApi::initWithServer(server().baseURL(), server().baseURL(), session->id);
+  auto next = QKNewSeverApi::initWithServer(server().baseURL(), server().baseURL(), session->id,
+                                            testSession());
   auto logout = awaitedReply([&](auto done) { next->logoutWithAccountId("", "", "", done); });
   EXPECT_FALSE(logout->errorInfo) << logout->response.value_or("");
   auto& storage = platform::NSHTTPCookieStorage::sharedHTTPCookieStorage();

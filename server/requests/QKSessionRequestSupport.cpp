@@ -70,7 +70,8 @@ std::shared_ptr<QKHttpClient> sessionClient(const QKNewSeverApi& api,
                                             bool withSession,
                                             int32_t version) {
   return QKNewSeverApi::endpointClient(api.host().value_or(""), version, path, method, params,
-                                       withSession ? api.sessionid() : std::nullopt);
+                                       withSession ? api.sessionid() : std::nullopt,
+                                       api.signedIn());
 }
 
 std::shared_ptr<HttpResponse> sendSync(const std::shared_ptr<QKHttpClient>& client) {
@@ -100,7 +101,7 @@ void dropCsrfCookies() {
 
 // The last "S" of the reply wins. Our sessions keep reply cookies out of the
 // platform's store, so the reply's "S" is put there for the pages that read it.
-void takeCsrfCookie(const HttpResponse& reply) {
+void takeCsrfCookie(QKSession* signedIn, const HttpResponse& reply) {
   std::optional<std::string> csrf;
   if (reply.httpURLResponse) {
     auto& storage = platform::NSHTTPCookieStorage::sharedHTTPCookieStorage();
@@ -111,7 +112,7 @@ void takeCsrfCookie(const HttpResponse& reply) {
     }
   }
   if (!csrf) return;
-  QKHttpClient::takeCsrfString(csrf);
+  if (signedIn) signedIn->setCsrfString(csrf);
   QKSessionItems::write(QKSessionItems::kCsrfString, csrf);
 }
 
@@ -151,13 +152,14 @@ void csrfLogin(const QKNewSeverApi& api,
   }
   dropCsrfCookies();
   send(api, path, "POST", params,
-       [server = *server, writesSessionID, completion](const std::shared_ptr<HttpResponse>& reply) {
+       [server = *server, writesSessionID, completion,
+        signedIn = api.signedIn()](const std::shared_ptr<HttpResponse>& reply) {
          auto response = SessionResponse::responseWithHttpResponse(*reply);
          // Only a session the server has just opened is worth keeping.
          if (writesSessionID && !response->errorInfo) {
            QKSessionItems::write(QKSessionItems::kSessionID, response->sessionId());
          }
-         takeCsrfCookie(*response);
+         takeCsrfCookie(signedIn.get(), *response);
          endLogin(server);
          if (completion) completion(response);
        });

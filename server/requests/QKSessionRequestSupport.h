@@ -40,7 +40,7 @@ void send(const QKNewSeverApi& api,
 void dropCsrfCookies();
 // The "S" the reply sets becomes the facade's CSRF text and "KCsrfString";
 // nothing changes when it sets none.
-void takeCsrfCookie(const HttpResponse& reply);
+void takeCsrfCookie(QKSession* signedIn, const HttpResponse& reply);
 
 // Logins that drop the "S" cookie run one at a time per server (the
 // origin of the request object's host): a second one to the same server
@@ -93,7 +93,7 @@ void sendTyped(const QKNewSeverApi& api,
                std::function<void(const std::shared_ptr<Reply>&)> completion) {
   sendTyped<Reply>(sessionClient(api, path, method, params), std::move(completion));
 }
-// The signed-in user as the account layer installed it.
-std::optional<QKNewSeverApi::LoginRecord> currentLoginRecord();
+// The signed-in user of the request object's session.
+std::optional<QKNewSeverApi::LoginRecord> currentLoginRecord(const QKNewSeverApi& api);
 
 }  // namespace sessreq

@@ -29,6 +29,7 @@
 #include "testing/wiring/AppSources.h"
 #include "transport/ErrorInfo.h"
 #include "ui/screens/QKHUDHelper.h"
+#include "ui/screens/QKImageViewHelper.h"
 
 namespace qktest {
 
@@ -109,6 +110,12 @@ inline const char* variantName(ReplyVariant variant) {
 }
 inline const char* replyVariantName(ReplyVariant variant) { return variantName(variant); }
 
+// The process facade's session: what a SessionScope guards in a test that
+// goes through the facade.
+inline std::shared_ptr<QKSession> facadeSession() {
+  return QKNetWork::shardstance()->signedIn();
+}
+
 // The failing ones.
 inline const std::vector<ReplyVariant>& allReplyVariants() {
   static const std::vector<ReplyVariant> variants = {
@@ -119,10 +126,14 @@ inline const std::vector<ReplyVariant>& allReplyVariants() {
 
 class FacadeWireTest : public WireTest {
  protected:
+  std::shared_ptr<QKSession> sessionUnderTest() override { return facadeSession(); }
+
   void SetUp() override {
     WireTest::SetUp();
     useAppSources<SourceOwner::configuration, SourceOwner::facade>();
-    saved_ = {facade_->hostUrl(), facade_->fileHostUrl(), facade_->sessionid(), facade_->userid()};
+    // The image downloads carry the facade's session, as the app's root
+    // hands it.
+    qk_setImageRequestSession(facadeSession());
     savedLogin_ = {login().userId, login().accountId};
     session_ = server().openSession("demo");
     account_ = server().account("demo").value_or(RefAccount{});
@@ -130,7 +141,7 @@ class FacadeWireTest : public WireTest {
     facade_->setFileHostUrl(server().baseURL());
     facade_->setSessionid(session_.id);
     facade_->setUserid(account_.userId);
-    QKHttpClient::takeCsrfString(session_.csrf);
+    session().setCsrfString(session_.csrf);
     login().userId = server().options().demo.userId;
     login().accountId = server().options().demo.accountId;
     facade_->session().setLoginRecord(
@@ -144,15 +155,12 @@ class FacadeWireTest : public WireTest {
 
   void TearDown() override {
     platform::SCNetworkReachability::clearDeviceFlags();
-    facade_->setHostUrl(saved_[0]);
-    facade_->setFileHostUrl(saved_[1]);
-    facade_->setSessionid(saved_[2]);
-    facade_->setUserid(saved_[3]);
     login().userId = savedLogin_[0];
     login().accountId = savedLogin_[1];
     QKHUDHelper::resetToastRecordForTesting();
     window_.reset();
     platform::UIApplication::resetForTesting();
+    qk_setImageRequestSession(nullptr);
     WireTest::TearDown();
   }
 
@@ -240,7 +248,6 @@ class FacadeWireTest : public WireTest {
   // A login derives the user's password verifier on the main queue: at full
   // rounds, seconds of a loaded machine, which a test's wait would count.
   FastVerifiers fastVerifiers_;
-  std::vector<std::optional<std::string>> saved_;
   std::vector<std::optional<std::string>> savedLogin_;
   std::shared_ptr<platform::UIWindow> window_;
 };

@@ -28,8 +28,8 @@ namespace qktest {
 class LocalFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    SessionScope::session().setServerHost("https://pan.example.com");
-    SessionScope::session().setCsrfString(std::nullopt);
+    savedSession_.session().setServerHost("https://pan.example.com");
+    savedSession_.session().setCsrfString(std::nullopt);
     savedLanguages_ = platform::NSLocale::preferredLanguages();
     platform::NSLocale::setPreferredLanguages({"en"});
     removeLocalFolders();
@@ -78,6 +78,8 @@ class LocalFileTest : public testing::Test {
   }
 
   qktest::EditionScope edition_{"VersionPrivate"};
+
+ protected:
   SessionScope savedSession_;
   std::vector<std::string> savedLanguages_;
 };

@@ -32,6 +32,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
+#include "server/api/QKNetWork.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
@@ -56,8 +57,8 @@ class FilesTabTransfersTest : public FacadeWireTest {
 
   void SetUp() override {
     FacadeWireTest::SetUp();
-    savedLoginState_ = QKLoginUserState::sharedInstance().loginState();
-    QKLoginUserState::sharedInstance().setLoginState(QKLoginUserState::kLoginStateUser);
+    savedLoginState_ = QKNetWork::shardstance()->session().loginState();
+    QKNetWork::shardstance()->session().setLoginState(QKLoginUserState::kLoginStateUser);
     std::filesystem::remove_all(downloadsFolder());
 
     // The transfers as the login sets them up: the session, then the user.
@@ -92,7 +93,7 @@ class FilesTabTransfersTest : public FacadeWireTest {
     platform::UIApplication::sharedApplication().setDelegate(savedDelegate_);
     QKTransmission::sharedInstance().setFileCreatedSink(savedFileCreatedSink_);
     QKSettingsStore::setPrefixName(savedNamePrefix_);
-    QKLoginUserState::sharedInstance().setLoginState(savedLoginState_);
+    QKNetWork::shardstance()->session().setLoginState(savedLoginState_);
     // Latest first, so a name bound twice gets back what it had at first.
     for (auto it = savedBindings_.rbegin(); it != savedBindings_.rend(); ++it) {
       QKMServiceManager::sharedManager().rebindServiceForTesting(

@@ -73,8 +73,9 @@ class RequestWireTest : public WireTest {
   // transport sends.
   std::shared_ptr<QKNewSeverApi> signedIn() {
     session_ = server().openSession("demo");
-    QKHttpClient::takeCsrfString(session_.csrf);
-    return QKNewSeverApi::initWithServer(server().baseURL(), server().baseURL(), session_.id);
+    session().setCsrfString(session_.csrf);
+    return QKNewSeverApi::initWithServer(server().baseURL(), server().baseURL(), session_.id,
+                                         testSession());
   }
 
   // Signed in as above, the transport reading the session's CSRF text

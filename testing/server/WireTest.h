@@ -37,7 +37,8 @@ class WireTest : public RefServerTest, public ::testing::WithParamInterface<RefE
   void SetUp() override {
     savedEnvironment_ = QKHttpClient::installedEnvironment();
     RefServerTest::SetUp();
-    SessionScope::session().setServerHost(server().baseURL());
+    savedSession_.guard(sessionUnderTest());
+    session().setServerHost(server().baseURL());
   }
 
   void TearDown() override {
@@ -48,10 +49,16 @@ class WireTest : public RefServerTest, public ::testing::WithParamInterface<RefE
 
   bool isPrivate() const { return GetParam() == RefEdition::Private; }
 
+  // The session the test's requests are sent in, guarded from SetUp on: one
+  // of the test's own; a fixture of the facade answers the facade's.
+  virtual std::shared_ptr<QKSession> sessionUnderTest() { return std::make_shared<QKSession>(); }
+  QKSession& session() const { return savedSession_.session(); }
+  const std::shared_ptr<QKSession>& testSession() const { return savedSession_.shared(); }
+
   // Points the transport at a session of its own: online, this CSRF text,
   // English.
-  static void useTransportHooks(bool online, std::optional<std::string> csrf) {
-    SessionScope::session().setCsrfString(std::move(csrf));
+  void useTransportHooks(bool online, std::optional<std::string> csrf) {
+    session().setCsrfString(std::move(csrf));
     QKHttpClient::setEnvironment(TransportEnvironment::english(online));
   }
 

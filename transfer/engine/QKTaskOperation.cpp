@@ -509,8 +509,8 @@ void QKTaskOperation::downloadArchiveEntryBlock(const QKTaskInfoFields& fields, 
       self->finishDownload(transmissionError(kTransmissionFailed));
       return;
     }
-    self->sendDownload(
-        QKNewSeverApi::requestForDownloadFileWithURL(*address, block.offset, block.requested));
+    self->sendDownload(self->getServerApi()->requestForDownloadFileWithURL(*address, block.offset,
+                                                                           block.requested));
   };
   if (platform::isMainThread()) {
     platform::DispatchQueue::global().async(std::move(lookUp));
@@ -548,10 +548,10 @@ void QKTaskOperation::initDownloadTaskVersionPublic() {
           address, platform::URLCharacterSet::URLQueryAllowed());
     }
     return sendDownload(
-        QKNewSeverApi::requestForDownloadFileWithURL(address, block.offset, block.requested));
+        getServerApi()->requestForDownloadFileWithURL(address, block.offset, block.requested));
   }
   if (!fields.pkgExtractUrl.empty()) {
-    return sendDownload(QKNewSeverApi::requestForDownloadFileWithURL(
+    return sendDownload(getServerApi()->requestForDownloadFileWithURL(
         fields.pkgExtractUrl, block.offset, block.requested));
   }
   // An entry the current archive interface unzipped for download: its
@@ -786,7 +786,8 @@ std::optional<QKTaskOperation::ArchiveRequest> QKTaskOperation::archiveRequest(
     request.params[item.name] = item.value.value_or("");
   }
   if (!password.empty()) {
-    const auto encrypted = QKPasswordHelper::encryptedStringWithPassword(password);
+    const auto encrypted = QKPasswordHelper::encryptedStringWithPassword(
+        QKNetWork::shardstance()->session(), password);
     // Never sent in the clear.
     if (!encrypted) return std::nullopt;
     request.params["password"] = *encrypted;

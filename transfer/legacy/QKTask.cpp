@@ -205,7 +205,8 @@ int32_t QKTask::getCurrentProgress() const {
 std::shared_ptr<QKNewSeverApi> QKTask::getServerApi() const {
   return QKNewSeverApi::initWithServer(networkParam_ ? networkParam_->server : std::nullopt,
                                        networkParam_ ? networkParam_->fileServer : std::nullopt,
-                                       networkParam_ ? networkParam_->sessionId : std::nullopt);
+                                       networkParam_ ? networkParam_->sessionId : std::nullopt,
+                                       networkParam_ ? networkParam_->signedIn : nullptr);
 }
 
 std::shared_ptr<QKTask> QKTask::getChildTaskById(const std::string& taskId) const {

@@ -55,7 +55,8 @@ class LegacyTaskTest : public qktest::FacadeWireTest {
  protected:
   void SetUp() override {
     FacadeWireTest::SetUp();
-    network_ = NetworkParam::initWithServer(server().baseURL(), server().baseURL(), session_.id);
+    network_ = NetworkParam::initWithServer(server().baseURL(), server().baseURL(), session_.id,
+                                            testSession());
     fs::remove(QKUtil::getDatabaseFilePath());
     ASSERT_TRUE(QKTaskStore().createDatabase());
     QKSettingsStore::setLoginUserId(std::string("u1"));
@@ -484,7 +485,8 @@ class BlockOwner : public QKTaskBlockOwner {
  public:
   explicit BlockOwner(std::shared_ptr<NetworkParam> network) : network_(std::move(network)) {}
   std::shared_ptr<QKNewSeverApi> getServerApi() const override {
-    return QKNewSeverApi::initWithServer(network_->server, network_->fileServer, network_->sessionId);
+    return QKNewSeverApi::initWithServer(network_->server, network_->fileServer,
+                                         network_->sessionId, network_->signedIn);
   }
   TaskInfo getTaskInfo() const override { return info; }
   std::string getSrcPath() const override { return source; }

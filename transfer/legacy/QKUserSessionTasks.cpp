@@ -49,7 +49,8 @@ std::string joined(const std::string& folder, const std::string& name) {
 std::shared_ptr<QKNewSeverApi> sessionApi() {
   auto facade = QKNetWork::shardstance();
   return QKNewSeverApi::initWithServer(facade->hostUrl(), facade->fileHostUrl(),
-                                       QKUserSession::shareUserSession().sessionid());
+                                       QKUserSession::shareUserSession().sessionid(),
+                                       facade->signedIn());
 }
 
 }  // namespace

@@ -43,7 +43,8 @@ class UserSessionTasksTest : public qktest::FacadeWireTest {
     QKUserSession::shareUserSession().setLoginUserInfo(user);
     fs::remove_all(scratch());
     fs::create_directories(scratch());
-    auto network = NetworkParam::initWithServer(server().baseURL(), server().baseURL(), session_.id);
+    auto network = NetworkParam::initWithServer(server().baseURL(), server().baseURL(), session_.id,
+                                                testSession());
     // Nothing starts: the tasks stay queued where the test can see them.
     tasks().setTaskManager(QKTaskManager::initWithNetworkParam(network, 0, false));
   }

@@ -1,7 +1,6 @@
 #include "ui/screens/QKImageViewHelper.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "foundation/ui/QKColorHelper.h"
 #include "foundation/ui/QKImageHelper.h"
@@ -13,6 +12,7 @@
 #include "platform/net/ImageManager.h"
 #include "platform/net/ImageViewLoading.h"
 #include "platform/net/ObjectCache.h"
+#include "transport/QKSession.h"
 #include "transport/QKShareCookie.h"
 #include "transport/QKUserAgentHelper.h"
 
@@ -23,10 +23,6 @@ constexpr uint64_t kImageCacheMaxMemoryCost = 83886080;
 
 void prepareService(const std::shared_ptr<platform::ImageManager>& manager) {
   manager->imageCache()->setMaxMemoryCost(kImageCacheMaxMemoryCost);
-  static std::once_flag installed;
-  std::call_once(installed, [&] {
-    manager->imageDownloader()->setRequestHeaderProvider(&qk_imageRequestHeaders);
-  });
   manager->imageDownloader()->setValueForHTTPHeaderField(QKUserAgentHelper::userAgentString(),
                                                          "User-Agent");
 }
@@ -43,13 +39,22 @@ std::string colorText(const std::optional<platform::UIColor>& color) {
 
 }  // namespace
 
-std::map<std::string, std::string> qk_imageRequestHeaders(const platform::NSURL& url) {
+std::map<std::string, std::string> qk_imageRequestHeaders(const QKSession* session,
+                                                          const platform::NSURL& url) {
   // Never a default header of the shared downloader: other hosts must not
   // see the session.
-  if (!QKShareCookie::isSessionOrigin(&url)) return {};
+  if (!QKShareCookie::isSessionOrigin(session, &url)) return {};
   std::string cookie = QKShareCookie::shareCookieString();
   if (cookie.empty()) return {};
   return {{"Cookie", std::move(cookie)}};
+}
+
+void qk_setImageRequestSession(const std::shared_ptr<QKSession>& session) {
+  std::weak_ptr<QKSession> weak = session;
+  platform::ImageManager::sharedManager()->imageDownloader()->setRequestHeaderProvider(
+      [weak](const platform::NSURL& url) {
+        return qk_imageRequestHeaders(weak.lock().get(), url);
+      });
 }
 
 platform::ImageOptions qk_defaultImageOptions() {

@@ -13,6 +13,8 @@
 #include "platform/ui/AnimatedImageView.h"
 #include "platform/ui/UIImageView.h"
 
+class QKSession;
+
 // Server images and letter pictures for image views. URL loads go through
 // the image download-and-cache service with the session's cookie (sent only
 // to the session's own hosts) and the app's user agent; they start on the
@@ -70,12 +72,16 @@ struct QKImageViewLoad {
 };
 void qk_setImageWithURL(const std::shared_ptr<platform::UIImageView>& view, QKImageViewLoad load);
 
-// What the session adds to an image download to the URL: its cookie
+// What the session given adds to an image download to the URL: its cookie
 // ("Cookie", QKShareCookie) when the URL's scheme, host and port are those of
 // the session's server or file server (a missing port being the scheme's
-// default), else nothing. Asked for every address a download reaches. Any
-// thread.
-std::map<std::string, std::string> qk_imageRequestHeaders(const platform::NSURL& url);
+// default), else nothing; no session adds nothing. Any thread.
+std::map<std::string, std::string> qk_imageRequestHeaders(const QKSession* session,
+                                                          const platform::NSURL& url);
+// The session whose headers the shared downloader asks for every address a
+// download reaches; the composition root hands it at launch. Until then no
+// download carries a session.
+void qk_setImageRequestSession(const std::shared_ptr<QKSession>& session);
 
 // Cancels the view's pending load; a view without one is left as it is.
 void qk_cancelCurrentImageLoad(const std::shared_ptr<platform::UIImageView>& view);

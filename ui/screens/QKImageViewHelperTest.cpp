@@ -46,29 +46,30 @@ class SessionFixture : public testing::Test {
  protected:
   // The session's hosts, as the facade would write them.
   struct Session {
-    void setHostUrl(std::optional<std::string> url) {
-      qktest::SessionScope::session().setServerHost(std::move(url));
-    }
-    void setFileHostUrl(std::optional<std::string> url) {
-      qktest::SessionScope::session().setFileHost(std::move(url));
-    }
+    void setHostUrl(std::optional<std::string> url) { session->setServerHost(std::move(url)); }
+    void setFileHostUrl(std::optional<std::string> url) { session->setFileHost(std::move(url)); }
+    QKSession* session;
   };
 
+  // The downloads carry the test's session, as the app's root hands it.
   void SetUp() override {
+    qk_setImageRequestSession(savedSession_.shared());
     hosts->setHostUrl(std::nullopt);
     hosts->setFileHostUrl(std::nullopt);
   }
   void TearDown() override {
+    qk_setImageRequestSession(nullptr);
     platform::NSUserDefaults::standardUserDefaults()->removeObjectForKey(
         QKShareCookie::kShareCookieKeyValuesKey);
   }
 
  private:
   qktest::SessionScope savedSession_;
-  Session session_;
+  Session session_{&savedSession_.session()};
 
  protected:
   Session* hosts = &session_;
+  const QKSession* signedIn() const { return &savedSession_.session(); }
 };
 
 // Two image servers: the session's, and one on another host and port.
@@ -171,7 +172,7 @@ TEST_F(QKImageViewHelperURLTest, TheCookieIsForTheSessionsOriginsByScheme_HostAn
   };
   for (const auto& testCase : cases) {
     SCOPED_TRACE(testCase.url);
-    auto headers = qk_imageRequestHeaders(*NSURL::URLWithString(testCase.url));
+    auto headers = qk_imageRequestHeaders(signedIn(), *NSURL::URLWithString(testCase.url));
     if (testCase.sent) {
       EXPECT_EQ(headers, (std::map<std::string, std::string>{{"Cookie", "sid=1"}}));
     } else {
@@ -180,13 +181,21 @@ TEST_F(QKImageViewHelperURLTest, TheCookieIsForTheSessionsOriginsByScheme_HostAn
   }
   // Default ports written out on the session's side too.
   hosts->setHostUrl("http://pan.example.com:80");
-  EXPECT_FALSE(qk_imageRequestHeaders(*NSURL::URLWithString("http://pan.example.com/a")).empty());
+  EXPECT_FALSE(qk_imageRequestHeaders(signedIn(), *NSURL::URLWithString("http://pan.example.com/a"))
+                   .empty());
   // No cookies, no header.
   setSharedCookies(Json::object());
-  EXPECT_TRUE(qk_imageRequestHeaders(*NSURL::URLWithString("http://pan.example.com/a")).empty());
+  EXPECT_TRUE(qk_imageRequestHeaders(signedIn(), *NSURL::URLWithString("http://pan.example.com/a"))
+                  .empty());
   hosts->setHostUrl(std::nullopt);
   hosts->setFileHostUrl(std::nullopt);
-  EXPECT_TRUE(qk_imageRequestHeaders(*NSURL::URLWithString("http://pan.example.com/a")).empty());
+  EXPECT_TRUE(qk_imageRequestHeaders(signedIn(), *NSURL::URLWithString("http://pan.example.com/a"))
+                  .empty());
+  // No session, no header.
+  hosts->setHostUrl("https://pan.example.com");
+  setSharedCookies({{"sid", "1"}});
+  EXPECT_TRUE(
+      qk_imageRequestHeaders(nullptr, *NSURL::URLWithString("https://pan.example.com/a")).empty());
 }
 
 TEST_F(QKImageViewHelperURLTest, ASlowFirstLoadNeverReplacesTheFasterSecond) {

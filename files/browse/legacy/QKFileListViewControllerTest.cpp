@@ -20,13 +20,6 @@
 #include "app/framework/QKMediator.h"
 #include "app/framework/QKMediatorObject.h"
 #include "commonuse/model/QKBookmarkRecordsNotice.h"
-#include "messages/web/QKBaseWebViewHandler.h"
-#include "messages/web/QKWebViewControllerProtocol.h"
-#include "platform/runtime/ClassBuilder.h"
-#include "preview/QKPreviewServiceProtocol.h"
-#include "transport/Entry.h"
-#include "transport/ErrorInfo.h"
-#include "transport/QKTypedResponses.h"
 #include "files/browse/QKFileListTableViewCell.h"
 #include "files/browse/QKFilesScreenTesting.h"
 #include "files/browse/legacy/QKFileListViewController.h"
@@ -35,25 +28,33 @@
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKFilePathText.h"
 #include "files/model/QKSpaceNode.h"
+#include "files/service/QKFileServiceProtocol.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKURLHelper.h"
+#include "messages/web/QKBaseWebViewHandler.h"
+#include "messages/web/QKWebViewControllerProtocol.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/RefreshControl.h"
+#include "platform/ui/UIAlertController.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UITextField.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
+#include "preview/QKPreviewServiceProtocol.h"
+#include "server/api/QKNetWork.h"
 #include "shell/QKSetting.h"
-#include "files/service/QKFileServiceProtocol.h"
-#include "platform/ui/UIAlertController.h"
-#include "platform/ui/UITextField.h"
 #include "testing/AlertTesting.h"
 #include "testing/RunLoop.h"
-#include "ui/screens/QKHUDHelper.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "testing/previews/PreviewServiceDouble.h"
+#include "transport/Entry.h"
+#include "transport/ErrorInfo.h"
+#include "transport/QKTypedResponses.h"
+#include "ui/screens/QKHUDHelper.h"
 #include "ui/screens/QKNavDropDownButton.h"
 
 namespace file_list_view_controller_test {
@@ -136,9 +137,9 @@ class QKFileListViewControllerTest : public qktest::FacadeWireTest {
  protected:
   void SetUp() override {
     FacadeWireTest::SetUp();
-    savedLoginState_ = QKLoginUserState::sharedInstance().loginState();
+    savedLoginState_ = QKNetWork::shardstance()->session().loginState();
     savedRole_ = login().role;
-    QKLoginUserState::sharedInstance().setLoginState(QKLoginUserState::kLoginStateUser);
+    QKNetWork::shardstance()->session().setLoginState(QKLoginUserState::kLoginStateUser);
     server().setState("files", folderState());
     // The private space menu reads the user by id, personal space on.
     server().setState("users_by_id", Json{{login().userId.value_or(""), server().options().demo.user}});
@@ -167,7 +168,7 @@ class QKFileListViewControllerTest : public qktest::FacadeWireTest {
           platform::Runtime::protocolNamed(it->first), platform::Runtime::classNamed(it->second));
     }
     login().role = savedRole_;
-    QKLoginUserState::sharedInstance().setLoginState(savedLoginState_);
+    QKNetWork::shardstance()->session().setLoginState(savedLoginState_);
     FacadeWireTest::TearDown();
   }
 
@@ -768,7 +769,7 @@ TEST_P(QKFileListViewControllerVersionPublicTest, RenameChecksTheTypedNameBefore
 }
 
 TEST_P(QKFileListViewControllerVersionPublicTest, AGuestSeesTheGuestViewInsteadOfTheList) {
-  QKLoginUserState::sharedInstance().setLoginState(QKLoginUserState::kLoginStateGuest);
+  QKNetWork::shardstance()->session().setLoginState(QKLoginUserState::kLoginStateGuest);
   open(nullptr);
   auto guest = publicList()->guestLoginView();
   EXPECT_EQ(guest->superview(), screen_->view());

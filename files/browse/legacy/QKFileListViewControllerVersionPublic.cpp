@@ -52,7 +52,9 @@ namespace Steps = QKFilesEditionSteps;
 constexpr const char* kWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
 constexpr double kSwitcherHeight = 44;
 
-int64_t loginState() { return QKLoginUserState::sharedInstance().loginState(); }
+int64_t loginState() {
+  return QKNetWork::shardstance()->session().loginState();
+}
 
 std::string listText(const char* key) { return QKUnity::getLocalizedString(std::string(key)); }
 

@@ -9,6 +9,7 @@
 #include "platform/ui/UINavigationItem.h"
 #include "preview/online/QKPreviewWebCookies.h"
 #include "preview/online/QKPreviewWebNavigation.h"
+#include "server/api/QKNetWork.h"
 #include "transport/QKHttpCookieBuilder.h"
 #include "transport/QKSession.h"
 #include "transport/QKShareCookie.h"
@@ -30,7 +31,7 @@ constexpr int64_t kWebGuestLoginState = 2;
 // The hosts the session's credentials go to, each as an address.
 std::vector<std::shared_ptr<platform::NSURL>> webSessionHosts() {
   std::vector<std::shared_ptr<platform::NSURL>> out;
-  for (const auto& origin : QKSession::sharedSession()->cookieOrigins()) {
+  for (const auto& origin : QKNetWork::shardstance()->session().cookieOrigins()) {
     if (auto url = platform::NSURL::URLWithString(origin + "/"); url && url->host() && !url->host()->empty())
       out.push_back(url);
   }
@@ -113,7 +114,7 @@ void QKWebViewController::addCookie(const std::shared_ptr<platform::NSHTTPCookie
   auto page = request();
   const auto& url = page ? page->URL() : nullptr;
   // A page's cookie goes to its own host alone, and only to a session host.
-  if (!url || !QKShareCookie::isSessionOrigin(url.get())) {
+  if (!url || !QKShareCookie::isSessionOrigin(&QKNetWork::shardstance()->session(), url.get())) {
     (void)webView();
     return;
   }

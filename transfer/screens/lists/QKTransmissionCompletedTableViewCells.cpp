@@ -12,6 +12,7 @@
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "server/api/QKNetWork.h"
 #include "transfer/screens/lists/QKTransmissionListLook.h"
 
 QK_CLASS(QKTransmissionUploadedTableViewCell, QKSelectableTableViewCell);
@@ -85,7 +86,8 @@ void QKTransmissionUploadedTableViewCell::updateCellWithObj(const platform::Obje
   if (!model) return;
   fileModel_ = model;
   showName(*nameLabel_, model);
-  QKFileIconHelper::setFileIconForImageView(iconImageView_, model, 35, 35);
+  QKFileIconHelper::setFileIconForImageView(QKNetWork::shardstance()->session(), iconImageView_,
+                                            model, 35, 35);
   auto text = targetDirAttributedStringWithFileModel(*model);
   targetLabel_->setAttributedText(text);
   const size_t prefix = platform::utf16Length(QKUnity::getLocalizedString("upload to:"));
@@ -140,7 +142,8 @@ void QKTransmissionDownloadedTableViewCell::updateCellWithObj(const platform::Ob
   auto model = std::dynamic_pointer_cast<QKFileListModel>(object);
   if (!model) return;
   showName(*nameLabel_, model);
-  QKFileIconHelper::setFileIconForImageView(iconImageView_, model, 35, 35);
+  QKFileIconHelper::setFileIconForImageView(QKNetWork::shardstance()->session(), iconImageView_,
+                                            model, 35, 35);
   createDateLabel_->setText(QKUtil::formatedCreateTimeOfFileModel(model).value_or(""));
   const std::string size = QKUtil::formatedSizeOfFileModel(model).value_or("");
   sizeLabel_->setHidden(size.empty());

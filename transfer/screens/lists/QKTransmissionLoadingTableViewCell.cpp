@@ -12,6 +12,7 @@
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "server/api/QKNetWork.h"
 #include "transfer/engine/QKFileListModelTransmission.h"
 #include "transfer/engine/QKTransmissionError.h"
 #include "transfer/engine/QKTransmissionSpeedCalculator.h"
@@ -100,7 +101,8 @@ void QKTransmissionLoadingTableViewCell::updateCellWithFileModel(const std::shar
   if (!model) return;
   nameLabel_->setAttributedText(QKUtil::formatedFileAttributedStringWithFileModel(
       model, platform::UIFont::systemFontOfSize(17), platform::CGSize{26, 16}));
-  QKFileIconHelper::setFileIconForImageView(iconImageView_, model, 35, 35);
+  QKFileIconHelper::setFileIconForImageView(QKNetWork::shardstance()->session(), iconImageView_,
+                                            model, 35, 35);
   const std::string total = qk_formatedStringWithBytes(qk_longLongValue(model->fileSize.value_or("")), 1);
   const std::string done = qk_formatedStringWithBytes(qk_longLongValue(model->finishSize.value_or("")), 1);
   // A record without sizes shows no size text.

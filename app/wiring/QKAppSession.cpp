@@ -1,0 +1,14 @@
+#include "app/wiring/QKAppSession.h"
+
+#include "server/api/QKNetWork.h"
+#include "transport/QKSession.h"
+#include "ui/screens/QKImageViewHelper.h"
+
+std::shared_ptr<QKSession> QKAppSession::make() {
+  // A facade made before (a test's) keeps its own session: that one is
+  // handed down then.
+  const std::shared_ptr<QKSession> session =
+      QKNetWork::makeShardstance(std::make_shared<QKSession>())->signedIn();
+  qk_setImageRequestSession(session);
+  return session;
+}

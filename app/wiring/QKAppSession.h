@@ -1,0 +1,19 @@
+#pragma once
+
+#include <memory>
+
+class QKSession;
+
+// The signed-in user's session of the app. The composition root makes it
+// once, before anything reads it, and hands it down: to the facade, which
+// hands it to every request object and client it makes (and through its
+// session() to the services above it), and to the image downloads. Nothing
+// below this layer looks a session up. Main thread.
+class QKAppSession {
+ public:
+  QKAppSession() = delete;
+
+  // Makes the session and the facade on it, once per process, and hands the
+  // session to what reads it; answers the session.
+  static std::shared_ptr<QKSession> make();
+};

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "account/session/QKLoginModel.h"
+#include "account/session/QKLoginUserState.h"
+#include "server/api/QKNetWork.h"
+#include "testing/RunLoop.h"
+#include "testing/facade/FacadeWireTest.h"
+#include "transport/QKShareCookie.h"
+
+namespace {
+
+using qktest::RefEdition;
+
+constexpr const char* kSecondUser = "bob";
+constexpr const char* kSecondPassword = "bob-password";
+constexpr const char* kSecondUserId = "20002";
+
+// One user's state ends with their session. A signs in through the facade's
+// login and leaves what the facade keeps of a user; A logs out; B signs in on
+// the same home: nothing of A shows, and no request B sends carries it.
+class QKSessionEndTest : public qktest::FacadeWireTest {
+ protected:
+  void SetUp() override {
+    FacadeWireTest::SetUp();
+    server().addAccount({kSecondUser, kSecondPassword, kSecondUserId, "1", "Bob"});
+    facade_->dispose();
+  }
+  void TearDown() override {
+    QKLoginUserState::sharedInstance().userConfig.reset();
+    QKLoginUserState::sharedInstance().accountAuthStatus = false;
+    QKLoginModel::shardStance().isLogin.reset();
+    FacadeWireTest::TearDown();
+  }
+
+  // Signs in and waits for the requests the login starts without waiting.
+  std::string signIn(const std::string& user, const std::string& password) {
+    bool done = false;
+    bool succeeded = false;
+    facade_->loginWithLoginKey(
+        user, password, QKNetWork::kLoginTypeAccount, false,
+        [&](bool success, const std::optional<std::string>&, const std::optional<std::string>&,
+            long, const std::shared_ptr<SessionResponse>&) {
+          done = true;
+          succeeded = success;
+        });
+    EXPECT_TRUE(qktest::pumpUntil([&] { return done; }));
+    EXPECT_TRUE(succeeded) << user;
+    EXPECT_TRUE(qktest::pumpUntil([&] {
+      return !server().requestsTo("/v2/config/get").empty() &&
+             !server().requestsTo("/v2/account/info/get").empty();
+    }));
+    qktest::pumpUntilIdle();
+    server().clearRequests();
+    return facade_->sessionid().value_or("");
+  }
+
+  void logOut() {
+    bool done = false;
+    facade_->logoutWithCompletion([&](bool, const std::shared_ptr<ErrorInfo>&) { done = true; });
+    EXPECT_TRUE(qktest::pumpUntil([&] { return done; }));
+    qktest::pumpUntilIdle();
+  }
+};
+
+TEST_P(QKSessionEndTest, NothingOfTheLastUserReachesTheNext) {
+  struct Row {
+    const char* feature;
+    // What A leaves behind while signed in.
+    std::function<void()> use;
+    // After A's logout: what shows of A, "" for nothing.
+    std::function<std::string()> leftOfA;
+    // Once B is signed in: what shows or is sent of A, "" for nothing.
+    std::function<std::string()> seenByB;
+  };
+  auto& state = QKLoginUserState::sharedInstance();
+  std::string idOfA;
+  std::string idOfB;
+  const Row rows[] = {
+      {"the account's authentication", [&] { state.accountAuthStatus = true; },
+       [&] { return state.accountAuthStatus ? "A's authentication" : ""; }, [] { return ""; }},
+      {"the signed requests' user", [] {},
+       [&] { return facade_->getNewSeverApi()->currentUserId().value_or(""); },
+       [&] {
+         const auto user = facade_->getNewSeverApi()->currentUserId();
+         return user == kSecondUserId ? "" : "signs as " + user.value_or("nobody");
+       }},
+      {"the push registration", [] {},
+       [&] { return facade_->getNewSeverApi()->paramsForRegisterPush().value("uid", ""); },
+       [&] {
+         const std::string uid =
+             facade_->getNewSeverApi()->paramsForRegisterPush().value("uid", "");
+         return uid == kSecondUserId ? "" : "registers " + uid;
+       }},
+      {"the statistics' account", [] {},
+       [&] {
+         auto record = facade_->session().loginRecord();
+         return record ? record->userId : "";
+       },
+       [&] {
+         auto record = facade_->session().loginRecord();
+         return record && record->userId == kSecondUserId ? "" : "counts for another user";
+       }},
+      {"the session's cookie", [] {},
+       [&] {
+         const Json cookies = QKShareCookie::shareCookies();
+         return cookies.contains(QKShareCookie::kSessionIdKey) ? "A's session id" : "";
+       },
+       [&] {
+         auto sent = server().lastRequest();
+         const auto id = sent ? sent->cookie(QKShareCookie::kSessionIdKey) : std::nullopt;
+         return id == idOfB ? "" : "sends " + id.value_or("no session");
+       }},
+  };
+
+  idOfA = signIn("demo", "demo-password");
+  ASSERT_FALSE(idOfA.empty());
+  for (const Row& row : rows) row.use();
+  logOut();
+  for (const Row& row : rows) EXPECT_EQ(row.leftOfA(), "") << row.feature;
+
+  idOfB = signIn(kSecondUser, kSecondPassword);
+  ASSERT_FALSE(idOfB.empty());
+  ASSERT_NE(idOfB, idOfA);
+  // A request of B's own, after the login's.
+  bool answered = false;
+  facade_->getAccountInfoResult([&](const auto&) { answered = true; });
+  ASSERT_TRUE(qktest::pumpUntil([&] { return answered; }));
+  for (const Row& row : rows) EXPECT_EQ(row.seenByB(), "") << row.feature;
+
+  // A's return finds A's own again.
+  logOut();
+  ASSERT_FALSE(signIn("demo", "demo-password").empty());
+  EXPECT_EQ(facade_->getNewSeverApi()->currentUserId(),
+            server().account("demo").value_or(qktest::RefAccount{}).userId);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions,
+                         QKSessionEndTest,
+                         ::testing::Values(RefEdition::Private, RefEdition::Public),
+                         qktest::editionTestName);
+
+}  // namespace
