@@ -35,11 +35,11 @@
 #include <string>
 #include <vector>
 
+#include "app/config/settings/QKSettingsStore.h"
 #include "app/modules/QKAppRun.h"
 #include "app/modules/QKTrustedCertificateSetting.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Keychain.h"
-#include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/SessionBus.h"
 #include "platform/graphics/PHPhotoLibrary.h"
 #include "platform/ui/UIDeviceProfile.h"
@@ -117,7 +117,7 @@ bool storeServerAddress(std::vector<char*>& arguments) {
     return false;
   }
   QKSetting::setSettingServerAddress(std::string(server));
-  platform::NSUserDefaults::standardUserDefaults()->synchronize();
+  QKSettingsStore::synchronize();
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/JsonFwd.h"
 #include "transport/QKServerAddressSetting.h"
 
 // The client's preferences, kept in the standard user defaults and, for
@@ -169,4 +170,112 @@ class QKSettingsStore : public QKServerAddressSetting {
   // The public cloud's start: its console address when none is stored,
   // then the domain selection.
   static void initData();
+
+  // What the other parts of the app keep (QKSettingsStoreEntries.cpp) --------
+  // Each entry keeps the key and the stored form it always had, so that what
+  // earlier versions stored still reads; none stores a default on read.
+  static constexpr const char* kLocalEditMonitorFilesKey = "kQKLocalEditMonitorFilesKey";
+  static constexpr const char* kAnalysisBaseURLKey = "QKAnalysisBaseURL";
+  static constexpr const char* kAnalyticsApplicationTokenKey = "VantorAnalyticsApplicationToken";
+  static constexpr const char* kPreviewFloatInfoKey = "kPreviewFloatInfo";
+  static constexpr const char* kOpenToDeliveryKey = "KOpenToDeliveryString";
+  static constexpr const char* kPushUnregisterPendingKey = "kQKPushUnregisterPending";
+  static constexpr const char* kDeviceTokenKey = "deviceToken";
+  static constexpr const char* kUserAgentKey = "UserAgent";
+  static constexpr const char* kFileEditInfoKey = "kFileEditInfo";
+  static constexpr const char* kCustomLaunchImageNameKey = "kCustomLaunchImageName";
+  static constexpr const char* kPrivacyAgreementVersionKey = "QKPrivacyAgreementVersionKey";
+  static constexpr const char* kPasteContentKey = "kQKPasteContent";
+  static constexpr const char* kTrustedCertificateFileKey = "QKTrustedCertificateFile";
+  static constexpr const char* kLoginMoreConfigsKey = "LOGINMORECONFIGS";
+  static constexpr const char* kLastLoginUserKey = "kQKLastLoginUserKey";
+  static constexpr const char* kIsCustomUserKey = "KIsCustomUser";
+  static constexpr const char* kDomainLoginKey = "domainLoginKey";
+  static constexpr const char* kDomainTimeSidKey = "domainTimeSidKey";
+
+  // The files being edited in another app, as the local edit lists them.
+  static std::optional<Json> localEditMonitorFiles();
+  static void setLocalEditMonitorFiles(const Json& files);
+  // The statistics' server and the analytics token a deployment may set.
+  static std::optional<std::string> analysisBaseURL();
+  static std::optional<std::string> analyticsApplicationToken();
+  // The floating preview's kept files.
+  static std::optional<Json> previewFloatInfo();
+  static void setPreviewFloatInfo(const Json& info);
+  // The share-link page to reopen after the next sign-in.
+  static void setOpenToDeliveryAddress(const std::string& address);
+  // The push unregistration still owed to the server, for whom it was made.
+  static std::optional<Json> pendingPushUnregistration();
+  static void setPendingPushUnregistration(const Json& registration);
+  static void removePendingPushUnregistration();
+  // The push device token, as bytes.
+  static std::optional<std::vector<uint8_t>> deviceToken();
+  static void setDeviceToken(const std::vector<uint8_t>& token);
+  // The web views' user agent, registered for this run only.
+  static void registerUserAgent(const std::string& agent);
+  // The file an upload from another app edits, when there is one.
+  static std::optional<Json> fileEditInfo();
+  static std::optional<std::string> customLaunchImageName();
+  // The version of the privacy agreement the user accepted; 0 for none.
+  static int64_t privacyAgreementVersion();
+  static void setPrivacyAgreementVersion(int64_t version);
+  // The last file link the app copied, so that it is not offered again.
+  static std::optional<std::string> pasteContent();
+  static void setPasteContent(const std::string& link);
+  // The trusted certificate file the user chose.
+  static std::optional<std::string> trustedCertificateFile();
+  static void setTrustedCertificateFile(const std::string& file);
+  // The more-login choices of the last configuration; none removes them.
+  static std::optional<Json> loginMoreConfigs();
+  static void setLoginMoreConfigs(const std::optional<Json>& configs);
+  // The last login user in its archived form; none removes it.
+  static std::optional<std::vector<uint8_t>> lastLoginUserData();
+  static void setLastLoginUserData(const std::optional<std::vector<uint8_t>>& data);
+  // Whether a first-time mark was set under the key, and setting it.
+  static bool hasFirstLoginMark(const std::string& key);
+  static void setFirstLoginMark(const std::string& key);
+  // A verification count's deadline in wall-clock seconds; none removes it.
+  static std::optional<Json> countDownDeadline(const std::string& key);
+  static void setCountDownDeadline(const std::optional<double>& deadline, const std::string& key);
+  // The customised login picture is the user's ("1").
+  static bool isCustomUser();
+  // The private login's domain sign-in and its time sid; NO by default
+  // (stored on first read, as it always was).
+  static bool isDomainLogin();
+  static std::optional<std::string> domainTimeSid();
+  static void removeDomainLogin();
+  // Writes what is pending to disk (at the end of a run).
+  static void synchronize();
+
+  // The facade's own entries: the last user of an offline login and what
+  // the session setup keeps for it, the sign-on secret a deployment may
+  // set, and the session mirrors of earlier versions, which a logout drops.
+  static constexpr const char* kLastUserNameKey = "kLastUserName";
+  static constexpr const char* kLastUserIdKey = "kLastUserId";
+  static constexpr const char* kLastUserRoleKey = "KUserRole";
+  static constexpr const char* kLastUserDisablePersonalSpaceKey = "KUserDisablePersonalSpace";
+  static constexpr const char* kAppOfflineCheckKey = "app_offline_check";
+  static constexpr const char* kSSOCorpSecretKey = "QKSSOCorpSecret";
+  static constexpr const char* kAutoLoginSessionKey = "KAutoLoginSession";
+  static constexpr const char* kMirroredCsrfStringKey = "KCsrfString";
+  static constexpr const char* kMirroredSessionIdKey = "sessionID";
+  static constexpr const char* kMirroredOfflineSessionIdKey = "KOfflineSessionID";
+
+  static std::optional<std::string> lastUserName();
+  static std::optional<std::string> lastUserId();
+  // Set together once the user's configuration is read.
+  static void setLastUser(const std::optional<std::string>& userId,
+                          const std::optional<std::string>& userName);
+  static std::optional<std::string> lastUserRole();
+  static void setLastUserRole(const std::optional<std::string>& role);
+  // NO when none is stored.
+  static bool isLastUserPersonalSpaceDisabled();
+  static void setLastUserPersonalSpaceDisabled(bool disabled);
+  static void setAppOfflineCheck(bool check);
+  static std::optional<std::string> ssoCorpSecret();
+  // The private login's account, as each login stores it.
+  static void setDomainLogin(bool domainLogin, const std::string& domainTimeSid);
+  static void removeMirroredCsrfString();
+  // The session mirrors and the password of earlier versions.
+  static void removeMirroredSession();
 };
