@@ -89,7 +89,7 @@ std::vector<std::shared_ptr<platform::NSURLSession>>& analysisSessionsInFlight()
 // Configuration ---------------------------------------------------------------
 
 QKAnalysisConfig::QKAnalysisConfig() : userAgent_(defaultUserAgent()), deviceId_(QKUtil::UUIDOfCurrentDevice()) {
-  auto stored = QKSettingsStore::analysisBaseURL();
+  auto stored = QKSettingsStore::shared().analysisBaseURL();
   baseURL_ = stored && !stored->empty() ? *stored : kDefaultBaseURL;
 }
 

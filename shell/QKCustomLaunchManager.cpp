@@ -200,7 +200,7 @@ void QKCustomLaunchManager::_downloadImage(const std::string& url, const std::st
 }
 
 std::shared_ptr<platform::UIImage> QKAuthorizeHelper::customLaunchImage() {
-  const auto name = QKSettingsStore::customLaunchImageName();
+  const auto name = QKSettingsStore::shared().customLaunchImageName();
   if (!name || name->empty()) return nullptr;
   if (!isBaseName(*name)) return nullptr;
   const fs::path file = platform::AppDirectories::documents() / "customImage" / *name;

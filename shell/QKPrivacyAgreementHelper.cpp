@@ -3,11 +3,11 @@
 #include <cstdlib>
 
 bool QKPrivacyAgreementHelper::needAlert() {
-  return QKSettingsStore::privacyAgreementVersion() < kCurrentVersion;
+  return QKSettingsStore::shared().privacyAgreementVersion() < kCurrentVersion;
 }
 
 void QKPrivacyAgreementHelper::agree() {
-  QKSettingsStore::setPrivacyAgreementVersion(kCurrentVersion);
+  QKSettingsStore::shared().setPrivacyAgreementVersion(kCurrentVersion);
 }
 
 void QKPrivacyAgreementHelper::refuse() { std::_Exit(0); }

@@ -26,6 +26,9 @@ class QKSettingsStoreEntriesTest : public testing::Test {
  protected:
   void SetUp() override { qktest::clearStandardPreferences(); }
   void TearDown() override { qktest::clearStandardPreferences(); }
+
+  // A store of its own over the standard preferences, as the root makes one.
+  QKSettingsStore store_;
 };
 
 // One entry that moved into the store: the key and form earlier versions
@@ -49,7 +52,7 @@ Json bytesOrNull(const std::optional<std::vector<uint8_t>>& data) {
   return data ? Json::binary(*data) : Json();
 }
 
-std::vector<EntryCase> entryCases() {
+std::vector<EntryCase> entryCases(QKSettingsStore& S) {
   const Json monitored = Json::array({Json::binary({1, 2, 3})});
   const Json floatInfo = Json{{"u1", Json::array({Json{{"neid", "7"}}})}};
   const Json pending = Json{{"user", "u1"}, {"token", "t"}};
@@ -57,61 +60,60 @@ std::vector<EntryCase> entryCases() {
   const Json configs = Json::array({Json{{"name", "sso"}}});
   const std::vector<uint8_t> token{0xde, 0xad, 0x00, 0xbf};
   const std::vector<uint8_t> archived{0x62, 0x70, 0x6c, 0x00};
-  using S = QKSettingsStore;
   return {
-      {"kQKLocalEditMonitorFilesKey", monitored, [=] { S::setLocalEditMonitorFiles(monitored); },
-       [] { return jsonOrNull(S::localEditMonitorFiles()); }},
-      {"kPreviewFloatInfo", floatInfo, [=] { S::setPreviewFloatInfo(floatInfo); },
-       [] { return jsonOrNull(S::previewFloatInfo()); }},
-      {"kQKPushUnregisterPending", pending, [=] { S::setPendingPushUnregistration(pending); },
-       [] { return jsonOrNull(S::pendingPushUnregistration()); }},
-      {"deviceToken", Json::binary(token), [=] { S::setDeviceToken(token); },
-       [] { return bytesOrNull(S::deviceToken()); }},
-      {"kQKLastLoginUserKey", Json::binary(archived), [=] { S::setLastLoginUserData(archived); },
-       [] { return bytesOrNull(S::lastLoginUserData()); }},
-      {"LOGINMORECONFIGS", configs, [=] { S::setLoginMoreConfigs(configs); },
-       [] { return jsonOrNull(S::loginMoreConfigs()); }},
-      {"QKPrivacyAgreementVersionKey", Json(3), [] { S::setPrivacyAgreementVersion(3); },
-       [] { return Json(S::privacyAgreementVersion()); }},
-      {"kQKPasteContent", Json("https://h/l/x"), [] { S::setPasteContent("https://h/l/x"); },
-       [] { return textOrNull(S::pasteContent()); }},
+      {"kQKLocalEditMonitorFilesKey", monitored, [=, &S] { S.setLocalEditMonitorFiles(monitored); },
+       [&S] { return jsonOrNull(S.localEditMonitorFiles()); }},
+      {"kPreviewFloatInfo", floatInfo, [=, &S] { S.setPreviewFloatInfo(floatInfo); },
+       [&S] { return jsonOrNull(S.previewFloatInfo()); }},
+      {"kQKPushUnregisterPending", pending, [=, &S] { S.setPendingPushUnregistration(pending); },
+       [&S] { return jsonOrNull(S.pendingPushUnregistration()); }},
+      {"deviceToken", Json::binary(token), [=, &S] { S.setDeviceToken(token); },
+       [&S] { return bytesOrNull(S.deviceToken()); }},
+      {"kQKLastLoginUserKey", Json::binary(archived), [=, &S] { S.setLastLoginUserData(archived); },
+       [&S] { return bytesOrNull(S.lastLoginUserData()); }},
+      {"LOGINMORECONFIGS", configs, [=, &S] { S.setLoginMoreConfigs(configs); },
+       [&S] { return jsonOrNull(S.loginMoreConfigs()); }},
+      {"QKPrivacyAgreementVersionKey", Json(3), [&S] { S.setPrivacyAgreementVersion(3); },
+       [&S] { return Json(S.privacyAgreementVersion()); }},
+      {"kQKPasteContent", Json("https://h/l/x"), [&S] { S.setPasteContent("https://h/l/x"); },
+       [&S] { return textOrNull(S.pasteContent()); }},
       {"QKTrustedCertificateFile", Json("/etc/ca.pem"),
-       [] { S::setTrustedCertificateFile("/etc/ca.pem"); },
-       [] { return textOrNull(S::trustedCertificateFile()); }},
-      {"kLastUserName", Json("ann"), [] { S::setLastUser("u1", "ann"); },
-       [] { return textOrNull(S::lastUserName()); }},
-      {"kLastUserId", Json("u1"), [] { S::setLastUser("u1", "ann"); },
-       [] { return textOrNull(S::lastUserId()); }},
-      {"KUserRole", Json("admin"), [] { S::setLastUserRole("admin"); },
-       [] { return textOrNull(S::lastUserRole()); }},
-      {"KUserDisablePersonalSpace", Json(true), [] { S::setLastUserPersonalSpaceDisabled(true); },
-       [] { return Json(S::isLastUserPersonalSpaceDisabled()); }},
-      {"domainLoginKey", Json(true), [] { S::setDomainLogin(true, "sid"); },
-       [] { return Json(S::isDomainLogin()); }},
-      {"domainTimeSidKey", Json("sid"), [] { S::setDomainLogin(true, "sid"); },
-       [] { return textOrNull(S::domainTimeSid()); }},
+       [&S] { S.setTrustedCertificateFile("/etc/ca.pem"); },
+       [&S] { return textOrNull(S.trustedCertificateFile()); }},
+      {"kLastUserName", Json("ann"), [&S] { S.setLastUser("u1", "ann"); },
+       [&S] { return textOrNull(S.lastUserName()); }},
+      {"kLastUserId", Json("u1"), [&S] { S.setLastUser("u1", "ann"); },
+       [&S] { return textOrNull(S.lastUserId()); }},
+      {"KUserRole", Json("admin"), [&S] { S.setLastUserRole("admin"); },
+       [&S] { return textOrNull(S.lastUserRole()); }},
+      {"KUserDisablePersonalSpace", Json(true), [&S] { S.setLastUserPersonalSpaceDisabled(true); },
+       [&S] { return Json(S.isLastUserPersonalSpaceDisabled()); }},
+      {"domainLoginKey", Json(true), [&S] { S.setDomainLogin(true, "sid"); },
+       [&S] { return Json(S.isDomainLogin()); }},
+      {"domainTimeSidKey", Json("sid"), [&S] { S.setDomainLogin(true, "sid"); },
+       [&S] { return textOrNull(S.domainTimeSid()); }},
       {"KOpenToDeliveryString", Json("https://h/d"),
-       [] { S::setOpenToDeliveryAddress("https://h/d"); },
+       [&S] { S.setOpenToDeliveryAddress("https://h/d"); },
        [] { return jsonOrNull(storedDefaults()->objectForKey("KOpenToDeliveryString")); }},
-      {"app_offline_check", Json(false), [] { S::setAppOfflineCheck(false); },
+      {"app_offline_check", Json(false), [&S] { S.setAppOfflineCheck(false); },
        [] { return jsonOrNull(storedDefaults()->objectForKey("app_offline_check")); }},
       // Read-only here: other code or a deployment stores them.
       {"QKAnalysisBaseURL", Json("https://stats"), nullptr,
-       [] { return textOrNull(S::analysisBaseURL()); }},
+       [&S] { return textOrNull(S.analysisBaseURL()); }},
       {"VantorAnalyticsApplicationToken", Json("tok"), nullptr,
-       [] { return textOrNull(S::analyticsApplicationToken()); }},
-      {"kFileEditInfo", editInfo, nullptr, [] { return jsonOrNull(S::fileEditInfo()); }},
+       [&S] { return textOrNull(S.analyticsApplicationToken()); }},
+      {"kFileEditInfo", editInfo, nullptr, [&S] { return jsonOrNull(S.fileEditInfo()); }},
       {"kCustomLaunchImageName", Json("launch.png"), nullptr,
-       [] { return textOrNull(S::customLaunchImageName()); }},
-      {"QKSSOCorpSecret", Json("s3"), nullptr, [] { return textOrNull(S::ssoCorpSecret()); }},
-      {"KIsCustomUser", Json("1"), nullptr, [] { return Json(S::isCustomUser()); }, Json(true)},
+       [&S] { return textOrNull(S.customLaunchImageName()); }},
+      {"QKSSOCorpSecret", Json("s3"), nullptr, [&S] { return textOrNull(S.ssoCorpSecret()); }},
+      {"KIsCustomUser", Json("1"), nullptr, [&S] { return Json(S.isCustomUser()); }, Json(true)},
   };
 }
 
 // What an earlier version stored reads through the store after a restart,
 // and what the store writes is that same key and form on disk.
 TEST_F(QKSettingsStoreEntriesTest, EachEntryKeepsTheKeyAndFormEarlierVersionsStored) {
-  for (const EntryCase& entry : entryCases()) {
+  for (const EntryCase& entry : entryCases(store_)) {
     SCOPED_TRACE(entry.key);
     qktest::clearStandardPreferences();
     (void)storedDefaults()->setObject(entry.stored, entry.key);
@@ -128,7 +130,7 @@ TEST_F(QKSettingsStoreEntriesTest, EachEntryKeepsTheKeyAndFormEarlierVersionsSto
 // The reads of an empty store answer none and leave nothing behind, but
 // the domain login's switch, whose first read always kept its NO.
 TEST_F(QKSettingsStoreEntriesTest, ReadsOfAnEmptyStoreStoreNothingButTheDomainSwitch) {
-  for (const EntryCase& entry : entryCases()) {
+  for (const EntryCase& entry : entryCases(store_)) {
     SCOPED_TRACE(entry.key);
     qktest::clearStandardPreferences();
     (void)entry.read();
@@ -144,8 +146,8 @@ TEST_F(QKSettingsStoreEntriesTest, RemovalsDropTheirEntriesAndKeepTheRest) {
                           "password", "domainLoginKey", "domainTimeSidKey", "userId"}) {
     (void)storedDefaults()->setObject(Json("x"), key);
   }
-  QKSettingsStore::removeMirroredSession();
-  QKSettingsStore::removeDomainLogin();
+  store_.removeMirroredSession();
+  store_.removeDomainLogin();
   relaunch();
   for (const char* key : {"KAutoLoginSession", "KCsrfString", "sessionID", "KOfflineSessionID",
                           "password", "domainLoginKey", "domainTimeSidKey"}) {
@@ -153,12 +155,12 @@ TEST_F(QKSettingsStoreEntriesTest, RemovalsDropTheirEntriesAndKeepTheRest) {
   }
   EXPECT_EQ(storedDefaults()->stringForKey("userId"), "x");
 
-  QKSettingsStore::setCountDownDeadline(1e9, "deadline");
-  EXPECT_EQ(QKSettingsStore::countDownDeadline("deadline"), Json(1e9));
-  QKSettingsStore::setCountDownDeadline(std::nullopt, "deadline");
-  EXPECT_FALSE(QKSettingsStore::countDownDeadline("deadline"));
-  QKSettingsStore::setLoginMoreConfigs(Json::array());
-  QKSettingsStore::setLoginMoreConfigs(std::nullopt);
+  store_.setCountDownDeadline(1e9, "deadline");
+  EXPECT_EQ(store_.countDownDeadline("deadline"), Json(1e9));
+  store_.setCountDownDeadline(std::nullopt, "deadline");
+  EXPECT_FALSE(store_.countDownDeadline("deadline"));
+  store_.setLoginMoreConfigs(Json::array());
+  store_.setLoginMoreConfigs(std::nullopt);
   EXPECT_FALSE(storedDefaults()->objectForKey("LOGINMORECONFIGS"));
 }
 

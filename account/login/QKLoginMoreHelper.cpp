@@ -48,13 +48,13 @@ QKLoginMoreHelper& QKLoginMoreHelper::shareInstance() {
 }
 
 void QKLoginMoreHelper::reloadFromDefaultsForTesting() {
-  morvelSsoConfigs_ = QKSettingsStore::loginMoreConfigs();
+  morvelSsoConfigs_ = QKSettingsStore::shared().loginMoreConfigs();
 }
 
 void QKLoginMoreHelper::store(const std::optional<Json>& configs) {
   if (!configs || !configs->is_array()) {
     morvelSsoConfigs_.reset();
-    QKSettingsStore::setLoginMoreConfigs(std::nullopt);
+    QKSettingsStore::shared().setLoginMoreConfigs(std::nullopt);
     return;
   }
   Json kept = Json::array();
@@ -62,7 +62,7 @@ void QKLoginMoreHelper::store(const std::optional<Json>& configs) {
     if (!entry.is_null()) kept.push_back(withoutNulls(entry));
   }
   morvelSsoConfigs_ = kept;
-  QKSettingsStore::setLoginMoreConfigs(kept);
+  QKSettingsStore::shared().setLoginMoreConfigs(kept);
 }
 
 bool QKLoginMoreHelper::isHaveMoreLoginType() const {

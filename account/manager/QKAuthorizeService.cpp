@@ -139,8 +139,8 @@ void QKAuthorizeServiceVersionPrivate::normalLogin(AutoLoginCompletion completio
     return;
   }
   const std::optional<std::string> name = QKSettingsStore::loginUserName();
-  const bool domainLogin = QKSettingsStore::isDomainLogin();
-  const std::optional<std::string> domainTimeSid = QKSettingsStore::domainTimeSid();
+  const bool domainLogin = QKSettingsStore::shared().isDomainLogin();
+  const std::optional<std::string> domainTimeSid = QKSettingsStore::shared().domainTimeSid();
   // The facade keeps the password in its keychain item and hands it back
   // clear: nothing to turn back here.
   QKNetWork::shardstance()->loginWithUserName(

@@ -274,14 +274,14 @@ void QKLoginUserManager::saveUserInfoToUserDefaultsWithLoginModel(const QKLoginM
 }
 
 std::shared_ptr<QKLastLoginUser> QKLoginUserManager::lastLoginUser() const {
-  std::optional<std::vector<uint8_t>> data = QKSettingsStore::lastLoginUserData();
+  std::optional<std::vector<uint8_t>> data = QKSettingsStore::shared().lastLoginUserData();
   return data ? QKLastLoginUser::unarchived(*data) : nullptr;
 }
 
 void QKLoginUserManager::_recordLastLoginUser() {
   const long loginType = QKSettingsStore::loginType();
   if (loginType == QKNetWork::kLoginTypeSMSCode) {
-    QKSettingsStore::setLastLoginUserData(std::nullopt);
+    QKSettingsStore::shared().setLastLoginUserData(std::nullopt);
     return;
   }
   auto user = std::make_shared<QKLastLoginUser>();
@@ -289,7 +289,7 @@ void QKLoginUserManager::_recordLastLoginUser() {
   user->userRole = QKSettingsStore::loginUserRole();
   user->loginType = loginType;
   if (std::optional<std::vector<uint8_t>> data = user->archivedData()) {
-    QKSettingsStore::setLastLoginUserData(*data);
+    QKSettingsStore::shared().setLastLoginUserData(*data);
   }
 }
 
@@ -297,8 +297,8 @@ bool QKLoginUserManager::isFirstLoginWithKey(const std::optional<std::string>& t
   if (!text || text->empty()) return false;
   const std::optional<std::string> key = qk_toMD5(*text);
   if (!key) return false;
-  if (QKSettingsStore::hasFirstLoginMark(*key)) return false;
-  QKSettingsStore::setFirstLoginMark(*key);
+  if (QKSettingsStore::shared().hasFirstLoginMark(*key)) return false;
+  QKSettingsStore::shared().setFirstLoginMark(*key);
   return true;
 }
 
@@ -343,7 +343,7 @@ void QKLoginUserManager::logout(std::function<void()> serverAnswered) {
     QKLoginModel::shardStance().isLogin = "0";
     QKSettingsStore::removeTransferOnlyByWIFI();
     QKSettingsStore::removeDisplayUploadApprovalTips();
-    QKSettingsStore::removeDomainLogin();
+    QKSettingsStore::shared().removeDomainLogin();
     QKServerConfigHelper::clearSpaceNode();
     QKUserSecurityManager::manager().reset();
   }

@@ -99,19 +99,19 @@ std::shared_ptr<QKCountDown> QKCountDownManager::countDownWithKey(const std::str
   const std::string stored = deadlineKey(key);
   entry->observeRunning([stored](bool running, double rest) {
     if (running) {
-      QKSettingsStore::setCountDownDeadline(wallSeconds() + rest, stored);
+      QKSettingsStore::shared().setCountDownDeadline(wallSeconds() + rest, stored);
     } else {
-      QKSettingsStore::setCountDownDeadline(std::nullopt, stored);
+      QKSettingsStore::shared().setCountDownDeadline(std::nullopt, stored);
     }
   });
   // A count of an earlier launch still running goes on where it is.
-  const std::optional<Json> deadline = QKSettingsStore::countDownDeadline(stored);
+  const std::optional<Json> deadline = QKSettingsStore::shared().countDownDeadline(stored);
   const double left = deadline && deadline->is_number() ? deadline->get<double>() - wallSeconds() : 0;
   if (left >= 1) {
     entry->setRestOfSecends(std::min(std::ceil(left), totalSecends));
     entry->start();
   } else if (deadline) {
-    QKSettingsStore::setCountDownDeadline(std::nullopt, stored);
+    QKSettingsStore::shared().setCountDownDeadline(std::nullopt, stored);
   }
   return entry;
 }

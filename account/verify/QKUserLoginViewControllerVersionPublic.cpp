@@ -195,7 +195,7 @@ void QKUserLoginViewControllerVersionPublic::prepare() {
 }
 
 void QKUserLoginViewControllerVersionPublic::_getCustomLoginImage() {
-  if (!QKSettingsStore::isCustomUser()) return;
+  if (!QKSettingsStore::shared().isCustomUser()) return;
   const std::string path = QKUtil::getCustomLoginPath();
   std::error_code error;
   if (!std::filesystem::exists(path, error)) return;

@@ -178,7 +178,7 @@ void QKBasicModuleVersionPublic::moduleSetUp(const Context& context) {
 }
 
 std::string QKBasicModuleVersionPublic::analyticsApplicationToken() {
-  auto stored = QKSettingsStore::analyticsApplicationToken();
+  auto stored = QKSettingsStore::shared().analyticsApplicationToken();
   return stored && !stored->empty() ? *stored : kDefaultAnalyticsToken;
 }
 

@@ -219,7 +219,7 @@ void QKAuthorizeModuleVersionPrivate::moduleDidBecomeActive(const Context&) {
   const std::optional<std::string> text = pasteboard.string();
   const auto link = fileReferenceLinkIn(text, QKNetWork::shardstance()->hostUrl());
   if (!link) return;
-  if (QKSettingsStore::pasteContent() == text) return;
+  if (QKSettingsStore::shared().pasteContent() == text) return;
   if (!textIsTrue(QKLoginModel::shardStance().isLogin)) {
     QKAuthorizeManager::manager().handleLaunchAction(QKAuthorizeAction::actionWithType(
         QKAuthorizeAction::kActionLinkFileReference, platform::NSURL::URLWithString(*link)));

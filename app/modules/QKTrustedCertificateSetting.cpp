@@ -34,12 +34,12 @@ std::optional<std::string> QKTrustedCertificateSetting::store(const std::string&
   const std::filesystem::path absolute = std::filesystem::absolute(path, error);
   const std::string file = error ? path : absolute.lexically_normal().string();
   if (auto problem = problemOf(file)) return problem;
-  QKSettingsStore::setTrustedCertificateFile(file);
+  QKSettingsStore::shared().setTrustedCertificateFile(file);
   return std::nullopt;
 }
 
 std::optional<std::string> QKTrustedCertificateSetting::storedFile() {
-  return QKSettingsStore::trustedCertificateFile();
+  return QKSettingsStore::shared().trustedCertificateFile();
 }
 
 std::optional<std::string> QKTrustedCertificateSetting::installStored() {

@@ -372,7 +372,7 @@ void PrivateFiles::_fileReferenceFileModel(const FileRecord& file) {
         if (!success) return self->showToast(Steps::messageOf(error));
         if (!link || link->empty()) return;
         qk_copyToPasteboard(*link);
-        QKSettingsStore::setPasteContent(*link);
+        QKSettingsStore::shared().setPasteContent(*link);
         self->showToastWithKey("Copy Success");
       });
 }

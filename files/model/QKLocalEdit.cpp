@@ -159,7 +159,7 @@ std::shared_ptr<QKLocalEdit> QKLocalEdit::setUpWithConfig(
 
 void QKLocalEdit::load() {
   files_.clear();
-  std::optional<Json> stored = QKSettingsStore::localEditMonitorFiles();
+  std::optional<Json> stored = QKSettingsStore::shared().localEditMonitorFiles();
   if (!stored) {
     store();
     return;
@@ -180,7 +180,7 @@ void QKLocalEdit::store() const {
     auto data = platform::NSKeyedArchiver::archivedDataWithRootObject(platform::Value(file));
     if (data) list.push_back(Json::binary(*data));
   }
-  QKSettingsStore::setLocalEditMonitorFiles(list);
+  QKSettingsStore::shared().setLocalEditMonitorFiles(list);
 }
 
 void QKLocalEdit::trim() {

@@ -238,7 +238,7 @@ void QKDeliveryWebViewHandler::handleGotoAuth() {
   // Reopened after the next sign-in: only an address of the service.
   auto url = platform::NSURL::URLWithString(base);
   if (url && isPageOrSessionURL(url.get())) {
-    QKSettingsStore::setOpenToDeliveryAddress(base);
+    QKSettingsStore::shared().setOpenToDeliveryAddress(base);
   }
   platform::NSNotificationCenter::defaultCenter().postNotificationName(kLoginOutNotification, nullptr);
 }

@@ -70,17 +70,19 @@ std::optional<Json> currentRegistration() {
 // else (or with another token) it is dropped; signed in as nobody it waits.
 // A bare flag of earlier versions says for whom nothing, and is dropped.
 void retryPendingUnregistration() {
-  const auto pending = QKSettingsStore::pendingPushUnregistration();
+  const auto pending = QKSettingsStore::shared().pendingPushUnregistration();
   if (!pending) return;
   const auto current = currentRegistration();
   if (pending->is_object() && !current) return;
   if (!pending->is_object() || *pending != *current) {
     pushLog("pending unregistration dropped: not this user's");
-    return QKSettingsStore::removePendingPushUnregistration();
+    return QKSettingsStore::shared().removePendingPushUnregistration();
   }
-  QKNetWork::shardstance()->requestTFAUnregisterWithCompletion([](const std::shared_ptr<HttpResponse>& response) {
-    if (response && !response->errorInfo) QKSettingsStore::removePendingPushUnregistration();
-  });
+  QKNetWork::shardstance()->requestTFAUnregisterWithCompletion(
+      [](const std::shared_ptr<HttpResponse>& response) {
+        if (response && !response->errorInfo)
+          QKSettingsStore::shared().removePendingPushUnregistration();
+      });
 }
 
 }  // namespace
@@ -172,14 +174,14 @@ void QKPush::unregisterRemotePushWithCompletion(std::function<void(bool)> comple
         if (confirmed) {
           pushClient().clearLocalNotifications();
           pushClient().unRegisterDevice();
-          QKSettingsStore::removePendingPushUnregistration();
+          QKSettingsStore::shared().removePendingPushUnregistration();
         } else {
           // The next user of the device must get none of this user's pushes.
           pushClient().setAccount("");
           if (registration) {
-            QKSettingsStore::setPendingPushUnregistration(*registration);
+            QKSettingsStore::shared().setPendingPushUnregistration(*registration);
           } else {
-            QKSettingsStore::removePendingPushUnregistration();
+            QKSettingsStore::shared().removePendingPushUnregistration();
           }
         }
         if (completion) completion(confirmed);

@@ -26,11 +26,11 @@ QK_CLASS(RemoteNotiStore, platform::Object)
     .classMethod("notiInfo", &remote_noti_store::notiInfoValue);
 
 void RemoteNotiStore::saveDeviceToken(const std::vector<uint8_t>& token) {
-  QKSettingsStore::setDeviceToken(token);
+  QKSettingsStore::shared().setDeviceToken(token);
 }
 
 std::optional<std::vector<uint8_t>> RemoteNotiStore::deviceToken() {
-  return QKSettingsStore::deviceToken();
+  return QKSettingsStore::shared().deviceToken();
 }
 
 std::string RemoteNotiStore::maskedToken(const std::string& token) {

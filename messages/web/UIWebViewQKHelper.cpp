@@ -22,7 +22,7 @@ namespace UIWebViewQKHelper {
 std::string qk_globalUserAgent() { return newViewUserAgent(); }
 
 void qk_setUserAgent(const std::string& agent) {
-  QKSettingsStore::registerUserAgent(agent);
+  QKSettingsStore::shared().registerUserAgent(agent);
 }
 
 void qk_setSharedUserAgent(const std::optional<std::string>& agent) {

@@ -18,7 +18,7 @@ void qk_appendUserAgent(const std::string& agent,
       return;
     }
     const std::string registered = value.find(agent) != std::string::npos ? value : value + " " + agent;
-    QKSettingsStore::registerUserAgent(registered);
+    QKSettingsStore::shared().registerUserAgent(registered);
     view->setCustomUserAgent(registered);
     if (done) done(registered);
   });

@@ -158,7 +158,7 @@ void QKNetWork::dispose() {
   // The ended user's last login failure is not the next one's.
   setLoginErrorMessage(std::nullopt);
   // Earlier versions mirrored the CSRF text in the clear here.
-  QKSettingsStore::removeMirroredCsrfString();
+  QKSettingsStore::shared().removeMirroredCsrfString();
   // What is still under way for the ended user answers nobody.
   session().end();
 }

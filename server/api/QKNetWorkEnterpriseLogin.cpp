@@ -154,7 +154,7 @@ void QKNetWork::ssoAuthorizeLoginWithURL(const std::string& url,
   if (!isFreshTimeStamp(fields["timestamp"], kSSOTokenMaxAge)) {
     return done(false, refusedURL("timestamp"));
   }
-  std::optional<std::string> secret = QKSettingsStore::ssoCorpSecret();
+  std::optional<std::string> secret = QKSettingsStore::shared().ssoCorpSecret();
   if (!secret || secret->empty()) secret = fields["corpsecrt"];
   signInWithSSOToken(sharedAs<QKNetWork>(), fields["token"], fields["corpid"], secret,
                      fields["timestamp"], fields["username"], done);

@@ -282,7 +282,7 @@ void QKNetWork::offlineLoginWithLoginKey(const std::optional<std::string>& /*log
                                          bool /*autoLogin*/,
                                          bool /*rememberPassword*/,
                                          LoginCompletion completion) {
-  const std::optional<std::string> lastName = QKSettingsStore::lastUserName();
+  const std::optional<std::string> lastName = QKSettingsStore::shared().lastUserName();
   // Nobody signed in on this device before: there is no one to be offline as.
   // A password given must be the last user's, checked against the row's
   // verifier; the launch's own offline login brings none.
@@ -299,10 +299,10 @@ void QKNetWork::offlineLoginWithLoginKey(const std::optional<std::string>& /*log
   setSessionid(offlineSession);
   QKUserSession::shareUserSession().setSessionid(offlineSession);
   QKLoginModel& login = QKLoginModel::shardStance();
-  login.role = QKSettingsStore::lastUserRole();
-  login.disable_personal_space = QKSettingsStore::isLastUserPersonalSpaceDisabled();
+  login.role = QKSettingsStore::shared().lastUserRole();
+  login.disable_personal_space = QKSettingsStore::shared().isLastUserPersonalSpaceDisabled();
   login.userName = lastName;
-  login.userId = QKSettingsStore::lastUserId();
+  login.userId = QKSettingsStore::shared().lastUserId();
   tellTransmission(kTransmissionSetNetworkParams, platform::Value());
   tellTransmission(kTransmissionUserLogined, platform::Value(login.userId.value_or("")));
   QKNetWorkCompletion::now(completion, true, std::shared_ptr<SessionResponse>());

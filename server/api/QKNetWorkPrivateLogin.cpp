@@ -145,7 +145,7 @@ void QKNetWork::_saveLoginedUser(const QKLoginModel& user, bool domainLogin,
   }
   QKSettingsStore::setLoginUserId(text(user.userId));
   QKSettingsStore::setLoginUserRole(text(user.role));
-  QKSettingsStore::setDomainLogin(domainLogin, text(domainTimeSid));
+  QKSettingsStore::shared().setDomainLogin(domainLogin, text(domainTimeSid));
 }
 
 std::shared_ptr<SessionResponse> QKNetWork::_handleReceicedSessionResponse(
@@ -358,7 +358,7 @@ void QKNetWork::LoginWithSessionId(const std::optional<std::string>& sessionId,
 }
 
 void QKNetWork::clearLocalSession() {
-  QKSettingsStore::removeMirroredSession();
+  QKSettingsStore::shared().removeMirroredSession();
   for (const char* item : {kAutoLoginSessionDefaultsKey, QKSessionItems::kCsrfString,
                            QKSessionItems::kSessionID, QKSessionItems::kOfflineSessionID}) {
     QKSessionItems::write(item, std::nullopt);

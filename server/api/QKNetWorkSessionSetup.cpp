@@ -115,8 +115,8 @@ void applyPersonalConfiguration(const std::optional<Json>& configuration) {
   login.openAV = switchOf(funs, "open_av", false);
   login.openDLPAi = switchOf(funs, "dlp_ai", false);
   login.extractPkg = switchOf(funs, "extract_pkg", false);
-  QKSettingsStore::setLastUserPersonalSpaceDisabled(login.disable_personal_space);
-  QKSettingsStore::setAppOfflineCheck(switchOf(funs, "app_offline_check", true));
+  QKSettingsStore::shared().setLastUserPersonalSpaceDisabled(login.disable_personal_space);
+  QKSettingsStore::shared().setAppOfflineCheck(switchOf(funs, "app_offline_check", true));
 }
 
 std::optional<Json> configurationOf(const std::shared_ptr<HttpResponse>& reply) {
@@ -222,13 +222,13 @@ std::shared_ptr<SessionResponse> establish(const std::shared_ptr<QKNetWork>& fac
   facade->setSessionid(sessionId);
   fillLoginRecord(*user, sessionId, attempt);
   QKLoginModel& login = QKLoginModel::shardStance();
-  QKSettingsStore::setLastUserRole(login.role);
+  QKSettingsStore::shared().setLastUserRole(login.role);
 
   const std::optional<Json> configuration = configurationOf(confirmation.personalConfiguration);
   applyPersonalConfiguration(configuration);
   login.adfs = attempt.loginType == QKNetWork::kLoginTypeEntSSO && qklogin::adfsOf(configuration);
   if (configuration) {
-    QKSettingsStore::setLastUser(login.userId, login.userName);
+    QKSettingsStore::shared().setLastUser(login.userId, login.userName);
   }
 
   const bool enterprise = attempt.loginType == QKNetWork::kLoginTypeEnterprise;

@@ -1,12 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/JsonFwd.h"
 #include "transport/QKServerAddressSetting.h"
+
+namespace platform {
+class NSUserDefaults;
+}
 
 // The client's preferences, kept in the standard user defaults and, for
 // secrets, the keychain: every read goes to the store, every write is stored
@@ -24,7 +29,14 @@ class QKSettingsStore : public QKServerAddressSetting {
       "WeChatMiniProgramShareProduction";
   static constexpr const char* kAopAnalysisKey = "kQKSettingAOPAnalysisKeyName";
 
-  QKSettingsStore() = delete;
+  // The preferences of a named suite (a plain file name), or the standard
+  // one. The accessors of the entries of the app's other parts below are
+  // this instance's; the rest are still the class's.
+  explicit QKSettingsStore(std::optional<std::string> suiteName = std::nullopt);
+
+  // The one store of the standard preferences. The composition root hands it
+  // to what it builds; this door is for the callers it does not yet reach.
+  static QKSettingsStore& shared();
 
   // Share links go out as mini-program cards; NO by default.
   static bool isWechatMiniProgramShareEnable();
@@ -194,58 +206,58 @@ class QKSettingsStore : public QKServerAddressSetting {
   static constexpr const char* kDomainTimeSidKey = "domainTimeSidKey";
 
   // The files being edited in another app, as the local edit lists them.
-  static std::optional<Json> localEditMonitorFiles();
-  static void setLocalEditMonitorFiles(const Json& files);
+  std::optional<Json> localEditMonitorFiles();
+  void setLocalEditMonitorFiles(const Json& files);
   // The statistics' server and the analytics token a deployment may set.
-  static std::optional<std::string> analysisBaseURL();
-  static std::optional<std::string> analyticsApplicationToken();
+  std::optional<std::string> analysisBaseURL();
+  std::optional<std::string> analyticsApplicationToken();
   // The floating preview's kept files.
-  static std::optional<Json> previewFloatInfo();
-  static void setPreviewFloatInfo(const Json& info);
+  std::optional<Json> previewFloatInfo();
+  void setPreviewFloatInfo(const Json& info);
   // The share-link page to reopen after the next sign-in.
-  static void setOpenToDeliveryAddress(const std::string& address);
+  void setOpenToDeliveryAddress(const std::string& address);
   // The push unregistration still owed to the server, for whom it was made.
-  static std::optional<Json> pendingPushUnregistration();
-  static void setPendingPushUnregistration(const Json& registration);
-  static void removePendingPushUnregistration();
+  std::optional<Json> pendingPushUnregistration();
+  void setPendingPushUnregistration(const Json& registration);
+  void removePendingPushUnregistration();
   // The push device token, as bytes.
-  static std::optional<std::vector<uint8_t>> deviceToken();
-  static void setDeviceToken(const std::vector<uint8_t>& token);
+  std::optional<std::vector<uint8_t>> deviceToken();
+  void setDeviceToken(const std::vector<uint8_t>& token);
   // The web views' user agent, registered for this run only.
-  static void registerUserAgent(const std::string& agent);
+  void registerUserAgent(const std::string& agent);
   // The file an upload from another app edits, when there is one.
-  static std::optional<Json> fileEditInfo();
-  static std::optional<std::string> customLaunchImageName();
+  std::optional<Json> fileEditInfo();
+  std::optional<std::string> customLaunchImageName();
   // The version of the privacy agreement the user accepted; 0 for none.
-  static int64_t privacyAgreementVersion();
-  static void setPrivacyAgreementVersion(int64_t version);
+  int64_t privacyAgreementVersion();
+  void setPrivacyAgreementVersion(int64_t version);
   // The last file link the app copied, so that it is not offered again.
-  static std::optional<std::string> pasteContent();
-  static void setPasteContent(const std::string& link);
+  std::optional<std::string> pasteContent();
+  void setPasteContent(const std::string& link);
   // The trusted certificate file the user chose.
-  static std::optional<std::string> trustedCertificateFile();
-  static void setTrustedCertificateFile(const std::string& file);
+  std::optional<std::string> trustedCertificateFile();
+  void setTrustedCertificateFile(const std::string& file);
   // The more-login choices of the last configuration; none removes them.
-  static std::optional<Json> loginMoreConfigs();
-  static void setLoginMoreConfigs(const std::optional<Json>& configs);
+  std::optional<Json> loginMoreConfigs();
+  void setLoginMoreConfigs(const std::optional<Json>& configs);
   // The last login user in its archived form; none removes it.
-  static std::optional<std::vector<uint8_t>> lastLoginUserData();
-  static void setLastLoginUserData(const std::optional<std::vector<uint8_t>>& data);
+  std::optional<std::vector<uint8_t>> lastLoginUserData();
+  void setLastLoginUserData(const std::optional<std::vector<uint8_t>>& data);
   // Whether a first-time mark was set under the key, and setting it.
-  static bool hasFirstLoginMark(const std::string& key);
-  static void setFirstLoginMark(const std::string& key);
+  bool hasFirstLoginMark(const std::string& key);
+  void setFirstLoginMark(const std::string& key);
   // A verification count's deadline in wall-clock seconds; none removes it.
-  static std::optional<Json> countDownDeadline(const std::string& key);
-  static void setCountDownDeadline(const std::optional<double>& deadline, const std::string& key);
+  std::optional<Json> countDownDeadline(const std::string& key);
+  void setCountDownDeadline(const std::optional<double>& deadline, const std::string& key);
   // The customised login picture is the user's ("1").
-  static bool isCustomUser();
+  bool isCustomUser();
   // The private login's domain sign-in and its time sid; NO by default
   // (stored on first read, as it always was).
-  static bool isDomainLogin();
-  static std::optional<std::string> domainTimeSid();
-  static void removeDomainLogin();
+  bool isDomainLogin();
+  std::optional<std::string> domainTimeSid();
+  void removeDomainLogin();
   // Writes what is pending to disk (at the end of a run).
-  static void synchronize();
+  void synchronize();
 
   // The facade's own entries: the last user of an offline login and what
   // the session setup keeps for it, the sign-on secret a deployment may
@@ -261,21 +273,26 @@ class QKSettingsStore : public QKServerAddressSetting {
   static constexpr const char* kMirroredSessionIdKey = "sessionID";
   static constexpr const char* kMirroredOfflineSessionIdKey = "KOfflineSessionID";
 
-  static std::optional<std::string> lastUserName();
-  static std::optional<std::string> lastUserId();
+  std::optional<std::string> lastUserName();
+  std::optional<std::string> lastUserId();
   // Set together once the user's configuration is read.
-  static void setLastUser(const std::optional<std::string>& userId,
-                          const std::optional<std::string>& userName);
-  static std::optional<std::string> lastUserRole();
-  static void setLastUserRole(const std::optional<std::string>& role);
+  void setLastUser(const std::optional<std::string>& userId,
+                   const std::optional<std::string>& userName);
+  std::optional<std::string> lastUserRole();
+  void setLastUserRole(const std::optional<std::string>& role);
   // NO when none is stored.
-  static bool isLastUserPersonalSpaceDisabled();
-  static void setLastUserPersonalSpaceDisabled(bool disabled);
-  static void setAppOfflineCheck(bool check);
-  static std::optional<std::string> ssoCorpSecret();
+  bool isLastUserPersonalSpaceDisabled();
+  void setLastUserPersonalSpaceDisabled(bool disabled);
+  void setAppOfflineCheck(bool check);
+  std::optional<std::string> ssoCorpSecret();
   // The private login's account, as each login stores it.
-  static void setDomainLogin(bool domainLogin, const std::string& domainTimeSid);
-  static void removeMirroredCsrfString();
+  void setDomainLogin(bool domainLogin, const std::string& domainTimeSid);
+  void removeMirroredCsrfString();
   // The session mirrors and the password of earlier versions.
-  static void removeMirroredSession();
+  void removeMirroredSession();
+
+ private:
+  std::shared_ptr<platform::NSUserDefaults> preferences() const;
+
+  std::optional<std::string> suiteName_;
 };

@@ -224,7 +224,7 @@ void QKUploadFileByAppViewController::showTitle() {
 }
 
 void QKUploadFileByAppViewController::isEditUpload() {
-  auto info = QKSettingsStore::fileEditInfo();
+  auto info = QKSettingsStore::shared().fileEditInfo();
   if (!info || !info->is_object()) return;
   const auto version = jsonText(*info, "fileVersion");
   if (!version || version->empty() || chooserSafe(fileSourcePath_).find(*version) == std::string::npos) return;
