@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "analytics/sdk/NetWork.h"
+#include "app/config/settings/QKSettingsStore.h"
 #include "foundation/util/QKUtil.h"
 #include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKStringHelper.h"
@@ -13,7 +14,6 @@
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/NSURLRequest.h"
-#include "platform/foundation/NSUserDefaults.h"
 #include "platform/net/NSURLSession.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIDevice.h"
@@ -89,7 +89,7 @@ std::vector<std::shared_ptr<platform::NSURLSession>>& analysisSessionsInFlight()
 // Configuration ---------------------------------------------------------------
 
 QKAnalysisConfig::QKAnalysisConfig() : userAgent_(defaultUserAgent()), deviceId_(QKUtil::UUIDOfCurrentDevice()) {
-  auto stored = platform::NSUserDefaults::standardUserDefaults()->stringForKey(kBaseURLDefaultsKey);
+  auto stored = QKSettingsStore::shared().analysisBaseURL();
   baseURL_ = stored && !stored->empty() ? *stored : kDefaultBaseURL;
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "app/config/settings/QKSettingsStore.h"
 #include "platform/foundation/JsonFwd.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
@@ -22,7 +23,7 @@ class QKAnalysisConfig : public platform::Object {
 
  public:
   // The user default that, when set, replaces the collection address.
-  static constexpr const char* kBaseURLDefaultsKey = "QKAnalysisBaseURL";
+  static constexpr const char* kBaseURLDefaultsKey = QKSettingsStore::kAnalysisBaseURLKey;
   static constexpr const char* kDefaultBaseURL = "https://stat.vantorhalvex.com/";
 
   QKAnalysisConfig();

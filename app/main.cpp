@@ -35,11 +35,11 @@
 #include <string>
 #include <vector>
 
+#include "app/config/settings/QKSettingsStore.h"
 #include "app/modules/QKAppRun.h"
 #include "app/modules/QKTrustedCertificateSetting.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Keychain.h"
-#include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/SessionBus.h"
 #include "platform/graphics/PHPhotoLibrary.h"
 #include "platform/ui/UIDeviceProfile.h"
@@ -97,7 +97,7 @@ bool chooseDisplay(int& argc, char** argv) {
 
 // Takes --server URL out of the arguments and stores the address under the
 // home the run will use; false for an address the settings would refuse.
-bool storeServerAddress(std::vector<char*>& arguments) {
+bool storeServerAddress(std::vector<char*>& arguments, QKSettingsStore& settings) {
   const char* server = nullptr;
   for (size_t i = 1; i < arguments.size(); ++i) {
     const bool hasValue = i + 1 < arguments.size();
@@ -117,7 +117,7 @@ bool storeServerAddress(std::vector<char*>& arguments) {
     return false;
   }
   QKSetting::setSettingServerAddress(std::string(server));
-  platform::NSUserDefaults::standardUserDefaults()->synchronize();
+  settings.synchronize();
   return true;
 }
 
@@ -179,7 +179,9 @@ int main(int argc, char** argv) {
   // is chosen once, at start, and said on stderr.
   (void)platform::Keychain::chosenStore();
   std::vector<char*> arguments(argv, argv + argc);
-  if (!storeServerAddress(arguments)) return 2;
+  // The one store of the preferences, handed to what the run sets up.
+  QKSettingsStore& settings = QKSettingsStore::shared();
+  if (!storeServerAddress(arguments, settings)) return 2;
   if (!storeTrustedCertificate(arguments)) return 2;
   if (!choosePictures(arguments)) return 2;
   platform::AppDirectories::makeHomePrivate();

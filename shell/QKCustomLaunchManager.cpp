@@ -7,8 +7,8 @@
 
 #include "account/manager/QKLoginUserManager.h"
 #include "app/config/QKUtilNetworkLanguage.h"
+#include "app/config/settings/QKSettingsStore.h"
 #include "foundation/ui/QKDeviceHelper.h"
-#include "foundation/util/QKUserDefaults.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
@@ -200,7 +200,7 @@ void QKCustomLaunchManager::_downloadImage(const std::string& url, const std::st
 }
 
 std::shared_ptr<platform::UIImage> QKAuthorizeHelper::customLaunchImage() {
-  const auto name = QKUserDefaults::qk_stringForKey(kCustomLaunchImageNameKey);
+  const auto name = QKSettingsStore::shared().customLaunchImageName();
   if (!name || name->empty()) return nullptr;
   if (!isBaseName(*name)) return nullptr;
   const fs::path file = platform::AppDirectories::documents() / "customImage" / *name;

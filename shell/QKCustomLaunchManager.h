@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/config/settings/QKSettingsStore.h"
 #include "platform/foundation/Object.h"
 
 class ErrorInfo;
@@ -58,6 +59,6 @@ class QKCustomLaunchManager : public platform::Object {
 // The older lookup of a custom image by the name under
 // "kCustomLaunchImageName", in "Documents/customImage".
 namespace QKAuthorizeHelper {
-inline constexpr const char* kCustomLaunchImageNameKey = "kCustomLaunchImageName";
+inline constexpr const char* kCustomLaunchImageNameKey = QKSettingsStore::kCustomLaunchImageNameKey;
 std::shared_ptr<platform::UIImage> customLaunchImage();
 }  // namespace QKAuthorizeHelper

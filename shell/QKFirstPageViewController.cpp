@@ -1,6 +1,6 @@
 #include "shell/QKFirstPageViewController.h"
 
-#include "foundation/util/QKUserDefaults.h"
+#include "app/config/settings/QKSettingsStore.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/Json.h"
@@ -140,7 +140,7 @@ void QKFirstPageViewController::alertViewClickedButtonAtIndex(
         handling_ = false;
         break;
       }
-      QKUserDefaults::qk_setString(*address, QKSetting::kServerAddressKey);
+      QKSetting::setSettingServerAddressVersionPrivate(*address);
       showAlert(localized("Configuration successful! You can use the account to log"), kTagStored);
       break;
     }

@@ -2,14 +2,14 @@
 
 #include <cstdlib>
 
-#include "foundation/util/QKUserDefaults.h"
-
 bool QKPrivacyAgreementHelper::needAlert() {
-  return QKUserDefaults::qk_integerForKey(kVersionKey) < kCurrentVersion;
+  return QKSettingsStore::shared().privacyAgreementVersion() < kCurrentVersion;
 }
 
 void QKPrivacyAgreementHelper::agree() {
-  (void)QKUserDefaults::qk_setInteger(kCurrentVersion, kVersionKey);
+  QKSettingsStore::shared().setPrivacyAgreementVersion(kCurrentVersion);
 }
 
 void QKPrivacyAgreementHelper::refuse() { std::_Exit(0); }
+
+#include "app/config/settings/QKSettingsStore.h"

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "app/config/settings/QKSettingsStore.h"
 // Which version of the service agreement and privacy policy the user
 // accepted, and whether the first-run dialog is due. Main thread.
 class QKPrivacyAgreementHelper {
  public:
-  static constexpr const char* kVersionKey = "QKPrivacyAgreementVersionKey";
+  static constexpr const char* kVersionKey = QKSettingsStore::kPrivacyAgreementVersionKey;
   static constexpr long kCurrentVersion = 3;
 
   QKPrivacyAgreementHelper() = delete;

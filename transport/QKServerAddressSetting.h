@@ -15,8 +15,6 @@ class QKServerAddressSetting {
  public:
   static constexpr const char* kServerAddressKey = "SEVERURL";
 
-  QKServerAddressSetting() = delete;
-
   // May be "".
   static std::string settingServerAddress();
   // No address stores "".
@@ -27,4 +25,8 @@ class QKServerAddressSetting {
   static void setSettingServerAddressVersionPrivate(const std::string& address);
   static std::string settingServerAddressVersionPublic();
   static void setSettingServerAddressVersionPublic(const std::string& address);
+
+ protected:
+  // Only the settings store, which adds the rest of the preferences, is made.
+  QKServerAddressSetting() = default;
 };

@@ -2,11 +2,11 @@
 
 #include "account/login/QKUserLoginViewController.h"
 #include "account/login/QKUserLoginWebViewHandler.h"
+#include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMediator.h"
 #include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKStringHelper.h"
 #include "messages/web/QKWebViewControllerProtocol.h"
-#include "platform/foundation/NSUserDefaults.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
 #include "server/requests/QKSessionResponses.h"
@@ -48,15 +48,13 @@ QKLoginMoreHelper& QKLoginMoreHelper::shareInstance() {
 }
 
 void QKLoginMoreHelper::reloadFromDefaultsForTesting() {
-  morvelSsoConfigs_ =
-      platform::NSUserDefaults::standardUserDefaults()->arrayForKey(kLoginMoreConfigsDefaultsKey);
+  morvelSsoConfigs_ = QKSettingsStore::shared().loginMoreConfigs();
 }
 
 void QKLoginMoreHelper::store(const std::optional<Json>& configs) {
-  auto defaults = platform::NSUserDefaults::standardUserDefaults();
   if (!configs || !configs->is_array()) {
     morvelSsoConfigs_.reset();
-    defaults->removeObjectForKey(kLoginMoreConfigsDefaultsKey);
+    QKSettingsStore::shared().setLoginMoreConfigs(std::nullopt);
     return;
   }
   Json kept = Json::array();
@@ -64,7 +62,7 @@ void QKLoginMoreHelper::store(const std::optional<Json>& configs) {
     if (!entry.is_null()) kept.push_back(withoutNulls(entry));
   }
   morvelSsoConfigs_ = kept;
-  (void)defaults->setObject(kept, kLoginMoreConfigsDefaultsKey);
+  QKSettingsStore::shared().setLoginMoreConfigs(kept);
 }
 
 bool QKLoginMoreHelper::isHaveMoreLoginType() const {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/config/settings/QKSettingsStore.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Object.h"
 
@@ -32,7 +33,7 @@ class QKLoginMoreHelper : public platform::Object {
   struct Passkey {};
 
  public:
-  static constexpr const char* kLoginMoreConfigsDefaultsKey = "LOGINMORECONFIGS";
+  static constexpr const char* kLoginMoreConfigsDefaultsKey = QKSettingsStore::kLoginMoreConfigsKey;
 
   explicit QKLoginMoreHelper(Passkey);
   // Made on first use from what is stored.

@@ -1,10 +1,10 @@
 #include "account/login/QKUserLoginWebViewHandler.h"
 
 #include "account/login/QKLoginSignIn.h"
+#include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMediator.h"
 #include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKLocalizedString.h"
-#include "platform/foundation/NSUserDefaults.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
 #include "server/api/QKNetWork.h"
@@ -33,8 +33,7 @@ std::vector<std::string> QKUserLoginWebViewHandler::jsListnerStrings() {
 
 std::optional<std::vector<std::shared_ptr<platform::UIBarButtonItem>>>
 QKUserLoginWebViewHandler::addBarButtonItems() {
-  const auto type = platform::NSUserDefaults::standardUserDefaults()->stringForKey(
-      QKNetWork::kSSOLoginTypeDefaultsKey);
+  const auto type = QKSettingsStore::settingSSOLoginType();
   if (type != "sso_redirect" && type != "sso_halvex") return std::nullopt;
   std::weak_ptr<QKUserLoginWebViewHandler> weak = sharedAs<QKUserLoginWebViewHandler>();
   return std::vector<std::shared_ptr<platform::UIBarButtonItem>>{std::make_shared<platform::UIBarButtonItem>(
@@ -49,8 +48,7 @@ bool QKUserLoginWebViewHandler::acceptsSender(const platform::WKFrameInfo& frame
   std::vector<std::optional<platform::WKSecurityOrigin>> allowed;
   if (auto web = webViewController(); web && web->requestURL())
     allowed.push_back(platform::WKSecurityOrigin::originOfURL(*web->requestURL()));
-  allowed.push_back(originOfText(platform::NSUserDefaults::standardUserDefaults()->stringForKey(
-      QKNetWork::kEntSSOUrlDefaultsKey)));
+  allowed.push_back(originOfText(QKSettingsStore::settingEntSSOUrl()));
   allowed.push_back(originOfText(QKNetWork::shardstance()->hostUrl()));
   for (const auto& origin : allowed) {
     if (origin && *origin == *frame.securityOrigin) return true;

@@ -7,10 +7,9 @@
 #include "account/manager/QKAuthorizeManager.h"
 #include "account/manager/QKLoginUserManager.h"
 #include "account/session/QKLoginModel.h"
-#include "app/framework/QKMediator.h"
 #include "analytics/aop/QKAOPAnalysisManager.h"
 #include "app/config/settings/QKSettingsStore.h"
-#include "foundation/util/QKUserDefaults.h"
+#include "app/framework/QKMediator.h"
 #include "messages/push/QKNotificationServiceProtocol.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "server/api/QKNetWork.h"
@@ -140,9 +139,8 @@ void QKAuthorizeServiceVersionPrivate::normalLogin(AutoLoginCompletion completio
     return;
   }
   const std::optional<std::string> name = QKSettingsStore::loginUserName();
-  const bool domainLogin = QKUserDefaults::qk_boolForKey(QKNetWork::kDomainLoginDefaultsKey, false);
-  const std::optional<std::string> domainTimeSid =
-      QKUserDefaults::qk_stringForKey(QKNetWork::kDomainTimeSidDefaultsKey);
+  const bool domainLogin = QKSettingsStore::shared().isDomainLogin();
+  const std::optional<std::string> domainTimeSid = QKSettingsStore::shared().domainTimeSid();
   // The facade keeps the password in its keychain item and hands it back
   // clear: nothing to turn back here.
   QKNetWork::shardstance()->loginWithUserName(

@@ -12,7 +12,6 @@
 #include "app/config/server/QKServerConfigHelper.h"
 #include "app/framework/QKMediator.h"
 #include "foundation/ui/QKAlertViewHelper.h"
-#include "foundation/util/QKUserDefaults.h"
 #include "foundation/util/QKUtil.h"
 #include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKLocalizedString.h"
@@ -20,7 +19,6 @@
 #include "messages/push/QKPush.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
-#include "platform/foundation/NSUserDefaults.h"
 #include "platform/net/NSHTTPCookieStorage.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIApplication.h"
@@ -276,16 +274,14 @@ void QKLoginUserManager::saveUserInfoToUserDefaultsWithLoginModel(const QKLoginM
 }
 
 std::shared_ptr<QKLastLoginUser> QKLoginUserManager::lastLoginUser() const {
-  std::optional<std::vector<uint8_t>> data =
-      platform::NSUserDefaults::standardUserDefaults()->dataForKey(kLastLoginUserDefaultsKey);
+  std::optional<std::vector<uint8_t>> data = QKSettingsStore::shared().lastLoginUserData();
   return data ? QKLastLoginUser::unarchived(*data) : nullptr;
 }
 
 void QKLoginUserManager::_recordLastLoginUser() {
-  auto defaults = platform::NSUserDefaults::standardUserDefaults();
   const long loginType = QKSettingsStore::loginType();
   if (loginType == QKNetWork::kLoginTypeSMSCode) {
-    defaults->removeObjectForKey(kLastLoginUserDefaultsKey);
+    QKSettingsStore::shared().setLastLoginUserData(std::nullopt);
     return;
   }
   auto user = std::make_shared<QKLastLoginUser>();
@@ -293,7 +289,7 @@ void QKLoginUserManager::_recordLastLoginUser() {
   user->userRole = QKSettingsStore::loginUserRole();
   user->loginType = loginType;
   if (std::optional<std::vector<uint8_t>> data = user->archivedData()) {
-    (void)defaults->setObject(Json::binary(*data), kLastLoginUserDefaultsKey);
+    QKSettingsStore::shared().setLastLoginUserData(*data);
   }
 }
 
@@ -301,8 +297,8 @@ bool QKLoginUserManager::isFirstLoginWithKey(const std::optional<std::string>& t
   if (!text || text->empty()) return false;
   const std::optional<std::string> key = qk_toMD5(*text);
   if (!key) return false;
-  if (QKUserDefaults::qk_objectForKey(*key)) return false;
-  (void)QKUserDefaults::qk_setBool(true, *key);
+  if (QKSettingsStore::shared().hasFirstLoginMark(*key)) return false;
+  QKSettingsStore::shared().setFirstLoginMark(*key);
   return true;
 }
 
@@ -348,8 +344,7 @@ void QKLoginUserManager::logout(std::function<void()> serverAnswered) {
     QKLoginModel::shardStance().isLogin = "0";
     QKSettingsStore::removeTransferOnlyByWIFI();
     QKSettingsStore::removeDisplayUploadApprovalTips();
-    (void)QKUserDefaults::qk_setObject(std::nullopt, QKNetWork::kDomainLoginDefaultsKey);
-    (void)QKUserDefaults::qk_setObject(std::nullopt, QKNetWork::kDomainTimeSidDefaultsKey);
+    QKSettingsStore::shared().removeDomainLogin();
     QKServerConfigHelper::clearSpaceNode();
     QKUserSecurityManager::manager().reset();
   }

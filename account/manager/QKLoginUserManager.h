@@ -10,6 +10,7 @@
 #include "account/session/QKLoginModel.h"
 #include "account/session/QKLoginUserState.h"
 #include "account/session/QKUserInfo.h"
+#include "app/config/settings/QKSettingsStore.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/Object.h"
@@ -47,7 +48,7 @@ class QKLoginUserManager : public platform::Object {
   };
 
   static constexpr const char* kAutoLoginSessionItem = "KAutoLoginSession";
-  static constexpr const char* kLastLoginUserDefaultsKey = "kQKLastLoginUserKey";
+  static constexpr const char* kLastLoginUserDefaultsKey = QKSettingsStore::kLastLoginUserKey;
   static constexpr const char* kPasswordExpiredCode = "password is expired";
   static constexpr const char* kPasswordExpiredNotification =
       "kQKNotificationForLoginPasswordExpired";

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "app/config/settings/QKSettingsStore.h"
 #include "foundation/util/QKTimer.h"
-#include "foundation/util/QKUserDefaults.h"
 #include "foundation/values/QKDataHelper.h"
 #include "platform/runtime/ClassBuilder.h"
 
@@ -99,19 +99,19 @@ std::shared_ptr<QKCountDown> QKCountDownManager::countDownWithKey(const std::str
   const std::string stored = deadlineKey(key);
   entry->observeRunning([stored](bool running, double rest) {
     if (running) {
-      (void)QKUserDefaults::qk_setObject(Json(wallSeconds() + rest), stored);
+      QKSettingsStore::shared().setCountDownDeadline(wallSeconds() + rest, stored);
     } else {
-      (void)QKUserDefaults::qk_removeObjectForKey(stored);
+      QKSettingsStore::shared().setCountDownDeadline(std::nullopt, stored);
     }
   });
   // A count of an earlier launch still running goes on where it is.
-  const std::optional<Json> deadline = QKUserDefaults::qk_objectForKey(stored);
+  const std::optional<Json> deadline = QKSettingsStore::shared().countDownDeadline(stored);
   const double left = deadline && deadline->is_number() ? deadline->get<double>() - wallSeconds() : 0;
   if (left >= 1) {
     entry->setRestOfSecends(std::min(std::ceil(left), totalSecends));
     entry->start();
   } else if (deadline) {
-    (void)QKUserDefaults::qk_removeObjectForKey(stored);
+    QKSettingsStore::shared().setCountDownDeadline(std::nullopt, stored);
   }
   return entry;
 }

@@ -27,7 +27,6 @@
 #include "foundation/values/QKStringHelper.h"
 #include "messages/web/QKWebViewControllerProtocol.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/NSUserDefaults.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIDevice.h"
@@ -196,8 +195,7 @@ void QKUserLoginViewControllerVersionPublic::prepare() {
 }
 
 void QKUserLoginViewControllerVersionPublic::_getCustomLoginImage() {
-  auto value = platform::NSUserDefaults::standardUserDefaults()->objectForKey("KIsCustomUser");
-  if (!value || !value->is_string() || value->get<std::string>() != "1") return;
+  if (!QKSettingsStore::shared().isCustomUser()) return;
   const std::string path = QKUtil::getCustomLoginPath();
   std::error_code error;
   if (!std::filesystem::exists(path, error)) return;

@@ -4,17 +4,17 @@
 #include "analytics/QKOstrelTools.h"
 #include "analytics/sdk/Config.h"
 #include "analytics/sdk/VantorAnalytics.h"
-#include "platform/foundation/NSUserDefaults.h"
 
+#include "analytics/aop/QKAOPAnalysisManager.h"
 #include "app/config/QKAppStyle.h"
 #include "app/config/QKCustomConfig.h"
 #include "app/config/QKCustomManager.h"
-#include "analytics/aop/QKAOPAnalysisManager.h"
+#include "app/config/settings/QKSettingsStore.h"
 #include "app/debug/QKDebug.h"
-#include "messages/push/QKPush.h"
 #include "app/framework/QKMContext.h"
 #include "files/model/QKLocalEdit.h"
 #include "foundation/util/QKUnity.h"
+#include "messages/push/QKPush.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/runtime/ClassBuilder.h"
@@ -178,7 +178,7 @@ void QKBasicModuleVersionPublic::moduleSetUp(const Context& context) {
 }
 
 std::string QKBasicModuleVersionPublic::analyticsApplicationToken() {
-  auto stored = platform::NSUserDefaults::standardUserDefaults()->stringForKey(kAnalyticsTokenDefaultsKey);
+  auto stored = QKSettingsStore::shared().analyticsApplicationToken();
   return stored && !stored->empty() ? *stored : kDefaultAnalyticsToken;
 }
 

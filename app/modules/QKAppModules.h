@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMModuleProtocol.h"
 #include "app/framework/QKMediatorObject.h"
 
@@ -91,7 +92,8 @@ class QKBasicModuleVersionPublic : public QKMediatorObject, public virtual QKMMo
 
   // The analytics library's application token: a setting, this user
   // default when set, else the build's own.
-  static constexpr const char* kAnalyticsTokenDefaultsKey = "VantorAnalyticsApplicationToken";
+  static constexpr const char* kAnalyticsTokenDefaultsKey =
+      QKSettingsStore::kAnalyticsApplicationTokenKey;
   static constexpr const char* kDefaultAnalyticsToken = "VHXPUBLIC001";
   static std::string analyticsApplicationToken();
 

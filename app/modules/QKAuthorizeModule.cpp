@@ -7,12 +7,12 @@
 #include "account/manager/QKAuthorizeServiceProtocol.h"
 #include "account/manager/QKLoginUserManager.h"
 #include "account/session/QKLoginModel.h"
+#include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMContext.h"
 #include "app/framework/QKMediator.h"
 #include "files/model/QKFileListModel.h"
 #include "files/service/QKFileMoveViewControllerProtocol.h"
 #include "files/service/QKFileServiceProtocol.h"
-#include "foundation/util/QKUserDefaults.h"
 #include "foundation/util/QKUtil.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringHelper.h"
@@ -219,7 +219,7 @@ void QKAuthorizeModuleVersionPrivate::moduleDidBecomeActive(const Context&) {
   const std::optional<std::string> text = pasteboard.string();
   const auto link = fileReferenceLinkIn(text, QKNetWork::shardstance()->hostUrl());
   if (!link) return;
-  if (QKUserDefaults::qk_stringForKey(kPasteContentKey) == text) return;
+  if (QKSettingsStore::shared().pasteContent() == text) return;
   if (!textIsTrue(QKLoginModel::shardStance().isLogin)) {
     QKAuthorizeManager::manager().handleLaunchAction(QKAuthorizeAction::actionWithType(
         QKAuthorizeAction::kActionLinkFileReference, platform::NSURL::URLWithString(*link)));

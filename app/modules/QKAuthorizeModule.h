@@ -5,6 +5,7 @@
 #include <string>
 
 #include "account/manager/QKAuthorizeManager.h"
+#include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMModuleProtocol.h"
 #include "app/framework/QKMediatorObject.h"
 
@@ -21,7 +22,7 @@ class QKAuthorizeModule : public QKMediatorObject,
 
  public:
   // The last text the client itself copied: never taken for a link.
-  static constexpr const char* kPasteContentKey = "kQKPasteContent";
+  static constexpr const char* kPasteContentKey = QKSettingsStore::kPasteContentKey;
   static constexpr const char* kFileReferencePath = "/v/f";
   static constexpr long kMoveActionSaveLocalFile = 2;
 

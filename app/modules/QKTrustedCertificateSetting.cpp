@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/foundation/NSUserDefaults.h"
+#include "app/config/settings/QKSettingsStore.h"
 #include "platform/net/NSURLSession.h"
 
 namespace {
@@ -34,14 +34,12 @@ std::optional<std::string> QKTrustedCertificateSetting::store(const std::string&
   const std::filesystem::path absolute = std::filesystem::absolute(path, error);
   const std::string file = error ? path : absolute.lexically_normal().string();
   if (auto problem = problemOf(file)) return problem;
-  auto defaults = platform::NSUserDefaults::standardUserDefaults();
-  defaults->setObject(Json(file), kDefaultsKey);
-  defaults->synchronize();
+  QKSettingsStore::shared().setTrustedCertificateFile(file);
   return std::nullopt;
 }
 
 std::optional<std::string> QKTrustedCertificateSetting::storedFile() {
-  return platform::NSUserDefaults::standardUserDefaults()->stringForKey(kDefaultsKey);
+  return QKSettingsStore::shared().trustedCertificateFile();
 }
 
 std::optional<std::string> QKTrustedCertificateSetting::installStored() {

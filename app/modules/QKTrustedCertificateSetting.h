@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include "app/config/settings/QKSettingsStore.h"
 
 // The company's own certificate authority, a PEM file the user names once
 // (--ca-file FILE at launch) and the app keeps in its user defaults. Its
@@ -9,7 +10,7 @@
 // never replace; nothing here turns verification off. Main thread.
 class QKTrustedCertificateSetting {
  public:
-  static constexpr const char* kDefaultsKey = "QKTrustedCertificateFile";
+  static constexpr const char* kDefaultsKey = QKSettingsStore::kTrustedCertificateFileKey;
 
   // Keeps the file's absolute path when it holds at least one PEM
   // certificate; otherwise keeps nothing and answers why, naming the file.

@@ -3,22 +3,22 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMediator.h"
 #include "commonuse/model/QKCollectServiceProtocol.h"
-#include "files/model/QKPriviligeHelper.h"
-#include "foundation/ui/QKColorHelper.h"
-#include "foundation/ui/QKTableViewHelper.h"
-#include "links/QKDeliveryServiceProtocol.h"
 #include "files/browse/QKFileListTableViewCell.h"
 #include "files/model/QKDBTableFileModels.h"
 #include "files/model/QKFileListModel.h"
+#include "files/model/QKPriviligeHelper.h"
 #include "files/model/QKUnityLocalFilePaths.h"
 #include "foundation/ui/QKAttributedStringHelper.h"
+#include "foundation/ui/QKColorHelper.h"
+#include "foundation/ui/QKTableViewHelper.h"
 #include "foundation/util/QKUnity.h"
 #include "foundation/values/QKLocalizedString.h"
+#include "links/QKDeliveryServiceProtocol.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/NSNotificationCenter.h"
-#include "platform/foundation/NSUserDefaults.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "server/api/QKNetWork.h"
@@ -55,7 +55,7 @@ bool anyDeletedOnServer(const QKCommonPageDataSource::Files& files) {
 using commonuse_local_files::localFilesText;
 
 std::optional<std::string> QKCommonUseLocalFilesDataSource::currentUserId() {
-  return platform::NSUserDefaults::standardUserDefaults()->stringForKey(kUserIdDefaultsKey);
+  return QKSettingsStore::loginUserId();
 }
 
 void QKCommonUseLocalFilesDataSource::registerCellClassWithTableView(platform::UITableView& table) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/config/settings/QKSettingsStore.h"
 #include "commonuse/screens/QKCommonDataSources.h"
 #include "commonuse/screens/QKCommonUseRowSheet.h"
 #include "storage/QKSQLite.h"
@@ -20,7 +21,7 @@ class QKCommonUseLocalFilesDataSource : public QKCommonPageDataSource,
   QK_OBJECT(QKCommonUseLocalFilesDataSource)
 
  public:
-  static constexpr const char* kUserIdDefaultsKey = "userId";
+  static constexpr const char* kUserIdDefaultsKey = QKSettingsStore::kLoginUserIdKey;
 
   const Files& fileModels() const { return fileModels_; }
 

@@ -1,6 +1,7 @@
 #include "commonuse/service/QKColletcService.h"
 
 #include "analytics/QKAnalysis.h"
+#include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMNavigator.h"
 #include "app/framework/QKMediator.h"
 #include "commonuse/model/QKCommonUseCreateRecentInfoParams.h"
@@ -9,7 +10,6 @@
 #include "foundation/util/QKUnity.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/Json.h"
-#include "platform/foundation/NSUserDefaults.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "server/api/QKNetWork.h"
 #include "server/api/QKRecordLogHelper.h"
@@ -177,8 +177,7 @@ void QKCommonUseServiceVersionPublic::savePreviewFileModel(const std::shared_ptr
 void QKCommonUseServiceVersionPrivate::savePreviewFileModel(const std::shared_ptr<QKFileListModel>& file) {
   if (!file) return;
   const std::optional<std::string> path = file->filePath;
-  const std::optional<std::string> user =
-      platform::NSUserDefaults::standardUserDefaults()->stringForKey(kUserIdDefaultsKey);
+  const std::optional<std::string> user = QKSettingsStore::loginUserId();
   const std::string now = QKUnity::currentDateTime();
   // A missing value is NULL.
   auto text = [](const std::optional<std::string>& value) { return value ? QKSQLValue(*value) : QKSQLValue::null(); };

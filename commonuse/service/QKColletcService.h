@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMediatorObject.h"
 #include "commonuse/model/QKCollectServiceProtocol.h"
 #include "commonuse/model/QKRecentServiceProtocol.h"
@@ -91,7 +92,7 @@ class QKCommonUseServiceVersionPrivate : public QKMediatorObject, public virtual
   QK_OBJECT(QKCommonUseServiceVersionPrivate)
 
  public:
-  static constexpr const char* kUserIdDefaultsKey = "userId";
+  static constexpr const char* kUserIdDefaultsKey = QKSettingsStore::kLoginUserIdKey;
   std::string currentVersion() const override { return "VersionPrivate"; }
   void savePreviewFileModel(const std::shared_ptr<QKFileListModel>& file) override;
 };

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMNavigator.h"
 #include "app/framework/QKMediator.h"
 #include "approvals/model/QKFileExchange.h"
@@ -14,7 +15,6 @@
 #include "files/model/QKPriviligeHelper.h"
 #include "files/model/QKSecurityLevelInspector.h"
 #include "files/service/QKFileServiceProtocol.h"
-#include "foundation/util/QKUserDefaults.h"
 #include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKStringHelper.h"
 #include "logging/QKLoggerManager.h"
@@ -372,7 +372,7 @@ void PrivateFiles::_fileReferenceFileModel(const FileRecord& file) {
         if (!success) return self->showToast(Steps::messageOf(error));
         if (!link || link->empty()) return;
         qk_copyToPasteboard(*link);
-        QKUserDefaults::qk_setString(*link, kPasteContentKey);
+        QKSettingsStore::shared().setPasteContent(*link);
         self->showToastWithKey("Copy Success");
       });
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/config/settings/QKSettingsStore.h"
 #include "files/browse/QKFilesViewController.h"
 
 // The Files tab of the private deployment. Beside the rules of the base
@@ -17,7 +18,7 @@ class QKFilesViewControllerVersionPrivate : public QKFilesViewController {
   QK_OBJECT(QKFilesViewControllerVersionPrivate)
 
  public:
-  static constexpr const char* kPasteContentKey = "kQKPasteContent";
+  static constexpr const char* kPasteContentKey = QKSettingsStore::kPasteContentKey;
   // Preview modes of the online editors.
   static constexpr long kPreviewModeDocsEditing = 3;
   static constexpr long kPreviewModeWpsEditing = 5;

@@ -4,7 +4,7 @@
 #include <functional>
 #include <mutex>
 
-#include "foundation/util/QKUserDefaults.h"
+#include "app/config/settings/QKSettingsStore.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/Json.h"
 #include "platform/runtime/ClassBuilder.h"
@@ -159,7 +159,7 @@ std::shared_ptr<QKLocalEdit> QKLocalEdit::setUpWithConfig(
 
 void QKLocalEdit::load() {
   files_.clear();
-  std::optional<Json> stored = QKUserDefaults::qk_arrayForKey(kMonitorFilesKey);
+  std::optional<Json> stored = QKSettingsStore::shared().localEditMonitorFiles();
   if (!stored) {
     store();
     return;
@@ -180,7 +180,7 @@ void QKLocalEdit::store() const {
     auto data = platform::NSKeyedArchiver::archivedDataWithRootObject(platform::Value(file));
     if (data) list.push_back(Json::binary(*data));
   }
-  (void)QKUserDefaults::qk_setObject(list, kMonitorFilesKey);
+  QKSettingsStore::shared().setLocalEditMonitorFiles(list);
 }
 
 void QKLocalEdit::trim() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/config/settings/QKSettingsStore.h"
 #include "platform/foundation/Object.h"
 #include "platform/runtime/NSKeyedArchiver.h"
 
@@ -55,7 +56,7 @@ class QKLocalEdit : public platform::Object {
   QK_OBJECT(QKLocalEdit)
 
  public:
-  static constexpr const char* kMonitorFilesKey = "kQKLocalEditMonitorFilesKey";
+  static constexpr const char* kMonitorFilesKey = QKSettingsStore::kLocalEditMonitorFilesKey;
 
   static std::shared_ptr<QKLocalEdit> sharedInstance();
   // No configuration keeps the one in use.

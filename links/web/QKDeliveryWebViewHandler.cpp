@@ -4,10 +4,10 @@
 
 #include "account/manager/QKLoginUserManager.h"
 #include "analytics/QKAnalysis.h"
+#include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMNavigator.h"
 #include "app/framework/QKMediator.h"
 #include "files/model/QKFileListModel.h"
-#include "foundation/util/QKUserDefaults.h"
 #include "links/QKDeliveryServiceProtocol.h"
 #include "links/model/QKDelivery.h"
 #include "links/model/QKDeliverySettings.h"
@@ -238,7 +238,7 @@ void QKDeliveryWebViewHandler::handleGotoAuth() {
   // Reopened after the next sign-in: only an address of the service.
   auto url = platform::NSURL::URLWithString(base);
   if (url && isPageOrSessionURL(url.get())) {
-    (void)QKUserDefaults::qk_setObject(Json(base), kOpenToDeliveryKey);
+    QKSettingsStore::shared().setOpenToDeliveryAddress(base);
   }
   platform::NSNotificationCenter::defaultCenter().postNotificationName(kLoginOutNotification, nullptr);
 }

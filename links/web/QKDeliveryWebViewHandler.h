@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/config/settings/QKSettingsStore.h"
 #include "messages/web/QKBaseWebViewHandler.h"
 #include "platform/foundation/Json.h"
 
@@ -19,7 +20,7 @@ class QKDeliveryWebViewHandler : public QKBaseWebViewHandler {
   QK_OBJECT(QKDeliveryWebViewHandler)
 
  public:
-  static constexpr const char* kOpenToDeliveryKey = "KOpenToDeliveryString";
+  static constexpr const char* kOpenToDeliveryKey = QKSettingsStore::kOpenToDeliveryKey;
   static constexpr const char* kLoginOutNotification = "kLoginOutNotification";
   static constexpr const char* kPasswordCookie = "link-file-password";
   static constexpr const char* kTokenCookie = "linkToken";

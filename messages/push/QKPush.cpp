@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "account/session/QKLoginModel.h"
+#include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMediator.h"
 #include "foundation/util/QKUtil.h"
 #include "foundation/values/QKLocalizedString.h"
@@ -13,7 +14,6 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
-#include "platform/foundation/NSUserDefaults.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/sdk/PushServiceClient.h"
 #include "platform/sdk/UnionKeySDK.h"
@@ -70,19 +70,19 @@ std::optional<Json> currentRegistration() {
 // else (or with another token) it is dropped; signed in as nobody it waits.
 // A bare flag of earlier versions says for whom nothing, and is dropped.
 void retryPendingUnregistration() {
-  auto defaults = platform::NSUserDefaults::standardUserDefaults();
-  const auto pending = defaults->objectForKey(QKPush::kUnregisterPendingKey);
+  const auto pending = QKSettingsStore::shared().pendingPushUnregistration();
   if (!pending) return;
   const auto current = currentRegistration();
   if (pending->is_object() && !current) return;
   if (!pending->is_object() || *pending != *current) {
     pushLog("pending unregistration dropped: not this user's");
-    return defaults->removeObjectForKey(QKPush::kUnregisterPendingKey);
+    return QKSettingsStore::shared().removePendingPushUnregistration();
   }
-  QKNetWork::shardstance()->requestTFAUnregisterWithCompletion([](const std::shared_ptr<HttpResponse>& response) {
-    if (response && !response->errorInfo)
-      platform::NSUserDefaults::standardUserDefaults()->removeObjectForKey(QKPush::kUnregisterPendingKey);
-  });
+  QKNetWork::shardstance()->requestTFAUnregisterWithCompletion(
+      [](const std::shared_ptr<HttpResponse>& response) {
+        if (response && !response->errorInfo)
+          QKSettingsStore::shared().removePendingPushUnregistration();
+      });
 }
 
 }  // namespace
@@ -171,18 +171,17 @@ void QKPush::unregisterRemotePushWithCompletion(std::function<void(bool)> comple
   QKNetWork::shardstance()->requestTFAUnregisterWithCompletion(
       [completion, registration](const std::shared_ptr<HttpResponse>& response) {
         const bool confirmed = response && !response->errorInfo;
-        auto defaults = platform::NSUserDefaults::standardUserDefaults();
         if (confirmed) {
           pushClient().clearLocalNotifications();
           pushClient().unRegisterDevice();
-          defaults->removeObjectForKey(kUnregisterPendingKey);
+          QKSettingsStore::shared().removePendingPushUnregistration();
         } else {
           // The next user of the device must get none of this user's pushes.
           pushClient().setAccount("");
           if (registration) {
-            (void)defaults->setObject(*registration, kUnregisterPendingKey);
+            QKSettingsStore::shared().setPendingPushUnregistration(*registration);
           } else {
-            defaults->removeObjectForKey(kUnregisterPendingKey);
+            QKSettingsStore::shared().removePendingPushUnregistration();
           }
         }
         if (completion) completion(confirmed);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/config/settings/QKSettingsStore.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/Object.h"
@@ -31,7 +32,7 @@ class QKPush : public platform::Object {
   // For whom (user, server, device token) an unregistration the server did
   // not confirm was, while it waits to be tried again at a start where that
   // same user is signed in.
-  static constexpr const char* kUnregisterPendingKey = "kQKPushUnregisterPending";
+  static constexpr const char* kUnregisterPendingKey = QKSettingsStore::kPushUnregisterPendingKey;
   static constexpr const char* kDefaultAlertActionKey = "view detail";
 
   QKPush() = delete;

@@ -1,8 +1,8 @@
 #include "messages/push/RemoteNotiStore.h"
 
+#include "app/config/settings/QKSettingsStore.h"
 #include "messages/push/QKPush.h"
 #include "platform/foundation/Json.h"
-#include "platform/foundation/NSUserDefaults.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/sdk/PushServiceClient.h"
 
@@ -26,13 +26,11 @@ QK_CLASS(RemoteNotiStore, platform::Object)
     .classMethod("notiInfo", &remote_noti_store::notiInfoValue);
 
 void RemoteNotiStore::saveDeviceToken(const std::vector<uint8_t>& token) {
-  auto defaults = platform::NSUserDefaults::standardUserDefaults();
-  (void)defaults->setObject(Json::binary(token), kDeviceTokenKey);
-  defaults->synchronize();
+  QKSettingsStore::shared().setDeviceToken(token);
 }
 
 std::optional<std::vector<uint8_t>> RemoteNotiStore::deviceToken() {
-  return platform::NSUserDefaults::standardUserDefaults()->dataForKey(kDeviceTokenKey);
+  return QKSettingsStore::shared().deviceToken();
 }
 
 std::string RemoteNotiStore::maskedToken(const std::string& token) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/config/settings/QKSettingsStore.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
 
@@ -15,7 +16,7 @@ class RemoteNotiStore : public platform::Object {
   QK_OBJECT(RemoteNotiStore)
 
  public:
-  static constexpr const char* kDeviceTokenKey = "deviceToken";
+  static constexpr const char* kDeviceTokenKey = QKSettingsStore::kDeviceTokenKey;
 
   RemoteNotiStore() = delete;
 

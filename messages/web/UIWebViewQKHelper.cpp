@@ -2,12 +2,9 @@
 
 #include <memory>
 
-#include "platform/foundation/Json.h"
-#include "platform/foundation/NSUserDefaults.h"
+#include "app/config/settings/QKSettingsStore.h"
 
 namespace {
-
-constexpr const char* kUserAgentDefaultsKey = "UserAgent";
 
 std::string newViewUserAgent() {
   auto view = std::make_shared<platform::UIWebView>(platform::CGRect{});
@@ -25,7 +22,7 @@ namespace UIWebViewQKHelper {
 std::string qk_globalUserAgent() { return newViewUserAgent(); }
 
 void qk_setUserAgent(const std::string& agent) {
-  platform::NSUserDefaults::standardUserDefaults()->registerDefaults(Json{{kUserAgentDefaultsKey, agent}});
+  QKSettingsStore::shared().registerUserAgent(agent);
 }
 
 void qk_setSharedUserAgent(const std::optional<std::string>& agent) {

@@ -2,8 +2,7 @@
 
 #include <memory>
 
-#include "platform/foundation/Json.h"
-#include "platform/foundation/NSUserDefaults.h"
+#include "app/config/settings/QKSettingsStore.h"
 #include "platform/web/WKWebView.h"
 
 namespace WKWebViewQKHelper {
@@ -19,7 +18,7 @@ void qk_appendUserAgent(const std::string& agent,
       return;
     }
     const std::string registered = value.find(agent) != std::string::npos ? value : value + " " + agent;
-    platform::NSUserDefaults::standardUserDefaults()->registerDefaults(Json{{"UserAgent", registered}});
+    QKSettingsStore::shared().registerUserAgent(registered);
     view->setCustomUserAgent(registered);
     if (done) done(registered);
   });

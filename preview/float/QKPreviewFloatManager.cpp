@@ -7,7 +7,6 @@
 #include "files/model/QKFileListModel.h"
 #include "foundation/ui/QKNavigationControllerHelper.h"
 #include "foundation/util/QKCurrentViewController.h"
-#include "foundation/util/QKUserDefaults.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/Dispatch.h"
@@ -216,7 +215,7 @@ void QKPreviewFloatManager::beginFloatBall() {
   isHaveFloatBall_ = true;
   auto userId = floatUserId();
   if (!userId) return;
-  auto store = QKUserDefaults::qk_dictionaryForKey(kStoreKey);
+  auto store = QKSettingsStore::shared().previewFloatInfo();
   if (!store || !store->is_object()) return;
   auto list = store->find(*userId);
   if (list == store->end() || !list->is_array()) return;
@@ -323,12 +322,12 @@ void QKPreviewFloatManager::updateCache(const std::string& neid) {
 void QKPreviewFloatManager::persist() const {
   auto userId = floatUserId();
   if (!userId) return;  // no one to keep it for: it stays in memory
-  Json store = QKUserDefaults::qk_dictionaryForKey(kStoreKey).value_or(Json::object());
+  Json store = QKSettingsStore::shared().previewFloatInfo().value_or(Json::object());
   if (!store.is_object()) store = Json::object();
   Json list = Json::array();
   for (const auto& record : floatInfos_) list.push_back(storedRecord(record));
   store[*userId] = std::move(list);
-  (void)QKUserDefaults::qk_setDictionary(store, kStoreKey);
+  QKSettingsStore::shared().setPreviewFloatInfo(store);
 }
 
 void QKPreviewFloatManager::navigationControllerWillShowViewController(platform::UINavigationController& navigation,

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/config/settings/QKSettingsStore.h"
 #include "platform/audio/AudioServices.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/CADisplayLink.h"
@@ -31,7 +32,7 @@ class QKPreviewFloatManager : public platform::Object,
   using Entries = QKFloatBall::Entries;
 
   static constexpr size_t kMaxFloatCount = 5;
-  static constexpr const char* kStoreKey = "kPreviewFloatInfo";
+  static constexpr const char* kStoreKey = QKSettingsStore::kPreviewFloatInfoKey;
   static constexpr const char* kControllerKey = "controller";
   static constexpr const char* kParkImageName = "float_up";
   static constexpr const char* kFullMessageKey =

@@ -8,13 +8,13 @@
 #include "account/session/QKLoginUserState.h"
 #include "account/session/QKUserSecurityManager.h"
 #include "app/config/QKUtilNetworkLanguage.h"
+#include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMEdition.h"
 #include "files/model/QKFileIconHelper.h"
 #include "files/model/QKFileModelHelper.h"
 #include "files/model/QKRolePrivilegeHelper.h"
 #include "files/model/QKSecurityLevelInspector.h"
 #include "foundation/util/QKUnity.h"
-#include "foundation/util/QKUserDefaults.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringHelper.h"
 #include "foundation/values/QKURLHelper.h"
@@ -200,7 +200,7 @@ void QKNetWork::dispose() {
   // The ended user's last login failure is not the next one's.
   setLoginErrorMessage(std::nullopt);
   // Earlier versions mirrored the CSRF text in the clear here.
-  (void)QKUserDefaults::qk_setObject(std::nullopt, kCsrfStringDefaultsKey);
+  QKSettingsStore::shared().removeMirroredCsrfString();
   // What is still under way for the ended user answers nobody.
   session().end();
 }

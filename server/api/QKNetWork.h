@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMediatorObject.h"
 #include "files/model/QKUtilPreviewAddress.h"
 #include "platform/foundation/Json.h"
@@ -92,7 +93,7 @@ class QKNetWork : public platform::Object,
  public:
   // The user default where earlier versions mirrored the CSRF text in the
   // clear; only removed now (dispose, the local session's clearing).
-  static constexpr const char* kCsrfStringDefaultsKey = "KCsrfString";
+  static constexpr const char* kCsrfStringDefaultsKey = QKSettingsStore::kMirroredCsrfStringKey;
   // The observed key of the CSRF text.
   static constexpr const char* kCsrfStringKey = "csrfString";
   // The toast of the connectivity gate (a localised-text key).
@@ -1342,11 +1343,12 @@ class QKNetWork : public platform::Object,
   };
   // The user defaults the session establishment writes for the offline
   // login and the next start.
-  static constexpr const char* kUserRoleKey = "KUserRole";
-  static constexpr const char* kUserDisablePersonalSpaceKey = "KUserDisablePersonalSpace";
-  static constexpr const char* kAppOfflineCheckKey = "app_offline_check";
-  static constexpr const char* kLastUserIdKey = "kLastUserId";
-  static constexpr const char* kLastUserNameKey = "kLastUserName";
+  static constexpr const char* kUserRoleKey = QKSettingsStore::kLastUserRoleKey;
+  static constexpr const char* kUserDisablePersonalSpaceKey =
+      QKSettingsStore::kLastUserDisablePersonalSpaceKey;
+  static constexpr const char* kAppOfflineCheckKey = QKSettingsStore::kAppOfflineCheckKey;
+  static constexpr const char* kLastUserIdKey = QKSettingsStore::kLastUserIdKey;
+  static constexpr const char* kLastUserNameKey = QKSettingsStore::kLastUserNameKey;
   // The localised texts of the enterprise login's own refusals, whose type
   // and code are kEntLoginOffCode.
   static constexpr const char* kEntLoginOffCode = "entLoginOff";
@@ -1512,24 +1514,25 @@ class QKNetWork : public platform::Object,
   // the blocking forms answer their failure value at once on the main thread.
   // The login's stored account: plain user defaults, except the password,
   // which is kept in the keychain only.
-  static constexpr const char* kUserNameDefaultsKey = "username";
-  static constexpr const char* kUserIdDefaultsKey = "userId";
-  static constexpr const char* kRoleDefaultsKey = "role";
-  static constexpr const char* kDomainLoginDefaultsKey = "domainLoginKey";
-  static constexpr const char* kDomainTimeSidDefaultsKey = "domainTimeSidKey";
+  static constexpr const char* kUserNameDefaultsKey = QKSettingsStore::kLoginUserNameKey;
+  static constexpr const char* kUserIdDefaultsKey = QKSettingsStore::kLoginUserIdKey;
+  static constexpr const char* kRoleDefaultsKey = QKSettingsStore::kLoginUserRoleKey;
+  static constexpr const char* kDomainLoginDefaultsKey = QKSettingsStore::kDomainLoginKey;
+  static constexpr const char* kDomainTimeSidDefaultsKey = QKSettingsStore::kDomainTimeSidKey;
   // The session the login service resumes at launch.
-  static constexpr const char* kAutoLoginSessionDefaultsKey = "KAutoLoginSession";
+  static constexpr const char* kAutoLoginSessionDefaultsKey = QKSettingsStore::kAutoLoginSessionKey;
   // Where earlier versions kept the obscured password; read once, moved to
   // the keychain and removed.
-  static constexpr const char* kLegacyPasswordDefaultsKey = "password";
+  static constexpr const char* kLegacyPasswordDefaultsKey = QKSettingsStore::kLoginUserPasswordKey;
   static constexpr const char* kLoginPasswordService = "QKLoginUserPassword";
   // The error code of a client the server no longer accepts.
   static constexpr const char* kOutdatedClientCode = "login:agent is out of date";
   // The enterprise sign-on settings of the address look-up.
-  static constexpr const char* kEnterpriseAddressDefaultsKey = "SEVERFILEURL";
-  static constexpr const char* kSSOLoginTypeDefaultsKey = "SSOLOGINTYPE";
-  static constexpr const char* kEntSSONameDefaultsKey = "kENTSSONAME";
-  static constexpr const char* kEntSSOUrlDefaultsKey = "kENTSSOURL";
+  static constexpr const char* kEnterpriseAddressDefaultsKey =
+      QKSettingsStore::kEnterpriseAuthenticateServerAddressKey;
+  static constexpr const char* kSSOLoginTypeDefaultsKey = QKSettingsStore::kSSOLoginTypeKey;
+  static constexpr const char* kEntSSONameDefaultsKey = QKSettingsStore::kEntSSONameKey;
+  static constexpr const char* kEntSSOUrlDefaultsKey = QKSettingsStore::kEntSSOUrlKey;
 
   using SessionLoginCompletion =
       std::function<void(bool success, const std::shared_ptr<ErrorInfo>& error,
@@ -1659,7 +1662,7 @@ class QKNetWork : public platform::Object,
   // fails with kSSOURLRefusedCode. The secret of the setting
   // kSSOCorpSecretDefaultsKey signs when it is set, else the address's. The
   // address is neither logged nor kept.
-  static constexpr const char* kSSOCorpSecretDefaultsKey = "QKSSOCorpSecret";
+  static constexpr const char* kSSOCorpSecretDefaultsKey = QKSettingsStore::kSSOCorpSecretKey;
   static constexpr const char* kSSOURLRefusedCode = "sso url refused";
   static constexpr long kSSOTokenMaxAge = 300;
   void ssoAuthorizeLoginWithURL(const std::string& url,

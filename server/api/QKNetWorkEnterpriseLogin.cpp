@@ -6,13 +6,13 @@
 #include <map>
 #include <utility>
 
+#include "app/config/settings/QKSettingsStore.h"
 #include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringDigest.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSURL.h"
-#include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/PercentEncoding.h"
 #include "server/api/QKBlockingCall.h"
 #include "server/api/QKNetWork.h"
@@ -25,7 +25,6 @@
 
 namespace {
 
-using qklogin::defaults;
 using qklogin::text;
 using qklogin::withUnreadableUser;
 
@@ -155,7 +154,7 @@ void QKNetWork::ssoAuthorizeLoginWithURL(const std::string& url,
   if (!isFreshTimeStamp(fields["timestamp"], kSSOTokenMaxAge)) {
     return done(false, refusedURL("timestamp"));
   }
-  std::optional<std::string> secret = defaults()->stringForKey(kSSOCorpSecretDefaultsKey);
+  std::optional<std::string> secret = QKSettingsStore::shared().ssoCorpSecret();
   if (!secret || secret->empty()) secret = fields["corpsecrt"];
   signInWithSSOToken(sharedAs<QKNetWork>(), fields["token"], fields["corpid"], secret,
                      fields["timestamp"], fields["username"], done);
@@ -188,11 +187,11 @@ void QKNetWork::entServerAddressWithEnterpriseCode(
       enterpriseCode, [done](const std::shared_ptr<QKEnterpriseServerAddressResponse>& reply) {
         // A failed look-up keeps the enterprise's earlier settings.
         if (reply && !reply->errorInfo) {
-          auto store = defaults();
-          store->setObject(Json(reply->enterpriseLoginAddress().value_or("")), kEnterpriseAddressDefaultsKey);
-          store->setObject(Json(reply->entSSOLoginType), kSSOLoginTypeDefaultsKey);
-          store->setObject(Json(reply->entSSOName), kEntSSONameDefaultsKey);
-          store->setObject(Json(reply->entSSOUrl), kEntSSOUrlDefaultsKey);
+          QKSettingsStore::setSettingEnterpriseAuthenticateServerAddress(
+              reply->enterpriseLoginAddress().value_or(""));
+          QKSettingsStore::setSettingSSOLoginType(reply->entSSOLoginType);
+          QKSettingsStore::setSettingEntSSOName(reply->entSSOName);
+          QKSettingsStore::setsettingEntSSOUrl(reply->entSSOUrl);
         }
         done(reply);
       });

@@ -14,7 +14,6 @@
 #include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMediator.h"
 #include "app/framework/QKMediatorPerform.h"
-#include "foundation/util/QKUserDefaults.h"
 #include "foundation/util/QKUtil.h"
 #include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKLocalizedString.h"
@@ -283,7 +282,7 @@ void QKNetWork::offlineLoginWithLoginKey(const std::optional<std::string>& /*log
                                          bool /*autoLogin*/,
                                          bool /*rememberPassword*/,
                                          LoginCompletion completion) {
-  const std::optional<std::string> lastName = QKUserDefaults::qk_stringForKey(kLastUserNameKey);
+  const std::optional<std::string> lastName = QKSettingsStore::shared().lastUserName();
   // Nobody signed in on this device before: there is no one to be offline as.
   // A password given must be the last user's, checked against the row's
   // verifier; the launch's own offline login brings none.
@@ -300,10 +299,10 @@ void QKNetWork::offlineLoginWithLoginKey(const std::optional<std::string>& /*log
   setSessionid(offlineSession);
   QKUserSession::shareUserSession().setSessionid(offlineSession);
   QKLoginModel& login = QKLoginModel::shardStance();
-  login.role = QKUserDefaults::qk_stringForKey(kUserRoleKey);
-  login.disable_personal_space = QKUserDefaults::qk_boolForKey(kUserDisablePersonalSpaceKey);
+  login.role = QKSettingsStore::shared().lastUserRole();
+  login.disable_personal_space = QKSettingsStore::shared().isLastUserPersonalSpaceDisabled();
   login.userName = lastName;
-  login.userId = QKUserDefaults::qk_stringForKey(kLastUserIdKey);
+  login.userId = QKSettingsStore::shared().lastUserId();
   tellTransmission(kTransmissionSetNetworkParams, platform::Value());
   tellTransmission(kTransmissionUserLogined, platform::Value(login.userId.value_or("")));
   QKNetWorkCompletion::now(completion, true, std::shared_ptr<SessionResponse>());

@@ -3,11 +3,11 @@
 #include "account/session/QKLoginModel.h"
 #include "account/session/QKUserSecurityManager.h"
 #include "account/session/QKUserSession.h"
+#include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMediator.h"
 #include "app/framework/QKMediatorPerform.h"
 #include "foundation/values/QKDictionaryHelper.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/NSUserDefaults.h"
 #include "server/api/QKBlockingCall.h"
 #include "server/api/QKNetWork.h"
 #include "server/api/QKNetWorkCompletion.h"
@@ -19,10 +19,6 @@
 namespace qklogin {
 
 std::string text(const std::optional<std::string>& value) { return value.value_or(""); }
-
-std::shared_ptr<platform::NSUserDefaults> defaults() {
-  return platform::NSUserDefaults::standardUserDefaults();
-}
 
 std::shared_ptr<SessionResponse> withUnreadableUser(std::shared_ptr<SessionResponse> response) {
   if (!response) {

@@ -11,14 +11,10 @@
 
 class QKNewSeverApi;
 class SessionResponse;
-namespace platform {
-class NSUserDefaults;
-}
 
 namespace qklogin {
 
 std::string text(const std::optional<std::string>& value);
-std::shared_ptr<platform::NSUserDefaults> defaults();
 // The reply, or a new one, with the error of a user that cannot be read
 // unless it carries one already.
 std::shared_ptr<SessionResponse> withUnreadableUser(std::shared_ptr<SessionResponse> response);

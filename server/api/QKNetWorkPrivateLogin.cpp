@@ -18,15 +18,14 @@
 #include "foundation/values/QKStringHelper.h"
 #include "foundation/values/QKStringValidators.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/NSUserDefaults.h"
 #include "platform/net/NSHTTPCookieStorage.h"
 #include "platform/ui/UIAlertView.h"
 #include "server/api/QKBlockingCall.h"
 #include "server/api/QKNetWork.h"
-#include "server/api/QKServerLogout.h"
 #include "server/api/QKNetWorkCompletion.h"
 #include "server/api/QKNetWorkLoginSupport.h"
 #include "server/api/QKPrivateSessionUser.h"
+#include "server/api/QKServerLogout.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "server/requests/QKSessionItems.h"
 #include "server/requests/QKSessionResponses.h"
@@ -38,7 +37,6 @@
 
 namespace {
 
-using qklogin::defaults;
 using qklogin::text;
 using qklogin::withUnreadableUser;
 
@@ -137,19 +135,17 @@ void QKNetWork::_saveUserInfo(const DBUserInfo& user) {
 
 void QKNetWork::_saveLoginedUser(const QKLoginModel& user, bool domainLogin,
                                  const std::optional<std::string>& domainTimeSid) {
-  auto store = defaults();
-  const bool sameUser = store->stringForKey(kUserIdDefaultsKey) == user.userId;
-  store->setObject(Json(text(user.userName)), kUserNameDefaultsKey);
+  const bool sameUser = QKSettingsStore::loginUserId() == user.userId;
+  QKSettingsStore::setLoginUserName(text(user.userName));
   if (user.passWord && !user.passWord->empty()) {
     setLoginUserPassword(user.passWord);
   } else if (!sameUser) {
     // The stored password belongs to the account that was stored before.
     setLoginUserPassword(std::nullopt);
   }
-  store->setObject(Json(text(user.userId)), kUserIdDefaultsKey);
-  store->setObject(Json(text(user.role)), kRoleDefaultsKey);
-  store->setBool(domainLogin, kDomainLoginDefaultsKey);
-  store->setObject(Json(text(domainTimeSid)), kDomainTimeSidDefaultsKey);
+  QKSettingsStore::setLoginUserId(text(user.userId));
+  QKSettingsStore::setLoginUserRole(text(user.role));
+  QKSettingsStore::shared().setDomainLogin(domainLogin, text(domainTimeSid));
 }
 
 std::shared_ptr<SessionResponse> QKNetWork::_handleReceicedSessionResponse(
@@ -362,12 +358,7 @@ void QKNetWork::LoginWithSessionId(const std::optional<std::string>& sessionId,
 }
 
 void QKNetWork::clearLocalSession() {
-  auto store = defaults();
-  for (const char* key : {kAutoLoginSessionDefaultsKey, kCsrfStringDefaultsKey,
-                          QKSessionItems::kSessionID, QKSessionItems::kOfflineSessionID,
-                          kLegacyPasswordDefaultsKey}) {
-    store->removeObjectForKey(key);
-  }
+  QKSettingsStore::shared().removeMirroredSession();
   for (const char* item : {kAutoLoginSessionDefaultsKey, QKSessionItems::kCsrfString,
                            QKSessionItems::kSessionID, QKSessionItems::kOfflineSessionID}) {
     QKSessionItems::write(item, std::nullopt);

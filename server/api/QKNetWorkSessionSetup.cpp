@@ -15,12 +15,11 @@
 #include "account/session/QKUserSession.h"
 #include "app/config/QKConfig.h"
 #include "app/config/QKConfigInfoModel.h"
+#include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMediator.h"
 #include "app/framework/QKMediatorPerform.h"
-#include "foundation/util/QKUserDefaults.h"
 #include "foundation/values/QKDictionaryHelper.h"
 #include "platform/foundation/Dispatch.h"
-#include "transport/QKTypedResponses.h"
 #include "server/api/QKBlockingCall.h"
 #include "server/api/QKNetWork.h"
 #include "server/api/QKNetWorkLoginSupport.h"
@@ -29,6 +28,7 @@
 #include "storage/QKDBHelper.h"
 #include "storage/QKDBUserLogin.h"
 #include "transport/QKDomainHelper.h"
+#include "transport/QKTypedResponses.h"
 
 namespace {
 
@@ -116,10 +116,8 @@ void applyPersonalConfiguration(const std::optional<Json>& configuration) {
   login.openAV = switchOf(funs, "open_av", false);
   login.openDLPAi = switchOf(funs, "dlp_ai", false);
   login.extractPkg = switchOf(funs, "extract_pkg", false);
-  (void)QKUserDefaults::qk_setBool(login.disable_personal_space,
-                                   QKNetWork::kUserDisablePersonalSpaceKey);
-  (void)QKUserDefaults::qk_setBool(switchOf(funs, "app_offline_check", true),
-                                   QKNetWork::kAppOfflineCheckKey);
+  QKSettingsStore::shared().setLastUserPersonalSpaceDisabled(login.disable_personal_space);
+  QKSettingsStore::shared().setAppOfflineCheck(switchOf(funs, "app_offline_check", true));
 }
 
 std::optional<Json> configurationOf(const std::shared_ptr<HttpResponse>& reply) {
@@ -225,14 +223,13 @@ std::shared_ptr<SessionResponse> establish(const std::shared_ptr<QKNetWork>& fac
   facade->setSessionid(sessionId);
   fillLoginRecord(*user, sessionId, attempt);
   QKLoginModel& login = QKLoginModel::shardStance();
-  (void)QKUserDefaults::qk_setString(login.role, QKNetWork::kUserRoleKey);
+  QKSettingsStore::shared().setLastUserRole(login.role);
 
   const std::optional<Json> configuration = configurationOf(confirmation.personalConfiguration);
   applyPersonalConfiguration(configuration);
   login.adfs = attempt.loginType == QKNetWork::kLoginTypeEntSSO && qklogin::adfsOf(configuration);
   if (configuration) {
-    (void)QKUserDefaults::qk_setString(login.userId, QKNetWork::kLastUserIdKey);
-    (void)QKUserDefaults::qk_setString(login.userName, QKNetWork::kLastUserNameKey);
+    QKSettingsStore::shared().setLastUser(login.userId, login.userName);
   }
 
   const bool enterprise = attempt.loginType == QKNetWork::kLoginTypeEnterprise;

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/config/settings/QKSettingsStore.h"
 #include "files/model/QKDBTableFileModels.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKUnityLocalFilePaths.h"
@@ -13,7 +14,6 @@
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Check.h"
-#include "platform/foundation/NSUserDefaults.h"
 #include "platform/ui/UIDevice.h"
 #include "storage/QKDBHelper.h"
 #include "transfer/engine/QKLocalFileHelper.h"
@@ -32,9 +32,7 @@ std::optional<std::string> textOf(const std::optional<Json>& value) {
 }
 
 std::string userIdFromDefaults() {
-  return platform::NSUserDefaults::standardUserDefaults()->stringForKey(
-                                                               QKTransmissionLocalFileManager::kUserIdDefaultsKey)
-      .value_or("");
+  return QKSettingsStore::loginUserId().value_or("");
 }
 
 void removeIfThere(const std::optional<std::string>& path) {

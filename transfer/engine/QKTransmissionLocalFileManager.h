@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/config/settings/QKSettingsStore.h"
 #include "platform/foundation/Object.h"
 
 class QKFileListModel;
@@ -24,7 +25,7 @@ class QKTransmissionLocalFileManager : public platform::Object {
  public:
   // The user default naming the signed-in user whose rows are deleted and
   // whose photos are recorded.
-  static constexpr const char* kUserIdDefaultsKey = "userId";
+  static constexpr const char* kUserIdDefaultsKey = QKSettingsStore::kLoginUserIdKey;
 
   // Documents/image, Documents/File and Documents/Visions.
   void initializeLocalFolder();

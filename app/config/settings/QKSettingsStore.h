@@ -1,11 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/JsonFwd.h"
 #include "transport/QKServerAddressSetting.h"
+
+namespace platform {
+class NSUserDefaults;
+}
 
 // The client's preferences, kept in the standard user defaults and, for
 // secrets, the keychain: every read goes to the store, every write is stored
@@ -23,7 +29,14 @@ class QKSettingsStore : public QKServerAddressSetting {
       "WeChatMiniProgramShareProduction";
   static constexpr const char* kAopAnalysisKey = "kQKSettingAOPAnalysisKeyName";
 
-  QKSettingsStore() = delete;
+  // The preferences of a named suite (a plain file name), or the standard
+  // one. The accessors of the entries of the app's other parts below are
+  // this instance's; the rest are still the class's.
+  explicit QKSettingsStore(std::optional<std::string> suiteName = std::nullopt);
+
+  // The one store of the standard preferences. The composition root hands it
+  // to what it builds; this door is for the callers it does not yet reach.
+  static QKSettingsStore& shared();
 
   // Share links go out as mini-program cards; NO by default.
   static bool isWechatMiniProgramShareEnable();
@@ -169,4 +182,117 @@ class QKSettingsStore : public QKServerAddressSetting {
   // The public cloud's start: its console address when none is stored,
   // then the domain selection.
   static void initData();
+
+  // What the other parts of the app keep (QKSettingsStoreEntries.cpp) --------
+  // Each entry keeps the key and the stored form it always had, so that what
+  // earlier versions stored still reads; none stores a default on read.
+  static constexpr const char* kLocalEditMonitorFilesKey = "kQKLocalEditMonitorFilesKey";
+  static constexpr const char* kAnalysisBaseURLKey = "QKAnalysisBaseURL";
+  static constexpr const char* kAnalyticsApplicationTokenKey = "VantorAnalyticsApplicationToken";
+  static constexpr const char* kPreviewFloatInfoKey = "kPreviewFloatInfo";
+  static constexpr const char* kOpenToDeliveryKey = "KOpenToDeliveryString";
+  static constexpr const char* kPushUnregisterPendingKey = "kQKPushUnregisterPending";
+  static constexpr const char* kDeviceTokenKey = "deviceToken";
+  static constexpr const char* kUserAgentKey = "UserAgent";
+  static constexpr const char* kFileEditInfoKey = "kFileEditInfo";
+  static constexpr const char* kCustomLaunchImageNameKey = "kCustomLaunchImageName";
+  static constexpr const char* kPrivacyAgreementVersionKey = "QKPrivacyAgreementVersionKey";
+  static constexpr const char* kPasteContentKey = "kQKPasteContent";
+  static constexpr const char* kTrustedCertificateFileKey = "QKTrustedCertificateFile";
+  static constexpr const char* kLoginMoreConfigsKey = "LOGINMORECONFIGS";
+  static constexpr const char* kLastLoginUserKey = "kQKLastLoginUserKey";
+  static constexpr const char* kIsCustomUserKey = "KIsCustomUser";
+  static constexpr const char* kDomainLoginKey = "domainLoginKey";
+  static constexpr const char* kDomainTimeSidKey = "domainTimeSidKey";
+
+  // The files being edited in another app, as the local edit lists them.
+  std::optional<Json> localEditMonitorFiles();
+  void setLocalEditMonitorFiles(const Json& files);
+  // The statistics' server and the analytics token a deployment may set.
+  std::optional<std::string> analysisBaseURL();
+  std::optional<std::string> analyticsApplicationToken();
+  // The floating preview's kept files.
+  std::optional<Json> previewFloatInfo();
+  void setPreviewFloatInfo(const Json& info);
+  // The share-link page to reopen after the next sign-in.
+  void setOpenToDeliveryAddress(const std::string& address);
+  // The push unregistration still owed to the server, for whom it was made.
+  std::optional<Json> pendingPushUnregistration();
+  void setPendingPushUnregistration(const Json& registration);
+  void removePendingPushUnregistration();
+  // The push device token, as bytes.
+  std::optional<std::vector<uint8_t>> deviceToken();
+  void setDeviceToken(const std::vector<uint8_t>& token);
+  // The web views' user agent, registered for this run only.
+  void registerUserAgent(const std::string& agent);
+  // The file an upload from another app edits, when there is one.
+  std::optional<Json> fileEditInfo();
+  std::optional<std::string> customLaunchImageName();
+  // The version of the privacy agreement the user accepted; 0 for none.
+  int64_t privacyAgreementVersion();
+  void setPrivacyAgreementVersion(int64_t version);
+  // The last file link the app copied, so that it is not offered again.
+  std::optional<std::string> pasteContent();
+  void setPasteContent(const std::string& link);
+  // The trusted certificate file the user chose.
+  std::optional<std::string> trustedCertificateFile();
+  void setTrustedCertificateFile(const std::string& file);
+  // The more-login choices of the last configuration; none removes them.
+  std::optional<Json> loginMoreConfigs();
+  void setLoginMoreConfigs(const std::optional<Json>& configs);
+  // The last login user in its archived form; none removes it.
+  std::optional<std::vector<uint8_t>> lastLoginUserData();
+  void setLastLoginUserData(const std::optional<std::vector<uint8_t>>& data);
+  // Whether a first-time mark was set under the key, and setting it.
+  bool hasFirstLoginMark(const std::string& key);
+  void setFirstLoginMark(const std::string& key);
+  // A verification count's deadline in wall-clock seconds; none removes it.
+  std::optional<Json> countDownDeadline(const std::string& key);
+  void setCountDownDeadline(const std::optional<double>& deadline, const std::string& key);
+  // The customised login picture is the user's ("1").
+  bool isCustomUser();
+  // The private login's domain sign-in and its time sid; NO by default
+  // (stored on first read, as it always was).
+  bool isDomainLogin();
+  std::optional<std::string> domainTimeSid();
+  void removeDomainLogin();
+  // Writes what is pending to disk (at the end of a run).
+  void synchronize();
+
+  // The facade's own entries: the last user of an offline login and what
+  // the session setup keeps for it, the sign-on secret a deployment may
+  // set, and the session mirrors of earlier versions, which a logout drops.
+  static constexpr const char* kLastUserNameKey = "kLastUserName";
+  static constexpr const char* kLastUserIdKey = "kLastUserId";
+  static constexpr const char* kLastUserRoleKey = "KUserRole";
+  static constexpr const char* kLastUserDisablePersonalSpaceKey = "KUserDisablePersonalSpace";
+  static constexpr const char* kAppOfflineCheckKey = "app_offline_check";
+  static constexpr const char* kSSOCorpSecretKey = "QKSSOCorpSecret";
+  static constexpr const char* kAutoLoginSessionKey = "KAutoLoginSession";
+  static constexpr const char* kMirroredCsrfStringKey = "KCsrfString";
+  static constexpr const char* kMirroredSessionIdKey = "sessionID";
+  static constexpr const char* kMirroredOfflineSessionIdKey = "KOfflineSessionID";
+
+  std::optional<std::string> lastUserName();
+  std::optional<std::string> lastUserId();
+  // Set together once the user's configuration is read.
+  void setLastUser(const std::optional<std::string>& userId,
+                   const std::optional<std::string>& userName);
+  std::optional<std::string> lastUserRole();
+  void setLastUserRole(const std::optional<std::string>& role);
+  // NO when none is stored.
+  bool isLastUserPersonalSpaceDisabled();
+  void setLastUserPersonalSpaceDisabled(bool disabled);
+  void setAppOfflineCheck(bool check);
+  std::optional<std::string> ssoCorpSecret();
+  // The private login's account, as each login stores it.
+  void setDomainLogin(bool domainLogin, const std::string& domainTimeSid);
+  void removeMirroredCsrfString();
+  // The session mirrors and the password of earlier versions.
+  void removeMirroredSession();
+
+ private:
+  std::shared_ptr<platform::NSUserDefaults> preferences() const;
+
+  std::optional<std::string> suiteName_;
 };

@@ -1,5 +1,6 @@
 #include "transfer/screens/upload/QKUploadFileByAppViewController.h"
 
+#include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMediator.h"
 #include "files/model/QKFileIconHelper.h"
 #include "files/model/QKFileListModel.h"
@@ -14,7 +15,6 @@
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSNotificationCenter.h"
-#include "platform/foundation/NSUserDefaults.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/CALayer.h"
@@ -224,7 +224,7 @@ void QKUploadFileByAppViewController::showTitle() {
 }
 
 void QKUploadFileByAppViewController::isEditUpload() {
-  auto info = platform::NSUserDefaults::standardUserDefaults()->objectForKey(kQKFileEditInfoKey);
+  auto info = QKSettingsStore::shared().fileEditInfo();
   if (!info || !info->is_object()) return;
   const auto version = jsonText(*info, "fileVersion");
   if (!version || version->empty() || chooserSafe(fileSourcePath_).find(*version) == std::string::npos) return;

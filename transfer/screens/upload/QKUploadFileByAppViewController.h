@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMServiceProtocol.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/UIButton.h"
@@ -17,7 +18,7 @@
 class QKFileListModel;
 
 inline constexpr const char* kQKUploadPathDidChangeNotification = "kQKUploadPathDidChangeNotification";
-inline constexpr const char* kQKFileEditInfoKey = "kFileEditInfo";
+inline constexpr const char* kQKFileEditInfoKey = QKSettingsStore::kFileEditInfoKey;
 
 // The chooser of a server folder for a file handed over by another app, by
 // this name. Nothing opens it today.

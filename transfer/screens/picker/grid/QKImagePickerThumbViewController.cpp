@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "app/config/settings/QKSettingsStore.h"
 #include "foundation/ui/QKColorHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringHelper.h"
 #include "logging/QKLoggerManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSNotificationCenter.h"
-#include "platform/foundation/NSUserDefaults.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIBarButtonItem.h"
@@ -308,8 +308,7 @@ std::optional<std::vector<std::string>> QKImagePickerThumbViewController::upload
 }
 
 void QKImagePickerThumbViewController::_prepareUnuploadData() {
-  const std::string userId =
-      platform::NSUserDefaults::standardUserDefaults()->stringForKey("userId").value_or("");
+  const std::string userId = QKSettingsStore::loginUserId().value_or("");
   const auto uploaded = uploadedIdentifiers(userId).value_or(std::vector<std::string>{});
   if (uploaded.empty()) {
     unUploadmomentAssets_ = originalMomentAssets_;
