@@ -1,5 +1,7 @@
 #include "preview/QKBasePreviewViewController.h"
 
+#include <utility>
+
 #include "app/framework/QKMEdition.h"
 #include "app/framework/QKMNavigator.h"
 #include "app/framework/QKMediator.h"
@@ -140,6 +142,9 @@ void QKBasePreviewViewController::viewWillAppear(bool animated) {
   bottomBar()->prepareToShow();
   layoutContent();
   setMenuBarHidden(false, false);
+  // Back from the text editor: the file may have been saved there, and what
+  // this page shows is the version it was opened with.
+  if (std::exchange(reloadWhenShownAgain_, false)) didPreviewReload();
 }
 
 void QKBasePreviewViewController::viewDidDisappear(bool animated) {
@@ -442,6 +447,7 @@ void QKBasePreviewViewController::handleButtonTaped() {
   if (!preview) return showToast(previewText(kUnavailableKey));
   previewRequest_->previewMode = QKPreviewRequest::kTextEditingMode;
   previewRequest_->editable = true;
+  reloadWhenShownAgain_ = true;
   std::weak_ptr<QKBasePreviewViewController> weak = sharedAs<QKBasePreviewViewController>();
   preview->previewFileWithRequest(previewRequest_, [weak](const std::shared_ptr<QKPreviewResponse>& response) {
     auto self = weak.lock();

@@ -135,6 +135,8 @@ class QKBasePreviewViewController : public QKBaseLoadingViewController,
 
   bool menuBarHidden_ = false;
   bool bottomBarDisable_ = false;
+  // Set when the text editor opens over this page: shown again, it reloads.
+  bool reloadWhenShownAgain_ = false;
   std::shared_ptr<QKPreviewRequest> previewRequest_;
   std::shared_ptr<platform::UIView> contentView_;
   std::shared_ptr<platform::UITapGestureRecognizer> tapGesture_;

@@ -213,13 +213,19 @@ void RefreshFooter::applyRefreshingInsets(bool refreshing) {
   CGPoint offset = scroll->contentOffset();
   CGFloat most = scroll->maximumContentOffset().y;
   if (refreshing || offset.y > most) scroll->setContentOffset({offset.x, most});
+  updateFrame();
 }
 
 void RefreshFooter::updateFrame() {
   UIScrollView* scroll = slotScrollView();
   if (!scroll) return;
-  CGRect f{0, scroll->contentSize().height + ignoredScrollViewContentInsetBottom(),
-           scroll->bounds().width(), height()};
+  // Below a list shorter than its view the footer waits at the view's
+  // bottom, out of sight until the list is pulled up: at the content's end
+  // it would stay in view under the rows.
+  const UIEdgeInsets insets = scroll->contentInset();
+  CGFloat top = std::max(scroll->contentSize().height,
+                         scroll->bounds().height() - insets.top - insets.bottom);
+  CGRect f{0, top + ignoredScrollViewContentInsetBottom(), scroll->bounds().width(), height()};
   if (f != frame()) setFrame(f);
 }
 

@@ -186,3 +186,26 @@ TEST_F(RefreshControlPullTest, AListShorterThanItsViewCanBePulledToRefresh) {
   clock.advanceSeconds(1);
   EXPECT_EQ(refreshes, 1);
 }
+
+// The footer of a list shorter than its view waits below the view's bottom:
+// it shows only while the list is pulled up, and is out of sight again once
+// the drag is let go and the load has ended.
+TEST_F(RefreshControlPullTest, AShortListsFooterIsOutOfSightOnceAnUpwardDragEnds) {
+  auto shortList = std::make_shared<UIScrollView>(CGRect{0, 0, 375, 600});
+  shortList->setContentSize({375, 120});
+  auto footer = RefreshFooter::footerWithRefreshingBlock([] {});
+  shortList->setRefreshFooter(footer);
+  auto inSight = [&] { return footer->frame().minY() < shortList->bounds().maxY(); };
+  EXPECT_EQ(footer->frame(), CGRect(0, 600, 375, 44));
+  EXPECT_FALSE(inSight());
+
+  shortList->dragBy({0, 60});
+  EXPECT_TRUE(footer->isRefreshing());
+  footer->endRefreshingWithNoMoreData();
+  EXPECT_EQ(shortList->contentOffset(), (CGPoint{0, 0}));
+  EXPECT_FALSE(inSight());
+
+  // Rows added past the view's height: the footer follows the content's end.
+  shortList->setContentSize({375, 900});
+  EXPECT_EQ(footer->frame(), CGRect(0, 900, 375, 44));
+}

@@ -29,6 +29,7 @@
 #include "testing/Edition.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/previews/PreviewServiceDouble.h"
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/refserver/RefEndpointsMedia.h"
 #include "testing/refserver/RefPreviewPages.h"
@@ -144,6 +145,31 @@ TEST_P(QKPreviewOnlineViewControllerTest, ATextFileShowsItsServerPageWithTheSess
   EXPECT_EQ(scripts[1].source, "document.cookie='user_role=;path=/;'");
   for (const auto& script : scripts) EXPECT_EQ(script.allowedHosts, (std::vector<std::string>{"127.0.0.1"}));
   writePNG("preview-online-text");
+}
+
+// A text saved in the editor opened over its page: back on the page, the
+// page shows the saved text, not the one it was opened with.
+TEST_P(QKPreviewOnlineViewControllerTest, BackFromTheTextEditorThePageShowsTheSavedText) {
+  qktest::PreviewServiceDouble previews;
+  auto editor = std::make_shared<platform::UIViewController>();
+  previews.expectPreview([this, editor](const auto&, const auto& completion) {
+    navigation_->pushViewController(editor, false);
+    if (completion) completion(nullptr);
+  });
+  auto screen = open(requestFor(record("/docs/minutes.txt", minutesNeid_)));
+  ASSERT_TRUE(settled(*screen));
+  ASSERT_NE(screen->webView()->visibleText().find("Line 1 of the minutes"), std::string::npos);
+
+  screen->handleButtonTaped();
+  qktest::pumpUntilIdle();
+  ASSERT_EQ(navigation_->topViewController(), editor);
+  auto saved = qktest::refStoreFile(server(), "/docs/minutes.txt", "Agreed on Friday\n");
+  ASSERT_TRUE(saved);
+  ASSERT_EQ(saved->value("neid", ""), minutesNeid_) << "a new revision of the same file";
+  navigation_->popViewControllerAnimated(false);
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    return screen->webView()->visibleText().find("Agreed on Friday") != std::string::npos;
+  })) << screen->webView()->visibleText();
 }
 
 // What the router answers decides the state; an error dismisses the bar.
