@@ -218,7 +218,8 @@ TEST_F(QKQRCodeScanWrapperTest, TheTestCardShowsUntilTheFirstPicture) {
   auto card = scanner->previewLayer()->image();
   ASSERT_TRUE(card && card->cgImage());
   const auto& pixels = *card->cgImage();
-  EXPECT_GT(pixels.colorAt(pixels.width() / 20, pixels.height() / 4).red(), 0.6) << "the light grey bar";
+  EXPECT_GT(pixels.colorAt(pixels.width() / 20, pixels.height() / 4).red(), 0.6)
+      << "the light grey bar";
   camera_->feedFrame(cameraPicture(kWidth, kHeight, {}));
   ASSERT_TRUE(scanner->previewLayer()->image());
   EXPECT_EQ(scanner->previewLayer()->image()->cgImage()->width(), kWidth);

@@ -66,7 +66,8 @@ void QKQRCodeScanWrapper::startScan() {
   // As the capture session does: the desktop's camera may send no picture,
   // and a black preview looks broken.
   if (previewLayer_ && !previewLayer_->image()) {
-    previewLayer_->setImage(platform::UIImage::imageWithCGImage(platform::AVCaptureSession::testCard(480, 640)));
+    previewLayer_->setImage(
+        platform::UIImage::imageWithCGImage(platform::AVCaptureSession::testCard(480, 640)));
   }
   std::weak_ptr<QKQRCodeScanWrapper> weak = sharedAs<QKQRCodeScanWrapper>();
   device_->startRunningWithHandler([weak](const platform::CGImage& frame) {

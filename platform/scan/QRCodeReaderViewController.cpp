@@ -58,7 +58,8 @@ void QRCodeReaderViewController::viewWillDisappear(bool animated) {
 void QRCodeReaderViewController::startScanning() {
   reported_ = false;
   // The desktop's camera may send no picture: black would look broken.
-  if (!previewView_->image()) previewView_->setImage(UIImage::imageWithCGImage(AVCaptureSession::testCard(480, 640)));
+  if (!previewView_->image())
+    previewView_->setImage(UIImage::imageWithCGImage(AVCaptureSession::testCard(480, 640)));
   std::weak_ptr<QRCodeReaderViewController> weak = sharedAs<QRCodeReaderViewController>();
   frameSource_->startRunningWithHandler([weak](const CGImage& frame) {
     if (auto self = weak.lock()) self->frameArrived(frame);

@@ -24,8 +24,9 @@ class QRCodeReaderDelegate {
 };
 
 // The ready-made QR-code reader screen: the camera's frames shown and decoded
-// as they come (the capture session's test card until the first), the first code's text told to the delegate (once; the reader then
-// waits to be told to stop), a cancel button. Main thread.
+// as they come (the capture session's test card until the first), the first
+// code's text told to the delegate (once; the reader then waits to be told to
+// stop), a cancel button. Main thread.
 class QRCodeReaderViewController : public UIViewController {
   QK_OBJECT(QRCodeReaderViewController)
 

@@ -20,12 +20,14 @@ TEST(QRCodeReaderViewControllerTest, ThePreviewShowsTheTestCardThenThePictures) 
   const auto& preview = reader->previewView();
   ASSERT_TRUE(preview);
   EXPECT_EQ(preview->superview(), reader->view());
-  EXPECT_EQ(reader->view()->subviews().front(), std::static_pointer_cast<platform::UIView>(preview)) << "under the hint and the cancel button";
+  EXPECT_EQ(reader->view()->subviews().front(), std::static_pointer_cast<platform::UIView>(preview))
+      << "under the hint and the cancel button";
   EXPECT_EQ(preview->frame(), reader->view()->bounds());
   auto card = preview->image();
   ASSERT_TRUE(card && card->cgImage());
   const auto& pixels = *card->cgImage();
-  EXPECT_GT(pixels.colorAt(pixels.width() / 20, pixels.height() / 4).red(), 0.6) << "the light grey bar";
+  EXPECT_GT(pixels.colorAt(pixels.width() / 20, pixels.height() / 4).red(), 0.6)
+      << "the light grey bar";
 
   auto picture = platform::CGImage::imageWithSize(120, 90);
   reader->frameSource()->feedFrame(picture);
