@@ -210,6 +210,21 @@ TEST_F(QKQRCodeScanWrapperTest, ACodeInsideTheSquareIsReportedOnce) {
   EXPECT_EQ(scanner->previewLayer()->frame(), CGRect(0, 0, 320, 568));
 }
 
+// Until the camera's first picture comes (the desktop's camera may send
+// none), the preview shows the test card, not black; a picture then replaces it.
+TEST_F(QKQRCodeScanWrapperTest, TheTestCardShowsUntilTheFirstPicture) {
+  auto scanner = wrapper();
+  scanner->startScan();
+  auto card = scanner->previewLayer()->image();
+  ASSERT_TRUE(card && card->cgImage());
+  const auto& pixels = *card->cgImage();
+  EXPECT_GT(pixels.colorAt(pixels.width() / 20, pixels.height() / 4).red(), 0.6)
+      << "the light grey bar";
+  camera_->feedFrame(cameraPicture(kWidth, kHeight, {}));
+  ASSERT_TRUE(scanner->previewLayer()->image());
+  EXPECT_EQ(scanner->previewLayer()->image()->cgImage()->width(), kWidth);
+}
+
 TEST_F(QKQRCodeScanWrapperTest, OnlyCodesInsideTheSquareCount) {
   auto scanner = wrapper();
   scanner->startScan();

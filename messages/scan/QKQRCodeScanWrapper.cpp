@@ -11,6 +11,7 @@
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/graphics/AVCaptureDevice.h"
+#include "platform/graphics/AVCaptureSession.h"
 #include "platform/graphics/PHPhotoLibrary.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/scan/QRCodeDecoder.h"
@@ -62,6 +63,12 @@ QKQRCodeScanWrapper::~QKQRCodeScanWrapper() {
 
 void QKQRCodeScanWrapper::startScan() {
   if (!device_ || device_->isRunning()) return;
+  // As the capture session does: the desktop's camera may send no picture,
+  // and a black preview looks broken.
+  if (previewLayer_ && !previewLayer_->image()) {
+    previewLayer_->setImage(
+        platform::UIImage::imageWithCGImage(platform::AVCaptureSession::testCard(480, 640)));
+  }
   std::weak_ptr<QKQRCodeScanWrapper> weak = sharedAs<QKQRCodeScanWrapper>();
   device_->startRunningWithHandler([weak](const platform::CGImage& frame) {
     if (auto self = weak.lock()) self->frameArrived(frame);

@@ -1,5 +1,6 @@
 #include "platform/scan/QRCodeReaderViewController.h"
 
+#include "platform/graphics/AVCaptureSession.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/scan/QRCodeDecoder.h"
@@ -9,6 +10,9 @@ namespace platform {
 QK_CLASS(QRCodeReaderViewController, UIViewController);
 
 QRCodeReaderViewController::QRCodeReaderViewController() {
+  previewView_ = std::make_shared<UIImageView>();
+  previewView_->setContentMode(UIViewContentMode::ScaleAspectFill);
+  previewView_->setClipsToBounds(true);
   cancelButton_ = UIButton::buttonWithType(UIButtonType::Custom);
   cancelButton_->setTitle("Cancel", UIControlStateNormal);
   cancelButton_->setTitleColor(UIColor::whiteColor(), UIControlStateNormal);
@@ -22,6 +26,7 @@ QRCodeReaderViewController::QRCodeReaderViewController() {
 void QRCodeReaderViewController::viewDidLoad() {
   UIViewController::viewDidLoad();
   view()->setBackgroundColor(UIColor::blackColor());
+  view()->addSubview(previewView_);
   view()->addSubview(hintLabel_);
   view()->addSubview(cancelButton_);
   std::weak_ptr<QRCodeReaderViewController> weak = sharedAs<QRCodeReaderViewController>();
@@ -35,6 +40,7 @@ void QRCodeReaderViewController::viewDidLoad() {
 
 void QRCodeReaderViewController::viewDidLayoutSubviews() {
   const auto bounds = view()->bounds();
+  previewView_->setFrame(bounds);
   hintLabel_->setFrame({0, bounds.height() / 2 - 10, bounds.width(), 20});
   cancelButton_->setFrame({bounds.width() / 2 - 50, bounds.height() - 80, 100, 44});
 }
@@ -51,6 +57,9 @@ void QRCodeReaderViewController::viewWillDisappear(bool animated) {
 
 void QRCodeReaderViewController::startScanning() {
   reported_ = false;
+  // The desktop's camera may send no picture: black would look broken.
+  if (!previewView_->image())
+    previewView_->setImage(UIImage::imageWithCGImage(AVCaptureSession::testCard(480, 640)));
   std::weak_ptr<QRCodeReaderViewController> weak = sharedAs<QRCodeReaderViewController>();
   frameSource_->startRunningWithHandler([weak](const CGImage& frame) {
     if (auto self = weak.lock()) self->frameArrived(frame);
@@ -60,6 +69,8 @@ void QRCodeReaderViewController::startScanning() {
 void QRCodeReaderViewController::stopScanning() { frameSource_->stopRunning(); }
 
 void QRCodeReaderViewController::frameArrived(const CGImage& frame) {
+  previewView_->setImage(UIImage::imageWithCGImage(
+      CGImage::imageWithPixels(frame.width(), frame.height(), frame.data(), frame.bytesPerRow())));
   if (reported_) return;
   const auto texts = QRCodeDecoder::decode(frame);
   if (texts.empty()) return;

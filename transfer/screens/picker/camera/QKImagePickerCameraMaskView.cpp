@@ -145,7 +145,9 @@ const std::shared_ptr<QKImagePickerCameraFoucsView>& QKImagePickerCameraMaskView
 const std::shared_ptr<platform::UIImageView>& QKImagePickerCameraMaskView::photoPreviewImageView() {
   if (!photoPreviewImageView_) {
     photoPreviewImageView_ = std::make_shared<platform::UIImageView>();
-    photoPreviewImageView_->setContentMode(platform::UIViewContentMode::ScaleToFill);
+    // Fitted: the desktop camera's pictures need not have the overlay's shape,
+    // and a stretched photo misleads about what will be uploaded.
+    photoPreviewImageView_->setContentMode(platform::UIViewContentMode::ScaleAspectFit);
     photoPreviewImageView_->setBackgroundColor(platform::UIColor::whiteColor());
     photoPreviewImageView_->setUserInteractionEnabled(true);
     photoPreviewImageView_->setHidden(true);

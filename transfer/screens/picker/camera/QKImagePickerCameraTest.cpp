@@ -16,6 +16,7 @@
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
 #include "testing/Dates.h"
+#include "testing/PixelTestSupport.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "transfer/screens/picker/QKImagePickerConfig.h"
@@ -447,6 +448,29 @@ TEST_F(QKImagePickerCameraMaskTest, ARetakeWithoutAnimationStillReportsOnceTheRe
   EXPECT_TRUE(mask_->photoPreviewImageView()->isHidden());
   EXPECT_EQ(mask_->photoPreviewImageView()->image(), nullptr);
   EXPECT_EQ(mask_->photo(), photo) << "kept until the next capture";
+}
+
+// A landscape photo on the upright overlay keeps its shape: it fills the width
+// and the overlay's white shows above and below it.
+TEST_F(QKImagePickerCameraMaskTest, TheReviewedPhotoKeepsItsAspectRatio) {
+  auto photo = QKImagePickerCameraPhoto::cameraPhotoWithImage(platform::UIImage::imageWithCGImage(
+      qktest::solidCGImage(640, 480, platform::UIColor::colorWithRed(1, 0, 0, 1))));
+  mask_->displayCapturePhoto(photo, false);
+  mask_->layoutIfNeeded();
+  auto& preview = *mask_->photoPreviewImageView();
+  const auto size = preview.bounds().size;
+  ASSERT_GT(size.height, size.width * 480 / 640 + 20) << "the overlay is upright";
+  auto shot = platform::snapshotView(preview, 1);
+  ASSERT_TRUE(shot && shot->cgImage());
+  const auto& pixels = *shot->cgImage();
+  const int x = static_cast<int>(size.width / 2), mid = static_cast<int>(size.height / 2);
+  const int photoHeight = static_cast<int>(size.width * 480 / 640);
+  using namespace qktest::pixel;
+  EXPECT_TRUE(qktest::pixelIs(pixels, x, mid, kRed, 2));
+  EXPECT_TRUE(qktest::pixelIs(pixels, x, mid - photoHeight / 2 + 4, kRed, 2));
+  EXPECT_TRUE(qktest::pixelIs(pixels, x, mid - photoHeight / 2 - 4, kWhite, 2));
+  EXPECT_TRUE(qktest::pixelIs(pixels, x, mid + photoHeight / 2 + 4, kWhite, 2));
+  EXPECT_TRUE(qktest::pixelIs(pixels, 2, 2, kWhite, 2));
 }
 
 TEST(QKImagePickerCameraPhotoTest, TheNameIsTheCreatorAndTheLocalTimeOfTakingToTheSecond) {
