@@ -8,6 +8,7 @@
 #include "account/session/QKLoginUserState.h"
 #include "account/session/QKUserSecurityManager.h"
 #include "app/config/QKUtilNetworkLanguage.h"
+#include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMEdition.h"
 #include "files/model/QKFileIconHelper.h"
 #include "files/model/QKFileModelHelper.h"
@@ -65,14 +66,15 @@ QKNetWork::QKNetWork() : QKNetWork(std::make_shared<QKSession>()) {}
 QKNetWork::QKNetWork(std::shared_ptr<QKSession> session) : session_(std::move(session)) {
   // What the facade keeps of the signed-in user besides the session's own
   // fields ends with the session, whichever way it ends: the account's
-  // authentication, the user's configuration and the login's security tip
-  // are none of the next user's.
+  // authentication, the user's configuration, the login's security tip and
+  // the keywords the user searched for are none of the next user's.
   session_->addClearer([] {
     platform::runOnMain([] {
       QKLoginUserState& state = QKLoginUserState::sharedInstance();
       state.userConfig.reset();
       state.accountAuthStatus = false;
       QKUserSecurityManager::manager().reset();
+      QKSettingsStore::cleanSearchKeywords();
     });
   });
 }

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "account/session/QKLoginModel.h"
 #include "account/session/QKLoginUserState.h"
+#include "app/config/settings/QKSettingsStore.h"
+#include "files/model/QKFileListModel.h"
 #include "server/api/QKNetWork.h"
 #include "testing/RunLoop.h"
+#include "testing/Threads.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "transport/QKShareCookie.h"
 
@@ -19,6 +24,17 @@ using qktest::RefEdition;
 constexpr const char* kSecondUser = "bob";
 constexpr const char* kSecondPassword = "bob-password";
 constexpr const char* kSecondUserId = "20002";
+constexpr const char* kKeywordOfA = "salaries of A";
+
+// An archive A opens with its password.
+std::shared_ptr<QKFileListModel> sessionEndArchive() {
+  auto file = std::make_shared<QKFileListModel>();
+  file->filePath = "/docs/archive.zip";
+  file->pathType = "ent";
+  file->neid = "z2";
+  file->nsid = "5";
+  return file;
+}
 
 // One user's state ends with their session. A signs in through the facade's
 // login and leaves what the facade keeps of a user; A logs out; B signs in on
@@ -29,8 +45,10 @@ class QKSessionEndTest : public qktest::FacadeWireTest {
     FacadeWireTest::SetUp();
     server().addAccount({kSecondUser, kSecondPassword, kSecondUserId, "1", "Bob"});
     facade_->dispose();
+    QKSettingsStore::cleanSearchKeywords();
   }
   void TearDown() override {
+    QKSettingsStore::cleanSearchKeywords();
     QKLoginUserState::sharedInstance().userConfig.reset();
     QKLoginUserState::sharedInstance().accountAuthStatus = false;
     QKLoginModel::shardStance().isLogin.reset();
@@ -59,6 +77,24 @@ class QKSessionEndTest : public qktest::FacadeWireTest {
     return facade_->sessionid().value_or("");
   }
 
+  // The password the archive's listing posts, as B would list it; "" for
+  // none.
+  std::string archivePasswordPosted(const std::string& address) {
+    Json params = Json::object();
+    params["neid"] = "z2";
+    params["nsid"] = "5";
+    params["path_type"] = "ent";
+    const std::string base = address.substr(0, address.find('?'));
+    auto facade = facade_;
+    if (!qktest::finishWithin(std::chrono::seconds(20), {[facade, base, params] {
+                                (void)facade->syncRequestSubfilesInPackageWithUrlString(base, params);
+                              }})) {
+      return "no listing";
+    }
+    auto last = server().lastRequest();
+    return last ? last->parameter("password").value_or("") : "no listing";
+  }
+
   void logOut() {
     bool done = false;
     facade_->logoutWithCompletion([&](bool, const std::shared_ptr<ErrorInfo>&) { done = true; });
@@ -80,6 +116,12 @@ TEST_P(QKSessionEndTest, NothingOfTheLastUserReachesTheNext) {
   auto& state = QKLoginUserState::sharedInstance();
   std::string idOfA;
   std::string idOfB;
+  std::string archiveAddress;
+  const auto keywords = [] {
+    return QKSettingsStore::searchKeywords().value_or(std::vector<std::string>()).empty()
+               ? ""
+               : "A's search history";
+  };
   const Row rows[] = {
       {"the account's authentication", [&] { state.accountAuthStatus = true; },
        [&] { return state.accountAuthStatus ? "A's authentication" : ""; }, [] { return ""; }},
@@ -115,6 +157,16 @@ TEST_P(QKSessionEndTest, NothingOfTheLastUserReachesTheNext) {
          const auto id = sent ? sent->cookie(QKShareCookie::kSessionIdKey) : std::nullopt;
          return id == idOfB ? "" : "sends " + id.value_or("no session");
        }},
+      {"the search history", [] { QKSettingsStore::addSearchKeyword(kKeywordOfA); }, keywords,
+       keywords},
+      // Last: its listing is a request of B's own.
+      {"an archive opened with its password",
+       [&] {
+         archiveAddress =
+             facade_->generatePackageMetaUrlStringWithFileModel(sessionEndArchive(), "secret-of-A");
+         ASSERT_FALSE(archiveAddress.empty());
+       },
+       [] { return ""; }, [&] { return archivePasswordPosted(archiveAddress); }},
   };
 
   idOfA = signIn("demo", "demo-password");
