@@ -12,6 +12,7 @@
 #include "app/config/settings/QKSettingsStore.h"
 #include "files/model/QKFileListModel.h"
 #include "server/api/QKNetWork.h"
+#include "storage/QKDBShareInfo.h"
 #include "testing/RunLoop.h"
 #include "testing/Threads.h"
 #include "testing/facade/FacadeWireTest.h"
@@ -25,6 +26,17 @@ constexpr const char* kSecondUser = "bob";
 constexpr const char* kSecondPassword = "bob-password";
 constexpr const char* kSecondUserId = "20002";
 constexpr const char* kKeywordOfA = "salaries of A";
+constexpr const char* kLinkedFileOfA = "plan.docx";
+
+// The link password remembered for the file under the stored user, as the
+// link settings look it up; "" for none.
+std::string sessionEndLinkPassword() {
+  auto helper = QKDBHelper::sharedDBHelper();
+  if (!helper) return "no database";
+  auto stored = QKDBShareInfo::settings(*helper, QKSettingsStore::loginUserId().value_or(""),
+                                        kLinkedFileOfA);
+  return stored ? stored->password.value_or("") : "";
+}
 
 // An archive A opens with its password.
 std::shared_ptr<QKFileListModel> sessionEndArchive() {
@@ -49,6 +61,7 @@ class QKSessionEndTest : public qktest::FacadeWireTest {
   }
   void TearDown() override {
     QKSettingsStore::cleanSearchKeywords();
+    QKSettingsStore::removeLoginUserId();
     QKLoginUserState::sharedInstance().userConfig.reset();
     QKLoginUserState::sharedInstance().accountAuthStatus = false;
     QKLoginModel::shardStance().isLogin.reset();
@@ -68,6 +81,9 @@ class QKSessionEndTest : public qktest::FacadeWireTest {
         });
     EXPECT_TRUE(qktest::pumpUntil([&] { return done; }));
     EXPECT_TRUE(succeeded) << user;
+    // The login service stores the signed-in user after the facade's login,
+    // as the user manager does; what is kept per user is kept under it.
+    QKSettingsStore::setLoginUserId(facade_->getNewSeverApi()->currentUserId());
     EXPECT_TRUE(qktest::pumpUntil([&] {
       return !server().requestsTo("/v2/config/get").empty() &&
              !server().requestsTo("/v2/account/info/get").empty();
@@ -159,6 +175,18 @@ TEST_P(QKSessionEndTest, NothingOfTheLastUserReachesTheNext) {
        }},
       {"the search history", [] { QKSettingsStore::addSearchKeyword(kKeywordOfA); }, keywords,
        keywords},
+      // Kept per user for A's return.
+      {"a link's password",
+       [] {
+         auto helper = QKDBHelper::sharedDBHelper();
+         ASSERT_TRUE(helper);
+         helper->createAllTables();  // as the launch does
+         ASSERT_TRUE(QKDBShareInfo::saveSettings(*helper,
+                                                 QKSettingsStore::loginUserId().value_or(""),
+                                                 kLinkedFileOfA, "link-secret-of-A", "7"));
+         ASSERT_EQ(sessionEndLinkPassword(), "link-secret-of-A");
+       },
+       [] { return ""; }, sessionEndLinkPassword},
       // Last: its listing is a request of B's own.
       {"an archive opened with its password",
        [&] {
@@ -189,6 +217,7 @@ TEST_P(QKSessionEndTest, NothingOfTheLastUserReachesTheNext) {
   ASSERT_FALSE(signIn("demo", "demo-password").empty());
   EXPECT_EQ(facade_->getNewSeverApi()->currentUserId(),
             server().account("demo").value_or(qktest::RefAccount{}).userId);
+  EXPECT_EQ(sessionEndLinkPassword(), "link-secret-of-A");
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions,
