@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "account/session/QKLoginUserState.h"
 #include "app/config/settings/QKSettingsStore.h"
 #include "files/model/QKFileListModel.h"
+#include "files/model/QKUnityLocalFilePaths.h"
 #include "server/api/QKNetWork.h"
 #include "storage/QKDBShareInfo.h"
 #include "testing/RunLoop.h"
@@ -27,6 +29,17 @@ constexpr const char* kSecondPassword = "bob-password";
 constexpr const char* kSecondUserId = "20002";
 constexpr const char* kKeywordOfA = "salaries of A";
 constexpr const char* kLinkedFileOfA = "plan.docx";
+
+// A picture A previewed.
+std::shared_ptr<QKFileListModel> sessionEndPicture() {
+  auto file = std::make_shared<QKFileListModel>();
+  file->filePath = "/docs/photo.png";
+  file->pathType = "ent";
+  file->neid = "p7";
+  file->filehash = "h7";
+  file->fileVersion = "r7";
+  return file;
+}
 
 // The link password remembered for the file under the stored user, as the
 // link settings look it up; "" for none.
@@ -133,6 +146,12 @@ TEST_P(QKSessionEndTest, NothingOfTheLastUserReachesTheNext) {
   std::string idOfA;
   std::string idOfB;
   std::string archiveAddress;
+  const auto previewCached = [&] {
+    bool cached = false;
+    (void)QKUnity::localPreviewImageFilePathWithFileModel(facade_->session(), sessionEndPicture(),
+                                                          &cached);
+    return cached;
+  };
   const auto keywords = [] {
     return QKSettingsStore::searchKeywords().value_or(std::vector<std::string>()).empty()
                ? ""
@@ -175,6 +194,14 @@ TEST_P(QKSessionEndTest, NothingOfTheLastUserReachesTheNext) {
        }},
       {"the search history", [] { QKSettingsStore::addSearchKeyword(kKeywordOfA); }, keywords,
        keywords},
+      {"a cached preview picture",
+       [&] {
+         std::ofstream(QKUnity::localPreviewImageFilePathWithFileModel(
+             facade_->session(), sessionEndPicture(), nullptr))
+             << "A's picture";
+       },
+       [&] { return previewCached() ? "A's picture" : ""; },
+       [&] { return previewCached() ? "A's picture" : ""; }},
       // Kept per user for A's return.
       {"a link's password",
        [] {
