@@ -1,6 +1,7 @@
 #include "server/api/QKNetWork.h"
 
 #include <atomic>
+#include <filesystem>
 #include <mutex>
 #include <utility>
 
@@ -18,6 +19,7 @@
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringHelper.h"
 #include "foundation/values/QKURLHelper.h"
+#include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NSBundle.h"
@@ -65,14 +67,21 @@ QKNetWork::QKNetWork() : QKNetWork(std::make_shared<QKSession>()) {}
 QKNetWork::QKNetWork(std::shared_ptr<QKSession> session) : session_(std::move(session)) {
   // What the facade keeps of the signed-in user besides the session's own
   // fields ends with the session, whichever way it ends: the account's
-  // authentication, the user's configuration and the login's security tip
-  // are none of the next user's.
+  // authentication, the user's configuration, the login's security tip,
+  // the keywords the user searched for and the preview pictures cached for
+  // the user (named by the preview address, which in the public edition
+  // names no session) are none of the next user's.
   session_->addClearer([] {
     platform::runOnMain([] {
       QKLoginUserState& state = QKLoginUserState::sharedInstance();
       state.userConfig.reset();
       state.accountAuthStatus = false;
       QKUserSecurityManager::manager().reset();
+      QKSettingsStore::cleanSearchKeywords();
+      const auto previews = platform::AppDirectories::home() / QKUnity::kPreviewImageCacheFolder;
+      std::error_code error;
+      std::filesystem::remove_all(previews, error);
+      std::filesystem::create_directories(previews, error);
     });
   });
 }

@@ -1,14 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "account/session/QKLoginModel.h"
 #include "account/session/QKLoginUserState.h"
+#include "app/config/settings/QKSettingsStore.h"
+#include "files/model/QKFileListModel.h"
+#include "files/model/QKUnityLocalFilePaths.h"
 #include "server/api/QKNetWork.h"
+#include "storage/QKDBShareInfo.h"
 #include "testing/RunLoop.h"
+#include "testing/Threads.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "transport/QKShareCookie.h"
 
@@ -19,6 +27,39 @@ using qktest::RefEdition;
 constexpr const char* kSecondUser = "bob";
 constexpr const char* kSecondPassword = "bob-password";
 constexpr const char* kSecondUserId = "20002";
+constexpr const char* kKeywordOfA = "salaries of A";
+constexpr const char* kLinkedFileOfA = "plan.docx";
+
+// A picture A previewed.
+std::shared_ptr<QKFileListModel> sessionEndPicture() {
+  auto file = std::make_shared<QKFileListModel>();
+  file->filePath = "/docs/photo.png";
+  file->pathType = "ent";
+  file->neid = "p7";
+  file->filehash = "h7";
+  file->fileVersion = "r7";
+  return file;
+}
+
+// The link password remembered for the file under the stored user, as the
+// link settings look it up; "" for none.
+std::string sessionEndLinkPassword() {
+  auto helper = QKDBHelper::sharedDBHelper();
+  if (!helper) return "no database";
+  auto stored = QKDBShareInfo::settings(*helper, QKSettingsStore::loginUserId().value_or(""),
+                                        kLinkedFileOfA);
+  return stored ? stored->password.value_or("") : "";
+}
+
+// An archive A opens with its password.
+std::shared_ptr<QKFileListModel> sessionEndArchive() {
+  auto file = std::make_shared<QKFileListModel>();
+  file->filePath = "/docs/archive.zip";
+  file->pathType = "ent";
+  file->neid = "z2";
+  file->nsid = "5";
+  return file;
+}
 
 // One user's state ends with their session. A signs in through the facade's
 // login and leaves what the facade keeps of a user; A logs out; B signs in on
@@ -29,8 +70,11 @@ class QKSessionEndTest : public qktest::FacadeWireTest {
     FacadeWireTest::SetUp();
     server().addAccount({kSecondUser, kSecondPassword, kSecondUserId, "1", "Bob"});
     facade_->dispose();
+    QKSettingsStore::cleanSearchKeywords();
   }
   void TearDown() override {
+    QKSettingsStore::cleanSearchKeywords();
+    QKSettingsStore::removeLoginUserId();
     QKLoginUserState::sharedInstance().userConfig.reset();
     QKLoginUserState::sharedInstance().accountAuthStatus = false;
     QKLoginModel::shardStance().isLogin.reset();
@@ -50,6 +94,9 @@ class QKSessionEndTest : public qktest::FacadeWireTest {
         });
     EXPECT_TRUE(qktest::pumpUntil([&] { return done; }));
     EXPECT_TRUE(succeeded) << user;
+    // The login service stores the signed-in user after the facade's login,
+    // as the user manager does; what is kept per user is kept under it.
+    QKSettingsStore::setLoginUserId(facade_->getNewSeverApi()->currentUserId());
     EXPECT_TRUE(qktest::pumpUntil([&] {
       return !server().requestsTo("/v2/config/get").empty() &&
              !server().requestsTo("/v2/account/info/get").empty();
@@ -57,6 +104,24 @@ class QKSessionEndTest : public qktest::FacadeWireTest {
     qktest::pumpUntilIdle();
     server().clearRequests();
     return facade_->sessionid().value_or("");
+  }
+
+  // The password the archive's listing posts, as B would list it; "" for
+  // none.
+  std::string archivePasswordPosted(const std::string& address) {
+    Json params = Json::object();
+    params["neid"] = "z2";
+    params["nsid"] = "5";
+    params["path_type"] = "ent";
+    const std::string base = address.substr(0, address.find('?'));
+    auto facade = facade_;
+    if (!qktest::finishWithin(std::chrono::seconds(20), {[facade, base, params] {
+                                (void)facade->syncRequestSubfilesInPackageWithUrlString(base, params);
+                              }})) {
+      return "no listing";
+    }
+    auto last = server().lastRequest();
+    return last ? last->parameter("password").value_or("") : "no listing";
   }
 
   void logOut() {
@@ -80,6 +145,18 @@ TEST_P(QKSessionEndTest, NothingOfTheLastUserReachesTheNext) {
   auto& state = QKLoginUserState::sharedInstance();
   std::string idOfA;
   std::string idOfB;
+  std::string archiveAddress;
+  const auto previewCached = [&] {
+    bool cached = false;
+    (void)QKUnity::localPreviewImageFilePathWithFileModel(facade_->session(), sessionEndPicture(),
+                                                          &cached);
+    return cached;
+  };
+  const auto keywords = [] {
+    return QKSettingsStore::searchKeywords().value_or(std::vector<std::string>()).empty()
+               ? ""
+               : "A's search history";
+  };
   const Row rows[] = {
       {"the account's authentication", [&] { state.accountAuthStatus = true; },
        [&] { return state.accountAuthStatus ? "A's authentication" : ""; }, [] { return ""; }},
@@ -115,6 +192,36 @@ TEST_P(QKSessionEndTest, NothingOfTheLastUserReachesTheNext) {
          const auto id = sent ? sent->cookie(QKShareCookie::kSessionIdKey) : std::nullopt;
          return id == idOfB ? "" : "sends " + id.value_or("no session");
        }},
+      {"the search history", [] { QKSettingsStore::addSearchKeyword(kKeywordOfA); }, keywords,
+       keywords},
+      {"a cached preview picture",
+       [&] {
+         std::ofstream(QKUnity::localPreviewImageFilePathWithFileModel(
+             facade_->session(), sessionEndPicture(), nullptr))
+             << "A's picture";
+       },
+       [&] { return previewCached() ? "A's picture" : ""; },
+       [&] { return previewCached() ? "A's picture" : ""; }},
+      // Kept per user for A's return.
+      {"a link's password",
+       [] {
+         auto helper = QKDBHelper::sharedDBHelper();
+         ASSERT_TRUE(helper);
+         helper->createAllTables();  // as the launch does
+         ASSERT_TRUE(QKDBShareInfo::saveSettings(*helper,
+                                                 QKSettingsStore::loginUserId().value_or(""),
+                                                 kLinkedFileOfA, "link-secret-of-A", "7"));
+         ASSERT_EQ(sessionEndLinkPassword(), "link-secret-of-A");
+       },
+       [] { return ""; }, sessionEndLinkPassword},
+      // Last: its listing is a request of B's own.
+      {"an archive opened with its password",
+       [&] {
+         archiveAddress =
+             facade_->generatePackageMetaUrlStringWithFileModel(sessionEndArchive(), "secret-of-A");
+         ASSERT_FALSE(archiveAddress.empty());
+       },
+       [] { return ""; }, [&] { return archivePasswordPosted(archiveAddress); }},
   };
 
   idOfA = signIn("demo", "demo-password");
@@ -137,6 +244,7 @@ TEST_P(QKSessionEndTest, NothingOfTheLastUserReachesTheNext) {
   ASSERT_FALSE(signIn("demo", "demo-password").empty());
   EXPECT_EQ(facade_->getNewSeverApi()->currentUserId(),
             server().account("demo").value_or(qktest::RefAccount{}).userId);
+  EXPECT_EQ(sessionEndLinkPassword(), "link-secret-of-A");
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions,
