@@ -241,7 +241,10 @@ class QKAppWiringTest : public qktest::RefServerTest {
                                          &QKRolePrivilegeHelper::setPrivilegesRequest);
               }),
         wired("QKSecurityLevelInspector::setGroupQuestion", "",
-              [] { return swapsSomethingOut(&QKSecurityLevelInspector::setGroupQuestion); }),
+              [] {
+                return swapsSomethingOut(QKSecurityLevelInspector::sharedInspector(),
+                                         &QKSecurityLevelInspector::setGroupQuestion);
+              }),
         wired("QKFileModelHelper::setServerRequests", "",
               [] {
                 return swapsSomethingOut(QKFileModelHelper::sharedHelper(),

@@ -8,19 +8,10 @@
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKStringHelper.h"
 
-namespace {
-
-std::mutex& questionMutex() {
-  static std::mutex mutex;
-  return mutex;
+QKSecurityLevelInspector& QKSecurityLevelInspector::sharedInspector() {
+  static QKSecurityLevelInspector* inspector = new QKSecurityLevelInspector;  // read at exit
+  return *inspector;
 }
-
-std::shared_ptr<QKSecurityLevelInspector::GroupQuestion>& installedQuestion() {
-  static std::shared_ptr<QKSecurityLevelInspector::GroupQuestion> question;
-  return question;
-}
-
-}  // namespace
 
 void QKSecurityLevelInspector::inspectFiles(const Files& files, Completion completion) {
   if (!QKTenantCapability::sharedInstance().securityLevelEnable) {
@@ -40,11 +31,7 @@ void QKSecurityLevelInspector::inspectFiles(const Files& files,
     if (file) present.push_back(file);
   }
   if (present.empty()) return block(false, std::string("No file to delete."));
-  std::shared_ptr<GroupQuestion> question;
-  {
-    std::lock_guard lock(questionMutex());
-    question = installedQuestion();
-  }
+  std::shared_ptr<GroupQuestion> question = sharedInspector().groupQuestion();
   // Without the server's answer nothing passes.
   if (!question) return block(false, std::nullopt);
 
@@ -59,6 +46,11 @@ void QKSecurityLevelInspector::inspectFiles(const Files& files,
 
 std::shared_ptr<QKSecurityLevelInspector::GroupQuestion> QKSecurityLevelInspector::setGroupQuestion(
     std::shared_ptr<GroupQuestion> question) {
-  std::lock_guard lock(questionMutex());
-  return std::exchange(installedQuestion(), std::move(question));
+  std::lock_guard lock(questionMutex_);
+  return std::exchange(groupQuestion_, std::move(question));
+}
+
+std::shared_ptr<QKSecurityLevelInspector::GroupQuestion> QKSecurityLevelInspector::groupQuestion() {
+  std::lock_guard lock(questionMutex_);
+  return groupQuestion_;
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,12 +14,14 @@ class QKLoginModel;
 
 // Asks the server whether the signed-in user may handle files before a
 // preview, a delete or an online editor. Main queue; every block runs once,
-// on the main queue.
+// on the main queue. The class operations are what callers use; the one
+// inspector behind them holds how the server is asked.
 class QKSecurityLevelInspector : public platform::Object {
   QK_OBJECT(QKSecurityLevelInspector)
 
  public:
-  QKSecurityLevelInspector() = delete;
+  // The one the class operations ask through; made on first use.
+  static QKSecurityLevelInspector& sharedInspector();
 
   using Files = std::vector<std::shared_ptr<QKFileListModel>>;
   using Completion = std::function<void(bool pass, const std::optional<std::string>& message)>;
@@ -26,7 +29,7 @@ class QKSecurityLevelInspector : public platform::Object {
   // With the tenant's security levels off, passes at once (before
   // returning); otherwise asks for the current login.
   static void inspectFiles(const Files& files, Completion completion);
-  // Asks the installed question; an empty selection is refused with "No
+  // Asks the inspector's question; an empty selection is refused with "No
   // file to delete." and nothing is asked.
   static void inspectFiles(const Files& files, const QKLoginModel& user, Completion completion);
 
@@ -41,5 +44,12 @@ class QKSecurityLevelInspector : public platform::Object {
     virtual void ask(const QKLoginModel& user, const Files& group, Completion answer) = 0;
   };
   // Answers the question installed before (nullptr: none).
-  static std::shared_ptr<GroupQuestion> setGroupQuestion(std::shared_ptr<GroupQuestion> question);
+  std::shared_ptr<GroupQuestion> setGroupQuestion(std::shared_ptr<GroupQuestion> question);
+  std::shared_ptr<GroupQuestion> groupQuestion();
+
+ private:
+  QKSecurityLevelInspector() = default;
+
+  std::mutex questionMutex_;
+  std::shared_ptr<GroupQuestion> groupQuestion_;
 };

@@ -33,11 +33,11 @@ class QKSecurityLevelInspectorTest : public testing::Test {
 
   void SetUp() override {
     savedSwitch_ = QKTenantCapability::sharedInstance().securityLevelEnable;
-    saved_ =
-        QKSecurityLevelInspector::setGroupQuestion(std::make_shared<ScriptedGroupQuestion>(*this));
+    saved_ = QKSecurityLevelInspector::sharedInspector().setGroupQuestion(
+        std::make_shared<ScriptedGroupQuestion>(*this));
   }
   void TearDown() override {
-    QKSecurityLevelInspector::setGroupQuestion(saved_);
+    QKSecurityLevelInspector::sharedInspector().setGroupQuestion(saved_);
     QKTenantCapability::sharedInstance().securityLevelEnable = savedSwitch_;
   }
 
@@ -77,7 +77,7 @@ TEST_F(QKSecurityLevelInspectorTest, TheTenantSwitchDecidesWhetherToAsk) {
   EXPECT_EQ(inspect({fileIn("1")}), std::vector<std::string>{"YES"});
 
   // No installed question: nothing passes unasked.
-  QKSecurityLevelInspector::setGroupQuestion(nullptr);
+  QKSecurityLevelInspector::sharedInspector().setGroupQuestion(nullptr);
   EXPECT_EQ(inspect({fileIn("1")}), std::vector<std::string>{"NO"});
   QKSecurityLevelInspector::inspectFiles({fileIn("1")}, nullptr);  // no block is allowed
 }

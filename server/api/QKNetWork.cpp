@@ -176,7 +176,8 @@ void QKNetWork::installSources() {
   QKRolePrivilegeHelper::helper().setPrivilegesRequest(
       std::make_shared<QKNetWorkPrivilegesRequest>());
   // The security-level check of a selection: one request per nsid.
-  QKSecurityLevelInspector::setGroupQuestion(std::make_shared<QKNetWorkGroupQuestion>());
+  QKSecurityLevelInspector::sharedInspector().setGroupQuestion(
+      std::make_shared<QKNetWorkGroupQuestion>());
   // The file model's latest-version check and document-protection state.
   QKFileModelHelper::sharedHelper().setServerRequests(
       std::make_shared<QKNetWorkFileModelRequests>());
