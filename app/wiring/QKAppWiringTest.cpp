@@ -402,7 +402,10 @@ class QKAppWiringTest : public qktest::RefServerTest {
               }),
         // The previews' and the local image copies'.
         wired("QKPriviligeHelper::setDocsEditTypeCheck", "",
-              [] { return swapsSomethingOut(&QKPriviligeHelper::setDocsEditTypeCheck); }),
+              [] {
+                return swapsSomethingOut(QKPriviligeHelper::sharedHelper(),
+                                         &QKPriviligeHelper::setDocsEditTypeCheck);
+              }),
         wired("QKFileIconHelper::setImageAnswers", "",
               [] { return swapsSomethingOut(&QKFileIconHelper::setImageAnswers); }),
         // The transfer engine's.

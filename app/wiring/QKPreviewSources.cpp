@@ -37,6 +37,7 @@ class PreviewImageAnswers final : public QKFileIconHelper::ImageAnswers {
 }  // namespace
 
 void QKPreviewSources::installSources() {
-  QKPriviligeHelper::setDocsEditTypeCheck(std::make_shared<PreviewDocsEditTypeCheck>());
+  QKPriviligeHelper::sharedHelper().setDocsEditTypeCheck(
+      std::make_shared<PreviewDocsEditTypeCheck>());
   QKFileIconHelper::setImageAnswers(std::make_shared<PreviewImageAnswers>());
 }

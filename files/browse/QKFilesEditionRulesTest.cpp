@@ -199,7 +199,8 @@ TEST(QKFilesEditionRulesTest, PrivateDocumentEditorFollowsTheUsersSwitch) {
   struct EveryTypeEdits : QKPriviligeHelper::DocsEditTypeCheck {
     bool isOneTypeOfvDocsEdit(const std::shared_ptr<QKFileListModel>&) override { return true; }
   };
-  auto saved = QKPriviligeHelper::setDocsEditTypeCheck(std::make_shared<EveryTypeEdits>());
+  auto saved =
+      QKPriviligeHelper::sharedHelper().setDocsEditTypeCheck(std::make_shared<EveryTypeEdits>());
   QKLoginModel& login = QKLoginModel::shardStance();
   const bool savedSwitch = login.docsLimitEnable;
   const Record memo = recordOf({.path = "/Projects/memo.docx"});
@@ -216,7 +217,7 @@ TEST(QKFilesEditionRulesTest, PrivateDocumentEditorFollowsTheUsersSwitch) {
     EXPECT_EQ(items.front() == A::vOfficeOnlineEditing, c.offered);
   }
   login.docsLimitEnable = savedSwitch;
-  QKPriviligeHelper::setDocsEditTypeCheck(saved);
+  QKPriviligeHelper::sharedHelper().setDocsEditTypeCheck(saved);
 }
 
 TEST(QKFilesEditionRulesTest, PublicSheetItemsInOrder) {

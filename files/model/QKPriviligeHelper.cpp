@@ -60,22 +60,12 @@ bool every(const Models& models, Rule rule) {
   return true;
 }
 
-std::mutex& docsEditTypeCheckMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-std::shared_ptr<QKPriviligeHelper::DocsEditTypeCheck>& installedDocsEditTypeCheck() {
-  static std::shared_ptr<QKPriviligeHelper::DocsEditTypeCheck> check;
-  return check;
-}
-
-std::shared_ptr<QKPriviligeHelper::DocsEditTypeCheck> docsEditTypeCheck() {
-  std::lock_guard lock(docsEditTypeCheckMutex());
-  return installedDocsEditTypeCheck();
-}
-
 }  // namespace
+
+QKPriviligeHelper& QKPriviligeHelper::sharedHelper() {
+  static QKPriviligeHelper* helper = new QKPriviligeHelper;  // read at exit
+  return *helper;
+}
 
 #define QK_PRIVILEGE_DISPATCH(name)                                                     \
   bool QKPriviligeHelper::name(const Model& model) {                                    \
@@ -363,7 +353,7 @@ bool QKPriviligeHelper::canCreateHybirdCloudFolderWithModel(const Model& model) 
 
 bool QKPriviligeHelper::canOpenvDocsEditWith(const Model& model) {
   if (!canUploadWithModel(model) || !canDownloadWithModel(model)) return false;
-  std::shared_ptr<DocsEditTypeCheck> check = docsEditTypeCheck();
+  std::shared_ptr<DocsEditTypeCheck> check = sharedHelper().docsEditTypeCheck();
   if (!check || !check->isOneTypeOfvDocsEdit(std::const_pointer_cast<QKFileListModel>(model))) {
     return false;
   }
@@ -376,6 +366,11 @@ bool QKPriviligeHelper::canWpsOnlineEditing(const Model& model) {
 
 std::shared_ptr<QKPriviligeHelper::DocsEditTypeCheck> QKPriviligeHelper::setDocsEditTypeCheck(
     std::shared_ptr<DocsEditTypeCheck> check) {
-  std::lock_guard lock(docsEditTypeCheckMutex());
-  return std::exchange(installedDocsEditTypeCheck(), std::move(check));
+  std::lock_guard lock(docsEditTypeCheckMutex_);
+  return std::exchange(docsEditTypeCheck_, std::move(check));
+}
+
+std::shared_ptr<QKPriviligeHelper::DocsEditTypeCheck> QKPriviligeHelper::docsEditTypeCheck() {
+  std::lock_guard lock(docsEditTypeCheckMutex_);
+  return docsEditTypeCheck_;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "app/framework/QKMediatorObject.h"
@@ -12,12 +13,14 @@ class QKFileListModel;
 // folder, from the records' privilege masks and state alone. The plain
 // rules answer by the configured edition (without one, the private
 // deployment's). Nothing is cached, nothing is sent. Main queue (the rules
-// that read the signed-in user).
+// that read the signed-in user). The rules are class operations; the one
+// helper behind them holds what a higher layer answers.
 class QKPriviligeHelper : public platform::Object, public QKMediatorRedirectMethodEnable {
   QK_OBJECT(QKPriviligeHelper)
 
  public:
-  QKPriviligeHelper() = delete;
+  // The one the rules ask through; made on first use.
+  static QKPriviligeHelper& sharedHelper();
 
   using Model = std::shared_ptr<const QKFileListModel>;
   using Models = std::vector<std::shared_ptr<QKFileListModel>>;
@@ -91,6 +94,12 @@ class QKPriviligeHelper : public platform::Object, public QKMediatorRedirectMeth
     virtual bool isOneTypeOfvDocsEdit(const std::shared_ptr<QKFileListModel>& model) = 0;
   };
   // Answers the check installed before (nullptr: none).
-  static std::shared_ptr<DocsEditTypeCheck> setDocsEditTypeCheck(
-      std::shared_ptr<DocsEditTypeCheck> check);
+  std::shared_ptr<DocsEditTypeCheck> setDocsEditTypeCheck(std::shared_ptr<DocsEditTypeCheck> check);
+  std::shared_ptr<DocsEditTypeCheck> docsEditTypeCheck();
+
+ private:
+  QKPriviligeHelper() = default;
+
+  std::mutex docsEditTypeCheckMutex_;
+  std::shared_ptr<DocsEditTypeCheck> docsEditTypeCheck_;
 };
