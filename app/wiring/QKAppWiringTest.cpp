@@ -407,7 +407,10 @@ class QKAppWiringTest : public qktest::RefServerTest {
                                          &QKPriviligeHelper::setDocsEditTypeCheck);
               }),
         wired("QKFileIconHelper::setImageAnswers", "",
-              [] { return swapsSomethingOut(&QKFileIconHelper::setImageAnswers); }),
+              [] {
+                return swapsSomethingOut(QKFileIconHelper::sharedHelper(),
+                                         &QKFileIconHelper::setImageAnswers);
+              }),
         // The transfer engine's.
         wired("QKNetWork::setTransferQueue", "",
               [] {

@@ -39,5 +39,5 @@ class PreviewImageAnswers final : public QKFileIconHelper::ImageAnswers {
 void QKPreviewSources::installSources() {
   QKPriviligeHelper::sharedHelper().setDocsEditTypeCheck(
       std::make_shared<PreviewDocsEditTypeCheck>());
-  QKFileIconHelper::setImageAnswers(std::make_shared<PreviewImageAnswers>());
+  QKFileIconHelper::sharedHelper().setImageAnswers(std::make_shared<PreviewImageAnswers>());
 }

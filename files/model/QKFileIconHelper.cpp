@@ -133,19 +133,6 @@ std::string fileIconName(const std::string& key) {
   return kFilePrefix + word.value_or(kUnknownFileWord);
 }
 
-std::mutex& imageAnswersMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-std::shared_ptr<QKFileIconHelper::ImageAnswers>& installedImageAnswers() {
-  static std::shared_ptr<QKFileIconHelper::ImageAnswers> answers;
-  return answers;
-}
-std::shared_ptr<QKFileIconHelper::ImageAnswers> imageAnswers() {
-  std::lock_guard lock(imageAnswersMutex());
-  return installedImageAnswers();
-}
-
 // The address of the thumbnail: the record's identifiers, and what the
 // edition adds. Values that are absent are left out.
 std::shared_ptr<platform::NSURL> thumbnailAddress(const QKFileListModel& model,
@@ -348,7 +335,7 @@ void QKFileIconHelper::setFileIconForImageView(
     double width,
     double height) {
   if (!imageView) return;
-  const std::shared_ptr<ImageAnswers> answers = imageAnswers();
+  const std::shared_ptr<ImageAnswers> answers = sharedHelper().imageAnswers();
   const bool isImage = model && (answers ? answers->isImage(model)
                                          : QKUnity::isImageType(model->fileName.value_or("")));
   if (!isImage) {
@@ -440,8 +427,18 @@ void QKFileIconHelper::setFileIconForImageView(
   imageView->setImage(platform::UIImage::imageNamed(localFileIconNameWithDongTai(dongTai)));
 }
 
+QKFileIconHelper& QKFileIconHelper::sharedHelper() {
+  static QKFileIconHelper* helper = new QKFileIconHelper;  // read at exit
+  return *helper;
+}
+
 std::shared_ptr<QKFileIconHelper::ImageAnswers> QKFileIconHelper::setImageAnswers(
     std::shared_ptr<ImageAnswers> answers) {
-  std::lock_guard lock(imageAnswersMutex());
-  return std::exchange(installedImageAnswers(), std::move(answers));
+  std::lock_guard lock(imageAnswersMutex_);
+  return std::exchange(imageAnswers_, std::move(answers));
+}
+
+std::shared_ptr<QKFileIconHelper::ImageAnswers> QKFileIconHelper::imageAnswers() {
+  std::lock_guard lock(imageAnswersMutex_);
+  return imageAnswers_;
 }

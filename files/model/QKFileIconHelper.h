@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -26,12 +27,14 @@ class UIImageView;
 // dictionary from lower-case extensions, "3d" and folder kinds
 // ("folder_team", "folder_cloud_share", "folder_group", "folder_cloud",
 // "folder_share", "folder_normal") to words. It is read once per main bundle
-// and only read afterwards. Any thread.
+// and only read afterwards. Any thread. The operations are the class's; the
+// one helper behind them holds what a higher layer answers.
 class QKFileIconHelper : public platform::Object, public QKMediatorRedirectMethodEnable {
   QK_OBJECT(QKFileIconHelper)
 
  public:
-  QKFileIconHelper() = delete;
+  // The one the class operations ask through; made on first use.
+  static QKFileIconHelper& sharedHelper();
 
   // Answered by the configured edition; "" where the edition has no icons
   // of its own.
@@ -136,5 +139,12 @@ class QKFileIconHelper : public platform::Object, public QKMediatorRedirectMetho
         std::function<void(bool, const std::optional<std::string>&)> completion) = 0;
   };
   // Answers the ones installed before (nullptr: none).
-  static std::shared_ptr<ImageAnswers> setImageAnswers(std::shared_ptr<ImageAnswers> answers);
+  std::shared_ptr<ImageAnswers> setImageAnswers(std::shared_ptr<ImageAnswers> answers);
+  std::shared_ptr<ImageAnswers> imageAnswers();
+
+ private:
+  QKFileIconHelper() = default;
+
+  std::mutex imageAnswersMutex_;
+  std::shared_ptr<ImageAnswers> imageAnswers_;
 };
