@@ -393,7 +393,7 @@ class QKAppWiringTest : public qktest::RefServerTest {
                                          &QKTransmission::setFileCreatedSink);
               }),
         // The notes' forms.
-        wired("QKCreateItemDataSource::setTextAndNoteDataSourceMaker", "",
+        wired("QKCreateItemDataSourceFactory::setTextAndNoteDataSourceMaker", "",
               [] {
                 auto note = QKCreateItemDataSource::createItemDataSourceWithTypeVersionPrivate(1);
                 auto text = QKCreateItemDataSource::createItemDataSourceWithTypeVersionPublic(0);

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "files/picker/QKCreateItemDataSource.h"
+#include "files/picker/QKCreateItemDataSourceFactory.h"
 #include "notes/text/QKCreateNoteDataSource.h"
 
 void QKNoteFormSources::installSources() {
-  QKCreateItemDataSource::setTextAndNoteDataSourceMaker(
+  QKCreateItemDataSourceFactory::sharedFactory().setTextAndNoteDataSourceMaker(
       std::make_shared<QKTextAndNoteDataSourceMaker>());
 }

@@ -1,16 +1,12 @@
 #include "files/picker/QKCreateItemDataSource.h"
 
-#include <mutex>
-#include <utility>
-
 #include "app/framework/QKMEdition.h"
 #include "app/framework/QKMediator.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKFileModelHelper.h"
 #include "files/model/QKPriviligeHelper.h"
-#include "files/picker/QKCreateFolderDataSource.h"
+#include "files/picker/QKCreateItemDataSourceFactory.h"
 #include "files/picker/QKCreateItemSectionHeaderView.h"
-#include "files/picker/QKCreateItemViewControllerProtocol.h"
 #include "foundation/ui/QKColorHelper.h"
 #include "foundation/ui/QKTableViewHelper.h"
 #include "foundation/values/QKLocalizedString.h"
@@ -27,31 +23,7 @@ const platform::UIColor kSeparatorColor = qk_colorWithRGB(0xF8F8F8);
 
 std::string createItemText(const char* key) { return QKUnity::getLocalizedString(std::string(key)); }
 
-std::mutex& makerMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-std::shared_ptr<QKCreateItemDataSource::ItemDataSourceMaker>& textAndNoteMaker() {
-  static std::shared_ptr<QKCreateItemDataSource::ItemDataSourceMaker> maker;
-  return maker;
-}
-
-std::shared_ptr<QKCreateItemDataSource> textOrNoteDataSource(long type, bool publicEdition) {
-  std::shared_ptr<QKCreateItemDataSource::ItemDataSourceMaker> maker;
-  {
-    std::lock_guard lock(makerMutex());
-    maker = textAndNoteMaker();
-  }
-  return maker ? maker->dataSourceOfType(type, publicEdition) : nullptr;
-}
-
 }  // namespace
-
-std::shared_ptr<QKCreateItemDataSource::ItemDataSourceMaker>
-QKCreateItemDataSource::setTextAndNoteDataSourceMaker(std::shared_ptr<ItemDataSourceMaker> maker) {
-  std::lock_guard lock(makerMutex());
-  return std::exchange(textAndNoteMaker(), std::move(maker));
-}
 
 std::shared_ptr<QKCreateItemDataSource> QKCreateItemDataSource::createItemDataSourceWithType(long type) {
   return qkm_callEdition(&QKCreateItemDataSource::createItemDataSourceWithTypeVersionPrivate,
@@ -61,28 +33,12 @@ std::shared_ptr<QKCreateItemDataSource> QKCreateItemDataSource::createItemDataSo
 
 std::shared_ptr<QKCreateItemDataSource> QKCreateItemDataSource::createItemDataSourceWithTypeVersionPublic(
     long type) {
-  switch (type) {
-    case QKCreateItemViewControllerProtocol::kTextFileForm:
-    case QKCreateItemViewControllerProtocol::kNoteForm:
-      return textOrNoteDataSource(type, true);
-    case QKCreateItemViewControllerProtocol::kFolderForm:
-      return std::make_shared<QKCreateFolderDataSourceVersionPublic>();
-    default:
-      return nullptr;
-  }
+  return QKCreateItemDataSourceFactory::sharedFactory().dataSourceOfType(type, true);
 }
 
 std::shared_ptr<QKCreateItemDataSource> QKCreateItemDataSource::createItemDataSourceWithTypeVersionPrivate(
     long type) {
-  switch (type) {
-    case QKCreateItemViewControllerProtocol::kTextFileForm:
-    case QKCreateItemViewControllerProtocol::kNoteForm:
-      return textOrNoteDataSource(type, false);
-    case QKCreateItemViewControllerProtocol::kFolderForm:
-      return std::make_shared<QKCreateFolderDataSourceVersionPrivate>();
-    default:
-      return nullptr;
-  }
+  return QKCreateItemDataSourceFactory::sharedFactory().dataSourceOfType(type, false);
 }
 
 QKCreateItemDataSource::QKCreateItemDataSource() {

@@ -46,24 +46,11 @@ class QKCreateItemDataSource : public platform::Object,
   static constexpr const char* kUploadPathDidChangeNotification = "kQKUploadPathDidChangeNotification";
 
   // The edition's data source of the form type: 0 text file, 1 note, 2
-  // folder; none for any other type.
+  // folder; none for any other type. Made by the one
+  // QKCreateItemDataSourceFactory.
   static std::shared_ptr<QKCreateItemDataSource> createItemDataSourceWithType(long type);
   static std::shared_ptr<QKCreateItemDataSource> createItemDataSourceWithTypeVersionPublic(long type);
   static std::shared_ptr<QKCreateItemDataSource> createItemDataSourceWithTypeVersionPrivate(long type);
-
-  // The text-file and note forms belong to the notes, which sit above this
-  // folder: their maker answers the edition's data source of form type 0 or
-  // 1 (public edition or not), none for another. Installed by the notes;
-  // without one those types have no data source. Answers the maker it
-  // replaces.
-  class ItemDataSourceMaker {
-   public:
-    virtual ~ItemDataSourceMaker() = default;
-    virtual std::shared_ptr<QKCreateItemDataSource> dataSourceOfType(long type,
-                                                                     bool publicEdition) = 0;
-  };
-  static std::shared_ptr<ItemDataSourceMaker> setTextAndNoteDataSourceMaker(
-      std::shared_ptr<ItemDataSourceMaker> maker);
 
   // Observes the upload-path notification from any sender until it goes.
   QKCreateItemDataSource();

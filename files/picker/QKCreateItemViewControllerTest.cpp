@@ -11,6 +11,7 @@
 #include "app/framework/QKMediator.h"
 #include "files/model/QKFileListModel.h"
 #include "files/picker/QKCreateFolderDataSource.h"
+#include "files/picker/QKCreateItemDataSourceFactory.h"
 #include "files/picker/QKFileSelectionViewController.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -205,7 +206,7 @@ TEST_P(QKCreateItemViewControllerTest, EachFormTypeGetsItsEditionsDataSource) {
     return source ? std::string(source->className()) : std::string("none");
   };
   // The text and note forms come from their owner's maker, when there is one.
-  struct PlainDataSourceMaker : QKCreateItemDataSource::ItemDataSourceMaker {
+  struct PlainDataSourceMaker : QKCreateItemDataSourceFactory::ItemDataSourceMaker {
     std::vector<std::string> asked;
     std::shared_ptr<QKCreateItemDataSource> dataSourceOfType(long type,
                                                              bool publicEdition) override {
@@ -214,7 +215,7 @@ TEST_P(QKCreateItemViewControllerTest, EachFormTypeGetsItsEditionsDataSource) {
     }
   };
   auto maker = std::make_shared<PlainDataSourceMaker>();
-  auto saved = QKCreateItemDataSource::setTextAndNoteDataSourceMaker(maker);
+  auto saved = QKCreateItemDataSourceFactory::sharedFactory().setTextAndNoteDataSourceMaker(maker);
   struct Case {
     long type;
     std::string made;
@@ -225,9 +226,9 @@ TEST_P(QKCreateItemViewControllerTest, EachFormTypeGetsItsEditionsDataSource) {
   }
   const std::string edition = isPublic ? " public" : " private";
   EXPECT_EQ(maker->asked, (std::vector<std::string>{"0" + edition, "1" + edition}));
-  QKCreateItemDataSource::setTextAndNoteDataSourceMaker(nullptr);
+  QKCreateItemDataSourceFactory::sharedFactory().setTextAndNoteDataSourceMaker(nullptr);
   EXPECT_EQ(named(0), "none") << "without a maker";
-  QKCreateItemDataSource::setTextAndNoteDataSourceMaker(saved);
+  QKCreateItemDataSourceFactory::sharedFactory().setTextAndNoteDataSourceMaker(saved);
 
   // A form without a data source shows nothing to create.
   open(3, folderRecord("/Documents", "2", kItemformAllRights));

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "files/picker/QKCreateItemDataSource.h"
+#include "files/picker/QKCreateItemDataSourceFactory.h"
 #include "files/picker/QKCreateItemEditTextTableViewCell.h"
 
 // The form of a new document (a note or a text file): a name row preset to
@@ -107,7 +108,8 @@ class QKCreateTextDataSourceVersionPrivate : public QKCreateTextDataSource {
 };
 
 // The maker the form asks for form types 0 (text) and 1 (note).
-class QKTextAndNoteDataSourceMaker final : public QKCreateItemDataSource::ItemDataSourceMaker {
+class QKTextAndNoteDataSourceMaker final
+    : public QKCreateItemDataSourceFactory::ItemDataSourceMaker {
  public:
   std::shared_ptr<QKCreateItemDataSource> dataSourceOfType(long type, bool publicEdition) override;
 };

@@ -11,6 +11,7 @@
 #include "app/framework/QKMAppDelegate.h"
 #include "app/framework/QKMediator.h"
 #include "files/model/QKFileListModel.h"
+#include "files/picker/QKCreateItemDataSourceFactory.h"
 #include "files/picker/QKCreateItemViewController.h"
 #include "foundation/util/QKUtil.h"
 #include "foundation/values/QKLocalizedString.h"
@@ -90,7 +91,7 @@ class QKTextScreensTest : public qktest::FacadeWireTest {
                                 {"/a/Taken.txt", {{"is_dir", false}, {"neid", "3"}}}});
     TextTransfers::expectOn(transfers_);
     TextTransfers::uploads().clear();
-    savedMaker_ = QKCreateItemDataSource::setTextAndNoteDataSourceMaker(
+    savedMaker_ = QKCreateItemDataSourceFactory::sharedFactory().setTextAndNoteDataSourceMaker(
         std::make_shared<QKTextAndNoteDataSourceMaker>());
     if (!QKRecordLogHelper::isSetUp()) QKRecordLogHelper::setUp();
     window_->setRootViewController(root_);
@@ -101,7 +102,7 @@ class QKTextScreensTest : public qktest::FacadeWireTest {
   }
   void TearDown() override {
     platform::UIApplication::sharedApplication().setDelegate(nullptr);
-    QKCreateItemDataSource::setTextAndNoteDataSourceMaker(savedMaker_);
+    QKCreateItemDataSourceFactory::sharedFactory().setTextAndNoteDataSourceMaker(savedMaker_);
     window_.reset();
     FacadeWireTest::TearDown();
   }
@@ -167,7 +168,7 @@ class QKTextScreensTest : public qktest::FacadeWireTest {
       std::make_shared<platform::UINavigationController>(std::make_shared<platform::UIViewController>());
   std::shared_ptr<QKMAppDelegate> appDelegate_ = std::make_shared<QKMAppDelegate>();
   qktest::TransferServiceDouble transfers_;
-  std::shared_ptr<QKCreateItemDataSource::ItemDataSourceMaker> savedMaker_;
+  std::shared_ptr<QKCreateItemDataSourceFactory::ItemDataSourceMaker> savedMaker_;
 };
 
 TEST_P(QKTextScreensTest, ANewTextIsCreatedThenReplaced) {

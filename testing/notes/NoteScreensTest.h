@@ -16,6 +16,7 @@
 #include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
 #include "files/model/QKFileListModel.h"
+#include "files/picker/QKCreateItemDataSourceFactory.h"
 #include "files/picker/QKCreateItemViewController.h"
 #include "foundation/util/QKUtil.h"
 #include "notes/note/QKCreateNoteViewController.h"
@@ -100,7 +101,7 @@ class NoteScreensTest : public FacadeWireTest {
     }
     NoteTransfers::uploads().clear();
     NoteTransfers::downloads().clear();
-    savedMaker_ = QKCreateItemDataSource::setTextAndNoteDataSourceMaker(
+    savedMaker_ = QKCreateItemDataSourceFactory::sharedFactory().setTextAndNoteDataSourceMaker(
         std::make_shared<QKTextAndNoteDataSourceMaker>());
     if (!QKRecordLogHelper::isSetUp()) QKRecordLogHelper::setUp();
     window_->setRootViewController(root_);
@@ -111,7 +112,7 @@ class NoteScreensTest : public FacadeWireTest {
   }
   void TearDown() override {
     platform::UIApplication::sharedApplication().setDelegate(nullptr);
-    QKCreateItemDataSource::setTextAndNoteDataSourceMaker(savedMaker_);
+    QKCreateItemDataSourceFactory::sharedFactory().setTextAndNoteDataSourceMaker(savedMaker_);
     for (const auto& [protocol, saved] : savedScreens_) {
       if (auto cls = platform::Runtime::classNamed(saved.value_or("")))
         QKMServiceManager::sharedManager().rebindServiceForTesting(platform::Runtime::protocolNamed(protocol), cls);
@@ -207,7 +208,7 @@ class NoteScreensTest : public FacadeWireTest {
   std::shared_ptr<QKMAppDelegate> appDelegate_ = std::make_shared<QKMAppDelegate>();
   TransferServiceDouble transfers_;
   std::vector<std::pair<std::string, std::optional<std::string>>> savedScreens_;
-  std::shared_ptr<QKCreateItemDataSource::ItemDataSourceMaker> savedMaker_;
+  std::shared_ptr<QKCreateItemDataSourceFactory::ItemDataSourceMaker> savedMaker_;
 };
 
 }  // namespace qktest

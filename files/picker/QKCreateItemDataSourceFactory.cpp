@@ -1,0 +1,42 @@
+#include "files/picker/QKCreateItemDataSourceFactory.h"
+
+#include <utility>
+
+#include "files/picker/QKCreateFolderDataSource.h"
+#include "files/picker/QKCreateItemViewControllerProtocol.h"
+
+QKCreateItemDataSourceFactory& QKCreateItemDataSourceFactory::sharedFactory() {
+  static QKCreateItemDataSourceFactory* factory =
+      new QKCreateItemDataSourceFactory;  // read at exit
+  return *factory;
+}
+
+std::shared_ptr<QKCreateItemDataSource> QKCreateItemDataSourceFactory::dataSourceOfType(
+    long type,
+    bool publicEdition) {
+  switch (type) {
+    case QKCreateItemViewControllerProtocol::kTextFileForm:
+    case QKCreateItemViewControllerProtocol::kNoteForm: {
+      std::shared_ptr<ItemDataSourceMaker> maker = textAndNoteDataSourceMaker();
+      return maker ? maker->dataSourceOfType(type, publicEdition) : nullptr;
+    }
+    case QKCreateItemViewControllerProtocol::kFolderForm:
+      if (publicEdition) return std::make_shared<QKCreateFolderDataSourceVersionPublic>();
+      return std::make_shared<QKCreateFolderDataSourceVersionPrivate>();
+    default:
+      return nullptr;
+  }
+}
+
+std::shared_ptr<QKCreateItemDataSourceFactory::ItemDataSourceMaker>
+QKCreateItemDataSourceFactory::setTextAndNoteDataSourceMaker(
+    std::shared_ptr<ItemDataSourceMaker> maker) {
+  std::lock_guard lock(makerMutex_);
+  return std::exchange(textAndNoteMaker_, std::move(maker));
+}
+
+std::shared_ptr<QKCreateItemDataSourceFactory::ItemDataSourceMaker>
+QKCreateItemDataSourceFactory::textAndNoteDataSourceMaker() {
+  std::lock_guard lock(makerMutex_);
+  return textAndNoteMaker_;
+}
