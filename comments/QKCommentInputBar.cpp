@@ -68,8 +68,9 @@ bool isFullScreenDevice() {
 
 }  // namespace
 
-void QKCommentInputBar::installSources() {
-  QKInputBar::registerMakerForType(0, [] { return std::make_shared<QKCommentInputBar>(); });
+std::shared_ptr<const QKInputBarFactory> QKCommentInputBar::inputBarFactory() {
+  return std::make_shared<const QKInputBarFactory>(std::map<long, QKInputBarFactory::Maker>{
+      {0, [] { return std::make_shared<QKCommentInputBar>(); }}});
 }
 
 QKCommentInputBar::~QKCommentInputBar() {

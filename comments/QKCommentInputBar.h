@@ -16,15 +16,14 @@
 // separator, and behaves as one unit: a deletion that touches it takes all
 // of it away, and the caret never rests inside it. A mention counts as one
 // character against the limit. The keyboard's return key sends. Made
-// through QKInputBar::inputBarWithConfig with a type-0 configuration.
-// Main thread only.
+// through inputBarFactory() with a type-0 configuration. Main thread only.
 class QKCommentInputBar : public QKInputBar, public platform::GrowingTextViewDelegate {
   QK_OBJECT(QKCommentInputBar)
 
  public:
-  // The input bar factory makes this bar for configurations of type 0;
-  // the app's wiring calls it at launch.
-  static void installSources();
+  // A factory that makes this bar for configurations of type 0: the one
+  // the comment screens make their bars with.
+  static std::shared_ptr<const QKInputBarFactory> inputBarFactory();
 
   static constexpr long kMaxTextLength = 200;
   static constexpr int64_t kMaxMentionCount = 200;

@@ -11,7 +11,6 @@
 #include "platform/ui/UITextInputMode.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
-#include "testing/wiring/AppSources.h"
 #include "transport/QKCommentUser.h"
 
 namespace {
@@ -52,10 +51,10 @@ class QKCommentInputBarTest : public qktest::UITest {
  protected:
   void SetUp() override {
     qktest::UITest::SetUp();
-    qktest::useAppSources<qktest::SourceOwner::comments>();
     window_ = show(controller("comments"));
-    bar_ = std::dynamic_pointer_cast<QKCommentInputBar>(QKInputBar::inputBarWithConfigUseBlock(
-        [](const std::shared_ptr<QKInputBarConfig>& config) { config->setType()(0); }));
+    bar_ = std::dynamic_pointer_cast<QKCommentInputBar>(
+        QKCommentInputBar::inputBarFactory()->inputBarWithConfigUseBlock(
+            [](const std::shared_ptr<QKInputBarConfig>& config) { config->setType()(0); }));
     ASSERT_TRUE(bar_);
     bar_->setDelegate(screen_);
     window_->addSubview(bar_);

@@ -27,7 +27,6 @@
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
-#include "testing/wiring/AppSources.h"
 #include "ui/screens/QKHUDHelper.h"
 
 namespace comment_public_test {
@@ -40,7 +39,6 @@ class QKCommentListPublicTest : public qktest::FacadeWireTest {
 
   void SetUp() override {
     FacadeWireTest::SetUp();
-    qktest::useAppSources<qktest::SourceOwner::comments>();
     // Signing in read the configured edition again.
     publicEdition_.emplace("VersionPublic");
     // The service table took the running edition's classes when it loaded.

@@ -196,8 +196,9 @@ void QKCommentListViewControllerVersionPrivate::initWithParams(const platform::D
 }
 
 std::shared_ptr<QKCommentInputBar> QKCommentListViewControllerVersionPrivate::makeInputBar() {
-  auto bar = std::dynamic_pointer_cast<QKCommentInputBar>(QKInputBar::inputBarWithConfigUseBlock(
-      [](const std::shared_ptr<QKInputBarConfig>& config) {
+  const auto& factory = *inputBarFactory();
+  auto bar = std::dynamic_pointer_cast<QKCommentInputBar>(
+      factory.inputBarWithConfigUseBlock([](const std::shared_ptr<QKInputBarConfig>& config) {
         config->setType()(0)
             ->setBackgroundColor()(platform::UIColor::whiteColor())
             ->setInputBarHeight()(49)
@@ -731,8 +732,9 @@ void QKCommentListViewControllerVersionPrivate::tableViewDidSelectRowAtIndexPath
 QK_CLASS(QKCommentListViewControllerVersionPublic, QKCommentListViewController);
 
 std::shared_ptr<QKCommentInputBar> QKCommentListViewControllerVersionPublic::makeInputBar() {
-  auto bar = std::dynamic_pointer_cast<QKCommentInputBar>(QKInputBar::inputBarWithConfigUseBlock(
-      [](const std::shared_ptr<QKInputBarConfig>& config) {
+  const auto& factory = *inputBarFactory();
+  auto bar = std::dynamic_pointer_cast<QKCommentInputBar>(
+      factory.inputBarWithConfigUseBlock([](const std::shared_ptr<QKInputBarConfig>& config) {
         config->setType()(0)
             ->setBackgroundColor()(platform::UIColor::whiteColor())
             ->setInputBarHeight()(79)

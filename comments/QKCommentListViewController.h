@@ -39,8 +39,15 @@ class QKCommentListViewController : public QKBaseTableViewController,
   void setFileModel(std::shared_ptr<QKFileListModel> file) override { fileModel_ = std::move(file); }
   std::string currentVersion() const override { return "Default"; }
 
-  // Made by the edition on first use.
+  // Made by the edition on first use, through the input bar factory: the
+  // comment bar's unless one is set before.
   const std::shared_ptr<QKCommentInputBar>& inputBar();
+  void setInputBarFactory(std::shared_ptr<const QKInputBarFactory> factory) {
+    inputBarFactory_ = std::move(factory);
+  }
+  const std::shared_ptr<const QKInputBarFactory>& inputBarFactory() const {
+    return inputBarFactory_;
+  }
   int64_t pageIndex() const { return pages_.pageIndex(); }
   int64_t pageSize() const { return pages_.pageSize(); }
 
@@ -80,6 +87,7 @@ class QKCommentListViewController : public QKBaseTableViewController,
   QKListingPages pages_{kMaxCommentCount, 1};
 
  private:
+  std::shared_ptr<const QKInputBarFactory> inputBarFactory_ = QKCommentInputBar::inputBarFactory();
   std::shared_ptr<QKCommentInputBar> inputBar_;
   std::shared_ptr<platform::UIView> menuTarget_;
 };

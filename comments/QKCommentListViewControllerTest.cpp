@@ -34,7 +34,6 @@
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
-#include "testing/wiring/AppSources.h"
 #include "transport/QKCommentUser.h"
 #include "ui/screens/QKHUDHelper.h"
 
@@ -57,7 +56,6 @@ class QKCommentListTest : public qktest::FacadeWireTest {
 
   void SetUp() override {
     FacadeWireTest::SetUp();
-    qktest::useAppSources<qktest::SourceOwner::comments>();
     platform::UIApplicationDriver::becomeActive();
     savedDelegate_ = platform::UIApplication::sharedApplication().delegate();
     delegate_ = std::make_shared<QKMAppDelegate>();

@@ -4,6 +4,6 @@ void QKAppWiring::installSources() {
   installSourcesOf<Owner::configuration, Owner::accountSession, Owner::fileModel, Owner::commonUse,
                    Owner::facade, Owner::serverConfiguration, Owner::transferEngine,
                    Owner::previews, Owner::settings, Owner::transferLists, Owner::loginScreens,
-                   Owner::launchImages, Owner::noteForms, Owner::comments, Owner::push,
-                   Owner::clickTracking, Owner::floatWindow>();
+                   Owner::launchImages, Owner::noteForms, Owner::push, Owner::clickTracking,
+                   Owner::floatWindow>();
 }

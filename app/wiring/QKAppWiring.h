@@ -11,7 +11,6 @@
 #include "app/wiring/QKNoteFormSources.h"
 #include "app/wiring/QKPreviewSources.h"
 #include "app/wiring/QKTransmissionListSources.h"
-#include "comments/QKCommentInputBar.h"
 #include "commonuse/model/QKCommonUseResponses.h"
 #include "files/model/QKDBTableFileModels.h"
 #include "messages/push/QKPush.h"
@@ -45,7 +44,6 @@ class QKAppWiring {
     loginScreens,
     launchImages,
     noteForms,
-    comments,
     push,
     clickTracking,
     floatWindow
@@ -84,7 +82,6 @@ class QKAppWiring {
     if constexpr (named<Owner::loginScreens, Owners...>()) QKLoginScreenSources::installSources();
     if constexpr (named<Owner::launchImages, Owners...>()) QKCustomLaunchManager::installSources();
     if constexpr (named<Owner::noteForms, Owners...>()) QKNoteFormSources::installSources();
-    if constexpr (named<Owner::comments, Owners...>()) QKCommentInputBar::installSources();
     if constexpr (named<Owner::floatWindow, Owners...>()) QKFloatWindowSources::installSources();
   }
 

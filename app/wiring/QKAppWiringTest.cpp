@@ -30,6 +30,7 @@
 #include "app/framework/QKMediator.h"
 #include "app/wiring/QKDebugScreenSources.h"
 #include "approvals/popup/QKApprovalTipsView.h"
+#include "comments/QKCommentListViewController.h"
 #include "files/model/QKFileIconHelper.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKFileModelHelper.h"
@@ -77,8 +78,6 @@
 #include "transport/QKPasswordHelper.h"
 #include "transport/QKShareCookie.h"
 #include "ui/screens/QKBaseBackViewController.h"
-#include "ui/screens/QKInputBar.h"
-#include "ui/screens/QKInputBarConfig.h"
 #include "ui/screens/QKStateViews.h"
 
 namespace {
@@ -438,12 +437,16 @@ class QKAppWiringTest : public qktest::RefServerTest {
         // The floating window's: told of every screen's load and size change.
         wired("QKBaseBackViewController::setFloatWindowHooks", "",
               [] { return swapsSomethingOut(&QKBaseBackViewController::setFloatWindowHooks); }),
-        // The comment screens' input bar, made by the screen kit's factory.
-        wired("QKInputBar::registerMakerForType", "",
+        // The comment screens' input bar, made by the screen kit's factory
+        // that the screen sets itself up with.
+        wired("QKCommentListViewController::setInputBarFactory", "",
               [] {
-                auto bar = QKInputBar::inputBarWithConfigUseBlock(
-                    [](const std::shared_ptr<QKInputBarConfig>& config) { config->setType()(0); });
-                return bar && std::string(bar->className()) == "QKCommentInputBar";
+                auto screen = std::dynamic_pointer_cast<QKCommentListViewController>(
+                    QKMediator::sharedInstance().serviceWithProtocolString(
+                        QKCommentListViewControllerProtocol::kProtocolName));
+                auto bar = screen ? screen->inputBar() : nullptr;
+                return bar && std::string(bar->className()) == "QKCommentInputBar" &&
+                       bar->config()->inputBarHeight() == 49;
               }),
         // The home tab bar's raised button, set by the home screen as it
         // builds itself.

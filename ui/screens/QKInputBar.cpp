@@ -1,36 +1,21 @@
 #include "ui/screens/QKInputBar.h"
 
-#include <map>
-
 #include "platform/runtime/ClassBuilder.h"
 
 QK_CLASS(QKInputBar, platform::UIView);
 
-namespace {
-
-std::map<long, QKInputBar::Maker>& makers() {
-  static std::map<long, QKInputBar::Maker> byType;
-  return byType;
-}
-
-}  // namespace
-
-void QKInputBar::registerMakerForType(long type, Maker maker) {
-  makers()[type] = std::move(maker);
-}
-
-std::shared_ptr<QKInputBar> QKInputBar::inputBarWithConfig(
-    std::shared_ptr<QKInputBarConfig> config) {
+std::shared_ptr<QKInputBar> QKInputBarFactory::inputBarWithConfig(
+    std::shared_ptr<QKInputBarConfig> config) const {
   // The comment bar is the one kind.
   if (!config || config->type() != 0) return nullptr;
-  auto found = makers().find(config->type());
-  auto bar = found != makers().end() && found->second ? found->second() : nullptr;
+  auto found = makers_.find(config->type());
+  auto bar = found != makers_.end() && found->second ? found->second() : nullptr;
   if (bar) bar->setUpWithConfig(std::move(config));
   return bar;
 }
 
-std::shared_ptr<QKInputBar> QKInputBar::inputBarWithConfigUseBlock(
-    const std::function<void(const std::shared_ptr<QKInputBarConfig>&)>& block) {
+std::shared_ptr<QKInputBar> QKInputBarFactory::inputBarWithConfigUseBlock(
+    const std::function<void(const std::shared_ptr<QKInputBarConfig>&)>& block) const {
   auto config = QKInputBarConfig::defaultConfig();
   if (block) block(config);
   return inputBarWithConfig(std::move(config));

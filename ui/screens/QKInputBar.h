@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -36,23 +37,12 @@ class QKInputBarDelegate {
 };
 
 // The bottom input bar of a screen: the base of the concrete bars, which
-// override the hooks. Made through inputBarWithConfig, which picks the bar
+// override the hooks. Made through a QKInputBarFactory, which picks the bar
 // for the configuration's type. Main thread only.
 class QKInputBar : public platform::UIView {
   QK_OBJECT(QKInputBar)
 
  public:
-  // Makes a new bar of one configuration type. The concrete bars live above
-  // this layer and register theirs at load (the comment bar: type 0).
-  using Maker = std::function<std::shared_ptr<QKInputBar>()>;
-  static void registerMakerForType(long type, Maker maker);
-
-  // Type 0: a new comment bar set up with the configuration; none for no
-  // configuration, another type, or a type whose bar is not built in.
-  static std::shared_ptr<QKInputBar> inputBarWithConfig(std::shared_ptr<QKInputBarConfig> config);
-  static std::shared_ptr<QKInputBar> inputBarWithConfigUseBlock(
-      const std::function<void(const std::shared_ptr<QKInputBarConfig>&)>& block);
-
   const std::string& placeHolder() const { return placeHolder_; }
   virtual void setPlaceHolder(std::string placeHolder) { placeHolder_ = std::move(placeHolder); }
   virtual std::string text() const { return text_; }
@@ -90,6 +80,8 @@ class QKInputBar : public platform::UIView {
   virtual void setUpWithConfig(std::shared_ptr<QKInputBarConfig> /*config*/) {}
 
  private:
+  friend class QKInputBarFactory;
+
   std::string placeHolder_;
   std::string text_;
   std::shared_ptr<platform::NSAttributedString> attributedText_;
@@ -97,6 +89,25 @@ class QKInputBar : public platform::UIView {
   long maxLimitCountOfText_ = 0;
   std::weak_ptr<QKInputBarDataSource> dataSource_;
   std::weak_ptr<QKInputBarDelegate> delegate_;
+};
+
+// Makes input bars by configuration type. The concrete bars live above this
+// layer, so whoever shows bars builds the factory with the makers of its
+// own (the comment screens: the comment bar for type 0).
+class QKInputBarFactory {
+ public:
+  // Makes a new bar of one configuration type.
+  using Maker = std::function<std::shared_ptr<QKInputBar>()>;
+  explicit QKInputBarFactory(std::map<long, Maker> makers) : makers_(std::move(makers)) {}
+
+  // Type 0: a new bar of its maker, set up with the configuration; none for
+  // no configuration, another type, or no maker.
+  std::shared_ptr<QKInputBar> inputBarWithConfig(std::shared_ptr<QKInputBarConfig> config) const;
+  std::shared_ptr<QKInputBar> inputBarWithConfigUseBlock(
+      const std::function<void(const std::shared_ptr<QKInputBarConfig>&)>& block) const;
+
+ private:
+  std::map<long, Maker> makers_;
 };
 
 // The attributed text of a growing text view: that of its internal view.

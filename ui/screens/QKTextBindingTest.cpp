@@ -180,9 +180,44 @@ TEST(QKTextBindingTest, ScreenMeasuresArePortrait) {
   screen.setBounds(saved);
 }
 
-TEST(QKInputBarTest, TheFactoryMakesNothingForNoConfigurationOrAnotherType) {
-  EXPECT_FALSE(QKInputBar::inputBarWithConfig(nullptr));
-  EXPECT_FALSE(QKInputBar::inputBarWithConfigUseBlock(
+// A bar that keeps the configuration it was set up with.
+class ConfiguredBar : public QKInputBar {
+ public:
+  std::shared_ptr<QKInputBarConfig> config;
+
+ protected:
+  void setUpWithConfig(std::shared_ptr<QKInputBarConfig> given) override { config = given; }
+};
+
+TEST(QKInputBarTest, TheFactoryMakesItsType0BarSetUpWithTheConfigurationAndNothingElse) {
+  const QKInputBarFactory empty({});
+  const QKInputBarFactory factory({{0, [] { return std::make_shared<ConfiguredBar>(); }},
+                                   {1, [] { return std::make_shared<ConfiguredBar>(); }}});
+  struct Case {
+    const char* name;
+    const QKInputBarFactory& factory;
+    std::shared_ptr<QKInputBarConfig> config;
+    bool made;
+  };
+  const Case cases[] = {
+      {"type 0", factory, QKInputBarConfig::defaultConfig(), true},
+      {"no configuration", factory, nullptr, false},
+      {"type 1, though it has a maker", factory, QKInputBarConfig::defaultConfig()->setType()(1),
+       false},
+      {"no maker", empty, QKInputBarConfig::defaultConfig(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto bar = std::dynamic_pointer_cast<ConfiguredBar>(c.factory.inputBarWithConfig(c.config));
+    ASSERT_EQ(bool(bar), c.made);
+    if (bar) EXPECT_EQ(bar->config, c.config);
+  }
+  // The block adjusts a default configuration before the bar is made.
+  auto bar = std::dynamic_pointer_cast<ConfiguredBar>(factory.inputBarWithConfigUseBlock(
+      [](const std::shared_ptr<QKInputBarConfig>& config) { config->setInputBarHeight()(79); }));
+  ASSERT_TRUE(bar && bar->config);
+  EXPECT_EQ(bar->config->inputBarHeight(), 79);
+  EXPECT_FALSE(factory.inputBarWithConfigUseBlock(
       [](const std::shared_ptr<QKInputBarConfig>& config) { config->setType()(1); }));
 }
 
