@@ -40,7 +40,6 @@
 #include "testing/refserver/RefPreviewPages.h"
 #include "testing/wiring/AppSources.h"
 #include "transport/QKShareCookie.h"
-#include "ui/screens/QKBaseBackViewController.h"
 #include "ui/screens/QKBottomToolBar.h"
 
 namespace previewfloatmanagertest {
@@ -104,7 +103,7 @@ class QKPreviewFloatManagerTest : public qktest::FacadeWireTest {
     ASSERT_TRUE(stored);
     minutesNeid_ = stored->value("neid", "");
     QKShareCookie::addShareCookieWithValue(session_.id, std::string(QKShareCookie::kSessionIdKey));
-    savedHooks_ = QKBaseBackViewController::setFloatWindowHooks(nullptr);
+    savedScreenObserver_ = platform::UIApplication::sharedApplication().setScreenObserver(nullptr);
     qktest::useAppSources<qktest::SourceOwner::floatWindow>();
     manager().resetForTesting();
     platform::NSUserDefaults::standardUserDefaults()->removeObjectForKey(Manager::kStoreKey);
@@ -121,7 +120,7 @@ class QKPreviewFloatManagerTest : public qktest::FacadeWireTest {
   }
   void TearDown() override {
     manager().resetForTesting();
-    QKBaseBackViewController::setFloatWindowHooks(savedHooks_);
+    platform::UIApplication::sharedApplication().setScreenObserver(savedScreenObserver_);
     platform::NSUserDefaults::standardUserDefaults()->removeObjectForKey(Manager::kStoreKey);
     QKSettingsStore::setLoginUserId(std::nullopt);
     QKShareCookie::cleanShareCookies();
@@ -172,7 +171,7 @@ class QKPreviewFloatManagerTest : public qktest::FacadeWireTest {
   static void restart() { manager().resetForTesting(); }
 
   std::string minutesNeid_;
-  std::shared_ptr<QKBaseBackViewController::FloatWindow> savedHooks_;
+  std::shared_ptr<platform::UIApplication::ScreenObserver> savedScreenObserver_;
   std::shared_ptr<platform::UIViewController> root_;
   std::shared_ptr<platform::UINavigationController> navigation_;
   std::shared_ptr<platform::UIWindow> screenWindow_;
