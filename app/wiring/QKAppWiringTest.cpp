@@ -77,7 +77,6 @@
 #include "transport/QKHttpClient.h"
 #include "transport/QKPasswordHelper.h"
 #include "transport/QKShareCookie.h"
-#include "ui/screens/QKBaseBackViewController.h"
 #include "ui/screens/QKStateViews.h"
 
 namespace {
@@ -435,8 +434,11 @@ class QKAppWiringTest : public qktest::RefServerTest {
                 return posted;
               }),
         // The floating window's: told of every screen's load and size change.
-        wired("QKBaseBackViewController::setFloatWindowHooks", "",
-              [] { return swapsSomethingOut(&QKBaseBackViewController::setFloatWindowHooks); }),
+        wired("UIApplication::setScreenObserver", "",
+              [] {
+                return swapsSomethingOut(platform::UIApplication::sharedApplication(),
+                                         &platform::UIApplication::setScreenObserver);
+              }),
         // The comment screens' input bar, made by the screen kit's factory
         // that the screen sets itself up with.
         wired("QKCommentListViewController::setInputBarFactory", "",

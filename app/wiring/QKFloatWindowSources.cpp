@@ -2,15 +2,15 @@
 
 #include <memory>
 
+#include "platform/ui/UIApplication.h"
 #include "preview/float/QKPreviewFloatManager.h"
-#include "ui/screens/QKBaseBackViewController.h"
 
 namespace {
 
 // The parked previews' ball follows every screen.
-class QKPreviewFloatWindow : public QKBaseBackViewController::FloatWindow {
+class QKPreviewFloatWindow : public platform::UIApplication::ScreenObserver {
  public:
-  void screenDidLoad(QKBaseBackViewController&) override {
+  void screenDidLoad(platform::UIViewController&) override {
     QKPreviewFloatManager::shareInstance()->setFloatDelegete();
   }
   void screenWillTransitionToSize(const platform::CGSize& size,
@@ -22,5 +22,5 @@ class QKPreviewFloatWindow : public QKBaseBackViewController::FloatWindow {
 }  // namespace
 
 void QKFloatWindowSources::installSources() {
-  QKBaseBackViewController::setFloatWindowHooks(std::make_shared<QKPreviewFloatWindow>());
+  platform::UIApplication::sharedApplication().setScreenObserver(std::make_shared<QKPreviewFloatWindow>());
 }

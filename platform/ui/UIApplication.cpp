@@ -83,6 +83,11 @@ UIApplication::ItemSelectionHook UIApplication::setItemSelectionHook(ItemSelecti
   return std::exchange(itemSelectionHook_, std::move(hook));
 }
 
+std::shared_ptr<UIApplication::ScreenObserver> UIApplication::setScreenObserver(
+    std::shared_ptr<ScreenObserver> observer) {
+  return std::exchange(screenObserver_, std::move(observer));
+}
+
 void UIApplication::setStatusBarHidden(bool hidden, UIStatusBarAnimation) {
   platform::setStatusBarHidden(hidden);
 }

@@ -14,6 +14,9 @@ namespace platform {
 
 class UICollectionView;
 class UIControl;
+class UIViewController;
+class UIViewControllerTransitionCoordinator;
+struct CGSize;
 struct NSIndexPath;
 
 class NSURL;
@@ -66,6 +69,19 @@ class UIApplication : public UIResponder {
   using ItemSelectionHook = std::function<void(UICollectionView&, const NSIndexPath&)>;
   ItemSelectionHook setItemSelectionHook(ItemSelectionHook hook);
   const ItemSelectionHook& itemSelectionHook() const { return itemSelectionHook_; }
+  // What floats above the app's screens, in the key window (the parked
+  // previews' ball), follows them: the base class of the app's screens tells
+  // it of each screen's load (last, once the screen's bar is set) and size
+  // change. None by default; answers the one it replaced. Main thread.
+  class ScreenObserver {
+   public:
+    virtual ~ScreenObserver() = default;
+    virtual void screenDidLoad(UIViewController& screen) = 0;
+    virtual void screenWillTransitionToSize(const CGSize& size,
+                                            const UIViewControllerTransitionCoordinator& coordinator) = 0;
+  };
+  std::shared_ptr<ScreenObserver> setScreenObserver(std::shared_ptr<ScreenObserver> observer);
+  const std::shared_ptr<ScreenObserver>& screenObserver() const { return screenObserver_; }
   // Drops the delegate, the windows and the alerts on screen, forgets what
   // was set on the appearance proxies, and returns to the state before
   // launch, so that each test starts afresh.
@@ -155,6 +171,7 @@ class UIApplication : public UIResponder {
   bool handsOverToDesktop_ = true;
   SentActionHook sentActionHook_;
   ItemSelectionHook itemSelectionHook_;
+  std::shared_ptr<ScreenObserver> screenObserver_;
 
   static std::vector<std::string> defaultOpenableSchemes();
 };

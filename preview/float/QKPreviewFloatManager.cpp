@@ -56,6 +56,14 @@ Json storedRecord(const platform::Dictionary& record) {
   return out;
 }
 
+// The file the parked screen showed, with what the park record leaves out
+// (its rights, whether it is a favourite); none for another screen.
+std::shared_ptr<QKFileListModel> shownFile(const std::shared_ptr<platform::UIViewController>& screen) {
+  auto* online = dynamic_cast<QKPreviewOnlineViewControllerProtocol*>(screen.get());
+  const auto& request = online ? online->previewRequest() : nullptr;
+  return request ? request->fileModel : nullptr;
+}
+
 platform::Dictionary recordFromStore(const Json& stored) {
   platform::Dictionary record;
   if (!stored.is_object()) return record;
@@ -180,6 +188,9 @@ void QKPreviewFloatManager::park(const platform::Dictionary& record,
   entry.erase(kControllerKey);
   floatInfos_.push_back(entry);
   if (cacheViewController_ && screen) entry[kControllerKey] = screen;
+  // A viewer made anew for the entry takes this file back: the record alone
+  // would leave its bar without the rights and the favourite.
+  if (auto file = shownFile(screen)) entry[kFileKey] = file;
   floatControllerCache_[neid] = entry;
   floatControllerCacheKey_.push_back(neid);
   showBallInWindow();
@@ -272,12 +283,17 @@ void QKPreviewFloatManager::floatBallCellDidClick(const platform::Dictionary& en
       floatViewController_.reset();
       return;
     }
-    for (const auto& record : floatInfos_) {
-      if (floatText(record, "neid") != neid) continue;
-      auto file = QKFileListModel::fileListModelWithDictionary(storedRecord(record));
-      online->setPreviewRequest(QKPreviewRequest::previewRequestWithPreviewFileModel(file));
-      break;
-    }
+    auto file = [&] {
+      if (auto shown = entry.find(kFileKey); shown != entry.end())
+        if (auto kept = shown->second.as<std::shared_ptr<QKFileListModel>>()) return kept;
+      // Restored from the store: the record is all there is.
+      for (const auto& record : floatInfos_) {
+        if (floatText(record, "neid") == neid)
+          return QKFileListModel::fileListModelWithDictionary(storedRecord(record));
+      }
+      return std::shared_ptr<QKFileListModel>();
+    }();
+    if (file) online->setPreviewRequest(QKPreviewRequest::previewRequestWithPreviewFileModel(file));
     viewer->setHidesBottomBarWhenPushed(true);
     floatViewController_ = viewer;
     platform::Dictionary replaced = entry;

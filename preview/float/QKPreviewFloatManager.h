@@ -34,6 +34,8 @@ class QKPreviewFloatManager : public platform::Object,
   static constexpr size_t kMaxFloatCount = 5;
   static constexpr const char* kStoreKey = QKSettingsStore::kPreviewFloatInfoKey;
   static constexpr const char* kControllerKey = "controller";
+  // The parked screen's file, kept in memory beside its entry, never stored.
+  static constexpr const char* kFileKey = "file";
   static constexpr const char* kParkImageName = "float_up";
   static constexpr const char* kFullMessageKey =
       "The floating window is full, you can continue to add after management";

@@ -10,11 +10,14 @@
 #include "account/session/QKLoginModel.h"
 #include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMAppDelegate.h"
+#include "app/framework/QKMediatorObject.h"
+#include "commonuse/model/QKCollectServiceProtocol.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/ui/QKNavigationControllerHelper.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "platform/audio/AudioServices.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIInputRouter.h"
@@ -26,18 +29,44 @@
 #include "platform/ui/UIWindow.h"
 #include "preview/QKPreviewRequest.h"
 #include "preview/online/QKPreviewOnlineViewController.h"
+#include "server/api/QKNetWork.h"
 #include "testing/AlertTesting.h"
 #include "testing/Edition.h"
 #include "testing/RunLoop.h"
+#include "testing/ServiceBinding.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/refserver/RefPreviewPages.h"
 #include "testing/wiring/AppSources.h"
 #include "transport/QKShareCookie.h"
-#include "ui/screens/QKBaseBackViewController.h"
+#include "ui/screens/QKBottomToolBar.h"
 
 namespace previewfloatmanagertest {
+
+// The favourites as the app's service keeps them: through the facade, which
+// writes the server's answer into the record.
+class FavouritesThroughTheFacade : public QKMediatorObject, public virtual QKCollectServiceProtocol {
+  QK_OBJECT(FavouritesThroughTheFacade)
+
+ public:
+  std::string currentVersion() const override { return "Default"; }
+  void collectFileModel(const std::shared_ptr<QKFileListModel>& file, bool collect, Completion completion) override {
+    collectFileModels({file}, collect, std::move(completion));
+  }
+  void collectFileModels(const std::vector<std::shared_ptr<QKFileListModel>>& files, bool collect,
+                         Completion completion) override {
+    auto network = QKNetWork::shardstance();
+    if (collect) {
+      network->collectFileModels(files, [completion](bool ok, const QKNetWork::Error&) { completion(ok); });
+    } else {
+      network->cancelCollectFileModels(
+          files, [completion](bool ok, const QKNetWork::File&, const QKNetWork::Error&) { completion(ok); });
+    }
+  }
+};
+QK_CLASS(FavouritesThroughTheFacade, QKMediatorObject, QKCollectServiceProtocol);
+
 namespace {
 
 using qktest::RefEdition;
@@ -74,7 +103,7 @@ class QKPreviewFloatManagerTest : public qktest::FacadeWireTest {
     ASSERT_TRUE(stored);
     minutesNeid_ = stored->value("neid", "");
     QKShareCookie::addShareCookieWithValue(session_.id, std::string(QKShareCookie::kSessionIdKey));
-    savedHooks_ = QKBaseBackViewController::setFloatWindowHooks(nullptr);
+    savedScreenObserver_ = platform::UIApplication::sharedApplication().setScreenObserver(nullptr);
     qktest::useAppSources<qktest::SourceOwner::floatWindow>();
     manager().resetForTesting();
     platform::NSUserDefaults::standardUserDefaults()->removeObjectForKey(Manager::kStoreKey);
@@ -91,7 +120,7 @@ class QKPreviewFloatManagerTest : public qktest::FacadeWireTest {
   }
   void TearDown() override {
     manager().resetForTesting();
-    QKBaseBackViewController::setFloatWindowHooks(savedHooks_);
+    platform::UIApplication::sharedApplication().setScreenObserver(savedScreenObserver_);
     platform::NSUserDefaults::standardUserDefaults()->removeObjectForKey(Manager::kStoreKey);
     QKSettingsStore::setLoginUserId(std::nullopt);
     QKShareCookie::cleanShareCookies();
@@ -142,7 +171,7 @@ class QKPreviewFloatManagerTest : public qktest::FacadeWireTest {
   static void restart() { manager().resetForTesting(); }
 
   std::string minutesNeid_;
-  std::shared_ptr<QKBaseBackViewController::FloatWindow> savedHooks_;
+  std::shared_ptr<platform::UIApplication::ScreenObserver> savedScreenObserver_;
   std::shared_ptr<platform::UIViewController> root_;
   std::shared_ptr<platform::UINavigationController> navigation_;
   std::shared_ptr<platform::UIWindow> screenWindow_;
@@ -530,6 +559,79 @@ TEST_P(QKPreviewFloatManagerTest, ParkedThenBackFromTheBall) {
   }));
   EXPECT_EQ(screen->view()->superview(), navigation_->view());
   writePNG("float-back");
+}
+
+// The bar's slot showing the item of that function; none when it is not shown.
+std::shared_ptr<QKBottomToolBarItemCollectionViewCell> barSlot(QKBasePreviewViewController& screen, long function) {
+  screen.view()->layoutIfNeeded();
+  auto& strip = *screen.bottomBar()->contentCollectionView();
+  for (long i = 0; i < strip.numberOfItemsInSection(0); ++i) {
+    auto slot = std::dynamic_pointer_cast<QKBottomToolBarItemCollectionViewCell>(strip.cellForItemAtIndexPath({0, i}));
+    if (slot && slot->item() && slot->item()->tag == function) return slot;
+  }
+  return nullptr;
+}
+
+// A file marked a favourite, parked and reopened from the ball: the page
+// that comes back still shows the favourite, and Share, Download and
+// Comments stay live, whether the screen was kept or a viewer is made anew.
+TEST_P(QKPreviewFloatManagerTest, AReopenedPreviewKeepsTheFavouriteAndTheRights) {
+  qktest::ServiceBinding favourites("QKCollectServiceProtocol", "FavouritesThroughTheFacade");
+  for (bool keep : {true, false}) {
+    SCOPED_TRACE(keep ? "kept screen" : "new viewer");
+    manager().resetForTesting();
+    manager().setCacheViewController(keep);
+    server().setState("bookmarks", Json::array());
+    auto file = fileRecord("/docs/minutes.txt", minutesNeid_);
+    file->access_mode = 0xFFF;  // the private deployment's comments too
+    auto screen = open(file);
+    for (long function : {QKPreviewRequest::kShareFunction, QKPreviewRequest::kDownloadFunction,
+                          QKPreviewRequest::kCommentFunction}) {
+      auto slot = barSlot(*screen, function);
+      ASSERT_TRUE(slot && slot->iconButton()->isEnabled()) << function << " is live before parking";
+    }
+    ASSERT_TRUE(qktest::pumpUntil([&] { return screen->state() == State::kNone; }));
+    auto favourite = barSlot(*screen, QKPreviewRequest::kCollectFunction);
+    ASSERT_NE(favourite, nullptr);
+    ASSERT_FALSE(favourite->iconButton()->isSelected());
+    ASSERT_TRUE(qktest::tap(favourite->iconButton()));
+    ASSERT_TRUE(qktest::pumpUntil([&] { return server().state("bookmarks").size() == 1; }));
+    ASSERT_TRUE(qktest::pumpUntil([&] {
+      auto shown = barSlot(*screen, QKPreviewRequest::kCollectFunction);
+      return shown && shown->iconButton()->isSelected();
+    }));
+    ASSERT_TRUE(park(*screen));
+    ASSERT_TRUE(qktest::pumpUntil([&] { return screen->view()->layer().mask() == nullptr; }));
+    std::weak_ptr<QKPreviewOnlineViewController> parked = screen;
+    screen.reset();
+
+    // The person taps the ball, then the file's row.
+    ASSERT_TRUE(qktest::fireGesture(manager().floatBall()->gestureRecognizers().back()));
+    auto table = manager().floatBall()->floatTableView();
+    ASSERT_TRUE(qktest::pumpUntil([&] { return table->alpha() == 1; }));
+    table->layoutIfNeeded();
+    ASSERT_TRUE(qktest::tapRow(*table, {0, 0}));
+    ASSERT_TRUE(qktest::pumpUntil([&] { return table->superview() == nullptr; }));
+    auto reopened = std::dynamic_pointer_cast<QKPreviewOnlineViewController>(navigation_->topViewController());
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened == parked.lock(), keep);
+    ASSERT_TRUE(qktest::pumpUntil([&] {
+      return reopened->state() == State::kNone && reopened->view()->layer().mask() == nullptr;
+    }));
+    auto shownFavourite = barSlot(*reopened, QKPreviewRequest::kCollectFunction);
+    ASSERT_NE(shownFavourite, nullptr);
+    EXPECT_TRUE(shownFavourite->iconButton()->isSelected()) << "the favourite shows";
+    for (long function : {QKPreviewRequest::kShareFunction, QKPreviewRequest::kDownloadFunction,
+                          QKPreviewRequest::kCommentFunction}) {
+      SCOPED_TRACE(function);
+      auto slot = barSlot(*reopened, function);
+      ASSERT_NE(slot, nullptr) << "in the bar";
+      EXPECT_TRUE(slot->iconButton()->isEnabled());
+    }
+    writePNG(keep ? "float-reopened-kept" : "float-reopened-new");
+    navigation_->popToRootViewControllerAnimated(false);
+    qktest::pumpUntilIdle();
+  }
 }
 
 // As a person does it with a finger: drags the ball across and drops it,

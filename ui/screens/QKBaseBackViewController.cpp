@@ -94,15 +94,6 @@ void QKBaseBackViewController::presentFromViewController(
   }
 }
 
-namespace {
-
-std::shared_ptr<QKBaseBackViewController::FloatWindow>& installedFloatWindow() {
-  static std::shared_ptr<QKBaseBackViewController::FloatWindow> window;
-  return window;
-}
-
-}  // namespace
-
 void QKBaseBackViewController::viewDidLoad() {
   UIViewController::viewDidLoad();
   // Only a screen that wants it sets the wish: one set by the screen's
@@ -129,19 +120,16 @@ void QKBaseBackViewController::viewDidLoad() {
       item->setLeftBarButtonItem(backButton_);
     }
   }
-  if (const auto window = installedFloatWindow()) window->screenDidLoad(*this);
-}
-
-std::shared_ptr<QKBaseBackViewController::FloatWindow> QKBaseBackViewController::setFloatWindowHooks(
-    std::shared_ptr<FloatWindow> window) {
-  return std::exchange(installedFloatWindow(), std::move(window));
+  if (const auto& observer = platform::UIApplication::sharedApplication().screenObserver())
+    observer->screenDidLoad(*this);
 }
 
 void QKBaseBackViewController::viewWillTransitionToSize(
     const platform::CGSize& size,
     const platform::UIViewControllerTransitionCoordinator& coordinator) {
   UIViewController::viewWillTransitionToSize(size, coordinator);
-  if (const auto window = installedFloatWindow()) window->screenWillTransitionToSize(size, coordinator);
+  if (const auto& observer = platform::UIApplication::sharedApplication().screenObserver())
+    observer->screenWillTransitionToSize(size, coordinator);
 }
 
 void QKBaseBackViewController::viewWillAppear(bool animated) {

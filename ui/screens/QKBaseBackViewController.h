@@ -86,24 +86,12 @@ class QKBaseBackViewController : public platform::UIViewController {
       const std::shared_ptr<platform::Object>& target,
       std::function<void()> action);
 
+  // The load and the size change also tell the application's screen
+  // observer (the floating window of parked previews), last.
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void viewWillTransitionToSize(const platform::CGSize& size,
                                 const platform::UIViewControllerTransitionCoordinator& coordinator) override;
-
-  // The floating window of parked previews lives above the screens: it is
-  // told of every screen's load (last, once the screen's bar is set) and
-  // size change. The app's wiring installs it; none tells nobody.
-  class FloatWindow {
-   public:
-    virtual ~FloatWindow() = default;
-    virtual void screenDidLoad(QKBaseBackViewController& screen) = 0;
-    virtual void screenWillTransitionToSize(
-        const platform::CGSize& size,
-        const platform::UIViewControllerTransitionCoordinator& coordinator) = 0;
-  };
-  // Answers the window it replaced (nullptr: none).
-  static std::shared_ptr<FloatWindow> setFloatWindowHooks(std::shared_ptr<FloatWindow> window);
 
   // What screens that do not derive from this one share with it.
   // The close cross: the "more" plus turned by an eighth of a turn; nullptr
