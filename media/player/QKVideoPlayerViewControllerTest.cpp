@@ -561,6 +561,8 @@ TEST_P(QKVideoPlayerViewControllerTest, AfterTheEndADragOverThePictureSeeksBack)
     router.move({from.x - 20.0 * step, from.y});
     targetShown = targetShown || !control->fastView()->isHidden();
   }
+  playerWindow_->layoutIfNeeded();
+  EXPECT_EQ(platform::writeViewPNG(*playerWindow_, pictureNamed("dragged-back")), std::nullopt);
   router.release({from.x - 200, from.y});
   EXPECT_TRUE(targetShown) << "the pan shows where it seeks";
   EXPECT_EQ(control->fastTimeLabel()->text(), "00:00 / 00:06");
