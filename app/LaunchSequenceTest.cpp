@@ -40,9 +40,9 @@ struct AppRun {
   std::string root() const { return output.substr(0, output.find('\n')); }
 };
 
-// Starts the program with the arguments, its output collected; the status is
-// -1 when it did not exit.
-AppRun runProgram(const fs::path& path, const std::vector<std::string>& arguments) {
+// Starts the program with the arguments, its output (and with `errors` its
+// errors too) collected; the status is -1 when it did not exit.
+AppRun runProgram(const fs::path& path, const std::vector<std::string>& arguments, bool errors = false) {
   AppRun result;
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return result;
@@ -51,7 +51,11 @@ AppRun runProgram(const fs::path& path, const std::vector<std::string>& argument
   if (child == 0) {
     dup2(pipeEnds[1], STDOUT_FILENO);
     int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) dup2(null, STDERR_FILENO);
+    if (errors) {
+      dup2(pipeEnds[1], STDERR_FILENO);
+    } else if (null >= 0) {
+      dup2(null, STDERR_FILENO);
+    }
     close(pipeEnds[0]);
     close(pipeEnds[1]);
     const std::string text = path.string();
@@ -255,6 +259,27 @@ TEST_F(LaunchSequenceTest, TheAgreementComesFirstAndTheGestureCheckBeforeHome) {
   const AppRun locked = launch(home);
   EXPECT_EQ(locked.root().rfind("root: UINavigationController > QKValidateGesturePassword", 0), 0u)
       << locked.root();
+}
+
+// The demo's start in the public edition: its own server is the only one,
+// and the analytics library asks it for its configuration, which comes back
+// without a failure on the console.
+TEST_F(LaunchSequenceTest, ThePublicEditionsAnalyticsAskTheDemoServerForTheirConfiguration) {
+  qktest::RefServer::Options options;
+  options.edition = qktest::RefEdition::Public;
+  qktest::RefServer demo(options);
+  ASSERT_TRUE(demo.start());
+  const fs::path home = root_ / "public";
+  fs::create_directories(home);
+  const AppRun run = runProgram(program("vantorhalvex-public"),
+                                {"--headless", "--home", home.string(), "--server", demo.baseURL(),
+                                 "--collector", demo.baseURL()},
+                                true);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(demo.requestsTo("/tavrin/server/config2").size(), 1u) << run.output;
+  EXPECT_NE(run.output.find("[VantorAnalytics] configSuccess"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("configFail"), std::string::npos) << run.output;
+  demo.stop();
 }
 
 }  // namespace

@@ -17,7 +17,9 @@
 // the frame and its texts with SIGUSR1.
 //
 // --server URL stores the server address as the enterprise settings screen
-// does, before the launch reads it. --ca-file FILE keeps a PEM file of the
+// does, before the launch reads it. --collector URL stores where the
+// analytics library fetches its configuration and sends its events (the
+// demo's own server: the maker's service is not there). --ca-file FILE keeps a PEM file of the
 // company's own certificate authority, trusted from then on beside the
 // system's store (QKTrustedCertificateSetting).
 //
@@ -33,13 +35,16 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "analytics/sdk/NetWork.h"
 #include "app/config/settings/QKSettingsStore.h"
 #include "app/modules/QKAppRun.h"
 #include "app/modules/QKTrustedCertificateSetting.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Keychain.h"
+#include "platform/foundation/NSURL.h"
 #include "platform/foundation/SessionBus.h"
 #include "platform/graphics/PHPhotoLibrary.h"
 #include "platform/ui/UIDeviceProfile.h"
@@ -121,6 +126,28 @@ bool storeServerAddress(std::vector<char*>& arguments, QKSettingsStore& settings
   return true;
 }
 
+static_assert(std::string_view(QKSettingsStore::kAnalyticsCollectorKey) == NetWork::kBaseURLDefaultsKey);
+
+// Takes --collector URL out of the arguments and stores it; false for an
+// address the analytics library would not send to.
+bool storeCollectorAddress(std::vector<char*>& arguments, QKSettingsStore& settings) {
+  for (size_t i = 1; i + 1 < arguments.size(); ++i) {
+    if (std::strcmp(arguments[i], "--collector") != 0) continue;
+    const std::string address = arguments[i + 1];
+    auto url = platform::NSURL::URLWithString(address);
+    if (!url || !NetWork::isSafeCollector(*url)) {
+      std::fprintf(stderr, "vantorhalvex: --collector: \"%s\" is neither https nor on this machine\n",
+                   address.c_str());
+      return false;
+    }
+    settings.setAnalyticsCollectorAddress(address);
+    settings.synchronize();
+    arguments.erase(arguments.begin() + static_cast<long>(i), arguments.begin() + static_cast<long>(i) + 2);
+    --i;
+  }
+  return true;
+}
+
 // Takes --ca-file FILE out of the arguments and keeps it; then trusts the
 // kept file, if any. False for a file that holds no certificate.
 bool storeTrustedCertificate(std::vector<char*>& arguments) {
@@ -182,6 +209,7 @@ int main(int argc, char** argv) {
   // The one store of the preferences, handed to what the run sets up.
   QKSettingsStore& settings = QKSettingsStore::shared();
   if (!storeServerAddress(arguments, settings)) return 2;
+  if (!storeCollectorAddress(arguments, settings)) return 2;
   if (!storeTrustedCertificate(arguments)) return 2;
   if (!choosePictures(arguments)) return 2;
   platform::AppDirectories::makeHomePrivate();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/UIPinchGestureRecognizer.h"
+#include "platform/ui/UIInputRouter.h"
 
 #include <memory>
 #include <string>
@@ -535,6 +536,39 @@ TEST_P(QKVideoPlayerViewControllerTest, TheSheetAndOpenInCheckTheCopyOffTheMainT
   ASSERT_TRUE(qktest::pumpUntil([&] { return qktest::presentedAlertController() != nullptr; }))
       << "the open-in menu of the copy";
   EXPECT_THAT(errors.messages(), testing::Not(testing::Contains(testing::HasSubstr("on the main thread"))));
+}
+
+// After the end, with the layer hidden, a person drags the pointer back over
+// the picture: the pan follows the pointer's speed, shows its target and
+// seeks there; the picture leaves the last second.
+TEST_P(QKVideoPlayerViewControllerTest, AfterTheEndADragOverThePictureSeeksBack) {
+  auto screen = open("/Demo video.mp4");
+  auto& player = screen->mediaPlayerController();
+  auto manager = player->currentPlayerManager();
+  auto control = screen->playerControlView();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return manager->playState() == platform::MediaPlaybackState::Stopped; },
+                                std::chrono::seconds(20)));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return near(pixelOfPicture(*screen), qktest::refDemoVideoColour(5)); }));
+  ASSERT_FALSE(control->controlViewAppeared());
+
+  const platform::CGRect picture =
+      player->containerView()->convertRectToView(player->containerView()->bounds(), playerWindow_.get());
+  const platform::CGPoint from{picture.minX() + picture.size.width * 0.8, picture.minY() + 100};
+  platform::UIInputRouter router;
+  router.press(from);
+  bool targetShown = false;
+  for (int step = 1; step <= 10; ++step) {
+    router.move({from.x - 20.0 * step, from.y});
+    targetShown = targetShown || !control->fastView()->isHidden();
+  }
+  playerWindow_->layoutIfNeeded();
+  EXPECT_EQ(platform::writeViewPNG(*playerWindow_, pictureNamed("dragged-back")), std::nullopt);
+  router.release({from.x - 200, from.y});
+  EXPECT_TRUE(targetShown) << "the pan shows where it seeks";
+  EXPECT_EQ(control->fastTimeLabel()->text(), "00:00 / 00:06");
+  EXPECT_TRUE(qktest::pumpUntil([&] { return near(pixelOfPicture(*screen), qktest::refDemoVideoColour(0)); }))
+      << "the picture stayed at " << manager->currentTime() << " s, pixel " << std::hex << pixelOfPicture(*screen);
+  EXPECT_LT(manager->currentTime(), 1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, QKVideoPlayerViewControllerTest, testing::Values(qktest::RefEdition::Private),

@@ -194,7 +194,25 @@ struct UIInputRouter::Press {
   // Where the pan's translation counts from: the press, or where its
   // handler last set it (a handler that moves a view resets it to zero).
   CGPoint panOrigin;
+  // When the pointer was pressed or last moved, on the main queue's clock:
+  // what the pan's velocity is measured by.
+  Clock::time_point lastMoveAt;
 };
+
+namespace {
+
+// A screen samples a finger once a frame: a pointer's moves closer together
+// than that are measured over a frame, so that moves sent at once do not
+// make an endless speed.
+constexpr double kVelocitySampleSeconds = 1.0 / 60;
+// A pointer that rested this long before it was released lets go still.
+constexpr double kRestSeconds = 0.1;
+
+double secondsBetween(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
+
+}  // namespace
 
 struct UIInputRouter::PendingTap {
   unsigned long serial = 0;
@@ -291,6 +309,7 @@ void UIInputRouter::press(const CGPoint& point) {
   auto state = std::make_unique<Press>();
   state->serial = ++serial_;
   state->start = state->last = point;
+  state->lastMoveAt = mainQueueNow();
   state->hit = hit;
   state->chain = chainOf(hit);
   state->touch = std::make_shared<UITouch>(hit, inView(*hit, point));
@@ -349,7 +368,12 @@ void UIInputRouter::move(const CGPoint& point) {
     return target->rawPointer(UIRawInputTarget::Phase::Move, inView(*raw, point));
   }
   if (!press_) return;
+  const CGPoint previous = press_->last;
+  const Clock::time_point now = mainQueueNow();
+  const double elapsed = std::max(secondsBetween(press_->lastMoveAt, now), kVelocitySampleSeconds);
+  const CGPoint velocity{(point.x - previous.x) / elapsed, (point.y - previous.y) / elapsed};
   press_->last = point;
+  press_->lastMoveAt = now;
   if (!press_->touchOver) press_->touch->setPhase(UITouchPhase::Moved);
   if (press_->hit) press_->touch->setLocation(inView(*press_->hit, point));
   const CGPoint delta{point.x - press_->start.x, point.y - press_->start.y};
@@ -361,7 +385,7 @@ void UIInputRouter::move(const CGPoint& point) {
     return;
   }
   if (!press_->dragging && std::hypot(delta.x, delta.y) >= kDragSlop) {
-    beginDrag(point);
+    beginDrag(point, velocity);
     if (!press_) return;
   }
   // Nothing once a pan took the touch.
@@ -372,12 +396,13 @@ void UIInputRouter::move(const CGPoint& point) {
     if (auto view = pan->view()) pan->setLocation(inView(*view, point));
     const CGPoint translation{point.x - press_->panOrigin.x, point.y - press_->panOrigin.y};
     pan->setTranslation(translation, nullptr);
+    pan->setVelocity(velocity);
     pan->setState(UIGestureRecognizerState::Changed);
     followPanReset(*pan, translation, point);
   }
 }
 
-void UIInputRouter::beginDrag(const CGPoint& point) {
+void UIInputRouter::beginDrag(const CGPoint& point, const CGPoint& velocity) {
   press_->dragging = true;
   // A drag is no tap: the control lets go, as a scroll view's touch does.
   if (auto control = press_->control) {
@@ -408,6 +433,7 @@ void UIInputRouter::beginDrag(const CGPoint& point) {
       if (!press_ || press_->serial != serial) return;
     }
     press_->panOrigin = press_->start;
+    pan->setVelocity(velocity);
     pan->setState(UIGestureRecognizerState::Began);
     followPanReset(*pan, {0, 0}, point);
     return;
@@ -434,6 +460,7 @@ void UIInputRouter::release(const CGPoint& point) {
   }
   if (ended->dragging) {
     if (ended->pan) {
+      if (secondsBetween(ended->lastMoveAt, mainQueueNow()) >= kRestSeconds) ended->pan->setVelocity({0, 0});
       if (reporting(ended->pan->state())) ended->pan->setState(UIGestureRecognizerState::Ended);
       tellHitView(*ended, UITouchPhase::Ended);
       return;

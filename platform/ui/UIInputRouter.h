@@ -22,8 +22,10 @@ class UIWindow;
 // a tap (on the deepest control, tap recogniser or row under the finger), a
 // pan (the nearest pan recogniser or scroll view that can take the drag) or
 // a long press (once the finger stayed still long enough, on the main
-// queue's clock); the wheel scrolls the scroll view under the pointer; text
-// goes to the first responder, Return ends its line, Backspace deletes and
+// queue's clock); a pan hears the pointer's speed as it would a finger's,
+// in points a second on the same clock; the wheel scrolls the scroll view
+// under the pointer; text goes to the first responder, Return ends its
+// line, Backspace deletes and
 // Escape goes back as the back button of the screen in front does. Points are in
 // the window's coordinates. Main thread only; any backend (the SDL window,
 // a test) feeds it. The view the press began on hears the touch's moves and
@@ -86,7 +88,7 @@ class UIInputRouter {
   struct Press;
   struct PendingTap;
 
-  void beginDrag(const CGPoint& point);
+  void beginDrag(const CGPoint& point, const CGPoint& velocity);
   void moveFocus(bool forward);
   // Hands the hit view the touch's next phase; nothing once it has ended
   // or was cancelled. The view's answer may end the press: callers look

@@ -922,6 +922,53 @@ TEST_F(UIInputRouterTest, ABarButtonItemIsTappedWhereTheBarShowsIt) {
 using TouchPhasesView = qktest::TouchPhasesRecorder<platform::UIView>;
 using TouchPhasesButton = qktest::TouchPhasesRecorder<platform::UIButton>;
 
+// A pan hears the pointer's speed as it would a finger's: points a second
+// on the main queue's clock, moves sent at once measured over a frame, and
+// none once the pointer rested before it let go.
+TEST_F(UIInputRouterTest, APanHearsThePointersSpeed) {
+  platform::ManualClock clock;
+  struct Step {
+    CGPoint to;
+    double secondsBefore;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> moves;  // from the press at (100, 130); the last one is the release
+    std::vector<CGPoint> heard;  // the velocity of Began, each Changed, then Ended
+  };
+  const std::vector<Case> cases = {
+      {"a steady drag to the right", {{{120, 130}, 0.1}, {{140, 130}, 0.1}, {{140, 130}, 0}},
+       {{200, 0}, {200, 0}, {200, 0}, {200, 0}}},
+      {"moves sent at once, over a frame each", {{{90, 130}, 0}, {{80, 130}, 0}, {{80, 130}, 0}},
+       {{-600, 0}, {-600, 0}, {-600, 0}, {-600, 0}}},
+      {"a pointer that rested lets go still", {{{100, 150}, 0.05}, {{100, 150}, 0.5}},
+       {{0, 400}, {0, 400}, {0, 0}}},
+  };
+  for (const Case& c : cases) {
+    auto view = std::make_shared<platform::UIView>(CGRect{0, 100, 375, 100});
+    std::vector<CGPoint> heard;
+    view->addGestureRecognizer(std::make_shared<platform::UIPanGestureRecognizer>([&](platform::UIGestureRecognizer& g) {
+      heard.push_back(static_cast<platform::UIPanGestureRecognizer&>(g).velocityInView(view.get()));
+    }));
+    screen().addSubview(view);
+    router_.press({100, 130});
+    for (size_t i = 0; i < c.moves.size(); ++i) {
+      clock.advanceSeconds(c.moves[i].secondsBefore);
+      if (i + 1 < c.moves.size()) {
+        router_.move(c.moves[i].to);
+      } else {
+        router_.release(c.moves[i].to);
+      }
+    }
+    ASSERT_EQ(heard.size(), c.heard.size()) << c.name;
+    for (size_t i = 0; i < heard.size(); ++i) {
+      EXPECT_NEAR(heard[i].x, c.heard[i].x, 0.5) << c.name << " at " << i;
+      EXPECT_NEAR(heard[i].y, c.heard[i].y, 0.5) << c.name << " at " << i;
+    }
+    view->removeFromSuperview();
+  }
+}
+
 TEST_F(UIInputRouterTest, TheViewATouchBeganOnHearsItsMovesAndItsEndUnlessARecogniserTakesIt) {
   using Phases = std::vector<std::string>;
   const platform::CGFloat far = UIInputRouter::kDragSlop * 4;

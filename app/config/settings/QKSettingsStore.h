@@ -189,6 +189,8 @@ class QKSettingsStore : public QKServerAddressSetting {
   static constexpr const char* kLocalEditMonitorFilesKey = "kQKLocalEditMonitorFilesKey";
   static constexpr const char* kAnalysisBaseURLKey = "QKAnalysisBaseURL";
   static constexpr const char* kAnalyticsApplicationTokenKey = "VantorAnalyticsApplicationToken";
+  // The analytics library's own entry (NetWork::kBaseURLDefaultsKey).
+  static constexpr const char* kAnalyticsCollectorKey = "VantorAnalyticsBaseURL";
   static constexpr const char* kPreviewFloatInfoKey = "kPreviewFloatInfo";
   static constexpr const char* kOpenToDeliveryKey = "KOpenToDeliveryString";
   static constexpr const char* kPushUnregisterPendingKey = "kQKPushUnregisterPending";
@@ -211,6 +213,9 @@ class QKSettingsStore : public QKServerAddressSetting {
   // The statistics' server and the analytics token a deployment may set.
   std::optional<std::string> analysisBaseURL();
   std::optional<std::string> analyticsApplicationToken();
+  // Where the analytics library fetches its configuration and sends its
+  // events, in place of the maker's service (the demo's own server).
+  void setAnalyticsCollectorAddress(const std::string& address);
   // The floating preview's kept files.
   std::optional<Json> previewFloatInfo();
   void setPreviewFloatInfo(const Json& info);

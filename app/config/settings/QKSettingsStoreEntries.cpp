@@ -42,6 +42,10 @@ std::optional<std::string> QKSettingsStore::analyticsApplicationToken() {
   return preferences()->stringForKey(kAnalyticsApplicationTokenKey);
 }
 
+void QKSettingsStore::setAnalyticsCollectorAddress(const std::string& address) {
+  (void)QKUserDefaults::qk_setObject(Json(address), kAnalyticsCollectorKey, suiteName_);
+}
+
 std::optional<Json> QKSettingsStore::previewFloatInfo() {
   return QKUserDefaults::qk_dictionaryForKeyWithSuiteName(kPreviewFloatInfoKey, suiteName_);
 }
