@@ -164,8 +164,8 @@ RefReply delta(RefCall& call) {
   for (size_t i = cursor; i < total; ++i) {
     const std::string changed = changes[i];
     if (changed != path && !isBelow(path, changed)) continue;
-    entries.push_back(files.contains(changed) ? json::array({changed, entryJSON(changed, files[changed])})
-                                              : json::array({changed, nullptr}));
+    const auto key = refFindKey(files, changed, param(call, "path_type"));
+    entries.push_back(key ? json::array({changed, entryJSON(*key, files[*key])}) : json::array({changed, nullptr}));
   }
   return replyWith({{"entries", entries},
                     {"cursor", std::to_string(total)},

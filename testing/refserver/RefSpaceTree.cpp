@@ -1,5 +1,7 @@
 #include "testing/refserver/RefSpaceTree.h"
 
+#include <vector>
+
 namespace qktest {
 
 namespace {
@@ -32,26 +34,19 @@ bool refInSpace(const json& file, const std::string& space) {
 
 std::optional<std::string> refFindKey(const json& files, const std::string& path, const std::string& space,
                                       const std::string& neid) {
-  if (!space.empty()) {
-    if (holds(files, spacedKey(space, path))) return spacedKey(space, path);
-    if (holds(files, path) && refInSpace(files[path], space)) return path;
-    return std::nullopt;
+  std::vector<std::string> held;
+  if (holds(files, path)) held.push_back(path);
+  for (const char* each : kSpaces) {
+    if (holds(files, spacedKey(each, path))) held.push_back(spacedKey(each, path));
   }
-  std::optional<std::string> found;
-  if (holds(files, path)) found = path;
-  if (!neid.empty() && !(found && files[*found].value("neid", "") == neid)) {
-    for (const char* each : kSpaces) {
-      if (holds(files, spacedKey(each, path)) && files[spacedKey(each, path)].value("neid", "") == neid) {
-        return spacedKey(each, path);
-      }
-    }
+  // The id names the entry, whatever space the request gives with it.
+  for (const auto& key : held) {
+    if (!neid.empty() && files[key].value("neid", "") == neid) return key;
   }
-  if (!found) {
-    for (const char* each : kSpaces) {
-      if (holds(files, spacedKey(each, path))) return spacedKey(each, path);
-    }
-  }
-  return found;
+  if (space.empty()) return held.empty() ? std::nullopt : std::optional(held.front());
+  if (holds(files, spacedKey(space, path))) return spacedKey(space, path);
+  if (holds(files, path) && refInSpace(files[path], space)) return path;
+  return std::nullopt;
 }
 
 std::string refKeyFor(const json& files, const std::string& path, const std::string& space) {

@@ -17,8 +17,8 @@ namespace qktest {
 std::string refKeyPath(const std::string& key);
 // Whether the entry belongs to the space; every entry belongs to "".
 bool refInSpace(const nlohmann::json& file, const std::string& space);
-// The key of the entry at the path in the space. With no space, where
-// several spaces hold the path: the one of the neid, else the plain key.
+// The key of the entry at the path with the neid, else of the one in the
+// space (with no space: the plain key first).
 std::optional<std::string> refFindKey(const nlohmann::json& files, const std::string& path,
                                       const std::string& space, const std::string& neid = {});
 // The key an entry of the space at the path is stored under: its own where
