@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -32,10 +33,13 @@ class DemoTreeTest : public qktest::RefServerTest {
   }
 
   // The names a space's root lists, over HTTP as the Files tab asks.
-  std::set<std::string> rootNames(const std::string& space) {
+  std::set<std::string> rootNames(const std::string& space) { return namesIn(space, ""); }
+
+  // The same for a folder of the space ("/Projects").
+  std::set<std::string> namesIn(const std::string& space, const std::string& folder) {
     httplib::Client client("127.0.0.1", server().port());
     httplib::Headers headers = {{"Cookie", "X-VANTOR-SESS-ID=" + session_.id}};
-    auto reply = client.Get(("/v2/metadata/datahalvex?list=true&path_type=" + space +
+    auto reply = client.Get(("/v2/metadata/datahalvex" + folder + "?list=true&path_type=" + space +
                              "&S=" + session_.csrf)
                                 .c_str(),
                             headers);
@@ -98,6 +102,37 @@ class DemoTreeTest : public qktest::RefServerTest {
     return body;
   }
 
+  // A file's bytes as the transfer engine downloads them: by its path in
+  // its space and its neid; none when the server refuses.
+  std::optional<std::string> download(const std::string& space, const std::string& path, const std::string& neid) {
+    httplib::Client client("127.0.0.1", server().port());
+    const httplib::Headers headers = {{"Cookie", "X-VANTOR-SESS-ID=" + session_.id}};
+    auto reply = client.Get(("/v2/dl_router/datahalvex" + path + "?path_type=" +
+                             space + "&neid=" + neid + "&rev=&from=&prefix_neid=&S=" + session_.csrf)
+                                .c_str(),
+                            headers);
+    if (!reply || reply->status != 200) return std::nullopt;
+    return reply->body;
+  }
+
+  // The delete the Files tab sends for one entry; answers whether it went.
+  bool remove(const std::string& space, const std::string& path, const std::string& neid) {
+    const json item = {{"root", "datahalvex"}, {"neid", neid}, {"nsid", "1"}, {"path", path},
+                       {"path_type", space}, {"from", ""}, {"prefix_neid", ""}};
+    auto [status, result] = send("POST", "/v2/fileops/batch_delete", {{"json", json{{"pathes", {item}}}.dump()}});
+    EXPECT_EQ(status, 200) << result.dump();
+    return result.value("success", json::array()).size() == 1;
+  }
+
+  // A rename as the Files tab sends it: a move within the folder.
+  std::pair<int, json> rename(const std::string& space, const std::string& from, const std::string& to) {
+    return send("POST", "/v2/fileops/move",
+                {{"root", "datahalvex"}, {"from_path", from}, {"from_path_type", space}, {"from_from", ""},
+                 {"from_neid", ""}, {"from_prefix_neid", ""}, {"to_path", to}, {"to_path_type", space},
+                 {"to_from", ""}, {"to_prefix_neid", ""}, {"ignore_share", "false"}, {"from_nsid", ""},
+                 {"to_nsid", ""}});
+  }
+
   qktest::RefSession session_;
 };
 
@@ -122,13 +157,91 @@ TEST_F(DemoTreeTest, UploadsLandInTheSpaceTheyWereSentToOnly) {
   auto [intoFolder, inFolder] = upload("self", "/My Documents/Draft.txt", "draft\n");
   ASSERT_EQ(intoFolder, 200) << inFolder.dump();
   EXPECT_EQ(entryIn("self", "/My Documents/Draft.txt").value("path_type", ""), "self");
+}
 
-  // The tree holds one entry by path: a personal file of a company file's
-  // path is refused, and the company's file stays as it was.
-  auto [clash, refused] = upload("self", "/Welcome.txt", "not the company's\n", true);
-  EXPECT_EQ(clash, 409) << refused.dump();
-  EXPECT_EQ(qktest::refFileContent(server(), "/Welcome.txt"), "Welcome, edited.\n");
-  EXPECT_EQ(rootNames("self").count("/Welcome.txt"), 0u);
+// A personal entry at a company entry's path, however the client puts it
+// there, lands in the personal space beside the company's: each space lists
+// and serves its own, and each goes without touching the other.
+TEST_F(DemoTreeTest, TheSamePathHoldsAnEntryOfEachSpaceApart) {
+  const std::string personal = "my own welcome\n";
+  const struct {
+    const char* way;
+    std::string path;
+    // Puts the personal entry at the path; answers the last status.
+    std::function<int()> make;
+    int personalRevisions;
+    bool personalGoesFirst;
+  } ways[] = {
+      {"a new file's commit", "/Welcome.txt", [&] { return upload("self", "/Welcome.txt", personal).first; }, 1, true},
+      {"a new version saved onto the path", "/Welcome.txt",
+       [&] {
+         const int first = upload("self", "/Welcome.txt", "my first draft\n").first;
+         return first != 200 ? first : upload("self", "/Welcome.txt", personal, true).first;
+       },
+       2, false},
+      {"a whole-file save", "/Welcome.txt",
+       [&] { return send("POST", "/v2/files/datahalvex/Welcome.txt", {{"path_type", "self"}, {"from", ""}}, personal).first; },
+       1, true},
+      {"a folder made", "/Projects",
+       [&] {
+         return send("POST", "/v2/fileops/create_folder/datahalvex/Projects", {{"path_type", "self"}, {"is_update", "false"}})
+             .first;
+       },
+       1, false},
+      {"a rename", "/Welcome.txt",
+       [&] {
+         const int first = upload("self", "/Draft.txt", personal).first;
+         return first != 200 ? first : rename("self", "/Draft.txt", "/Welcome.txt").first;
+       },
+       1, true},
+  };
+  for (const auto& c : ways) {
+    SCOPED_TRACE(c.way);
+    qktest::refSeedDemoTree(server());
+    const bool folder = server().state("files")[c.path].value("is_dir", false);
+    const std::string company = qktest::refFileContent(server(), c.path, "ent").value_or("");
+    const std::set<std::string> companyHolds = folder ? namesIn("ent", c.path) : std::set<std::string>{};
+    const json companyBefore = entryIn("ent", c.path);
+    const int made = c.make();
+    EXPECT_EQ(made, 200);
+    if (made != 200) continue;
+
+    const json mine = entryIn("self", c.path);
+    const json theirs = entryIn("ent", c.path);
+    EXPECT_EQ(mine.value("path_type", ""), "self");
+    EXPECT_EQ(theirs.value("path_type", ""), "ent");
+    EXPECT_NE(mine.value("neid", ""), theirs.value("neid", ""));
+    EXPECT_EQ(mine.value("rev_index", 0), c.personalRevisions);
+    EXPECT_EQ(theirs.value("rev", ""), companyBefore.value("rev", ""));
+    EXPECT_EQ(theirs.value("neid", ""), companyBefore.value("neid", ""));
+    EXPECT_EQ(rootNames("self").count(c.path), 1u);
+    EXPECT_EQ(rootNames("ent").count(c.path), 1u);
+    // Each with its own content.
+    auto holds = [&](const std::string& space, const json& entry, const std::string& bytes,
+                     const std::set<std::string>& names) {
+      if (folder) {
+        EXPECT_EQ(namesIn(space, c.path), names) << space;
+      } else {
+        EXPECT_EQ(download(space, c.path, entry.value("neid", "")), bytes) << space;
+      }
+    };
+    holds("self", mine, personal, {});
+    holds("ent", theirs, company, companyHolds);
+
+    // One goes, the other stays as it was; then the other goes too.
+    const json first = c.personalGoesFirst ? mine : theirs;
+    const json second = c.personalGoesFirst ? theirs : mine;
+    ASSERT_TRUE(remove(first.value("path_type", ""), c.path, first.value("neid", "")));
+    EXPECT_EQ(rootNames(first.value("path_type", "")).count(c.path), 0u);
+    EXPECT_EQ(entryIn(second.value("path_type", ""), c.path).value("neid", ""), second.value("neid", ""));
+    if (c.personalGoesFirst) {
+      holds("ent", theirs, company, companyHolds);
+    } else {
+      holds("self", mine, personal, {});
+    }
+    ASSERT_TRUE(remove(second.value("path_type", ""), c.path, second.value("neid", "")));
+    EXPECT_EQ(rootNames(second.value("path_type", "")).count(c.path), 0u);
+  }
 }
 
 // A link keeps the expiry it was made with, carries the server's live

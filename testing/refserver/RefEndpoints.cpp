@@ -205,8 +205,8 @@ std::string normalised(std::string path) {
   return path;
 }
 
-json entryJSON(const std::string& path, const json& file) {
-  json entry = {{"path", path},
+json entryJSON(const std::string& key, const json& file) {
+  json entry = {{"path", refKeyPath(key)},
                 {"neid", file.value("neid", "")},
                 {"nsid", file.value("nsid", "1")},
                 {"path_type", file.value("path_type", "ent")},
@@ -254,19 +254,25 @@ namespace {
 RefReply fileInfo(RefCall& call) {
   std::string path = normalised(call.filePath);
   json files = call.server.state("files");
+  const std::string neid = call.request.parameter("neid").value_or("");
+  std::optional<std::string> key;
   // Without a path the file is named by its neid.
-  if (call.filePath.empty() && call.request.parameter("neid")) {
+  if (call.filePath.empty() && !neid.empty()) {
     for (const auto& [known, file] : files.items()) {
-      if (file.value("neid", "") == *call.request.parameter("neid")) path = known;
+      if (file.value("neid", "") == neid) key = known;
     }
+  } else {
+    key = refFindKey(files, path, call.request.parameter("path_type").value_or(""), neid);
   }
-  if (!files.contains(path)) return RefReply::error(404, "file not found", path);
+  if (!key) return RefReply::error(404, "file not found", path);
+  path = refKeyPath(*key);
+  const std::string space = files[*key].value("path_type", "");
   int fileCount = 0;
   int folderCount = 0;
   long long size = 0;
-  const std::string below = path == "/" ? "/" : path + "/";
-  for (const auto& [child, file] : files.items()) {
-    if (file.value("is_deleted", false) || child == path || !child.starts_with(below)) continue;
+  for (const auto& [childKey, file] : files.items()) {
+    const std::string child = refKeyPath(childKey);
+    if (file.value("is_deleted", false) || child == path || !refWithin(childKey, file, path, space)) continue;
     // A folder's size is all it holds, however deep.
     if (!file.value("is_dir", false)) size += file.value("bytes", 0LL);
     if (!isChild(path, child)) continue;
@@ -277,11 +283,11 @@ RefReply fileInfo(RefCall& call) {
   }
   RefReply reply;
   reply.body = {{"path", path},
-                {"neid", files[path].value("neid", "")},
+                {"neid", files[*key].value("neid", "")},
                 {"file_num", fileCount},
                 {"dir_num", folderCount},
-                {"mtime", files[path].value("modified", "2024-01-01 00:00:00")},
-                {"owner", files[path].value("owner", "Demo")},
+                {"mtime", files[*key].value("modified", "2024-01-01 00:00:00")},
+                {"owner", files[*key].value("owner", "Demo")},
                 {"size", size},
                 {"security_file_id", "0"},
                 {"security_file_name", "-"}};

@@ -546,12 +546,17 @@ json treeEntriesOf(RefCall& call, const std::string& neid) {
   const json files = call.server.state("files");
   if (!files.is_object() || neid.empty()) return json::array();
   std::string folder;
-  for (const auto& [path, meta] : files.items()) {
-    if (meta.is_object() && meta.value("neid", json()) == neid) folder = path;
+  std::string space;
+  for (const auto& [key, meta] : files.items()) {
+    if (!meta.is_object() || meta.value("neid", json()) != neid) continue;
+    folder = refKeyPath(key);
+    space = meta.value("path_type", "");
   }
   json entries = json::array();
   if (folder.empty()) return entries;
-  for (const auto& [path, meta] : files.items()) {
+  for (const auto& [key, meta] : files.items()) {
+    const std::string path = refKeyPath(key);
+    if (!refInSpace(meta, space)) continue;
     if (path.size() <= folder.size() + 1 || path.compare(0, folder.size() + 1, folder + "/") != 0) continue;
     if (path.find('/', folder.size() + 1) != std::string::npos) continue;
     json entry = meta;
@@ -585,8 +590,9 @@ json launch(RefCall& call, json task) {
   json files = call.server.state("files");
   if (!files.is_object()) files = json::object();
   const json sent = task.contains("files") ? task["files"] : json::array({{{"neid", task.value("neid", "")}}});
-  for (const auto& [path, meta] : files.items()) {
+  for (const auto& [key, meta] : files.items()) {
     if (!meta.is_object() || sent.empty() || meta.value("neid", json()) != sent[0].value("neid", json())) continue;
+    const std::string path = refKeyPath(key);
     task["exchange_content"] = path.substr(path.find_last_of('/') + 1);
     task["exchange_path"] = path;
     // The paths are in the space the entry lies in.

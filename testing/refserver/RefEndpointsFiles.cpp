@@ -171,27 +171,30 @@ std::string refUploadTreePath(const RefCall& call, const std::string& path) {
 
 namespace {
 
-// Writes a file of the given blocks under the rules of a commit: the parent
-// must be a folder; an existing file is replaced only with "overwrite" and
-// a "parent_rev" that is empty or its current revision.
-RefReply writeFile(RefCall& call, const std::string& path, const std::vector<std::string>& hashes,
-                   long long bytes, bool overwrite, const std::string& parentRev) {
+// Writes a file of the given blocks into the space it was sent to under the
+// rules of a commit: the parent must be a folder of that space; an existing
+// file is replaced only with "overwrite" and a "parent_rev" that is empty or
+// its current revision.
+RefReply writeFile(RefCall& call, const std::string& path, const std::string& sentSpace,
+                   const std::vector<std::string>& hashes, long long bytes, bool overwrite,
+                   const std::string& parentRev) {
   const std::string parent = path.substr(0, std::max<size_t>(path.rfind('/'), 1));
-  const std::string space = call.request.parameter("path_type").value_or("");
   RefReply reply;
+  std::string key;
   json stored = call.server.updateState("files", [&](json& files) -> json {
-    if (path == "/" || !files.contains(parent) || !files[parent].value("is_dir", false)) {
+    const auto folder = refFindKey(files, parent, sentSpace);
+    if (path == "/" || !folder || !files[*folder].value("is_dir", false)) {
       return {{"error", 404}};
     }
+    // A new file takes the space it was sent to, else its folder's.
+    const std::string space = sentSpace.empty() ? files[*folder].value("path_type", "") : sentSpace;
+    const auto existing = refFindKey(files, path, space);
     int revIndex = 1;
     std::string neid;
     json history = json::array();
-    if (files.contains(path)) {
-      const json& old = files[path];
+    if (existing) {
+      const json& old = files[*existing];
       if (old.value("is_dir", false)) return {{"error", 409}};
-      // The tree holds one entry by path: another space's file of that
-      // path stays as it is rather than being replaced.
-      if (!space.empty() && old.contains("path_type") && old["path_type"] != space) return {{"error", 409}};
       if (!overwrite) return {{"error", 409}};
       if (!parentRev.empty() && parentRev != old.value("rev", "")) return {{"error", 412}};
       revIndex = old.value("rev_index", 1) + 1;
@@ -208,18 +211,17 @@ RefReply writeFile(RefCall& call, const std::string& path, const std::vector<std
                  {"modified", refNowText()}};
     if (!history.empty()) file["history"] = history;
     // The file keeps its rights and space over a new revision; a new one
-    // takes the space it was sent to, else its folder's, and its folder's
-    // rights. An entry without a space would show in every space.
-    const json& rightsFrom = files.contains(path) ? files[path] : files[parent];
+    // takes its folder's rights. An entry without a space would show in
+    // every space.
+    const json& rightsFrom = existing ? files[*existing] : files[*folder];
     if (rightsFrom.contains("access_mode")) file["access_mode"] = rightsFrom["access_mode"];
-    if (files.contains(path) && files[path].contains("path_type")) {
-      file["path_type"] = files[path]["path_type"];
+    if (existing && files[*existing].contains("path_type")) {
+      file["path_type"] = files[*existing]["path_type"];
     } else if (!space.empty()) {
       file["path_type"] = space;
-    } else if (files[parent].contains("path_type")) {
-      file["path_type"] = files[parent]["path_type"];
     }
-    files[path] = file;
+    key = existing ? *existing : refKeyFor(files, path, space);
+    files[key] = file;
     return file;
   });
   if (stored.contains("error")) {
@@ -233,10 +235,10 @@ RefReply writeFile(RefCall& call, const std::string& path, const std::vector<std
   if (!hash) return RefReply::error(500, "block missing", path);
   stored["hash"] = *hash;
   call.server.updateState("files", [&](json& files) {
-    files[path]["hash"] = stored["hash"];
+    if (files.contains(key)) files[key]["hash"] = stored["hash"];
     return json();
   });
-  reply.body = entryJSON(path, stored);
+  reply.body = entryJSON(key, stored);
   return reply;
 }
 
@@ -313,7 +315,7 @@ RefReply commit(RefCall& call) {
   }
   const long long bytes = std::atoll(call.request.parameter("bytes").value_or("0").c_str());
   if (bytes != total) return RefReply::error(400, "size mismatch", std::to_string(total));
-  RefReply written = writeFile(call, path, hashes, bytes,
+  RefReply written = writeFile(call, path, call.request.parameter("path_type").value_or(""), hashes, bytes,
                                call.request.parameter("overwrite") == "true",
                                call.request.parameter("parent_rev").value_or(""));
   if (written.status == 200) written.body = {{"metadata", written.body}};
@@ -328,11 +330,14 @@ RefReply putFile(RefCall& call) {
     hashes.push_back(digest(EVP_sha256(), {bytes}));
     storeBlock(call.server, hashes.back(), bytes);
   }
+  // Its pairs come in the query.
   std::string parentRev;
+  std::string space;
   for (const auto& [key, value] : call.request.query) {
     if (key == "parent_rev") parentRev = value;
+    if (key == "path_type") space = value;
   }
-  return writeFile(call, path, hashes, static_cast<long long>(bytes->size()), true, parentRev);
+  return writeFile(call, path, space, hashes, static_cast<long long>(bytes->size()), true, parentRev);
 }
 
 // "bytes=a-b" -> (a, b).
@@ -372,8 +377,10 @@ bool hasRevision(const json& file, const std::string& rev) {
 RefReply download(RefCall& call) {
   const std::string path = normalised(call.filePath);
   json files = call.server.state("files");
-  if (!files.contains(path) || files[path].value("is_dir", false)) return missingFile(path);
-  const json& file = files[path];
+  const auto key = refFindKey(files, path, call.request.parameter("path_type").value_or(""),
+                              call.request.parameter("neid").value_or(""));
+  if (!key || files[*key].value("is_dir", false)) return missingFile(path);
+  const json& file = files[*key];
   const auto& request = call.request;
   if (request.parameter("op") == "preview") {
     const std::string word = call.server.state(kRefDownloadSignWordKey).is_string()
@@ -709,10 +716,12 @@ RefEndpoint refEndpointRow(std::string name, std::string method, std::string pat
                  std::move(parameters), std::move(reply), parametersInQuery);
 }
 
-std::optional<std::string> refFileContent(const RefServer& server, const std::string& path) {
+std::optional<std::string> refFileContent(const RefServer& server, const std::string& path,
+                                          const std::string& space) {
   json files = server.state("files");
-  if (!files.contains(path) || files[path].value("is_dir", false)) return std::nullopt;
-  auto blocks = blocksOf(server, files[path]);
+  const auto key = refFindKey(files, path, space);
+  if (!key || files[*key].value("is_dir", false)) return std::nullopt;
+  auto blocks = blocksOf(server, files[*key]);
   if (!blocks) return std::nullopt;
   std::string content;
   for (const auto& block : *blocks) {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "testing/refserver/RefEndpoints.h"
+#include "testing/refserver/RefSpaceTree.h"
 
 namespace qktest {
 
@@ -17,12 +18,13 @@ class RefServer;
 // archives, bookmarks, grants) to the endpoint table.
 void addFileEndpoints(std::vector<RefEndpoint>& table);
 
-// The file tree: "files" of the state, path -> {"neid", "is_dir", "bytes",
-// "hash" (the content hash), "rev", "rev_index", "history" (older
-// revisions, each with its "rev"), "blocks": [SHA-256 of each block]}. Block
-// bytes are the blobs "block:<hash>".
+// The file tree: "files" of the state, key (RefSpaceTree.h) -> {"neid",
+// "is_dir", "bytes", "hash" (the content hash), "rev", "rev_index", "history"
+// (older revisions, each with its "rev"), "blocks": [SHA-256 of each block],
+// "path_type"}. Block bytes are the blobs "block:<hash>".
 std::string normalised(std::string path);
-nlohmann::json entryJSON(const std::string& path, const nlohmann::json& file);
+// The listing's entry of the file stored under the key.
+nlohmann::json entryJSON(const std::string& key, const nlohmann::json& file);
 // The server's local time as entries carry it ("modified"):
 // "2024-01-01 09:30:00".
 std::string refNowText();
@@ -42,9 +44,11 @@ RefEndpoint refEndpointRow(std::string name, std::string method, std::string pat
                            bool takesFilePath, std::vector<RefParameter> parameters,
                            RefReplyHandler reply, bool parametersInQuery = false);
 
-// The content of a stored file, joined from its blocks; none for a folder
-// or no such file.
-std::optional<std::string> refFileContent(const RefServer& server, const std::string& path);
+// The content of a stored file of the space (any, when empty: the path's
+// plain key first), joined from its blocks; none for a folder or no such
+// file.
+std::optional<std::string> refFileContent(const RefServer& server, const std::string& path,
+                                          const std::string& space = {});
 // How many distinct blocks uploads have stored.
 size_t refBlockCount(const RefServer& server);
 // The tree a server starts with: "/", "/Documents" and "/readme.txt", whose

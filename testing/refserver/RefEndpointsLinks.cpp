@@ -375,8 +375,10 @@ RefReply linkPage(RefCall& call) {
   const std::string name = path.substr(path.rfind('/') + 1);
   if (file.value("is_dir", false)) {
     std::string items;
-    for (const auto& [child, entry] : files.items()) {
-      if (isChild(path, child) && !entry.value("is_deleted", false)) {
+    const std::string space = file.value("path_type", "");
+    for (const auto& [childKey, entry] : files.items()) {
+      const std::string child = refKeyPath(childKey);
+      if (isChild(refKeyPath(path), child) && refInSpace(entry, space) && !entry.value("is_deleted", false)) {
         items += "<li>" + refHTMLEscaped(child.substr(child.rfind('/') + 1)) + "</li>";
       }
     }

@@ -60,7 +60,8 @@ bool isBelow(const std::string& folder, const std::string& path) {
   return folder == "/" ? path.starts_with("/") : path.starts_with(folder + "/");
 }
 
-std::optional<std::string> pathOfNeid(const json& files, const std::string& neid) {
+// The tree key of the entry with the neid.
+std::optional<std::string> keyOfNeid(const json& files, const std::string& neid) {
   for (const auto& [path, file] : files.items()) {
     if (file.value("neid", "") == neid) return path;
   }
@@ -82,50 +83,50 @@ void noteChange(RefServer& server, const std::string& path) {
 RefReply listing(RefCall& call) {
   const json files = call.server.state("files");
   std::string path = normalised(call.filePath);
+  const std::string space = param(call, "path_type");
+  const std::string neid = param(call, "neid");
+  std::optional<std::string> key;
   bool byNeid = false;
   if (path == "/root") {
-    if (const auto neid = call.request.parameter("neid"); neid && !neid->empty()) {
-      auto found = pathOfNeid(files, *neid);
-      if (!found) return RefReply::error(404, "file not found", *neid);
-      path = *found;
+    if (!neid.empty()) {
+      key = keyOfNeid(files, neid);
+      if (!key) return RefReply::error(404, "file not found", neid);
       byNeid = true;
     } else {
       path = normalised(param(call, "path"));
     }
   }
+  if (!key) key = refFindKey(files, path, space, neid);
   // A node moved or renamed since is found by its neid.
-  if (const auto neid = call.request.parameter("neid"); !files.contains(path) && neid && !neid->empty()) {
-    if (auto moved = pathOfNeid(files, *neid)) path = *moved;
+  if (!key && !neid.empty()) key = keyOfNeid(files, neid);
+  if (!key) {
+    // An entry of another space is not found there.
+    return refFindKey(files, path, "") ? RefReply::error(404, "specified path not found", path)
+                                       : RefReply::error(404, "file not found", path);
   }
-  if (!files.contains(path)) return RefReply::error(404, "file not found", path);
+  path = refKeyPath(*key);
+  const json& folder = files[*key];
   const bool withDeleted = param(call, "include_deleted") == "true";
-  if (files[path].value("is_deleted", false) && !withDeleted) {
+  if (folder.value("is_deleted", false) && !withDeleted) {
     // What a real server says of an entry that was there and went.
     return byNeid ? RefReply::error(404, "nameentry_not_exist", path)
                   : RefReply::error(404, "source not found", path);
   }
-  // An entry of another space is not found there.
-  if (const auto space = call.request.parameter("path_type");
-      space && !space->empty() && files[path].contains("path_type") &&
-      files[path]["path_type"] != *space) {
-    return RefReply::error(404, "specified path not found", path);
-  }
+  if (!refInSpace(folder, space)) return RefReply::error(404, "specified path not found", path);
   // Each space lists its own entries; one without a space (the root, a
   // test's plain tree) shows in all, as an entry of the space asked for.
-  const std::string space = param(call, "path_type");
   auto inSpace = [&space](json entry, const json& file) {
     if (!space.empty() && !file.contains("path_type")) entry["path_type"] = space;
     return entry;
   };
-  RefReply reply = replyWith(inSpace(entryJSON(path, files[path]), files[path]));
-  if (!files[path].value("is_dir", false) || param(call, "list") == "false") return reply;
+  RefReply reply = replyWith(inSpace(entryJSON(*key, folder), folder));
+  if (!folder.value("is_dir", false) || param(call, "list") == "false") return reply;
   std::vector<std::string> children;
   // The pickers ask for folders alone.
   const bool foldersOnly = param(call, "content_type") == "dir";
   for (const auto& [child, file] : files.items()) {
-    if (isChild(path, child) && (withDeleted || !file.value("is_deleted", false)) &&
-        (!foldersOnly || file.value("is_dir", false)) &&
-        (space.empty() || !file.contains("path_type") || file["path_type"] == space)) {
+    if (isChild(path, refKeyPath(child)) && (withDeleted || !file.value("is_deleted", false)) &&
+        (!foldersOnly || file.value("is_dir", false)) && refInSpace(file, space)) {
       children.push_back(child);
     }
   }
@@ -163,8 +164,8 @@ RefReply delta(RefCall& call) {
   for (size_t i = cursor; i < total; ++i) {
     const std::string changed = changes[i];
     if (changed != path && !isBelow(path, changed)) continue;
-    entries.push_back(files.contains(changed) ? json::array({changed, entryJSON(changed, files[changed])})
-                                              : json::array({changed, nullptr}));
+    const auto key = refFindKey(files, changed, param(call, "path_type"));
+    entries.push_back(key ? json::array({changed, entryJSON(*key, files[*key])}) : json::array({changed, nullptr}));
   }
   return replyWith({{"entries", entries},
                     {"cursor", std::to_string(total)},
@@ -174,10 +175,11 @@ RefReply delta(RefCall& call) {
 }
 
 // The non-deleted entries below the folder whose names hold the text.
-json hitsBelow(const json& files, const std::string& folder, const std::string& text) {
+json hitsBelow(const json& files, const std::string& folder, const std::string& space, const std::string& text) {
   json hits = json::array();
-  for (const auto& [path, file] : files.items()) {
-    if (!isBelow(folder, path) || file.value("is_deleted", false)) continue;
+  for (const auto& [key, file] : files.items()) {
+    const std::string path = refKeyPath(key);
+    if (!isBelow(folder, path) || file.value("is_deleted", false) || !refInSpace(file, space)) continue;
     if (lower(baseName(path)).find(lower(text)) == std::string::npos) continue;
     hits.push_back(entryJSON(path, file));
   }
@@ -187,9 +189,11 @@ json hitsBelow(const json& files, const std::string& folder, const std::string& 
 RefReply search(RefCall& call) {
   const std::string path = normalised(call.filePath);
   const json files = call.server.state("files");
-  if (!files.contains(path)) return RefReply::error(404, "file not found", path);
-  json reply = entryJSON(path, files[path]);
-  reply["content"] = call.request.parameter("query") ? hitsBelow(files, path, param(call, "query"))
+  const std::string space = param(call, "path_type");
+  const auto key = refFindKey(files, path, space);
+  if (!key) return RefReply::error(404, "file not found", path);
+  json reply = entryJSON(*key, files[*key]);
+  reply["content"] = call.request.parameter("query") ? hitsBelow(files, path, space, param(call, "query"))
                                                      : json::array();
   return replyWith(reply);
 }
@@ -226,10 +230,9 @@ json searchHits(const json& files, const std::string& folder, const std::string&
                 bool withContent, const std::string& space, const SearchForm& form) {
   json hits = json::array();
   const std::string needle = lower(query);
-  for (const auto& [path, file] : files.items()) {
-    if (!isBelow(folder, path) || file.value("is_deleted", false)) continue;
-    const std::string own = file.value("path_type", "");
-    if (!space.empty() && !own.empty() && own != space) continue;
+  for (const auto& [key, file] : files.items()) {
+    const std::string path = refKeyPath(key);
+    if (!isBelow(folder, path) || file.value("is_deleted", false) || !refInSpace(file, space)) continue;
     const std::string name = baseName(path);
     const std::string text = file.value("content", "");
     const bool inName = lower(name).find(needle) != std::string::npos;
@@ -292,7 +295,7 @@ RefReply ftsSearch(RefCall& call) {
 RefReply fullTextSearch(RefCall& call) {
   const json files = call.server.state("files");
   const std::string folder = normalised(call.filePath);
-  if (!files.contains(folder)) return RefReply::error(404, "file not found", folder);
+  if (!refFindKey(files, folder, param(call, "path_type"))) return RefReply::error(404, "file not found", folder);
   const SearchForm form{true};
   json hits = searchHits(files, folder, param(call, "query"), param(call, "with_content") == "true",
                          param(call, "path_type"), form);
@@ -304,24 +307,26 @@ RefReply fileExists(RefCall& call) {
   const json files = call.server.state("files");
   std::optional<std::string> found;
   if (const auto neid = call.request.parameter("neid"); neid && !neid->empty()) {
-    found = pathOfNeid(files, *neid);
+    found = keyOfNeid(files, *neid);
   } else if (const auto path = call.request.parameter("path")) {
-    if (files.contains(normalised(*path))) found = normalised(*path);
+    found = refFindKey(files, normalised(*path), param(call, "path_type"));
   }
   const bool exists = found && !files[*found].value("is_deleted", false);
-  return replyWith({{"exist", exists}, {"path", found.value_or("")}});
+  return replyWith({{"exist", exists}, {"path", found ? refKeyPath(*found) : ""}});
 }
 
 // Marks the entry and everything below it deleted or not.
 RefReply markDeleted(RefCall& call, bool deleted) {
   const std::string path = normalised(call.filePath);
   json entry = call.server.updateState("files", [&](json& files) -> json {
-    if (path == "/" || !files.contains(path)) return json();
-    if (files[path].value("read_only", false)) return {{"error", 403}};
+    const auto key = refFindKey(files, path, param(call, "path_type"), param(call, "neid"));
+    if (path == "/" || !key) return json();
+    if (files[*key].value("read_only", false)) return {{"error", 403}};
+    const std::string space = files[*key].value("path_type", "");
     for (auto& [child, file] : files.items()) {
-      if (child == path || isBelow(path, child)) file["is_deleted"] = deleted;
+      if (refWithin(child, file, path, space)) file["is_deleted"] = deleted;
     }
-    return entryJSON(path, files[path]);
+    return entryJSON(*key, files[*key]);
   });
   if (entry.is_null()) return RefReply::error(404, "file not found", path);
   if (entry.contains("error")) return RefReply::error(403, "permission denied", path);
@@ -364,11 +369,9 @@ json versionsOf(const json& file, const std::string& path) {
 
 std::optional<std::string> fileTarget(RefCall& call, const json& files) {
   if (const auto neid = call.request.parameter("neid"); neid && !neid->empty()) {
-    return pathOfNeid(files, *neid);
+    return keyOfNeid(files, *neid);
   }
-  const std::string path = normalised(call.filePath);
-  if (files.contains(path)) return path;
-  return std::nullopt;
+  return refFindKey(files, normalised(call.filePath), param(call, "path_type"));
 }
 
 RefReply revisions(RefCall& call) {
@@ -405,7 +408,7 @@ RefReply updateRevision(RefCall& call) {
   const std::string rev = param(call, "rev");
   const std::string neid = param(call, "neid");
   json updated = call.server.updateState("files", [&](json& files) -> json {
-    auto path = pathOfNeid(files, neid);
+    auto path = keyOfNeid(files, neid);
     if (!path) return json();
     json& file = files[*path];
     auto mark = [&](json& revision) {
@@ -430,8 +433,9 @@ RefReply restore(RefCall& call) {
   const std::string path = normalised(call.filePath);
   const std::string rev = param(call, "rev");
   json restored = call.server.updateState("files", [&](json& files) -> json {
-    if (!files.contains(path)) return {{"error", 404}};
-    json& file = files[path];
+    const auto key = refFindKey(files, path, param(call, "path_type"));
+    if (!key) return {{"error", 404}};
+    json& file = files[*key];
     if (rev.empty() || rev == file.value("rev", "r1")) {
       file["is_deleted"] = false;
       return entryJSON(path, file);
@@ -461,26 +465,27 @@ RefReply restore(RefCall& call) {
   return replyWith(restored);
 }
 
-// Adds an entry at the path below an existing folder; 409 when one is there.
-RefReply addEntry(RefCall& call, const std::string& path, json file) {
+// Adds an entry at the path below an existing folder (of the space the
+// request names, unless the folder's key is given); 409 when one is there.
+RefReply addEntry(RefCall& call, const std::string& path, json file,
+                  const std::optional<std::string>& folderKey = std::nullopt) {
+  const std::string sentSpace = param(call, "path_type");
   json made = call.server.updateState("files", [&](json& files) -> json {
-    if (path == "/" || !files.contains(parentOf(path)) || !files[parentOf(path)].value("is_dir", false))
-      return {{"error", 404}};
-    if (files[parentOf(path)].value("read_only", false)) return {{"error", 403}};
-    if (files.contains(path) && !files[path].value("is_deleted", false)) return {{"error", 409}};
-    file["neid"] = std::to_string(2000 + files.size());
-    file["modified"] = refNowText();
+    const auto parentKey = folderKey ? folderKey : refFindKey(files, parentOf(path), sentSpace);
+    if (path == "/" || !parentKey || !files[*parentKey].value("is_dir", false)) return {{"error", 404}};
+    const json& parent = files[*parentKey];
+    if (parent.value("read_only", false)) return {{"error", 403}};
     // A new entry has its folder's rights and space (a root's space is the
     // one the request names).
-    const json& parent = files[parentOf(path)];
+    const std::string space = parent.value("path_type", sentSpace);
+    const std::string key = refKeyFor(files, path, space);
+    if (files.contains(key) && !files[key].value("is_deleted", false)) return {{"error", 409}};
+    file["neid"] = std::to_string(2000 + files.size());
+    file["modified"] = refNowText();
     if (parent.contains("access_mode") && !file.contains("access_mode")) file["access_mode"] = parent["access_mode"];
-    if (parent.contains("path_type")) {
-      file["path_type"] = parent["path_type"];
-    } else if (const auto space = call.request.parameter("path_type"); space && !space->empty()) {
-      file["path_type"] = *space;
-    }
-    files[path] = file;
-    return entryJSON(path, file);
+    if (!space.empty()) file["path_type"] = space;
+    files[key] = file;
+    return entryJSON(key, file);
   });
   if (made.contains("error")) {
     if (made["error"] == 403) return RefReply::error(403, "permission denied", parentOf(path));
@@ -525,26 +530,35 @@ RefReply createFromTemplate(RefCall& call) {
   if (!known) return RefReply::error(404, "template not found", templateId);
   const std::string path = normalised(param(call, "filepath"));
   const json files = call.server.state("files");
-  if (!files.contains(parentOf(path)) || files[parentOf(path)].value("neid", "") != param(call, "folderNeid")) {
+  const auto folder = keyOfNeid(files, param(call, "folderNeid"));
+  if (!folder || refKeyPath(*folder) != parentOf(path)) {
     return RefReply::error(404, "folder not found", param(call, "folderNeid"));
   }
-  return addEntry(call, path, {{"is_dir", false}, {"bytes", 0}, {"template", templateId}});
+  return addEntry(call, path, {{"is_dir", false}, {"bytes", 0}, {"template", templateId}}, *folder);
 }
 
-// Moves or copies the entry and everything below it to the new path.
-json relocate(json& files, const std::string& from, const std::string& to, bool keep) {
-  if (from == "/" || !files.contains(from)) return {{"error", 404}};
-  if (to == from || isBelow(from, to)) return {{"error", 400}};
-  if (!files.contains(parentOf(to)) || !files[parentOf(to)].value("is_dir", false)) return {{"error", 404}};
-  if (files[parentOf(to)].value("read_only", false) || (!keep && files[from].value("read_only", false)))
+// Moves or copies the entry under the key and everything below it in its
+// space to the new path, in the space named (else its own), which takes it
+// with all it holds.
+json relocate(json& files, const std::optional<std::string>& fromKey, const std::string& to,
+              const std::string& toSpace, bool keep) {
+  if (!fromKey || !files.contains(*fromKey) || refKeyPath(*fromKey) == "/") return {{"error", 404}};
+  const std::string from = refKeyPath(*fromKey);
+  const std::string fromSpace = files[*fromKey].value("path_type", "");
+  const std::string space = toSpace.empty() ? fromSpace : toSpace;
+  if ((to == from && space == fromSpace) || isBelow(from, to)) return {{"error", 400}};
+  const auto folder = refFindKey(files, parentOf(to), space);
+  if (!folder || !files[*folder].value("is_dir", false)) return {{"error", 404}};
+  if (files[*folder].value("read_only", false) || (!keep && files[*fromKey].value("read_only", false)))
     return {{"error", 403}};
-  if (files.contains(to)) return {{"error", 409}};
-  json moved = json::object();
+  if (refFindKey(files, to, space)) return {{"error", 409}};
+  std::vector<std::pair<std::string, json>> moved;
   for (auto it = files.begin(); it != files.end();) {
-    if (it.key() == from || isBelow(from, it.key())) {
+    if (refWithin(it.key(), it.value(), from, fromSpace)) {
       json file = it.value();
       if (keep) file["neid"] = std::to_string(3000 + files.size() + moved.size());
-      moved[to + it.key().substr(from.size())] = file;
+      if (!toSpace.empty()) file["path_type"] = toSpace;
+      moved.emplace_back(to + refKeyPath(it.key()).substr(from.size()), std::move(file));
       if (!keep) {
         it = files.erase(it);
         continue;
@@ -552,16 +566,25 @@ json relocate(json& files, const std::string& from, const std::string& to, bool 
     }
     ++it;
   }
-  for (auto& [path, file] : moved.items()) files[path] = file;
-  return entryJSON(to, files[to]);
+  // Folders before what they hold.
+  std::sort(moved.begin(), moved.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string landed;
+  for (auto& [path, file] : moved) {
+    const std::string key = refKeyFor(files, path, file.value("path_type", space));
+    if (path == to) landed = key;
+    files[key] = std::move(file);
+  }
+  return {{"key", landed}, {"entry", entryJSON(landed, files[landed])}};
 }
 
 // A move; one that keeps the folder is a rename, which changes the entry.
-json moveStamped(json& files, const std::string& from, const std::string& to) {
-  json moved = relocate(files, from, to, false);
-  if (moved.contains("error") || parentOf(from) != parentOf(to)) return moved;
-  files[to]["modified"] = refNowText();
-  return entryJSON(to, files[to]);
+json moveStamped(json& files, const std::optional<std::string>& fromKey, const std::string& to,
+                 const std::string& toSpace = {}) {
+  json moved = relocate(files, fromKey, to, toSpace, false);
+  if (moved.contains("error")) return moved;
+  const std::string key = moved["key"];
+  if (parentOf(refKeyPath(*fromKey)) == parentOf(to)) files[key]["modified"] = refNowText();
+  return entryJSON(key, files[key]);
 }
 
 RefReply errorOf(const json& result, const std::string& path) {
@@ -572,19 +595,23 @@ RefReply errorOf(const json& result, const std::string& path) {
   return RefReply::error(404, "file not found", path);
 }
 
-// The first of the paths whose entry is shared, "" for none.
-std::string firstSharedPath(const json& files, const std::vector<std::string>& paths) {
-  for (const std::string& path : paths) {
-    if (files.contains(path) && files[path].value("shared", false)) return path;
-  }
-  return "";
+// The key of the entry an item of a batch names by its "path" in its
+// "path_type", or by its "neid".
+std::optional<std::string> itemKey(const json& files, const json& item) {
+  auto text = [&item](const char* key) {
+    const json value = item.is_object() ? item.value(key, json()) : json();
+    return value.is_string() ? value.get<std::string>() : std::string();
+  };
+  return refFindKey(files, normalised(text("path")), text("path_type"), text("neid"));
 }
 
-// Each item's "path", normalised.
-std::vector<std::string> pathsOf(const json& items) {
-  std::vector<std::string> paths;
-  for (const auto& item : items) paths.push_back(normalised(item.value("path", "")));
-  return paths;
+// The path of the first of the items whose entry is shared, "" for none.
+std::string firstSharedPath(const json& files, const json& items) {
+  for (const auto& item : items) {
+    const auto key = itemKey(files, item);
+    if (key && files[*key].value("shared", false)) return refKeyPath(*key);
+  }
+  return "";
 }
 
 // The refusal of an operation that would end a sharing the caller did not
@@ -602,11 +629,14 @@ RefReply sharedRefusal(RefEdition edition, const std::string& path) {
 RefReply move(RefCall& call) {
   const std::string from = normalised(param(call, "from_path"));
   const std::string to = normalised(param(call, "to_path"));
+  const json source = {{"path", from}, {"path_type", param(call, "from_path_type")}, {"neid", param(call, "from_neid")}};
   if (param(call, "ignore_share") != "true" &&
-      !firstSharedPath(call.server.state("files"), {from}).empty()) {
+      !firstSharedPath(call.server.state("files"), json::array({source})).empty()) {
     return sharedRefusal(call.server.options().edition, from);
   }
-  json moved = call.server.updateState("files", [&](json& files) { return moveStamped(files, from, to); });
+  json moved = call.server.updateState("files", [&](json& files) {
+    return moveStamped(files, itemKey(files, source), to, param(call, "to_path_type"));
+  });
   if (moved.contains("error")) return errorOf(moved, to);
   noteChange(call.server, from);
   noteChange(call.server, to);
@@ -616,7 +646,8 @@ RefReply move(RefCall& call) {
 // The caller's {"from": [...], "to": {...}}: each entry into the folder.
 // "a (1).txt", "a (2).txt"...: the first name of the entry the folder has
 // free.
-std::string freeCopyPath(const json& files, const std::string& folder, const std::string& name) {
+std::string freeCopyPath(const json& files, const std::string& folder, const std::string& space,
+                         const std::string& name) {
   const size_t dot = name.rfind('.');
   const bool hasExtension = dot != std::string::npos && dot > 0;
   const std::string stem = hasExtension ? name.substr(0, dot) : name;
@@ -624,7 +655,7 @@ std::string freeCopyPath(const json& files, const std::string& folder, const std
   for (int n = 1;; ++n) {
     const std::string path =
         (folder == "/" ? "" : folder) + "/" + stem + " (" + std::to_string(n) + ")" + extension;
-    if (!files.contains(path)) return path;
+    if (!refFindKey(files, path, space)) return path;
   }
 }
 
@@ -635,23 +666,23 @@ json relocateAll(RefServer& server, const json& request, bool copy) {
   const bool autoRename = copy && request.value("auto_rename", false);
   json done = json::array();
   json failed = json::array();
+  // An entry moved or copied into another space takes that space, with all
+  // it holds.
+  const std::string space = request["to"].value("path_type", "");
   for (const auto& item : request["from"]) {
     const std::string from = normalised(item.value("path", ""));
     std::string to = (folder == "/" ? "" : folder) + "/" + baseName(from);
     const bool inPlace = copy && parentOf(from) == folder;
-    if ((autoRename || inPlace) && server.state("files").contains(to)) {
-      to = freeCopyPath(server.state("files"), folder, baseName(from));
+    const json files = server.state("files");
+    const auto fromKey = itemKey(files, item);
+    const std::string landingSpace =
+        !space.empty() || !fromKey ? space : files[*fromKey].value("path_type", "");
+    if ((autoRename || inPlace) && refFindKey(files, to, landingSpace)) {
+      to = freeCopyPath(files, folder, landingSpace, baseName(from));
     }
-    // The tree is one map by path: an entry moved or copied into another
-    // space takes that space, with all it holds.
-    const std::string space = request["to"].value("path_type", "");
-    json result = server.updateState("files", [&](json& files) {
-      json landed = relocate(files, from, to, copy);
-      if (landed.contains("error") || space.empty()) return landed;
-      for (auto& [path, file] : files.items()) {
-        if (path == to || isBelow(to, path)) file["path_type"] = space;
-      }
-      return entryJSON(to, files[to]);
+    json result = server.updateState("files", [&](json& all) {
+      json landed = relocate(all, itemKey(all, item), to, space, copy);
+      return landed.contains("error") ? landed : landed["entry"];
     });
     if (result.contains("error")) {
       const RefReply refused = errorOf(result, from);
@@ -677,9 +708,11 @@ json removeAll(RefServer& server, const json& request) {
     const bool gone = server
                           .updateState("files",
                                        [&](json& files) -> json {
-                                         if (path == "/" || !files.contains(path)) return false;
+                                         const auto key = itemKey(files, item);
+                                         if (path == "/" || !key) return false;
+                                         const std::string space = files[*key].value("path_type", "");
                                          for (auto it = files.begin(); it != files.end();) {
-                                           if (it.key() == path || isBelow(path, it.key()))
+                                           if (refWithin(it.key(), it.value(), path, space))
                                              it = files.erase(it);
                                            else
                                              ++it;
@@ -740,7 +773,7 @@ RefReply batchRelocate(RefCall& call, bool copy) {
   if (!validBatch(kind, request)) return RefReply::error(400, "invalid json", "json");
   // A shared entry moves only when the caller says its sharing may end.
   if (!copy && request.value("ignore_share", json("false")) != json("true")) {
-    const std::string shared = firstSharedPath(call.server.state("files"), pathsOf(request["from"]));
+    const std::string shared = firstSharedPath(call.server.state("files"), request["from"]);
     if (!shared.empty()) return RefReply::error(403, "move forbidden for shared file", shared);
   }
   // A copy out of an exchange snapshot saves that received task.
@@ -764,7 +797,7 @@ RefReply batchDelete(RefCall& call) {
   json request = json::parse(param(call, "json"), nullptr, false);
   if (!validBatch("delete", request)) return RefReply::error(400, "invalid json", "json");
   if (request.value("ignore_share", json("false")) != json("true")) {
-    const std::string shared = firstSharedPath(call.server.state("files"), pathsOf(request["pathes"]));
+    const std::string shared = firstSharedPath(call.server.state("files"), request["pathes"]);
     if (!shared.empty()) return sharedRefusal(call.server.options().edition, shared);
   }
   return batchOrTask(call, {{"kind", "delete"}, {"request", request}}, true);
@@ -778,7 +811,7 @@ RefReply manage(RefCall& call) {
   const json files = call.server.state("files");
   auto pathOf = [&](const json& item) -> std::optional<std::string> {
     if (!item.is_object() || !item.value("neid", json()).is_string()) return std::nullopt;
-    return pathOfNeid(files, item["neid"].get<std::string>());
+    return keyOfNeid(files, item["neid"].get<std::string>());
   };
   if (op == "rename") {
     auto from = pathOf(info.value("op_info", json()));
@@ -790,9 +823,9 @@ RefReply manage(RefCall& call) {
     if (name.empty() || name.find('/') != std::string::npos) {
       return RefReply::error(400, "invalid name", "fileName");
     }
-    const std::string parent = parentOf(*from);
+    const std::string parent = parentOf(refKeyPath(*from));
     const std::string to = (parent == "/" ? "" : parent) + "/" + name;
-    json renamed = call.server.updateState("files", [&](json& all) { return moveStamped(all, *from, to); });
+    json renamed = call.server.updateState("files", [&](json& all) { return moveStamped(all, from, to); });
     // A name another entry of the folder has is refused by its own code.
     if (renamed.contains("error") && renamed["error"] == 409) {
       return RefReply::error(409, "target name exists", "The name \"" + name + "\" is already in use");
@@ -803,21 +836,26 @@ RefReply manage(RefCall& call) {
   }
   if (!info.value("op_info", json()).is_array()) return RefReply::error(400, "invalid info", "op_info");
   json items = json::array();
+  // Each item as the private form names it: by its path in its space.
+  auto named = [&files](const std::string& key) {
+    return json{{"path", refKeyPath(key)}, {"path_type", files[key].value("path_type", "")},
+                {"neid", files[key].value("neid", "")}};
+  };
   for (const auto& item : info["op_info"]) {
-    auto path = pathOf(item);
-    items.push_back({{"path", path.value_or("/missing/" + item.value("neid", std::string()))}});
+    auto key = pathOf(item);
+    items.push_back(key ? named(*key) : json{{"path", "/missing/" + item.value("neid", std::string())}});
   }
   json request;
   if (op == "delete") {
     if (param(call, "ignore_share") != "true") {
-      const std::string shared = firstSharedPath(files, pathsOf(items));
+      const std::string shared = firstSharedPath(files, items);
       if (!shared.empty()) return sharedRefusal(call.server.options().edition, shared);
     }
     request = {{"pathes", items}};
   } else {
     auto to = pathOf(info.value("to_info", json()));
     if (!to) return RefReply::error(404, "file not found", "to_info");
-    request = {{"from", items}, {"to", {{"path", *to}}}, {"auto_rename", param(call, "auto_rename") == "1"}};
+    request = {{"from", items}, {"to", named(*to)}, {"auto_rename", param(call, "auto_rename") == "1"}};
   }
   return batchOrTask(call, {{"kind", op}, {"request", request}}, false);
 }
@@ -892,7 +930,7 @@ RefReply listRecents(RefCall& call) {
     const json neids = record.value("neids", json::array());
     const int type = record.value("fileType", 0);
     if (type != 4 && type != 7 && !neids.empty() && neids[0].is_string()) {
-      if (auto path = pathOfNeid(files, neids[0].get<std::string>())) {
+      if (auto path = keyOfNeid(files, neids[0].get<std::string>())) {
         item.update(entryJSON(*path, files[*path]));
       }
     }
@@ -902,7 +940,7 @@ RefReply listRecents(RefCall& call) {
       json pictures = json::array();
       for (const auto& neid : neids) {
         if (pictures.size() >= kRecentGroupCarried) break;
-        if (auto path = pathOfNeid(files, neid)) pictures.push_back(entryJSON(*path, files[*path]));
+        if (auto path = keyOfNeid(files, neid)) pictures.push_back(entryJSON(*path, files[*path]));
       }
       item["subContent"] = pictures;
       item["count"] = neids.size();
@@ -920,7 +958,7 @@ RefReply recentSubList(RefCall& call) {
     if (record.value("id", "") != id) continue;
     json entries = json::array();
     for (const auto& neid : record.value("neids", json::array())) {
-      if (auto path = pathOfNeid(files, neid)) entries.push_back(entryJSON(*path, files[*path]));
+      if (auto path = keyOfNeid(files, neid)) entries.push_back(entryJSON(*path, files[*path]));
     }
     RefReply reply = pageOf(entries, number(call, "offset", 0), number(call, "limit", 20));
     reply.body.erase("next_index");

@@ -29,8 +29,8 @@ std::string param(const RefCall& call, const char* key) {
   return call.request.parameter(key).value_or("");
 }
 
-// The path of the file or folder with the neid; none for no such entry.
-std::optional<std::string> pathOfNeid(const RefServer& server, const std::string& neid) {
+// The tree key of the file or folder with the neid; none for no such entry.
+std::optional<std::string> keyOfNeid(const RefServer& server, const std::string& neid) {
   if (neid.empty()) return std::nullopt;
   const json files = server.state("files");
   for (const auto& [path, file] : files.items()) {
@@ -77,7 +77,7 @@ std::string stepAddress(const RefCall& call, const std::string& pathAndQuery) {
 
 RefReply previewRouter(RefCall& call) {
   const std::string neid = param(call, "neid");
-  auto path = pathOfNeid(call.server, neid);
+  auto path = keyOfNeid(call.server, neid);
   if (!path) return noSuchFile(neid);
   // The next step is an address of the server's own, outside the API.
   return ok({{"neid", neid},
@@ -92,7 +92,7 @@ RefReply previewRouter(RefCall& call) {
 // viewer; "previewType" asks for another kind.
 RefReply previewFile(RefCall& call) {
   const std::string neid = param(call, "neid");
-  auto path = pathOfNeid(call.server, neid);
+  auto path = keyOfNeid(call.server, neid);
   if (!path) return noSuchFile(neid);
   const std::string asked = param(call, "previewType");
   const json kinds = call.server.state(kRefPreviewKindsKey);
@@ -106,7 +106,7 @@ RefReply previewFile(RefCall& call) {
 // then the address a viewer loads.
 RefReply previewStat(RefCall& call) {
   const std::string neid = param(call, "neid");
-  if (!pathOfNeid(call.server, neid)) return noSuchFile(neid);
+  if (!keyOfNeid(call.server, neid)) return noSuchFile(neid);
   const json left = call.server.updateState(kRefPreviewConversionsKey, [&](json& conversions) {
     if (!conversions.is_object() || !conversions.contains(neid)) return json(0);
     json& count = conversions[neid];
@@ -125,13 +125,13 @@ std::string mediaState(const RefServer& server, const std::string& neid) {
 
 RefReply videoState(RefCall& call) {
   const std::string neid = param(call, "neid");
-  if (!pathOfNeid(call.server, neid)) return noSuchFile(neid);
+  if (!keyOfNeid(call.server, neid)) return noSuchFile(neid);
   return ok({{"neid", neid}, {"state", mediaState(call.server, neid)}});
 }
 
 RefReply mediaPreviewState(RefCall& call) {
   const std::string neid = param(call, "neid");
-  if (!pathOfNeid(call.server, neid)) return noSuchFile(neid);
+  if (!keyOfNeid(call.server, neid)) return noSuchFile(neid);
   const json transcoding = call.server.updateState(kRefMediaTranscodingAnswersKey, [](json& left) {
     const int count = left.is_number() ? left.get<int>() : 0;
     if (count > 0) left = count - 1;
@@ -157,7 +157,7 @@ std::string mediaToken() {
 // The stream of a playable file is elsewhere: the router redirects to it.
 RefReply mediaRedirect(RefCall& call) {
   const std::string neid = param(call, "neid");
-  auto path = pathOfNeid(call.server, neid);
+  auto path = keyOfNeid(call.server, neid);
   if (!path) return noSuchFile(neid);
   if (mediaState(call.server, neid) != "ready") {
     return RefReply::error(409, "media not ready", neid);
@@ -186,7 +186,7 @@ RefReply mediaStream(RefCall& call) {
   if (!tokens.is_object() || !tokens.contains(token) || tokens[token] != json(neid)) {
     return RefReply::error(403, "invalid token", neid);
   }
-  auto path = pathOfNeid(call.server, neid);
+  auto path = keyOfNeid(call.server, neid);
   if (!path) return noSuchFile(neid);
   const auto content = refFileContent(call.server, *path);
   if (!content) return noSuchFile(neid);
@@ -218,8 +218,8 @@ RefReply mediaStream(RefCall& call) {
 // The picture itself stands for its thumbnail at any size: the list's view
 // fits it.
 RefReply picture(RefCall& call) {
-  std::optional<std::string> path = pathOfNeid(call.server, param(call, "neid"));
-  if (!path && call.server.state("files").contains(param(call, "path"))) path = param(call, "path");
+  std::optional<std::string> path = keyOfNeid(call.server, param(call, "neid"));
+  if (!path) path = refFindKey(call.server.state("files"), param(call, "path"), param(call, "path_type"));
   if (!path) return noSuchFile(param(call, "neid"));
   const size_t dot = path->rfind('.');
   std::string extension = dot == std::string::npos ? "" : path->substr(dot + 1);
@@ -255,7 +255,7 @@ RefReply previewRoute(RefCall& call) {
 
 RefReply onlineEditing(RefCall& call) {
   const std::string neid = param(call, "neid");
-  auto path = pathOfNeid(call.server, neid);
+  auto path = keyOfNeid(call.server, neid);
   if (!path) return noSuchFile(neid);
   const json files = call.server.state("files");
   // A folder has no editing page.
@@ -338,7 +338,7 @@ json readStoredZip(const std::string& bytes, const std::string& id, json package
 // are made of: a folder of thousands of entries is paged through request
 // after request, and each page would read the whole archive again.
 json entriesOfStoredZip(const RefServer& server, const std::string& id, json package) {
-  const auto path = pathOfNeid(server, package.value("neid", ""));
+  const auto path = keyOfNeid(server, package.value("neid", ""));
   const auto bytes = path ? refFileContent(server, *path) : std::nullopt;
   if (!bytes) {
     package["zip"] = true;
@@ -421,7 +421,7 @@ std::optional<RefReply> refusedZipPassword(const RefCall& call, const std::strin
   if (needed.empty()) return std::nullopt;
   const std::string given = givenPassword(call);
   if (given.empty()) return passwordError("409", "password required");
-  const auto path = pathOfNeid(call.server, package.value("neid", ""));
+  const auto path = keyOfNeid(call.server, package.value("neid", ""));
   const auto bytes = path ? refFileContent(call.server, *path) : std::nullopt;
   json opened = json::object();
   for (const auto& entry : needed) {
@@ -716,7 +716,7 @@ RefReply packageExtract(RefCall& call) {
   if (call.request.parameter("pkg_t")) return genericTask(call, "extract");
   auto package = packageWhere(call.server, "pkg_id", param(call, "pkg_id"));
   if (!package) return RefReply::error(404, "package not found", param(call, "pkg_id"));
-  auto folder = pathOfNeid(call.server, param(call, "neid"));
+  auto folder = keyOfNeid(call.server, param(call, "neid"));
   if (!folder || !call.server.state("files")[*folder].value("is_dir", false)) {
     return RefReply::error(404, "folder not found", param(call, "neid"));
   }
@@ -991,7 +991,7 @@ bool chosenBy(const std::vector<std::string>& paths, const std::string& path) {
 }
 
 RefReply legacyExtract(RefCall& call, const std::pair<std::string, json>& package) {
-  auto folder = pathOfNeid(call.server, param(call, "neid"));
+  auto folder = keyOfNeid(call.server, param(call, "neid"));
   if (!folder || !call.server.state("files")[*folder].value("is_dir", false)) {
     return RefReply::error(404, "folder not found", param(call, "neid"));
   }
@@ -1161,7 +1161,7 @@ RefReply privilegeList(RefCall& call) {
 
 std::optional<RefReply> missingFolder(const RefCall& call, std::string& path) {
   path = normalised(call.filePath);
-  if (!call.server.state("files").contains(path))
+  if (!refFindKey(call.server.state("files"), path, param(call, "path_type")))
     return RefReply::error(404, "file not found", path);
   return std::nullopt;
 }
@@ -1301,7 +1301,7 @@ RefReply grantBatch(RefCall& call) {
 // of one above names them, or everyone.
 RefReply checkWhetherAuth(RefCall& call) {
   const std::string neid = param(call, "neid");
-  auto path = pathOfNeid(call.server, neid);
+  auto path = keyOfNeid(call.server, neid);
   if (!path) return noSuchFile(neid);
   const json grants = call.server.state(kRefGrantsKey);
   bool allowed = false;
