@@ -3,7 +3,6 @@
 #include "platform/foundation/Check.h"
 #include "platform/foundation/Dispatch.h"
 #include "server/api/QKNetWork.h"
-#include "transport/QKSession.h"
 #include "transfer/engine/QKApprovalUploadTransmission.h"
 #include "transfer/engine/QKDownloadTransmission.h"
 #include "transfer/engine/QKPreviewTransmission.h"
@@ -11,6 +10,7 @@
 #include "transfer/engine/QKTransmissionConfig.h"
 #include "transfer/engine/QKTransmissionLocalFileManager.h"
 #include "transfer/engine/QKUploadTransmission.h"
+#include "transport/QKSession.h"
 
 namespace transmission_facade {
 
