@@ -139,9 +139,11 @@ fs::path QLDocumentConverter::cacheFolder() {
 
 void QLDocumentConverter::removeCachedPdfs() {
   std::error_code error;
-  for (fs::directory_iterator it(cacheFolder(), error), end; !error && it != end; it.increment(error)) {
+  for (fs::directory_iterator it(cacheFolder(), error), end; !error && it != end;
+       it.increment(error)) {
     std::error_code ignored;
-    if (it->path().extension() == ".pdf" && it->is_regular_file(ignored)) fs::remove(it->path(), ignored);
+    if (it->path().extension() == ".pdf" && it->is_regular_file(ignored))
+      fs::remove(it->path(), ignored);
   }
 }
 

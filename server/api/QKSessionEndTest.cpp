@@ -13,6 +13,7 @@
 #include "account/session/QKLoginModel.h"
 #include "account/session/QKLoginUserState.h"
 #include "app/config/settings/QKSettingsStore.h"
+#include "commonuse/model/QKCommonUseFavoriteFolder.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKUnityLocalFilePaths.h"
 #include "foundation/values/QKStringDigest.h"
@@ -147,33 +148,58 @@ class QKSessionEndTest : public qktest::FacadeWireTest {
     return last ? last->parameter("password").value_or("") : "no listing";
   }
 
-  // The names the facade's listing of the folder gives, as the Files tab
-  // asks for it, and whether the listing went to the server with the
-  // current session: "" when it did.
+  // Whether a request to the path went to the server with the current
+  // session: "" when it did. Nothing kept of another user answers in its
+  // place.
+  std::string askedWithThisSession(const std::string& pathPart) {
+    for (const auto& sent : server().requests()) {
+      if (sent.path.find(pathPart) == std::string::npos) continue;
+      const auto id = sent.cookie(QKShareCookie::kSessionIdKey);
+      return id == facade_->sessionid() ? "" : "asked with " + id.value_or("no session");
+    }
+    return "answered without asking the server";
+  }
+
+  // Lists the folder as the Files tab asks for it; the names of its rows.
   std::string listFolder(const std::string& path, std::vector<std::string>* names) {
     server().clearRequests();
     bool done = false;
     QKNetWork::FolderListing listing{
-        .file = QKFileRef{.path = path, .pathType = "ent", .from = "", .prefixNeid = "", .neid = ""},
+        .file =
+            QKFileRef{.path = path, .pathType = "ent", .from = "", .prefixNeid = "", .neid = ""},
         .list = true,
         .limit = 100,
         .offset = "0",
         .sortBy = "asc",
         .orderBy = "name"};
-    facade_->metaDatawithPathTypeWithPath(listing, [&](const std::shared_ptr<EntryResponse>& reply) {
-      done = true;
-      if (!reply || reply->errorInfo || !names) return;
-      for (const auto& row : reply->entry->entryArray.value_or(std::vector<std::shared_ptr<Entry>>{})) {
-        if (row) names->push_back(row->path.value_or("?"));
-      }
-    });
+    facade_->metaDatawithPathTypeWithPath(
+        listing, [&](const std::shared_ptr<EntryResponse>& reply) {
+          done = true;
+          if (!reply || reply->errorInfo || !names) return;
+          for (const auto& row :
+               reply->entry->entryArray.value_or(std::vector<std::shared_ptr<Entry>>{})) {
+            if (row) names->push_back(row->path.value_or("?"));
+          }
+        });
     if (!qktest::pumpUntil([&] { return done; })) return "no answer";
-    for (const auto& sent : server().requests()) {
-      if (sent.path.find("/metadata/") == std::string::npos) continue;
-      const auto id = sent.cookie(QKShareCookie::kSessionIdKey);
-      return id == facade_->sessionid() ? "" : "listed with " + id.value_or("no session");
-    }
-    return "answered without asking the server";
+    return askedWithThisSession("/metadata/");
+  }
+
+  // Lists the favourite folders as the Common tab does; their names.
+  std::string listFavoriteFolders(std::vector<std::string>* names) {
+    server().clearRequests();
+    bool done = false;
+    facade_->listFavoriteFoldersWitCompletion(
+        [&](bool, const QKNetWork::Error&,
+            const std::optional<std::vector<QKNetWork::Folder>>& folders) {
+          done = true;
+          if (!names) return;
+          for (const auto& folder : folders.value_or(std::vector<QKNetWork::Folder>{})) {
+            if (folder) names->push_back(folder->name.value_or("?"));
+          }
+        });
+    if (!qktest::pumpUntil([&] { return done; })) return "no answer";
+    return askedWithThisSession("/favorite/list");
   }
 
   // Lists the recent files as the Common tab does; the user the request
@@ -182,7 +208,9 @@ class QKSessionEndTest : public qktest::FacadeWireTest {
     server().clearRequests();
     bool done = false;
     facade_->listRecentInfosWithCompletion(
-        [&](bool, const QKNetWork::Error&, const std::optional<QKNetWork::RecentInfos>&) { done = true; });
+        [&](bool, const QKNetWork::Error&, const std::optional<QKNetWork::RecentInfos>&) {
+          done = true;
+        });
     if (!qktest::pumpUntil([&] { return done; })) return "no answer";
     auto sent = server().requestsTo("/recent/list");
     if (sent.empty()) sent = server().requestsTo("/v2/recent/list");
@@ -284,7 +312,8 @@ TEST_P(QKSessionEndTest, NothingOfTheLastUserReachesTheNext) {
        [&] {
          server().updateState("files", [](Json& tree) {
            tree["/Docs"] = {{"neid", "700"}, {"nsid", "7"}, {"is_dir", true}};
-           tree["/Docs/plan of A.txt"] = {{"neid", "701"}, {"nsid", "7"}, {"is_dir", false}, {"bytes", 3}};
+           tree["/Docs/plan of A.txt"] = {
+               {"neid", "701"}, {"nsid", "7"}, {"is_dir", false}, {"bytes", 3}};
            return Json();
          });
          std::vector<std::string> names;
@@ -302,6 +331,14 @@ TEST_P(QKSessionEndTest, NothingOfTheLastUserReachesTheNext) {
          const std::string user = listRecents();
          return user == kSecondUserId ? "" : "lists the recents of " + user;
        }},
+      {"the favourite folders",
+       [&] {
+         server().setState("favorites", Json::array({{{"id", "f9"}, {"name", "A's folder"}}}));
+         std::vector<std::string> names;
+         ASSERT_EQ(listFavoriteFolders(&names), "");
+         ASSERT_EQ(names, std::vector<std::string>{"A's folder"});
+       },
+       [] { return ""; }, [&] { return listFavoriteFolders(nullptr); }},
       {"a document's converted pages",
        [] {
          std::ofstream(sessionEndDocument()) << "A's report";
@@ -314,7 +351,7 @@ TEST_P(QKSessionEndTest, NothingOfTheLastUserReachesTheNext) {
        [] {
          // B opening the same bytes converts them anew; no converter here.
          return platform::QLDocumentConverter::pdfForDocument(sessionEndDocument()) ? "A's pages"
-                                                                                     : "";
+                                                                                    : "";
        }},
       // Last: its listing is a request of B's own.
       {"an archive opened with its password",
