@@ -28,7 +28,6 @@
 #include "server/api/QKServerLogout.h"
 #include "server/requests/QKSessionItems.h"
 #include "server/requests/QKSessionResponses.h"
-#include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "transport/ErrorInfo.h"
 #include "transport/QKShareCookie.h"
 #include "ui/screens/QKHUDHelper.h"
@@ -70,11 +69,6 @@ std::shared_ptr<QKLoginUserManager::LaunchImageCache> QKLoginUserManager::setLau
     std::shared_ptr<LaunchImageCache> cache) {
   std::lock_guard lock(gLoginScreenPresenterMutex);
   return std::exchange(gLaunchImageCache, std::move(cache));
-}
-
-void QKLoginUserManager::tellTransfersOfLogout() {
-  if (auto transfers = QKMediator::sharedInstance().service<QKTransmissionServiceProtocol>())
-    transfers->userLogouted();
 }
 
 QKLoginUserManager& QKLoginUserManager::manager() {
@@ -348,7 +342,6 @@ void QKLoginUserManager::logout(std::function<void()> serverAnswered) {
     QKServerConfigHelper::clearSpaceNode();
     QKUserSecurityManager::manager().reset();
   }
-  tellTransfersOfLogout();
   QKUtil::removeProviderSession();
   // The notifications shown are the ended user's: none stays to be read or
   // opened by the next.

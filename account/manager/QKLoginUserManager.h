@@ -80,9 +80,6 @@ class QKLoginUserManager : public platform::Object {
   };
   // Answers the cache it replaced (nullptr: none). Any thread.
   static std::shared_ptr<LaunchImageCache> setLaunchImageCache(std::shared_ptr<LaunchImageCache> cache);
-  // Tells the transmission service, when there is one, that nobody is
-  // signed in any more.
-  static void tellTransfersOfLogout();
 
   static QKLoginUserManager& manager();
 

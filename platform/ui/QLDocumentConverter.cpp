@@ -137,6 +137,16 @@ fs::path QLDocumentConverter::cacheFolder() {
   return AppDirectories::caches() / "QuickLook";
 }
 
+void QLDocumentConverter::removeCachedPdfs() {
+  std::error_code error;
+  for (fs::directory_iterator it(cacheFolder(), error), end; !error && it != end;
+       it.increment(error)) {
+    std::error_code ignored;
+    if (it->path().extension() == ".pdf" && it->is_regular_file(ignored))
+      fs::remove(it->path(), ignored);
+  }
+}
+
 std::optional<fs::path> QLDocumentConverter::pdfForDocument(const fs::path& document) {
   std::error_code error;
   if (!fs::is_regular_file(document, error)) return std::nullopt;

@@ -45,6 +45,9 @@ class QLDocumentConverter {
   static std::optional<std::filesystem::path> pdfForDocument(const std::filesystem::path& document);
   // Where the PDFs and the converter's runs are kept.
   static std::filesystem::path cacheFolder();
+  // Forgets the cached PDFs: they are pages of the documents one user
+  // opened. A conversion under way keeps its run.
+  static void removeCachedPdfs();
 };
 
 }  // namespace platform

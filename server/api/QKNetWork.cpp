@@ -26,6 +26,7 @@
 #include "platform/foundation/NSURL.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/KeyValueObserving.h"
+#include "platform/ui/QLDocumentConverter.h"
 #include "platform/ui/UIApplication.h"
 #include "server/api/QKNetWorkFileModelRequests.h"
 #include "server/requests/QKNewSeverApi.h"
@@ -68,9 +69,10 @@ QKNetWork::QKNetWork(std::shared_ptr<QKSession> session) : session_(std::move(se
   // What the facade keeps of the signed-in user besides the session's own
   // fields ends with the session, whichever way it ends: the account's
   // authentication, the user's configuration, the login's security tip,
-  // the keywords the user searched for and the preview pictures cached for
+  // the keywords the user searched for, the preview pictures cached for
   // the user (named by the preview address, which in the public edition
-  // names no session) are none of the next user's.
+  // names no session) and the PDFs the user's documents were converted to
+  // for their preview are none of the next user's.
   session_->addClearer([] {
     platform::runOnMain([] {
       QKLoginUserState& state = QKLoginUserState::sharedInstance();
@@ -82,6 +84,7 @@ QKNetWork::QKNetWork(std::shared_ptr<QKSession> session) : session_(std::move(se
       std::error_code error;
       std::filesystem::remove_all(previews, error);
       std::filesystem::create_directories(previews, error);
+      platform::QLDocumentConverter::removeCachedPdfs();
     });
   });
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -11,14 +13,20 @@
 #include "account/session/QKLoginModel.h"
 #include "account/session/QKLoginUserState.h"
 #include "app/config/settings/QKSettingsStore.h"
+#include "commonuse/model/QKCommonUseFavoriteFolder.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKUnityLocalFilePaths.h"
+#include "foundation/values/QKStringDigest.h"
+#include "platform/foundation/AppDirectories.h"
+#include "platform/ui/QLDocumentConverter.h"
 #include "server/api/QKNetWork.h"
 #include "storage/QKDBShareInfo.h"
 #include "testing/RunLoop.h"
 #include "testing/Threads.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "transport/Entry.h"
 #include "transport/QKShareCookie.h"
+#include "transport/QKTypedResponses.h"
 
 namespace {
 
@@ -61,6 +69,16 @@ std::shared_ptr<QKFileListModel> sessionEndArchive() {
   return file;
 }
 
+// A document A previewed, which the converter turned into pages: where it
+// keeps them is named by the document's bytes, as the converter names it.
+std::filesystem::path sessionEndConvertedPages() {
+  return platform::QLDocumentConverter::cacheFolder() /
+         (qk_sha256("A's report").value_or("") + ".pdf");
+}
+std::filesystem::path sessionEndDocument() {
+  return platform::AppDirectories::tmp() / "report-of-A.docx";
+}
+
 // One user's state ends with their session. A signs in through the facade's
 // login and leaves what the facade keeps of a user; A logs out; B signs in on
 // the same home: nothing of A shows, and no request B sends carries it.
@@ -71,8 +89,14 @@ class QKSessionEndTest : public qktest::FacadeWireTest {
     server().addAccount({kSecondUser, kSecondPassword, kSecondUserId, "1", "Bob"});
     facade_->dispose();
     QKSettingsStore::cleanSearchKeywords();
+    // A document is never converted here: only a cached PDF answers.
+    platform::QLDocumentConverter::setConverterProgram("/nonexistent/soffice");
   }
   void TearDown() override {
+    platform::QLDocumentConverter::setConverterProgram(std::nullopt);
+    std::error_code error;
+    std::filesystem::remove(sessionEndConvertedPages(), error);
+    std::filesystem::remove(sessionEndDocument(), error);
     QKSettingsStore::cleanSearchKeywords();
     QKSettingsStore::removeLoginUserId();
     QKLoginUserState::sharedInstance().userConfig.reset();
@@ -122,6 +146,75 @@ class QKSessionEndTest : public qktest::FacadeWireTest {
     }
     auto last = server().lastRequest();
     return last ? last->parameter("password").value_or("") : "no listing";
+  }
+
+  // Whether a request to the path went to the server with the current
+  // session: "" when it did. Nothing kept of another user answers in its
+  // place.
+  std::string askedWithThisSession(const std::string& pathPart) {
+    for (const auto& sent : server().requests()) {
+      if (sent.path.find(pathPart) == std::string::npos) continue;
+      const auto id = sent.cookie(QKShareCookie::kSessionIdKey);
+      return id == facade_->sessionid() ? "" : "asked with " + id.value_or("no session");
+    }
+    return "answered without asking the server";
+  }
+
+  // Lists the folder as the Files tab asks for it; the names of its rows.
+  std::string listFolder(const std::string& path, std::vector<std::string>* names) {
+    server().clearRequests();
+    bool done = false;
+    QKNetWork::FolderListing listing{
+        .file =
+            QKFileRef{.path = path, .pathType = "ent", .from = "", .prefixNeid = "", .neid = ""},
+        .list = true,
+        .limit = 100,
+        .offset = "0",
+        .sortBy = "asc",
+        .orderBy = "name"};
+    facade_->metaDatawithPathTypeWithPath(
+        listing, [&](const std::shared_ptr<EntryResponse>& reply) {
+          done = true;
+          if (!reply || reply->errorInfo || !names) return;
+          for (const auto& row :
+               reply->entry->entryArray.value_or(std::vector<std::shared_ptr<Entry>>{})) {
+            if (row) names->push_back(row->path.value_or("?"));
+          }
+        });
+    if (!qktest::pumpUntil([&] { return done; })) return "no answer";
+    return askedWithThisSession("/metadata/");
+  }
+
+  // Lists the favourite folders as the Common tab does; their names.
+  std::string listFavoriteFolders(std::vector<std::string>* names) {
+    server().clearRequests();
+    bool done = false;
+    facade_->listFavoriteFoldersWitCompletion(
+        [&](bool, const QKNetWork::Error&,
+            const std::optional<std::vector<QKNetWork::Folder>>& folders) {
+          done = true;
+          if (!names) return;
+          for (const auto& folder : folders.value_or(std::vector<QKNetWork::Folder>{})) {
+            if (folder) names->push_back(folder->name.value_or("?"));
+          }
+        });
+    if (!qktest::pumpUntil([&] { return done; })) return "no answer";
+    return askedWithThisSession("/favorite/list");
+  }
+
+  // Lists the recent files as the Common tab does; the user the request
+  // named, "nobody" for none sent.
+  std::string listRecents() {
+    server().clearRequests();
+    bool done = false;
+    facade_->listRecentInfosWithCompletion(
+        [&](bool, const QKNetWork::Error&, const std::optional<QKNetWork::RecentInfos>&) {
+          done = true;
+        });
+    if (!qktest::pumpUntil([&] { return done; })) return "no answer";
+    auto sent = server().requestsTo("/recent/list");
+    if (sent.empty()) sent = server().requestsTo("/v2/recent/list");
+    return sent.empty() ? "nobody" : sent.back().parameter("uid").value_or("nobody");
   }
 
   void logOut() {
@@ -214,6 +307,52 @@ TEST_P(QKSessionEndTest, NothingOfTheLastUserReachesTheNext) {
          ASSERT_EQ(sessionEndLinkPassword(), "link-secret-of-A");
        },
        [] { return ""; }, sessionEndLinkPassword},
+      // B's listing of the folder is B's own: no listing of A's answers it.
+      {"a folder A listed",
+       [&] {
+         server().updateState("files", [](Json& tree) {
+           tree["/Docs"] = {{"neid", "700"}, {"nsid", "7"}, {"is_dir", true}};
+           tree["/Docs/plan of A.txt"] = {
+               {"neid", "701"}, {"nsid", "7"}, {"is_dir", false}, {"bytes", 3}};
+           return Json();
+         });
+         std::vector<std::string> names;
+         ASSERT_EQ(listFolder("/Docs", &names), "");
+         ASSERT_NE(std::find(names.begin(), names.end(), "/Docs/plan of A.txt"), names.end());
+       },
+       [] { return ""; }, [&] { return listFolder("/Docs", nullptr); }},
+      // The Common tab's recent files are asked for the signed-in user.
+      {"the recent files",
+       [&] {
+         ASSERT_EQ(listRecents(), server().account("demo").value_or(qktest::RefAccount{}).userId);
+       },
+       [] { return ""; },
+       [&] {
+         const std::string user = listRecents();
+         return user == kSecondUserId ? "" : "lists the recents of " + user;
+       }},
+      {"the favourite folders",
+       [&] {
+         server().setState("favorites", Json::array({{{"id", "f9"}, {"name", "A's folder"}}}));
+         std::vector<std::string> names;
+         ASSERT_EQ(listFavoriteFolders(&names), "");
+         ASSERT_EQ(names, std::vector<std::string>{"A's folder"});
+       },
+       [] { return ""; }, [&] { return listFavoriteFolders(nullptr); }},
+      {"a document's converted pages",
+       [] {
+         std::ofstream(sessionEndDocument()) << "A's report";
+         std::filesystem::create_directories(sessionEndConvertedPages().parent_path());
+         std::ofstream(sessionEndConvertedPages()) << "%PDF-1.4 A's pages";
+         ASSERT_EQ(platform::QLDocumentConverter::pdfForDocument(sessionEndDocument()),
+                   sessionEndConvertedPages());
+       },
+       [] { return std::filesystem::exists(sessionEndConvertedPages()) ? "A's pages" : ""; },
+       [] {
+         // B opening the same bytes converts them anew; no converter here.
+         return platform::QLDocumentConverter::pdfForDocument(sessionEndDocument()) ? "A's pages"
+                                                                                    : "";
+       }},
       // Last: its listing is a request of B's own.
       {"an archive opened with its password",
        [&] {

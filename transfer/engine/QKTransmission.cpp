@@ -1,6 +1,8 @@
 #include "transfer/engine/QKTransmission.h"
 
 #include "platform/foundation/Check.h"
+#include "platform/foundation/Dispatch.h"
+#include "server/api/QKNetWork.h"
 #include "transfer/engine/QKApprovalUploadTransmission.h"
 #include "transfer/engine/QKDownloadTransmission.h"
 #include "transfer/engine/QKPreviewTransmission.h"
@@ -8,6 +10,7 @@
 #include "transfer/engine/QKTransmissionConfig.h"
 #include "transfer/engine/QKTransmissionLocalFileManager.h"
 #include "transfer/engine/QKUploadTransmission.h"
+#include "transport/QKSession.h"
 
 namespace transmission_facade {
 
@@ -26,6 +29,7 @@ QKTransmission& QKTransmission::sharedInstance() {
   if (!facade) {
     facade = make(QKTransmissionConfig::sharedConfig(),
                   QKTransmissionNetworkChecker::StatusSource::sharedMonitor());
+    facade->endWithSession(QKNetWork::shardstance()->session());
   }
   return *facade;
 }
@@ -160,6 +164,15 @@ void QKTransmission::logout() {
   localFileManager()->disposeWithCurrentUser();
   downloadTransmission()->disposeDataWithCurrentUser();
   uploadTransmission()->disposeDataWithCurrentUser();
+}
+
+void QKTransmission::endWithSession(QKSession& session) {
+  std::weak_ptr<QKTransmission> weak = sharedAs<QKTransmission>();
+  session.addClearer([weak] {
+    platform::runOnMain([weak] {
+      if (auto self = weak.lock()) self->logout();
+    });
+  });
 }
 
 void QKTransmission::didEnterBackground() {

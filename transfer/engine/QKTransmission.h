@@ -11,6 +11,7 @@
 #include "transfer/engine/QKUploadTransmission.h"
 
 class NetworkParam;
+class QKSession;
 class QKTransmissionConfig;
 class QKTransmissionInterface;
 class QKTransmissionLocalFileManager;
@@ -32,7 +33,8 @@ class QKTransmission : public platform::Object,
  public:
   using List = std::shared_ptr<QKTransmissionInterface>;
 
-  // The process's facade, made on first use.
+  // The process's facade, made on first use; it ends with the process
+  // facade's session.
   static QKTransmission& sharedInstance();
   static bool hasSharedInstance();
   // Calls the block with the shared config; no block makes nothing.
@@ -75,6 +77,11 @@ class QKTransmission : public platform::Object,
   // lists' transfers.
   void userLogined(const std::string& userId);
   void logout();
+  // The lists are the signed-in user's: every end of the session (a logout
+  // on any path, a refused or replaced session) logs them out, so that the
+  // next user's lists never show them and no transfer of the ended user
+  // goes on. The records stay stored under their user for the return.
+  void endWithSession(QKSession& session);
   void didEnterBackground();
   void willEnterForeground();
   void willTerminate();

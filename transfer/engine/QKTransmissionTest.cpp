@@ -11,6 +11,7 @@
 #include "platform/audio/AVAudioSession.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "server/api/QKNetWork.h"
 #include "storage/QKDBHelper.h"
 #include "testing/RunLoop.h"
 #include "transfer/engine/QKFileListModelTransmission.h"
@@ -22,6 +23,7 @@
 #include "transfer/engine/QKTransmissionList.h"
 #include "transfer/engine/QKTransmissionLocalFileManager.h"
 #include "transfer/engine/QKUploadTransmission.h"
+#include "transport/QKSession.h"
 
 namespace transmission_facade_test {
 
@@ -341,6 +343,64 @@ TEST_F(TransmissionFacadeTest, LoginLoadsTheListsAfterTheDownloadedFilesAndLogou
   EXPECT_EQ(facade_->numberOfTransmittingTask(), 0u);
   EXPECT_FALSE(facade_->localFileManager()->loginUserId());
   EXPECT_EQ(engine_.calls, (std::vector<std::string>{"pause all 1", "pause all 0"}));
+}
+
+// The app's lists are the signed-in user's: whichever way the facade's
+// session ends, nothing of the user stays listed or under way, the next
+// user's lists show none of it, and the user's return lists the records
+// again, as the engine keeps them under their user.
+TEST_F(TransmissionFacadeTest, TheAppsListsEndWithTheSessionAndComeBackWithTheirUser) {
+  struct Row {
+    const char* list;
+    int direction;
+    const QKTransmission::List& (QKTransmission::*of)();
+  };
+  const Row rows[] = {{"download", 1, &QKTransmission::downloadTransmission},
+                      {"upload", 0, &QKTransmission::uploadTransmission}};
+  QKTransmission& shared = QKTransmission::sharedInstance();
+  shared.localFileManager()->setFreeSpaceSource([] { return int64_t{1} << 40; });
+  // The engine answers the records of the user signing in.
+  const auto recordsOfA = [&] {
+    for (const Row& row : rows) {
+      QKTaskInfoFields record;
+      record.taskId = std::string("of-A-") + row.list;
+      record.direction = row.direction;
+      record.task_state = kQKTaskStatePaused;
+      record.path = std::string("/p/") + row.list + ".bin";
+      engine_.stored[row.direction] = {QKTaskInfo::withFields(record)};
+    }
+  };
+  const auto listed = [&](const Row& row) {
+    std::string ids;
+    const auto list = (shared.*row.of)();
+    for (const auto& items : {list->transmissingItems(), list->completedItems()}) {
+      for (const auto& item : items) ids += item->fileTaskId.value_or("?") + " ";
+    }
+    return ids;
+  };
+  QKSession& session = QKNetWork::shardstance()->session();
+
+  recordsOfA();
+  shared.userLogined("A");
+  ASSERT_TRUE(qktest::pumpUntil([&] { return shared.numberOfTransmittingTask() == 2; }));
+  engine_.calls.clear();
+  session.end();
+  for (const Row& row : rows) EXPECT_EQ(listed(row), "") << "left of A in the " << row.list;
+  EXPECT_EQ(engine_.calls, (std::vector<std::string>{"pause all 1", "pause all 0"}));
+
+  engine_.stored.clear();
+  shared.userLogined("B");
+  qktest::pumpUntilIdle();
+  for (const Row& row : rows) EXPECT_EQ(listed(row), "") << "seen by B in the " << row.list;
+
+  session.end();
+  recordsOfA();
+  shared.userLogined("A");
+  ASSERT_TRUE(qktest::pumpUntil([&] { return shared.numberOfTransmittingTask() == 2; }));
+  for (const Row& row : rows) {
+    EXPECT_EQ(listed(row), std::string("of-A-") + row.list + " ") << "A's return, " << row.list;
+  }
+  session.end();
 }
 
 TEST_F(TransmissionFacadeTest, TheBackgroundKeepAliveStopsOnlyWhenNothingTransfers) {
