@@ -1,5 +1,6 @@
 #include "app/wiring/QKAppSession.h"
 
+#include "preview/float/QKPreviewFloatManager.h"
 #include "server/api/QKNetWork.h"
 #include "transport/QKSession.h"
 #include "ui/screens/QKImageViewHelper.h"
@@ -10,5 +11,6 @@ std::shared_ptr<QKSession> QKAppSession::make() {
   const std::shared_ptr<QKSession> session =
       QKNetWork::makeShardstance(std::make_shared<QKSession>())->signedIn();
   qk_setImageRequestSession(session);
+  QKPreviewFloatManager::shareInstance()->endWithSession(*session);
   return session;
 }

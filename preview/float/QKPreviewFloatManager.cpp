@@ -103,6 +103,15 @@ void QKPreviewFloatManager::setIsHaveFloatBall(bool have) {
   if (floatBall_) clearFloatBall();
 }
 
+void QKPreviewFloatManager::endWithSession(QKSession& session) {
+  std::weak_ptr<QKPreviewFloatManager> weak = sharedAs<QKPreviewFloatManager>();
+  session.addClearer([weak] {
+    platform::runOnMain([weak] {
+      if (auto self = weak.lock()) self->setIsHaveFloatBall(false);
+    });
+  });
+}
+
 void QKPreviewFloatManager::setShowFloatBall(bool show) {
   showFloatBall_ = show;
   if (floatArea_) floatArea_->setHighlight(show);

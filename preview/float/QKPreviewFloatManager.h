@@ -13,6 +13,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "preview/float/QKFloatAreaView.h"
 #include "preview/float/QKFloatBall.h"
+#include "transport/QKSession.h"
 
 // The floating window: up to five online previews put aside (parked) with
 // the park button of their screen or by a back swipe released on the drop
@@ -52,6 +53,9 @@ class QKPreviewFloatManager : public platform::Object,
   // NO is the logout: the parked items in memory go and the ball with them;
   // the store keeps them for the user's next sign-in.
   void setIsHaveFloatBall(bool have);
+  // The parked items in memory and the ball end with the session, however
+  // it ends (as a logout does); the store keeps each user's list for them.
+  void endWithSession(QKSession& session);
   bool cacheViewController() const { return cacheViewController_; }
   void setCacheViewController(bool cache) { cacheViewController_ = cache; }
   bool showFloatBall() const { return showFloatBall_; }

@@ -288,6 +288,24 @@ TEST_P(QKPreviewFloatManagerTest, EachUsersListSurvivesTheOthersAndRestarts) {
   EXPECT_EQ(storedLists()["u1"].size(), 3u);
 }
 
+// However the session ends (a forced end, the facade's logout), the parked
+// items in memory and the ball go with it; the store keeps the user's list.
+TEST_P(QKPreviewFloatManagerTest, AnEndedSessionTakesTheParkedItemsAndKeepsTheUsersList) {
+  auto session = std::make_shared<QKSession>();
+  manager().endWithSession(*session);
+  QKSettingsStore::setLoginUserId(std::string("u1"));
+  manager().beginFloatBall();
+  ASSERT_TRUE(park(*openNote(1)));
+  ASSERT_TRUE(ballShown());
+  session->end();
+  qktest::pumpUntilIdle();
+  EXPECT_TRUE(manager().floatControllerCacheKey().empty());
+  EXPECT_FALSE(ballShown());
+  restart();
+  manager().beginFloatBall();
+  EXPECT_EQ(manager().floatControllerCacheKey(), std::vector<std::string>{"n1"});
+}
+
 TEST_P(QKPreviewFloatManagerTest, TheStoreHoldsTheParkRecordOnly) {
   ASSERT_TRUE(park(*openNote(1)));
   const Json stored = storedLists()["u1"];
