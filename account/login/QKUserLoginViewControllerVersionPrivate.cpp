@@ -47,22 +47,10 @@ void rememberUserName(const std::string& name) {
 
 }  // namespace
 
-namespace {
-std::shared_ptr<QKUserLoginViewControllerVersionPrivate::SecondVerificationMaker>& verificationMaker() {
-  static std::shared_ptr<QKUserLoginViewControllerVersionPrivate::SecondVerificationMaker> maker;
-  return maker;
-}
-}  // namespace
-
 std::shared_ptr<QKUserLoginViewControllerVersionPrivate::SecondVerificationMaker>
 QKUserLoginViewControllerVersionPrivate::setSecondVerificationMaker(
     std::shared_ptr<SecondVerificationMaker> maker) {
-  return std::exchange(verificationMaker(), std::move(maker));
-}
-
-std::shared_ptr<QKUserLoginViewControllerVersionPrivate::SecondVerificationMaker>
-QKUserLoginViewControllerVersionPrivate::secondVerificationMaker() {
-  return verificationMaker();
+  return std::exchange(secondVerificationMaker_, std::move(maker));
 }
 
 // --- Members ---

@@ -319,13 +319,22 @@ class QKAppWiringTest : public qktest::RefServerTest {
         // Debug builds only: a release build leaves the eight taps inert.
         wired("QKSettingViewControllerVersionPublic::setDebugInfoScreenPresenter", "",
               [] {
-                return QKSettingViewControllerVersionPublic::hasDebugInfoScreenPresenter() ==
-                       QKDebugScreenSources::kBuiltIn;
+                auto screen = std::dynamic_pointer_cast<QKSettingViewControllerVersionPublic>(
+                    QKMServiceManager::sharedManager().makeInstance(
+                        platform::Runtime::classNamed("QKSettingViewControllerVersionPublic")));
+                return screen &&
+                       screen->hasDebugInfoScreenPresenter() == QKDebugScreenSources::kBuiltIn;
               }),
         wired("QKLoginUserManager::setLoginScreenPresenter", "",
-              [] { return swapsSomethingOut(&QKLoginUserManager::setLoginScreenPresenter); }),
+              [] {
+                return swapsSomethingOut(QKLoginUserManager::manager(),
+                                         &QKLoginUserManager::setLoginScreenPresenter);
+              }),
         wired("QKLoginUserManager::setLaunchImageCache", "",
-              [] { return swapsSomethingOut(&QKLoginUserManager::setLaunchImageCache); }),
+              [] {
+                return swapsSomethingOut(QKLoginUserManager::manager(),
+                                         &QKLoginUserManager::setLaunchImageCache);
+              }),
         // The login screens reach the login service and the manager above
         // them: with the service registered, each sign-in is taken, and
         // runs to its answer so that the next login is no overlapping one.
@@ -364,7 +373,10 @@ class QKAppWiringTest : public qktest::RefServerTest {
               }),
         wired("QKUserLoginViewControllerVersionPrivate::setSecondVerificationMaker", "",
               [] {
-                const auto maker = QKUserLoginViewControllerVersionPrivate::secondVerificationMaker();
+                auto login = std::dynamic_pointer_cast<QKUserLoginViewControllerVersionPrivate>(
+                    QKMServiceManager::sharedManager().makeInstance(
+                        platform::Runtime::classNamed("QKUserLoginViewControllerVersionPrivate")));
+                const auto maker = login ? login->secondVerificationMaker() : nullptr;
                 auto screen = std::dynamic_pointer_cast<QKSMSOAuthViewController>(
                     maker ? maker->secondVerificationScreen("wired-token", "wired-user") : nullptr);
                 return screen && screen->vantorToken() == "wired-token" &&

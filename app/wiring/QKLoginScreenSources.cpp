@@ -67,5 +67,5 @@ class QKLoginScreenAsWindowRoot : public QKLoginUserManager::LoginScreenPresente
 void QKLoginScreenSources::installSources() {
   QKLoginSignIn::setService(std::make_shared<QKLoginScreensSignInService>());
   QKSMSOAuthViewController::installSources();
-  QKLoginUserManager::setLoginScreenPresenter(std::make_shared<QKLoginScreenAsWindowRoot>());
+  QKLoginUserManager::manager().setLoginScreenPresenter(std::make_shared<QKLoginScreenAsWindowRoot>());
 }
