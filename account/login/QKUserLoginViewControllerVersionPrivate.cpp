@@ -237,7 +237,7 @@ void QKUserLoginViewControllerVersionPrivate::loginButtonTaped() {
       sharedAs<QKUserLoginViewControllerVersionPrivate>();
   auto shown = view();
   QKHUDHelper::showHUDLoadingInView(shown);
-  const bool sent = QKLoginSignIn::loginWithLoginKey(
+  const bool sent = signIn().loginWithLoginKey(
       name, password, domainLogin, domainTimeSid,
       [weak, name](bool success, const std::shared_ptr<SessionResponse>& response) {
         auto self = weak.lock();
@@ -275,7 +275,7 @@ void QKUserLoginViewControllerVersionPrivate::_ssoLogin(const std::optional<std:
       sharedAs<QKUserLoginViewControllerVersionPrivate>();
   auto shown = view();
   QKHUDHelper::showHUDLoadingInView(shown);
-  const bool sent = QKLoginSignIn::ssoLoginWithToken(
+  const bool sent = signIn().ssoLoginWithToken(
       code, configId, [weak](bool success, const std::shared_ptr<SessionResponse>& response) {
         auto self = weak.lock();
         if (!self) return;
@@ -343,7 +343,7 @@ void QKUserLoginViewControllerVersionPrivate::moreLoginButtonTaped() {
         web->setRequestURL(platform::NSURL::URLWithString(entry.url));
         web->setNavBarStyle(0);
         web->setNavBarTitle(std::string());
-        web->addHandler(std::make_shared<QKUserLoginWebViewHandler>());
+        web->addHandler(std::make_shared<QKUserLoginWebViewHandler>(self->signIn()));
         mediator.navigator().pushServiceWithAnimated(std::dynamic_pointer_cast<platform::Object>(web),
                                                      true);
       });

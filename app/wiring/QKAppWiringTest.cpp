@@ -51,7 +51,9 @@
 #include "server/requests/QKNewSeverApi.h"
 #include "server/requests/QKReplyMakers.h"
 #include "server/requests/QKSessionResponses.h"
+#include "shell/QKEnterpriseSettingController.h"
 #include "shell/QKHomeViewController.h"
+#include "shell/QKLaunchImageViewController.h"
 #include "shell/QKSetting.h"
 #include "shell/QKSettingViewControllerVersionPublic.h"
 #include "storage/QKDBHelper.h"
@@ -224,6 +226,14 @@ class QKAppWiringTest : public qktest::RefServerTest {
     return installed != nullptr;
   }
 
+  // The sign-in of a screen of the class, made as the container makes it.
+  template <class Screen>
+  static QKLoginSignIn signInOf(const char* className) {
+    auto screen = std::dynamic_pointer_cast<Screen>(
+        QKMServiceManager::sharedManager().makeInstance(platform::Runtime::classNamed(className)));
+    return screen ? screen->signIn() : QKLoginSignIn{};
+  }
+
   static void registerLoginService() {
     QKMediator::sharedInstance().registerServiceWithProtocol(
         platform::Runtime::protocolNamed("QKAuthorizeServiceProtocol"),
@@ -342,7 +352,9 @@ class QKAppWiringTest : public qktest::RefServerTest {
               [] {
                 registerLoginService();
                 bool answered = false;
-                const bool taken = QKLoginSignIn::loginWithLoginKey(
+                const auto signIn =
+                    signInOf<QKUserLoginViewController>("QKUserLoginViewControllerVersionPrivate");
+                const bool taken = signIn.loginWithLoginKey(
                     "", "", false, "", [&](bool, const auto&) { answered = true; });
                 return taken && qktest::pumpUntil([&] { return answered; });
               }),
@@ -350,7 +362,9 @@ class QKAppWiringTest : public qktest::RefServerTest {
               [] {
                 registerLoginService();
                 bool answered = false;
-                const bool taken = QKLoginSignIn::ssoLoginWithToken(
+                const auto signIn =
+                    signInOf<QKUserLoginViewController>("QKUserLoginViewControllerVersionPrivate");
+                const bool taken = signIn.ssoLoginWithToken(
                     std::nullopt, "", [&](bool, const auto&) { answered = true; });
                 return taken && qktest::pumpUntil([&] { return answered; });
               }),
@@ -358,14 +372,17 @@ class QKAppWiringTest : public qktest::RefServerTest {
               [] {
                 registerLoginService();
                 bool answered = false;
-                const bool taken = QKLoginSignIn::LoginWithSessionId(
+                const auto signIn =
+                    signInOf<QKEnterpriseSettingController>("QKEnterpriseSettingControllerVersionPrivate");
+                const bool taken = signIn.LoginWithSessionId(
                     std::nullopt, [&](const auto&) { answered = true; });
                 return taken && qktest::pumpUntil([&] { return answered; });
               }),
         wired("QKLoginSignIn::setService", "saveUserInfo",
               [] {
                 QKLoginModel::shardStance().userName = "wired-sso-name";
-                QKLoginSignIn::saveUserInfo(8);
+                signInOf<QKLaunchImageViewController>("QKLaunchImageViewControllerVersionPrivate")
+                    .saveUserInfo(8);
                 const bool stored = QKSetting::loginType() == 8;
                 QKLoginModel::shardStance().userName.reset();
                 qktest::clearStandardPreferences();
