@@ -162,7 +162,7 @@ class QKLaunchImageCacheOfLaunchManager : public QKLoginUserManager::LaunchImage
 }  // namespace
 
 void QKCustomLaunchManager::installSources() {
-  QKLoginUserManager::setLaunchImageCache(std::make_shared<QKLaunchImageCacheOfLaunchManager>());
+  QKLoginUserManager::manager().setLaunchImageCache(std::make_shared<QKLaunchImageCacheOfLaunchManager>());
 }
 
 void QKCustomLaunchManager::cacheLaunchImage() {

@@ -206,7 +206,10 @@ TEST_P(QKCustomLaunchManagerTest, TheLoginManagersSetUpCachesThePublishedImage) 
     QKCustomManager::manager().setCustomConfig(config);
     server().setState("launch_images", published);
     server().clearRequests();
+    // Made as the root makes the process's one: the cache the app's wiring
+    // gives it is set right after.
     auto manager = std::make_shared<QKLoginUserManager>();
+    manager->setLaunchImageCache(QKLoginUserManager::manager().launchImageCache());
     if (pictures) (void)qktest::pumpUntil([&] { return fs::exists(fileOf("spring")); });
     qktest::pumpUntilIdle();
     const bool fetched = fs::exists(fileOf("spring"));

@@ -183,7 +183,7 @@ void QKEnterpriseSettingControllerVersionPrivate::confirmBarButtonTaped() {
         auto moreLogin = QKMoreLogin::moreLoginWithResponse(*response);
         auto& helper = QKLoginMoreHelper::shareInstance();
         helper.store(moreLogin ? moreLogin->morvelSsoConfigs : std::nullopt);
-        if (helper.openLoginMoreFromLoginPage(false)) return;
+        if (helper.openLoginMoreFromLoginPage(false, self->signIn())) return;
         if (auto navigation = self->navigationController()) navigation->popViewControllerAnimated(false);
       });
 }
@@ -359,7 +359,7 @@ void QKEnterpriseSettingControllerVersionPublic::_getCustomEnterprisePage() {
         web->setRequestURL(platform::NSURL::URLWithString(QKSetting::settingEntSSOUrl().value_or("")));
         web->setNavBarStyle(0);
         web->setNavBarTitle(std::string());
-        web->addHandler(std::make_shared<QKUserLoginWebViewHandler>());
+        web->addHandler(std::make_shared<QKUserLoginWebViewHandler>(self->signIn()));
         QKMediator::sharedInstance().navigator().replaceAppWindowRootViewControllerWithService(
             std::dynamic_pointer_cast<platform::Object>(web), true, false);
       });

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "account/login/QKLoginBaseViewController.h"
+#include "account/login/QKLoginSignIn.h"
 #include "app/framework/QKMServiceProtocol.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UILabel.h"
@@ -78,12 +79,15 @@ class QKEnterpriseSettingController : public QKLoginBaseTableViewController,
   const std::shared_ptr<platform::UIBarButtonItem>& confirmBarItem();
   virtual void confirmBarButtonTaped() {}
   std::shared_ptr<platform::UIView> headerView() override;
+  // How the sign-on pages it opens sign in; set by its maker.
+  QKLoginSignIn& signIn() { return signIn_; }
 
  protected:
   void prepare() override;
 
  private:
   std::shared_ptr<platform::UIBarButtonItem> confirmBarItem_;
+  QKLoginSignIn signIn_;
 };
 
 // The private deployment's: one address row, typed or read from a QR code;

@@ -174,7 +174,7 @@ void QKLaunchImageViewController::_loginWithIsEntSSOLogin(bool entSSOLogin) {
     web->setRequestURL(address ? platform::NSURL::URLWithString(*address) : nullptr);
     web->setNavBarStyle(0);
     web->setNavBarTitle(std::string());
-    web->addHandler(std::make_shared<QKUserLoginWebViewHandler>());
+    web->addHandler(std::make_shared<QKUserLoginWebViewHandler>(signIn()));
     next = std::dynamic_pointer_cast<platform::Object>(web);
   } else {
     auto login = mediator().service<QKUserLoginViewControllerProtocol>();
@@ -271,7 +271,7 @@ void QKLaunchImageViewControllerVersionPrivate::handleAutoLoginWithResult(bool r
         if (configs && configs->is_array()) {
           auto& helper = QKLoginMoreHelper::shareInstance();
           helper.store(configs);
-          if (!configs->empty() && helper.openLoginMoreFromLoginPage(false)) return;
+          if (!configs->empty() && helper.openLoginMoreFromLoginPage(false, self->signIn())) return;
         }
         self->_loginWithIsEntSSOLogin(entSSOLogin);
       });

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "account/login/QKLoginSignIn.h"
 #include "shell/QKLaunchImageViewControllerProtocol.h"
 #include "shell/QKPrivacyAgreementView.h"
 #include "ui/screens/QKBaseBackViewController.h"
@@ -63,10 +64,14 @@ class QKLaunchImageViewController : public QKBaseBackViewController,
   // The app's own launch picture for this screen, portrait.
   static std::shared_ptr<platform::UIImage> launchImage();
 
+  // How the sign-on pages it opens sign in; set by its maker.
+  QKLoginSignIn& signIn() { return signIn_; }
+
  protected:
   void viewDidLayoutSubviews() override;
 
  private:
+  QKLoginSignIn signIn_;
   platform::Dictionary launchOptions_;
   std::shared_ptr<platform::UIImageView> launchImageView_;
   std::shared_ptr<platform::UIImageView> logoImageView_;

@@ -1,7 +1,6 @@
 #include "shell/QKSettingViewControllerVersionPublic.h"
 
 #include <atomic>
-#include <mutex>
 #include <utility>
 
 #include "account/manager/QKAuthorizeServiceProtocol.h"
@@ -32,19 +31,6 @@ QK_CLASS(QKSettingViewControllerVersionPublic, QKSettingViewController,
          QKSettingViewControllerProtocolVersionPublic)
     .method("initWithParams:", &QKSettingViewControllerVersionPublic::initWithParams);
 
-namespace {
-
-std::mutex& presenterMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-std::shared_ptr<QKSettingViewControllerVersionPublic::DebugInfoPresenter>& debugInfoPresenter() {
-  static std::shared_ptr<QKSettingViewControllerVersionPublic::DebugInfoPresenter> presenter;
-  return presenter;
-}
-
-}  // namespace
-
 QKSettingGuestCard::QKSettingGuestCard() {
   setBackgroundColor(qk_colorWithRGB(0xEEF4FE));
   layer().setCornerRadius(8);
@@ -68,13 +54,7 @@ void QKSettingGuestCard::layoutSubviews() {
 
 std::shared_ptr<QKSettingViewControllerVersionPublic::DebugInfoPresenter>
 QKSettingViewControllerVersionPublic::setDebugInfoScreenPresenter(std::shared_ptr<DebugInfoPresenter> presenter) {
-  std::lock_guard lock(presenterMutex());
-  return std::exchange(debugInfoPresenter(), std::move(presenter));
-}
-
-bool QKSettingViewControllerVersionPublic::hasDebugInfoScreenPresenter() {
-  std::lock_guard lock(presenterMutex());
-  return static_cast<bool>(debugInfoPresenter());
+  return std::exchange(debugInfoPresenter_, std::move(presenter));
 }
 
 int64_t QKSettingViewControllerVersionPublic::loginState() {
@@ -246,12 +226,9 @@ void QKSettingViewControllerVersionPublic::handleCellSelected(
 }
 
 void QKSettingViewControllerVersionPublic::userPictureTaped() {
-  std::shared_ptr<DebugInfoPresenter> presenter;
-  {
-    std::lock_guard lock(presenterMutex());
-    presenter = debugInfoPresenter();
-  }
-  if (presenter) presenter->presentDebugInfoScreen(sharedAs<platform::UIViewController>());
+  // Held while it presents: presenting may set another.
+  if (const auto presenter = debugInfoPresenter_)
+    presenter->presentDebugInfoScreen(sharedAs<platform::UIViewController>());
 }
 
 void QKSettingViewControllerVersionPublic::_checkRemotePushSetting() {

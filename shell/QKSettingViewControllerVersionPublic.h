@@ -37,17 +37,17 @@ class QKSettingViewControllerVersionPublic
   static constexpr const char* kOfflineInvalidSessionNotification =
       "kQKNotificationOfflineInvalidSession";
 
-  // Shows the debug information screen over the given one; installed only
-  // where that screen is built in (debug builds).
+  // Shows the debug information screen over the given one; set by the
+  // screen's maker only where that screen is built in (debug builds).
   class DebugInfoPresenter {
    public:
     virtual ~DebugInfoPresenter() = default;
     virtual void presentDebugInfoScreen(const std::shared_ptr<platform::UIViewController>& from) = 0;
   };
   // Answers the presenter it replaced (nullptr: none).
-  static std::shared_ptr<DebugInfoPresenter> setDebugInfoScreenPresenter(
+  std::shared_ptr<DebugInfoPresenter> setDebugInfoScreenPresenter(
       std::shared_ptr<DebugInfoPresenter> presenter);
-  static bool hasDebugInfoScreenPresenter();
+  bool hasDebugInfoScreenPresenter() const { return debugInfoPresenter_ != nullptr; }
 
   void initWithParams(const platform::Dictionary&) override;
   std::string currentVersion() const override { return "VersionPublic"; }
@@ -84,4 +84,5 @@ class QKSettingViewControllerVersionPublic
   std::shared_ptr<platform::UIView> footerView_;
   std::shared_ptr<QKSettingGuestCard> guestCardView_;
   std::shared_ptr<QKDetailTableViewCell> dynamicPasswordCell_, deviceInfoCell_;
+  std::shared_ptr<DebugInfoPresenter> debugInfoPresenter_;
 };

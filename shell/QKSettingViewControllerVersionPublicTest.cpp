@@ -150,15 +150,14 @@ TEST_P(QKSettingViewControllerVersionPublicTest, EightTapsShowTheDebugScreenOnly
   };
   auto presenter = std::make_shared<CountingDebugInfoPresenter>();
   const int& shown = presenter->shown;
-  const auto saved = QKSettingViewControllerVersionPublic::setDebugInfoScreenPresenter(presenter);
   auto screen = showSettings();
+  screen->setDebugInfoScreenPresenter(presenter);
   EXPECT_EQ(screen->userPictureTap()->numberOfTapsRequired(), 8u);
   ASSERT_TRUE(qktest::fireGesture(screen->userPictureTap()));
   EXPECT_EQ(shown, 1);
-  QKSettingViewControllerVersionPublic::setDebugInfoScreenPresenter(nullptr);
+  screen->setDebugInfoScreenPresenter(nullptr);
   ASSERT_TRUE(qktest::fireGesture(screen->userPictureTap()));
   EXPECT_EQ(shown, 1) << "without the screen built in, nothing";
-  QKSettingViewControllerVersionPublic::setDebugInfoScreenPresenter(saved);
 }
 
 int gLoginScreensShown = 0;
@@ -182,7 +181,7 @@ TEST_P(QKSettingPublicLogoutTest, LogoutsDropThePushRegistrationThroughTheLoginS
       platform::Runtime::classNamed("QKAuthorizeService"));
   ASSERT_TRUE(std::dynamic_pointer_cast<QKAuthorizeServiceProtocolVersionPublic>(
       QKMediator::sharedInstance().service<QKAuthorizeServiceProtocol>()));
-  const auto saved = QKLoginUserManager::setLoginScreenPresenter(std::make_shared<CountingLoginScreenPresenter>());
+  const auto saved = QKLoginUserManager::manager().setLoginScreenPresenter(std::make_shared<CountingLoginScreenPresenter>());
   gLoginScreensShown = 0;
   QKNetWork::shardstance()->session().setLoginState(QKLoginUserState::kLoginStateUser);
   auto screen = showSettings();
@@ -200,7 +199,7 @@ TEST_P(QKSettingPublicLogoutTest, LogoutsDropThePushRegistrationThroughTheLoginS
       QKSettingViewControllerVersionPublic::kLoginOutNotification);
   EXPECT_EQ(gLoginScreensShown, 2);
   ASSERT_TRUE(qktest::pumpUntil([&] { return unregistrations() == 1; }));
-  QKLoginUserManager::setLoginScreenPresenter(saved);
+  QKLoginUserManager::manager().setLoginScreenPresenter(saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Public,

@@ -69,7 +69,7 @@ bool QKLoginMoreHelper::isHaveMoreLoginType() const {
   return morvelSsoConfigs_ && morvelSsoConfigs_->is_array() && !morvelSsoConfigs_->empty();
 }
 
-bool QKLoginMoreHelper::openLoginMoreFromLoginPage(bool fromLoginPage) {
+bool QKLoginMoreHelper::openLoginMoreFromLoginPage(bool fromLoginPage, const QKLoginSignIn& signIn) {
   if (!isHaveMoreLoginType()) return false;
   const Json configs = *morvelSsoConfigs_;  // opening may store a new list
   for (const auto& entry : configs) {
@@ -86,7 +86,7 @@ bool QKLoginMoreHelper::openLoginMoreFromLoginPage(bool fromLoginPage) {
     web->setRequestURL(platform::NSURL::URLWithString(url));
     web->setNavBarStyle(0);
     web->setNavBarTitle(std::string());
-    web->addHandler(std::make_shared<QKUserLoginWebViewHandler>());
+    web->addHandler(std::make_shared<QKUserLoginWebViewHandler>(signIn));
     auto webScreen = std::dynamic_pointer_cast<platform::Object>(web);
     if (fromLoginPage) {
       mediator.navigator().pushServiceWithAnimated(webScreen, true);

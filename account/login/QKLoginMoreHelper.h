@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "account/login/QKLoginSignIn.h"
 #include "app/config/settings/QKSettingsStore.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Object.h"
@@ -47,8 +48,9 @@ class QKLoginMoreHelper : public platform::Object {
 
   // Opens the first default entry that is a web page with an address: from
   // the login page pushed over it, otherwise over a new login screen made
-  // the window root. Answers whether it opened one.
-  bool openLoginMoreFromLoginPage(bool fromLoginPage);
+  // the window root. The page signs in through the caller's sign-in.
+  // Answers whether it opened one.
+  bool openLoginMoreFromLoginPage(bool fromLoginPage, const QKLoginSignIn& signIn);
 
   bool isFromLogout() const { return isFromLogout_; }
   void setIsFromLogout(bool fromLogout) { isFromLogout_ = fromLogout; }

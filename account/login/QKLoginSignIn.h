@@ -8,14 +8,13 @@
 class SessionResponse;
 
 // What the login screens ask of the login service and the login user
-// manager, which sit above this folder (they use its helpers): the app's
-// wiring installs the one service that answers at launch. Completions run
-// once, on the main queue. Without a service a call does nothing. Main
-// thread only.
+// manager, which sit above this folder (they use its helpers): each screen
+// or page that signs in holds one, and whoever makes it sets the service the
+// app's wiring gives (and hands a copy to what it makes in turn).
+// Completions run once, on the main queue. Without a service a call does
+// nothing. Main thread only.
 class QKLoginSignIn {
  public:
-  QKLoginSignIn() = delete;
-
   using LoginCompletion =
       std::function<void(bool success, const std::shared_ptr<SessionResponse>& response)>;
   using SessionCompletion = std::function<void(const std::shared_ptr<SessionResponse>& response)>;
@@ -38,15 +37,18 @@ class QKLoginSignIn {
     virtual void saveUserInfo(long loginType) = 0;
   };
 
-  static void setService(std::shared_ptr<Service> service);
+  void setService(std::shared_ptr<Service> service) { service_ = std::move(service); }
+  const std::shared_ptr<Service>& service() const { return service_; }
 
   // Each answers whether a login service took the call.
-  static bool loginWithLoginKey(const std::string& loginKey, const std::string& password,
-                                bool domainLogin, const std::string& domainTimeSid,
-                                LoginCompletion completion);
-  static bool ssoLoginWithToken(const std::optional<std::string>& code, const std::string& configId,
-                                LoginCompletion completion);
-  static bool LoginWithSessionId(const std::optional<std::string>& sessionId,
-                                 SessionCompletion completion);
-  static void saveUserInfo(long loginType);
+  bool loginWithLoginKey(const std::string& loginKey, const std::string& password, bool domainLogin,
+                         const std::string& domainTimeSid, LoginCompletion completion) const;
+  bool ssoLoginWithToken(const std::optional<std::string>& code, const std::string& configId,
+                         LoginCompletion completion) const;
+  bool LoginWithSessionId(const std::optional<std::string>& sessionId,
+                          SessionCompletion completion) const;
+  void saveUserInfo(long loginType) const;
+
+ private:
+  std::shared_ptr<Service> service_;
 };

@@ -34,7 +34,7 @@ void QKUserLoginViewController::viewDidLoad() {
   QKLoginBaseTableViewController::viewDidLoad();
   auto& more = QKLoginMoreHelper::shareInstance();
   if (more.isFromLogout()) {
-    more.openLoginMoreFromLoginPage(true);
+    more.openLoginMoreFromLoginPage(true, signIn_);
     more.setIsFromLogout(false);
   }
 }

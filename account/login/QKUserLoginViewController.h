@@ -7,6 +7,7 @@
 
 #include "account/login/QKLoginBaseViewController.h"
 #include "account/login/QKLoginInputTableViewCell.h"
+#include "account/login/QKLoginSignIn.h"
 #include "app/config/QKCustom.h"
 #include "app/framework/QKMServiceProtocol.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -50,6 +51,10 @@ class QKUserLoginViewController : public QKLoginBaseTableViewController,
   void viewDidLoad() override;
   void viewDidAppear(bool animated) override;
 
+  // How this screen and the pages it opens sign in; set by its maker.
+  QKLoginSignIn& signIn() { return signIn_; }
+  const QKLoginSignIn& signIn() const { return signIn_; }
+
   const std::shared_ptr<QKLoginNameInputTableViewCell>& nameInputCell();
   const std::shared_ptr<QKLoginPasswordInputTableViewCell>& passInputCell();
   const std::shared_ptr<platform::UIButton>& loginButton();
@@ -77,4 +82,5 @@ class QKUserLoginViewController : public QKLoginBaseTableViewController,
   long type_ = 0;
   bool showLastLoginUser_ = false;
   LoginTypePicker loginTypePicker_;
+  QKLoginSignIn signIn_;
 };

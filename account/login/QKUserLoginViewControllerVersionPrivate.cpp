@@ -47,22 +47,10 @@ void rememberUserName(const std::string& name) {
 
 }  // namespace
 
-namespace {
-std::shared_ptr<QKUserLoginViewControllerVersionPrivate::SecondVerificationMaker>& verificationMaker() {
-  static std::shared_ptr<QKUserLoginViewControllerVersionPrivate::SecondVerificationMaker> maker;
-  return maker;
-}
-}  // namespace
-
 std::shared_ptr<QKUserLoginViewControllerVersionPrivate::SecondVerificationMaker>
 QKUserLoginViewControllerVersionPrivate::setSecondVerificationMaker(
     std::shared_ptr<SecondVerificationMaker> maker) {
-  return std::exchange(verificationMaker(), std::move(maker));
-}
-
-std::shared_ptr<QKUserLoginViewControllerVersionPrivate::SecondVerificationMaker>
-QKUserLoginViewControllerVersionPrivate::secondVerificationMaker() {
-  return verificationMaker();
+  return std::exchange(secondVerificationMaker_, std::move(maker));
 }
 
 // --- Members ---
@@ -249,7 +237,7 @@ void QKUserLoginViewControllerVersionPrivate::loginButtonTaped() {
       sharedAs<QKUserLoginViewControllerVersionPrivate>();
   auto shown = view();
   QKHUDHelper::showHUDLoadingInView(shown);
-  const bool sent = QKLoginSignIn::loginWithLoginKey(
+  const bool sent = signIn().loginWithLoginKey(
       name, password, domainLogin, domainTimeSid,
       [weak, name](bool success, const std::shared_ptr<SessionResponse>& response) {
         auto self = weak.lock();
@@ -287,7 +275,7 @@ void QKUserLoginViewControllerVersionPrivate::_ssoLogin(const std::optional<std:
       sharedAs<QKUserLoginViewControllerVersionPrivate>();
   auto shown = view();
   QKHUDHelper::showHUDLoadingInView(shown);
-  const bool sent = QKLoginSignIn::ssoLoginWithToken(
+  const bool sent = signIn().ssoLoginWithToken(
       code, configId, [weak](bool success, const std::shared_ptr<SessionResponse>& response) {
         auto self = weak.lock();
         if (!self) return;
@@ -355,7 +343,7 @@ void QKUserLoginViewControllerVersionPrivate::moreLoginButtonTaped() {
         web->setRequestURL(platform::NSURL::URLWithString(entry.url));
         web->setNavBarStyle(0);
         web->setNavBarTitle(std::string());
-        web->addHandler(std::make_shared<QKUserLoginWebViewHandler>());
+        web->addHandler(std::make_shared<QKUserLoginWebViewHandler>(self->signIn()));
         mediator.navigator().pushServiceWithAnimated(std::dynamic_pointer_cast<platform::Object>(web),
                                                      true);
       });

@@ -34,8 +34,8 @@ class QKUserLoginViewControllerVersionPrivate
   std::string currentVersion() const override { return "VersionPrivate"; }
 
   // The second verification screen for the held-back login's token and the
-  // typed name; its owner installs it (the verification screens stand on
-  // this folder's bases, so this folder cannot name them).
+  // typed name; the screen's maker sets it (the verification screens stand
+  // on this folder's bases, so this folder cannot name them).
   class SecondVerificationMaker {
    public:
     virtual ~SecondVerificationMaker() = default;
@@ -43,9 +43,11 @@ class QKUserLoginViewControllerVersionPrivate
         const std::string& vantorToken, const std::string& userSlug) = 0;
   };
   // Answers the maker it replaced (nullptr: none).
-  static std::shared_ptr<SecondVerificationMaker> setSecondVerificationMaker(
+  std::shared_ptr<SecondVerificationMaker> setSecondVerificationMaker(
       std::shared_ptr<SecondVerificationMaker> maker);
-  static std::shared_ptr<SecondVerificationMaker> secondVerificationMaker();
+  const std::shared_ptr<SecondVerificationMaker>& secondVerificationMaker() const {
+    return secondVerificationMaker_;
+  }
 
   const std::shared_ptr<QKLoginDomainSelectTableViewCell>& domainCell();
   const std::shared_ptr<platform::UIButton>& settingButton();
@@ -98,4 +100,5 @@ class QKUserLoginViewControllerVersionPrivate
   std::shared_ptr<platform::UIButton> moreLoginButton_;
   std::shared_ptr<QKLoginHeaderView> header_;
   std::shared_ptr<platform::UIView> footer_;
+  std::shared_ptr<SecondVerificationMaker> secondVerificationMaker_;
 };

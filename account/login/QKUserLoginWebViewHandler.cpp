@@ -80,7 +80,7 @@ void QKUserLoginWebViewHandler::userContentControllerDidReceiveScriptMessage(
 
 void QKUserLoginWebViewHandler::_loginWithSession(const std::optional<std::string>& session) {
   std::weak_ptr<QKUserLoginWebViewHandler> weak = sharedAs<QKUserLoginWebViewHandler>();
-  (void)QKLoginSignIn::LoginWithSessionId(session, [weak](const std::shared_ptr<SessionResponse>& response) {
+  (void)signIn_.LoginWithSessionId(session, [weak](const std::shared_ptr<SessionResponse>& response) {
     if (!response || response->errorInfo) {
       QKHUDHelper::showToastWithMessage(response && response->errorInfo ? response->errorInfo->message
                                                                         : std::nullopt);
@@ -91,7 +91,7 @@ void QKUserLoginWebViewHandler::_loginWithSession(const std::optional<std::strin
 }
 
 void QKUserLoginWebViewHandler::_gotoHomePage() {
-  QKLoginSignIn::saveUserInfo(kLoginTypeSSOSession);
+  signIn_.saveUserInfo(kLoginTypeSSOSession);
   auto gesture = QKMediator::sharedInstance().serviceWithProtocolString(kGestureServiceProtocol);
   if (gesture && platform::Runtime::respondsTo(gesture, kShowGestureValidate))
     (void)platform::Runtime::perform(gesture, kShowGestureValidate);

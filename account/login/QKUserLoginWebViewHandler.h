@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "account/login/QKLoginSignIn.h"
 #include "messages/web/QKBaseWebViewHandler.h"
 
 // The enterprise sign-on page's handler. "ThirdLoginOk" brings the session
@@ -24,6 +25,9 @@ class QKUserLoginWebViewHandler : public QKBaseWebViewHandler {
   // The session the next launch signs in with.
   static constexpr const char* kAutoLoginSessionItem = "KAutoLoginSession";
 
+  // Signs in through the sign-in of the screen that opens the page.
+  explicit QKUserLoginWebViewHandler(QKLoginSignIn signIn = {}) : signIn_(std::move(signIn)) {}
+
   std::vector<std::string> jsListnerStrings() override;
   // "Set up" when the stored sign-on type makes the page the only way in.
   std::optional<std::vector<std::shared_ptr<platform::UIBarButtonItem>>> addBarButtonItems() override;
@@ -41,4 +45,6 @@ class QKUserLoginWebViewHandler : public QKBaseWebViewHandler {
   void _loginWithSession(const std::optional<std::string>& session);
   void _gotoHomePage();
   void _goBack();
+
+  QKLoginSignIn signIn_;
 };

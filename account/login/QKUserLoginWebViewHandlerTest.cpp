@@ -36,7 +36,7 @@ class QKUserLoginWebViewHandlerTest : public LoginScreenTest {
     if (!login) return nullptr;
     auto web = std::make_shared<WebStandIn>();
     web->setRequestURL(platform::NSURL::URLWithString(address));
-    web->addHandler(std::make_shared<QKUserLoginWebViewHandler>());
+    web->addHandler(std::make_shared<QKUserLoginWebViewHandler>(login->signIn()));
     login->navigationController()->pushViewController(web, false);
     window()->layoutIfNeeded();
     EXPECT_TRUE(qktest::pumpUntil([&] { return web->isViewLoaded() && !web->webView()->isLoading(); }));

@@ -68,7 +68,7 @@ void QKAuthorizeServiceVersionPublic::logoutWaitServerResponse(bool wait) {
   auto localLogout = [] {
     QKLoginMoreHelper::shareInstance().setIsFromLogout(true);
     QKLoginUserManager::manager().logout();
-    QKLoginUserManager::presentLoginScreen(true);
+    QKLoginUserManager::manager().presentLoginScreen(true);
   };
   // Unregistered while the session still holds, so that the next user of
   // the device gets none of this user's pushes.
@@ -192,6 +192,6 @@ void QKAuthorizeServiceVersionPrivate::logout() {
   QKHUDHelper::showHUDLoading();
   QKLoginUserManager::manager().logout([] {
     QKHUDHelper::hideHUDLoading();
-    QKLoginUserManager::presentLoginScreen(false);
+    QKLoginUserManager::manager().presentLoginScreen(false);
   });
 }

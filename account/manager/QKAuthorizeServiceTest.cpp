@@ -196,7 +196,7 @@ struct RecordingLoginScreenPresenter : Manager::LoginScreenPresenter {
 // Both logouts end in the login screen, whatever the server said, with
 // nothing left to sign in with.
 TEST_P(QKAuthorizeServicePrivateTest, LogoutEndsTheSessionAndShowsTheLoginScreen) {
-  const auto saved = Manager::setLoginScreenPresenter(std::make_shared<RecordingLoginScreenPresenter>());
+  const auto saved = Manager::manager().setLoginScreenPresenter(std::make_shared<RecordingLoginScreenPresenter>());
   for (bool serverAnswers : {true, false}) {
     SCOPED_TRACE(serverAnswers);
     reset();
@@ -220,14 +220,14 @@ TEST_P(QKAuthorizeServicePrivateTest, LogoutEndsTheSessionAndShowsTheLoginScreen
     EXPECT_TRUE(server().requestsTo("/tfa/unregister").empty());
     EXPECT_TRUE(server().requestsTo("/v2/tfa/unregister").empty());
   }
-  Manager::setLoginScreenPresenter(saved);
+  Manager::manager().setLoginScreenPresenter(saved);
 }
 
 // The public logout drops the push registration first, while the session
 // still holds, and logs out locally only once the push service answered,
 // whatever it answered; a forced one logs out at once.
 TEST_P(QKAuthorizeServicePublicTest, LogoutUnregistersPushFirstThenShowsTheLoginScreenWithTheLastUser) {
-  const auto saved = Manager::setLoginScreenPresenter(std::make_shared<RecordingLoginScreenPresenter>());
+  const auto saved = Manager::manager().setLoginScreenPresenter(std::make_shared<RecordingLoginScreenPresenter>());
   struct Case {
     const char* name;
     bool wait;
@@ -278,7 +278,7 @@ TEST_P(QKAuthorizeServicePublicTest, LogoutUnregistersPushFirstThenShowsTheLogin
       EXPECT_LT(*indexOf("/tfa/unregister"), *indexOf("/user/logout"));
     }
   }
-  Manager::setLoginScreenPresenter(saved);
+  Manager::manager().setLoginScreenPresenter(saved);
 }
 
 // What a new launch finds after a logout: the preferences read again from
@@ -326,7 +326,7 @@ class QKAuthorizeServiceRelaunchTest : public QKAuthorizeServiceTest {
 };
 
 TEST_P(QKAuthorizeServiceRelaunchTest, AfterEveryLogoutTheNextLaunchDoesNotSignIn) {
-  const auto saved = Manager::setLoginScreenPresenter(std::make_shared<RecordingLoginScreenPresenter>());
+  const auto saved = Manager::manager().setLoginScreenPresenter(std::make_shared<RecordingLoginScreenPresenter>());
   struct Case {
     const char* name;
     std::function<void()> logout;
@@ -367,7 +367,7 @@ TEST_P(QKAuthorizeServiceRelaunchTest, AfterEveryLogoutTheNextLaunchDoesNotSignI
     EXPECT_FALSE(autoLogin(service()).success);
     EXPECT_EQ(facade_->sessionid(), std::nullopt);
   }
-  Manager::setLoginScreenPresenter(saved);
+  Manager::manager().setLoginScreenPresenter(saved);
 }
 
 // A logout cut short by a kill leaves no session item, and the next start

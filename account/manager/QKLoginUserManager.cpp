@@ -34,10 +34,6 @@
 
 namespace {
 
-std::mutex gLoginScreenPresenterMutex;
-std::shared_ptr<QKLoginUserManager::LoginScreenPresenter> gLoginScreenPresenter;
-std::shared_ptr<QKLoginUserManager::LaunchImageCache> gLaunchImageCache;
-
 void report(const QKLoginUserManager::AutoLoginCompletion& completion, long result) {
   if (completion) completion(result);
 }
@@ -52,23 +48,28 @@ std::shared_ptr<QKUserInfo> userOf(const SessionResponse& response) {
 
 std::shared_ptr<QKLoginUserManager::LoginScreenPresenter> QKLoginUserManager::setLoginScreenPresenter(
     std::shared_ptr<LoginScreenPresenter> presenter) {
-  std::lock_guard lock(gLoginScreenPresenterMutex);
-  return std::exchange(gLoginScreenPresenter, std::move(presenter));
+  std::lock_guard lock(hooksMutex_);
+  return std::exchange(loginScreenPresenter_, std::move(presenter));
 }
 
 void QKLoginUserManager::presentLoginScreen(bool showLastLoginUser) {
   std::shared_ptr<LoginScreenPresenter> presenter;
   {
-    std::lock_guard lock(gLoginScreenPresenterMutex);
-    presenter = gLoginScreenPresenter;
+    std::lock_guard lock(hooksMutex_);
+    presenter = loginScreenPresenter_;
   }
   if (presenter) presenter->presentLoginScreen(showLastLoginUser);
 }
 
 std::shared_ptr<QKLoginUserManager::LaunchImageCache> QKLoginUserManager::setLaunchImageCache(
     std::shared_ptr<LaunchImageCache> cache) {
-  std::lock_guard lock(gLoginScreenPresenterMutex);
-  return std::exchange(gLaunchImageCache, std::move(cache));
+  std::lock_guard lock(hooksMutex_);
+  return std::exchange(launchImageCache_, std::move(cache));
+}
+
+std::shared_ptr<QKLoginUserManager::LaunchImageCache> QKLoginUserManager::launchImageCache() const {
+  std::lock_guard lock(hooksMutex_);
+  return launchImageCache_;
 }
 
 QKLoginUserManager& QKLoginUserManager::manager() {
@@ -85,14 +86,17 @@ QKLoginUserManager::QKLoginUserManager() {
       },
       // A blocking request may meet the refusal off the main queue.
       nullptr, &platform::DispatchQueue::main());
+  // The app's root makes the manager as it wires the hooks, before the
+  // launch reads the customisation: both are read on the next turn.
+  platform::DispatchQueue::main().async([this, alive = std::weak_ptr<bool>(alive_)] {
+    if (alive.lock()) cacheLaunchImageWhenEnabled();
+  });
+}
+
+void QKLoginUserManager::cacheLaunchImageWhenEnabled() {
   auto custom = QKCustomManager::manager().customConfig();
   if (!custom || !custom->isLaunchADImageEnable()) return;
-  std::shared_ptr<LaunchImageCache> cache;
-  {
-    std::lock_guard lock(gLoginScreenPresenterMutex);
-    cache = gLaunchImageCache;
-  }
-  if (cache) cache->cacheLaunchImage();
+  if (const auto cache = launchImageCache()) cache->cacheLaunchImage();
 }
 
 QKLoginUserManager::~QKLoginUserManager() {
@@ -387,7 +391,7 @@ void QKLoginUserManager::receiveInvalidSessionNotification(const platform::NSNot
 
 void QKLoginUserManager::_userAutoLogin() {
   if (!canAutoLogin()) {
-    platform::runOnMain([] { presentLoginScreen(true); });
+    platform::runOnMain([this] { presentLoginScreen(true); });
     return;
   }
   autoLoginWithCompletion([this](long result) {

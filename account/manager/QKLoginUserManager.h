@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -68,9 +69,9 @@ class QKLoginUserManager : public platform::Object {
     virtual void presentLoginScreen(bool showLastLoginUser) = 0;
   };
   // Answers the presenter it replaced (nullptr: none). Any thread.
-  static std::shared_ptr<LoginScreenPresenter> setLoginScreenPresenter(
+  std::shared_ptr<LoginScreenPresenter> setLoginScreenPresenter(
       std::shared_ptr<LoginScreenPresenter> presenter);
-  static void presentLoginScreen(bool showLastLoginUser);
+  void presentLoginScreen(bool showLastLoginUser);
   // Fetches the launch images the server publishes ahead of the next
   // launch; installed by the launch screen's owner.
   class LaunchImageCache {
@@ -79,10 +80,13 @@ class QKLoginUserManager : public platform::Object {
     virtual void cacheLaunchImage() = 0;
   };
   // Answers the cache it replaced (nullptr: none). Any thread.
-  static std::shared_ptr<LaunchImageCache> setLaunchImageCache(std::shared_ptr<LaunchImageCache> cache);
+  std::shared_ptr<LaunchImageCache> setLaunchImageCache(std::shared_ptr<LaunchImageCache> cache);
+  std::shared_ptr<LaunchImageCache> launchImageCache() const;
 
   static QKLoginUserManager& manager();
 
+  // The launch images are fetched on the main queue's next turn, so that
+  // whoever makes the manager sets its cache first.
   QKLoginUserManager();
   ~QKLoginUserManager() override;
 
@@ -155,4 +159,11 @@ class QKLoginUserManager : public platform::Object {
                              long loginType,
                              const std::optional<std::string>& loginKey);
   static bool isFirstLoginWithKey(const std::optional<std::string>& text);
+  void cacheLaunchImageWhenEnabled();
+
+  mutable std::mutex hooksMutex_;
+  std::shared_ptr<LoginScreenPresenter> loginScreenPresenter_;
+  std::shared_ptr<LaunchImageCache> launchImageCache_;
+  // Lets the deferred fetch find out that the manager is gone.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

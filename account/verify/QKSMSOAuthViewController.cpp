@@ -80,7 +80,11 @@ class QKSMSOAuthScreenMaker : public QKUserLoginViewControllerVersionPrivate::Se
 }  // namespace
 
 void QKSMSOAuthViewController::installSources() {
-  QKUserLoginViewControllerVersionPrivate::setSecondVerificationMaker(std::make_shared<QKSMSOAuthScreenMaker>());
+  // The login screens are made by the container: each it makes goes on here.
+  QKMediator::sharedInstance().prepareEachNew<QKUserLoginViewControllerVersionPrivate>(
+      [maker = std::make_shared<QKSMSOAuthScreenMaker>()](QKUserLoginViewControllerVersionPrivate& screen) {
+        screen.setSecondVerificationMaker(maker);
+      });
 }
 
 QKSMSOAuthViewController::~QKSMSOAuthViewController() {

@@ -60,14 +60,16 @@ const std::string* errorCodeOf(const std::shared_ptr<HttpResponse>& response) {
   return response && response->errorInfo && response->errorInfo->code ? &*response->errorInfo->code : nullptr;
 }
 
-// The web container from the mediator with the login page handler.
-std::shared_ptr<QKWebViewControllerProtocol> loginWebPage(const std::string& address) {
+// The web container from the mediator with the login page handler, which
+// signs in through the screen's sign-in.
+std::shared_ptr<QKWebViewControllerProtocol> loginWebPage(const std::string& address,
+                                                          const QKLoginSignIn& signIn) {
   auto web = std::dynamic_pointer_cast<QKWebViewControllerProtocol>(
       QKMediator::sharedInstance().serviceWithProtocolString(QKWebViewControllerProtocol::kProtocolName));
   if (!web) return nullptr;
   web->setRequestURL(platform::NSURL::URLWithString(address));
   web->setNavBarStyle(0);
-  web->addHandler(std::make_shared<QKUserLoginWebViewHandler>());
+  web->addHandler(std::make_shared<QKUserLoginWebViewHandler>(signIn));
   return web;
 }
 
@@ -301,7 +303,7 @@ std::string QKUserLoginViewControllerVersionPublic::typedName() { return nameInp
 
 void QKUserLoginViewControllerVersionPublic::switchButtonTaped() {
   if (ssoHalvex()) {
-    auto web = loginWebPage(QKSettingsStore::settingEntSSOUrl().value_or(""));
+    auto web = loginWebPage(QKSettingsStore::settingEntSSOUrl().value_or(""), signIn());
     if (!web) return;
     web->setNavBarTitle(std::string());
     QKMediator::sharedInstance().navigator().presentServiceWithAnimated(std::dynamic_pointer_cast<platform::Object>(web),
@@ -606,7 +608,8 @@ void QKUserLoginViewControllerVersionPublic::_gotoResetPwdForcedNewMobileWithExt
   const std::string server = QKSettingsStore::settingServerAddress();
   auto url = platform::NSURL::URLWithString(server);
   if (!url || url->host().value_or("").empty()) return;
-  auto web = loginWebPage(setupPasswordAddress(server, qk_stringValueForKey(*extraInfo, "token")));
+  auto web = loginWebPage(setupPasswordAddress(server, qk_stringValueForKey(*extraInfo, "token")),
+                          signIn());
   if (!web) return;
   pendingSetupPage_ = std::dynamic_pointer_cast<platform::Object>(web);
   std::weak_ptr<QKUserLoginViewControllerVersionPublic> weak = sharedAs<QKUserLoginViewControllerVersionPublic>();

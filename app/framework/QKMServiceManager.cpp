@@ -99,8 +99,20 @@ platform::ObjectPtr QKMServiceManager::makeInstance(platform::Class implClass,
   if (implClass->instancesRespondTo("initWithParams:")) {
     platform::Runtime::perform(service, "initWithParams:", params);
   }
+  std::vector<Preparation> preparations;
+  {
+    std::lock_guard lock(preparationsMutex_);
+    preparations = preparations_;
+  }
+  for (const auto& prepare : preparations) prepare(service);
   QKMLog::logDebugWithFormat("返回service = %@", service);
   return service;
+}
+
+void QKMServiceManager::addPreparation(Preparation prepare) {
+  if (!prepare) return;
+  std::lock_guard lock(preparationsMutex_);
+  preparations_.push_back(std::move(prepare));
 }
 
 void QKMServiceManager::removeCachedInstanceWithProtocol(platform::Protocol protocol) {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/framework/QKMThreadSafeDictionary.h"
 #include "platform/foundation/Value.h"
@@ -42,9 +45,20 @@ class QKMServiceManager {
   // The class name bound to a protocol name, as registered.
   std::optional<std::string> implClassNameForProtocolName(const std::string& protocolName) const;
 
- private:
-  platform::ObjectPtr makeInstance(platform::Class implClass, const platform::Dictionary& params);
+  // The screens and services reached by name are made here, so this is
+  // where the app's root hands them the hooks they call: each object made
+  // from now on (not a singleton's shared one) goes to every preparation,
+  // in the order added, once initialised. They stay for the process.
+  using Preparation = std::function<void(const platform::ObjectPtr& made)>;
+  void addPreparation(Preparation prepare);
 
+  // A new object of the class, initialised and prepared as a service is; a
+  // singleton's shared object.
+  platform::ObjectPtr makeInstance(platform::Class implClass, const platform::Dictionary& params = {});
+
+ private:
+  std::mutex preparationsMutex_;
+  std::vector<Preparation> preparations_;
   QKMThreadSafeDictionary<std::string, std::string> implClassForServiceDictionary_;
   QKMThreadSafeDictionary<std::string, platform::ObjectPtr> implInstanceForServiceDictionary_;
 };

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/framework/QKMContext.h"
 #include "app/framework/QKMServiceProtocol.h"
 #include "app/framework/QKMediator.h"
@@ -158,6 +161,25 @@ TEST_F(QKMServiceManagerTest, SingletonsAreShared) {
   auto first = manager_.serviceInstanceWithProtocol(p);
   EXPECT_EQ(first, manager_.serviceInstanceWithProtocol(p));
   EXPECT_EQ(first, TSVFileCreateService::sharedInstance());
+}
+
+// What the root hands the objects it reaches by name: each new one, after
+// its initialiser; never a singleton's shared one, which is set up once.
+TEST_F(QKMServiceManagerTest, EachNewObjectIsPreparedOnceAfterItsInitialiser) {
+  manager_.registerServiceWithProtocol(protocolNamed("TSVHomeViewControllerProtocolVersionPrivate"),
+                                       serviceClass("TSVHomeViewControllerVersionPrivate"));
+  manager_.registerServiceWithProtocol(protocolNamed("TSVFileCreateServiceProtocol"),
+                                       serviceClass("TSVFileCreateService"));
+  std::vector<std::string> prepared;
+  manager_.addPreparation([&](const platform::ObjectPtr& made) {
+    auto home = std::dynamic_pointer_cast<TSVHomeViewControllerVersionPrivate>(made);
+    prepared.push_back(home ? home->received.at("title").as<std::string>() : made->className());
+  });
+  auto p = protocolNamed("TSVHomeViewControllerProtocolVersionPrivate");
+  (void)manager_.serviceInstanceWithProtocol(p, false, {{"title", "Files"}});
+  (void)manager_.serviceInstanceWithProtocol(p, false, {{"title", "Mine"}});
+  (void)manager_.serviceInstanceWithProtocol(protocolNamed("TSVFileCreateServiceProtocol"));
+  EXPECT_EQ(prepared, (std::vector<std::string>{"Files", "Mine"}));
 }
 
 TEST_F(QKMServiceManagerTest, CachingKeepsTheObjectUntilRemoved) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "app/framework/QKMContext.h"
 #include "app/framework/QKMNavigator.h"
 #include "app/framework/QKMRoute.h"
+#include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMStore.h"
 #include "platform/foundation/Value.h"
 #include "platform/runtime/Runtime.h"
@@ -40,6 +42,17 @@ class QKMediator {
   }
 
   void registerServiceWithProtocol(platform::Protocol protocol, platform::Class implClass);
+
+  // Hands each new object of class T (or a subclass) the container makes to
+  // `prepare`: how the app's root sets the hooks of the screens reached by
+  // name. For the rest of the process.
+  template <class T>
+  void prepareEachNew(std::function<void(T&)> prepare) {
+    QKMServiceManager::sharedManager().addPreparation(
+        [prepare = std::move(prepare)](const platform::ObjectPtr& made) {
+          if (auto typed = std::dynamic_pointer_cast<T>(made)) prepare(*typed);
+        });
+  }
 
   // URL routes lead to services: the matched route's protocol is looked up
   // like any other, with the route's parameters.

@@ -52,7 +52,9 @@
 #include "server/requests/QKNewSeverApi.h"
 #include "server/requests/QKReplyMakers.h"
 #include "server/requests/QKSessionResponses.h"
+#include "shell/QKEnterpriseSettingController.h"
 #include "shell/QKHomeViewController.h"
+#include "shell/QKLaunchImageViewController.h"
 #include "shell/QKSetting.h"
 #include "shell/QKSettingViewControllerVersionPublic.h"
 #include "storage/QKDBHelper.h"
@@ -222,6 +224,14 @@ class QKAppWiringTest : public qktest::RefServerTest {
     return installed != nullptr;
   }
 
+  // The sign-in of a screen of the class, made as the container makes it.
+  template <class Screen>
+  static QKLoginSignIn signInOf(const char* className) {
+    auto screen = std::dynamic_pointer_cast<Screen>(
+        QKMServiceManager::sharedManager().makeInstance(platform::Runtime::classNamed(className)));
+    return screen ? screen->signIn() : QKLoginSignIn{};
+  }
+
   static void registerLoginService() {
     QKMediator::sharedInstance().registerServiceWithProtocol(
         platform::Runtime::protocolNamed("QKAuthorizeServiceProtocol"),
@@ -320,13 +330,22 @@ class QKAppWiringTest : public qktest::RefServerTest {
         // Debug builds only: a release build leaves the eight taps inert.
         wired("QKSettingViewControllerVersionPublic::setDebugInfoScreenPresenter", "",
               [] {
-                return QKSettingViewControllerVersionPublic::hasDebugInfoScreenPresenter() ==
-                       QKDebugScreenSources::kBuiltIn;
+                auto screen = std::dynamic_pointer_cast<QKSettingViewControllerVersionPublic>(
+                    QKMServiceManager::sharedManager().makeInstance(
+                        platform::Runtime::classNamed("QKSettingViewControllerVersionPublic")));
+                return screen &&
+                       screen->hasDebugInfoScreenPresenter() == QKDebugScreenSources::kBuiltIn;
               }),
         wired("QKLoginUserManager::setLoginScreenPresenter", "",
-              [] { return swapsSomethingOut(&QKLoginUserManager::setLoginScreenPresenter); }),
+              [] {
+                return swapsSomethingOut(QKLoginUserManager::manager(),
+                                         &QKLoginUserManager::setLoginScreenPresenter);
+              }),
         wired("QKLoginUserManager::setLaunchImageCache", "",
-              [] { return swapsSomethingOut(&QKLoginUserManager::setLaunchImageCache); }),
+              [] {
+                return swapsSomethingOut(QKLoginUserManager::manager(),
+                                         &QKLoginUserManager::setLaunchImageCache);
+              }),
         // The login screens reach the login service and the manager above
         // them: with the service registered, each sign-in is taken, and
         // runs to its answer so that the next login is no overlapping one.
@@ -334,7 +353,9 @@ class QKAppWiringTest : public qktest::RefServerTest {
               [] {
                 registerLoginService();
                 bool answered = false;
-                const bool taken = QKLoginSignIn::loginWithLoginKey(
+                const auto signIn =
+                    signInOf<QKUserLoginViewController>("QKUserLoginViewControllerVersionPrivate");
+                const bool taken = signIn.loginWithLoginKey(
                     "", "", false, "", [&](bool, const auto&) { answered = true; });
                 return taken && qktest::pumpUntil([&] { return answered; });
               }),
@@ -342,7 +363,9 @@ class QKAppWiringTest : public qktest::RefServerTest {
               [] {
                 registerLoginService();
                 bool answered = false;
-                const bool taken = QKLoginSignIn::ssoLoginWithToken(
+                const auto signIn =
+                    signInOf<QKUserLoginViewController>("QKUserLoginViewControllerVersionPrivate");
+                const bool taken = signIn.ssoLoginWithToken(
                     std::nullopt, "", [&](bool, const auto&) { answered = true; });
                 return taken && qktest::pumpUntil([&] { return answered; });
               }),
@@ -350,14 +373,17 @@ class QKAppWiringTest : public qktest::RefServerTest {
               [] {
                 registerLoginService();
                 bool answered = false;
-                const bool taken = QKLoginSignIn::LoginWithSessionId(
+                const auto signIn =
+                    signInOf<QKEnterpriseSettingController>("QKEnterpriseSettingControllerVersionPrivate");
+                const bool taken = signIn.LoginWithSessionId(
                     std::nullopt, [&](const auto&) { answered = true; });
                 return taken && qktest::pumpUntil([&] { return answered; });
               }),
         wired("QKLoginSignIn::setService", "saveUserInfo",
               [] {
                 QKLoginModel::shardStance().userName = "wired-sso-name";
-                QKLoginSignIn::saveUserInfo(8);
+                signInOf<QKLaunchImageViewController>("QKLaunchImageViewControllerVersionPrivate")
+                    .saveUserInfo(8);
                 const bool stored = QKSetting::loginType() == 8;
                 QKLoginModel::shardStance().userName.reset();
                 qktest::clearStandardPreferences();
@@ -365,7 +391,10 @@ class QKAppWiringTest : public qktest::RefServerTest {
               }),
         wired("QKUserLoginViewControllerVersionPrivate::setSecondVerificationMaker", "",
               [] {
-                const auto maker = QKUserLoginViewControllerVersionPrivate::secondVerificationMaker();
+                auto login = std::dynamic_pointer_cast<QKUserLoginViewControllerVersionPrivate>(
+                    QKMServiceManager::sharedManager().makeInstance(
+                        platform::Runtime::classNamed("QKUserLoginViewControllerVersionPrivate")));
+                const auto maker = login ? login->secondVerificationMaker() : nullptr;
                 auto screen = std::dynamic_pointer_cast<QKSMSOAuthViewController>(
                     maker ? maker->secondVerificationScreen("wired-token", "wired-user") : nullptr);
                 return screen && screen->vantorToken() == "wired-token" &&

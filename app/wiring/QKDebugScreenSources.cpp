@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/debug/QKDebugInfoViewController.h"
+#include "app/framework/QKMediator.h"
 
 namespace {
 
@@ -21,6 +22,9 @@ class QKDebugInfoScreenPresenter : public QKSettingViewControllerVersionPublic::
 
 void QKDebugScreenSources::installSources() {
 #if !defined(NDEBUG) || defined(QK_DEBUG_INFO_SCREEN)
-  QKSettingViewControllerVersionPublic::setDebugInfoScreenPresenter(std::make_shared<QKDebugInfoScreenPresenter>());
+  // Each settings screen the container makes shows the one debug screen.
+  QKMediator::sharedInstance().prepareEachNew<QKSettingViewControllerVersionPublic>(
+      [presenter = std::make_shared<QKDebugInfoScreenPresenter>()](
+          QKSettingViewControllerVersionPublic& screen) { screen.setDebugInfoScreenPresenter(presenter); });
 #endif
 }

@@ -9,6 +9,8 @@
 #include "account/session/QKLoginModel.h"
 #include "account/verify/QKSMSOAuthViewController.h"
 #include "app/framework/QKMediator.h"
+#include "shell/QKEnterpriseSettingController.h"
+#include "shell/QKLaunchImageViewController.h"
 
 namespace {
 
@@ -65,7 +67,16 @@ class QKLoginScreenAsWindowRoot : public QKLoginUserManager::LoginScreenPresente
 }  // namespace
 
 void QKLoginScreenSources::installSources() {
-  QKLoginSignIn::setService(std::make_shared<QKLoginScreensSignInService>());
+  // The screens that sign in are made by the container; each gets the one
+  // service as it is made, and hands it to the pages it opens.
+  auto service = std::make_shared<QKLoginScreensSignInService>();
+  auto& mediator = QKMediator::sharedInstance();
+  mediator.prepareEachNew<QKUserLoginViewController>(
+      [service](QKUserLoginViewController& screen) { screen.signIn().setService(service); });
+  mediator.prepareEachNew<QKEnterpriseSettingController>(
+      [service](QKEnterpriseSettingController& screen) { screen.signIn().setService(service); });
+  mediator.prepareEachNew<QKLaunchImageViewController>(
+      [service](QKLaunchImageViewController& screen) { screen.signIn().setService(service); });
   QKSMSOAuthViewController::installSources();
-  QKLoginUserManager::setLoginScreenPresenter(std::make_shared<QKLoginScreenAsWindowRoot>());
+  QKLoginUserManager::manager().setLoginScreenPresenter(std::make_shared<QKLoginScreenAsWindowRoot>());
 }

@@ -30,7 +30,7 @@ class QKUserLoginEngineTest : public LoginScreenEngineTest {
     if (!login) return nullptr;
     auto web = std::make_shared<WebStandIn>();
     web->setRequestURL(platform::NSURL::URLWithString(address));
-    web->addHandler(std::make_shared<QKUserLoginWebViewHandler>());
+    web->addHandler(std::make_shared<QKUserLoginWebViewHandler>(login->signIn()));
     login->navigationController()->pushViewController(web, false);
     window()->layoutIfNeeded();
     return web;
