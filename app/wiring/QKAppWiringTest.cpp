@@ -314,7 +314,7 @@ class QKAppWiringTest : public qktest::RefServerTest {
         // The file model's, the transfer engine's, the settings store's.
         wired("QKDBHelper::setFileListRowReader", "",
               [] { return readsFileListRowsAsFileRecords(); }),
-        wired("QKDatabaseService::setTransferRecordTableRebuilder", "",
+        wired("QKDBHelper::setTransferRecordTableRebuilder", "",
               [] { return rebuildsTheTransferRecords(); }),
         // Debug builds only: a release build leaves the eight taps inert.
         wired("QKSettingViewControllerVersionPublic::setDebugInfoScreenPresenter", "",
