@@ -408,10 +408,11 @@ class QKAppWiringTest : public qktest::RefServerTest {
                 return swapsSomethingOut(*QKNetWork::shardstance(), &QKNetWork::setTransferQueue);
               }),
         // The push handling's.
-        wired("QKNewSeverApi::setDeviceTokenSource", "",
+        wired("QKNetWork::setDeviceTokenSource", "",
               [] {
                 RemoteNotiStore::saveDeviceToken({0x0a, 0xff});
-                const bool read = QKNewSeverApi::deviceToken() == std::optional<std::string>("0aff");
+                const bool read = QKNetWork::shardstance()->getNewSeverApi()->deviceToken() ==
+                                  std::optional<std::string>("0aff");
                 qktest::clearStandardPreferences();
                 return read;
               }),

@@ -231,7 +231,14 @@ bool QKNetWork::isConnectionAvailable() {
 }
 
 std::shared_ptr<QKNewSeverApi> QKNetWork::getNewSeverApi() const {
-  return QKNewSeverApi::initWithServer(hostUrl(), fileHostUrl(), sessionid(), session_);
+  auto api = QKNewSeverApi::initWithServer(hostUrl(), fileHostUrl(), sessionid(), session_);
+  api->setDeviceTokenSource(deviceTokenSource_.load());
+  return api;
+}
+
+std::shared_ptr<QKNewSeverApi::DeviceTokenSource> QKNetWork::setDeviceTokenSource(
+    std::shared_ptr<QKNewSeverApi::DeviceTokenSource> source) {
+  return deviceTokenSource_.exchange(std::move(source));
 }
 
 std::shared_ptr<QKHttpClient> QKNetWork::httpClientWithRequestMethod(

@@ -1630,12 +1630,19 @@ class QKNetWork : public platform::Object,
   std::shared_ptr<ConfigDomainReader> configDomainReader() const {
     return configDomainReader_.load();
   }
+  // The push device token, known to the push handling above this layer,
+  // which sets it (QKPush::installSources()); the device's registration
+  // sends it, and every request object the facade makes takes it for the
+  // push registration. Answers the source it replaces.
+  std::shared_ptr<QKNewSeverApi::DeviceTokenSource> setDeviceTokenSource(
+      std::shared_ptr<QKNewSeverApi::DeviceTokenSource> source);
 
  private:
   // The hooks above: any thread.
   std::atomic<std::shared_ptr<TransferQueue>> transferQueue_;
   std::atomic<std::shared_ptr<SelfSpaceSink>> selfSpaceSink_;
   std::atomic<std::shared_ptr<ConfigDomainReader>> configDomainReader_;
+  std::atomic<std::shared_ptr<QKNewSeverApi::DeviceTokenSource>> deviceTokenSource_;
   void tellSelfSpace(bool selfSpaceEnable);
 
  public:

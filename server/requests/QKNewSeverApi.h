@@ -555,18 +555,19 @@ class QKNewSeverApi : public platform::Object {
   // The signed-in user: the session's login record (QKSession), none when
   // no one is signed in.
   using LoginRecord = QKSession::LoginRecord;
-  // The push device token, installed by the push handling; answers the
-  // source installed before.
+  // The push device token, which the push handling above this layer knows;
+  // the request object's maker hands its source on (QKNetWork). Answers the
+  // source set before.
   class DeviceTokenSource {
    public:
     virtual ~DeviceTokenSource() = default;
     // None until known.
     virtual std::optional<std::string> deviceToken() = 0;
   };
-  static std::shared_ptr<DeviceTokenSource> setDeviceTokenSource(
+  std::shared_ptr<DeviceTokenSource> setDeviceTokenSource(
       std::shared_ptr<DeviceTokenSource> source);
-  // What that source answers now; none without one.
-  static std::optional<std::string> deviceToken();
+  // What this object's source answers now; none without one.
+  std::optional<std::string> deviceToken() const;
   // The settings of the two collection endpoints outside the server API:
   // the beacon's absolute address (ending in "st.gif") and the click
   // collector's base address. Empty: nothing is sent.
@@ -1381,4 +1382,5 @@ class QKNewSeverApi : public platform::Object {
   std::optional<std::string> fileHost_;
   std::optional<std::string> sessionid_;
   std::shared_ptr<QKSession> signedIn_;
+  std::shared_ptr<DeviceTokenSource> deviceTokenSource_;
 };
