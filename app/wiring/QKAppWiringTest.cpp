@@ -232,7 +232,7 @@ class QKAppWiringTest : public qktest::RefServerTest {
 
   std::vector<Hook> hooks() {
     const std::string base = server().baseURL();
-    auto env = [] { return QKHttpClient::installedEnvironment(); };
+    auto env = [] { return QKNetWork::shardstance()->transportEnvironment(); };
     std::vector<Hook> rows = {
         // The server facade's.
         wired("QKRolePrivilegeHelper::setPrivilegesRequest", "",
@@ -281,18 +281,18 @@ class QKAppWiringTest : public qktest::RefServerTest {
                 return reached;
               }),
         // The configuration's.
-        wired("QKHttpClient::setEnvironment", "connectedToNetwork",
+        wired("QKNetWork::setTransportEnvironment", "connectedToNetwork",
               [env] {
                 auto installed = env();
                 return installed && installed->connectedToNetwork() == QKUtil::connectedToNetwork();
               }),
-        wired("QKHttpClient::setEnvironment", "currentLanguageShortening",
+        wired("QKNetWork::setTransportEnvironment", "currentLanguageShortening",
               [env] {
                 auto installed = env();
                 return installed &&
                        installed->currentLanguageShortening() == QKUtil::currentLanguageShortening();
               }),
-        wired("QKHttpClient::setEnvironment", "isWriteLogAll",
+        wired("QKNetWork::setTransportEnvironment", "isWriteLogAll",
               [env] {
                 auto installed = env();
                 QKConfigInfoModel model;

@@ -43,11 +43,14 @@ class QKNewSeverApi : public platform::Object {
   // `signedIn` is the session the object's requests are sent in, handed by
   // its maker (the facade): its CSRF text, its user and login record, the
   // file host a region move writes. None: a request of no session.
+  // `environment` is what its clients read of the device and the
+  // configuration, handed by the maker as well (QKHttpClient::Environment).
   static std::shared_ptr<QKNewSeverApi> initWithServer(
       std::optional<std::string> host,
       std::optional<std::string> fileHost,
       std::optional<std::string> session,
-      std::shared_ptr<QKSession> signedIn = nullptr);
+      std::shared_ptr<QKSession> signedIn = nullptr,
+      std::shared_ptr<QKHttpClient::Environment> environment = nullptr);
   static std::shared_ptr<QKNewSeverApi> initWithServer(std::optional<std::string> host,
                                                        std::optional<std::string> fileHost);
 
@@ -58,6 +61,7 @@ class QKNewSeverApi : public platform::Object {
   const std::optional<std::string>& sessionid() const { return sessionid_; }
   void setSessionid(std::optional<std::string> sessionid) { sessionid_ = std::move(sessionid); }
   const std::shared_ptr<QKSession>& signedIn() const { return signedIn_; }
+  const std::shared_ptr<QKHttpClient::Environment>& environment() const { return environment_; }
 
   // Every client of an endpoint is made here, from a path the frame built
   // (QKRequestPath.h): none for a path that a caller's text refused, so
@@ -70,7 +74,8 @@ class QKNewSeverApi : public platform::Object {
       const std::string& method,
       const std::optional<Json>& params,
       const std::optional<std::string>& session,
-      std::shared_ptr<QKSession> signedIn = nullptr);
+      std::shared_ptr<QKSession> signedIn = nullptr,
+      std::shared_ptr<QKHttpClient::Environment> environment = nullptr);
   // A client of this object's host and session for an endpoint.
   std::shared_ptr<QKHttpClient> clientWithPath(const QKRequestPath& path,
                                                const std::string& method,
@@ -1382,5 +1387,6 @@ class QKNewSeverApi : public platform::Object {
   std::optional<std::string> fileHost_;
   std::optional<std::string> sessionid_;
   std::shared_ptr<QKSession> signedIn_;
+  std::shared_ptr<QKHttpClient::Environment> environment_;
   std::shared_ptr<DeviceTokenSource> deviceTokenSource_;
 };

@@ -140,7 +140,7 @@ void QKNewSeverApi::recordAction(const std::string& action,
            {"uid", record->userId},
            {"aid", record->accountId}});
   auto client = QKHttpClient::initWithUrl(address + "/?" + qk_formPairsAsQuery(query), "GET",
-                                          std::nullopt);
+                                          std::nullopt, nullptr, environment_);
   withoutCredentials(*client);
   sendAsync(client, nullptr);
 }
@@ -151,7 +151,8 @@ void QKNewSeverApi::action(const std::optional<std::string>& userInfo,
                            QKHttpClient::Completion completion) {
   using namespace sessreq;
   const std::string address = setting(&ReportSettings::collectorAddress);
-  auto client = QKHttpClient::initWithUrl(address + "/action", "POST", std::nullopt);
+  auto client =
+      QKHttpClient::initWithUrl(address + "/action", "POST", std::nullopt, nullptr, environment_);
   const std::string body = QKHttpClient::HTTPBodyWithParametersVersionPublic(
       Json{{"user_info", text(userInfo)},
            {"feature_info", text(featureInfo)},
