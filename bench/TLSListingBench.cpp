@@ -66,8 +66,8 @@ class Ours {
       : pageSize_(std::to_string(entries)), entries_(entries) {
     signedIn_->setServerHost(base);
     signedIn_->setCsrfString(session.csrf);
-    QKHttpClient::setEnvironment(std::make_shared<OnlineEnglishTransport>());
-    api_ = QKNewSeverApi::initWithServer(base, base, session.id, signedIn_);
+    api_ = QKNewSeverApi::initWithServer(base, base, session.id, signedIn_,
+                                         std::make_shared<OnlineEnglishTransport>());
   }
 
   void requests(int count) {

@@ -169,8 +169,8 @@ class Client {
     const std::string base = server.base;
     signedIn_->setServerHost(base);
     signedIn_->setCsrfString(server.csrf);
-    QKHttpClient::setEnvironment(std::make_shared<OnlineEnglishTransport>());
-    api_ = QKNewSeverApi::initWithServer(base, base, server.session, signedIn_);
+    api_ = QKNewSeverApi::initWithServer(base, base, server.session, signedIn_,
+                                         std::make_shared<OnlineEnglishTransport>());
     session_ = platform::NSURLSession::sessionWithConfiguration(
         platform::NSURLSessionConfiguration::defaultSessionConfiguration(), nullptr,
         platform::NSURLSession::mainQueue());

@@ -69,6 +69,18 @@ std::shared_ptr<QKDBHelper::FileListRowReader> QKDBHelper::fileListRowReader() c
   return fileListRowReader_;
 }
 
+std::shared_ptr<QKDBHelper::TransferRecordTableRebuilder>
+QKDBHelper::setTransferRecordTableRebuilder(std::shared_ptr<TransferRecordTableRebuilder> rebuilder) {
+  std::lock_guard<std::mutex> lock(rowReaderMutex_);
+  return std::exchange(transferRecordTableRebuilder_, std::move(rebuilder));
+}
+
+std::shared_ptr<QKDBHelper::TransferRecordTableRebuilder>
+QKDBHelper::transferRecordTableRebuilder() const {
+  std::lock_guard<std::mutex> lock(rowReaderMutex_);
+  return transferRecordTableRebuilder_;
+}
+
 // MARK: - Tables
 
 void QKDBHelper::createAllTables() {

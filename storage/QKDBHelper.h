@@ -85,6 +85,14 @@ class QKDBHelper : public platform::Object {
     virtual ~FileListRowReader() = default;
     virtual platform::ObjectPtr readFileListRow(const QKSQLiteResultSet& row) = 0;
   };
+  // Drops and recreates the transfer engine's record table, which lives in
+  // a file of its own above this layer, when the schema check rebuilds the
+  // tables (QKDatabaseService); the engine sets it on the app's helper.
+  class TransferRecordTableRebuilder {
+   public:
+    virtual ~TransferRecordTableRebuilder() = default;
+    virtual void rebuildTransferRecordTable() = 0;
+  };
 
   QKDBHelper(Passkey, std::string filePath);
 
@@ -105,6 +113,12 @@ class QKDBHelper : public platform::Object {
   std::shared_ptr<FileListRowReader> setFileListRowReader(
       std::shared_ptr<FileListRowReader> reader);
   std::shared_ptr<FileListRowReader> fileListRowReader() const;
+  // The rebuilder of the transfer records that go with this helper's
+  // tables; answers the one set before (nullptr: none, so the schema check
+  // has no such table to rebuild). Any thread.
+  std::shared_ptr<TransferRecordTableRebuilder> setTransferRecordTableRebuilder(
+      std::shared_ptr<TransferRecordTableRebuilder> rebuilder);
+  std::shared_ptr<TransferRecordTableRebuilder> transferRecordTableRebuilder() const;
 
   // The queue, whose connection opens with the first block, and a second
   // connection that only excuteQuerryWithSql() uses.
@@ -205,6 +219,7 @@ class QKDBHelper : public platform::Object {
   const std::string filePath_;
   mutable std::mutex rowReaderMutex_;
   std::shared_ptr<FileListRowReader> fileListRowReader_;
+  std::shared_ptr<TransferRecordTableRebuilder> transferRecordTableRebuilder_;
   std::shared_ptr<QKSQLiteDatabaseQueue> dataBaseQueue_;
   std::shared_ptr<QKSQLiteDatabase> dataBase_;
 };

@@ -1,9 +1,7 @@
 #include "storage/QKDatabaseService.h"
 
-#include <mutex>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "app/framework/QKMEdition.h"
 #include "platform/foundation/Json.h"
@@ -14,17 +12,6 @@
 #include "storage/QKDatabase.h"
 
 namespace {
-
-// Made on first use: the engine installs its step while the libraries'
-// globals are still being made.
-struct Rebuilder {
-  std::mutex mutex;
-  std::shared_ptr<QKDatabaseService::TransferRecordTableRebuilder> rebuilder;
-};
-Rebuilder& rebuilder() {
-  static Rebuilder* shared = new Rebuilder();
-  return *shared;
-}
 
 // Whether the version stored in the preferences is the current one;
 // nothing when none is stored.
@@ -99,12 +86,7 @@ void rebuild(bool withPhotos) {
     helper->dropTable(table.drop);
     helper->createTable(table.create);
   }
-  std::shared_ptr<QKDatabaseService::TransferRecordTableRebuilder> transferRecords;
-  {
-    std::lock_guard<std::mutex> lock(rebuilder().mutex);
-    transferRecords = rebuilder().rebuilder;
-  }
-  if (transferRecords) transferRecords->rebuildTransferRecordTable();
+  if (auto transferRecords = helper->transferRecordTableRebuilder()) transferRecords->rebuildTransferRecordTable();
   recordFileVersion(*helper);
   storeVersion();
 }
@@ -143,11 +125,4 @@ void QKDatabaseService::setupDatabase() {
   (void)QKDBUserLogin::replaceLegacyPasswords(*helper);
   (void)QKDBShareInfo::replaceLegacyPasswords(*helper);
   (void)legacy.replaceLegacyPasswords();
-}
-
-std::shared_ptr<QKDatabaseService::TransferRecordTableRebuilder>
-QKDatabaseService::setTransferRecordTableRebuilder(
-    std::shared_ptr<TransferRecordTableRebuilder> installed) {
-  std::lock_guard<std::mutex> lock(rebuilder().mutex);
-  return std::exchange(rebuilder().rebuilder, std::move(installed));
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 #include "platform/foundation/Object.h"
 
 // Prepares the local databases at launch, on the main thread: first the
@@ -16,10 +14,11 @@ class QKDatabaseService : public platform::Object {
   static constexpr const char* kDataBaseVersionKey = "kDataBaseVersionKey";
 
   // When the stored version is not kDataBaseVersion: drops and recreates
-  // every table of the app database and the transfer-record table, then
-  // stores the version. The app database records the version as well (its
-  // user_version): with none in the preferences, that one decides, so that
-  // losing the preferences never discards the tables. Nothing is reported.
+  // every table of the app database and the transfer-record table (with
+  // the app helper's rebuilder, when it has one), then stores the version.
+  // The app database records the version as well (its user_version): with
+  // none in the preferences, that one decides, so that losing the
+  // preferences never discards the tables. Nothing is reported.
   static void checkDataBaseVersion();
   static void checkDataBaseVersionVersionPublic();
   static void checkDataBaseVersionVersionPrivate();
@@ -28,16 +27,4 @@ class QKDatabaseService : public platform::Object {
   // that are missing, and takes out of them the passwords that earlier
   // versions kept in a form that turns back.
   static void setupDatabase();
-
-  // Drops and recreates the transfer engine's record table; the engine
-  // installs it at load (it lives above this layer). None: the check has
-  // no such table to rebuild.
-  class TransferRecordTableRebuilder {
-   public:
-    virtual ~TransferRecordTableRebuilder() = default;
-    virtual void rebuildTransferRecordTable() = 0;
-  };
-  // Answers the rebuilder installed before (nullptr: none).
-  static std::shared_ptr<TransferRecordTableRebuilder> setTransferRecordTableRebuilder(
-      std::shared_ptr<TransferRecordTableRebuilder> installed);
 };

@@ -32,11 +32,11 @@ class QKDatabaseServiceTest : public testing::Test {
     removeFiles();
     defaults()->removeObjectForKey(QKDatabaseService::kDataBaseVersionKey);
     defaults()->setObject(Json("1"), QKUnity::kIsFirstUseKey);
-    savedRebuilder_ = QKDatabaseService::setTransferRecordTableRebuilder(
+    savedRebuilder_ = QKDBHelper::sharedDBHelper()->setTransferRecordTableRebuilder(
         std::make_shared<CountingTransferRebuilder>(transferRebuilds_));
   }
   void TearDown() override {
-    QKDatabaseService::setTransferRecordTableRebuilder(savedRebuilder_);
+    QKDBHelper::sharedDBHelper()->setTransferRecordTableRebuilder(savedRebuilder_);
     removeFiles();
     defaults()->removeObjectForKey(QKDatabaseService::kDataBaseVersionKey);
   }
@@ -82,7 +82,7 @@ class QKDatabaseServiceTest : public testing::Test {
   }
 
   // Counts the rebuilds of the transfer records into the test's figure.
-  struct CountingTransferRebuilder : QKDatabaseService::TransferRecordTableRebuilder {
+  struct CountingTransferRebuilder : QKDBHelper::TransferRecordTableRebuilder {
     explicit CountingTransferRebuilder(int& rebuilds) : rebuilds(rebuilds) {}
     void rebuildTransferRecordTable() override { ++rebuilds; }
     int& rebuilds;
@@ -91,7 +91,7 @@ class QKDatabaseServiceTest : public testing::Test {
   int transferRebuilds_ = 0;
 
  private:
-  std::shared_ptr<QKDatabaseService::TransferRecordTableRebuilder> savedRebuilder_;
+  std::shared_ptr<QKDBHelper::TransferRecordTableRebuilder> savedRebuilder_;
 };
 
 TEST_F(QKDatabaseServiceTest, AFirstLaunchBuildsEverythingAndStoresTheVersion) {

@@ -31,8 +31,6 @@ std::string privateFormPairs(const std::optional<Json>& params, const std::strin
   return body;
 }
 
-std::atomic<std::shared_ptr<QKHttpClient::Environment>> gHttpClientEnvironment;
-
 // "(null)", nothing and "" count as empty.
 bool isEmptyBodyText(const std::optional<std::string>& text) { return qk_isEmptyWithString(text); }
 
@@ -114,15 +112,6 @@ QKHttpClient::QKHttpClient() = default;
 // after a send still completes.
 QKHttpClient::~QKHttpClient() = default;
 
-std::shared_ptr<QKHttpClient::Environment> QKHttpClient::setEnvironment(
-    std::shared_ptr<Environment> environment) {
-  return gHttpClientEnvironment.exchange(std::move(environment));
-}
-
-std::shared_ptr<QKHttpClient::Environment> QKHttpClient::installedEnvironment() {
-  return gHttpClientEnvironment.load();
-}
-
 // Constructors --------------------------------------------------------------------
 
 std::shared_ptr<QKHttpClient> QKHttpClient::initWithHost(const std::string& host,
@@ -131,8 +120,10 @@ std::shared_ptr<QKHttpClient> QKHttpClient::initWithHost(const std::string& host
                                                          const std::string& method,
                                                          const std::optional<Json>& params,
                                                          const std::optional<std::string>& session,
-                                                         std::shared_ptr<QKSession> signedIn) {
+                                                         std::shared_ptr<QKSession> signedIn,
+                                                         std::shared_ptr<Environment> environment) {
   auto client = std::make_shared<QKHttpClient>();
+  client->environment_ = std::move(environment);
   const std::string segment = version == 0 ? "" : "v" + std::to_string(version);
   client->sessionId_ = session;
   client->signedIn_ = std::move(signedIn);
@@ -165,8 +156,10 @@ std::shared_ptr<QKHttpClient> QKHttpClient::initWithHost(const std::string& host
 std::shared_ptr<QKHttpClient> QKHttpClient::initWithUrl(const std::string& url,
                                                         const std::string& method,
                                                         const std::optional<std::string>& session,
-                                                        std::shared_ptr<QKSession> signedIn) {
+                                                        std::shared_ptr<QKSession> signedIn,
+                                                        std::shared_ptr<Environment> environment) {
   auto client = std::make_shared<QKHttpClient>();
+  client->environment_ = std::move(environment);
   client->request_ = requestFor(url);
   client->sessionId_ = session;
   client->signedIn_ = std::move(signedIn);
@@ -176,11 +169,14 @@ std::shared_ptr<QKHttpClient> QKHttpClient::initWithUrl(const std::string& url,
   return client;
 }
 
-std::shared_ptr<QKHttpClient> QKHttpClient::initWithURLString(const std::string& url,
-                                                              const std::string& method,
-                                                              bool urlEncode,
-                                                              std::shared_ptr<QKSession> signedIn) {
+std::shared_ptr<QKHttpClient> QKHttpClient::initWithURLString(
+    const std::string& url,
+    const std::string& method,
+    bool urlEncode,
+    std::shared_ptr<QKSession> signedIn,
+    std::shared_ptr<Environment> environment) {
   auto client = std::make_shared<QKHttpClient>();
+  client->environment_ = std::move(environment);
   client->signedIn_ = std::move(signedIn);
   client->request_ = requestFor(urlEncode ? qk_encodedURLWithURLString(url) : url);
   if (client->request_) setUserAgent(*client->request_);
@@ -256,8 +252,8 @@ double QKHttpClient::timeoutInterval() const {
 void QKHttpClient::setCookieWithSession(const std::optional<std::string>& session) {
   sequence_.check("QKHttpClient::setCookieWithSession");
   if (session) QKShareCookie::addShareCookieWithValue(session, QKShareCookie::kSessionIdKey);
-  if (const auto environment = gHttpClientEnvironment.load()) {
-    QKShareCookie::addShareCookieWithValue(environment->currentLanguageShortening(),
+  if (environment_) {
+    QKShareCookie::addShareCookieWithValue(environment_->currentLanguageShortening(),
                                            QKShareCookie::kLanguageKey);
   }
   if (!request_) return;
@@ -457,8 +453,7 @@ void QKHttpClient::sendRequestWithCompletion(Completion completion) {
 }
 
 void QKHttpClient::sendWithCompletion(Completion completion) {
-  const auto environment = gHttpClientEnvironment.load();
-  if (environment && !environment->connectedToNetwork()) {
+  if (environment_ && !environment_->connectedToNetwork()) {
     if (completion) completion(HttpResponse::responseWithNotReachable());
     return;
   }
@@ -592,8 +587,7 @@ std::shared_ptr<NSURLRequest> QKHttpClient::sendRequest(Completion completion) {
     auto response = std::make_shared<HttpResponse>();
     if (auto self = weakSelf.lock()) {
       if (!operation.error) {
-        const auto environment = gHttpClientEnvironment.load();
-        if (environment && environment->isWriteLogAll()) self->logResult();
+        if (self->environment_ && self->environment_->isWriteLogAll()) self->logResult();
         response->request = self->request_;
       }
       self->getHttpResponse(*response, operation);

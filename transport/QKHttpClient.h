@@ -82,6 +82,22 @@ class QKHttpClient : public platform::Object {
   // (bytes now, total so far, total expected)
   using Progress = std::function<void(uint64_t, int64_t, int64_t)>;
 
+  // What the transport reads from the layers above it: the configuration
+  // makes one, and the composition root sets it on the facade, which hands
+  // it to every client it and its request objects make; any thread. The
+  // CSRF text and the login state the public edition's mapping reads are
+  // the session's (QKSession).
+  class Environment {
+   public:
+    virtual ~Environment() = default;
+    // Whether the device is online; yes without an environment.
+    virtual bool connectedToNetwork() = 0;
+    // The language's short code; none without an environment.
+    virtual std::optional<std::string> currentLanguageShortening() = 0;
+    // The configuration's "write_log_all"; off without an environment.
+    virtual bool isWriteLogAll() = 0;
+  };
+
   QKHttpClient();
   ~QKHttpClient() override;
 
@@ -93,25 +109,31 @@ class QKHttpClient : public platform::Object {
   // `signedIn` is the session the request is sent in, handed by its maker:
   // its CSRF text, the origins its credentials may go to and the login
   // state the public edition's mapping turns to refused. None for a request
-  // of no session.
-  static std::shared_ptr<QKHttpClient> initWithHost(const std::string& host,
-                                                    int32_t version,
-                                                    const std::optional<std::string>& path,
-                                                    const std::string& method,
-                                                    const std::optional<Json>& params,
-                                                    const std::optional<std::string>& session,
-                                                    std::shared_ptr<QKSession> signedIn = nullptr);
+  // of no session. `environment` is what the client reads of the device and
+  // the configuration (Environment), handed by its maker as well.
+  static std::shared_ptr<QKHttpClient> initWithHost(
+      const std::string& host,
+      int32_t version,
+      const std::optional<std::string>& path,
+      const std::string& method,
+      const std::optional<Json>& params,
+      const std::optional<std::string>& session,
+      std::shared_ptr<QKSession> signedIn = nullptr,
+      std::shared_ptr<Environment> environment = nullptr);
   // The URL as it stands.
-  static std::shared_ptr<QKHttpClient> initWithUrl(const std::string& url,
-                                                   const std::string& method,
-                                                   const std::optional<std::string>& session,
-                                                   std::shared_ptr<QKSession> signedIn = nullptr);
+  static std::shared_ptr<QKHttpClient> initWithUrl(
+      const std::string& url,
+      const std::string& method,
+      const std::optional<std::string>& session,
+      std::shared_ptr<QKSession> signedIn = nullptr,
+      std::shared_ptr<Environment> environment = nullptr);
   // The URL, percent-encoded for a query first when asked; no session id.
   static std::shared_ptr<QKHttpClient> initWithURLString(
       const std::string& url,
       const std::string& method,
       bool urlEncode,
-      std::shared_ptr<QKSession> signedIn = nullptr);
+      std::shared_ptr<QKSession> signedIn = nullptr,
+      std::shared_ptr<Environment> environment = nullptr);
 
   // The query or form text of the parameters, in the running edition's way,
   // for a request to `target`: the CSRF text is the client's session's, so a
@@ -160,6 +182,9 @@ class QKHttpClient : public platform::Object {
   const std::optional<std::string>& sessionId() const { return sessionId_; }
   // The session the request is sent in; none for a request of no session.
   const std::shared_ptr<QKSession>& signedIn() const { return signedIn_; }
+  // What the client reads of the device and the configuration; none: online,
+  // no language, no full log.
+  const std::shared_ptr<Environment>& environment() const { return environment_; }
 
   void setRequestMethod(const std::string& method);
   // Sets the body and "Content-Length".
@@ -226,24 +251,6 @@ class QKHttpClient : public platform::Object {
                                  std::function<void(const QKHttpOperation&, const std::vector<uint8_t>&)> success,
                                  RawFailure failure);
 
-  // What the transport reads from the layers above it, installed by them at
-  // load; any thread. The CSRF text and the login state the public
-  // edition's mapping reads are the session's (QKSession).
-  class Environment {
-   public:
-    virtual ~Environment() = default;
-    // Whether the device is online; yes until installed.
-    virtual bool connectedToNetwork() = 0;
-    // The language's short code; none until installed.
-    virtual std::optional<std::string> currentLanguageShortening() = 0;
-    // The configuration's "write_log_all"; off until installed.
-    virtual bool isWriteLogAll() = 0;
-  };
-  // Answers the environment installed before.
-  static std::shared_ptr<Environment> setEnvironment(std::shared_ptr<Environment> environment);
-  // What is installed now (tests save it and put it back).
-  static std::shared_ptr<Environment> installedEnvironment();
-
   // The session the client's sends run on; made on first use, and again
   // when the request's time-out changed, since its deadline follows it.
   std::shared_ptr<platform::NSURLSession> httpRequestManager();
@@ -277,6 +284,7 @@ class QKHttpClient : public platform::Object {
   std::shared_ptr<platform::NSURLSession> httpRequestManager_;
   std::optional<std::string> sessionId_;
   std::shared_ptr<QKSession> signedIn_;
+  std::shared_ptr<Environment> environment_;
   std::optional<Json> parseResponseDic_;
   platform::SequenceChecker sequence_;
 };

@@ -36,13 +36,11 @@ class QKHttpClientHostileHostTest : public testing::TestWithParam<const char*> {
     savedSession_.session().setServerHost(hosts.home().baseURL());
     savedSession_.session().setFileHost(std::nullopt);
     savedSession_.session().setCsrfString("csrf-1");
-    savedEnvironment_ = QKHttpClient::setEnvironment(qktest::TransportEnvironment::english());
     QKShareCookie::cleanShareCookies();
   }
 
   void TearDown() override {
     QKShareCookie::cleanShareCookies();
-    QKHttpClient::setEnvironment(savedEnvironment_);
     platform::NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(std::nullopt);
   }
 
@@ -67,7 +65,8 @@ class QKHttpClientHostileHostTest : public testing::TestWithParam<const char*> {
   std::shared_ptr<HttpResponse> sendSync(const std::string& url) const {
     std::shared_ptr<HttpResponse> response;
     std::thread background([&] {
-      response = QKHttpClient::initWithUrl(url, "GET", std::nullopt, signedIn())->sendSyncRequest();
+      response = QKHttpClient::initWithUrl(url, "GET", std::nullopt, signedIn(), environment_)
+                     ->sendSyncRequest();
     });
     background.join();
     return response;
@@ -83,15 +82,17 @@ class QKHttpClientHostileHostTest : public testing::TestWithParam<const char*> {
 
   qktest::HostileHosts hosts;
   qktest::EditionScope edition_{GetParam()};
+  // What the clients the tests make read of the device.
+  const std::shared_ptr<QKHttpClient::Environment> environment_ =
+      qktest::TransportEnvironment::english();
 
  private:
   qktest::SessionScope savedSession_;
-  std::shared_ptr<QKHttpClient::Environment> savedEnvironment_;
 };
 
 TEST_P(QKHttpClientHostileHostTest, TheSessionsCookiesComeOnlyFromItsOrigins) {
   send(QKHttpClient::initWithUrl(hosts.home().url("/cookie?name=X-VANTOR-SESS-ID&value=s-home"),
-                                 "GET", std::nullopt, signedIn()));
+                                 "GET", std::nullopt, signedIn(), environment_));
   ASSERT_EQ(cookie("X-VANTOR-SESS-ID"), "s-home");
 
   const std::string setSession = "/cookie?name=X-VANTOR-SESS-ID&value=fixed";
@@ -110,17 +111,18 @@ TEST_P(QKHttpClientHostileHostTest, TheSessionsCookiesComeOnlyFromItsOrigins) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto response = c.synchronous
-                        ? sendSync(c.url)
-                        : send(QKHttpClient::initWithUrl(c.url, "GET", std::nullopt, signedIn()));
+    auto response =
+        c.synchronous
+            ? sendSync(c.url)
+            : send(QKHttpClient::initWithUrl(c.url, "GET", std::nullopt, signedIn(), environment_));
     EXPECT_FALSE(response->errorInfo) << response->errorInfo->description();
     EXPECT_EQ(cookie("X-VANTOR-SESS-ID"), "s-home");
     EXPECT_EQ(cookie("X-VANTOR-TFA-ID"), "(none)");
   }
 
   // The session's own host still sets both.
-  send(QKHttpClient::initWithUrl(hosts.home().url(setSecondFactor), "GET", std::nullopt,
-                                 signedIn()));
+  send(QKHttpClient::initWithUrl(hosts.home().url(setSecondFactor), "GET", std::nullopt, signedIn(),
+                                 environment_));
   EXPECT_EQ(cookie("X-VANTOR-TFA-ID"), "fixed");
 }
 
@@ -141,7 +143,7 @@ TEST_P(QKHttpClientHostileHostTest, ASecondOriginGetsNoSessionSecret) {
     SCOPED_TRACE(std::string(c.method) + " " + c.target->baseURL());
     hosts.clearRequests();
     auto client = QKHttpClient::initWithHost(c.target->url("/echo"), 0, std::nullopt, c.method,
-                                             Json{{"a", "1"}}, "s1", signedIn());
+                                             Json{{"a", "1"}}, "s1", signedIn(), environment_);
     (void)send(client);
     auto seen = c.target->requestsTo("/echo");
     ASSERT_EQ(seen.size(), 1u);
@@ -185,7 +187,7 @@ TEST_P(QKHttpClientHostileHostTest, RedirectsNeverTakeTheSessionOrTheBodyElsewhe
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     hosts.clearRequests();
-    auto client = QKHttpClient::initWithUrl(c.url, c.method, "s1", signedIn());
+    auto client = QKHttpClient::initWithUrl(c.url, c.method, "s1", signedIn(), environment_);
     if (std::string(c.method) == "POST") client->setRequestPostBody(form(*client, login));
     auto response = send(client);
     auto seen = c.target->requestsTo("/echo");
@@ -256,7 +258,7 @@ TEST_P(QKHttpClientHostileHostTest, AReplyTooLargeToParseEndsWithAClearError) {
     auto client = QKHttpClient::initWithUrl(
         hosts.home().url(
             "/oversized?declared=" + std::to_string(QKHttpClient::kMaximumReplyLength + 1) + type),
-        "GET", std::nullopt, signedIn());
+        "GET", std::nullopt, signedIn(), environment_);
     auto response = send(client);
     ASSERT_TRUE(response->errorInfo);
     EXPECT_EQ(response->errorInfo->type, "networkeError");
@@ -320,8 +322,8 @@ TEST_P(QKHttpClientHostileHostTest, AReplyThatIsNotJSONIsAnErrorInBothEditions) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto client =
-        QKHttpClient::initWithUrl(hosts.home().url(c.path), "GET", std::nullopt, signedIn());
+    auto client = QKHttpClient::initWithUrl(hosts.home().url(c.path), "GET", std::nullopt,
+                                            signedIn(), environment_);
     client->setReplyKind(c.kind);
     auto response = send(client);
     if (c.code) {
@@ -339,7 +341,8 @@ TEST_P(QKHttpClientHostileHostTest, AReplyThatIsNotJSONIsAnErrorInBothEditions) 
   // The pair of blocks: the portal's page reaches the failure block.
   std::shared_ptr<ErrorInfo> failure;
   bool succeeded = false;
-  QKHttpClient::initWithUrl(hosts.home().url("/portal"), "GET", std::nullopt, signedIn())
+  QKHttpClient::initWithUrl(hosts.home().url("/portal"), "GET", std::nullopt, signedIn(),
+                            environment_)
       ->sendRequestofSuccess([&](const std::shared_ptr<HttpResponse>&) { succeeded = true; },
                              [&](const std::shared_ptr<ErrorInfo>& error) { failure = error; });
   ASSERT_TRUE(qktest::pumpUntil([&] { return succeeded || failure; }));
@@ -365,7 +368,7 @@ TEST_P(QKHttpClientHostileHostTest, RepliesInOtherCharsetsAreReadAsUTF8) {
     SCOPED_TRACE(c.charset);
     auto response = send(QKHttpClient::initWithUrl(
         hosts.home().url(std::string("/text?charset=") + c.charset + "&hex=" + json(c.hex)), "GET",
-        std::nullopt, signedIn()));
+        std::nullopt, signedIn(), environment_));
     ASSERT_FALSE(response->errorInfo) << response->errorInfo->description();
     EXPECT_EQ(response->response, "{\"name\":\"" + c.name + "\"}");
     EXPECT_EQ(response->responseObject, (Json{{"name", c.name}}));
@@ -388,7 +391,7 @@ TEST_P(QKHttpClientDeadlineTest, AReplyThatTricklesInEndsWithinItsDeadline) {
   // 400 bytes would take.
   const std::string trickle = hosts.home().url("/trickle?bytes=400&every=20");
   const auto began = SteadyClock::now();
-  auto client = QKHttpClient::initWithUrl(trickle, "GET", std::nullopt, signedIn());
+  auto client = QKHttpClient::initWithUrl(trickle, "GET", std::nullopt, signedIn(), environment_);
   client->setTimeoutInterval(0.25);
   auto response = send(client);
   ASSERT_TRUE(response->errorInfo);
@@ -398,7 +401,7 @@ TEST_P(QKHttpClientDeadlineTest, AReplyThatTricklesInEndsWithinItsDeadline) {
 
   // What comes within the deadline is the reply.
   auto quick = QKHttpClient::initWithUrl(hosts.home().url("/trickle?bytes=20&every=5"), "GET",
-                                         std::nullopt, signedIn());
+                                         std::nullopt, signedIn(), environment_);
   quick->setTimeoutInterval(0.25);
   auto whole = send(quick);
   EXPECT_FALSE(whole->errorInfo) << whole->errorInfo->description();
@@ -442,8 +445,8 @@ TEST(QKHttpClientLogTest, TheOlderSendPathLogsWhenTheConfigurationSaysSo) {
     SCOPED_TRACE(writeLogAll);
     auto environment = std::make_shared<qktest::TransportEnvironment>();
     environment->writeLogAll = writeLogAll;
-    qktest::TransportEnvironmentScope installed(environment);
-    auto client = QKHttpClient::initWithUrl(server.url("/echo"), "POST", std::nullopt);
+    auto client =
+        QKHttpClient::initWithUrl(server.url("/echo"), "POST", std::nullopt, nullptr, environment);
     std::shared_ptr<HttpResponse> response;
     testing::internal::CaptureStderr();
     client->sendRequest([&](const std::shared_ptr<HttpResponse>& r) { response = r; });

@@ -18,7 +18,7 @@ namespace {
 using platform::NSHTTPURLResponse;
 
 // A session of these origins (its server, then its file host) and CSRF text,
-// and an online, English transport while it lives.
+// and an online, English transport for the clients made for it.
 class TransportScope {
  public:
   TransportScope(std::vector<std::string> origins, std::optional<std::string> csrf) {
@@ -29,10 +29,12 @@ class TransportScope {
   }
   ~TransportScope() { QKShareCookie::cleanShareCookies(); }
   const std::shared_ptr<QKSession>& session() const { return saved_.shared(); }
+  // Online, English: what the clients made for the scope read.
+  const std::shared_ptr<QKHttpClient::Environment>& environment() const { return environment_; }
 
  private:
   qktest::SessionScope saved_;
-  qktest::TransportEnvironmentScope environment_{qktest::TransportEnvironment::english()};
+  std::shared_ptr<QKHttpClient::Environment> environment_ = qktest::TransportEnvironment::english();
 };
 
 std::string urlOf(const std::shared_ptr<QKHttpClient>& client) {
@@ -95,8 +97,8 @@ TEST(QKHttpClientTest, FormsQueriesAndBodiesPerEdition) {
   };
   for (const auto& c : cases) {
     qktest::EditionScope edition(c.edition);
-    auto client =
-        QKHttpClient::initWithHost("https://h", 2, "/p", c.method, c.params, "s", scope.session());
+    auto client = QKHttpClient::initWithHost("https://h", 2, "/p", c.method, c.params, "s",
+                                             scope.session(), scope.environment());
     SCOPED_TRACE(std::string(c.edition) + " " + c.method + " " + c.params.dump());
     EXPECT_EQ(urlOf(client), c.url);
     EXPECT_EQ(bodyOf(client), c.body);
@@ -125,18 +127,19 @@ TEST(QKHttpClientTest, CredentialsGoOnlyToTheSessionsOrigins) {
       {"https://collector.example/beacon", false},
   };
   for (const auto& c : cases) {
-    auto client = QKHttpClient::initWithUrl(c.url, "GET", "s1", scope.session());
+    auto client =
+        QKHttpClient::initWithUrl(c.url, "GET", "s1", scope.session(), scope.environment());
     auto cookie = client->request()->valueForHTTPHeaderField("Cookie").value_or("");
     EXPECT_EQ(cookie.find("X-VANTOR-SESS-ID=s1") != std::string::npos, c.credentials) << c.url;
     EXPECT_NE(cookie.find("language=en"), std::string::npos) << c.url;
   }
   // A request built without a session id still carries the stored one home.
   auto later = QKHttpClient::initWithHost("https://h", 2, "/p", "GET", std::nullopt, std::nullopt,
-                                          scope.session());
+                                          scope.session(), scope.environment());
   EXPECT_EQ(later->request()->valueForHTTPHeaderField("Cookie"), "X-VANTOR-SESS-ID=s1;language=en");
   // One of no session is not trusted with it, whatever its host.
-  auto outside =
-      QKHttpClient::initWithHost("https://h", 2, "/p", "GET", std::nullopt, std::nullopt);
+  auto outside = QKHttpClient::initWithHost("https://h", 2, "/p", "GET", std::nullopt, std::nullopt,
+                                            nullptr, scope.environment());
   EXPECT_EQ(outside->request()->valueForHTTPHeaderField("Cookie"), "language=en");
   EXPECT_FALSE(later->sessionId());
   EXPECT_NE(later->request()->valueForHTTPHeaderField("User-Agent")->find("QKClientIOS_"),

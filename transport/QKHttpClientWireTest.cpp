@@ -41,7 +41,7 @@ class QKHttpClientWireTest : public qktest::WireTest {
                                        const std::optional<Json>& params,
                                        const std::optional<std::string>& session) {
     return QKHttpClient::initWithHost(server().baseURL(), 2, path, method, params, session,
-                                      testSession());
+                                      testSession(), transport());
   }
 
   // Sends and pumps the main queue until the completion has run.
@@ -182,14 +182,15 @@ TEST_P(QKHttpClientWireTest, FormsRequestsAndMapsReplies) {
 
 TEST_P(QKHttpClientWireTest, AFullAddressIsUsedAsItStands) {
   // Version 0 and no path: the address a reply handed out, unchanged.
-  auto response = send(QKHttpClient::initWithHost(server().url("/v2/region/get"), 0, std::nullopt,
-                                                  "GET", std::nullopt, session_.id, testSession()));
+  auto response =
+      send(QKHttpClient::initWithHost(server().url("/v2/region/get"), 0, std::nullopt, "GET",
+                                      std::nullopt, session_.id, testSession(), transport()));
   EXPECT_FALSE(response->errorInfo);
   EXPECT_EQ(server().lastRequest()->endpoint, "region.get");
 
   // Version 0 with a path leaves the version segment empty.
   auto bare = QKHttpClient::initWithHost(server().baseURL(), 0, "/x", "GET", std::nullopt,
-                                         std::nullopt, testSession());
+                                         std::nullopt, testSession(), transport());
   EXPECT_EQ(bare->request()->URL()->absoluteString(),
             server().baseURL() + "//x" +
                 (GetParam() == RefEdition::Private ? "?S=" + session_.csrf : ""));
@@ -201,7 +202,7 @@ TEST_P(QKHttpClientWireTest, AFullAddressIsUsedAsItStands) {
   qktest::RefServer other;
   ASSERT_TRUE(other.start());
   send(QKHttpClient::initWithHost(other.url("/v2/system/get_publickey"), 0, std::nullopt, "GET",
-                                  std::nullopt, session_.id, testSession()));
+                                  std::nullopt, session_.id, testSession(), transport()));
   ASSERT_TRUE(other.lastRequest());
   EXPECT_EQ(other.lastRequest()->cookie("X-VANTOR-SESS-ID"), std::nullopt);
   EXPECT_EQ(other.lastRequest()->cookie("language"), "en");
@@ -350,12 +351,12 @@ TEST_P(QKHttpClientFaultTest, FileBytesRedirectsAndCancels) {
   });
 
   // A file endpoint's bytes are its answer; to an endpoint of JSON they are none.
-  auto unasked = send(
-      QKHttpClient::initWithUrl(server().url("/v2/file/part"), "GET", session_.id, testSession()));
+  auto unasked = send(QKHttpClient::initWithUrl(server().url("/v2/file/part"), "GET", session_.id,
+                                                testSession(), transport()));
   ASSERT_TRUE(unasked->errorInfo);
   EXPECT_EQ(unasked->errorInfo->code, "1001");
-  auto fileClient =
-      QKHttpClient::initWithUrl(server().url("/v2/file/part"), "GET", session_.id, testSession());
+  auto fileClient = QKHttpClient::initWithUrl(server().url("/v2/file/part"), "GET", session_.id,
+                                              testSession(), transport());
   fileClient->setReplyKind(QKHttpClient::ReplyKind::File);
   auto bytes = send(fileClient);
   EXPECT_FALSE(bytes->errorInfo);
@@ -365,7 +366,8 @@ TEST_P(QKHttpClientFaultTest, FileBytesRedirectsAndCancels) {
   // The progress variants hand over the operation as it is.
   int64_t received = 0;
   std::optional<QKHttpOperation> downloaded;
-  QKHttpClient::initWithUrl(server().url("/v2/file/part"), "GET", session_.id, testSession())
+  QKHttpClient::initWithUrl(server().url("/v2/file/part"), "GET", session_.id, testSession(),
+                            transport())
       ->downloadProgress([&](uint64_t, int64_t total, int64_t) { received = total; },
                          [&](const QKHttpOperation& operation, const std::optional<Json>&) {
                            downloaded = operation;
@@ -388,7 +390,8 @@ TEST_P(QKHttpClientFaultTest, FileBytesRedirectsAndCancels) {
   EXPECT_EQ(sent, static_cast<int64_t>(upload->request()->HTTPBody().size()));
 
   std::vector<std::string> targets;
-  QKHttpClient::initWithUrl(server().url("/v2/moved"), "GET", session_.id, testSession())
+  QKHttpClient::initWithUrl(server().url("/v2/moved"), "GET", session_.id, testSession(),
+                            transport())
       ->sendRedirectRequestWithCompletion([&](const std::shared_ptr<platform::NSURL>& url) {
         targets.push_back(url ? url->absoluteString() : "nil");
       });
@@ -399,7 +402,7 @@ TEST_P(QKHttpClientFaultTest, FileBytesRedirectsAndCancels) {
 
   targets.clear();
   QKHttpClient::initWithUrl(server().url("/v2/system/get_publickey"), "GET", std::nullopt,
-                            testSession())
+                            testSession(), transport())
       ->sendRedirectRequestWithCompletion([&](const std::shared_ptr<platform::NSURL>& url) {
         targets.push_back(url ? url->absoluteString() : "nil");
       });

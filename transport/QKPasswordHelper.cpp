@@ -26,9 +26,11 @@ KeyStore& keyStore() {
 }
 
 std::optional<std::string> fetchKey(const std::string& host,
+                                    std::shared_ptr<QKHttpClient::Environment> environment,
                                     std::shared_ptr<ErrorInfo>& transportError) {
-  auto client = QKHttpClient::initWithHost(host, 2, QKPasswordHelper::kPublicKeyPath, "GET",
-                                           std::nullopt, std::nullopt);
+  auto client =
+      QKHttpClient::initWithHost(host, 2, QKPasswordHelper::kPublicKeyPath, "GET", std::nullopt,
+                                 std::nullopt, nullptr, std::move(environment));
   client->setTimeoutInterval(QKPasswordHelper::kPublicKeyTimeout);
   auto response = client->sendSyncRequest();
   if (response->errorInfo && response->errorInfo->type == ErrorInfo::kNetworkErrorType)
@@ -52,7 +54,9 @@ void QKPasswordHelper::clearPublicKey() {
   keyStore().key.reset();
 }
 
-std::optional<std::string> QKPasswordHelper::_publicKeyFromServer(const QKSession& session) {
+std::optional<std::string> QKPasswordHelper::_publicKeyFromServer(
+    const QKSession& session,
+    std::shared_ptr<QKHttpClient::Environment> environment) {
   KeyStore& keys = keyStore();
   const std::optional<std::string> host = session.serverHost();
   {
@@ -64,7 +68,7 @@ std::optional<std::string> QKPasswordHelper::_publicKeyFromServer(const QKSessio
   // Fetched without the lock: two first callers may both ask, which is
   // harmless; the last answer for the current server is kept.
   std::shared_ptr<ErrorInfo> transportError;
-  std::optional<std::string> key = fetchKey(*host, transportError);
+  std::optional<std::string> key = fetchKey(*host, std::move(environment), transportError);
   std::lock_guard guard(keys.lock);
   keys.transportError = transportError;
   if (key) {
@@ -76,8 +80,9 @@ std::optional<std::string> QKPasswordHelper::_publicKeyFromServer(const QKSessio
 
 std::optional<std::string> QKPasswordHelper::encryptedStringWithPassword(
     const QKSession& session,
-    const std::string& password) {
-  std::optional<std::string> key = _publicKeyFromServer(session);
+    const std::string& password,
+    std::shared_ptr<QKHttpClient::Environment> environment) {
+  std::optional<std::string> key = _publicKeyFromServer(session, std::move(environment));
   if (!key) return std::nullopt;
   return qk_toRSAEncryptStringWithPublicKey(password, *key);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/foundation/Object.h"
+#include "transport/QKHttpClient.h"
 
 class ErrorInfo;
 class QKSession;
@@ -28,13 +29,17 @@ class QKPasswordHelper : public platform::Object {
 
   // Base64 of the PKCS#1 v1.5 pieces; "" for an empty password; nothing
   // without a key or when the key is refused.
+  // The fetch reads the environment its caller hands on (QKHttpClient).
   [[nodiscard]] static std::optional<std::string> encryptedStringWithPassword(
       const QKSession& session,
-      const std::string& password);
+      const std::string& password,
+      std::shared_ptr<QKHttpClient::Environment> environment = nullptr);
   // No text is taken as already encrypted.
   static bool isEncryptedWithPassword(const std::string&) { return false; }
   // The kept key of the current server, fetched first when there is none.
-  [[nodiscard]] static std::optional<std::string> _publicKeyFromServer(const QKSession& session);
+  [[nodiscard]] static std::optional<std::string> _publicKeyFromServer(
+      const QKSession& session,
+      std::shared_ptr<QKHttpClient::Environment> environment = nullptr);
 
   // Why the last fetch of the key reached no server (its network error, such
   // as a certificate the connection refused), or none.

@@ -200,12 +200,15 @@ std::shared_ptr<QKUserODCManageResponse> QKUserODCManageResponse::responseWithHt
   return typed;
 }
 
-std::shared_ptr<NetworkParam> NetworkParam::initWithServer(std::optional<std::string> server,
-                                                           std::optional<std::string> fileServer,
-                                                           std::optional<std::string> sessionId,
-                                                           std::shared_ptr<QKSession> signedIn) {
+std::shared_ptr<NetworkParam> NetworkParam::initWithServer(
+    std::optional<std::string> server,
+    std::optional<std::string> fileServer,
+    std::optional<std::string> sessionId,
+    std::shared_ptr<QKSession> signedIn,
+    std::shared_ptr<QKHttpClient::Environment> environment) {
   auto param = std::make_shared<NetworkParam>();
   param->signedIn = std::move(signedIn);
+  param->environment = std::move(environment);
   param->server = std::move(server);
   param->fileServer = std::move(fileServer);
   param->sessionId = std::move(sessionId);

@@ -11,6 +11,7 @@
 #include "transport/Entry.h"
 #include "transport/ErrorInfo.h"
 #include "transport/HttpResponse.h"
+#include "transport/QKHttpClient.h"
 #include "transport/QKSession.h"
 
 // Replies read further than their JSON. Each responseWithHttpResponse()
@@ -165,7 +166,7 @@ class QKUserODCManageResponse : public HttpResponse {
 };
 
 // The hosts and session of a login, handed to the transfer engine; its
-// requests are sent in the session signedIn.
+// requests are sent in the session signedIn, reading the environment.
 class NetworkParam : public platform::Object {
   QK_OBJECT(NetworkParam)
 
@@ -174,9 +175,11 @@ class NetworkParam : public platform::Object {
       std::optional<std::string> server,
       std::optional<std::string> fileServer,
       std::optional<std::string> sessionId,
-      std::shared_ptr<QKSession> signedIn = nullptr);
+      std::shared_ptr<QKSession> signedIn = nullptr,
+      std::shared_ptr<QKHttpClient::Environment> environment = nullptr);
   std::optional<std::string> server;
   std::optional<std::string> fileServer;
   std::optional<std::string> sessionId;
   std::shared_ptr<QKSession> signedIn;
+  std::shared_ptr<QKHttpClient::Environment> environment;
 };

@@ -57,8 +57,9 @@ void startTasksInRegion(const std::shared_ptr<QKNewSeverApi>& api, const std::op
     // Logged out, or in again, since it was asked: not this session's.
     if (!sessionid || session().sessionid() != sessionid) return;
     stopSessionTasks();
+    auto facade = QKNetWork::shardstance();
     auto param = NetworkParam::initWithServer(host, region->serverPath, sessionid,
-                                              QKNetWork::shardstance()->signedIn());
+                                              facade->signedIn(), facade->transportEnvironment());
     QKUserSessionTasks::shareUserSession().setTaskManager(QKTaskManager::initWithNetworkParam(param));
     session().setTasks(
         {.restartAll = &QKUserSessionLogin::startAllTasks, .stopAll = &stopSessionTasks});
@@ -72,7 +73,8 @@ void startTasksInRegion(const std::shared_ptr<QKNewSeverApi>& api, const std::op
 std::shared_ptr<QKNewSeverApi> QKUserSessionLogin::getLDNewServerApi() {
   auto facade = QKNetWork::shardstance();
   return QKNewSeverApi::initWithServer(facade->hostUrl(), configuredServerHost(),
-                                       session().sessionid(), facade->signedIn());
+                                       session().sessionid(), facade->signedIn(),
+                                       facade->transportEnvironment());
 }
 
 void QKUserSessionLogin::getUserInfo(std::function<void(const std::shared_ptr<SessionResponse>&)> completion) {
@@ -114,8 +116,9 @@ void QKUserSessionLogin::loginWithUsername(const std::string& name, const std::s
   const std::string secret = qk_trimWhiteSpaceAndNewline(password);
   const bool email = QKUtil::predicteEmail(user);
   const auto host = configuredServerHost();
-  auto api =
-      QKNewSeverApi::initWithServer(host, host, std::nullopt, QKNetWork::shardstance()->signedIn());
+  auto facade = QKNetWork::shardstance();
+  auto api = QKNewSeverApi::initWithServer(host, host, std::nullopt, facade->signedIn(),
+                                           facade->transportEnvironment());
   const std::string loginKey = (email ? "email:" : "mobile:") + user;
   api->loginWithUserName(loginKey, secret, [api, user, secret, email, isAutoLogin, isSavePassword,
                                             result = std::move(result)](const std::shared_ptr<SessionResponse>& reply) {

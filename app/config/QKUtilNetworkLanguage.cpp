@@ -145,6 +145,6 @@ class QKUtilTransportEnvironment final : public QKHttpClient::Environment {
 
 }  // namespace
 
-void QKUtil::installNetworkLanguageSources() {
-  QKHttpClient::setEnvironment(std::make_shared<QKUtilTransportEnvironment>());
+std::shared_ptr<QKHttpClient::Environment> QKUtil::makeTransportEnvironment() {
+  return std::make_shared<QKUtilTransportEnvironment>();
 }

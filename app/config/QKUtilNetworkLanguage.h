@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "transport/QKHttpClient.h"
 
 namespace QKUtil {
 
@@ -32,8 +35,8 @@ std::string currentLanguageStr();
 bool isChineseLanguage();
 
 // What the transport reads from here: whether the device is online and the
-// language's short code, the two above. Called once, by the app's wiring at
-// launch.
-void installNetworkLanguageSources();
+// language's short code, the two above, and the configuration's
+// "write_log_all". The app's wiring sets it on the facade at launch.
+std::shared_ptr<QKHttpClient::Environment> makeTransportEnvironment();
 
 }  // namespace QKUtil

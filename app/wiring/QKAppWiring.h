@@ -58,7 +58,9 @@ class QKAppWiring {
   template <Owner... Owners>
   static void installSourcesOf() {
     if constexpr (named<Owner::configuration, Owners...>()) {
-      QKUtil::installNetworkLanguageSources();
+      // The configuration sits below the facade, which hands the transport
+      // environment to every client it makes.
+      QKNetWork::shardstance()->setTransportEnvironment(QKUtil::makeTransportEnvironment());
       QKAppStyle::installSources();
     }
     if constexpr (named<Owner::accountSession, Owners...>()) QKAccountSession::installSources();

@@ -240,7 +240,7 @@ class QKAppWiringTest : public qktest::RefServerTest {
 
   std::vector<Hook> hooks() {
     const std::string base = server().baseURL();
-    auto env = [] { return QKHttpClient::installedEnvironment(); };
+    auto env = [] { return QKNetWork::shardstance()->transportEnvironment(); };
     std::vector<Hook> rows = {
         // The server facade's.
         wired("QKRolePrivilegeHelper::setPrivilegesRequest", "",
@@ -292,18 +292,18 @@ class QKAppWiringTest : public qktest::RefServerTest {
                 return reached;
               }),
         // The configuration's.
-        wired("QKHttpClient::setEnvironment", "connectedToNetwork",
+        wired("QKNetWork::setTransportEnvironment", "connectedToNetwork",
               [env] {
                 auto installed = env();
                 return installed && installed->connectedToNetwork() == QKUtil::connectedToNetwork();
               }),
-        wired("QKHttpClient::setEnvironment", "currentLanguageShortening",
+        wired("QKNetWork::setTransportEnvironment", "currentLanguageShortening",
               [env] {
                 auto installed = env();
                 return installed &&
                        installed->currentLanguageShortening() == QKUtil::currentLanguageShortening();
               }),
-        wired("QKHttpClient::setEnvironment", "isWriteLogAll",
+        wired("QKNetWork::setTransportEnvironment", "isWriteLogAll",
               [env] {
                 auto installed = env();
                 QKConfigInfoModel model;
@@ -325,7 +325,7 @@ class QKAppWiringTest : public qktest::RefServerTest {
         // The file model's, the transfer engine's, the settings store's.
         wired("QKDBHelper::setFileListRowReader", "",
               [] { return readsFileListRowsAsFileRecords(); }),
-        wired("QKDatabaseService::setTransferRecordTableRebuilder", "",
+        wired("QKDBHelper::setTransferRecordTableRebuilder", "",
               [] { return rebuildsTheTransferRecords(); }),
         // Debug builds only: a release build leaves the eight taps inert.
         wired("QKSettingViewControllerVersionPublic::setDebugInfoScreenPresenter", "",
@@ -444,10 +444,11 @@ class QKAppWiringTest : public qktest::RefServerTest {
                 return swapsSomethingOut(*QKNetWork::shardstance(), &QKNetWork::setTransferQueue);
               }),
         // The push handling's.
-        wired("QKNewSeverApi::setDeviceTokenSource", "",
+        wired("QKNetWork::setDeviceTokenSource", "",
               [] {
                 RemoteNotiStore::saveDeviceToken({0x0a, 0xff});
-                const bool read = QKNewSeverApi::deviceToken() == std::optional<std::string>("0aff");
+                const bool read = QKNetWork::shardstance()->getNewSeverApi()->deviceToken() ==
+                                  std::optional<std::string>("0aff");
                 qktest::clearStandardPreferences();
                 return read;
               }),

@@ -15,6 +15,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIScreen.h"
+#include "server/api/QKNetWork.h"
 #include "transport/QKHttpClient.h"
 #include "ui/screens/QKBadge.h"
 #include "ui/screens/QKHUDHelper.h"
@@ -33,7 +34,7 @@ std::string containerText(const char* key) { return QKUnity::getLocalizedString(
 
 // The network as the HTTP client sees it, without the offline toast.
 bool containerNetworkReachable() {
-  const auto environment = QKHttpClient::installedEnvironment();
+  const auto environment = QKNetWork::shardstance()->transportEnvironment();
   return environment ? environment->connectedToNetwork() : true;
 }
 

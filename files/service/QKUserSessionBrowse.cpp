@@ -59,7 +59,7 @@ std::shared_ptr<QKNewSeverApi> QKUserSessionBrowse::getQKNewServerApi() const {
   auto facade = QKNetWork::shardstance();
   return QKNewSeverApi::initWithServer(facade->hostUrl(), facade->fileHostUrl(),
                                        QKUserSession::shareUserSession().sessionid(),
-                                       facade->signedIn());
+                                       facade->signedIn(), facade->transportEnvironment());
 }
 
 void QKUserSessionBrowse::initBrowePathParameter() {

@@ -1274,8 +1274,9 @@ QKDeliverySettingViewController::Delivery QKDeliverySettingViewController::commi
 bool QKDeliverySettingViewController::encryptCode(QKDelivery& copy) {
   if (!notEmpty(copy.password)) return true;
   // Never sent in clear: without the server's key there is nothing to send.
-  auto encrypted = QKPasswordHelper::encryptedStringWithPassword(
-      QKNetWork::shardstance()->session(), *copy.password);
+  auto facade = QKNetWork::shardstance();
+  auto encrypted = QKPasswordHelper::encryptedStringWithPassword(facade->session(), *copy.password,
+                                                                 facade->transportEnvironment());
   if (!encrypted || encrypted->empty()) return false;
   copy.password = *encrypted;
   return true;

@@ -57,8 +57,9 @@ void QKUnzipOnlineHelper::withEncryptedPassword(const Password& password, std::f
   if (!password) return next(std::nullopt);
   std::weak_ptr<QKUnzipOnlineHelper> weak = sharedAs<QKUnzipOnlineHelper>();
   platform::DispatchQueue::global().async([weak, password, next = std::move(next)] {
+    auto facade = QKNetWork::shardstance();
     Password encrypted = QKPasswordHelper::encryptedStringWithPassword(
-        QKNetWork::shardstance()->session(), *password);
+        facade->session(), *password, facade->transportEnvironment());
     platform::DispatchQueue::main().async([weak, encrypted, next] {
       if (weak.lock()) next(encrypted);
     });

@@ -263,7 +263,7 @@ class QKPushDeviceTokenSource final : public QKNewSeverApi::DeviceTokenSource {
 
 void QKPush::installSources() {
   QKTransmissionNotification::setLocalNotificationPoster(std::make_shared<qk_push::QKPushLocalNotificationPoster>());
-  QKNewSeverApi::setDeviceTokenSource(std::make_shared<qk_push::QKPushDeviceTokenSource>());
+  QKNetWork::shardstance()->setDeviceTokenSource(std::make_shared<qk_push::QKPushDeviceTokenSource>());
   // Opening one of the desktop's notifications is the user opening a local
   // notification.
   pushClient().setOpenedHandler([](const platform::Dictionary& userInfo) { didReceiveLocalNotification(userInfo, 1); });

@@ -26,7 +26,7 @@ void QKDomainManager::reloadData() {
 void QKDomainManager::runReload() {
   auto facade = QKNetWork::shardstance();
   auto api = QKNewSeverApi::initWithServer(facade->hostUrl(), facade->fileHostUrl(), std::nullopt,
-                                           facade->signedIn());
+                                           facade->signedIn(), facade->transportEnvironment());
   platform::DispatchQueue::global().async([self = sharedAs<QKDomainManager>(), api] {
     // Each request waits up to its 6 s here, off the main queue.
     auto config = api->syncRequestDomainConfig();

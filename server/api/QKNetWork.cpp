@@ -235,7 +235,20 @@ bool QKNetWork::isConnectionAvailable() {
 }
 
 std::shared_ptr<QKNewSeverApi> QKNetWork::getNewSeverApi() const {
-  return QKNewSeverApi::initWithServer(hostUrl(), fileHostUrl(), sessionid(), session_);
+  auto api = QKNewSeverApi::initWithServer(hostUrl(), fileHostUrl(), sessionid(), session_,
+                                           transportEnvironment());
+  api->setDeviceTokenSource(deviceTokenSource_.load());
+  return api;
+}
+
+std::shared_ptr<QKNewSeverApi::DeviceTokenSource> QKNetWork::setDeviceTokenSource(
+    std::shared_ptr<QKNewSeverApi::DeviceTokenSource> source) {
+  return deviceTokenSource_.exchange(std::move(source));
+}
+
+std::shared_ptr<QKHttpClient::Environment> QKNetWork::setTransportEnvironment(
+    std::shared_ptr<QKHttpClient::Environment> environment) {
+  return transportEnvironment_.exchange(std::move(environment));
 }
 
 std::shared_ptr<QKHttpClient> QKNetWork::httpClientWithRequestMethod(
@@ -244,7 +257,8 @@ std::shared_ptr<QKHttpClient> QKNetWork::httpClientWithRequestMethod(
     const QKRequestPath& requestPath,
     const std::optional<Json>& requestParams) const {
   return QKNewSeverApi::endpointClient(hostUrl().value_or(""), apiVersion, requestPath, method,
-                                       requestParams, sessionid(), session_);
+                                       requestParams, sessionid(), session_,
+                                       transportEnvironment());
 }
 
 void QKNetWork::requestWithUrlString(const std::string& url,

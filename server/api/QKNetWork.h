@@ -1630,12 +1630,30 @@ class QKNetWork : public platform::Object,
   std::shared_ptr<ConfigDomainReader> configDomainReader() const {
     return configDomainReader_.load();
   }
+  // The push device token, known to the push handling above this layer,
+  // which sets it (QKPush::installSources()); the device's registration
+  // sends it, and every request object the facade makes takes it for the
+  // push registration. Answers the source it replaces.
+  std::shared_ptr<QKNewSeverApi::DeviceTokenSource> setDeviceTokenSource(
+      std::shared_ptr<QKNewSeverApi::DeviceTokenSource> source);
+  // What the transport reads of the device and the configuration, which
+  // live above this layer: the composition root sets the configuration's
+  // when it wires the app (QKAppWiring). Every client the facade makes, its
+  // request objects' and its transfers' take it; the other makers of
+  // request objects hand on this one. Answers the one it replaces.
+  std::shared_ptr<QKHttpClient::Environment> setTransportEnvironment(
+      std::shared_ptr<QKHttpClient::Environment> environment);
+  std::shared_ptr<QKHttpClient::Environment> transportEnvironment() const {
+    return transportEnvironment_.load();
+  }
 
  private:
   // The hooks above: any thread.
   std::atomic<std::shared_ptr<TransferQueue>> transferQueue_;
   std::atomic<std::shared_ptr<SelfSpaceSink>> selfSpaceSink_;
   std::atomic<std::shared_ptr<ConfigDomainReader>> configDomainReader_;
+  std::atomic<std::shared_ptr<QKNewSeverApi::DeviceTokenSource>> deviceTokenSource_;
+  std::atomic<std::shared_ptr<QKHttpClient::Environment>> transportEnvironment_;
   void tellSelfSpace(bool selfSpaceEnable);
 
  public:

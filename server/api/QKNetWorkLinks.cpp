@@ -322,7 +322,8 @@ std::optional<std::vector<std::shared_ptr<Entry>>> QKNetWork::deliveryEntriesWit
   using Entries = std::optional<std::vector<std::shared_ptr<Entry>>>;
   return QKBlockingCall::wait<Entries>([&]() -> Entries {
     std::shared_ptr<HttpResponse> response =
-        QKHttpClient::initWithURLString(metaURL, "GET", /*urlEncode=*/true, signedIn())
+        QKHttpClient::initWithURLString(metaURL, "GET", /*urlEncode=*/true, signedIn(),
+                                        transportEnvironment())
             ->sendSyncRequest();
     if (!response || response->errorInfo) return std::nullopt;
     auto entry = QKNewSeverApi::getEntry(response->responseObject);

@@ -87,6 +87,7 @@ class QKNetWorkListingTest : public qktest::WireTest {
 
   void SetUp() override {
     WireTest::SetUp();
+    savedEnvironment_ = facade_->transportEnvironment();
     qktest::useAppSources<qktest::SourceOwner::configuration, qktest::SourceOwner::facade>();
     session_ = server().openSession("demo");
     facade_->setHostUrl(server().baseURL());
@@ -108,6 +109,7 @@ class QKNetWorkListingTest : public qktest::WireTest {
     QKHUDHelper::resetToastRecordForTesting();
     window_.reset();
     platform::UIApplication::resetForTesting();
+    facade_->setTransportEnvironment(savedEnvironment_);
     WireTest::TearDown();
   }
 
@@ -187,6 +189,7 @@ class QKNetWorkListingTest : public qktest::WireTest {
 
  private:
   std::shared_ptr<platform::UIWindow> window_;
+  std::shared_ptr<QKHttpClient::Environment> savedEnvironment_;
 };
 
 using Params = qktest::SessionParams;

@@ -69,8 +69,9 @@ void takeRegion(const std::shared_ptr<QKNetWork>& facade,
     platform::ObjectPtr transfers = QKMediator::sharedInstance().serviceWithProtocolString(
         QKNetWork::kTransmissionServiceProtocol);
     if (!transfers) return;
-    auto params = NetworkParam::initWithServer(self->hostUrl(), region->serverPath,
-                                               api->sessionid(), self->signedIn());
+    auto params =
+        NetworkParam::initWithServer(self->hostUrl(), region->serverPath, api->sessionid(),
+                                     self->signedIn(), self->transportEnvironment());
     (void)qkm_performSelector(transfers, "setNetworkParams:",
                               platform::Value(platform::ObjectPtr(params)));
     (void)qkm_performSelector(transfers, "userLoginedWithUserId:",

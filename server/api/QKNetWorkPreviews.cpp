@@ -352,7 +352,7 @@ void QKNetWork::downloadImageWithVersionPrivate(const std::string& url,
                                                 QKHttpClient::RawFailure failure) {
   // The client's cookie header carries the session id to a session host
   // only, and the language to every host.
-  QKHttpClient::initWithUrl(url, "GET", sessionid(), signedIn())
+  QKHttpClient::initWithUrl(url, "GET", sessionid(), signedIn(), transportEnvironment())
       ->downloadProgress(std::move(progress), std::move(success), std::move(failure));
 }
 

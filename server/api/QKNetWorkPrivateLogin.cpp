@@ -204,8 +204,8 @@ void QKNetWork::loginWithUserName(const std::optional<std::string>& userName,
   // The encryption may fetch the server's key: off the main queue.
   QKBlockingCall::publish<LoginOutcome>(
       [self, userName, password, domainLogin, domainTimeSid, generation]() -> LoginOutcome {
-        std::optional<std::string> encrypted =
-            QKPasswordHelper::encryptedStringWithPassword(self->session(), password.value_or(""));
+        std::optional<std::string> encrypted = QKPasswordHelper::encryptedStringWithPassword(
+            self->session(), password.value_or(""), self->transportEnvironment());
         if (!encrypted) {
           // A key that never came names why, such as the server's certificate.
           if (auto unreachable = QKPasswordHelper::publicKeyTransportError()) {
@@ -250,8 +250,8 @@ bool QKNetWork::loginWithUserName(const std::optional<std::string>& userName,
                                   const std::optional<std::string>& domainTimeSid, bool autoLogin,
                                   bool) {
   return QKBlockingCall::wait<bool>([&]() -> bool {
-    std::optional<std::string> encrypted =
-        QKPasswordHelper::encryptedStringWithPassword(session(), password.value_or(""));
+    std::optional<std::string> encrypted = QKPasswordHelper::encryptedStringWithPassword(
+        session(), password.value_or(""), transportEnvironment());
     if (!encrypted) return false;
     const std::string account = text(userName);
     const std::string prefixed = (qk_isEmail(account) ? "email:" : "mobile:") + account;

@@ -86,8 +86,9 @@ Confirmation confirm(const std::optional<std::string>& host,
                      const std::optional<std::string>& fileHost,
                      const std::optional<std::string>& sessionId,
                      long loginType,
-                     const std::shared_ptr<QKSession>& signedIn) {
-  auto api = QKNewSeverApi::initWithServer(host, fileHost, sessionId, signedIn);
+                     const std::shared_ptr<QKSession>& signedIn,
+                     const std::shared_ptr<QKHttpClient::Environment>& environment) {
+  auto api = QKNewSeverApi::initWithServer(host, fileHost, sessionId, signedIn, environment);
   Confirmation confirmation;
   confirmation.personalConfiguration = api->syncRequestPersonalConfigure();
   if (loginType != QKNetWork::kLoginTypeEnterprise) {
@@ -282,8 +283,9 @@ void QKNetWork::handleLoginSessionResponse(const std::shared_ptr<SessionResponse
   const std::optional<std::string> host = hostUrl();
   const std::optional<std::string> fileHost = fileHostUrl();
   QKBlockingCall::publish<Confirmation>(
-      [host, fileHost, sessionId, type = attempt.loginType, signedIn = signedIn()] {
-        return confirm(host, fileHost, sessionId, type, signedIn);
+      [host, fileHost, sessionId, type = attempt.loginType, signedIn = signedIn(),
+       environment = transportEnvironment()] {
+        return confirm(host, fileHost, sessionId, type, signedIn, environment);
       },
       [facade, response, attempt, done](Confirmation confirmation) {
         if (!facade->session().isCurrent(attempt.generation)) return;
@@ -307,7 +309,8 @@ std::shared_ptr<SessionResponse> QKNetWork::handleLoginSessionResponse(
   const std::optional<std::string> host = hostUrl();
   const std::optional<std::string> fileHost = fileHostUrl();
   auto result = QKBlockingCall::wait<std::shared_ptr<SessionResponse>>([&] {
-    Confirmation confirmation = confirm(host, fileHost, sessionId, attempt.loginType, signedIn());
+    Confirmation confirmation =
+        confirm(host, fileHost, sessionId, attempt.loginType, signedIn(), transportEnvironment());
     std::shared_ptr<SessionResponse> reported;
     // The record and the session fields belong to the main queue.
     platform::DispatchQueue::main().sync(

@@ -25,7 +25,7 @@ void QKNetWork::tfa_register(const std::optional<std::string>& deviceId,
 }
 
 void QKNetWork::requestTFARegisterWithCompletion(ResponseCompletion completion) {
-  tfa_register(QKUtil::UUIDOfCurrentDevice(), QKNewSeverApi::deviceToken(), "",
+  tfa_register(QKUtil::UUIDOfCurrentDevice(), getNewSeverApi()->deviceToken(), "",
                std::move(completion));
 }
 

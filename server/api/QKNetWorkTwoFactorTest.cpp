@@ -106,7 +106,7 @@ struct TwoFactorPushToken final : QKNewSeverApi::DeviceTokenSource {
 };
 
 TEST_P(QKNetWorkTwoFactorTest, TheDeviceRegistersAsItselfAndUnregisters) {
-  auto saved = QKNewSeverApi::setDeviceTokenSource(std::make_shared<TwoFactorPushToken>());
+  auto saved = facade_->setDeviceTokenSource(std::make_shared<TwoFactorPushToken>());
   auto registered = answer([&](QKHttpClient::Completion done) {
     facade_->requestTFARegisterWithCompletion(done);
   });
@@ -141,7 +141,7 @@ TEST_P(QKNetWorkTwoFactorTest, TheDeviceRegistersAsItselfAndUnregisters) {
     facade_->requestAuthAlreadyRegisterStateWithCompletion(done);
   });
   EXPECT_FALSE(state->deviceRegisted);
-  QKNewSeverApi::setDeviceTokenSource(saved);
+  facade_->setDeviceTokenSource(saved);
 }
 
 // What each answer sends in place of the challenge, and its option.

@@ -2,6 +2,7 @@
 
 #include "app/framework/QKMEdition.h"
 #include "foundation/values/QKFormEncoding.h"
+#include "server/api/QKNetWork.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "server/requests/QKRequestSends.h"
 #include "server/requests/QKSessionItems.h"
@@ -33,8 +34,9 @@ std::shared_ptr<QKHttpClient> logoutClient(const QKServerLogout::Ended& ended) {
   if (!ended.accountId.empty()) params["account_id"] = ended.accountId;
   if (!ended.userId.empty()) params["uid"] = ended.userId;
   if (!ended.userName.empty()) params["user_slug"] = ended.userName;
-  auto client = QKNewSeverApi::endpointClient(ended.host, QKNewSeverApi::kAPIVersion,
-                                              "/user/logout", "POST", std::nullopt, std::nullopt);
+  auto client = QKNewSeverApi::endpointClient(
+      ended.host, QKNewSeverApi::kAPIVersion, "/user/logout", "POST", std::nullopt, std::nullopt,
+      nullptr, QKNetWork::shardstance()->transportEnvironment());
   if (!client || !client->request()) return nullptr;
   std::string body = QKHttpClient::HTTPBodyWithParametersVersionPublic(params);
   if (qkm_edition() == QKMEdition::VersionPrivate) qk_appendFormPair(body, "S", ended.csrf.value_or(""));

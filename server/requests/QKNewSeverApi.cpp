@@ -13,11 +13,14 @@ std::string at(const std::optional<std::vector<std::string>>& list, size_t index
 
 }  // namespace
 
-std::shared_ptr<QKNewSeverApi> QKNewSeverApi::initWithServer(std::optional<std::string> host,
-                                                             std::optional<std::string> fileHost,
-                                                             std::optional<std::string> session,
-                                                             std::shared_ptr<QKSession> signedIn) {
+std::shared_ptr<QKNewSeverApi> QKNewSeverApi::initWithServer(
+    std::optional<std::string> host,
+    std::optional<std::string> fileHost,
+    std::optional<std::string> session,
+    std::shared_ptr<QKSession> signedIn,
+    std::shared_ptr<QKHttpClient::Environment> environment) {
   auto api = std::make_shared<QKNewSeverApi>();
+  api->environment_ = std::move(environment);
   api->host_ = std::move(host);
   api->fileHost_ = std::move(fileHost);
   api->sessionid_ = std::move(session);
@@ -37,18 +40,20 @@ std::shared_ptr<QKHttpClient> QKNewSeverApi::endpointClient(
     const std::string& method,
     const std::optional<Json>& params,
     const std::optional<std::string>& session,
-    std::shared_ptr<QKSession> signedIn) {
+    std::shared_ptr<QKSession> signedIn,
+    std::shared_ptr<QKHttpClient::Environment> environment) {
   if (path.refused()) return nullptr;
   // The client encodes the whole path itself when it has a session.
   return QKHttpClient::initWithHost(host, version, path.text(session.has_value()), method, params,
-                                    session, std::move(signedIn));
+                                    session, std::move(signedIn), std::move(environment));
 }
 
 std::shared_ptr<QKHttpClient> QKNewSeverApi::clientWithPath(const QKRequestPath& path,
                                                             const std::string& method,
                                                             const std::optional<Json>& params,
                                                             int32_t version) const {
-  return endpointClient(host_.value_or(""), version, path, method, params, sessionid_, signedIn_);
+  return endpointClient(host_.value_or(""), version, path, method, params, sessionid_, signedIn_,
+                        environment_);
 }
 
 std::shared_ptr<QKHttpClient> QKNewSeverApi::fileClientWithPath(const QKRequestPath& path,
@@ -56,7 +61,7 @@ std::shared_ptr<QKHttpClient> QKNewSeverApi::fileClientWithPath(const QKRequestP
                                                                 const std::optional<Json>& params,
                                                                 int32_t version) const {
   return endpointClient(fileHost_.value_or(""), version, path, method, params, sessionid_,
-                        signedIn_);
+                        signedIn_, environment_);
 }
 
 std::shared_ptr<QKHttpClient> QKNewSeverApi::clientOnHost(const std::string& host,
@@ -64,7 +69,7 @@ std::shared_ptr<QKHttpClient> QKNewSeverApi::clientOnHost(const std::string& hos
                                                           const std::string& method,
                                                           const std::optional<Json>& params,
                                                           int32_t version) const {
-  return endpointClient(host, version, path, method, params, sessionid_, signedIn_);
+  return endpointClient(host, version, path, method, params, sessionid_, signedIn_, environment_);
 }
 
 std::shared_ptr<ErrorInfo> QKNewSeverApi::invalidParameterError(const std::string& name) {
@@ -95,34 +100,38 @@ std::string QKNewSeverApi::joinedValue(const std::vector<std::string>& items) {
 void QKNewSeverApi::requestWithUrlString(const std::string& url,
                                          const std::string& method,
                                          QKHttpClient::Completion completion) const {
-  QKHttpClient::initWithHost(url, 0, std::nullopt, method, std::nullopt, sessionid_, signedIn_)
+  QKHttpClient::initWithHost(url, 0, std::nullopt, method, std::nullopt, sessionid_, signedIn_,
+                             environment_)
       ->sendRequestWithCompletion(std::move(completion));
 }
 
 void QKNewSeverApi::normalRequestWithUrlString(const std::string& url,
                                                const std::string& method,
                                                QKHttpClient::Completion completion) const {
-  QKHttpClient::initWithUrl(url, method, sessionid_, signedIn_)
+  QKHttpClient::initWithUrl(url, method, sessionid_, signedIn_, environment_)
       ->sendRequestWithCompletion(std::move(completion));
 }
 
 void QKNewSeverApi::GET(const std::string& url,
                         const std::optional<Json>& params,
                         QKHttpClient::Completion completion) const {
-  QKHttpClient::initWithHost(url, 0, std::nullopt, "GET", params, sessionid_, signedIn_)
+  QKHttpClient::initWithHost(url, 0, std::nullopt, "GET", params, sessionid_, signedIn_,
+                             environment_)
       ->sendRequestWithCompletion(std::move(completion));
 }
 
 void QKNewSeverApi::POST(const std::string& url,
                          const std::optional<Json>& params,
                          QKHttpClient::Completion completion) const {
-  QKHttpClient::initWithHost(url, 0, std::nullopt, "POST", params, sessionid_, signedIn_)
+  QKHttpClient::initWithHost(url, 0, std::nullopt, "POST", params, sessionid_, signedIn_,
+                             environment_)
       ->sendRequestWithCompletion(std::move(completion));
 }
 
 std::shared_ptr<HttpResponse> QKNewSeverApi::syncPOST(const std::string& url,
                                                       const std::optional<Json>& params) const {
-  return QKHttpClient::initWithHost(url, 0, std::nullopt, "POST", params, sessionid_, signedIn_)
+  return QKHttpClient::initWithHost(url, 0, std::nullopt, "POST", params, sessionid_, signedIn_,
+                                    environment_)
       ->sendSyncRequest();
 }
 

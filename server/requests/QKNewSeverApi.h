@@ -43,11 +43,14 @@ class QKNewSeverApi : public platform::Object {
   // `signedIn` is the session the object's requests are sent in, handed by
   // its maker (the facade): its CSRF text, its user and login record, the
   // file host a region move writes. None: a request of no session.
+  // `environment` is what its clients read of the device and the
+  // configuration, handed by the maker as well (QKHttpClient::Environment).
   static std::shared_ptr<QKNewSeverApi> initWithServer(
       std::optional<std::string> host,
       std::optional<std::string> fileHost,
       std::optional<std::string> session,
-      std::shared_ptr<QKSession> signedIn = nullptr);
+      std::shared_ptr<QKSession> signedIn = nullptr,
+      std::shared_ptr<QKHttpClient::Environment> environment = nullptr);
   static std::shared_ptr<QKNewSeverApi> initWithServer(std::optional<std::string> host,
                                                        std::optional<std::string> fileHost);
 
@@ -58,6 +61,7 @@ class QKNewSeverApi : public platform::Object {
   const std::optional<std::string>& sessionid() const { return sessionid_; }
   void setSessionid(std::optional<std::string> sessionid) { sessionid_ = std::move(sessionid); }
   const std::shared_ptr<QKSession>& signedIn() const { return signedIn_; }
+  const std::shared_ptr<QKHttpClient::Environment>& environment() const { return environment_; }
 
   // Every client of an endpoint is made here, from a path the frame built
   // (QKRequestPath.h): none for a path that a caller's text refused, so
@@ -70,7 +74,8 @@ class QKNewSeverApi : public platform::Object {
       const std::string& method,
       const std::optional<Json>& params,
       const std::optional<std::string>& session,
-      std::shared_ptr<QKSession> signedIn = nullptr);
+      std::shared_ptr<QKSession> signedIn = nullptr,
+      std::shared_ptr<QKHttpClient::Environment> environment = nullptr);
   // A client of this object's host and session for an endpoint.
   std::shared_ptr<QKHttpClient> clientWithPath(const QKRequestPath& path,
                                                const std::string& method,
@@ -555,18 +560,19 @@ class QKNewSeverApi : public platform::Object {
   // The signed-in user: the session's login record (QKSession), none when
   // no one is signed in.
   using LoginRecord = QKSession::LoginRecord;
-  // The push device token, installed by the push handling; answers the
-  // source installed before.
+  // The push device token, which the push handling above this layer knows;
+  // the request object's maker hands its source on (QKNetWork). Answers the
+  // source set before.
   class DeviceTokenSource {
    public:
     virtual ~DeviceTokenSource() = default;
     // None until known.
     virtual std::optional<std::string> deviceToken() = 0;
   };
-  static std::shared_ptr<DeviceTokenSource> setDeviceTokenSource(
+  std::shared_ptr<DeviceTokenSource> setDeviceTokenSource(
       std::shared_ptr<DeviceTokenSource> source);
-  // What that source answers now; none without one.
-  static std::optional<std::string> deviceToken();
+  // What this object's source answers now; none without one.
+  std::optional<std::string> deviceToken() const;
   // The settings of the two collection endpoints outside the server API:
   // the beacon's absolute address (ending in "st.gif") and the click
   // collector's base address. Empty: nothing is sent.
@@ -1381,4 +1387,6 @@ class QKNewSeverApi : public platform::Object {
   std::optional<std::string> fileHost_;
   std::optional<std::string> sessionid_;
   std::shared_ptr<QKSession> signedIn_;
+  std::shared_ptr<QKHttpClient::Environment> environment_;
+  std::shared_ptr<DeviceTokenSource> deviceTokenSource_;
 };

@@ -397,7 +397,8 @@ void QKNewSeverApi::pkgTaskCreate(const PackageTask& task, ResponseCompletion co
   }
   // A GET would write the password into the URL's query.
   const std::string sent = task.method == "GET" && !isEmpty(task.password) ? "POST" : task.method;
-  QKHttpClient::initWithHost(task.url, 0, std::nullopt, sent, params, sessionid_, signedIn_)
+  QKHttpClient::initWithHost(task.url, 0, std::nullopt, sent, params, sessionid_, signedIn_,
+                             environment_)
       ->sendRequestWithCompletion(std::move(completion));
 }
 

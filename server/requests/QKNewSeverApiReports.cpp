@@ -17,7 +17,6 @@ namespace sessreq {
 
 struct ReportSettings {
   std::mutex lock;
-  std::shared_ptr<QKNewSeverApi::DeviceTokenSource> deviceToken;
   std::string beaconAddress;
   std::string collectorAddress;
 };
@@ -78,9 +77,7 @@ void pushRequest(const QKNewSeverApi& api,
 
 std::shared_ptr<QKNewSeverApi::DeviceTokenSource> QKNewSeverApi::setDeviceTokenSource(
     std::shared_ptr<DeviceTokenSource> source) {
-  std::lock_guard lock(sessreq::reportSettings().lock);
-  std::swap(sessreq::reportSettings().deviceToken, source);
-  return source;
+  return std::exchange(deviceTokenSource_, std::move(source));
 }
 
 void QKNewSeverApi::setStatisticsBeaconAddress(std::string address) {
@@ -97,14 +94,8 @@ std::string QKNewSeverApi::clickCollectorAddress() {
   return sessreq::setting(&sessreq::ReportSettings::collectorAddress);
 }
 
-std::optional<std::string> QKNewSeverApi::deviceToken() {
-  using namespace sessreq;
-  std::shared_ptr<DeviceTokenSource> source;
-  {
-    std::lock_guard lock(reportSettings().lock);
-    source = reportSettings().deviceToken;
-  }
-  return source ? source->deviceToken() : std::nullopt;
+std::optional<std::string> QKNewSeverApi::deviceToken() const {
+  return deviceTokenSource_ ? deviceTokenSource_->deviceToken() : std::nullopt;
 }
 
 Json QKNewSeverApi::paramsForRegisterPush() const {
@@ -149,7 +140,7 @@ void QKNewSeverApi::recordAction(const std::string& action,
            {"uid", record->userId},
            {"aid", record->accountId}});
   auto client = QKHttpClient::initWithUrl(address + "/?" + qk_formPairsAsQuery(query), "GET",
-                                          std::nullopt);
+                                          std::nullopt, nullptr, environment_);
   withoutCredentials(*client);
   sendAsync(client, nullptr);
 }
@@ -160,7 +151,8 @@ void QKNewSeverApi::action(const std::optional<std::string>& userInfo,
                            QKHttpClient::Completion completion) {
   using namespace sessreq;
   const std::string address = setting(&ReportSettings::collectorAddress);
-  auto client = QKHttpClient::initWithUrl(address + "/action", "POST", std::nullopt);
+  auto client =
+      QKHttpClient::initWithUrl(address + "/action", "POST", std::nullopt, nullptr, environment_);
   const std::string body = QKHttpClient::HTTPBodyWithParametersVersionPublic(
       Json{{"user_info", text(userInfo)},
            {"feature_info", text(featureInfo)},

@@ -23,12 +23,10 @@ class ReportsWireTest : public qktest::RequestWireTest {
  protected:
   void SetUp() override {
     RequestWireTest::SetUp();
-    savedTokenSource_ = QKNewSeverApi::setDeviceTokenSource(nullptr);
     api_ = signedIn();
     session().setLoginRecord(QKNewSeverApi::LoginRecord{"10001", "1"});
   }
   void TearDown() override {
-    QKNewSeverApi::setDeviceTokenSource(savedTokenSource_);
     QKNewSeverApi::setStatisticsBeaconAddress("");
     QKNewSeverApi::setClickCollectorAddress("");
     RequestWireTest::TearDown();
@@ -37,9 +35,6 @@ class ReportsWireTest : public qktest::RequestWireTest {
   std::shared_ptr<HttpResponse> awaited(const std::function<void(QKHttpClient::Completion)>& call) {
     return qktest::awaitedResult<HttpResponse>(call);
   }
-
- private:
-  std::shared_ptr<QKNewSeverApi::DeviceTokenSource> savedTokenSource_;
 };
 
 using qktest::editionTestName;
@@ -55,7 +50,7 @@ TEST_P(ReportsWireTest, PushAndAuditRecords) {
   EXPECT_EQ(pushed->statusCode(), 200);
   EXPECT_EQ(server().lastRequest()->endpoint, "mobile.add");
   EXPECT_EQ(received(), (Params{{"uid", "10001"}, {"clientType", clientType}}));
-  QKNewSeverApi::setDeviceTokenSource(std::make_shared<ReportsDeviceToken>());
+  api_->setDeviceTokenSource(std::make_shared<ReportsDeviceToken>());
   session().setLoginRecord(std::nullopt);
   done = false;
   api_->unRegisterPush([&](const auto&) { done = true; });

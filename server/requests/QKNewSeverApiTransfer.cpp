@@ -137,7 +137,7 @@ std::shared_ptr<platform::NSURLRequest> QKNewSeverApi::requestForDownloadFileWit
     const std::string& url,
     int64_t fileOffset,
     int64_t fileSize) const {
-  auto client = QKHttpClient::initWithURLString(url, "GET", false, signedIn_);
+  auto client = QKHttpClient::initWithURLString(url, "GET", false, signedIn_, environment_);
   client->setRequestHeadersWithfileOffset(fileOffset, fileSize);
   return client->request();
 }

@@ -70,8 +70,8 @@ std::shared_ptr<QKHttpClient> sessionClient(const QKNewSeverApi& api,
                                             bool withSession,
                                             int32_t version) {
   return QKNewSeverApi::endpointClient(api.host().value_or(""), version, path, method, params,
-                                       withSession ? api.sessionid() : std::nullopt,
-                                       api.signedIn());
+                                       withSession ? api.sessionid() : std::nullopt, api.signedIn(),
+                                       api.environment());
 }
 
 std::shared_ptr<HttpResponse> sendSync(const std::shared_ptr<QKHttpClient>& client) {

@@ -130,6 +130,7 @@ class FacadeWireTest : public WireTest {
 
   void SetUp() override {
     WireTest::SetUp();
+    savedEnvironment_ = facade_->transportEnvironment();
     useAppSources<SourceOwner::configuration, SourceOwner::facade>();
     // The image downloads carry the facade's session, as the app's root
     // hands it.
@@ -161,6 +162,7 @@ class FacadeWireTest : public WireTest {
     window_.reset();
     platform::UIApplication::resetForTesting();
     qk_setImageRequestSession(nullptr);
+    facade_->setTransportEnvironment(savedEnvironment_);
     WireTest::TearDown();
   }
 
@@ -250,6 +252,7 @@ class FacadeWireTest : public WireTest {
   FastVerifiers fastVerifiers_;
   std::vector<std::optional<std::string>> savedLogin_;
   std::shared_ptr<platform::UIWindow> window_;
+  std::shared_ptr<QKHttpClient::Environment> savedEnvironment_;
 };
 
 }  // namespace qktest

@@ -75,7 +75,7 @@ class RequestWireTest : public WireTest {
     session_ = server().openSession("demo");
     session().setCsrfString(session_.csrf);
     return QKNewSeverApi::initWithServer(server().baseURL(), server().baseURL(), session_.id,
-                                         testSession());
+                                         testSession(), transport());
   }
 
   // Signed in as above, the transport reading the session's CSRF text

@@ -2,12 +2,12 @@
 
 // A transport environment of fixed answers, for tests and benchmarks: what
 // the test sets, else what the transport assumes without one (online, no
-// language, no full log). Set the answers before installing it.
+// language, no full log). Hand it to the clients and request objects the
+// test makes; the language is read as a client is made, the rest as it sends.
 
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "transport/QKHttpClient.h"
 
@@ -29,19 +29,6 @@ struct TransportEnvironment final : QKHttpClient::Environment {
     environment->language = "en";
     return environment;
   }
-};
-
-// Installs an environment while it lives, then puts back the one it found.
-class TransportEnvironmentScope {
- public:
-  explicit TransportEnvironmentScope(std::shared_ptr<QKHttpClient::Environment> environment)
-      : saved_(QKHttpClient::setEnvironment(std::move(environment))) {}
-  ~TransportEnvironmentScope() { QKHttpClient::setEnvironment(saved_); }
-  TransportEnvironmentScope(const TransportEnvironmentScope&) = delete;
-  TransportEnvironmentScope& operator=(const TransportEnvironmentScope&) = delete;
-
- private:
-  std::shared_ptr<QKHttpClient::Environment> saved_;
 };
 
 }  // namespace qktest

@@ -1,9 +1,10 @@
 #pragma once
 
 // The base of every wire test: a reference server of the parameter's
-// edition, that edition configured, the server as the session's, and the
-// transport's hooks and the session put back exactly as they were found,
-// so that nothing a test installs reaches the tests after it.
+// edition, that edition configured, the server as the session's, an
+// environment of the transport for the clients the test makes, and the
+// session put back exactly as it was found, so that nothing a test sets
+// reaches the tests after it.
 
 #include <map>
 #include <memory>
@@ -35,14 +36,12 @@ class WireTest : public RefServerTest, public ::testing::WithParamInterface<RefE
   }
 
   void SetUp() override {
-    savedEnvironment_ = QKHttpClient::installedEnvironment();
     RefServerTest::SetUp();
     savedSession_.guard(sessionUnderTest());
     session().setServerHost(server().baseURL());
   }
 
   void TearDown() override {
-    restoreEnvironment();
     QKShareCookie::cleanShareCookies();
     RefServerTest::TearDown();
   }
@@ -55,11 +54,16 @@ class WireTest : public RefServerTest, public ::testing::WithParamInterface<RefE
   QKSession& session() const { return savedSession_.session(); }
   const std::shared_ptr<QKSession>& testSession() const { return savedSession_.shared(); }
 
-  // Points the transport at a session of its own: online, this CSRF text,
-  // English.
+  // What the clients and request objects the test makes read of the
+  // device: online, no language, until the test says otherwise.
+  const std::shared_ptr<TransportEnvironment>& transport() const { return transport_; }
+
+  // Points the test's clients at a session of its own: online or not, this
+  // CSRF text, English.
   void useTransportHooks(bool online, std::optional<std::string> csrf) {
     session().setCsrfString(std::move(csrf));
-    QKHttpClient::setEnvironment(TransportEnvironment::english(online));
+    transport_->online = online;
+    transport_->language = "en";
   }
 
   // The pairs without the CSRF pair, which the private edition must send
@@ -86,11 +90,9 @@ class WireTest : public RefServerTest, public ::testing::WithParamInterface<RefE
   }
 
  private:
-  void restoreEnvironment() { QKHttpClient::setEnvironment(savedEnvironment_); }
-
   EditionScope edition_{GetParam() == RefEdition::Private ? "VersionPrivate" : "VersionPublic"};
   SessionScope savedSession_;
-  std::shared_ptr<QKHttpClient::Environment> savedEnvironment_;
+  std::shared_ptr<TransportEnvironment> transport_ = std::make_shared<TransportEnvironment>();
 };
 
 inline std::string editionTestName(const ::testing::TestParamInfo<RefEdition>& info) {

@@ -7,7 +7,7 @@
 #include "account/session/QKLoginModel.h"
 #include "foundation/util/QKUtil.h"
 #include "platform/ui/UIDevice.h"
-#include "storage/QKDatabaseService.h"
+#include "storage/QKDBHelper.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ std::optional<bool> hasRow(QKSQLiteDatabase* db,
 
 // The schema check's rebuild of the transfer records goes through the
 // shared table, which the engine's records use.
-class DownloadTableRebuilder final : public QKDatabaseService::TransferRecordTableRebuilder {
+class DownloadTableRebuilder final : public QKDBHelper::TransferRecordTableRebuilder {
  public:
   void rebuildTransferRecordTable() override {
     auto table = QKDownloadTableOperation::shardDownloadTable();
@@ -85,7 +85,8 @@ QKDownloadTableOperation::QKDownloadTableOperation()
     : queue_(platform::DispatchQueue::serial(kQueueLabel)) {}
 
 void QKDownloadTableOperation::installSources() {
-  QKDatabaseService::setTransferRecordTableRebuilder(std::make_shared<DownloadTableRebuilder>());
+  QKDBHelper::sharedDBHelper()->setTransferRecordTableRebuilder(
+      std::make_shared<DownloadTableRebuilder>());
 }
 
 std::string QKDownloadTableOperation::createSql() {

@@ -786,8 +786,9 @@ std::optional<QKTaskOperation::ArchiveRequest> QKTaskOperation::archiveRequest(
     request.params[item.name] = item.value.value_or("");
   }
   if (!password.empty()) {
+    auto facade = QKNetWork::shardstance();
     const auto encrypted = QKPasswordHelper::encryptedStringWithPassword(
-        QKNetWork::shardstance()->session(), password);
+        facade->session(), password, facade->transportEnvironment());
     // Never sent in the clear.
     if (!encrypted) return std::nullopt;
     request.params["password"] = *encrypted;

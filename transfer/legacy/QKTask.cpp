@@ -206,7 +206,8 @@ std::shared_ptr<QKNewSeverApi> QKTask::getServerApi() const {
   return QKNewSeverApi::initWithServer(networkParam_ ? networkParam_->server : std::nullopt,
                                        networkParam_ ? networkParam_->fileServer : std::nullopt,
                                        networkParam_ ? networkParam_->sessionId : std::nullopt,
-                                       networkParam_ ? networkParam_->signedIn : nullptr);
+                                       networkParam_ ? networkParam_->signedIn : nullptr,
+                                       networkParam_ ? networkParam_->environment : nullptr);
 }
 
 std::shared_ptr<QKTask> QKTask::getChildTaskById(const std::string& taskId) const {

@@ -50,7 +50,7 @@ std::shared_ptr<QKNewSeverApi> sessionApi() {
   auto facade = QKNetWork::shardstance();
   return QKNewSeverApi::initWithServer(facade->hostUrl(), facade->fileHostUrl(),
                                        QKUserSession::shareUserSession().sessionid(),
-                                       facade->signedIn());
+                                       facade->signedIn(), facade->transportEnvironment());
 }
 
 }  // namespace
