@@ -10,9 +10,11 @@
 namespace qktest {
 
 // Pumps the main queue until the condition holds; answers false when the
-// time-out passed first. Tests wait this way, never with fixed sleeps.
+// time-out passed first. Tests wait this way, never with fixed sleeps. The
+// time-out is reached only by a test that fails: it is long enough for a
+// login or a store's flush on a machine loaded several processes a core.
 inline bool pumpUntil(const std::function<bool()>& condition,
-                      std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+                      std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
   return platform::MainQueue::shared().runUntil(condition, timeout);
 }
 
