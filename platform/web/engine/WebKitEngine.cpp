@@ -492,9 +492,11 @@ class WebKitPage : public WKWebViewEngine {
     g_signal_handlers_disconnect_matched(content_, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
                                          reinterpret_cast<gpointer>(onScriptMessage), nullptr);
     webkit_web_view_stop_loading(web_);
+    // The view can outlive the page: a script still out holds it until its
+    // cancelled answer comes, and the view's own end reaches into its
+    // context and content manager. Those go once the view has gone.
+    g_object_weak_ref(G_OBJECT(web_), releaseAfterTheView, new ViewKept{context_, content_});
     gtk_widget_destroy(window_);
-    g_object_unref(content_);
-    g_object_unref(context_);
     g_object_unref(cancellable_);
   }
 
@@ -696,6 +698,23 @@ class WebKitPage : public WKWebViewEngine {
       event->key.length = static_cast<gint>(strlen(typed));
       send(event, window_);
     }
+  }
+
+  struct ViewKept {
+    WebKitWebContext* context;
+    WebKitUserContentManager* content;
+  };
+  // Told as the view ends, before its last steps: the release waits for the
+  // main loop's next turn.
+  static void releaseAfterTheView(gpointer data, GObject*) {
+    g_idle_add(
+        [](gpointer data) -> gboolean {
+          std::unique_ptr<ViewKept> kept(static_cast<ViewKept*>(data));
+          g_object_unref(kept->content);
+          g_object_unref(kept->context);
+          return G_SOURCE_REMOVE;
+        },
+        data);
   }
 
   static void onEvaluated(GObject* source, GAsyncResult* result, gpointer data) {
