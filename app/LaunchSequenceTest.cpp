@@ -110,7 +110,7 @@ class LaunchSequenceTest : public ::testing::Test {
     inHome(home, [&] {
       if (agreed) QKPrivacyAgreementHelper::agree();
       QKSetting::setSettingServerAddress(server_.baseURL());
-      QKSetting::setSettingEnterpriseCode(std::string(kEnterprise));
+      QKSettingsStore::shared().setSettingEnterpriseCode(std::string(kEnterprise));
       (void)QKUserDefaults::qk_setObject(earlierConfigs(),
                                          QKLoginMoreHelper::kLoginMoreConfigsDefaultsKey);
     });

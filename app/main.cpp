@@ -34,6 +34,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -206,15 +207,17 @@ int main(int argc, char** argv) {
   // is chosen once, at start, and said on stderr.
   (void)platform::Keychain::chosenStore();
   std::vector<char*> arguments(argv, argv + argc);
-  // The one store of the preferences, handed to what the run sets up.
-  QKSettingsStore& settings = QKSettingsStore::shared();
+  // The one store of the preferences, made here, behind shared() for the
+  // callers the run does not reach, and handed to what the run sets up.
+  QKSettingsStore& settings = QKSettingsStore::installShared(std::make_unique<QKSettingsStore>());
   if (!storeServerAddress(arguments, settings)) return 2;
   if (!storeCollectorAddress(arguments, settings)) return 2;
   if (!storeTrustedCertificate(arguments)) return 2;
   if (!choosePictures(arguments)) return 2;
   platform::AppDirectories::makeHomePrivate();
   arguments.push_back(nullptr);
-  const int status = QKAppRun::run(static_cast<int>(arguments.size()) - 1, arguments.data());
+  const int status =
+      QKAppRun::run(static_cast<int>(arguments.size()) - 1, arguments.data(), settings);
   platform::SDLDisplay::close();
   return status;
 }

@@ -250,7 +250,7 @@ class Homes {
     platform::NSUserDefaults::resetStandardUserDefaults();
     QKPrivacyAgreementHelper::agree();
     QKSetting::setSettingServerAddress(server_.baseURL());
-    QKSetting::setSettingEnterpriseCode(std::string("acme"));
+    QKSettingsStore::shared().setSettingEnterpriseCode(std::string("acme"));
     if (session) {
       QKSessionItems::write(QKLoginUserManager::kAutoLoginSessionItem, session->id);
       QKSessionItems::write(QKSessionItems::kCsrfString, session->csrf);

@@ -241,7 +241,7 @@ bool ruleAllows(const QKDeliveryHelper::Rule& rule, bool QKDeliveryRuleFields::*
 
 // The validity of a new public link in days.
 int64_t publicValidDays(long deliveryType, const QKDeliveryHelper::Rule& rule) {
-  int64_t days = QKSettingsStore::deliveryValidDays();
+  int64_t days = QKSettingsStore::shared().deliveryValidDays();
   if (days < 0) days = 30;
   const auto& config = QKLoginUserManager::manager().userConfig();
   if (config) days = std::min<int64_t>(days, config->deliveryMaxValid);
@@ -293,8 +293,8 @@ std::optional<std::string> QKDeliveryHelper::_passwordFromDataBase(const FileMod
   auto helper = QKDBHelper::sharedDBHelper();
   if (!file || !helper) return std::nullopt;
   // The table keeps the validity; the password itself stays in the keychain.
-  auto stored = QKDBShareInfo::settings(*helper, QKSettingsStore::loginUserId().value_or(""),
-                                        file->fileName.value_or(""));
+  auto stored = QKDBShareInfo::settings(
+      *helper, QKSettingsStore::shared().loginUserId().value_or(""), file->fileName.value_or(""));
   if (!stored || !stored->password || stored->password->empty()) return std::nullopt;
   return stored->password;
 }
@@ -304,7 +304,7 @@ void QKDeliveryHelper::savePasswordAndValidDate(const FileModel& file,
                                                 const std::optional<std::string>& validDate) {
   auto helper = QKDBHelper::sharedDBHelper();
   if (!file || !helper) return;
-  (void)QKDBShareInfo::saveSettings(*helper, QKSettingsStore::loginUserId().value_or(""),
+  (void)QKDBShareInfo::saveSettings(*helper, QKSettingsStore::shared().loginUserId().value_or(""),
                                     file->fileName.value_or(""), password, validDate.value_or(""));
 }
 

@@ -169,11 +169,11 @@ class QKDeliveryHelperPublicTest : public ::testing::Test {
 
   void SetUp() override {
     savedAuth_ = QKLoginUserState::sharedInstance().accountAuthStatus;
-    savedDays_ = QKSettingsStore::deliveryValidDays();
+    savedDays_ = QKSettingsStore::shared().deliveryValidDays();
   }
   void TearDown() override {
     QKLoginUserState::sharedInstance().accountAuthStatus = savedAuth_;
-    QKSettingsStore::setDeliveryValidDays(savedDays_);
+    QKSettingsStore::shared().setDeliveryValidDays(savedDays_);
   }
 
   static std::shared_ptr<QKFileListModel> publicFile(bool folder) {
@@ -214,7 +214,7 @@ TEST_F(QKDeliveryHelperPublicTest, KindRuleAndAccountShapeTheNewLink) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QKSettingsStore::setDeliveryValidDays(c.storedDays);
+    QKSettingsStore::shared().setDeliveryValidDays(c.storedDays);
     QKLoginUserState::sharedInstance().accountAuthStatus = c.authenticated;
     std::shared_ptr<QKDeliveryRule> rule;
     if (c.ruleDays) {

@@ -281,7 +281,8 @@ std::shared_ptr<platform::UITableViewCell> QKEnterpriseSettingControllerVersionP
 
 void QKEnterpriseSettingControllerVersionPublic::prepare() {
   QKEnterpriseSettingController::prepare();
-  enterpriseSettingEnableCell()->setSwitchOn(QKSetting::settingEnterpriseAuthenticated());
+  enterpriseSettingEnableCell()->setSwitchOn(
+      QKSettingsStore::shared().settingEnterpriseAuthenticated());
   _setCustomSetting();
 }
 
@@ -294,12 +295,13 @@ void QKEnterpriseSettingControllerVersionPublic::_showRows(bool enabled) {
 }
 
 void QKEnterpriseSettingControllerVersionPublic::_setCustomSetting() {
-  const bool enabled = QKSetting::settingEnterpriseAuthenticated();
+  const bool enabled = QKSettingsStore::shared().settingEnterpriseAuthenticated();
   enterpriseSettingEnableCell()->setSwitchOn(enabled);
   _showRows(enabled);
   if (!enabled) return;
-  const std::string code = QKSetting::settingEnterpriseCode();
-  const std::string address = QKSetting::settingEnterpriseAuthenticateServerAddress();
+  const std::string code = QKSettingsStore::shared().settingEnterpriseCode();
+  const std::string address =
+      QKSettingsStore::shared().settingEnterpriseAuthenticateServerAddress();
   if (!qk_isEmptyWithString(code)) {
     enterpriseCodeCell()->setText(code);
   } else if (!qk_isEmptyWithString(address)) {
@@ -309,10 +311,10 @@ void QKEnterpriseSettingControllerVersionPublic::_setCustomSetting() {
 
 void QKEnterpriseSettingControllerVersionPublic::confirmBarButtonTaped() {
   if (!enterpriseSettingEnableCell()->isSwitchOn()) {
-    QKSetting::setSettingEnterpriseAuthenticated(false);
-    QKSetting::setSettingSSOLoginType("");
-    QKSetting::setSettingEntSSOName("");
-    QKSetting::setSettingEnterpriseCode("");
+    QKSettingsStore::shared().setSettingEnterpriseAuthenticated(false);
+    QKSettingsStore::shared().setSettingSSOLoginType("");
+    QKSettingsStore::shared().setSettingEntSSOName("");
+    QKSettingsStore::shared().setSettingEnterpriseCode("");
     _goLogPage();
     return;
   }
@@ -324,8 +326,8 @@ void QKEnterpriseSettingControllerVersionPublic::_getCustomEnterprisePage() {
   const std::string address = enterpriseHostCell()->text();
   if (qk_isEmptyWithString(code)) {
     if (!qk_isEmptyWithString(address)) {
-      QKSetting::setSettingEnterpriseAuthenticated(true);
-      QKSetting::setSettingEnterpriseAuthenticateServerAddress(address);
+      QKSettingsStore::shared().setSettingEnterpriseAuthenticated(true);
+      QKSettingsStore::shared().setSettingEnterpriseAuthenticateServerAddress(address);
       return;
     }
     QKHUDHelper::showToastWithMessage(
@@ -348,15 +350,16 @@ void QKEnterpriseSettingControllerVersionPublic::_getCustomEnterprisePage() {
               self->view());
           return;
         }
-        QKSetting::setSettingEnterpriseAuthenticated(true);
-        QKSetting::setSettingEnterpriseCode(code);
+        QKSettingsStore::shared().setSettingEnterpriseAuthenticated(true);
+        QKSettingsStore::shared().setSettingEnterpriseCode(code);
         if (response->entSSOLoginType != "sso_redirect") {
           self->_goLogPage();
           return;
         }
         auto web = QKMediator::sharedInstance().service<QKWebViewControllerProtocol>();
         if (!web) return;
-        web->setRequestURL(platform::NSURL::URLWithString(QKSetting::settingEntSSOUrl().value_or("")));
+        web->setRequestURL(platform::NSURL::URLWithString(
+            QKSettingsStore::shared().settingEntSSOUrl().value_or("")));
         web->setNavBarStyle(0);
         web->setNavBarTitle(std::string());
         web->addHandler(std::make_shared<QKUserLoginWebViewHandler>(self->signIn()));

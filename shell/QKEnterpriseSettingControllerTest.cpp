@@ -223,10 +223,11 @@ using QKPublicEnterpriseSettingTest = QKEnterpriseSettingControllerTest;
 
 // The public cloud's switch, address and code, confirmed.
 TEST_P(QKPublicEnterpriseSettingTest, ConfirmFollowsTheSwitchAndTheFilledRows) {
-  QKSetting::setSettingEnterpriseAuthenticated(true);
-  QKSetting::setSettingEnterpriseCode("acme");
-  QKSetting::setSettingEnterpriseAuthenticateServerAddress("https://sso.acme.example.com");
-  QKSetting::setSettingSSOLoginType("sso_redirect");
+  QKSettingsStore::shared().setSettingEnterpriseAuthenticated(true);
+  QKSettingsStore::shared().setSettingEnterpriseCode("acme");
+  QKSettingsStore::shared().setSettingEnterpriseAuthenticateServerAddress(
+      "https://sso.acme.example.com");
+  QKSettingsStore::shared().setSettingSSOLoginType("sso_redirect");
   auto screen = std::make_shared<QKEnterpriseSettingControllerVersionPublic>();
   navigation_ = std::make_shared<platform::UINavigationController>(
       std::make_shared<platform::UIViewController>());
@@ -247,13 +248,14 @@ TEST_P(QKPublicEnterpriseSettingTest, ConfirmFollowsTheSwitchAndTheFilledRows) {
   screen->confirmBarButtonTaped();
   ASSERT_TRUE(qktest::pumpUntil([] { return QKHUDHelper::lastToastMessage().has_value(); }));
   EXPECT_EQ(navigation_->topViewController(), screen);
-  EXPECT_EQ(QKSetting::settingEnterpriseCode(), "acme");
+  EXPECT_EQ(QKSettingsStore::shared().settingEnterpriseCode(), "acme");
 
   // No code, an address: stored, and the screen stays.
   screen->enterpriseCodeCell()->setText("");
   screen->enterpriseHostCell()->setText("https://login.acme.example.com");
   screen->confirmBarButtonTaped();
-  EXPECT_EQ(QKSetting::settingEnterpriseAuthenticateServerAddress(), "https://login.acme.example.com");
+  EXPECT_EQ(QKSettingsStore::shared().settingEnterpriseAuthenticateServerAddress(),
+            "https://login.acme.example.com");
   EXPECT_EQ(navigation_->topViewController(), screen);
 
   // Neither: the toast asks for a code.
@@ -265,10 +267,11 @@ TEST_P(QKPublicEnterpriseSettingTest, ConfirmFollowsTheSwitchAndTheFilledRows) {
   ASSERT_TRUE(qktest::tapSwitch(screen->enterpriseSettingEnableCell()->switchCtrol()));
   EXPECT_EQ(screen->enterpriseCells().size(), 1u);
   screen->confirmBarButtonTaped();
-  EXPECT_FALSE(QKSetting::settingEnterpriseAuthenticated());
-  EXPECT_EQ(QKSetting::settingEnterpriseCode(), "");
-  EXPECT_EQ(QKSetting::settingSSOLoginType().value_or(""), "");
-  EXPECT_EQ(QKSetting::settingEnterpriseAuthenticateServerAddress(), "https://login.acme.example.com");
+  EXPECT_FALSE(QKSettingsStore::shared().settingEnterpriseAuthenticated());
+  EXPECT_EQ(QKSettingsStore::shared().settingEnterpriseCode(), "");
+  EXPECT_EQ(QKSettingsStore::shared().settingSSOLoginType().value_or(""), "");
+  EXPECT_EQ(QKSettingsStore::shared().settingEnterpriseAuthenticateServerAddress(),
+            "https://login.acme.example.com");
   ASSERT_TRUE(qktest::pumpUntil([&] { return navigation_->topViewController() != screen; }));
 }
 

@@ -170,7 +170,7 @@ void QKLaunchImageViewController::_loginWithIsEntSSOLogin(bool entSSOLogin) {
   if (entSSOLogin) {
     auto web = mediator().service<QKWebViewControllerProtocol>();
     if (!web) return;
-    const auto address = QKSetting::settingEntSSOUrl();
+    const auto address = QKSettingsStore::shared().settingEntSSOUrl();
     web->setRequestURL(address ? platform::NSURL::URLWithString(*address) : nullptr);
     web->setNavBarStyle(0);
     web->setNavBarTitle(std::string());
@@ -244,7 +244,7 @@ void QKLaunchImageViewControllerVersionPrivate::prepareData() {
 void QKLaunchImageViewControllerVersionPrivate::handleAutoLoginWithResult(bool result,
                                                                          bool entSSOLogin) {
   auto facade = QKNetWork::shardstance();
-  const std::string enterpriseCode = QKSetting::settingEnterpriseCode();
+  const std::string enterpriseCode = QKSettingsStore::shared().settingEnterpriseCode();
   if (result) {
     if (auto gesture = mediator().service<QKGesturePasswordServiceProtocol>()) {
       gesture->showLoginGesturePasswordValidate();

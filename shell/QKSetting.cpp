@@ -21,9 +21,21 @@ QK_CLASS(QKSetting, platform::Object, QKMediatorRedirectMethodEnable)
     .classMethod("settingServerAddressVersionPublic", &QKSetting::settingServerAddressVersionPublic)
     .classMethod("setSettingServerAddressVersionPublic:",
                  &QKSetting::setSettingServerAddressVersionPublic)
-    .classMethod("canAutoLogin", &QKSetting::canAutoLogin)
-    .classMethod("canAutoLoginVersionPrivate", &QKSetting::canAutoLoginVersionPrivate)
-    .classMethod("canAutoLoginVersionPublic", &QKSetting::canAutoLoginVersionPublic)
-    .classMethod("fileListSortType", &QKSetting::fileListSortType)
-    .classMethod("fileListSortTypeVersionPrivate", &QKSetting::fileListSortTypeVersionPrivate)
-    .classMethod("fileListSortTypeVersionPublic", &QKSetting::fileListSortTypeVersionPublic);
+    .classMethod(
+        "canAutoLogin",
+        +[] { return QKSettingsStore::shared().canAutoLogin(); })
+    .classMethod(
+        "canAutoLoginVersionPrivate",
+        +[] { return QKSettingsStore::shared().canAutoLoginVersionPrivate(); })
+    .classMethod(
+        "canAutoLoginVersionPublic",
+        +[] { return QKSettingsStore::shared().canAutoLoginVersionPublic(); })
+    .classMethod(
+        "fileListSortType",
+        +[] { return QKSettingsStore::shared().fileListSortType(); })
+    .classMethod(
+        "fileListSortTypeVersionPrivate",
+        +[] { return QKSettingsStore::shared().fileListSortTypeVersionPrivate(); })
+    .classMethod(
+        "fileListSortTypeVersionPublic",
+        +[] { return QKSettingsStore::shared().fileListSortTypeVersionPublic(); });

@@ -39,9 +39,9 @@ class QKSettingTest : public testing::Test {
 };
 
 TEST_F(QKSettingTest, AFreshInstallReadsTheDefaultsAndKeepsThem) {
-  EXPECT_FALSE(QKSetting::isWechatMiniProgramShareEnable());
-  EXPECT_TRUE(QKSetting::issetWechatMiniProgramShareMethodProduction());
-  EXPECT_FALSE(QKSetting::isAopAnalysisManagerEnable());
+  EXPECT_FALSE(QKSettingsStore::shared().isWechatMiniProgramShareEnable());
+  EXPECT_TRUE(QKSettingsStore::shared().issetWechatMiniProgramShareMethodProduction());
+  EXPECT_FALSE(QKSettingsStore::shared().isAopAnalysisManagerEnable());
   EXPECT_EQ(QKSetting::settingServerAddress(), "");
 
   EXPECT_EQ(QKUserDefaults::qk_objectForKey(QKSetting::kWechatMiniProgramShareEnableKey),
@@ -55,8 +55,8 @@ TEST_F(QKSettingTest, AFreshInstallReadsTheDefaultsAndKeepsThem) {
 TEST_F(QKSettingTest, TheSwitchesReadWhatWasWritten) {
   struct Case {
     const char* key;
-    void (*write)(bool);
-    bool (*read)();
+    void (QKSettingsStore::*write)(bool);
+    bool (QKSettingsStore::*read)();
   } cases[] = {
       {QKSetting::kWechatMiniProgramShareEnableKey, &QKSetting::setWechatMiniProgramShareEnable,
        &QKSetting::isWechatMiniProgramShareEnable},
@@ -68,9 +68,9 @@ TEST_F(QKSettingTest, TheSwitchesReadWhatWasWritten) {
   };
   for (const auto& c : cases) {
     for (bool value : {true, false, true}) {
-      c.write(value);
+      (QKSettingsStore::shared().*c.write)(value);
       platform::NSUserDefaults::resetStandardUserDefaults();  // as after a restart
-      EXPECT_EQ(c.read(), value) << c.key;
+      EXPECT_EQ((QKSettingsStore::shared().*c.read)(), value) << c.key;
       EXPECT_EQ(QKUserDefaults::qk_boolForKey(c.key), value) << c.key;
     }
   }
@@ -142,7 +142,7 @@ namespace {
 class QKSettingLoginTest : public QKSettingTest {
  protected:
   void TearDown() override {
-    QKSetting::removeLoginUserPassword();
+    QKSettingsStore::shared().removeLoginUserPassword();
     QKSettingTest::TearDown();
   }
 };
@@ -159,17 +159,18 @@ TEST_F(QKSettingLoginTest, ThePasswordLivesInTheKeychainAndAnEarlierDefaultMoves
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QKSetting::removeLoginUserPassword();
+    QKSettingsStore::shared().removeLoginUserPassword();
     ASSERT_TRUE(QKUserDefaults::qk_setObject(c.legacy, QKSetting::kLoginUserPasswordKey));
-    EXPECT_EQ(QKSetting::loginUserPassword(), obscured);
+    EXPECT_EQ(QKSettingsStore::shared().loginUserPassword(), obscured);
     EXPECT_EQ(QKUserDefaults::qk_objectForKey(QKSetting::kLoginUserPasswordKey), std::nullopt);
     EXPECT_EQ(QKDBSecrets::secret(QKSetting::kLoginUserPasswordService,
                                   QKSetting::kLoginUserPasswordKey),
               "s3cret");
-    EXPECT_EQ(QKSetting::loginUserPassword(), obscured) << "read again from the keychain";
+    EXPECT_EQ(QKSettingsStore::shared().loginUserPassword(), obscured)
+        << "read again from the keychain";
   }
-  QKSetting::removeLoginUserPassword();
-  EXPECT_EQ(QKSetting::loginUserPassword(), "");
+  QKSettingsStore::shared().removeLoginUserPassword();
+  EXPECT_EQ(QKSettingsStore::shared().loginUserPassword(), "");
   EXPECT_EQ(QKDBSecrets::secret(QKSetting::kLoginUserPasswordService,
                                 QKSetting::kLoginUserPasswordKey),
             std::nullopt);
@@ -191,16 +192,16 @@ TEST_F(QKSettingLoginTest, AutoLoginNeedsWhatEachEditionSignsInWith) {
                  std::to_string(c.type));
     qktest::EditionScope edition(c.edition);
     qktest::clearStandardPreferences();
-    QKSetting::setLoginUserName("demo");
-    QKSetting::setLoginUserPassword(QKUtil::rc4EncryptPassword("s3cret"));
-    if (c.role) QKSetting::setLoginUserRole("user");
-    QKSetting::setLoginType(c.type);
-    EXPECT_EQ(QKSetting::canAutoLogin(), c.can);
-    QKSetting::removeLoginUserPassword();
-    EXPECT_FALSE(QKSetting::canAutoLogin()) << "nothing to sign in with";
+    QKSettingsStore::shared().setLoginUserName("demo");
+    QKSettingsStore::shared().setLoginUserPassword(QKUtil::rc4EncryptPassword("s3cret"));
+    if (c.role) QKSettingsStore::shared().setLoginUserRole("user");
+    QKSettingsStore::shared().setLoginType(c.type);
+    EXPECT_EQ(QKSettingsStore::shared().canAutoLogin(), c.can);
+    QKSettingsStore::shared().removeLoginUserPassword();
+    EXPECT_FALSE(QKSettingsStore::shared().canAutoLogin()) << "nothing to sign in with";
   }
   qktest::clearStandardPreferences();
-  EXPECT_EQ(QKSetting::loginType(), 3) << "none stored";
+  EXPECT_EQ(QKSettingsStore::shared().loginType(), 3) << "none stored";
 }
 
 }  // namespace
@@ -216,11 +217,14 @@ TEST_F(QKSettingTest, AFreshInstallReadsEachDefaultAndTheFirstReadKeepsIt) {
     Json expected;
     Json (*read)();
   } cases[] = {
-      {QKSetting::kTransferOnlyByWIFIKey, true, [] { return Json(QKSetting::isTransferOnlyByWIFI()); }},
+      {QKSetting::kTransferOnlyByWIFIKey, true,
+       [] { return Json(QKSettingsStore::shared().isTransferOnlyByWIFI()); }},
       {QKSetting::kApprovalUploadTipsDisplayKey, true,
-       [] { return Json(QKSetting::isDisplayUploadApprovalTips()); }},
-      {QKSetting::kRememberPasswordKey, false, [] { return Json(QKSetting::isRememberPassword()); }},
-      {"deliveryValidDays_u-7", -1, [] { return Json(QKSetting::deliveryValidDays()); }},
+       [] { return Json(QKSettingsStore::shared().isDisplayUploadApprovalTips()); }},
+      {QKSetting::kRememberPasswordKey, false,
+       [] { return Json(QKSettingsStore::shared().isRememberPassword()); }},
+      {"deliveryValidDays_u-7", -1,
+       [] { return Json(QKSettingsStore::shared().deliveryValidDays()); }},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.read(), c.expected) << c.key;
@@ -230,9 +234,9 @@ TEST_F(QKSettingTest, AFreshInstallReadsEachDefaultAndTheFirstReadKeepsIt) {
                                  c.key);
     EXPECT_NE(c.read(), c.expected) << c.key;
   }
-  EXPECT_EQ(QKSetting::fileListOrderName(), "mtime");
-  EXPECT_EQ(QKSetting::fileListSortType(), "asc");
-  EXPECT_EQ(QKSetting::searchKeywords(), std::nullopt);
+  EXPECT_EQ(QKSettingsStore::shared().fileListOrderName(), "mtime");
+  EXPECT_EQ(QKSettingsStore::shared().fileListSortType(), "asc");
+  EXPECT_EQ(QKSettingsStore::shared().searchKeywords(), std::nullopt);
   EXPECT_EQ(QKUserDefaults::qk_objectForKey(QKSetting::kSortExistKey), std::nullopt)
       << "reading the order stores nothing";
   QKLoginModel::shardStance().userId.reset();
@@ -240,15 +244,15 @@ TEST_F(QKSettingTest, AFreshInstallReadsEachDefaultAndTheFirstReadKeepsIt) {
 
 TEST_F(QKSettingTest, ShareLinkValidityIsKeptPerUser) {
   QKLoginModel::shardStance().userId = "alice";
-  QKSetting::setDeliveryValidDays(7);
+  QKSettingsStore::shared().setDeliveryValidDays(7);
   QKLoginModel::shardStance().userId = "bob";
-  EXPECT_EQ(QKSetting::deliveryValidDays(), -1);
+  EXPECT_EQ(QKSettingsStore::shared().deliveryValidDays(), -1);
   QKLoginModel::shardStance().userId.reset();
-  QKSetting::setDeliveryValidDays(3);
+  QKSettingsStore::shared().setDeliveryValidDays(3);
   EXPECT_EQ(QKUserDefaults::qk_integerForKey("deliveryValidDays_(null)"), 3);
   QKLoginModel::shardStance().userId = "alice";
-  EXPECT_EQ(QKSetting::deliveryValidDays(), 7);
-  QKSetting::removeDeliveryValidDays();
+  EXPECT_EQ(QKSettingsStore::shared().deliveryValidDays(), 7);
+  QKSettingsStore::shared().removeDeliveryValidDays();
   EXPECT_EQ(QKUserDefaults::qk_objectForKey("deliveryValidDays_alice"), std::nullopt);
   QKLoginModel::shardStance().userId.reset();
 }
@@ -256,23 +260,23 @@ TEST_F(QKSettingTest, ShareLinkValidityIsKeptPerUser) {
 TEST_F(QKSettingTest, TheSingleSignOnTextsStoreTheEmptyTextForNone) {
   struct Case {
     const char* key;
-    void (*write)(const std::optional<std::string>&);
-    std::optional<std::string> (*read)();
+    void (QKSettingsStore::*write)(const std::optional<std::string>&);
+    std::optional<std::string> (QKSettingsStore::*read)();
   } cases[] = {
       {QKSetting::kSSOLoginTypeKey, &QKSetting::setSettingSSOLoginType, &QKSetting::settingSSOLoginType},
       {QKSetting::kEntSSONameKey, &QKSetting::setSettingEntSSOName, &QKSetting::settingEntSSOName},
       {QKSetting::kEntSSOUrlKey, &QKSetting::setsettingEntSSOUrl, &QKSetting::settingEntSSOUrl},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(c.read(), std::nullopt) << c.key;
-    c.write("value");
-    EXPECT_EQ(c.read(), "value") << c.key;
-    c.write(std::nullopt);
+    EXPECT_EQ((QKSettingsStore::shared().*c.read)(), std::nullopt) << c.key;
+    (QKSettingsStore::shared().*c.write)("value");
+    EXPECT_EQ((QKSettingsStore::shared().*c.read)(), "value") << c.key;
+    (QKSettingsStore::shared().*c.write)(std::nullopt);
     EXPECT_EQ(QKUserDefaults::qk_stringForKey(c.key), "") << c.key;
   }
   // The photo prefix is removed by none instead.
-  QKSetting::setPrefixName("IMG");
-  QKSetting::setPrefixName(std::nullopt);
+  QKSettingsStore::shared().setPrefixName("IMG");
+  QKSettingsStore::shared().setPrefixName(std::nullopt);
   EXPECT_EQ(QKUserDefaults::qk_objectForKey(QKSetting::kPrefixNameKey), std::nullopt);
 }
 
@@ -282,14 +286,14 @@ TEST_F(QKSettingTest, TheWifiSwitchIsStoredAndAnnounced) {
   auto& center = platform::NSNotificationCenter::defaultCenter();
   center.addObserver(&told, QKSetting::kWifiSwitchValueNotification, [&](const auto&) {
     ++told;
-    storedWhenTold = QKSetting::isTransferOnlyByWIFI();
+    storedWhenTold = QKSettingsStore::shared().isTransferOnlyByWIFI();
   });
-  QKSetting::setTransferOnlyByWIFI(false);
+  QKSettingsStore::shared().setTransferOnlyByWIFI(false);
   center.removeObserver(&told);
   EXPECT_EQ(told, 1);
   EXPECT_FALSE(storedWhenTold) << "listeners read the new value";
-  QKSetting::removeTransferOnlyByWIFI();
-  EXPECT_TRUE(QKSetting::isTransferOnlyByWIFI());
+  QKSettingsStore::shared().removeTransferOnlyByWIFI();
+  EXPECT_TRUE(QKSettingsStore::shared().isTransferOnlyByWIFI());
 }
 
 TEST_F(QKSettingTest, TheSearchHistoryKeepsTheNewestEightWithoutRepeats) {
@@ -311,24 +315,24 @@ TEST_F(QKSettingTest, TheSearchHistoryKeepsTheNewestEightWithoutRepeats) {
        Keywords{"1", "8", "7", "6", "5", "4", "3", "2"}},
   };
   for (const auto& c : cases) {
-    QKSetting::cleanSearchKeywords();
-    for (const auto& keyword : c.added) QKSetting::addSearchKeyword(keyword);
+    QKSettingsStore::shared().cleanSearchKeywords();
+    for (const auto& keyword : c.added) QKSettingsStore::shared().addSearchKeyword(keyword);
     platform::NSUserDefaults::resetStandardUserDefaults();
-    EXPECT_EQ(QKSetting::searchKeywords(), c.expected) << c.name;
+    EXPECT_EQ(QKSettingsStore::shared().searchKeywords(), c.expected) << c.name;
   }
 }
 
 TEST_F(QKSettingTest, RemovingAKeywordKeepsTheRestInOrder) {
-  QKSetting::removeSearchKeyword("a");
+  QKSettingsStore::shared().removeSearchKeyword("a");
   EXPECT_EQ(QKUserDefaults::qk_objectForKey(QKSetting::kSearchKeywordsKey), std::nullopt)
       << "no list, none made";
-  for (const char* k : {"a", "b", "c"}) QKSetting::addSearchKeyword(std::string(k));
-  QKSetting::removeSearchKeyword("b");
-  QKSetting::removeSearchKeyword("");
-  QKSetting::removeSearchKeyword("zz");
-  EXPECT_EQ(QKSetting::searchKeywords(), (Keywords{"c", "a"}));
-  QKSetting::cleanSearchKeywords();
-  EXPECT_EQ(QKSetting::searchKeywords(), std::nullopt);
+  for (const char* k : {"a", "b", "c"}) QKSettingsStore::shared().addSearchKeyword(std::string(k));
+  QKSettingsStore::shared().removeSearchKeyword("b");
+  QKSettingsStore::shared().removeSearchKeyword("");
+  QKSettingsStore::shared().removeSearchKeyword("zz");
+  EXPECT_EQ(QKSettingsStore::shared().searchKeywords(), (Keywords{"c", "a"}));
+  QKSettingsStore::shared().cleanSearchKeywords();
+  EXPECT_EQ(QKSettingsStore::shared().searchKeywords(), std::nullopt);
 }
 
 // Each row: the edition, the order numbers chosen from a fresh install, and
@@ -363,39 +367,40 @@ TEST_F(QKSettingTest, TheSortOrderFollowsItsStateMachinePerEdition) {
     SCOPED_TRACE(trace);
     qktest::EditionScope edition(c.edition);
     qktest::clearStandardPreferences();
-    for (uint64_t n : c.chosen) QKSetting::changeSortTypeWithOrderName(n);
+    for (uint64_t n : c.chosen) QKSettingsStore::shared().changeSortTypeWithOrderName(n);
     platform::NSUserDefaults::resetStandardUserDefaults();
-    EXPECT_EQ(QKSetting::fileListOrderName(), c.order);
-    EXPECT_EQ(QKSetting::fileListSortType(), c.direction);
-    EXPECT_EQ(QKSetting::_isSortDesc(), std::string(c.direction) == "desc");
-    EXPECT_EQ(QKSetting::_isOrderByName(), std::string(c.order) == "name");
-    for (uint64_t n = 0; n < 3; ++n) EXPECT_EQ(QKSetting::iconImageByOrderName(n), c.icons[n]) << n;
-    EXPECT_FALSE(QKSetting::_isOrderBy(3));
-    EXPECT_EQ(QKSetting::iconImageByOrderName(3), "Nosort");
+    EXPECT_EQ(QKSettingsStore::shared().fileListOrderName(), c.order);
+    EXPECT_EQ(QKSettingsStore::shared().fileListSortType(), c.direction);
+    EXPECT_EQ(QKSettingsStore::shared()._isSortDesc(), std::string(c.direction) == "desc");
+    EXPECT_EQ(QKSettingsStore::shared()._isOrderByName(), std::string(c.order) == "name");
+    for (uint64_t n = 0; n < 3; ++n)
+      EXPECT_EQ(QKSettingsStore::shared().iconImageByOrderName(n), c.icons[n]) << n;
+    EXPECT_FALSE(QKSettingsStore::shared()._isOrderBy(3));
+    EXPECT_EQ(QKSettingsStore::shared().iconImageByOrderName(3), "Nosort");
   }
 }
 
 TEST_F(QKSettingTest, TheGesturePatternLivesInTheKeychainAndAnEarlierDefaultMovesThere) {
-  EXPECT_FALSE(QKSetting::hasSetGesturePassword());
+  EXPECT_FALSE(QKSettingsStore::shared().hasSetGesturePassword());
   QKUserDefaults::qk_setString("0125", QKSetting::kGesturePasswordKey);
-  EXPECT_EQ(QKSetting::gesturePassword(), "0125");
+  EXPECT_EQ(QKSettingsStore::shared().gesturePassword(), "0125");
   EXPECT_EQ(QKUserDefaults::qk_objectForKey(QKSetting::kGesturePasswordKey), std::nullopt);
   platform::NSUserDefaults::resetStandardUserDefaults();
-  EXPECT_TRUE(QKSetting::hasSetGesturePassword());
-  QKSetting::setGesturePassword("");
-  EXPECT_FALSE(QKSetting::hasSetGesturePassword()) << "an empty pattern is none";
-  QKSetting::setGesturePassword("36");
-  QKSetting::removeGesturePassword();
-  EXPECT_EQ(QKSetting::gesturePassword(), std::nullopt);
+  EXPECT_TRUE(QKSettingsStore::shared().hasSetGesturePassword());
+  QKSettingsStore::shared().setGesturePassword("");
+  EXPECT_FALSE(QKSettingsStore::shared().hasSetGesturePassword()) << "an empty pattern is none";
+  QKSettingsStore::shared().setGesturePassword("36");
+  QKSettingsStore::shared().removeGesturePassword();
+  EXPECT_EQ(QKSettingsStore::shared().gesturePassword(), std::nullopt);
 }
 
 TEST_F(QKSettingTest, ThePublicStartStoresTheConsoleAddressOnlyWhenNoneIsThere) {
   qktest::EditionScope publicEdition("VersionPublic");
   QKSetting::setSettingServerAddress("https://mine.cloud.example.test");
-  QKSetting::initData();
+  QKSettingsStore::shared().initData();
   EXPECT_EQ(QKSetting::settingServerAddress(), "https://mine.cloud.example.test");
   QKSetting::setSettingServerAddress("");
-  QKSetting::initData();
+  QKSettingsStore::shared().initData();
   EXPECT_FALSE(QKSetting::settingServerAddress().empty());
 }
 

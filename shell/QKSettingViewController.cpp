@@ -173,7 +173,7 @@ const std::shared_ptr<QKSwitchTableViewCell>& QKSettingViewController::wifiSwitc
     wifiSwitchCell_->setTitle(QKUnity::getLocalizedString("Transfer Under WIFI Only"));
     wifiSwitchCell_->setTag(kTagWifi);
     wifiSwitchCell_->setBackgroundColor(UIColor::whiteColor());
-    wifiSwitchCell_->setSwitchOn(QKSetting::isTransferOnlyByWIFI());
+    wifiSwitchCell_->setSwitchOn(QKSettingsStore::shared().isTransferOnlyByWIFI());
     std::weak_ptr<QKSettingViewController> weakSelf = sharedAs<QKSettingViewController>();
     wifiSwitchCell_->setSwitchStateChangedBlock([weakSelf](bool on) {
       if (auto self = weakSelf.lock()) self->_handleWIFISwitchCellChanged(on);
@@ -316,7 +316,7 @@ void QKSettingViewController::logout() {
 }
 
 void QKSettingViewController::_handleWIFISwitchCellChanged(bool on) {
-  QKSetting::setTransferOnlyByWIFI(on);
+  QKSettingsStore::shared().setTransferOnlyByWIFI(on);
 }
 
 const std::shared_ptr<platform::UILabel>& QKSettingViewController::textCountLabel() {
@@ -351,7 +351,7 @@ QKSettingViewController::customPicNameAlertController() {
               self->view());
           return;
         }
-        QKSetting::setPrefixName(text);
+        QKSettingsStore::shared().setPrefixName(text);
       });
   alert->addAction(determineAction_);
   alert->addTextFieldWithConfigurationHandler([weakSelf](const std::shared_ptr<platform::UITextField>& field) {
@@ -381,7 +381,7 @@ void QKSettingViewController::_textFieldChanged(const std::string& text) {
 
 void QKSettingViewController::_handleCustomPicNameCellTaped() {
   const auto& alert = customPicNameAlertController();
-  const std::string prefix = QKSetting::prefixName().value_or("");
+  const std::string prefix = QKSettingsStore::shared().prefixName().value_or("");
   alert->textFields().front()->setText(prefix);
   // The counter and the confirm button follow the stored prefix each showing.
   _textFieldChanged(prefix);
@@ -402,7 +402,7 @@ std::shared_ptr<P> gestureScreen() {
 void QKSettingViewController::_handleModifyGesturePassCellTaped() {
   auto screen = gestureScreen<QKModifyGesturePasswordViewControllerProtocol>();
   if (!screen) return;
-  screen->setOriginPassword(QKSetting::gesturePassword());
+  screen->setOriginPassword(QKSettingsStore::shared().gesturePassword());
   screen->presentFromViewController(sharedAs<platform::UIViewController>());
 }
 
@@ -416,7 +416,7 @@ void QKSettingViewController::_handleGesturePasswordSwitchCellChanged(bool on) {
   }
   auto screen = gestureScreen<QKValidateGesturePasswordViewControllerProtocol>();
   if (!screen) return;
-  screen->setOriginPassword(QKSetting::gesturePassword());
+  screen->setOriginPassword(QKSettingsStore::shared().gesturePassword());
   std::weak_ptr<QKSettingViewController> weakSelf = sharedAs<QKSettingViewController>();
   screen->setDidValigatedBlock([weakSelf](bool validated) {
     auto self = weakSelf.lock();
@@ -425,7 +425,7 @@ void QKSettingViewController::_handleGesturePasswordSwitchCellChanged(bool on) {
       self->forceLogout();
       return;
     }
-    QKSetting::removeGesturePassword();
+    QKSettingsStore::shared().removeGesturePassword();
     QKHUDHelper::showToastWithMessage(
         QKUnity::getLocalizedString("Password verified. Gesture verification is disabled."),
         platform::UIApplication::sharedApplication().keyWindow());
@@ -459,7 +459,7 @@ void QKSettingViewController::_reloadCloudSize() {
 }
 
 void QKSettingViewController::_reloadGestureCells() {
-  gesturePasswordSwitchCell()->setSwitchOn(QKSetting::hasSetGesturePassword());
+  gesturePasswordSwitchCell()->setSwitchOn(QKSettingsStore::shared().hasSetGesturePassword());
 }
 
 void QKSettingViewController::_reloadCachedFilesSize() {
@@ -574,7 +574,8 @@ void QKSettingViewControllerVersionPrivate::placeSubViews() {
 QKSettingViewController::Sections QKSettingViewControllerVersionPrivate::tableViewCells() {
   std::vector<std::shared_ptr<platform::UITableViewCell>> preferences = {wifiSwitchCell(),
                                                                        gesturePasswordSwitchCell()};
-  if (QKSetting::hasSetGesturePassword()) preferences.push_back(modifyGesturePasswordCell());
+  if (QKSettingsStore::shared().hasSetGesturePassword())
+    preferences.push_back(modifyGesturePasswordCell());
   preferences.insert(preferences.end(), {customPicNameCell(), cleanCacheFilesCell(),
                                          cleanOfflineFilesCell(), currentVersionCell(),
                                          protocolPolicyCell()});

@@ -56,13 +56,13 @@ class QKSettingViewControllerTest : public qktest::FacadeWireTest {
     FacadeWireTest::SetUp();
     languages_ = platform::NSLocale::preferredLanguages();
     platform::NSLocale::setPreferredLanguages({"en"});
-    QKSetting::removeGesturePassword();
-    QKSetting::setPrefixName(std::nullopt);
+    QKSettingsStore::shared().removeGesturePassword();
+    QKSettingsStore::shared().setPrefixName(std::nullopt);
     QKLoginModel::shardStance().createrName = "Demo User";
     platform::UIApplication::sharedApplication().setDelegate(appDelegate_);
   }
   void TearDown() override {
-    QKSetting::removeGesturePassword();
+    QKSettingsStore::shared().removeGesturePassword();
     QKTenantCapability::sharedInstance().securityLevelEnable = false;
     platform::NSLocale::setPreferredLanguages(languages_);
     FacadeWireTest::TearDown();
@@ -113,7 +113,7 @@ TEST_P(QKSettingViewControllerTest, ShowsItsSectionsByTheGestureState) {
         "Current version", "Agreement and policy"}},
   };
   for (const auto& c : cases) {
-    if (c.gesture) QKSetting::setGesturePassword("0147");
+    if (c.gesture) QKSettingsStore::shared().setGesturePassword("0147");
     auto screen = showSettings();
     EXPECT_EQ(titlesOf(*screen, 0), (std::vector<std::string>{"My approval requests", "My approvals"}));
     EXPECT_EQ(titlesOf(*screen, 1), c.preferences);
@@ -202,19 +202,20 @@ TEST_P(QKSettingViewControllerTest, PrefixDialogKeepsToTenCharacters) {
       field->sendActionsForControlEvents(platform::UIControlEventEditingChanged);
       alert->tapAction(screen->determineAction());
       ASSERT_TRUE(qktest::pumpUntil([&] { return QKHUDHelper::lastToastMessage().has_value(); }));
-      EXPECT_EQ(QKSetting::prefixName().value_or(""), "") << "refused";
+      EXPECT_EQ(QKSettingsStore::shared().prefixName().value_or(""), "") << "refused";
       EXPECT_EQ(QKHUDHelper::lastToastMessage().value_or(""),
                 "A prefix cannot contain any of these characters: \\ / : * ? \" < > |");
     } else {
       field->setText("");
       field->sendActionsForControlEvents(platform::UIControlEventEditingChanged);
       alert->tapAction(screen->determineAction());
-      ASSERT_TRUE(qktest::pumpUntil([&] { return QKSetting::prefixName().has_value(); }));
-      EXPECT_EQ(QKSetting::prefixName(), std::optional<std::string>(""));
+      ASSERT_TRUE(
+          qktest::pumpUntil([&] { return QKSettingsStore::shared().prefixName().has_value(); }));
+      EXPECT_EQ(QKSettingsStore::shared().prefixName(), std::optional<std::string>(""));
     }
     ASSERT_TRUE(qktest::pumpUntil([&] { return !screen->presentedViewController(); }));
   }
-  QKSetting::setPrefixName("holiday");
+  QKSettingsStore::shared().setPrefixName("holiday");
   tapPrefixRow();
   EXPECT_EQ(screen->customPicNameAlertController()->textFields().at(0)->text(), "holiday");
   EXPECT_EQ(screen->textCountLabel()->text(), "7/10");
@@ -245,7 +246,7 @@ TEST_P(QKSettingViewControllerTest, ApprovalPagesHaveExactlyOneSlashAfterTheServ
 TEST_P(QKSettingViewControllerTest, LogsOutAfterTheQuestionAndOnceOnARefusedSession) {
   auto screen = showSettings();
   // The upload approval's tips, switched off, come again for the next user.
-  QKSetting::setDisplayUploadApprovalTips(false);
+  QKSettingsStore::shared().setDisplayUploadApprovalTips(false);
   ASSERT_TRUE(qktest::tap(screen->logoutButton()));
   auto sheet = std::dynamic_pointer_cast<platform::UIAlertController>(screen->presentedViewController());
   ASSERT_TRUE(sheet);
@@ -255,7 +256,8 @@ TEST_P(QKSettingViewControllerTest, LogsOutAfterTheQuestionAndOnceOnARefusedSess
     if (action->style() == platform::UIAlertActionStyle::Destructive) sheet->tapAction(action);
   }
   ASSERT_TRUE(qktest::pumpUntil([&] { return logoutCount() == 1; }));
-  EXPECT_TRUE(qktest::pumpUntil([] { return QKSetting::isDisplayUploadApprovalTips(); }));
+  EXPECT_TRUE(
+      qktest::pumpUntil([] { return QKSettingsStore::shared().isDisplayUploadApprovalTips(); }));
 
   // Signed in again, so that a second logout reaches the server.
   auto again = server().openSession("demo");

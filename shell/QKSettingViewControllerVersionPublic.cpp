@@ -130,8 +130,8 @@ bool QKSettingViewControllerVersionPublic::nameLabelAtPictureTop() const {
 
 void QKSettingViewControllerVersionPublic::prepare() {
   QKSettingViewController::prepare();
-  const bool ssoWithoutLogout = QKSetting::settingEnterpriseAuthenticated() &&
-                                QKSetting::settingSSOLoginType().value_or("") == "sso_redirect" &&
+  const bool ssoWithoutLogout = QKSettingsStore::shared().settingEnterpriseAuthenticated() &&
+                                QKSettingsStore::shared().settingSSOLoginType().value_or("") == "sso_redirect" &&
                                 QKLoginModel::shardStance().adfs;
   tableView()->setTableFooterView(ssoWithoutLogout ? nullptr : footerView());
   const bool user = loginState() == QKLoginUserState::kLoginStateUser;
@@ -161,7 +161,7 @@ QKSettingViewController::Sections QKSettingViewControllerVersionPublic::tableVie
   std::vector<std::shared_ptr<platform::UITableViewCell>> security;
   if (secondAuthKind() == 2L) security.push_back(dynamicPasswordCell());
   security.push_back(gesturePasswordSwitchCell());
-  if (QKSetting::hasSetGesturePassword()) security.push_back(modifyGesturePasswordCell());
+  if (QKSettingsStore::shared().hasSetGesturePassword()) security.push_back(modifyGesturePasswordCell());
   return {{wifiSwitchCell(), customPicNameCell()},
           security,
           {cleanCacheFilesCell(), cleanOfflineFilesCell()},

@@ -44,7 +44,7 @@ class QKSettingViewControllerVersionPublicTest : public qktest::FacadeWireTest {
     FacadeWireTest::SetUp();
     languages_ = platform::NSLocale::preferredLanguages();
     platform::NSLocale::setPreferredLanguages({"en"});
-    QKSetting::removeGesturePassword();
+    QKSettingsStore::shared().removeGesturePassword();
     auto& login = QKLoginModel::shardStance();
     login.userName = "guest-7";
     login.createrName = "Demo User";

@@ -19,11 +19,12 @@ std::string service() {
 }  // namespace
 
 std::optional<std::string> QKGesturePasswordStore::gesturePassword() {
-  return QKSettingsStore::gesturePassword();
+  return QKSettingsStore::shared().gesturePassword();
 }
 
 void QKGesturePasswordStore::setGesturePassword(const std::optional<std::string>& password) {
-  QKSettingsStore::setGesturePassword(qk_isEmptyWithString(password) ? std::nullopt : password);
+  QKSettingsStore::shared().setGesturePassword(qk_isEmptyWithString(password) ? std::nullopt
+                                                                              : password);
   resetAttempts();
 }
 

@@ -33,7 +33,7 @@ std::vector<std::string> QKUserLoginWebViewHandler::jsListnerStrings() {
 
 std::optional<std::vector<std::shared_ptr<platform::UIBarButtonItem>>>
 QKUserLoginWebViewHandler::addBarButtonItems() {
-  const auto type = QKSettingsStore::settingSSOLoginType();
+  const auto type = QKSettingsStore::shared().settingSSOLoginType();
   if (type != "sso_redirect" && type != "sso_halvex") return std::nullopt;
   std::weak_ptr<QKUserLoginWebViewHandler> weak = sharedAs<QKUserLoginWebViewHandler>();
   return std::vector<std::shared_ptr<platform::UIBarButtonItem>>{std::make_shared<platform::UIBarButtonItem>(
@@ -48,7 +48,7 @@ bool QKUserLoginWebViewHandler::acceptsSender(const platform::WKFrameInfo& frame
   std::vector<std::optional<platform::WKSecurityOrigin>> allowed;
   if (auto web = webViewController(); web && web->requestURL())
     allowed.push_back(platform::WKSecurityOrigin::originOfURL(*web->requestURL()));
-  allowed.push_back(originOfText(QKSettingsStore::settingEntSSOUrl()));
+  allowed.push_back(originOfText(QKSettingsStore::shared().settingEntSSOUrl()));
   allowed.push_back(originOfText(QKNetWork::shardstance()->hostUrl()));
   for (const auto& origin : allowed) {
     if (origin && *origin == *frame.securityOrigin) return true;

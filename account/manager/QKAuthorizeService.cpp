@@ -138,7 +138,7 @@ void QKAuthorizeServiceVersionPrivate::normalLogin(AutoLoginCompletion completio
     report(completion, false, false);
     return;
   }
-  const std::optional<std::string> name = QKSettingsStore::loginUserName();
+  const std::optional<std::string> name = QKSettingsStore::shared().loginUserName();
   const bool domainLogin = QKSettingsStore::shared().isDomainLogin();
   const std::optional<std::string> domainTimeSid = QKSettingsStore::shared().domainTimeSid();
   // The facade keeps the password in its keychain item and hands it back

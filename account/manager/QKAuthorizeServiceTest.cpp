@@ -68,9 +68,9 @@ class QKAuthorizeServiceTest : public qktest::FacadeWireTest {
   const qktest::RefAccount& demo() { return server().options().demo; }
 
   void storeAccount(const std::optional<std::string>& password) {
-    QKSettingsStore::setLoginUserName(demo().user);
-    QKSettingsStore::setLoginUserRole("1");
-    QKSettingsStore::setLoginType(QKNetWork::kLoginTypeAccount);
+    QKSettingsStore::shared().setLoginUserName(demo().user);
+    QKSettingsStore::shared().setLoginUserRole("1");
+    QKSettingsStore::shared().setLoginType(QKNetWork::kLoginTypeAccount);
     QKNetWork::setLoginUserPassword(password);
   }
 
@@ -211,7 +211,7 @@ TEST_P(QKAuthorizeServicePrivateTest, LogoutEndsTheSessionAndShowsTheLoginScreen
     server().clearFaults();
     EXPECT_EQ(gPresented, std::vector<bool>{false});
     EXPECT_EQ(login().isLogin, "0");
-    EXPECT_FALSE(QKSettingsStore::loginUserName().has_value());
+    EXPECT_FALSE(QKSettingsStore::shared().loginUserName().has_value());
     EXPECT_FALSE(storedUserId().has_value());
     EXPECT_FALSE(QKNetWork::loginUserPassword().has_value());
     EXPECT_FALSE(QKUserDefaults::qk_objectForKey(QKNetWork::kDomainLoginDefaultsKey).has_value());

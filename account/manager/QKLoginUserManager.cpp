@@ -104,14 +104,14 @@ QKLoginUserManager::~QKLoginUserManager() {
 }
 
 bool QKLoginUserManager::canAutoLogin() const {
-  return QKSettingsStore::canAutoLogin();
+  return QKSettingsStore::shared().canAutoLogin();
 }
 
 // Automatic login ---------------------------------------------------------------
 
 void QKLoginUserManager::autoLoginWithCompletion(AutoLoginCompletion completion) {
-  const bool enterprise = QKSettingsStore::settingEnterpriseAuthenticated();
-  const std::string code = QKSettingsStore::settingEnterpriseCode();
+  const bool enterprise = QKSettingsStore::shared().settingEnterpriseAuthenticated();
+  const std::string code = QKSettingsStore::shared().settingEnterpriseCode();
   const std::optional<std::string> session = QKSessionItems::read(kAutoLoginSessionItem);
   if (!enterprise || code.empty()) {
     normalAutoLoginWithCompletion(std::move(completion));
@@ -121,7 +121,7 @@ void QKLoginUserManager::autoLoginWithCompletion(AutoLoginCompletion completion)
       code, [this, code, session, completion = std::move(completion)](
                 const std::shared_ptr<QKEnterpriseServerAddressResponse>& reply) {
         if (reply && !reply->errorInfo) {
-          QKSettingsStore::setSettingEnterpriseCode(code);
+          QKSettingsStore::shared().setSettingEnterpriseCode(code);
           if (reply->entSSOLoginType == kSSORedirect) {
             entSSOAutoLoginWith(session, kSSORedirect, completion);
             return;
@@ -160,10 +160,10 @@ void QKLoginUserManager::normalAutoLoginWithCompletion(AutoLoginCompletion compl
     report(completion, kAutoLoginFailed);
     return;
   }
-  const std::optional<std::string> name = QKSettingsStore::loginUserName();
+  const std::optional<std::string> name = QKSettingsStore::shared().loginUserName();
   // The facade keeps the password itself, in its keychain item.
   const std::optional<std::string> password = QKNetWork::loginUserPassword();
-  const long loginType = QKSettingsStore::loginType();
+  const long loginType = QKSettingsStore::shared().loginType();
   auto facade = QKNetWork::shardstance();
   if (!QKUtil::connectedToNetwork()) {
     facade->loginWithLoginKey(
@@ -259,11 +259,11 @@ void QKLoginUserManager::handleGuestLoginInfo() {
 void QKLoginUserManager::saveUserInfoToUserDefaultsWithLoginModel(const QKLoginModel* model,
                                                                   long loginType) {
   if (!model) return;
-  QKSettingsStore::setLoginUserRole(model->role);
-  QKSettingsStore::setLoginUserId(model->userId);
-  QKSettingsStore::setLoginType(loginType);
+  QKSettingsStore::shared().setLoginUserRole(model->role);
+  QKSettingsStore::shared().setLoginUserId(model->userId);
+  QKSettingsStore::shared().setLoginType(loginType);
   if (model->userId == QKUtil::UUIDOfCurrentDevice()) return;  // a guest
-  QKSettingsStore::setLoginUserName(model->userName);
+  QKSettingsStore::shared().setLoginUserName(model->userName);
   // A one-time code in the password field is not a password to keep.
   if (loginType != QKNetWork::kLoginTypeSMSCode && loginType != QKNetWork::kLoginTypeSecondCode) {
     QKNetWork::setLoginUserPassword(model->passWord);
@@ -277,14 +277,14 @@ std::shared_ptr<QKLastLoginUser> QKLoginUserManager::lastLoginUser() const {
 }
 
 void QKLoginUserManager::_recordLastLoginUser() {
-  const long loginType = QKSettingsStore::loginType();
+  const long loginType = QKSettingsStore::shared().loginType();
   if (loginType == QKNetWork::kLoginTypeSMSCode) {
     QKSettingsStore::shared().setLastLoginUserData(std::nullopt);
     return;
   }
   auto user = std::make_shared<QKLastLoginUser>();
-  user->userName = QKSettingsStore::loginUserName();
-  user->userRole = QKSettingsStore::loginUserRole();
+  user->userName = QKSettingsStore::shared().loginUserName();
+  user->userRole = QKSettingsStore::shared().loginUserRole();
   user->loginType = loginType;
   if (std::optional<std::vector<uint8_t>> data = user->archivedData()) {
     QKSettingsStore::shared().setLastLoginUserData(*data);
@@ -327,9 +327,9 @@ void QKLoginUserManager::logout(std::function<void()> serverAnswered) {
   facade->clearLocalSession();
   currentLoginUserInfo.reset();
   setLoginState(kLoginStateNone);
-  QKSettingsStore::removeStoredLogin();
-  QKSettingsStore::removeGesturePassword();
-  QKSettingsStore::cleanSearchKeywords();
+  QKSettingsStore::shared().removeStoredLogin();
+  QKSettingsStore::shared().removeGesturePassword();
+  QKSettingsStore::shared().cleanSearchKeywords();
   QKPreviewFloatManager::shareInstance()->setIsHaveFloatBall(false);
   QKShareCookie::cleanShareCookies();
   setUserConfig(nullptr);
@@ -340,8 +340,8 @@ void QKLoginUserManager::logout(std::function<void()> serverAnswered) {
   for (const auto& cookie : cookies.cookies()) cookies.deleteCookie(*cookie);
   if (qkm_edition() == QKMEdition::VersionPrivate) {
     QKLoginModel::shardStance().isLogin = "0";
-    QKSettingsStore::removeTransferOnlyByWIFI();
-    QKSettingsStore::removeDisplayUploadApprovalTips();
+    QKSettingsStore::shared().removeTransferOnlyByWIFI();
+    QKSettingsStore::shared().removeDisplayUploadApprovalTips();
     QKSettingsStore::shared().removeDomainLogin();
     QKServerConfigHelper::clearSpaceNode();
     QKUserSecurityManager::manager().reset();

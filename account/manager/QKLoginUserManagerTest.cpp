@@ -77,9 +77,9 @@ class QKLoginUserManagerTest : public qktest::FacadeWireTest {
   const qktest::RefAccount& demo() { return server().options().demo; }
 
   void storeAccount(const std::string& password, long loginType = QKNetWork::kLoginTypeAccount) {
-    QKSettingsStore::setLoginUserName(demo().user);
-    QKSettingsStore::setLoginUserRole("user");
-    QKSettingsStore::setLoginType(loginType);
+    QKSettingsStore::shared().setLoginUserName(demo().user);
+    QKSettingsStore::shared().setLoginUserRole("user");
+    QKSettingsStore::shared().setLoginType(loginType);
     QKNetWork::setLoginUserPassword(password);
   }
 
@@ -258,9 +258,9 @@ TEST_P(QKLoginUserManagerTest, StoresWhatTheNextLaunchSignsInWith) {
     record.role = "2";
     manager().saveUserInfoToUserDefaultsWithLoginModel(&record, c.loginType);
     EXPECT_EQ(storedUserId(), record.userId);
-    EXPECT_EQ(QKSettingsStore::loginUserRole(), "2");
-    EXPECT_EQ(QKSettingsStore::loginType(), c.loginType);
-    EXPECT_EQ(QKSettingsStore::loginUserName().has_value(), c.nameStored);
+    EXPECT_EQ(QKSettingsStore::shared().loginUserRole(), "2");
+    EXPECT_EQ(QKSettingsStore::shared().loginType(), c.loginType);
+    EXPECT_EQ(QKSettingsStore::shared().loginUserName().has_value(), c.nameStored);
     EXPECT_EQ(QKNetWork::loginUserPassword() == "secret-7", c.passwordStored);
     std::shared_ptr<QKLastLoginUser> last = manager().lastLoginUser();
     ASSERT_EQ(last != nullptr, c.lastUser);
@@ -330,7 +330,7 @@ TEST_P(QKLoginUserManagerTest, LogoutLeavesNoUserAndNoStoredLogin) {
     EXPECT_FALSE(manager().isLogin());
     EXPECT_EQ(manager().loginState(), Manager::kLoginStateNone);
     EXPECT_EQ(manager().userConfig(), nullptr);
-    EXPECT_FALSE(QKSettingsStore::loginUserName().has_value());
+    EXPECT_FALSE(QKSettingsStore::shared().loginUserName().has_value());
     EXPECT_FALSE(storedUserId().has_value());
     EXPECT_FALSE(QKNetWork::loginUserPassword().has_value());
     EXPECT_FALSE(manager().canAutoLogin());

@@ -53,7 +53,7 @@ constexpr long kCodeOperationSecondAuth = 5;
 double loginScreenWidth() { return platform::UIScreen::mainScreen().bounds().size.width; }
 
 bool ssoHalvex() {
-  return QKSettingsStore::settingSSOLoginType() == kSSOHalvex;
+  return QKSettingsStore::shared().settingSSOLoginType() == kSSOHalvex;
 }
 
 const std::string* errorCodeOf(const std::shared_ptr<HttpResponse>& response) {
@@ -180,7 +180,7 @@ void QKUserLoginViewControllerVersionPublic::prepare() {
   setQk_loginTypePicker([weak](const std::shared_ptr<QKCustomConfig>& config) -> long {
     auto self = weak.lock();
     if (!config || !config->isEnterpriseAuthenticatedEnable()) return 1;
-    if (QKSettingsStore::settingEnterpriseAuthenticated()) return 2;
+    if (QKSettingsStore::shared().settingEnterpriseAuthenticated()) return 2;
     if (!self || !self->showLastLoginUser()) return 1;
     auto last = QKLoginUserManager::manager().lastLoginUser();
     if (!last) return 1;
@@ -188,11 +188,11 @@ void QKUserLoginViewControllerVersionPublic::prepare() {
   });
   qk_setHiddenPicker(*quickLoginButton(), [](const std::shared_ptr<QKCustomConfig>& config) {
     return !(config && config->isQuickLoginEnable() &&
-             !QKSettingsStore::settingEnterpriseAuthenticated());
+             !QKSettingsStore::shared().settingEnterpriseAuthenticated());
   });
   qk_setHiddenPicker(*loginStateSwitchButton(), [](const std::shared_ptr<QKCustomConfig>& config) {
     return !(config && config->isEnterpriseAuthenticatedEnable() &&
-             QKSettingsStore::settingEnterpriseAuthenticated());
+             QKSettingsStore::shared().settingEnterpriseAuthenticated());
   });
 }
 
@@ -221,7 +221,7 @@ void QKUserLoginViewControllerVersionPublic::setType(long type) {
   }
   std::string title;
   if (sso) {
-    title = QKSettingsStore::settingEntSSOName().value_or("");
+    title = QKSettingsStore::shared().settingEntSSOName().value_or("");
   } else if (directory) {
     title = QKUnity::getLocalizedString("halvex login");
     loginStateSwitchButton()->setImage(nullptr, platform::UIControlStateNormal);
@@ -303,7 +303,7 @@ std::string QKUserLoginViewControllerVersionPublic::typedName() { return nameInp
 
 void QKUserLoginViewControllerVersionPublic::switchButtonTaped() {
   if (ssoHalvex()) {
-    auto web = loginWebPage(QKSettingsStore::settingEntSSOUrl().value_or(""), signIn());
+    auto web = loginWebPage(QKSettingsStore::shared().settingEntSSOUrl().value_or(""), signIn());
     if (!web) return;
     web->setNavBarTitle(std::string());
     QKMediator::sharedInstance().navigator().presentServiceWithAnimated(std::dynamic_pointer_cast<platform::Object>(web),
@@ -584,7 +584,7 @@ void QKUserLoginViewControllerVersionPublic::recievedLoginPasswordExpiredNotific
   const int64_t loginType = qk_loginTypeFromNotificationUserInfo(info);
   const std::string token = qk_tokenFromNotificationUserInfo(info);
   if (loginKey.empty() || token.empty() || (loginType != 0 && loginType != 2)) return;
-  if (loginType == 0 && QKSettingsStore::settingEnterpriseAuthenticated()) return;
+  if (loginType == 0 && QKSettingsStore::shared().settingEnterpriseAuthenticated()) return;
   setType(loginType == 2 ? 2 : 1);
   nameInputCell()->setText(loginKey);
   auto reset = QKUserResetPasswordViewController::userResetPasswordViewControllerWithLoginKey(typedName(), token);

@@ -79,7 +79,7 @@ class PublicLoginTest : public LoginScreenTest {
                                            platform::Runtime::classNamed(cls));
     }
     QKSettingsStore::setSettingServerAddress("https://cloud.example.com");
-    QKSettingsStore::setSettingEnterpriseAuthenticated(false);
+    QKSettingsStore::shared().setSettingEnterpriseAuthenticated(false);
     for (const char* key : {"kQKCountDownButtonKeySMSCode_codeOperation4_13800138000",
                             "kQKCountDownButtonKeyEmailCode_codeOperation4_mail@example.com"}) {
       QKCountDownManager::manager().removeCountDownWithKey(key);

@@ -162,7 +162,7 @@ bool QKAOPAnalysisManager::uploadDue(size_t count) const {
 }
 
 void QKAOPAnalysisManager::aopActionWith(const std::string& elementId) {
-  if (!QKSettingsStore::isAopAnalysisManagerEnable()) return;
+  if (!QKSettingsStore::shared().isAopAnalysisManagerEnable()) return;
   const auto seconds =
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   Json record = {{"element_id", elementId}, {"timestamp", std::to_string(seconds)}};

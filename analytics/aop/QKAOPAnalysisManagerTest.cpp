@@ -74,11 +74,11 @@ class QKAOPAnalysisManagerTest : public qktest::FacadeWireTest {
           manager().aopActionWith(
               QKAOPAnalysisManager::elementIdentifier(QKAOPAnalysisManager::collectionItemPath(view, path)));
         });
-    QKSettingsStore::setAopAnalysisManagerEnable(true);
+    QKSettingsStore::shared().setAopAnalysisManagerEnable(true);
   }
   void TearDown() override {
     qktest::pumpUntil([] { return !manager().isUploading(); });
-    QKSettingsStore::setAopAnalysisManagerEnable(false);
+    QKSettingsStore::shared().setAopAnalysisManagerEnable(false);
     platform::UIApplication::sharedApplication().setSentActionHook(savedControlHook_);
     platform::UIApplication::sharedApplication().setItemSelectionHook(savedItemHook_);
     QKNewSeverApi::setClickCollectorAddress(savedCollector_);
@@ -182,12 +182,12 @@ TEST_P(QKAOPAnalysisManagerTest, ControlsAndCollectionItemsAreNamedByTheirPlace)
   window->layoutIfNeeded();
 
   // Switch off: the handler runs, nothing is written.
-  QKSettingsStore::setAopAnalysisManagerEnable(false);
+  QKSettingsStore::shared().setAopAnalysisManagerEnable(false);
   ASSERT_TRUE(qktest::tap(button));
   EXPECT_EQ(taps, 1);
   EXPECT_FALSE(fs::exists(QKAOPAnalysisManager::recordsFile()));
 
-  QKSettingsStore::setAopAnalysisManagerEnable(true);
+  QKSettingsStore::shared().setAopAnalysisManagerEnable(true);
   ASSERT_TRUE(qktest::tap(button));
   ASSERT_TRUE(qktest::tap(button));
   auto records = storedRecords();

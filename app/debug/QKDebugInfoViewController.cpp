@@ -142,9 +142,9 @@ QKDebugInfoViewController::wechatMiniProgramShareCell() {
   if (!wechatMiniProgramShareCell_) {
     auto cell = std::make_shared<QKSwitchTableViewCell>();
     cell->setTitle("分享到小程序");
-    cell->setSwitchOn(QKSetting::isWechatMiniProgramShareEnable());
+    cell->setSwitchOn(QKSettingsStore::shared().isWechatMiniProgramShareEnable());
     cell->setSwitchStateChangedBlock([](bool on) {
-      QKSetting::setWechatMiniProgramShareEnable(on);
+      QKSettingsStore::shared().setWechatMiniProgramShareEnable(on);
       QKHUDHelper::showToastWithMessage(on ? "开启微信小程序分享" : "关闭微信小程序分享");
     });
     wechatMiniProgramShareCell_ = std::move(cell);
@@ -157,9 +157,9 @@ QKDebugInfoViewController::wechatMiniProgramShareMethodCell() {
   if (!wechatMiniProgramShareMethodCell_) {
     auto cell = std::make_shared<QKSwitchTableViewCell>();
     cell->setTitle("小程序是否为体验版");
-    cell->setSwitchOn(!QKSetting::issetWechatMiniProgramShareMethodProduction());
+    cell->setSwitchOn(!QKSettingsStore::shared().issetWechatMiniProgramShareMethodProduction());
     cell->setSwitchStateChangedBlock([](bool trial) {
-      QKSetting::setWechatMiniProgramShareMethodProduction(!trial);
+      QKSettingsStore::shared().setWechatMiniProgramShareMethodProduction(!trial);
       QKHUDHelper::showToastWithMessage(trial ? "切换到体验版小程序" : "切换到正式版小程序");
     });
     wechatMiniProgramShareMethodCell_ = std::move(cell);
@@ -173,7 +173,7 @@ const std::shared_ptr<QKSwitchTableViewCell>& QKDebugInfoViewController::analysi
     cell->setTitle("埋点开关");
     cell->setSwitchOn(false);  // whatever the setting
     cell->setSwitchStateChangedBlock([](bool on) {
-      QKSetting::setAopAnalysisManagerEnable(on);
+      QKSettingsStore::shared().setAopAnalysisManagerEnable(on);
       QKHUDHelper::showToastWithMessage(on ? "埋点开启" : "埋点关闭");
     });
     analysisSwitchCell_ = std::move(cell);

@@ -177,9 +177,9 @@ TEST_F(QKDebugInfoViewControllerTest, EachAppearanceShowsTheAddressStoredThen) {
 }
 
 TEST_F(QKDebugInfoViewControllerTest, TheSwitchesStartFromTheSettingsButTrackingStartsOff) {
-  QKSetting::setWechatMiniProgramShareEnable(true);
-  QKSetting::setWechatMiniProgramShareMethodProduction(false);
-  QKSetting::setAopAnalysisManagerEnable(true);
+  QKSettingsStore::shared().setWechatMiniProgramShareEnable(true);
+  QKSettingsStore::shared().setWechatMiniProgramShareMethodProduction(false);
+  QKSettingsStore::shared().setAopAnalysisManagerEnable(true);
   open();
   EXPECT_TRUE(screen->wechatMiniProgramShareCell()->isSwitchOn());
   EXPECT_TRUE(screen->wechatMiniProgramShareMethodCell()->isSwitchOn());
@@ -190,7 +190,7 @@ TEST_F(QKDebugInfoViewControllerTest, FlippingASwitchStoresTheSettingAndSaysSo) 
   open();
   struct Case {
     std::shared_ptr<QKSwitchTableViewCell> cell;
-    bool (*setting)();
+    bool (QKSettingsStore::*setting)();
     bool settingWhenOn;
     const char* toastOn;
     const char* toastOff;
@@ -206,10 +206,10 @@ TEST_F(QKDebugInfoViewControllerTest, FlippingASwitchStoresTheSettingAndSaysSo) 
   for (const auto& c : cases) {
     ASSERT_FALSE(c.cell->isSwitchOn()) << c.toastOn;
     ASSERT_TRUE(qktest::tapSwitch(c.cell->switchCtrol()));
-    EXPECT_EQ(c.setting(), c.settingWhenOn);
+    EXPECT_EQ((QKSettingsStore::shared().*c.setting)(), c.settingWhenOn);
     EXPECT_EQ(QKHUDHelper::lastToastMessage(), c.toastOn);
     ASSERT_TRUE(qktest::tapSwitch(c.cell->switchCtrol()));
-    EXPECT_EQ(c.setting(), !c.settingWhenOn);
+    EXPECT_EQ((QKSettingsStore::shared().*c.setting)(), !c.settingWhenOn);
     EXPECT_EQ(QKHUDHelper::lastToastMessage(), c.toastOff);
   }
 }

@@ -174,7 +174,7 @@ TEST_P(WebPagesEngineTest, TheLaunchSignOnRoadOpensTheEnterprisesDefaultSignOnPa
                                             {"defaultLogin", true}}})}});
   QKPrivacyAgreementHelper::agree();
   QKSetting::setSettingServerAddress(server().baseURL());
-  QKSetting::setSettingEnterpriseCode(std::string("acme"));
+  QKSettingsStore::shared().setSettingEnterpriseCode(std::string("acme"));
   window()->setRootViewController(std::make_shared<QKLaunchImageViewControllerVersionPrivate>());
   window()->makeKeyAndVisible();
   auto page = shownPage("Enterprise sign-in");

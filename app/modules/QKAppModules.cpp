@@ -94,7 +94,7 @@ void QKWebModule::moduleSetUp(const Context&) {}
 // Transfers ----------------------------------------------------------------------------
 
 bool QKTransmissionModule::transmissViaWWANEnable() {
-  return !QKSetting::isTransferOnlyByWIFI();
+  return !QKSettingsStore::shared().isTransferOnlyByWIFI();
 }
 
 namespace {
@@ -158,7 +158,7 @@ void QKBasicModuleVersionPublic::moduleSetUp(const Context& context) {
   auto& custom = QKCustomManager::manager();
   custom.setForceUpdate(true);
   custom.setup();
-  QKSetting::initData();
+  QKSettingsStore::shared().initData();
   QKDebug::setUp();
   QKAppStyle::setupWithDefaultStyle();
   if (context && context->application) context->application->setApplicationIconBadgeNumber(0);

@@ -267,13 +267,13 @@ TEST(QKTransmissionModuleTest, LaunchAndTheLifecycleEventsReachTheTransferFacade
   EXPECT_EQ(facade.networkChecker()->isTransmissViaWWANEnable(), config.isTransmissViaWWANEnable());
 
   // The settings screen's switch reaches the running transfers at once.
-  const bool savedWifiOnly = QKSetting::isTransferOnlyByWIFI();
+  const bool savedWifiOnly = QKSettingsStore::shared().isTransferOnlyByWIFI();
   for (const bool wifiOnly : {false, true, false}) {
-    QKSetting::setTransferOnlyByWIFI(wifiOnly);
+    QKSettingsStore::shared().setTransferOnlyByWIFI(wifiOnly);
     EXPECT_EQ(config.isTransmissViaWWANEnable(), !wifiOnly) << wifiOnly;
     EXPECT_EQ(facade.networkChecker()->isTransmissViaWWANEnable(), !wifiOnly) << wifiOnly;
   }
-  QKSetting::setTransferOnlyByWIFI(savedWifiOnly);
+  QKSettingsStore::shared().setTransferOnlyByWIFI(savedWifiOnly);
 
   module->moduleDidEnterBackground(context);
   EXPECT_TRUE(facade.backgroudTaskWorker()->isWorking());

@@ -184,7 +184,7 @@ std::string describeRoot() {
 
 }  // namespace
 
-int QKAppRun::run(int argc, char** argv) {
+int QKAppRun::run(int argc, char** argv, QKSettingsStore& settings) {
   platform::NSProcessInfo::processInfo()->setArguments(argc, argv);
   if (!readArguments(argc, argv)) {
     std::fputs(kUsage, stderr);
@@ -192,7 +192,7 @@ int QKAppRun::run(int argc, char** argv) {
   }
   // The signed-in user's session, made here and handed down before anything
   // reads it.
-  QKAppSession::make();
+  QKAppSession::make(settings);
   // The app's folders, under the home chosen above, before anything runs.
   platform::AppDirectories::documents();
   platform::AppDirectories::applicationSupport();

@@ -258,7 +258,8 @@ void QKAuthorizeModuleVersionPublic::moduleContinueUserActivity(const Context& c
 void QKAuthorizeModuleVersionPublic::moduleWillEnterForeground(const Context&) {
   if (QKSetting::settingServerAddress().empty()) return;
   if (rootScreenIsA("QKUserLoginViewController")) return;
-  if (QKSetting::settingSSOLoginType() == std::optional<std::string>(QKLoginUserManager::kSSORedirect)) {
+  if (QKSettingsStore::shared().settingSSOLoginType() ==
+      std::optional<std::string>(QKLoginUserManager::kSSORedirect)) {
     return;
   }
   const auto& login = QKLoginModel::shardStance();

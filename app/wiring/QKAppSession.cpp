@@ -5,11 +5,11 @@
 #include "transport/QKSession.h"
 #include "ui/screens/QKImageViewHelper.h"
 
-std::shared_ptr<QKSession> QKAppSession::make() {
+std::shared_ptr<QKSession> QKAppSession::make(QKSettingsStore& settings) {
   // A facade made before (a test's) keeps its own session: that one is
   // handed down then.
   const std::shared_ptr<QKSession> session =
-      QKNetWork::makeShardstance(std::make_shared<QKSession>())->signedIn();
+      QKNetWork::makeShardstance(std::make_shared<QKSession>(), settings)->signedIn();
   qk_setImageRequestSession(session);
   QKPreviewFloatManager::shareInstance()->endWithSession(*session);
   return session;

@@ -3,6 +3,7 @@
 #include <memory>
 
 class QKSession;
+class QKSettingsStore;
 
 // The signed-in user's session of the app. The composition root makes it
 // once, before anything reads it, and hands it down: to the facade, which
@@ -13,7 +14,8 @@ class QKAppSession {
  public:
   QKAppSession() = delete;
 
-  // Makes the session and the facade on it, once per process, and hands the
-  // session to what reads it; answers the session.
-  static std::shared_ptr<QKSession> make();
+  // Makes the session and the facade on it and over the preferences given,
+  // once per process, and hands the session to what reads it; answers the
+  // session. The store outlives the facade.
+  static std::shared_ptr<QKSession> make(QKSettingsStore& settings);
 };

@@ -384,7 +384,7 @@ class QKAppWiringTest : public qktest::RefServerTest {
                 QKLoginModel::shardStance().userName = "wired-sso-name";
                 signInOf<QKLaunchImageViewController>("QKLaunchImageViewControllerVersionPrivate")
                     .saveUserInfo(8);
-                const bool stored = QKSetting::loginType() == 8;
+                const bool stored = QKSettingsStore::shared().loginType() == 8;
                 QKLoginModel::shardStance().userName.reset();
                 qktest::clearStandardPreferences();
                 return stored;
@@ -594,13 +594,13 @@ TEST_F(QKAppWiringTest, TheSettingsStoreIsWhereItsReadersLook) {
          facade_->setSessionid(savedSession);
          facade_->setUserid(savedUser);
          QKLoginModel::shardStance().isLogin.reset();
-         return QKSetting::loginUserId() == QKUtil::UUIDOfCurrentDevice();
+         return QKSettingsStore::shared().loginUserId() == QKUtil::UUIDOfCurrentDevice();
        }},
       {"the approval popup's switch writes the preference",
        [] {
          QKApprovalTipsView::setDisplayUploadApprovalTips(false);
-         const bool off = !QKSetting::isDisplayUploadApprovalTips();
-         QKSetting::removeDisplayUploadApprovalTips();
+         const bool off = !QKSettingsStore::shared().isDisplayUploadApprovalTips();
+         QKSettingsStore::shared().removeDisplayUploadApprovalTips();
          return off && QKApprovalTipsView::isDisplayUploadApprovalTips();
        }},
       {"the login manager stores a login where the preferences read it",
@@ -611,13 +611,13 @@ TEST_F(QKAppWiringTest, TheSettingsStoreIsWhereItsReadersLook) {
          record.role = "2";
          QKLoginUserManager::manager().saveUserInfoToUserDefaultsWithLoginModel(
              &record, QKNetWork::kLoginTypeAccount);
-         return QKSetting::loginUserId() == "wired-user" &&
-                QKSetting::loginUserName() == "wired-name" &&
-                QKSetting::loginType() == QKNetWork::kLoginTypeAccount;
+         return QKSettingsStore::shared().loginUserId() == "wired-user" &&
+                QKSettingsStore::shared().loginUserName() == "wired-name" &&
+                QKSettingsStore::shared().loginType() == QKNetWork::kLoginTypeAccount;
        }},
       {"an uploaded photo takes the stored name prefix",
        [] {
-         QKSetting::setPrefixName("wired-");
+         QKSettingsStore::shared().setPrefixName("wired-");
          auto target = std::make_shared<QKFileListModel>();
          target->filePath = "/Docs";
          auto picked = std::make_shared<QKImagePickerResult>();

@@ -50,11 +50,11 @@ using namespace approval_tips_view;
 // The setting ----------------------------------------------------------------------------
 
 bool QKApprovalTipsView::isDisplayUploadApprovalTips() {
-  return QKSettingsStore::isDisplayUploadApprovalTips();
+  return QKSettingsStore::shared().isDisplayUploadApprovalTips();
 }
 
 void QKApprovalTipsView::setDisplayUploadApprovalTips(bool display) {
-  QKSettingsStore::setDisplayUploadApprovalTips(display);
+  QKSettingsStore::shared().setDisplayUploadApprovalTips(display);
 }
 
 // A step row -------------------------------------------------------------------------------

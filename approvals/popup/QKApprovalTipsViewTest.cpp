@@ -89,7 +89,7 @@ TEST_F(QKApprovalTipsViewTest, TheThreeStepsFormOneTimelineUnderTheMessage) {
 TEST_F(QKApprovalTipsViewTest, TheSwitchWritesAtOnceAndContinueAloneCallsTheBlock) {
   auto view = shown();
   ASSERT_TRUE(qktest::tapSwitch(view->alwaysDisplaySwitch()));
-  EXPECT_FALSE(QKSettingsStore::isDisplayUploadApprovalTips());
+  EXPECT_FALSE(QKSettingsStore::shared().isDisplayUploadApprovalTips());
   EXPECT_FALSE(QKApprovalTipsView::isDisplayUploadApprovalTips());
   ASSERT_TRUE(qktest::tap(view->confirmButton()));
   EXPECT_EQ(dismissed, 0);  // not before it has left the window

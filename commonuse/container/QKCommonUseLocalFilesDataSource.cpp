@@ -55,7 +55,7 @@ bool anyDeletedOnServer(const QKCommonPageDataSource::Files& files) {
 using commonuse_local_files::localFilesText;
 
 std::optional<std::string> QKCommonUseLocalFilesDataSource::currentUserId() {
-  return QKSettingsStore::loginUserId();
+  return QKSettingsStore::shared().loginUserId();
 }
 
 void QKCommonUseLocalFilesDataSource::registerCellClassWithTableView(platform::UITableView& table) {

@@ -177,7 +177,7 @@ void QKCommonUseServiceVersionPublic::savePreviewFileModel(const std::shared_ptr
 void QKCommonUseServiceVersionPrivate::savePreviewFileModel(const std::shared_ptr<QKFileListModel>& file) {
   if (!file) return;
   const std::optional<std::string> path = file->filePath;
-  const std::optional<std::string> user = QKSettingsStore::loginUserId();
+  const std::optional<std::string> user = QKSettingsStore::shared().loginUserId();
   const std::string now = QKUnity::currentDateTime();
   // A missing value is NULL.
   auto text = [](const std::optional<std::string>& value) { return value ? QKSQLValue(*value) : QKSQLValue::null(); };

@@ -536,8 +536,8 @@ void QKFilesViewController::requestFilesWithOffset(int64_t offset, PageCompletio
                                    .list = true,
                                    .limit = kPageSize,
                                    .offset = std::to_string(offset),
-                                   .sortBy = QKSetting::fileListSortType(),
-                                   .orderBy = QKSetting::fileListOrderName()};
+                                   .sortBy = QKSettingsStore::shared().fileListSortType(),
+                                   .orderBy = QKSettingsStore::shared().fileListOrderName()};
   // An answer to a request sent before the latest page-1 request belongs to
   // a space or folder no longer shown (or to rows since replaced): it must
   // not set the folder nor the rows.
@@ -906,7 +906,7 @@ std::vector<std::shared_ptr<QKPopoverMenuItem>> QKFilesViewController::menuItems
   for (uint64_t order = 0; order < 3; ++order) {
     auto item = std::make_shared<QKPopoverMenuItem>();
     item->title = localized(titles[order]);
-    item->icon = UIImage::imageNamed(QKSetting::iconImageByOrderName(order));
+    item->icon = UIImage::imageNamed(QKSettingsStore::shared().iconImageByOrderName(order));
     item->tag = static_cast<long>(order);
     items.push_back(item);
   }
@@ -915,7 +915,7 @@ std::vector<std::shared_ptr<QKPopoverMenuItem>> QKFilesViewController::menuItems
 
 void QKFilesViewController::popoverMenuControllerDidDismissedWithSelectMenuItem(
     QKPopoverMenuController&, const std::shared_ptr<QKPopoverMenuItem>&, long index) {
-  QKSetting::changeSortTypeWithOrderName(index == 0 ? 0 : index == 1 ? 1 : 2);
+  QKSettingsStore::shared().changeSortTypeWithOrderName(index == 0 ? 0 : index == 1 ? 1 : 2);
   _refreshFilesData();
 }
 

@@ -215,8 +215,9 @@ class QKFilesViewControllerTest : public qktest::FacadeWireTest {
     }
     server().setState("files", files);
     // Oldest first by name, as a user who chose "Sort by Name" twice.
-    QKSetting::changeSortTypeWithOrderName(0);
-    if (QKSetting::fileListSortType() == "desc") QKSetting::changeSortTypeWithOrderName(0);
+    QKSettingsStore::shared().changeSortTypeWithOrderName(0);
+    if (QKSettingsStore::shared().fileListSortType() == "desc")
+      QKSettingsStore::shared().changeSortTypeWithOrderName(0);
     // The company, personal and both shared spaces.
     QKServerConfigHelper::setSelfSpaceEnable(true);
     bool loaded = false;

@@ -17,7 +17,8 @@ QKFullTextSearchDataSource::QKFullTextSearchDataSource() : requestLimit(20) {}
 void QKFullTextSearchDataSource::showSearchHistoryWithCompletion(Completion completion) {
   ++sequence_;  // the rows shown now: a search still running answers nothing
   datasArray_.clear();
-  for (const std::string& keyword : QKSetting::searchKeywords().value_or(std::vector<std::string>())) {
+  for (const std::string& keyword :
+       QKSettingsStore::shared().searchKeywords().value_or(std::vector<std::string>())) {
     datasArray_.emplace_back(keyword);
   }
   dataType = kHistory;
@@ -25,7 +26,7 @@ void QKFullTextSearchDataSource::showSearchHistoryWithCompletion(Completion comp
 }
 
 void QKFullTextSearchDataSource::cleanSearchHistoryWithCompletion(Completion completion) {
-  QKSetting::cleanSearchKeywords();
+  QKSettingsStore::shared().cleanSearchKeywords();
   showSearchHistoryWithCompletion(std::move(completion));
 }
 
@@ -156,7 +157,7 @@ void QKFullTextSearchDataSource::firstPage(bool isPrivate,
          if (!success || !reply || !reply->searchResult) {
            return failWith(reply ? reply->errorInfo : nullptr);
          }
-         QKSetting::addSearchKeyword(keyword);
+         QKSettingsStore::shared().addSearchKeyword(keyword);
          std::shared_ptr<QKSearchResult> page = reply->searchResult;
          auto finish = [weakSelf, stale, failWith, completion, keyword, content, page](
                            const QKSearchResultItem::Hits& hits) {

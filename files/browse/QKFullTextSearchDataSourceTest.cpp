@@ -37,7 +37,7 @@ class QKFullTextSearchDataSourceTest : public qktest::FacadeWireTest {
   void SetUp() override {
     FacadeWireTest::SetUp();
     qktest::useAppSources<qktest::SourceOwner::settings>();
-    QKSetting::cleanSearchKeywords();
+    QKSettingsStore::shared().cleanSearchKeywords();
     Json files = {{"/", {{"is_dir", true}, {"neid", "1"}}},
                   {"/Projects", {{"is_dir", true}, {"neid", "2"}}},
                   {"/Projects/2024", {{"is_dir", true}, {"neid", "3"}}},
@@ -55,7 +55,7 @@ class QKFullTextSearchDataSourceTest : public qktest::FacadeWireTest {
     source_->fileModel = folder("/Projects/2024", "3");
   }
   void TearDown() override {
-    QKSetting::cleanSearchKeywords();
+    QKSettingsStore::shared().cleanSearchKeywords();
     login().openFTS = false;
     FacadeWireTest::TearDown();
   }
@@ -109,7 +109,7 @@ class QKFullTextSearchDataSourceTest : public qktest::FacadeWireTest {
     return found;
   }
   std::vector<std::string> history() const {
-    return QKSetting::searchKeywords().value_or(std::vector<std::string>());
+    return QKSettingsStore::shared().searchKeywords().value_or(std::vector<std::string>());
   }
 
   std::shared_ptr<DataSource> source_;

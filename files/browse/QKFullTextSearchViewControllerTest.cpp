@@ -61,7 +61,7 @@ class QKFullTextSearchViewControllerTest : public qktest::FacadeWireTest {
   void SetUp() override {
     FacadeWireTest::SetUp();
     qktest::useAppSources<qktest::SourceOwner::settings>();
-    QKSetting::cleanSearchKeywords();
+    QKSettingsStore::shared().cleanSearchKeywords();
     QKHUDHelper::resetToastRecordForTesting();
     LocatingFileService::located().clear();
     previews_.expectPreview(qktest::PreviewServiceDouble::succeeds());
@@ -90,7 +90,7 @@ class QKFullTextSearchViewControllerTest : public qktest::FacadeWireTest {
     for (const auto& [protocol, bound] : rebound_) {
       if (bound) rebindNow(protocol, *bound);
     }
-    QKSetting::cleanSearchKeywords();
+    QKSettingsStore::shared().cleanSearchKeywords();
     screen_.reset();
     window_.reset();
     FacadeWireTest::TearDown();
@@ -205,7 +205,8 @@ class QKFullTextSearchViewControllerTest : public qktest::FacadeWireTest {
 };
 
 TEST_P(QKFullTextSearchViewControllerTest, OpensOnTheHistoryAndClearsIt) {
-  for (const char* keyword : {"old", "older", "newest"}) QKSetting::addSearchKeyword(std::string(keyword));
+  for (const char* keyword : {"old", "older", "newest"})
+    QKSettingsStore::shared().addSearchKeyword(std::string(keyword));
   open();
   EXPECT_EQ(screen_->tableType(), DataSource::kHistory);
   EXPECT_EQ(rowTexts(), (std::vector<std::string>{"newest", "older", "old"}));
@@ -220,7 +221,8 @@ TEST_P(QKFullTextSearchViewControllerTest, OpensOnTheHistoryAndClearsIt) {
   EXPECT_TRUE(rowTexts().empty());
   EXPECT_TRUE(screen_->cleanSearchKeywordsButton()->isHidden());
   EXPECT_FALSE(screen_->noDataLabel()->isHidden()) << "\"No History Record\"";
-  EXPECT_TRUE(QKSetting::searchKeywords().value_or(std::vector<std::string>()).empty());
+  EXPECT_TRUE(
+      QKSettingsStore::shared().searchKeywords().value_or(std::vector<std::string>()).empty());
 }
 
 TEST_P(QKFullTextSearchViewControllerTest, TypingShowsTheOptionsAndAnEmptySearchKeyDoesNothing) {

@@ -59,7 +59,8 @@ using FileRecords = QKFileServiceProtocol::FileRecords;
 
 // The file lists' order ("asc" or "desc", "mtime", "name" or "size").
 std::pair<std::string, std::string> fileListSort() {
-  return {QKSettingsStore::fileListSortType(), QKSettingsStore::fileListOrderName()};
+  return {QKSettingsStore::shared().fileListSortType(),
+          QKSettingsStore::shared().fileListOrderName()};
 }
 
 std::string safe(const std::optional<std::string>& text) { return text.value_or(""); }

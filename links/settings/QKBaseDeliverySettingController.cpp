@@ -863,7 +863,7 @@ void QKBaseDeliverySettingController::_saveDelivery() {
         }
         return;
       }
-      QKSettingsStore::setDeliveryValidDays(static_cast<long>(days));
+      QKSettingsStore::shared().setDeliveryValidDays(static_cast<long>(days));
       self->saveDeliveryWithPassword(self->delivery_->password, qk_stringWithISOFormat(*self->delivery_->expiration));
       if (!saved->deliverySelectType) saved->deliverySelectType = self->deliveryType_;
       self->_didCreateAnDelivery(saved);

@@ -189,7 +189,7 @@ class QKPublicDeliverySettingScreenTest : public qktest::FacadeWireTest {
     FacadeWireTest::SetUp();
     savedConfig_ = QKLoginUserManager::manager().userConfig();
     savedAuth_ = QKLoginUserState::sharedInstance().accountAuthStatus;
-    savedDays_ = QKSettingsStore::deliveryValidDays();
+    savedDays_ = QKSettingsStore::shared().deliveryValidDays();
     QKLoginUserManager::manager().setUserConfig(std::make_shared<QKServerConfig>());
     QKLoginUserState::sharedInstance().accountAuthStatus = true;
     root_ = std::make_shared<platform::UINavigationController>(std::make_shared<platform::UIViewController>());
@@ -210,7 +210,7 @@ class QKPublicDeliverySettingScreenTest : public qktest::FacadeWireTest {
     platform::NSLocale::setPreferredLanguages({"en"});
     QKLoginUserManager::manager().setUserConfig(savedConfig_);
     QKLoginUserState::sharedInstance().accountAuthStatus = savedAuth_;
-    QKSettingsStore::setDeliveryValidDays(savedDays_);
+    QKSettingsStore::shared().setDeliveryValidDays(savedDays_);
     platform::UIApplication::sharedApplication().setDelegate(savedDelegate_);
     delegate_.reset();
     window_.reset();
@@ -337,18 +337,18 @@ TEST_P(QKPublicDeliverySettingScreenTest, TheGuidePointsAtTheNameRowOnce) {
 }
 
 TEST_P(QKPublicDeliverySettingScreenTest, AFiveDayLinkIsCreatedAndRemembersFive) {
-  QKSettingsStore::setDeliveryValidDays(5);
+  QKSettingsStore::shared().setDeliveryValidDays(5);
   auto screen = present<QKNormalDeliverySettingController>();
   EXPECT_EQ(screen->title(), settingKey("create") + " " + settingKey("Normal link"));
   EXPECT_EQ(screen->navigationItem()->rightBarButtonItem(), screen->createBarButtonItem());
   writeScreenPNG("links-public-normal-en");
-  QKSettingsStore::setDeliveryValidDays(-1);
+  QKSettingsStore::shared().setDeliveryValidDays(-1);
   ASSERT_TRUE(qktest::tap(screen->createButton()));
   ASSERT_TRUE(qktest::pumpUntil([&] { return !told_.empty(); })) << QKHUDHelper::lastToastMessage().value_or("(no toast)") << " links " << linkCount();
   EXPECT_EQ(linkCount(), 1u);
   ASSERT_TRUE(told_.front());
   EXPECT_EQ(file_->delivery_code, told_.front()->code);
-  EXPECT_EQ(QKSettingsStore::deliveryValidDays(), 5);
+  EXPECT_EQ(QKSettingsStore::shared().deliveryValidDays(), 5);
 }
 
 TEST_P(QKPublicDeliverySettingScreenTest, TheCodeHintFollowsTheTypedLengthAndAnEditUpdatesByCode) {
@@ -479,7 +479,8 @@ TEST_P(QKPublicDeliverySettingScreenTest, TheValidityPanelKeepsTheRuleAndRemembe
   EXPECT_EQ(screen->expiryTimeTableViewCell()->content(),
             qk_intervalDisplayStringWithOtherDate(screen->today(), *screen->delivery()->expiration));
   // Remembered at once, before any save.
-  auto stored = QKDBShareInfo::settings(*QKDBHelper::sharedDBHelper(), QKSettingsStore::loginUserId().value_or(""),
+  auto stored = QKDBShareInfo::settings(*QKDBHelper::sharedDBHelper(),
+                                        QKSettingsStore::shared().loginUserId().value_or(""),
                                         file_->fileName.value_or(""));
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->validDate, qk_stringWithISOFormat(*screen->delivery()->expiration));

@@ -75,7 +75,7 @@ platform::Dictionary recordFromStore(const Json& stored) {
 }
 
 std::optional<std::string> floatUserId() {
-  auto id = QKSettingsStore::loginUserId();
+  auto id = QKSettingsStore::shared().loginUserId();
   if (!id || id->empty()) return std::nullopt;
   return id;
 }

@@ -107,7 +107,7 @@ class QKPreviewFloatManagerTest : public qktest::FacadeWireTest {
     qktest::useAppSources<qktest::SourceOwner::floatWindow>();
     manager().resetForTesting();
     platform::NSUserDefaults::standardUserDefaults()->removeObjectForKey(Manager::kStoreKey);
-    QKSettingsStore::setLoginUserId(std::string("u1"));
+    QKSettingsStore::shared().setLoginUserId(std::string("u1"));
     root_ = std::make_shared<platform::UIViewController>();
     navigation_ = std::make_shared<platform::UINavigationController>(root_);
     screenWindow_ = std::make_shared<platform::UIWindow>();
@@ -122,7 +122,7 @@ class QKPreviewFloatManagerTest : public qktest::FacadeWireTest {
     manager().resetForTesting();
     platform::UIApplication::sharedApplication().setScreenObserver(savedScreenObserver_);
     platform::NSUserDefaults::standardUserDefaults()->removeObjectForKey(Manager::kStoreKey);
-    QKSettingsStore::setLoginUserId(std::nullopt);
+    QKSettingsStore::shared().setLoginUserId(std::nullopt);
     QKShareCookie::cleanShareCookies();
     QKLoginModel::shardStance().canPreviewCADView = false;
     platform::UIApplication::sharedApplication().setDelegate(nullptr);
@@ -261,7 +261,7 @@ TEST_P(QKPreviewFloatManagerTest, EachUsersListSurvivesTheOthersAndRestarts) {
   for (const auto& step : steps) {
     SCOPED_TRACE(step.user);
     restart();
-    QKSettingsStore::setLoginUserId(std::string(step.user));
+    QKSettingsStore::shared().setLoginUserId(std::string(step.user));
     manager().beginFloatBall();  // the Common tab shows
     for (int i : step.park) ASSERT_TRUE(park(*openNote(i)));
     restart();
@@ -275,7 +275,7 @@ TEST_P(QKPreviewFloatManagerTest, EachUsersListSurvivesTheOthersAndRestarts) {
   // The second user closes their last row: the ball goes, their list is
   // stored empty, the first user's stays.
   restart();
-  QKSettingsStore::setLoginUserId(std::string("u2"));
+  QKSettingsStore::shared().setLoginUserId(std::string("u2"));
   manager().beginFloatBall();
   manager().handleFloatBallGesture();
   auto table = manager().floatBall()->floatTableView();
@@ -323,7 +323,7 @@ TEST_P(QKPreviewFloatManagerTest, TheStoreHoldsTheParkRecordOnly) {
 }
 
 TEST_P(QKPreviewFloatManagerTest, WithNoUserParkingWritesNothing) {
-  QKSettingsStore::setLoginUserId(std::nullopt);
+  QKSettingsStore::shared().setLoginUserId(std::nullopt);
   ASSERT_TRUE(park(*openNote(1)));
   EXPECT_EQ(manager().floatControllerCacheKey(), std::vector<std::string>{"n1"});
   EXPECT_TRUE(ballShown());

@@ -187,7 +187,10 @@ void QKPreviewImageDataSource::imageCollect(const File& file) {
   if (!file) return;
   std::weak_ptr<QKPreviewImageDataSource> weak = sharedAs<QKPreviewImageDataSource>();
   QKNetWork::shardstance()->metaDatawithPathTypeWithPath(
-      {.file = {.path = file->filePath, .pathType = file->pathType, .from = std::string(file->from), .prefixNeid = file->prefix_neid,
+      {.file = {.path = file->filePath,
+                .pathType = file->pathType,
+                .from = std::string(file->from),
+                .prefixNeid = file->prefix_neid,
                 .neid = file->neid},
        .isIncludeDel = false,
        .strType = std::string(),
@@ -195,8 +198,8 @@ void QKPreviewImageDataSource::imageCollect(const File& file) {
        .list = true,
        .limit = 50,
        .offset = std::string("0"),
-       .sortBy = QKSettingsStore::fileListSortType(),
-       .orderBy = QKSettingsStore::fileListOrderName()},
+       .sortBy = QKSettingsStore::shared().fileListSortType(),
+       .orderBy = QKSettingsStore::shared().fileListOrderName()},
       [weak](const std::shared_ptr<EntryResponse>& reply) {
         auto self = weak.lock();
         if (!self) return;

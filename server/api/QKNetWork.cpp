@@ -65,7 +65,11 @@ QK_CLASS(QKNetWork, platform::Object, QKMediatorRedirectMethodEnable)
 
 QKNetWork::QKNetWork() : QKNetWork(std::make_shared<QKSession>()) {}
 
-QKNetWork::QKNetWork(std::shared_ptr<QKSession> session) : session_(std::move(session)) {
+QKNetWork::QKNetWork(std::shared_ptr<QKSession> session)
+    : QKNetWork(std::move(session), QKSettingsStore::shared()) {}
+
+QKNetWork::QKNetWork(std::shared_ptr<QKSession> session, QKSettingsStore& settings)
+    : session_(std::move(session)), settings_(settings) {
   // What the facade keeps of the signed-in user besides the session's own
   // fields ends with the session, whichever way it ends: the account's
   // authentication, the user's configuration, the login's security tip,
@@ -73,13 +77,13 @@ QKNetWork::QKNetWork(std::shared_ptr<QKSession> session) : session_(std::move(se
   // the user (named by the preview address, which in the public edition
   // names no session) and the PDFs the user's documents were converted to
   // for their preview are none of the next user's.
-  session_->addClearer([] {
-    platform::runOnMain([] {
+  session_->addClearer([store = &settings_] {
+    platform::runOnMain([store] {
       QKLoginUserState& state = QKLoginUserState::sharedInstance();
       state.userConfig.reset();
       state.accountAuthStatus = false;
       QKUserSecurityManager::manager().reset();
-      QKSettingsStore::cleanSearchKeywords();
+      store->cleanSearchKeywords();
       const auto previews = platform::AppDirectories::home() / QKUnity::kPreviewImageCacheFolder;
       std::error_code error;
       std::filesystem::remove_all(previews, error);
@@ -111,10 +115,11 @@ std::shared_ptr<QKNetWork> QKNetWork::shardstance() {
   return process.facade;
 }
 
-std::shared_ptr<QKNetWork> QKNetWork::makeShardstance(std::shared_ptr<QKSession> session) {
+std::shared_ptr<QKNetWork> QKNetWork::makeShardstance(std::shared_ptr<QKSession> session,
+                                                      QKSettingsStore& settings) {
   ProcessFacade& process = processFacade();
   std::lock_guard lock(process.lock);
-  if (!process.facade) process.facade = std::make_shared<QKNetWork>(std::move(session));
+  if (!process.facade) process.facade = std::make_shared<QKNetWork>(std::move(session), settings);
   return process.facade;
 }
 
@@ -213,7 +218,7 @@ void QKNetWork::dispose() {
   // The ended user's last login failure is not the next one's.
   setLoginErrorMessage(std::nullopt);
   // Earlier versions mirrored the CSRF text in the clear here.
-  QKSettingsStore::shared().removeMirroredCsrfString();
+  settings_.removeMirroredCsrfString();
   // What is still under way for the ended user answers nobody.
   session().end();
 }

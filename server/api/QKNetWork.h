@@ -104,8 +104,11 @@ class QKNetWork : public platform::Object,
 
   // A facade on a session of its own.
   QKNetWork();
-  // A facade on the session given: the app's composition root makes both.
+  // A facade on the session given, over the preferences' one store.
   explicit QKNetWork(std::shared_ptr<QKSession> session);
+  // A facade on the session and over the preferences given: the app's
+  // composition root makes all three. The store outlives the facade.
+  QKNetWork(std::shared_ptr<QKSession> session, QKSettingsStore& settings);
 
   // The one facade of the process: the one the composition root made
   // (makeShardstance), or, in a process without one (a test), one on a
@@ -114,7 +117,8 @@ class QKNetWork : public platform::Object,
   // Makes the process's facade on the session given, unless a facade was
   // made before; answers the process's facade. The composition root's, at
   // launch.
-  static std::shared_ptr<QKNetWork> makeShardstance(std::shared_ptr<QKSession> session);
+  static std::shared_ptr<QKNetWork> makeShardstance(std::shared_ptr<QKSession> session,
+                                                    QKSettingsStore& settings);
 
   // Session fields ------------------------------------------------------
   // All none until written; each reads and writes the session (session()),
@@ -160,6 +164,9 @@ class QKNetWork : public platform::Object,
   // The same, to hand to what the facade's callers make (request objects,
   // clients, the services' own requests).
   const std::shared_ptr<QKSession>& signedIn() const { return session_; }
+  // The preferences the facade reads and writes (the stored login, the
+  // last user, the enterprise's sign-on).
+  QKSettingsStore& settings() const { return settings_; }
 
   // The outdated-client alert of the blocking login: any button opens the
   // app's page in the app store (kAppStorePageInfoKey). Main thread.
@@ -1736,6 +1743,7 @@ class QKNetWork : public platform::Object,
   // The session the facade was made on, which it hands to every request
   // object and client it makes; the facade keeps no copy of its fields.
   const std::shared_ptr<QKSession> session_;
+  QKSettingsStore& settings_;
   mutable std::mutex mutex_;
   std::optional<std::string> loginErrorMessage_;
 };

@@ -154,7 +154,7 @@ void QKNetWork::ssoAuthorizeLoginWithURL(const std::string& url,
   if (!isFreshTimeStamp(fields["timestamp"], kSSOTokenMaxAge)) {
     return done(false, refusedURL("timestamp"));
   }
-  std::optional<std::string> secret = QKSettingsStore::shared().ssoCorpSecret();
+  std::optional<std::string> secret = settings_.ssoCorpSecret();
   if (!secret || secret->empty()) secret = fields["corpsecrt"];
   signInWithSSOToken(sharedAs<QKNetWork>(), fields["token"], fields["corpid"], secret,
                      fields["timestamp"], fields["username"], done);
@@ -184,14 +184,15 @@ void QKNetWork::entServerAddressWithEnterpriseCode(
     std::function<void(const std::shared_ptr<QKEnterpriseServerAddressResponse>&)> completion) {
   auto done = QKNetWorkCompletion::once(std::move(completion));
   getNewSeverApi()->entServerAddressWithEnterpriseCode(
-      enterpriseCode, [done](const std::shared_ptr<QKEnterpriseServerAddressResponse>& reply) {
+      enterpriseCode,
+      [done, store = &settings_](const std::shared_ptr<QKEnterpriseServerAddressResponse>& reply) {
         // A failed look-up keeps the enterprise's earlier settings.
         if (reply && !reply->errorInfo) {
-          QKSettingsStore::setSettingEnterpriseAuthenticateServerAddress(
+          store->setSettingEnterpriseAuthenticateServerAddress(
               reply->enterpriseLoginAddress().value_or(""));
-          QKSettingsStore::setSettingSSOLoginType(reply->entSSOLoginType);
-          QKSettingsStore::setSettingEntSSOName(reply->entSSOName);
-          QKSettingsStore::setsettingEntSSOUrl(reply->entSSOUrl);
+          store->setSettingSSOLoginType(reply->entSSOLoginType);
+          store->setSettingEntSSOName(reply->entSSOName);
+          store->setsettingEntSSOUrl(reply->entSSOUrl);
         }
         done(reply);
       });

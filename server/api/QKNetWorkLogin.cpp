@@ -43,20 +43,15 @@ std::string gLoginRunServer;
 QKSession::Generation gLoginRunGeneration = 0;
 
 // The stored login of the preferences, read as it stands.
-QKNetWork::LoginSettings loginSettings() {
+QKNetWork::LoginSettings loginSettings(QKSettingsStore& store) {
   return QKNetWork::LoginSettings{
-      .loginUserName = QKSettingsStore::loginUserName(),
-      .loginUserPassword = QKSettingsStore::plainLoginUserPassword().value_or(""),
-      .loginType = QKSettingsStore::loginType(),
-      .canAutoLogin = QKSettingsStore::canAutoLogin(),
-      .enterpriseAuthenticated = QKSettingsStore::settingEnterpriseAuthenticated(),
-      .enterpriseCode = QKSettingsStore::settingEnterpriseCode(),
-      .enterpriseAuthenticateServerAddress =
-          QKSettingsStore::settingEnterpriseAuthenticateServerAddress()};
-}
-
-void writeLoginUserId(const std::string& userId) {
-  QKSettingsStore::setLoginUserId(userId);
+      .loginUserName = store.loginUserName(),
+      .loginUserPassword = store.plainLoginUserPassword().value_or(""),
+      .loginType = store.loginType(),
+      .canAutoLogin = store.canAutoLogin(),
+      .enterpriseAuthenticated = store.settingEnterpriseAuthenticated(),
+      .enterpriseCode = store.settingEnterpriseCode(),
+      .enterpriseAuthenticateServerAddress = store.settingEnterpriseAuthenticateServerAddress()};
 }
 
 bool isEmpty(const std::optional<std::string>& text) { return !text || text->empty(); }
@@ -210,7 +205,7 @@ void QKNetWork::entLoginWithLoginKey(const std::optional<std::string>& loginKey,
                                      bool /*rememberPassword*/,
                                      LoginCompletion completion) {
   auto done = reportTo(std::move(completion));
-  const LoginSettings settings = loginSettings();
+  const LoginSettings settings = loginSettings(settings_);
   if (!settings.enterpriseAuthenticated) return done(entLoginOff(kEntLoginOffMessageKey));
   auto self = shardstance();
   LoginAttempt attempt{.loginKey = loginKey, .password = password,
@@ -266,7 +261,7 @@ void QKNetWork::guestLoginWithLoginKey(const std::optional<std::string>& loginKe
   login.userId = device;
   login.isLogin = "1";
   login.sessionId = std::nullopt;
-  writeLoginUserId(device);
+  settings_.setLoginUserId(device);
   saveUserInfo(device, loginKey, std::nullopt, "", "self");
   setUserid(device);
   qklogin::publishLoginRecord(*this);
@@ -282,7 +277,7 @@ void QKNetWork::offlineLoginWithLoginKey(const std::optional<std::string>& /*log
                                          bool /*autoLogin*/,
                                          bool /*rememberPassword*/,
                                          LoginCompletion completion) {
-  const std::optional<std::string> lastName = QKSettingsStore::shared().lastUserName();
+  const std::optional<std::string> lastName = settings_.lastUserName();
   // Nobody signed in on this device before: there is no one to be offline as.
   // A password given must be the last user's, checked against the row's
   // verifier; the launch's own offline login brings none.
@@ -299,10 +294,10 @@ void QKNetWork::offlineLoginWithLoginKey(const std::optional<std::string>& /*log
   setSessionid(offlineSession);
   QKUserSession::shareUserSession().setSessionid(offlineSession);
   QKLoginModel& login = QKLoginModel::shardStance();
-  login.role = QKSettingsStore::shared().lastUserRole();
-  login.disable_personal_space = QKSettingsStore::shared().isLastUserPersonalSpaceDisabled();
+  login.role = settings_.lastUserRole();
+  login.disable_personal_space = settings_.isLastUserPersonalSpaceDisabled();
   login.userName = lastName;
-  login.userId = QKSettingsStore::shared().lastUserId();
+  login.userId = settings_.lastUserId();
   tellTransmission(kTransmissionSetNetworkParams, platform::Value());
   tellTransmission(kTransmissionUserLogined, platform::Value(login.userId.value_or("")));
   QKNetWorkCompletion::now(completion, true, std::shared_ptr<SessionResponse>());
@@ -352,7 +347,7 @@ void QKNetWork::entSSOLogin(const std::optional<std::string>& sessionId,
 
 void QKNetWork::autoLogin() {
   if (!isConnectionAvailable()) return;
-  const LoginSettings settings = loginSettings();
+  const LoginSettings settings = loginSettings(settings_);
   session().setLoginState(QKSession::kLoginStateOffline);
   if (!settings.canAutoLogin) return;
   loginWithLoginKey(settings.loginUserName, settings.loginUserPassword, kLoginTypeReconnection,
@@ -367,7 +362,7 @@ void QKNetWork::autoLogin() {
 std::shared_ptr<SessionResponse> QKNetWork::syncRequestAutoLogin(bool autoLogin) {
   return QKBlockingCall::wait<std::shared_ptr<SessionResponse>>(
       [this, autoLogin]() -> std::shared_ptr<SessionResponse> {
-        const LoginSettings settings = loginSettings();
+        const LoginSettings settings = loginSettings(settings_);
         if (!settings.canAutoLogin) return nullptr;
         const LoginRun run = LoginRun::begin();
         if (!run.began) return loginRunningResponse();
@@ -397,7 +392,7 @@ std::shared_ptr<SessionResponse> QKNetWork::syncLoginWithLoginKey(
               {.loginKey = loginKey, .password = password, .loginType = loginType,
                .autoLogin = true, .captcha = captcha, .UUID = UUID});
         }
-        const LoginSettings settings = loginSettings();
+        const LoginSettings settings = loginSettings(settings_);
         if (!settings.enterpriseAuthenticated) return nullptr;
         std::string address = settings.enterpriseAuthenticateServerAddress;
         if (!settings.enterpriseCode.empty()) {

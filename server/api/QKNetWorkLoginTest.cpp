@@ -66,17 +66,17 @@ struct EntryAnswer {
 // Stores a login as the preferences keep it; a role makes it one both
 // editions sign in with again.
 void storeSettings(const QKNetWork::LoginSettings& settings) {
-  QKSettingsStore::setLoginUserName(settings.loginUserName);
+  QKSettingsStore::shared().setLoginUserName(settings.loginUserName);
   // The keychain's password stays unless one is given.
   if (!settings.loginUserPassword.empty()) {
-    QKSettingsStore::setPlainLoginUserPassword(settings.loginUserPassword);
+    QKSettingsStore::shared().setPlainLoginUserPassword(settings.loginUserPassword);
   }
-  QKSettingsStore::setLoginType(settings.loginType);
-  QKSettingsStore::setLoginUserRole(settings.canAutoLogin ? std::optional<std::string>("user")
-                                                          : std::nullopt);
-  QKSettingsStore::setSettingEnterpriseAuthenticated(settings.enterpriseAuthenticated);
-  QKSettingsStore::setSettingEnterpriseCode(settings.enterpriseCode);
-  QKSettingsStore::setSettingEnterpriseAuthenticateServerAddress(
+  QKSettingsStore::shared().setLoginType(settings.loginType);
+  QKSettingsStore::shared().setLoginUserRole(
+      settings.canAutoLogin ? std::optional<std::string>("user") : std::nullopt);
+  QKSettingsStore::shared().setSettingEnterpriseAuthenticated(settings.enterpriseAuthenticated);
+  QKSettingsStore::shared().setSettingEnterpriseCode(settings.enterpriseCode);
+  QKSettingsStore::shared().setSettingEnterpriseAuthenticateServerAddress(
       settings.enterpriseAuthenticateServerAddress);
 }
 
@@ -120,7 +120,7 @@ class QKNetWorkLoginTest : public qktest::FacadeWireTest {
     QKUserSecurityManager::manager().reset();
     resetLoginRecord();
     storeSettings({});
-    QKSettingsStore::removeLoginUserId();
+    QKSettingsStore::shared().removeLoginUserId();
   }
 
   void TearDown() override {
@@ -882,7 +882,7 @@ TEST_P(QKNetWorkLoginTest, GuestLoginMakesTheDeviceTheUserWithoutASession) {
   EXPECT_EQ(facade_->userid(), device);
   EXPECT_EQ(QKLoginModel::shardStance().userId, device);
   EXPECT_EQ(QKLoginModel::shardStance().isLogin, "1");
-  EXPECT_EQ(QKSettingsStore::loginUserId(), device);
+  EXPECT_EQ(QKSettingsStore::shared().loginUserId(), device);
   EXPECT_EQ(rowPassword(device), "(null)");
   EXPECT_EQ(server().requestCount(), before);
 }

@@ -121,11 +121,11 @@ void QKNetWork::tellSelfSpace(bool selfSpaceEnable) {
 }
 
 std::optional<std::string> QKNetWork::loginUserPassword() {
-  return QKSettingsStore::plainLoginUserPassword();
+  return QKSettingsStore::shared().plainLoginUserPassword();
 }
 
 void QKNetWork::setLoginUserPassword(const std::optional<std::string>& password) {
-  QKSettingsStore::setPlainLoginUserPassword(password);
+  QKSettingsStore::shared().setPlainLoginUserPassword(password);
 }
 
 void QKNetWork::_saveUserInfo(const DBUserInfo& user) {
@@ -135,17 +135,17 @@ void QKNetWork::_saveUserInfo(const DBUserInfo& user) {
 
 void QKNetWork::_saveLoginedUser(const QKLoginModel& user, bool domainLogin,
                                  const std::optional<std::string>& domainTimeSid) {
-  const bool sameUser = QKSettingsStore::loginUserId() == user.userId;
-  QKSettingsStore::setLoginUserName(text(user.userName));
+  const bool sameUser = settings_.loginUserId() == user.userId;
+  settings_.setLoginUserName(text(user.userName));
   if (user.passWord && !user.passWord->empty()) {
     setLoginUserPassword(user.passWord);
   } else if (!sameUser) {
     // The stored password belongs to the account that was stored before.
     setLoginUserPassword(std::nullopt);
   }
-  QKSettingsStore::setLoginUserId(text(user.userId));
-  QKSettingsStore::setLoginUserRole(text(user.role));
-  QKSettingsStore::shared().setDomainLogin(domainLogin, text(domainTimeSid));
+  settings_.setLoginUserId(text(user.userId));
+  settings_.setLoginUserRole(text(user.role));
+  settings_.setDomainLogin(domainLogin, text(domainTimeSid));
 }
 
 std::shared_ptr<SessionResponse> QKNetWork::_handleReceicedSessionResponse(
@@ -358,7 +358,7 @@ void QKNetWork::LoginWithSessionId(const std::optional<std::string>& sessionId,
 }
 
 void QKNetWork::clearLocalSession() {
-  QKSettingsStore::shared().removeMirroredSession();
+  settings_.removeMirroredSession();
   for (const char* item : {kAutoLoginSessionDefaultsKey, QKSessionItems::kCsrfString,
                            QKSessionItems::kSessionID, QKSessionItems::kOfflineSessionID}) {
     QKSessionItems::write(item, std::nullopt);

@@ -106,7 +106,7 @@ bool confirmationFailed(const Confirmation& confirmation, long loginType) {
 // The personal configuration's switches, each from its default when the
 // key is missing or the configuration did not come: nothing of the
 // previous user's stays.
-void applyPersonalConfiguration(const std::optional<Json>& configuration) {
+void applyPersonalConfiguration(const std::optional<Json>& configuration, QKSettingsStore& store) {
   const Json empty = Json::object();
   const Json& funs = configuration && configuration->is_object() ? *configuration : empty;
   QKLoginModel& login = QKLoginModel::shardStance();
@@ -117,8 +117,8 @@ void applyPersonalConfiguration(const std::optional<Json>& configuration) {
   login.openAV = switchOf(funs, "open_av", false);
   login.openDLPAi = switchOf(funs, "dlp_ai", false);
   login.extractPkg = switchOf(funs, "extract_pkg", false);
-  QKSettingsStore::shared().setLastUserPersonalSpaceDisabled(login.disable_personal_space);
-  QKSettingsStore::shared().setAppOfflineCheck(switchOf(funs, "app_offline_check", true));
+  store.setLastUserPersonalSpaceDisabled(login.disable_personal_space);
+  store.setAppOfflineCheck(switchOf(funs, "app_offline_check", true));
 }
 
 std::optional<Json> configurationOf(const std::shared_ptr<HttpResponse>& reply) {
@@ -224,13 +224,13 @@ std::shared_ptr<SessionResponse> establish(const std::shared_ptr<QKNetWork>& fac
   facade->setSessionid(sessionId);
   fillLoginRecord(*user, sessionId, attempt);
   QKLoginModel& login = QKLoginModel::shardStance();
-  QKSettingsStore::shared().setLastUserRole(login.role);
+  facade->settings().setLastUserRole(login.role);
 
   const std::optional<Json> configuration = configurationOf(confirmation.personalConfiguration);
-  applyPersonalConfiguration(configuration);
+  applyPersonalConfiguration(configuration, facade->settings());
   login.adfs = attempt.loginType == QKNetWork::kLoginTypeEntSSO && qklogin::adfsOf(configuration);
   if (configuration) {
-    QKSettingsStore::shared().setLastUser(login.userId, login.userName);
+    facade->settings().setLastUser(login.userId, login.userName);
   }
 
   const bool enterprise = attempt.loginType == QKNetWork::kLoginTypeEnterprise;

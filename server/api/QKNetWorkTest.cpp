@@ -13,6 +13,7 @@
 #include "foundation/util/QKUserDefaults.h"
 #include "foundation/values/QKURLHelper.h"
 #include "platform/foundation/NSURL.h"
+#include "platform/foundation/NSUserDefaults.h"
 #include "platform/runtime/KeyValueObserving.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/UIApplication.h"
@@ -276,6 +277,32 @@ TEST_F(QKNetWorkSessionTest, DisposeClearsEverySessionField) {
   EXPECT_FALSE(QKShareCookie::isSessionOrigin(
       &facade_->session(),
       platform::NSURL::URLWithString("https://region-a.example.com/v2/put").get()));
+}
+
+// A facade made over the preferences it is handed, as the composition root
+// makes it, keeps to them: its logout forgets the mirrored CSRF text and the
+// ended user's search history there, and leaves the standard ones alone.
+TEST_F(QKNetWorkTest, AFacadeKeepsToThePreferencesItIsHanded) {
+  constexpr const char* kSuite = "QKNetWorkTestHandedPreferences";
+  // Outlives what the ended session still runs on the main queue.
+  static QKSettingsStore handed{std::string(kSuite)};
+  const auto handedDefaults = platform::NSUserDefaults::initWithSuiteName(kSuite);
+  const auto standard = platform::NSUserDefaults::standardUserDefaults();
+  for (const auto& defaults : {handedDefaults, standard}) {
+    (void)defaults->setObject(Json("c0"), QKNetWork::kCsrfStringDefaultsKey);
+  }
+  handed.addSearchKeyword("handed");
+  QKSettingsStore::shared().addSearchKeyword("standard");
+
+  auto facade = std::make_shared<QKNetWork>(std::make_shared<QKSession>(), handed);
+  facade->dispose();
+  ASSERT_TRUE(qktest::pumpUntil([] { return !handed.searchKeywords(); }));
+  EXPECT_FALSE(handedDefaults->objectForKey(QKNetWork::kCsrfStringDefaultsKey));
+  EXPECT_EQ(standard->stringForKey(QKNetWork::kCsrfStringDefaultsKey), "c0");
+  EXPECT_EQ(QKSettingsStore::shared().searchKeywords(), std::vector<std::string>{"standard"});
+
+  standard->removeObjectForKey(QKNetWork::kCsrfStringDefaultsKey);
+  QKSettingsStore::shared().cleanSearchKeywords();
 }
 
 TEST_F(QKNetWorkSessionTest, ANewServerAddressKeepsTheSession) {

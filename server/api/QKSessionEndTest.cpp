@@ -54,7 +54,7 @@ std::shared_ptr<QKFileListModel> sessionEndPicture() {
 std::string sessionEndLinkPassword() {
   auto helper = QKDBHelper::sharedDBHelper();
   if (!helper) return "no database";
-  auto stored = QKDBShareInfo::settings(*helper, QKSettingsStore::loginUserId().value_or(""),
+  auto stored = QKDBShareInfo::settings(*helper, QKSettingsStore::shared().loginUserId().value_or(""),
                                         kLinkedFileOfA);
   return stored ? stored->password.value_or("") : "";
 }
@@ -88,7 +88,7 @@ class QKSessionEndTest : public qktest::FacadeWireTest {
     FacadeWireTest::SetUp();
     server().addAccount({kSecondUser, kSecondPassword, kSecondUserId, "1", "Bob"});
     facade_->dispose();
-    QKSettingsStore::cleanSearchKeywords();
+    QKSettingsStore::shared().cleanSearchKeywords();
     // A document is never converted here: only a cached PDF answers.
     platform::QLDocumentConverter::setConverterProgram("/nonexistent/soffice");
   }
@@ -97,8 +97,8 @@ class QKSessionEndTest : public qktest::FacadeWireTest {
     std::error_code error;
     std::filesystem::remove(sessionEndConvertedPages(), error);
     std::filesystem::remove(sessionEndDocument(), error);
-    QKSettingsStore::cleanSearchKeywords();
-    QKSettingsStore::removeLoginUserId();
+    QKSettingsStore::shared().cleanSearchKeywords();
+    QKSettingsStore::shared().removeLoginUserId();
     QKLoginUserState::sharedInstance().userConfig.reset();
     QKLoginUserState::sharedInstance().accountAuthStatus = false;
     QKLoginModel::shardStance().isLogin.reset();
@@ -120,7 +120,7 @@ class QKSessionEndTest : public qktest::FacadeWireTest {
     EXPECT_TRUE(succeeded) << user;
     // The login service stores the signed-in user after the facade's login,
     // as the user manager does; what is kept per user is kept under it.
-    QKSettingsStore::setLoginUserId(facade_->getNewSeverApi()->currentUserId());
+    QKSettingsStore::shared().setLoginUserId(facade_->getNewSeverApi()->currentUserId());
     EXPECT_TRUE(qktest::pumpUntil([&] {
       return !server().requestsTo("/v2/config/get").empty() &&
              !server().requestsTo("/v2/account/info/get").empty();
@@ -246,7 +246,7 @@ TEST_P(QKSessionEndTest, NothingOfTheLastUserReachesTheNext) {
     return cached;
   };
   const auto keywords = [] {
-    return QKSettingsStore::searchKeywords().value_or(std::vector<std::string>()).empty()
+    return QKSettingsStore::shared().searchKeywords().value_or(std::vector<std::string>()).empty()
                ? ""
                : "A's search history";
   };
@@ -285,7 +285,7 @@ TEST_P(QKSessionEndTest, NothingOfTheLastUserReachesTheNext) {
          const auto id = sent ? sent->cookie(QKShareCookie::kSessionIdKey) : std::nullopt;
          return id == idOfB ? "" : "sends " + id.value_or("no session");
        }},
-      {"the search history", [] { QKSettingsStore::addSearchKeyword(kKeywordOfA); }, keywords,
+      {"the search history", [] { QKSettingsStore::shared().addSearchKeyword(kKeywordOfA); }, keywords,
        keywords},
       {"a cached preview picture",
        [&] {
@@ -302,7 +302,7 @@ TEST_P(QKSessionEndTest, NothingOfTheLastUserReachesTheNext) {
          ASSERT_TRUE(helper);
          helper->createAllTables();  // as the launch does
          ASSERT_TRUE(QKDBShareInfo::saveSettings(*helper,
-                                                 QKSettingsStore::loginUserId().value_or(""),
+                                                 QKSettingsStore::shared().loginUserId().value_or(""),
                                                  kLinkedFileOfA, "link-secret-of-A", "7"));
          ASSERT_EQ(sessionEndLinkPassword(), "link-secret-of-A");
        },

@@ -122,8 +122,8 @@ TEST_F(QKShareHelperTest, EachTargetGetsItsMessage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    QKSettingsStore::setWechatMiniProgramShareEnable(c.miniProgram);
-    QKSettingsStore::setWechatMiniProgramShareMethodProduction(c.production);
+    QKSettingsStore::shared().setWechatMiniProgramShareEnable(c.miniProgram);
+    QKSettingsStore::shared().setWechatMiniProgramShareMethodProduction(c.production);
     QKShareHelper::helper().shareDelivery(linkOf(c.password), c.file, c.platform, nullptr);
     ASSERT_FALSE(ShareAggregatorSDK::instance().shared().empty());
     EXPECT_EQ(ShareAggregatorSDK::instance().shared().back().platform, c.sentTo);

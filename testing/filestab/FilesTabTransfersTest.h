@@ -72,7 +72,7 @@ class FilesTabTransfersTest : public FacadeWireTest {
     // A finished upload tells the file service, as in the app, so that the
     // open folder shows the new file.
     savedFileCreatedSink_ = transmission.setFileCreatedSink(nullptr);
-    savedNamePrefix_ = QKSettingsStore::prefixName();
+    savedNamePrefix_ = QKSettingsStore::shared().prefixName();
     useAppSources<SourceOwner::transferLists>();
 
     // The app's window, so that popups and alerts find the topmost screen.
@@ -92,7 +92,7 @@ class FilesTabTransfersTest : public FacadeWireTest {
     std::filesystem::remove_all(downloadsFolder());
     platform::UIApplication::sharedApplication().setDelegate(savedDelegate_);
     QKTransmission::sharedInstance().setFileCreatedSink(savedFileCreatedSink_);
-    QKSettingsStore::setPrefixName(savedNamePrefix_);
+    QKSettingsStore::shared().setPrefixName(savedNamePrefix_);
     QKNetWork::shardstance()->session().setLoginState(savedLoginState_);
     // Latest first, so a name bound twice gets back what it had at first.
     for (auto it = savedBindings_.rbegin(); it != savedBindings_.rend(); ++it) {

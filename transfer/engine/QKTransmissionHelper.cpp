@@ -73,7 +73,7 @@ QKTransmissionHelper::Model QKTransmissionHelper::uploadFileModelWithImagePicker
       model->uploadedPath = "/" + name;
       return model;
     }
-    const std::string prefix = QKSettingsStore::prefixName().value_or("");
+    const std::string prefix = QKSettingsStore::shared().prefixName().value_or("");
     if (!prefix.empty()) name = prefix + name;
     model->fileName = name;
     model->uploadedPath = inFolder(folder, name);

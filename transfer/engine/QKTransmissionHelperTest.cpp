@@ -37,13 +37,13 @@ std::shared_ptr<QKImagePickerResult> picked(const std::string& url, const std::s
 
 class TransmissionHelperTest : public testing::Test {
  protected:
-  void SetUp() override { saved_ = QKSettingsStore::prefixName(); }
-  void TearDown() override { QKSettingsStore::setPrefixName(saved_); }
+  void SetUp() override { saved_ = QKSettingsStore::shared().prefixName(); }
+  void TearDown() override { QKSettingsStore::shared().setPrefixName(saved_); }
   std::optional<std::string> saved_;
 };
 
 TEST_F(TransmissionHelperTest, PickedItemsGetTheirServerPaths) {
-  QKSettingsStore::setPrefixName("trip-");
+  QKSettingsStore::shared().setPrefixName("trip-");
   const struct {
     const char* name;
     std::string target;

@@ -32,7 +32,7 @@ std::optional<std::string> textOf(const std::optional<Json>& value) {
 }
 
 std::string userIdFromDefaults() {
-  return QKSettingsStore::loginUserId().value_or("");
+  return QKSettingsStore::shared().loginUserId().value_or("");
 }
 
 void removeIfThere(const std::optional<std::string>& path) {

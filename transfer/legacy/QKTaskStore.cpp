@@ -79,7 +79,7 @@ void insertRow(QKSQLiteDatabase& db, const TaskInfo& task, const RenderedTask& r
 QKTaskStore::QKTaskStore() : filePath_(QKUtil::getDatabaseFilePath()) {}
 
 void QKTaskStore::setUserId(const std::optional<std::string>& userId) {
-  auto login = QKSettingsStore::loginUserId();
+  auto login = QKSettingsStore::shared().loginUserId();
   auto& named = namedTaskUser();
   std::lock_guard hold(named.lock);
   named.userId = userId;
@@ -87,7 +87,7 @@ void QKTaskStore::setUserId(const std::optional<std::string>& userId) {
 }
 
 std::optional<std::string> QKTaskStore::getUserId() {
-  auto login = QKSettingsStore::loginUserId();
+  auto login = QKSettingsStore::shared().loginUserId();
   auto& named = namedTaskUser();
   std::lock_guard hold(named.lock);
   if (named.userId && named.loginUserWhenNamed == login) return named.userId;

@@ -16,12 +16,12 @@ class QKTaskStoreTest : public testing::Test {
  protected:
   QKTaskStoreTest() : file_("QKTask.db"), store_(file_.path()) {}
   void SetUp() override {
-    QKSettingsStore::setLoginUserId(std::string("u1"));
+    QKSettingsStore::shared().setLoginUserId(std::string("u1"));
     ASSERT_TRUE(store_.createDatabase());
   }
   void TearDown() override {
     QKTaskStore::setUserId(std::nullopt);
-    QKSettingsStore::setLoginUserId(std::nullopt);
+    QKSettingsStore::shared().setLoginUserId(std::nullopt);
   }
 
   static TaskInfo task(const std::string& id, int32_t direction = 0,
@@ -114,10 +114,10 @@ TEST_F(QKTaskStoreTest, CountsAndDirectionsBelongToTheCurrentUser) {
   TaskInfo done = task("d", 1);
   done.taskStat.task_state = 5;
   store_.insertTaskInfoByArr({task("up"), done});
-  QKSettingsStore::setLoginUserId(std::nullopt);
+  QKSettingsStore::shared().setLoginUserId(std::nullopt);
   store_.saveTaskInfo(task("before-login"));
   EXPECT_EQ(store_.getAllTaskCount(), 1);
-  QKSettingsStore::setLoginUserId(std::string("u1"));
+  QKSettingsStore::shared().setLoginUserId(std::string("u1"));
   EXPECT_EQ(store_.getAllTaskCount(), 2);
   EXPECT_EQ(store_.getCompleteTaskCount(), 1);
   EXPECT_EQ(store_.loadAllUploadTaskByUserId(std::string("u1")).size(), 1u);
@@ -132,7 +132,7 @@ TEST_F(QKTaskStoreTest, TheNamedUserRowHoldsUntilAnotherLogin) {
   EXPECT_EQ(QKTaskStore::getUserId(), "row-1");
   EXPECT_EQ(store_.loadAllTaskByUserId(std::string("row-1"))->size(), 1u);
   EXPECT_EQ(store_.getAllTaskCount(), 1);
-  QKSettingsStore::setLoginUserId(std::string("u2"));
+  QKSettingsStore::shared().setLoginUserId(std::string("u2"));
   EXPECT_EQ(QKTaskStore::getUserId(), "u2");
   EXPECT_EQ(store_.getAllTaskCount(), 0);
   QKTaskStore::setUserId(std::nullopt);
@@ -164,7 +164,7 @@ TEST_F(QKTaskStoreTest, UserRowsNeverHoldThePassword) {
   store_.saveUserPath("id1", "/last");
   EXPECT_EQ(store_.getUserPath("id1"), "/last");
   store_.saveTaskInfo(task("t"));
-  QKSettingsStore::setLoginUserId(std::string("id1"));
+  QKSettingsStore::shared().setLoginUserId(std::string("id1"));
   store_.saveTaskInfo(task("t2"));
   EXPECT_TRUE(store_.deleteUser("id1"));
   EXPECT_FALSE(QKDBSecrets::secret(QKDBSecrets::kTaskUserPasswordService, "id1"));

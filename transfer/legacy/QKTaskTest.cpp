@@ -59,7 +59,7 @@ class LegacyTaskTest : public qktest::FacadeWireTest {
                                             testSession());
     fs::remove(QKUtil::getDatabaseFilePath());
     ASSERT_TRUE(QKTaskStore().createDatabase());
-    QKSettingsStore::setLoginUserId(std::string("u1"));
+    QKSettingsStore::shared().setLoginUserId(std::string("u1"));
     fs::remove_all(scratch());
     fs::create_directories(scratch());
     platform::NSNotificationCenter::defaultCenter().addObserver(
@@ -73,7 +73,7 @@ class LegacyTaskTest : public qktest::FacadeWireTest {
     QKSQLiteDatabaseQueue::queueForPath(QKUtil::getDatabaseFilePath())->close();
     fs::remove(QKUtil::getDatabaseFilePath());
     fs::remove_all(scratch());
-    QKSettingsStore::setLoginUserId(std::nullopt);
+    QKSettingsStore::shared().setLoginUserId(std::nullopt);
     FacadeWireTest::TearDown();
   }
 

@@ -35,7 +35,7 @@ class UserSessionTasksTest : public qktest::FacadeWireTest {
     FacadeWireTest::SetUp();
     fs::remove(QKUtil::getDatabaseFilePath());
     ASSERT_TRUE(QKTaskStore().createDatabase());
-    QKSettingsStore::setLoginUserId(std::string("u1"));
+    QKSettingsStore::shared().setLoginUserId(std::string("u1"));
     savedSession_ = QKUserSession::shareUserSession().sessionid();
     QKUserSession::shareUserSession().setSessionid(session_.id);
     auto user = std::make_shared<QKUserInfo>();
@@ -56,7 +56,7 @@ class UserSessionTasksTest : public qktest::FacadeWireTest {
     QKSQLiteDatabaseQueue::queueForPath(QKUtil::getDatabaseFilePath())->close();
     fs::remove(QKUtil::getDatabaseFilePath());
     fs::remove_all(scratch());
-    QKSettingsStore::setLoginUserId(std::nullopt);
+    QKSettingsStore::shared().setLoginUserId(std::nullopt);
     FacadeWireTest::TearDown();
   }
 

@@ -10,14 +10,10 @@
 
 namespace {
 
-std::shared_ptr<platform::NSUserDefaults> defaults() {
-  return platform::NSUserDefaults::standardUserDefaults();
-}
-
 // What an earlier version kept under the user default, obscured: text, or
 // its UTF-8 bytes as data.
-std::optional<std::string> legacyPassword() {
-  std::optional<Json> stored = defaults()->objectForKey(QKSettingsStore::kLoginUserPasswordKey);
+std::optional<std::string> legacyPassword(platform::NSUserDefaults& defaults) {
+  std::optional<Json> stored = defaults.objectForKey(QKSettingsStore::kLoginUserPasswordKey);
   if (!stored) return std::nullopt;
   if (stored->is_string()) return stored->get<std::string>();
   if (stored->is_binary()) {
@@ -30,35 +26,36 @@ std::optional<std::string> legacyPassword() {
 }  // namespace
 
 bool QKSettingsStore::isWechatMiniProgramShareEnable() {
-  return QKUserDefaults::qk_boolForKey(kWechatMiniProgramShareEnableKey, false);
+  return QKUserDefaults::qk_boolForKey(kWechatMiniProgramShareEnableKey, false, suiteName_);
 }
 
 void QKSettingsStore::setWechatMiniProgramShareEnable(bool enable) {
-  QKUserDefaults::qk_setBool(enable, kWechatMiniProgramShareEnableKey);
+  QKUserDefaults::qk_setBool(enable, kWechatMiniProgramShareEnableKey, suiteName_);
 }
 
 bool QKSettingsStore::issetWechatMiniProgramShareMethodProduction() {
-  return QKUserDefaults::qk_boolForKey(kWechatMiniProgramShareProductionKey, true);
+  return QKUserDefaults::qk_boolForKey(kWechatMiniProgramShareProductionKey, true, suiteName_);
 }
 
 void QKSettingsStore::setWechatMiniProgramShareMethodProduction(bool production) {
-  QKUserDefaults::qk_setBool(production, kWechatMiniProgramShareProductionKey);
+  QKUserDefaults::qk_setBool(production, kWechatMiniProgramShareProductionKey, suiteName_);
 }
 
 bool QKSettingsStore::isAopAnalysisManagerEnable() {
-  return QKUserDefaults::qk_boolForKey(kAopAnalysisKey, false);
+  return QKUserDefaults::qk_boolForKey(kAopAnalysisKey, false, suiteName_);
 }
 
 void QKSettingsStore::setAopAnalysisManagerEnable(bool enable) {
-  QKUserDefaults::qk_setBool(enable, kAopAnalysisKey);
+  QKUserDefaults::qk_setBool(enable, kAopAnalysisKey, suiteName_);
 }
 
 std::optional<std::string> QKSettingsStore::plainLoginUserPassword() {
   if (auto kept = QKDBSecrets::secret(kLoginUserPasswordService, kLoginUserPasswordKey))
     return kept;
-  std::optional<std::string> legacy = legacyPassword();
+  auto defaults = preferences();
+  std::optional<std::string> legacy = legacyPassword(*defaults);
   if (!legacy) return std::nullopt;
-  defaults()->removeObjectForKey(kLoginUserPasswordKey);
+  defaults->removeObjectForKey(kLoginUserPasswordKey);
   std::string password = QKUtil::rc4EncryptPassword(*legacy);
   if (password.empty()) return std::nullopt;
   setPlainLoginUserPassword(password);
@@ -66,6 +63,6 @@ std::optional<std::string> QKSettingsStore::plainLoginUserPassword() {
 }
 
 void QKSettingsStore::setPlainLoginUserPassword(const std::optional<std::string>& password) {
-  defaults()->removeObjectForKey(kLoginUserPasswordKey);
+  preferences()->removeObjectForKey(kLoginUserPasswordKey);
   (void)QKDBSecrets::setSecret(kLoginUserPasswordService, kLoginUserPasswordKey, password);
 }

@@ -19,7 +19,9 @@ class NSUserDefaults;
 // use. Plain operations whose work differs by edition reach the twin of the
 // configured edition; in an edition without the twin they answer "" and
 // store nothing. It sits below everything that reads it (the facade, the
-// login manager, the file service, the transfers), which call it directly.
+// login manager, the file service, the transfers). The composition root
+// makes the store of the standard preferences and hands it to what it
+// builds; the rest reach that same store through shared().
 //
 // Main thread, like its callers; the stores themselves are thread-safe.
 class QKSettingsStore : public QKServerAddressSetting {
@@ -30,24 +32,31 @@ class QKSettingsStore : public QKServerAddressSetting {
   static constexpr const char* kAopAnalysisKey = "kQKSettingAOPAnalysisKeyName";
 
   // The preferences of a named suite (a plain file name), or the standard
-  // one. The accessors of the entries of the app's other parts below are
-  // this instance's; the rest are still the class's.
+  // one; every accessor below reads and writes this instance's preferences.
+  // The keychain's secrets (the password, the gesture) are the device's, one
+  // for every store.
   explicit QKSettingsStore(std::optional<std::string> suiteName = std::nullopt);
 
-  // The one store of the standard preferences. The composition root hands it
-  // to what it builds; this door is for the callers it does not yet reach.
+  // The one store of the standard preferences: the one the composition root
+  // installed, or, in a process without one (a test), one made on first use.
+  // This door is for the callers the root does not reach.
   static QKSettingsStore& shared();
+  // Makes the store given the one behind shared(), unless one is there
+  // already; answers the one behind shared(). The composition root's, at
+  // launch, before anything reads the preferences. Kept to the end of the
+  // process, which reads it at exit.
+  static QKSettingsStore& installShared(std::unique_ptr<QKSettingsStore> store);
 
   // Share links go out as mini-program cards; NO by default.
-  static bool isWechatMiniProgramShareEnable();
-  static void setWechatMiniProgramShareEnable(bool enable);
+  bool isWechatMiniProgramShareEnable();
+  void setWechatMiniProgramShareEnable(bool enable);
   // The cards open the production build (NO: the trial build); YES by
   // default.
-  static bool issetWechatMiniProgramShareMethodProduction();
-  static void setWechatMiniProgramShareMethodProduction(bool production);
+  bool issetWechatMiniProgramShareMethodProduction();
+  void setWechatMiniProgramShareMethodProduction(bool production);
   // Click tracking; NO by default.
-  static bool isAopAnalysisManagerEnable();
-  static void setAopAnalysisManagerEnable(bool enable);
+  bool isAopAnalysisManagerEnable();
+  void setAopAnalysisManagerEnable(bool enable);
 
   // The stored login (QKSettingsStoreLogin.cpp) ------------------------------------
   static constexpr const char* kLoginUserNameKey = "username";
@@ -64,43 +73,42 @@ class QKSettingsStore : public QKServerAddressSetting {
   static constexpr const char* kEnterpriseCodeKey = "ENTERPRISECODE";
   static constexpr const char* kEnterpriseAuthenticateServerAddressKey = "SEVERFILEURL";
 
-  static std::optional<std::string> loginUserName();
-  static void setLoginUserName(const std::optional<std::string>& name);
-  static void removeLoginUserName();
+  std::optional<std::string> loginUserName();
+  void setLoginUserName(const std::optional<std::string>& name);
+  void removeLoginUserName();
   // The password in rc4EncryptPassword's form; "" when none is stored.
-  static std::string loginUserPassword();
-  static void setLoginUserPassword(const std::optional<std::string>& obscuredPassword);
-  static void removeLoginUserPassword();
+  std::string loginUserPassword();
+  void setLoginUserPassword(const std::optional<std::string>& obscuredPassword);
+  void removeLoginUserPassword();
   // The same password in the clear, as the facade signs in with it; a value
   // earlier versions left in the user default "password" is moved to the
   // keychain first. No value or "" removes it.
-  static std::optional<std::string> plainLoginUserPassword();
-  static void setPlainLoginUserPassword(const std::optional<std::string>& password);
-  static std::optional<std::string> loginUserId();
-  static void setLoginUserId(const std::optional<std::string>& userId);
-  static void removeLoginUserId();
-  static std::optional<std::string> loginUserRole();
-  static void setLoginUserRole(const std::optional<std::string>& role);
-  static void removeLoginUserRole();
+  std::optional<std::string> plainLoginUserPassword();
+  void setPlainLoginUserPassword(const std::optional<std::string>& password);
+  std::optional<std::string> loginUserId();
+  void setLoginUserId(const std::optional<std::string>& userId);
+  void removeLoginUserId();
+  std::optional<std::string> loginUserRole();
+  void setLoginUserRole(const std::optional<std::string>& role);
+  void removeLoginUserRole();
   // 3 when none is stored.
-  static long loginType();
-  static void setLoginType(long loginType);
-  static void removeLoginType();
+  long loginType();
+  void setLoginType(long loginType);
+  void removeLoginType();
   // What a logout forgets of the stored login: name, password, user id,
   // role and login type.
-  static void removeStoredLogin();
+  void removeStoredLogin();
   // Private: name, password and role stored; public: name and password
   // stored and not an SMS-code login.
-  static bool canAutoLogin();
-  static bool canAutoLoginVersionPrivate();
-  static bool canAutoLoginVersionPublic();
+  bool canAutoLogin();
+  bool canAutoLoginVersionPrivate();
+  bool canAutoLoginVersionPublic();
   // The customisation's values until the user stores their own.
-  static bool settingEnterpriseAuthenticated();
-  static std::string settingEnterpriseCode();
-  static void setSettingEnterpriseCode(const std::optional<std::string>& code);
-  static std::string settingEnterpriseAuthenticateServerAddress();
-  static void setSettingEnterpriseAuthenticateServerAddress(
-      const std::optional<std::string>& address);
+  bool settingEnterpriseAuthenticated();
+  std::string settingEnterpriseCode();
+  void setSettingEnterpriseCode(const std::optional<std::string>& code);
+  std::string settingEnterpriseAuthenticateServerAddress();
+  void setSettingEnterpriseAuthenticateServerAddress(const std::optional<std::string>& address);
   // Preferences (QKSettingsStorePreferences.cpp) -----------------------------------
   static constexpr const char* kApprovalUploadTipsDisplayKey =
       "QKSetting_Approval_Upload_Tips_Display_Key";
@@ -122,66 +130,66 @@ class QKSettingsStore : public QKServerAddressSetting {
   static constexpr const char* kSortExistKey = "exist";
 
   // The upload-approval tip is shown; YES by default.
-  static bool isDisplayUploadApprovalTips();
-  static void setDisplayUploadApprovalTips(bool display);
-  static void removeDisplayUploadApprovalTips();
+  bool isDisplayUploadApprovalTips();
+  void setDisplayUploadApprovalTips(bool display);
+  void removeDisplayUploadApprovalTips();
   // NO by default; nothing reads it.
-  static bool isRememberPassword();
-  static void setRememberPassword(bool remember);
-  static void removeRememberPassword();
+  bool isRememberPassword();
+  void setRememberPassword(bool remember);
+  void removeRememberPassword();
   // The gesture pattern's node numbers, in the keychain; a value an earlier
   // version left in the user defaults is moved there by the first read.
-  static std::optional<std::string> gesturePassword();
-  static void setGesturePassword(const std::optional<std::string>& pattern);
-  static bool hasSetGesturePassword();
-  static void removeGesturePassword();
-  static void setSettingEnterpriseAuthenticated(bool authenticated);
+  std::optional<std::string> gesturePassword();
+  void setGesturePassword(const std::optional<std::string>& pattern);
+  bool hasSetGesturePassword();
+  void removeGesturePassword();
+  void setSettingEnterpriseAuthenticated(bool authenticated);
   // No text stores "".
-  static std::optional<std::string> settingSSOLoginType();
-  static void setSettingSSOLoginType(const std::optional<std::string>& type);
-  static std::optional<std::string> settingEntSSOName();
-  static void setSettingEntSSOName(const std::optional<std::string>& name);
-  static std::optional<std::string> settingEntSSOUrl();
-  static void setsettingEntSSOUrl(const std::optional<std::string>& url);
+  std::optional<std::string> settingSSOLoginType();
+  void setSettingSSOLoginType(const std::optional<std::string>& type);
+  std::optional<std::string> settingEntSSOName();
+  void setSettingEntSSOName(const std::optional<std::string>& name);
+  std::optional<std::string> settingEntSSOUrl();
+  void setsettingEntSSOUrl(const std::optional<std::string>& url);
   // The signed-in user's default validity of share links in days; -1 by
   // default.
-  static long deliveryValidDays();
-  static void setDeliveryValidDays(long days);
-  static void removeDeliveryValidDays();
+  long deliveryValidDays();
+  void setDeliveryValidDays(long days);
+  void removeDeliveryValidDays();
   // Transfers wait for Wi-Fi; YES by default. The write tells whoever
   // listens for "kNotificationWifiSwitchValue".
-  static bool isTransferOnlyByWIFI();
-  static void setTransferOnlyByWIFI(bool onlyByWIFI);
-  static void removeTransferOnlyByWIFI();
+  bool isTransferOnlyByWIFI();
+  void setTransferOnlyByWIFI(bool onlyByWIFI);
+  void removeTransferOnlyByWIFI();
   // The prefix of uploaded photos' names.
-  static std::optional<std::string> prefixName();
-  static void setPrefixName(const std::optional<std::string>& prefix);
-  static void removePrefixName();
+  std::optional<std::string> prefixName();
+  void setPrefixName(const std::optional<std::string>& prefix);
+  void removePrefixName();
 
   // The search history, newest first, at most eight; "" is never kept.
-  static void addSearchKeyword(const std::optional<std::string>& keyword);
-  static void removeSearchKeyword(const std::optional<std::string>& keyword);
-  static std::optional<std::vector<std::string>> searchKeywords();
-  static void cleanSearchKeywords();
+  void addSearchKeyword(const std::optional<std::string>& keyword);
+  void removeSearchKeyword(const std::optional<std::string>& keyword);
+  std::optional<std::vector<std::string>> searchKeywords();
+  void cleanSearchKeywords();
 
   // The file lists' order: 0 name, 1 time, 2 size ("name", "mtime",
   // "size"), and the direction "asc" or "desc".
-  static std::string fileListOrderName();
-  static std::string fileListSortType();
-  static std::string fileListSortTypeVersionPrivate();
-  static std::string fileListSortTypeVersionPublic();
+  std::string fileListOrderName();
+  std::string fileListSortType();
+  std::string fileListSortTypeVersionPrivate();
+  std::string fileListSortTypeVersionPublic();
   // The current order again flips the direction; another order starts
   // descending; a number past 2 clears the order and keeps the direction.
-  static void changeSortTypeWithOrderName(uint64_t order);
+  void changeSortTypeWithOrderName(uint64_t order);
   // "downsort", "upsort" or "Nosort".
-  static std::string iconImageByOrderName(uint64_t order);
-  static bool _isOrderByName();
-  static bool _isOrderBy(uint64_t order);
-  static bool _isSortDesc();
+  std::string iconImageByOrderName(uint64_t order);
+  bool _isOrderByName();
+  bool _isOrderBy(uint64_t order);
+  bool _isSortDesc();
 
   // The public cloud's start: its console address when none is stored,
   // then the domain selection.
-  static void initData();
+  void initData();
 
   // What the other parts of the app keep (QKSettingsStoreEntries.cpp) --------
   // Each entry keeps the key and the stored form it always had, so that what

@@ -2,6 +2,8 @@
 // and written with the call it always was, so the stored forms stay as they
 // were.
 
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,9 +16,33 @@
 QKSettingsStore::QKSettingsStore(std::optional<std::string> suiteName)
     : suiteName_(std::move(suiteName)) {}
 
+namespace {
+
+// The store behind shared(), never freed: it is read up to the very end.
+struct SharedStore {
+  std::mutex lock;
+  QKSettingsStore* store = nullptr;
+};
+
+SharedStore& sharedStore() {
+  static SharedStore* shared = new SharedStore;
+  return *shared;
+}
+
+}  // namespace
+
 QKSettingsStore& QKSettingsStore::shared() {
-  static QKSettingsStore store;
-  return store;
+  SharedStore& shared = sharedStore();
+  std::lock_guard lock(shared.lock);
+  if (!shared.store) shared.store = new QKSettingsStore;
+  return *shared.store;
+}
+
+QKSettingsStore& QKSettingsStore::installShared(std::unique_ptr<QKSettingsStore> store) {
+  SharedStore& shared = sharedStore();
+  std::lock_guard lock(shared.lock);
+  if (!shared.store) shared.store = store ? store.release() : new QKSettingsStore;
+  return *shared.store;
 }
 
 // Looked up at each call: the standard preferences are made again when a

@@ -31,15 +31,15 @@ bool isStored(const std::optional<std::string>& text) {
 }  // namespace
 
 std::optional<std::string> QKSettingsStore::loginUserName() {
-  return QKUserDefaults::qk_stringForKey(kLoginUserNameKey);
+  return QKUserDefaults::qk_stringForKeyWithSuiteName(kLoginUserNameKey, suiteName_);
 }
 
 void QKSettingsStore::setLoginUserName(const std::optional<std::string>& name) {
-  (void)QKUserDefaults::qk_setString(name, kLoginUserNameKey);
+  (void)QKUserDefaults::qk_setString(name, kLoginUserNameKey, suiteName_);
 }
 
 void QKSettingsStore::removeLoginUserName() {
-  (void)QKUserDefaults::qk_setObject(std::nullopt, kLoginUserNameKey);
+  (void)QKUserDefaults::qk_setObject(std::nullopt, kLoginUserNameKey, suiteName_);
 }
 
 // Kept in the clear in the keychain; handed out here in the obscured form
@@ -61,40 +61,42 @@ void QKSettingsStore::removeLoginUserPassword() {
 }
 
 std::optional<std::string> QKSettingsStore::loginUserId() {
-  return QKUserDefaults::qk_stringForKey(kLoginUserIdKey);
+  return QKUserDefaults::qk_stringForKeyWithSuiteName(kLoginUserIdKey, suiteName_);
 }
 
 void QKSettingsStore::setLoginUserId(const std::optional<std::string>& userId) {
-  (void)QKUserDefaults::qk_setString(userId, kLoginUserIdKey);
+  (void)QKUserDefaults::qk_setString(userId, kLoginUserIdKey, suiteName_);
 }
 
 void QKSettingsStore::removeLoginUserId() {
-  (void)QKUserDefaults::qk_setObject(std::nullopt, kLoginUserIdKey);
+  (void)QKUserDefaults::qk_setObject(std::nullopt, kLoginUserIdKey, suiteName_);
 }
 
 std::optional<std::string> QKSettingsStore::loginUserRole() {
-  return QKUserDefaults::qk_stringForKey(kLoginUserRoleKey);
+  return QKUserDefaults::qk_stringForKeyWithSuiteName(kLoginUserRoleKey, suiteName_);
 }
 
 void QKSettingsStore::setLoginUserRole(const std::optional<std::string>& role) {
-  (void)QKUserDefaults::qk_setString(role, kLoginUserRoleKey);
+  (void)QKUserDefaults::qk_setString(role, kLoginUserRoleKey, suiteName_);
 }
 
 void QKSettingsStore::removeLoginUserRole() {
-  (void)QKUserDefaults::qk_setObject(std::nullopt, kLoginUserRoleKey);
+  (void)QKUserDefaults::qk_setObject(std::nullopt, kLoginUserRoleKey, suiteName_);
 }
 
 long QKSettingsStore::loginType() {
-  if (!QKUserDefaults::qk_objectForKey(kLoginTypeKey)) return kDefaultLoginType;
-  return static_cast<long>(QKUserDefaults::qk_integerForKey(kLoginTypeKey));
+  if (!QKUserDefaults::qk_objectForKeyWithSuiteName(kLoginTypeKey, suiteName_))
+    return kDefaultLoginType;
+  return static_cast<long>(
+      QKUserDefaults::qk_integerForKeyWithSuiteName(kLoginTypeKey, suiteName_));
 }
 
 void QKSettingsStore::setLoginType(long loginType) {
-  (void)QKUserDefaults::qk_setInteger(loginType, kLoginTypeKey);
+  (void)QKUserDefaults::qk_setInteger(loginType, kLoginTypeKey, suiteName_);
 }
 
 void QKSettingsStore::removeLoginType() {
-  (void)QKUserDefaults::qk_setObject(std::nullopt, kLoginTypeKey);
+  (void)QKUserDefaults::qk_setObject(std::nullopt, kLoginTypeKey, suiteName_);
 }
 
 void QKSettingsStore::removeStoredLogin() {
@@ -106,7 +108,15 @@ void QKSettingsStore::removeStoredLogin() {
 }
 
 bool QKSettingsStore::canAutoLogin() {
-  return qkm_callEdition(&canAutoLoginVersionPrivate, &canAutoLoginVersionPublic).value_or(false);
+  switch (qkm_edition()) {
+    case QKMEdition::VersionPrivate:
+      return canAutoLoginVersionPrivate();
+    case QKMEdition::VersionPublic:
+      return canAutoLoginVersionPublic();
+    case QKMEdition::None:
+      break;
+  }
+  return false;
 }
 
 bool QKSettingsStore::canAutoLoginVersionPrivate() {
@@ -118,28 +128,30 @@ bool QKSettingsStore::canAutoLoginVersionPublic() {
 }
 
 bool QKSettingsStore::settingEnterpriseAuthenticated() {
-  return QKUserDefaults::qk_boolForKey(kEnterpriseAuthenticatedKey,
-                                       customConfig().isEnterpriseAuthenticatedEnable());
+  return QKUserDefaults::qk_boolForKey(
+      kEnterpriseAuthenticatedKey, customConfig().isEnterpriseAuthenticatedEnable(), suiteName_);
 }
 
 std::string QKSettingsStore::settingEnterpriseCode() {
-  std::optional<std::string> stored = QKUserDefaults::qk_stringForKey(kEnterpriseCodeKey);
+  std::optional<std::string> stored =
+      QKUserDefaults::qk_stringForKeyWithSuiteName(kEnterpriseCodeKey, suiteName_);
   if (stored) return *stored;
   return customConfig().enterpriseCode().value_or("");
 }
 
 void QKSettingsStore::setSettingEnterpriseCode(const std::optional<std::string>& code) {
-  (void)QKUserDefaults::qk_setString(code.value_or(""), kEnterpriseCodeKey);
+  (void)QKUserDefaults::qk_setString(code.value_or(""), kEnterpriseCodeKey, suiteName_);
 }
 
 std::string QKSettingsStore::settingEnterpriseAuthenticateServerAddress() {
-  std::optional<std::string> stored =
-      QKUserDefaults::qk_stringForKey(kEnterpriseAuthenticateServerAddressKey);
+  std::optional<std::string> stored = QKUserDefaults::qk_stringForKeyWithSuiteName(
+      kEnterpriseAuthenticateServerAddressKey, suiteName_);
   if (stored) return *stored;
   return customConfig().enterpriseAuthenticateServerAddress().value_or("");
 }
 
 void QKSettingsStore::setSettingEnterpriseAuthenticateServerAddress(
     const std::optional<std::string>& address) {
-  (void)QKUserDefaults::qk_setString(address.value_or(""), kEnterpriseAuthenticateServerAddressKey);
+  (void)QKUserDefaults::qk_setString(address.value_or(""), kEnterpriseAuthenticateServerAddressKey,
+                                     suiteName_);
 }

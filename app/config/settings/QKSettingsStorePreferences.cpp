@@ -31,17 +31,21 @@ bool isEmpty(const std::optional<std::string>& text) {
   return qk_isEmptyWithString(text);
 }
 
-bool boolOrNo(const char* key) {
-  return QKUserDefaults::qk_boolForKey(key);
+using SuiteName = QKUserDefaults::SuiteName;
+
+bool boolOrNo(const char* key, const SuiteName& suiteName) {
+  return QKUserDefaults::qk_boolForKeyWithSuiteName(key, suiteName);
 }
 
-void removeEntry(const char* key) {
-  (void)QKUserDefaults::qk_setObject(std::nullopt, key);
+void removeEntry(const std::string& key, const SuiteName& suiteName) {
+  (void)QKUserDefaults::qk_setObject(std::nullopt, key, suiteName);
 }
 
 // The texts the setters of these entries take store "" for none.
-void storeTextOrEmpty(const std::optional<std::string>& text, const char* key) {
-  (void)QKUserDefaults::qk_setString(text.value_or(""), key);
+void storeTextOrEmpty(const std::optional<std::string>& text,
+                      const char* key,
+                      const SuiteName& suiteName) {
+  (void)QKUserDefaults::qk_setString(text.value_or(""), key, suiteName);
 }
 
 std::string keychainService() {
@@ -71,9 +75,14 @@ std::string deliveryValidDaysKey() {
   return key;
 }
 
-std::vector<std::string> storedKeywords() {
+std::optional<Json> storedKeywordList(const SuiteName& suiteName) {
+  return QKUserDefaults::qk_arrayForKeyWithSuiteName(QKSettingsStore::kSearchKeywordsKey,
+                                                     suiteName);
+}
+
+std::vector<std::string> storedKeywords(const SuiteName& suiteName) {
   std::vector<std::string> list;
-  std::optional<Json> stored = QKUserDefaults::qk_arrayForKey(QKSettingsStore::kSearchKeywordsKey);
+  std::optional<Json> stored = storedKeywordList(suiteName);
   if (!stored) return list;
   for (const Json& entry : *stored) {
     if (entry.is_string()) list.push_back(entry.get<std::string>());
@@ -81,46 +90,48 @@ std::vector<std::string> storedKeywords() {
   return list;
 }
 
-void storeKeywords(const std::vector<std::string>& list) {
-  (void)QKUserDefaults::qk_setObject(Json(list), QKSettingsStore::kSearchKeywordsKey);
+void storeKeywords(const std::vector<std::string>& list, const SuiteName& suiteName) {
+  (void)QKUserDefaults::qk_setObject(Json(list), QKSettingsStore::kSearchKeywordsKey, suiteName);
 }
 
-bool sortIsStored() {
-  return QKUserDefaults::qk_stringForKey(QKSettingsStore::kSortExistKey).has_value();
+bool sortIsStored(const SuiteName& suiteName) {
+  return QKUserDefaults::qk_stringForKeyWithSuiteName(QKSettingsStore::kSortExistKey, suiteName)
+      .has_value();
 }
 
 }  // namespace
 
 bool QKSettingsStore::isDisplayUploadApprovalTips() {
-  return QKUserDefaults::qk_boolForKey(kApprovalUploadTipsDisplayKey, true);
+  return QKUserDefaults::qk_boolForKey(kApprovalUploadTipsDisplayKey, true, suiteName_);
 }
 void QKSettingsStore::setDisplayUploadApprovalTips(bool display) {
-  (void)QKUserDefaults::qk_setBool(display, kApprovalUploadTipsDisplayKey);
+  (void)QKUserDefaults::qk_setBool(display, kApprovalUploadTipsDisplayKey, suiteName_);
 }
 void QKSettingsStore::removeDisplayUploadApprovalTips() {
-  removeEntry(kApprovalUploadTipsDisplayKey);
+  removeEntry(kApprovalUploadTipsDisplayKey, suiteName_);
 }
 
 bool QKSettingsStore::isRememberPassword() {
-  return QKUserDefaults::qk_boolForKey(kRememberPasswordKey, false);
+  return QKUserDefaults::qk_boolForKey(kRememberPasswordKey, false, suiteName_);
 }
 void QKSettingsStore::setRememberPassword(bool remember) {
-  (void)QKUserDefaults::qk_setBool(remember, kRememberPasswordKey);
+  (void)QKUserDefaults::qk_setBool(remember, kRememberPasswordKey, suiteName_);
 }
 void QKSettingsStore::removeRememberPassword() {
-  removeEntry(kRememberPasswordKey);
+  removeEntry(kRememberPasswordKey, suiteName_);
 }
 
 std::optional<std::string> QKSettingsStore::gesturePassword() {
   // An earlier version kept the pattern in the clear in the user defaults.
-  if (std::optional<std::string> legacy = QKUserDefaults::qk_stringForKey(kGesturePasswordKey)) {
+  if (std::optional<std::string> legacy =
+          QKUserDefaults::qk_stringForKeyWithSuiteName(kGesturePasswordKey, suiteName_)) {
     setKeychainText(legacy, kGesturePasswordKey);
-    removeEntry(kGesturePasswordKey);
+    removeEntry(kGesturePasswordKey, suiteName_);
   }
   return keychainText(kGesturePasswordKey);
 }
 void QKSettingsStore::setGesturePassword(const std::optional<std::string>& pattern) {
-  removeEntry(kGesturePasswordKey);
+  removeEntry(kGesturePasswordKey, suiteName_);
   setKeychainText(pattern, kGesturePasswordKey);
 }
 bool QKSettingsStore::hasSetGesturePassword() {
@@ -131,105 +142,113 @@ void QKSettingsStore::removeGesturePassword() {
 }
 
 void QKSettingsStore::setSettingEnterpriseAuthenticated(bool authenticated) {
-  (void)QKUserDefaults::qk_setBool(authenticated, kEnterpriseAuthenticatedKey);
+  (void)QKUserDefaults::qk_setBool(authenticated, kEnterpriseAuthenticatedKey, suiteName_);
 }
 
 std::optional<std::string> QKSettingsStore::settingSSOLoginType() {
-  return QKUserDefaults::qk_stringForKey(kSSOLoginTypeKey);
+  return QKUserDefaults::qk_stringForKeyWithSuiteName(kSSOLoginTypeKey, suiteName_);
 }
 void QKSettingsStore::setSettingSSOLoginType(const std::optional<std::string>& type) {
-  storeTextOrEmpty(type, kSSOLoginTypeKey);
+  storeTextOrEmpty(type, kSSOLoginTypeKey, suiteName_);
 }
 std::optional<std::string> QKSettingsStore::settingEntSSOName() {
-  return QKUserDefaults::qk_stringForKey(kEntSSONameKey);
+  return QKUserDefaults::qk_stringForKeyWithSuiteName(kEntSSONameKey, suiteName_);
 }
 void QKSettingsStore::setSettingEntSSOName(const std::optional<std::string>& name) {
-  storeTextOrEmpty(name, kEntSSONameKey);
+  storeTextOrEmpty(name, kEntSSONameKey, suiteName_);
 }
 std::optional<std::string> QKSettingsStore::settingEntSSOUrl() {
-  return QKUserDefaults::qk_stringForKey(kEntSSOUrlKey);
+  return QKUserDefaults::qk_stringForKeyWithSuiteName(kEntSSOUrlKey, suiteName_);
 }
 void QKSettingsStore::setsettingEntSSOUrl(const std::optional<std::string>& url) {
-  storeTextOrEmpty(url, kEntSSOUrlKey);
+  storeTextOrEmpty(url, kEntSSOUrlKey, suiteName_);
 }
 
 long QKSettingsStore::deliveryValidDays() {
-  return static_cast<long>(QKUserDefaults::qk_integerForKey(deliveryValidDaysKey(), -1));
+  return static_cast<long>(
+      QKUserDefaults::qk_integerForKey(deliveryValidDaysKey(), -1, suiteName_));
 }
 void QKSettingsStore::setDeliveryValidDays(long days) {
-  (void)QKUserDefaults::qk_setInteger(days, deliveryValidDaysKey());
+  (void)QKUserDefaults::qk_setInteger(days, deliveryValidDaysKey(), suiteName_);
 }
 void QKSettingsStore::removeDeliveryValidDays() {
-  (void)QKUserDefaults::qk_setObject(std::nullopt, deliveryValidDaysKey());
+  (void)QKUserDefaults::qk_setObject(std::nullopt, deliveryValidDaysKey(), suiteName_);
 }
 
 bool QKSettingsStore::isTransferOnlyByWIFI() {
-  return QKUserDefaults::qk_boolForKey(kTransferOnlyByWIFIKey, true);
+  return QKUserDefaults::qk_boolForKey(kTransferOnlyByWIFIKey, true, suiteName_);
 }
 void QKSettingsStore::setTransferOnlyByWIFI(bool onlyByWIFI) {
-  (void)QKUserDefaults::qk_setBool(onlyByWIFI, kTransferOnlyByWIFIKey);
+  (void)QKUserDefaults::qk_setBool(onlyByWIFI, kTransferOnlyByWIFIKey, suiteName_);
   platform::NSNotificationCenter::defaultCenter().postNotificationName(kWifiSwitchValueNotification,
                                                                        nullptr, {});
 }
 void QKSettingsStore::removeTransferOnlyByWIFI() {
-  removeEntry(kTransferOnlyByWIFIKey);
+  removeEntry(kTransferOnlyByWIFIKey, suiteName_);
 }
 
 std::optional<std::string> QKSettingsStore::prefixName() {
-  return QKUserDefaults::qk_stringForKey(kPrefixNameKey);
+  return QKUserDefaults::qk_stringForKeyWithSuiteName(kPrefixNameKey, suiteName_);
 }
 void QKSettingsStore::setPrefixName(const std::optional<std::string>& prefix) {
-  (void)QKUserDefaults::qk_setString(prefix, kPrefixNameKey);
+  (void)QKUserDefaults::qk_setString(prefix, kPrefixNameKey, suiteName_);
 }
 void QKSettingsStore::removePrefixName() {
-  removeEntry(kPrefixNameKey);
+  removeEntry(kPrefixNameKey, suiteName_);
 }
 
 void QKSettingsStore::addSearchKeyword(const std::optional<std::string>& keyword) {
   if (isEmpty(keyword)) return;
-  std::vector<std::string> list = storedKeywords();
+  std::vector<std::string> list = storedKeywords(suiteName_);
   std::erase(list, *keyword);
   list.insert(list.begin(), *keyword);
   if (list.size() > kSearchKeywordsLimit) list.resize(kSearchKeywordsLimit);
-  storeKeywords(list);
+  storeKeywords(list, suiteName_);
 }
 
 void QKSettingsStore::removeSearchKeyword(const std::optional<std::string>& keyword) {
-  if (isEmpty(keyword) || !QKUserDefaults::qk_arrayForKey(kSearchKeywordsKey)) return;
-  std::vector<std::string> list = storedKeywords();
+  if (isEmpty(keyword) || !storedKeywordList(suiteName_)) return;
+  std::vector<std::string> list = storedKeywords(suiteName_);
   std::erase(list, *keyword);
-  storeKeywords(list);
+  storeKeywords(list, suiteName_);
 }
 
 std::optional<std::vector<std::string>> QKSettingsStore::searchKeywords() {
-  if (!QKUserDefaults::qk_arrayForKey(kSearchKeywordsKey)) return std::nullopt;
-  return storedKeywords();
+  if (!storedKeywordList(suiteName_)) return std::nullopt;
+  return storedKeywords(suiteName_);
 }
 
 void QKSettingsStore::cleanSearchKeywords() {
-  removeEntry(kSearchKeywordsKey);
+  removeEntry(kSearchKeywordsKey, suiteName_);
 }
 
 std::string QKSettingsStore::fileListOrderName() {
   std::string order = kDefaultOrderName;
-  if (!sortIsStored()) return order;
-  if (boolOrNo(kSortNameKey)) order = kOrderNames[0];
-  if (boolOrNo(kSortTimeKey)) order = kOrderNames[1];
-  if (boolOrNo(kSortSizeKey)) order = kOrderNames[2];
+  if (!sortIsStored(suiteName_)) return order;
+  if (boolOrNo(kSortNameKey, suiteName_)) order = kOrderNames[0];
+  if (boolOrNo(kSortTimeKey, suiteName_)) order = kOrderNames[1];
+  if (boolOrNo(kSortSizeKey, suiteName_)) order = kOrderNames[2];
   return order;
 }
 
 std::string QKSettingsStore::fileListSortType() {
-  return qkm_callEdition(&fileListSortTypeVersionPrivate, &fileListSortTypeVersionPublic)
-      .value_or(kAscending);
+  switch (qkm_edition()) {
+    case QKMEdition::VersionPrivate:
+      return fileListSortTypeVersionPrivate();
+    case QKMEdition::VersionPublic:
+      return fileListSortTypeVersionPublic();
+    case QKMEdition::None:
+      break;
+  }
+  return kAscending;
 }
 
 std::string QKSettingsStore::fileListSortTypeVersionPrivate() {
-  return sortIsStored() && boolOrNo(kSortDescKey) ? kDescending : kAscending;
+  return sortIsStored(suiteName_) && boolOrNo(kSortDescKey, suiteName_) ? kDescending : kAscending;
 }
 
 std::string QKSettingsStore::fileListSortTypeVersionPublic() {
-  return sortIsStored() && !boolOrNo(kSortDescKey) ? kAscending : kDescending;
+  return sortIsStored(suiteName_) && !boolOrNo(kSortDescKey, suiteName_) ? kAscending : kDescending;
 }
 
 bool QKSettingsStore::_isSortDesc() {
@@ -248,11 +267,11 @@ void QKSettingsStore::changeSortTypeWithOrderName(uint64_t order) {
   const bool wasDescending = _isSortDesc();
   bool descending = wasDescending;
   if (order < std::size(kOrderNames)) descending = !(_isOrderBy(order) && wasDescending);
-  (void)QKUserDefaults::qk_setBool(order == 0, kSortNameKey);
-  (void)QKUserDefaults::qk_setBool(order == 1, kSortTimeKey);
-  (void)QKUserDefaults::qk_setBool(order == 2, kSortSizeKey);
-  (void)QKUserDefaults::qk_setBool(descending, kSortDescKey);
-  (void)QKUserDefaults::qk_setString(std::string(kSortExistKey), kSortExistKey);
+  (void)QKUserDefaults::qk_setBool(order == 0, kSortNameKey, suiteName_);
+  (void)QKUserDefaults::qk_setBool(order == 1, kSortTimeKey, suiteName_);
+  (void)QKUserDefaults::qk_setBool(order == 2, kSortSizeKey, suiteName_);
+  (void)QKUserDefaults::qk_setBool(descending, kSortDescKey, suiteName_);
+  (void)QKUserDefaults::qk_setString(std::string(kSortExistKey), kSortExistKey, suiteName_);
 }
 
 std::string QKSettingsStore::iconImageByOrderName(uint64_t order) {

@@ -144,8 +144,9 @@ class QKFileListViewControllerTest : public qktest::FacadeWireTest {
     // The private space menu reads the user by id, personal space on.
     server().setState("users_by_id", Json{{login().userId.value_or(""), server().options().demo.user}});
     server().setState("user_switches", Json{{"use_local_quota", true}});
-    QKSetting::changeSortTypeWithOrderName(0);
-    if (QKSetting::fileListSortType() == "desc") QKSetting::changeSortTypeWithOrderName(0);
+    QKSettingsStore::shared().changeSortTypeWithOrderName(0);
+    if (QKSettingsStore::shared().fileListSortType() == "desc")
+      QKSettingsStore::shared().changeSortTypeWithOrderName(0);
     QKServerConfigHelper::setSelfSpaceEnable(true);
     bool loaded = false;
     QKServerConfigHelper::loadNodesSortConfig([&] { loaded = true; });
@@ -463,11 +464,12 @@ TEST_P(QKFileListViewControllerTest, AnyOtherSortMenuIndexSortsBySize) {
   };
   for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{5, 2}}) {
     SCOPED_TRACE(c.index);
-    QKSetting::changeSortTypeWithOrderName(c.order == 0 ? 1 : 0);  // another order first
+    QKSettingsStore::shared().changeSortTypeWithOrderName(c.order == 0 ? 1
+                                                                       : 0);  // another order first
     const std::string expected = [&] {
-      QKSetting::changeSortTypeWithOrderName(c.order);
-      std::string name = QKSetting::fileListOrderName();
-      QKSetting::changeSortTypeWithOrderName(c.order == 0 ? 1 : 0);
+      QKSettingsStore::shared().changeSortTypeWithOrderName(c.order);
+      std::string name = QKSettingsStore::shared().fileListOrderName();
+      QKSettingsStore::shared().changeSortTypeWithOrderName(c.order == 0 ? 1 : 0);
       return name;
     }();
     const size_t before = listings().size();
@@ -477,7 +479,7 @@ TEST_P(QKFileListViewControllerTest, AnyOtherSortMenuIndexSortsBySize) {
         QKPopoverMenuControllerConfig::defaultConfig());
     menu->tag = 1;
     screen_->popoverMenuControllerDidDismissedWithSelectMenuItem(*menu, nullptr, c.index);
-    EXPECT_EQ(QKSetting::fileListOrderName(), expected);
+    EXPECT_EQ(QKSettingsStore::shared().fileListOrderName(), expected);
     ASSERT_TRUE(qktest::pumpUntil([&] { return listings().size() == before + 1; }));
     ASSERT_TRUE(listed(4));
   }

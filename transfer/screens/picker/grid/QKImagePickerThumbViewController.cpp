@@ -308,7 +308,7 @@ std::optional<std::vector<std::string>> QKImagePickerThumbViewController::upload
 }
 
 void QKImagePickerThumbViewController::_prepareUnuploadData() {
-  const std::string userId = QKSettingsStore::loginUserId().value_or("");
+  const std::string userId = QKSettingsStore::shared().loginUserId().value_or("");
   const auto uploaded = uploadedIdentifiers(userId).value_or(std::vector<std::string>{});
   if (uploaded.empty()) {
     unUploadmomentAssets_ = originalMomentAssets_;
