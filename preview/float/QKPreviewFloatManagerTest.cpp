@@ -293,7 +293,7 @@ TEST_P(QKPreviewFloatManagerTest, EachUsersListSurvivesTheOthersAndRestarts) {
 TEST_P(QKPreviewFloatManagerTest, AnEndedSessionTakesTheParkedItemsAndKeepsTheUsersList) {
   auto session = std::make_shared<QKSession>();
   manager().endWithSession(*session);
-  QKSettingsStore::setLoginUserId(std::string("u1"));
+  QKSettingsStore::shared().setLoginUserId(std::string("u1"));
   manager().beginFloatBall();
   ASSERT_TRUE(park(*openNote(1)));
   ASSERT_TRUE(ballShown());
