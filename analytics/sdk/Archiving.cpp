@@ -94,8 +94,10 @@ std::optional<Event> eventOf(const std::string& bytes, size_t from, size_t to) {
 }  // namespace
 
 Archiving& Archiving::singleton() {
-  static Archiving archive;
-  return archive;
+  // Never destroyed: a batch's reply can still come on a worker while the
+  // process exits, and its removal writes to the archive.
+  static Archiving* archive = new Archiving;
+  return *archive;
 }
 
 Archiving::~Archiving() { closeLocked(); }
