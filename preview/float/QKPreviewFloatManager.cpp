@@ -56,12 +56,17 @@ Json storedRecord(const platform::Dictionary& record) {
   return out;
 }
 
-// The file the parked screen showed, with what the park record leaves out
-// (its rights, whether it is a favourite); none for another screen.
-std::shared_ptr<QKFileListModel> shownFile(const std::shared_ptr<platform::UIViewController>& screen) {
+// What the parked screen was asked to show, with what the park record leaves
+// out (the file's rights, whether it is a favourite, the folder it was opened
+// from); none for another screen.
+std::shared_ptr<QKPreviewRequest> shownRequest(const std::shared_ptr<platform::UIViewController>& screen) {
   auto* online = dynamic_cast<QKPreviewOnlineViewControllerProtocol*>(screen.get());
-  const auto& request = online ? online->previewRequest() : nullptr;
-  return request ? request->fileModel : nullptr;
+  return online ? online->previewRequest() : nullptr;
+}
+
+std::shared_ptr<QKFileListModel> keptFile(const platform::Dictionary& entry, const char* key) {
+  auto kept = entry.find(key);
+  return kept != entry.end() ? kept->second.as<std::shared_ptr<QKFileListModel>>() : nullptr;
 }
 
 platform::Dictionary recordFromStore(const Json& stored) {
@@ -197,9 +202,13 @@ void QKPreviewFloatManager::park(const platform::Dictionary& record,
   entry.erase(kControllerKey);
   floatInfos_.push_back(entry);
   if (cacheViewController_ && screen) entry[kControllerKey] = screen;
-  // A viewer made anew for the entry takes this file back: the record alone
-  // would leave its bar without the rights and the favourite.
-  if (auto file = shownFile(screen)) entry[kFileKey] = file;
+  // A viewer made anew for the entry takes this file and folder back: the
+  // record alone would leave its bars without the rights, the favourite and
+  // a text file's Edit button.
+  if (auto shown = shownRequest(screen)) {
+    if (shown->fileModel) entry[kFileKey] = shown->fileModel;
+    if (shown->parentFileModel) entry[kFolderKey] = shown->parentFileModel;
+  }
   floatControllerCache_[neid] = entry;
   floatControllerCacheKey_.push_back(neid);
   showBallInWindow();
@@ -293,8 +302,7 @@ void QKPreviewFloatManager::floatBallCellDidClick(const platform::Dictionary& en
       return;
     }
     auto file = [&] {
-      if (auto shown = entry.find(kFileKey); shown != entry.end())
-        if (auto kept = shown->second.as<std::shared_ptr<QKFileListModel>>()) return kept;
+      if (auto kept = keptFile(entry, kFileKey)) return kept;
       // Restored from the store: the record is all there is.
       for (const auto& record : floatInfos_) {
         if (floatText(record, "neid") == neid)
@@ -302,7 +310,11 @@ void QKPreviewFloatManager::floatBallCellDidClick(const platform::Dictionary& en
       }
       return std::shared_ptr<QKFileListModel>();
     }();
-    if (file) online->setPreviewRequest(QKPreviewRequest::previewRequestWithPreviewFileModel(file));
+    if (file) {
+      auto request = QKPreviewRequest::previewRequestWithPreviewFileModel(file);
+      request->parentFileModel = keptFile(entry, kFolderKey);
+      online->setPreviewRequest(request);
+    }
     viewer->setHidesBottomBarWhenPushed(true);
     floatViewController_ = viewer;
     platform::Dictionary replaced = entry;

@@ -37,6 +37,9 @@ class QKPreviewFloatManager : public platform::Object,
   static constexpr const char* kControllerKey = "controller";
   // The parked screen's file, kept in memory beside its entry, never stored.
   static constexpr const char* kFileKey = "file";
+  // The folder it was opened from (its upload right gives a text file its
+  // Edit button), kept the same way.
+  static constexpr const char* kFolderKey = "folder";
   static constexpr const char* kParkImageName = "float_up";
   static constexpr const char* kFullMessageKey =
       "The floating window is full, you can continue to add after management";

@@ -133,9 +133,12 @@ class QKPreviewFloatManagerTest : public qktest::FacadeWireTest {
 
   static Manager& manager() { return *Manager::shareInstance(); }
 
-  std::shared_ptr<QKPreviewOnlineViewController> open(const std::shared_ptr<QKFileListModel>& file, long mode = 0) {
+  // Opened from a folder's list, the request also names the folder.
+  std::shared_ptr<QKPreviewOnlineViewController> open(const std::shared_ptr<QKFileListModel>& file, long mode = 0,
+                                                      const std::shared_ptr<QKFileListModel>& folder = nullptr) {
     auto request = QKPreviewRequest::previewRequestWithPreviewFileModel(file);
     request->previewMode = mode;
+    request->parentFileModel = folder;
     auto screen = std::make_shared<QKPreviewOnlineViewControllerVersionPrivate>();
     screen->setPreviewRequest(request);
     navigation_->pushViewController(screen, false);
@@ -590,8 +593,16 @@ std::shared_ptr<QKBottomToolBarItemCollectionViewCell> barSlot(QKBasePreviewView
   return nullptr;
 }
 
-// A file marked a favourite, parked and reopened from the ball: the page
-// that comes back still shows the favourite, and Share, Download and
+// The top bar's Edit button of a text file; none when it is not shown.
+std::shared_ptr<platform::UIBarButtonItem> editButton(platform::UIViewController& screen) {
+  for (const auto& item : screen.navigationItem()->rightBarButtonItems())
+    if (item && item->title() == "Edit") return item;
+  return nullptr;
+}
+
+// A text file opened from a folder the person may upload into, marked a
+// favourite, parked and reopened from the ball: the page that comes back
+// still shows the favourite and the Edit button, and Share, Download and
 // Comments stay live, whether the screen was kept or a viewer is made anew.
 TEST_P(QKPreviewFloatManagerTest, AReopenedPreviewKeepsTheFavouriteAndTheRights) {
   qktest::ServiceBinding favourites("QKCollectServiceProtocol", "FavouritesThroughTheFacade");
@@ -602,7 +613,10 @@ TEST_P(QKPreviewFloatManagerTest, AReopenedPreviewKeepsTheFavouriteAndTheRights)
     server().setState("bookmarks", Json::array());
     auto file = fileRecord("/docs/minutes.txt", minutesNeid_);
     file->access_mode = 0xFFF;  // the private deployment's comments too
-    auto screen = open(file);
+    auto folder = fileRecord("/docs", "d1");
+    folder->isDir = true;
+    auto screen = open(file, 0, folder);
+    ASSERT_NE(editButton(*screen), nullptr) << "Edit shows before parking";
     for (long function : {QKPreviewRequest::kShareFunction, QKPreviewRequest::kDownloadFunction,
                           QKPreviewRequest::kCommentFunction}) {
       auto slot = barSlot(*screen, function);
@@ -639,6 +653,8 @@ TEST_P(QKPreviewFloatManagerTest, AReopenedPreviewKeepsTheFavouriteAndTheRights)
     auto shownFavourite = barSlot(*reopened, QKPreviewRequest::kCollectFunction);
     ASSERT_NE(shownFavourite, nullptr);
     EXPECT_TRUE(shownFavourite->iconButton()->isSelected()) << "the favourite shows";
+    EXPECT_NE(editButton(*reopened), nullptr) << "Edit shows in the top bar";
+    EXPECT_EQ(navigation_->navigationBar()->topItem(), reopened->navigationItem());
     for (long function : {QKPreviewRequest::kShareFunction, QKPreviewRequest::kDownloadFunction,
                           QKPreviewRequest::kCommentFunction}) {
       SCOPED_TRACE(function);
