@@ -107,16 +107,16 @@ void QKSettingsStore::removeStoredLogin() {
   removeLoginType();
 }
 
+// The twins as the edition dispatch calls them.
+static bool canAutoLoginOfPrivate(QKSettingsStore& store) {
+  return store.canAutoLoginVersionPrivate();
+}
+static bool canAutoLoginOfPublic(QKSettingsStore& store) {
+  return store.canAutoLoginVersionPublic();
+}
+
 bool QKSettingsStore::canAutoLogin() {
-  switch (qkm_edition()) {
-    case QKMEdition::VersionPrivate:
-      return canAutoLoginVersionPrivate();
-    case QKMEdition::VersionPublic:
-      return canAutoLoginVersionPublic();
-    case QKMEdition::None:
-      break;
-  }
-  return false;
+  return qkm_callEdition(&canAutoLoginOfPrivate, &canAutoLoginOfPublic, *this).value_or(false);
 }
 
 bool QKSettingsStore::canAutoLoginVersionPrivate() {

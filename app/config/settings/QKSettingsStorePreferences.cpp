@@ -231,16 +231,17 @@ std::string QKSettingsStore::fileListOrderName() {
   return order;
 }
 
+// The twins as the edition dispatch calls them.
+static std::string fileListSortTypeOfPrivate(QKSettingsStore& store) {
+  return store.fileListSortTypeVersionPrivate();
+}
+static std::string fileListSortTypeOfPublic(QKSettingsStore& store) {
+  return store.fileListSortTypeVersionPublic();
+}
+
 std::string QKSettingsStore::fileListSortType() {
-  switch (qkm_edition()) {
-    case QKMEdition::VersionPrivate:
-      return fileListSortTypeVersionPrivate();
-    case QKMEdition::VersionPublic:
-      return fileListSortTypeVersionPublic();
-    case QKMEdition::None:
-      break;
-  }
-  return kAscending;
+  return qkm_callEdition(&fileListSortTypeOfPrivate, &fileListSortTypeOfPublic, *this)
+      .value_or(kAscending);
 }
 
 std::string QKSettingsStore::fileListSortTypeVersionPrivate() {
