@@ -208,7 +208,7 @@ TEST_P(QKCustomLaunchManagerTest, TheLoginManagersSetUpCachesThePublishedImage) 
     server().clearRequests();
     // Made as the root makes the process's one: the cache the app's wiring
     // gives it is set right after.
-    auto manager = std::make_shared<QKLoginUserManager>();
+    auto manager = std::make_shared<QKLoginUserManager>(QKNetWork::shardstance());
     manager->setLaunchImageCache(QKLoginUserManager::manager().launchImageCache());
     if (pictures) (void)qktest::pumpUntil([&] { return fs::exists(fileOf("spring")); });
     qktest::pumpUntilIdle();

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/foundation/Object.h"
@@ -93,6 +95,27 @@ class QKSession : public platform::Object {
   void end();
   void addClearer(Clearer clearer);
 
+  // What the layers above keep of the signed-in user (the login record,
+  // the user's configuration): one object of each type per session, made
+  // on first use and held as long as the session. A record made before
+  // the session was handed out is taken over with adoptUserState, unless
+  // the session already holds one of that type. Any thread; the object's
+  // own fields are its owner's to guard.
+  template <class State>
+  std::shared_ptr<State> userState() {
+    std::lock_guard lock(mutex_);
+    std::shared_ptr<void>& held = userStates_[std::type_index(typeid(State))];
+    if (!held) held = std::make_shared<State>();
+    return std::static_pointer_cast<State>(held);
+  }
+  template <class State>
+  std::shared_ptr<State> adoptUserState(std::shared_ptr<State> state) {
+    std::lock_guard lock(mutex_);
+    std::shared_ptr<void>& held = userStates_[std::type_index(typeid(State))];
+    if (!held) held = std::move(state);
+    return std::static_pointer_cast<State>(held);
+  }
+
  private:
   void setText(std::string_view key, Text QKSession::*field, Text value);
 
@@ -108,4 +131,5 @@ class QKSession : public platform::Object {
   std::atomic<Generation> generation_{1};
   std::mutex mutex_;
   std::vector<Clearer> clearers_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> userStates_;
 };

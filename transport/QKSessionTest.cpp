@@ -130,6 +130,27 @@ TEST(QKSessionTest, AnEndStartsANewGenerationAndRunsTheClearers) {
   EXPECT_EQ(ran, (std::vector<int>{1, 2}));
 }
 
+// What a layer above keeps of the user is one object per session: made at
+// the first ask, the same at every later one, none of another session's;
+// a record handed over stays only where the session holds none yet.
+TEST(QKSessionTest, EachSessionHoldsItsOwnUserState) {
+  struct Kept {
+    std::string user;
+  };
+  QKSession first;
+  QKSession second;
+  first.userState<Kept>()->user = "A";
+  EXPECT_EQ(first.userState<Kept>()->user, "A");
+  EXPECT_EQ(first.userState<Kept>(), first.userState<Kept>());
+  EXPECT_EQ(second.userState<Kept>()->user, "");
+
+  auto handed = std::make_shared<Kept>(Kept{"handed"});
+  EXPECT_EQ(first.adoptUserState(handed)->user, "A");
+  QKSession third;
+  EXPECT_EQ(third.adoptUserState(handed), handed);
+  EXPECT_EQ(third.userState<Kept>()->user, "handed");
+}
+
 // The agreement pages are on the process's session's server; no page for
 // no address or an empty one.
 TEST(QKSessionTest, TheAgreementPagesFollowTheSessionsServer) {

@@ -72,12 +72,38 @@ std::shared_ptr<QKLoginUserManager::LaunchImageCache> QKLoginUserManager::launch
   return launchImageCache_;
 }
 
-QKLoginUserManager& QKLoginUserManager::manager() {
-  static QKLoginUserManager* instance = new QKLoginUserManager;  // read at exit
-  return *instance;
+namespace {
+
+struct SharedManager {
+  std::mutex lock;
+  std::shared_ptr<QKLoginUserManager> manager;
+};
+
+// Read at exit: never destroyed.
+SharedManager& sharedManager() {
+  static auto* shared = new SharedManager;
+  return *shared;
 }
 
-QKLoginUserManager::QKLoginUserManager() {
+}  // namespace
+
+QKLoginUserManager& QKLoginUserManager::manager() {
+  SharedManager& shared = sharedManager();
+  std::lock_guard lock(shared.lock);
+  if (!shared.manager) shared.manager = std::make_shared<QKLoginUserManager>(QKNetWork::shardstance());
+  return *shared.manager;
+}
+
+void QKLoginUserManager::installShared(std::shared_ptr<QKLoginUserManager> manager) {
+  SharedManager& shared = sharedManager();
+  std::lock_guard lock(shared.lock);
+  shared.manager = std::move(manager);
+}
+
+QKLoginUserManager::QKLoginUserManager(std::shared_ptr<QKNetWork> facade)
+    : facade_(std::move(facade)),
+      currentLoginUserInfo(facade_->userState().currentLoginUserInfo),
+      privateDc(facade_->userState().privateDc) {
   setLoginState(kLoginStateNone);
   platform::NSNotificationCenter::defaultCenter().addObserver(
       this, kInvalidSessionNotification,
@@ -104,24 +130,24 @@ QKLoginUserManager::~QKLoginUserManager() {
 }
 
 bool QKLoginUserManager::canAutoLogin() const {
-  return QKSettingsStore::shared().canAutoLogin();
+  return facade_->settings().canAutoLogin();
 }
 
 // Automatic login ---------------------------------------------------------------
 
 void QKLoginUserManager::autoLoginWithCompletion(AutoLoginCompletion completion) {
-  const bool enterprise = QKSettingsStore::shared().settingEnterpriseAuthenticated();
-  const std::string code = QKSettingsStore::shared().settingEnterpriseCode();
+  const bool enterprise = facade_->settings().settingEnterpriseAuthenticated();
+  const std::string code = facade_->settings().settingEnterpriseCode();
   const std::optional<std::string> session = QKSessionItems::read(kAutoLoginSessionItem);
   if (!enterprise || code.empty()) {
     normalAutoLoginWithCompletion(std::move(completion));
     return;
   }
-  QKNetWork::shardstance()->entServerAddressWithEnterpriseCode(
+  facade_->entServerAddressWithEnterpriseCode(
       code, [this, code, session, completion = std::move(completion)](
                 const std::shared_ptr<QKEnterpriseServerAddressResponse>& reply) {
         if (reply && !reply->errorInfo) {
-          QKSettingsStore::shared().setSettingEnterpriseCode(code);
+          facade_->settings().setSettingEnterpriseCode(code);
           if (reply->entSSOLoginType == kSSORedirect) {
             entSSOAutoLoginWith(session, kSSORedirect, completion);
             return;
@@ -138,7 +164,7 @@ void QKLoginUserManager::autoLoginWithCompletion(AutoLoginCompletion completion)
 void QKLoginUserManager::entSSOAutoLoginWith(const std::optional<std::string>& sessionId,
                                              const std::string& type,
                                              AutoLoginCompletion completion) {
-  QKNetWork::shardstance()->loginWithLoginKey(
+  facade_->loginWithLoginKey(
       sessionId.value_or(""), "", QKNetWork::kLoginTypeEntSSO, true,
       [this, sessionId, type, completion = std::move(completion)](
           bool, const std::optional<std::string>&, const std::optional<std::string>&, long,
@@ -160,11 +186,11 @@ void QKLoginUserManager::normalAutoLoginWithCompletion(AutoLoginCompletion compl
     report(completion, kAutoLoginFailed);
     return;
   }
-  const std::optional<std::string> name = QKSettingsStore::shared().loginUserName();
+  const std::optional<std::string> name = facade_->settings().loginUserName();
   // The facade keeps the password itself, in its keychain item.
   const std::optional<std::string> password = QKNetWork::loginUserPassword();
-  const long loginType = QKSettingsStore::shared().loginType();
-  auto facade = QKNetWork::shardstance();
+  const long loginType = facade_->settings().loginType();
+  auto facade = facade_;
   if (!QKUtil::connectedToNetwork()) {
     facade->loginWithLoginKey(
         name, password, QKNetWork::kLoginTypeOffline, true,
@@ -217,7 +243,7 @@ void QKLoginUserManager::ssoAuthorizeLoginWithOpenURL(const std::shared_ptr<plat
   }
   // The facade checks every field and the time stamp's age before it sends
   // anything, and keeps the address nowhere.
-  QKNetWork::shardstance()->ssoAuthorizeLoginWithURL(
+  facade_->ssoAuthorizeLoginWithURL(
       url->absoluteString(), [this, completion = std::move(completion)](
                                  bool success, const std::shared_ptr<SessionResponse>& response) {
         handleLoginResponse(response);
@@ -239,7 +265,7 @@ void QKLoginUserManager::handleLoginResponse(const std::shared_ptr<SessionRespon
   account->accountId = user->accountId;
   QKAnalysis::identifyAccountWithUserInfo(account);
   QKServerConfigHelper::loadNodesSortConfig();
-  QKNetWork::shardstance()->getUserSessionInfoResult(
+  facade_->getUserSessionInfoResult(
       [this, user](const std::shared_ptr<SessionResponse>& info) {
         // Only for the user it was asked for.
         if (currentLoginUserInfo != user) return;
@@ -259,11 +285,11 @@ void QKLoginUserManager::handleGuestLoginInfo() {
 void QKLoginUserManager::saveUserInfoToUserDefaultsWithLoginModel(const QKLoginModel* model,
                                                                   long loginType) {
   if (!model) return;
-  QKSettingsStore::shared().setLoginUserRole(model->role);
-  QKSettingsStore::shared().setLoginUserId(model->userId);
-  QKSettingsStore::shared().setLoginType(loginType);
+  facade_->settings().setLoginUserRole(model->role);
+  facade_->settings().setLoginUserId(model->userId);
+  facade_->settings().setLoginType(loginType);
   if (model->userId == QKUtil::UUIDOfCurrentDevice()) return;  // a guest
-  QKSettingsStore::shared().setLoginUserName(model->userName);
+  facade_->settings().setLoginUserName(model->userName);
   // A one-time code in the password field is not a password to keep.
   if (loginType != QKNetWork::kLoginTypeSMSCode && loginType != QKNetWork::kLoginTypeSecondCode) {
     QKNetWork::setLoginUserPassword(model->passWord);
@@ -272,22 +298,22 @@ void QKLoginUserManager::saveUserInfoToUserDefaultsWithLoginModel(const QKLoginM
 }
 
 std::shared_ptr<QKLastLoginUser> QKLoginUserManager::lastLoginUser() const {
-  std::optional<std::vector<uint8_t>> data = QKSettingsStore::shared().lastLoginUserData();
+  std::optional<std::vector<uint8_t>> data = facade_->settings().lastLoginUserData();
   return data ? QKLastLoginUser::unarchived(*data) : nullptr;
 }
 
 void QKLoginUserManager::_recordLastLoginUser() {
-  const long loginType = QKSettingsStore::shared().loginType();
+  const long loginType = facade_->settings().loginType();
   if (loginType == QKNetWork::kLoginTypeSMSCode) {
-    QKSettingsStore::shared().setLastLoginUserData(std::nullopt);
+    facade_->settings().setLastLoginUserData(std::nullopt);
     return;
   }
   auto user = std::make_shared<QKLastLoginUser>();
-  user->userName = QKSettingsStore::shared().loginUserName();
-  user->userRole = QKSettingsStore::shared().loginUserRole();
+  user->userName = facade_->settings().loginUserName();
+  user->userRole = facade_->settings().loginUserRole();
   user->loginType = loginType;
   if (std::optional<std::vector<uint8_t>> data = user->archivedData()) {
-    QKSettingsStore::shared().setLastLoginUserData(*data);
+    facade_->settings().setLastLoginUserData(*data);
   }
 }
 
@@ -295,8 +321,8 @@ bool QKLoginUserManager::isFirstLoginWithKey(const std::optional<std::string>& t
   if (!text || text->empty()) return false;
   const std::optional<std::string> key = qk_toMD5(*text);
   if (!key) return false;
-  if (QKSettingsStore::shared().hasFirstLoginMark(*key)) return false;
-  QKSettingsStore::shared().setFirstLoginMark(*key);
+  if (facade_->settings().hasFirstLoginMark(*key)) return false;
+  facade_->settings().setFirstLoginMark(*key);
   return true;
 }
 
@@ -315,11 +341,10 @@ void QKLoginUserManager::logout(std::function<void()> serverAnswered) {
   // Nothing of the session stays here before the server is told, so a
   // relaunch never resumes it; a server that does not hear it now is told
   // again at the next start.
-  auto facade = QKNetWork::shardstance();
-  std::optional<QKServerLogout::Ended> ended =
-      QKServerLogout::current(QKNetWork::shardstance()->session());
+  auto facade = facade_;
+  std::optional<QKServerLogout::Ended> ended = QKServerLogout::current(facade->session());
   if (ended) {
-    const QKLoginModel& record = QKLoginModel::shardStance();
+    const QKLoginModel& record = facade->loginRecord();
     ended->accountId = record.accountId.value_or("");
     ended->userId = record.userId.value_or("");
     ended->userName = record.userName.value_or("");
@@ -327,22 +352,22 @@ void QKLoginUserManager::logout(std::function<void()> serverAnswered) {
   facade->clearLocalSession();
   currentLoginUserInfo.reset();
   setLoginState(kLoginStateNone);
-  QKSettingsStore::shared().removeStoredLogin();
-  QKSettingsStore::shared().removeGesturePassword();
-  QKSettingsStore::shared().cleanSearchKeywords();
+  facade_->settings().removeStoredLogin();
+  facade_->settings().removeGesturePassword();
+  facade_->settings().cleanSearchKeywords();
   QKPreviewFloatManager::shareInstance()->setIsHaveFloatBall(false);
   QKShareCookie::cleanShareCookies();
   setUserConfig(nullptr);
   QKShareCookie::cleanShareCookies();
-  QKNetWork::shardstance()->dispose();
-  QKLoginModel::shardStance().dispose();
+  facade->dispose();
+  facade->loginRecord().dispose();
   auto& cookies = platform::NSHTTPCookieStorage::sharedHTTPCookieStorage();
   for (const auto& cookie : cookies.cookies()) cookies.deleteCookie(*cookie);
   if (qkm_edition() == QKMEdition::VersionPrivate) {
-    QKLoginModel::shardStance().isLogin = "0";
-    QKSettingsStore::shared().removeTransferOnlyByWIFI();
-    QKSettingsStore::shared().removeDisplayUploadApprovalTips();
-    QKSettingsStore::shared().removeDomainLogin();
+    facade->loginRecord().isLogin = "0";
+    facade_->settings().removeTransferOnlyByWIFI();
+    facade_->settings().removeDisplayUploadApprovalTips();
+    facade_->settings().removeDomainLogin();
     QKServerConfigHelper::clearSpaceNode();
     QKUserSecurityManager::manager().reset();
   }
@@ -364,7 +389,7 @@ void QKLoginUserManager::logout(std::function<void()> serverAnswered) {
 void QKLoginUserManager::receiveInvalidSessionNotification(const platform::NSNotification&) {
   const std::optional<std::string> uid =
       currentLoginUserInfo ? currentLoginUserInfo->uid : std::nullopt;
-  QKNetWork::shardstance()->userOfflineCheck(
+  facade_->userOfflineCheck(
       uid, QKUtil::UUIDOfCurrentDevice(), [this](const std::shared_ptr<HttpResponse>& reply) {
         if (reply && reply->errorInfo) {
           QKHUDHelper::showToastWithMessage(reply->errorInfo->message);
@@ -408,7 +433,7 @@ void QKLoginUserManager::_userAutoLogin() {
 }
 
 void QKLoginUserManager::checkLoginStateWithCompletion(LoginStateCompletion completion) {
-  QKNetWork::shardstance()->requestAuthAlreadyRegisterStateWithCompletion(
+  facade_->requestAuthAlreadyRegisterStateWithCompletion(
       [completion = std::move(completion)](const std::shared_ptr<QKDeviceRegistedResponse>& reply) {
         if (!completion) return;
         if (!reply) {

@@ -24,9 +24,10 @@ class ErrorInfo;
 
 // The owner of the login state and the current user: the automatic login at
 // launch, the take-over of every accepted session reply, the guest, the
-// stored login after a success, and the logout. One per process, main-queue
-// state. The state, the account's authentication and the user's
-// configuration live in the session record the facade writes.
+// stored login after a success, and the logout. Made on the facade it signs
+// in through, whose session holds what it keeps of the user (the state, the
+// current user, the account's authentication and the user's configuration);
+// the app's root makes the one of the process. Main-queue state.
 class QKLoginUserManager : public platform::Object {
   QK_OBJECT(QKLoginUserManager)
 
@@ -83,31 +84,38 @@ class QKLoginUserManager : public platform::Object {
   std::shared_ptr<LaunchImageCache> setLaunchImageCache(std::shared_ptr<LaunchImageCache> cache);
   std::shared_ptr<LaunchImageCache> launchImageCache() const;
 
+  // The manager the app's root made (installShared), for the callers it
+  // is not handed to; a process without one (a test) gets one on the
+  // process's facade at first use.
   static QKLoginUserManager& manager();
+  static void installShared(std::shared_ptr<QKLoginUserManager> manager);
 
   // The launch images are fetched on the main queue's next turn, so that
   // whoever makes the manager sets its cache first.
-  QKLoginUserManager();
+  explicit QKLoginUserManager(std::shared_ptr<QKNetWork> facade);
   ~QKLoginUserManager() override;
 
-  // The facade's session keeps it.
-  int64_t loginState() const { return QKNetWork::shardstance()->session().loginState(); }
-  void setLoginState(int64_t state) { QKNetWork::shardstance()->session().setLoginState(state); }
-  const std::shared_ptr<QKServerConfig>& userConfig() const {
-    return QKLoginUserState::sharedInstance().userConfig;
-  }
-  void setUserConfig(std::shared_ptr<QKServerConfig> config) {
-    QKLoginUserState::sharedInstance().userConfig = std::move(config);
-  }
-  bool isAccountAuthStatus() const { return QKLoginUserState::sharedInstance().accountAuthStatus; }
-  void setAccountAuthStatus(bool status) {
-    QKLoginUserState::sharedInstance().accountAuthStatus = status;
-  }
+  QKNetWork& facade() const { return *facade_; }
 
-  // The user of the last accepted session reply, or the guest.
-  std::shared_ptr<QKUserInfo> currentLoginUserInfo;
+  // The facade's session keeps them.
+  int64_t loginState() const { return facade_->session().loginState(); }
+  void setLoginState(int64_t state) { facade_->session().setLoginState(state); }
+  const std::shared_ptr<QKServerConfig>& userConfig() const { return facade_->userState().userConfig; }
+  void setUserConfig(std::shared_ptr<QKServerConfig> config) {
+    facade_->userState().userConfig = std::move(config);
+  }
+  bool isAccountAuthStatus() const { return facade_->userState().accountAuthStatus; }
+  void setAccountAuthStatus(bool status) { facade_->userState().accountAuthStatus = status; }
+
+ private:
+  std::shared_ptr<QKNetWork> facade_;
+
+ public:
+  // The user of the last accepted session reply, or the guest: the
+  // session's (QKLoginUserState), read and written as the manager's own.
+  std::shared_ptr<QKUserInfo>& currentLoginUserInfo;
   // The user's data lives in a private data centre.
-  bool privateDc = false;
+  bool& privateDc;
   bool isPrivateDc() const { return privateDc; }
 
   bool isLogin() const { return currentLoginUserInfo != nullptr; }
@@ -158,7 +166,7 @@ class QKLoginUserManager : public platform::Object {
   void reportPasswordExpired(const std::shared_ptr<ErrorInfo>& error,
                              long loginType,
                              const std::optional<std::string>& loginKey);
-  static bool isFirstLoginWithKey(const std::optional<std::string>& text);
+  bool isFirstLoginWithKey(const std::optional<std::string>& text);
   void cacheLaunchImageWhenEnabled();
 
   mutable std::mutex hooksMutex_;

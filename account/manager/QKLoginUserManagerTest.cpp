@@ -13,6 +13,7 @@
 #include "account/manager/LoginManagerTesting.h"
 #include "account/manager/QKAuthorizeService.h"
 #include "account/session/QKLoginModel.h"
+#include "account/session/QKLoginUserState.h"
 #include "account/session/QKUserHistory.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "foundation/util/QKUtil.h"
@@ -211,6 +212,27 @@ TEST_P(QKLoginUserManagerTest, TakesOverOnlyAnAcceptedUser) {
   EXPECT_EQ(manager().loginState(), Manager::kLoginStateUser);
   EXPECT_EQ(manager().currentLoginUserInfo->uid, demo().userId);
   EXPECT_TRUE(qktest::pumpUntil([] { return manager().isPrivateDc(); }));
+}
+
+// The user a manager takes over is its facade's session's: another
+// manager, on a facade of another session, keeps a user of its own.
+TEST_P(QKLoginUserManagerTest, AManagerKeepsItsUserInItsFacadesSession) {
+  auto response = std::make_shared<SessionResponse>();
+  response->userInfo = json{{"user_id", demo().userId}, {"need_auth", "0"}};
+  manager().handleLoginResponse(response);
+  ASSERT_TRUE(manager().isLogin());
+  EXPECT_EQ(QKLoginUserState::of(QKNetWork::shardstance()->session()).currentLoginUserInfo,
+            manager().currentLoginUserInfo);
+
+  auto otherFacade = std::make_shared<QKNetWork>(std::make_shared<QKSession>(), QKSettingsStore::shared());
+  auto other = std::make_shared<Manager>(otherFacade);
+  EXPECT_FALSE(other->isLogin());
+  other->handleGuestLoginInfo();
+  EXPECT_EQ(QKLoginUserState::of(otherFacade->session()).currentLoginUserInfo, other->currentLoginUserInfo);
+  EXPECT_EQ(otherFacade->session().loginState(), Manager::kLoginStateGuest);
+  EXPECT_EQ(manager().currentLoginUserInfo->uid, demo().userId);
+  EXPECT_EQ(manager().loginState(), Manager::kLoginStateUser);
+  qktest::pumpUntilIdle();
 }
 
 TEST_P(QKLoginUserManagerTest, AGuestIsThisDevice) {

@@ -7,6 +7,7 @@
 
 #include "platform/foundation/Object.h"
 #include "platform/runtime/ObservedProperty.h"
+#include "transport/QKSession.h"
 
 // A file classification of the files layer above: held, never looked into.
 class QKSecurityLevel;
@@ -54,16 +55,18 @@ class QKLoginUserName {
   std::optional<std::string> stored_;
 };
 
-// The current login: who is signed in and what the server grants them. One
-// record for the whole process, read and written on the main thread.
+// The current login: who is signed in and what the server grants them. The
+// signed-in session's record (of), read and written on the main thread.
 class QKLoginModel : public platform::Object {
   QK_OBJECT(QKLoginModel)
 
  public:
-  static QKLoginModel& shardStance() {
-    static QKLoginModel* instance = new QKLoginModel;  // never destroyed: read at exit
-    return *instance;
-  }
+  // The record of the session given: what the facade and the services it
+  // was handed to read.
+  static QKLoginModel& of(QKSession& session) { return *session.userState<QKLoginModel>(); }
+  // The record of the process's signed-in session (QKSignedInUser), for
+  // the screens and helpers that are not handed a session.
+  static QKLoginModel& shardStance();
 
   std::optional<std::string> sessionId;
   // The login name the user signed in with.

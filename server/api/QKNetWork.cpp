@@ -7,6 +7,7 @@
 
 #include "account/session/QKLoginModel.h"
 #include "account/session/QKLoginUserState.h"
+#include "account/session/QKSignedInUser.h"
 #include "account/session/QKUserSecurityManager.h"
 #include "app/config/QKUtilNetworkLanguage.h"
 #include "app/config/settings/QKSettingsStore.h"
@@ -70,18 +71,23 @@ QKNetWork::QKNetWork(std::shared_ptr<QKSession> session)
 
 QKNetWork::QKNetWork(std::shared_ptr<QKSession> session, QKSettingsStore& settings)
     : session_(std::move(session)), settings_(settings) {
-  // What the facade keeps of the signed-in user besides the session's own
-  // fields ends with the session, whichever way it ends: the account's
-  // authentication, the user's configuration, the login's security tip,
+  // What is kept of the signed-in user besides the session's own fields
+  // ends with the session, whichever way it ends: the account's
+  // authentication, the user's configuration, the user the login user
+  // manager took over, the login's security tip,
   // the keywords the user searched for, the preview pictures cached for
   // the user (named by the preview address, which in the public edition
   // names no session) and the PDFs the user's documents were converted to
   // for their preview are none of the next user's.
-  session_->addClearer([store = &settings_] {
-    platform::runOnMain([store] {
-      QKLoginUserState& state = QKLoginUserState::sharedInstance();
-      state.userConfig.reset();
-      state.accountAuthStatus = false;
+  session_->addClearer([weakSession = std::weak_ptr<QKSession>(session_), store = &settings_] {
+    platform::runOnMain([weakSession, store] {
+      if (const std::shared_ptr<QKSession> session = weakSession.lock()) {
+        QKLoginUserState& state = QKLoginUserState::of(*session);
+        state.userConfig.reset();
+        state.accountAuthStatus = false;
+        state.currentLoginUserInfo.reset();
+        state.privateDc = false;
+      }
       QKUserSecurityManager::manager().reset();
       store->cleanSearchKeywords();
       const auto previews = platform::AppDirectories::home() / QKUnity::kPreviewImageCacheFolder;
@@ -92,6 +98,10 @@ QKNetWork::QKNetWork(std::shared_ptr<QKSession> session, QKSettingsStore& settin
     });
   });
 }
+
+QKLoginModel& QKNetWork::loginRecord() const { return QKLoginModel::of(*session_); }
+
+QKLoginUserState& QKNetWork::userState() const { return QKLoginUserState::of(*session_); }
 
 namespace {
 
@@ -111,7 +121,10 @@ ProcessFacade& processFacade() {
 std::shared_ptr<QKNetWork> QKNetWork::shardstance() {
   ProcessFacade& process = processFacade();
   std::lock_guard lock(process.lock);
-  if (!process.facade) process.facade = std::make_shared<QKNetWork>();
+  if (!process.facade) {
+    process.facade = std::make_shared<QKNetWork>();
+    QKSignedInUser::installShared(process.facade->signedIn());
+  }
   return process.facade;
 }
 
@@ -119,7 +132,10 @@ std::shared_ptr<QKNetWork> QKNetWork::makeShardstance(std::shared_ptr<QKSession>
                                                       QKSettingsStore& settings) {
   ProcessFacade& process = processFacade();
   std::lock_guard lock(process.lock);
-  if (!process.facade) process.facade = std::make_shared<QKNetWork>(std::move(session), settings);
+  if (!process.facade) {
+    process.facade = std::make_shared<QKNetWork>(std::move(session), settings);
+    QKSignedInUser::installShared(process.facade->signedIn());
+  }
   return process.facade;
 }
 

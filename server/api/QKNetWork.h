@@ -41,6 +41,8 @@ class QKCommonUseCreateRecentInfoParams;
 class QKCommonUseFavoriteFolder;
 class QKCommonUseRecentInfo;
 class QKConfigResponse;
+class QKLoginModel;
+class QKLoginUserState;
 class QKServerConfig;
 class QKDcModel;
 class QKDelivery;
@@ -164,6 +166,9 @@ class QKNetWork : public platform::Object,
   // The same, to hand to what the facade's callers make (request objects,
   // clients, the services' own requests).
   const std::shared_ptr<QKSession>& signedIn() const { return session_; }
+  // The session's login record, and what else is kept of its user.
+  QKLoginModel& loginRecord() const;
+  QKLoginUserState& userState() const;
   // The preferences the facade reads and writes (the stored login, the
   // last user, the enterprise's sign-on).
   QKSettingsStore& settings() const { return settings_; }

@@ -105,7 +105,7 @@ void QKNetWork::collectFileModel(const platform::ObjectPtr& model, FileCompletio
 
 void QKNetWork::collectFileModels(const Files& models, FlagCompletion completion) {
   if (models.empty()) return completeOnce(completion, false, Error());
-  const std::string userId = QKLoginModel::shardStance().userId.value_or("");
+  const std::string userId = loginRecord().userId.value_or("");
   Json entries = Json::array();
   for (const auto& model : models) {
     if (!model) continue;
@@ -306,8 +306,8 @@ struct RecentOwner {
   std::string userId;
 };
 
-RecentOwner recentOwner() {
-  const QKLoginModel& login = QKLoginModel::shardStance();
+RecentOwner recentOwner(const QKNetWork& facade) {
+  const QKLoginModel& login = facade.loginRecord();
   return {login.accountId.value_or(""), login.userId.value_or("")};
 }
 
@@ -315,7 +315,7 @@ RecentOwner recentOwner() {
 
 void QKNetWork::listRecentInfosWithCompletion(
     std::function<void(bool, const Error&, const std::optional<RecentInfos>&)> completion) {
-  const RecentOwner owner = recentOwner();
+  const RecentOwner owner = recentOwner(*this);
   getNewSeverApi()->listRecentInfoWithAccountAId(
       owner.accountId, owner.userId, [completion](const std::shared_ptr<HttpResponse>& response) {
         auto list = qk_replyAs<QKRecentInfoListResponse>(response);
@@ -403,7 +403,7 @@ void QKNetWork::listPictureFileModelsWithRencentInfo(const RecentInfo& info,
                                                      int64_t limit,
                                                      PageCompletion completion) {
   if (!info) return completeOnce(completion, false, Error(), false, std::nullopt);
-  const RecentOwner owner = recentOwner();
+  const RecentOwner owner = recentOwner(*this);
   getNewSeverApi()->listPictureFileModelsWithRecentInfoId(
       info->recentId, owner.accountId, owner.userId, zeroBasedOffset(pageIndex, limit), limit,
       filePageReader<QKRecentPictureListResponse>(std::move(completion)));
@@ -421,7 +421,7 @@ void QKNetWork::deleteRecentInfos(const RecentInfos& infos, ContentCompletion wi
   }
   if (!splitSafe(ids))
     return completeOnce(withCompletion, false, refusedParameter("ids[]"), std::nullopt);
-  const RecentOwner owner = recentOwner();
+  const RecentOwner owner = recentOwner(*this);
   getNewSeverApi()->deleteRecentInfosWithAccountAId(
       owner.accountId, owner.userId, ids,
       [withCompletion](const std::shared_ptr<HttpResponse>& response) {
@@ -443,7 +443,7 @@ void QKNetWork::createRecentInfoWithParams(
     const std::shared_ptr<QKCommonUseCreateRecentInfoParams>& params,
     FlagCompletion completion) {
   if (!params) return completeOnce(completion, false, Error());
-  const RecentOwner owner = recentOwner();
+  const RecentOwner owner = recentOwner(*this);
   QKNewSeverApi::RecentInfoCreation creation{
       .accountId = owner.accountId,
       .userId = owner.userId,

@@ -533,7 +533,7 @@ void QKNetWork::listRevisionsWithFileModel(const FileRecord& fileModel,
                                            int64_t pageIndex,
                                            int64_t pageSize,
                                            RevisionCompletion completion) {
-  const QKLoginModel& login = QKLoginModel::shardStance();
+  const QKLoginModel& login = loginRecord();
   QKFileRef file;
   if (fileModel)
     file = {.path = fileModel->filePath, .neid = fileModel->neid, .nsid = fileModel->nsid};

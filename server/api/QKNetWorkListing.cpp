@@ -427,7 +427,7 @@ void QKNetWork::requestFileInfo(const FileRecord& fileModel,
                                 std::function<void(const std::shared_ptr<ErrorInfo>&)> completion) {
   auto block = QKNetWorkCompletion::once(std::move(completion));
   if (!fileModel) return block(nullptr);
-  const QKLoginModel& login = QKLoginModel::shardStance();
+  const QKLoginModel& login = loginRecord();
   getNewSeverApi()->requestFileInfoWithNeid(
       {.file = refOf(*fileModel), .currentUserId = login.userId, .tenantId = login.accountId},
       [block, fileModel](const std::shared_ptr<HttpResponse>& reply) {

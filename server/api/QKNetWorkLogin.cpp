@@ -256,7 +256,7 @@ void QKNetWork::guestLoginWithLoginKey(const std::optional<std::string>& loginKe
                                        LoginCompletion completion) {
   const std::string device = QKUtil::UUIDOfCurrentDevice();
   setSessionid(std::nullopt);
-  QKLoginModel& login = QKLoginModel::shardStance();
+  QKLoginModel& login = loginRecord();
   login.userName = loginKey;
   login.userId = device;
   login.isLogin = "1";
@@ -293,7 +293,7 @@ void QKNetWork::offlineLoginWithLoginKey(const std::optional<std::string>& /*log
       QKSessionItems::read(QKSessionItems::kOfflineSessionID);
   setSessionid(offlineSession);
   QKUserSession::shareUserSession().setSessionid(offlineSession);
-  QKLoginModel& login = QKLoginModel::shardStance();
+  QKLoginModel& login = loginRecord();
   login.role = settings_.lastUserRole();
   login.disable_personal_space = settings_.isLastUserPersonalSpaceDisabled();
   login.userName = lastName;

@@ -36,15 +36,15 @@ void dropSession(QKNetWork& facade) {
   QKSessionItems::write(QKSessionItems::kSessionID, std::nullopt);
   QKSessionItems::write(QKSessionItems::kOfflineSessionID, std::nullopt);
   facade.session().setLoginRecord(std::nullopt);
-  platform::runOnMain([] {
-    QKLoginModel& login = QKLoginModel::shardStance();
+  platform::runOnMain([session = facade.signedIn()] {
+    QKLoginModel& login = QKLoginModel::of(*session);
     login.isLogin = "0";
     login.sessionId = std::nullopt;
   });
 }
 
 void publishLoginRecord(QKNetWork& facade) {
-  const QKLoginModel& login = QKLoginModel::shardStance();
+  const QKLoginModel& login = facade.loginRecord();
   if (login.isLogin != "1") {
     facade.session().setLoginRecord(std::nullopt);
     return;
@@ -75,7 +75,7 @@ void takeRegion(const std::shared_ptr<QKNetWork>& facade,
     (void)qkm_performSelector(transfers, "setNetworkParams:",
                               platform::Value(platform::ObjectPtr(params)));
     (void)qkm_performSelector(transfers, "userLoginedWithUserId:",
-                              platform::Value(QKLoginModel::shardStance().userId.value_or("")));
+                              platform::Value(self->loginRecord().userId.value_or("")));
   });
 }
 

@@ -63,11 +63,12 @@ std::shared_ptr<SessionResponse> encryptionFailed() {
 }
 
 // The login record of an accepted session.
-void fillLoginRecord(const QKPrivateSessionUser& user,
+void fillLoginRecord(QKNetWork& facade,
+                     const QKPrivateSessionUser& user,
                      const std::optional<std::string>& userName,
                      const std::optional<std::string>& password,
                      const std::optional<std::string>& sessionId) {
-  QKLoginModel& record = QKLoginModel::shardStance();
+  QKLoginModel& record = facade.loginRecord();
   record.role = user.role;
   record.userRole = qk_integerValue(user.role);
   record.roleId = record.userRole;
@@ -85,7 +86,7 @@ void fillLoginRecord(const QKPrivateSessionUser& user,
   record.photoColor = user.color;
   record.localEditSwitch = user.localEditSwitch;
   record.docsLimitEnable = user.docsLimitEnable;
-  qklogin::publishLoginRecord(*QKNetWork::shardstance());
+  qklogin::publishLoginRecord(facade);
 }
 
 }  // namespace
@@ -95,13 +96,13 @@ namespace {
 // The user's classifications, as the user information gives them; a
 // failed reply leaves the earlier ones.
 void takeSecurityLevels(QKNetWork& facade) {
-  facade.getUserInfoByUserInformationResult([](const std::shared_ptr<SessionResponse>& reply) {
+  facade.getUserInfoByUserInformationResult([session = facade.signedIn()](const std::shared_ptr<SessionResponse>& reply) {
     if (!reply || reply->errorInfo || !reply->userInfo) return;
     const Json& user = *reply->userInfo;
     auto text = [&](const char* key, const char* fallback) {
       return qk_stringValueForKey(user, key, std::string(fallback)).value_or(fallback);
     };
-    auto& record = QKLoginModel::shardStance();
+    auto& record = QKLoginModel::of(*session);
     record.securityLevel = QKSecurityLevel::generateInstanceWithLevel(
         text("security_user_id", "0"), text("security_user_name", "-"));
     record.securityLevelForUpload = QKSecurityLevel::generateInstanceWithLevel(
@@ -170,19 +171,19 @@ std::shared_ptr<SessionResponse> QKNetWork::_handleReceicedSessionResponse(
     row.last_login_time = QKUnity::currentDateTime();
     _saveUserInfo(row);
 
-    fillLoginRecord(*user, userName, password, sessionId);
-    QKLoginModel::shardStance().canPreviewCADView = true;
+    fillLoginRecord(*this, *user, userName, password, sessionId);
+    loginRecord().canPreviewCADView = true;
 
     takeSecurityLevels(*this);
     requestTenantCapabilities(user->accountId, user->uid, nullptr);
-    functionSetDczSwitchAccountId(user->accountId, [](const std::shared_ptr<HttpResponse>& reply) {
+    functionSetDczSwitchAccountId(user->accountId, [session = signedIn()](const std::shared_ptr<HttpResponse>& reply) {
       // The switch is a bare text, which the request layer also reports as
       // a reply of no JSON collection: the text decides, not that error.
       if (!reply || !reply->response) return;
-      QKLoginModel::shardStance().dczSwitch = *reply->response == "true";
+      QKLoginModel::of(*session).dczSwitch = *reply->response == "true";
     });
 
-    _saveLoginedUser(QKLoginModel::shardStance(), domainLogin, domainTimeSid);
+    _saveLoginedUser(loginRecord(), domainLogin, domainTimeSid);
     QKRolePrivilegeHelper::helper().reloadPrivileges();
     setUserid(user->uid);
     QKUserSession::shareUserSession().setSessionid(sessionId);
@@ -267,7 +268,7 @@ bool QKNetWork::loginWithUserName(const std::optional<std::string>& userName,
       std::weak_ptr<QKNetWork> weak = sharedAs<QKNetWork>();
       platform::DispatchQueue::main().sync([&] {
         if (!outdated) {
-          QKLoginModel::shardStance().isLogin = "0";
+          loginRecord().isLogin = "0";
           qklogin::publishLoginRecord(*this);
         }
         std::shared_ptr<platform::UIAlertViewDelegate> delegate;
@@ -299,8 +300,8 @@ bool QKNetWork::loginWithUserName(const std::optional<std::string>& userName,
       row.role = "self";
       row.last_login_time = QKUnity::currentDateTime();
       _saveUserInfo(row);
-      fillLoginRecord(*user, userName, password, sessionId);
-      _saveLoginedUser(QKLoginModel::shardStance(), domainLogin, domainTimeSid);
+      fillLoginRecord(*this, *user, userName, password, sessionId);
+      _saveLoginedUser(loginRecord(), domainLogin, domainTimeSid);
       if (autoLogin) {
         if (auto config = QKConfig::getInfoFromXMLConfig()) {
           config->autoLoginUserId = account;
@@ -384,7 +385,7 @@ void QKNetWork::logoutWithCompletion(LogoutCompletion completion) {
   auto done = QKNetWorkCompletion::unbound(std::move(completion));
   std::optional<QKServerLogout::Ended> ended = QKServerLogout::current(session());
   if (ended) {
-    const QKLoginModel& record = QKLoginModel::shardStance();
+    const QKLoginModel& record = loginRecord();
     ended->accountId = text(record.accountId);
     ended->userId = text(record.userId);
     ended->userName = text(record.userName);

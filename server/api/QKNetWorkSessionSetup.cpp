@@ -106,10 +106,11 @@ bool confirmationFailed(const Confirmation& confirmation, long loginType) {
 // The personal configuration's switches, each from its default when the
 // key is missing or the configuration did not come: nothing of the
 // previous user's stays.
-void applyPersonalConfiguration(const std::optional<Json>& configuration, QKSettingsStore& store) {
+void applyPersonalConfiguration(const std::optional<Json>& configuration, QKNetWork& facade) {
   const Json empty = Json::object();
   const Json& funs = configuration && configuration->is_object() ? *configuration : empty;
-  QKLoginModel& login = QKLoginModel::shardStance();
+  QKSettingsStore& store = facade.settings();
+  QKLoginModel& login = facade.loginRecord();
   login.disable_personal_space = switchOf(funs, "disable_personal_space", false);
   login.openFTS = switchOf(funs, "open_fts", false);
   login.canPreviewVideoOnline = switchOf(funs, "video_view", false);
@@ -129,10 +130,11 @@ std::optional<Json> configurationOf(const std::shared_ptr<HttpResponse>& reply) 
 }
 
 // The user of the login reply into the record, with what the user typed.
-void fillLoginRecord(const QKUserInfo& user,
+void fillLoginRecord(QKNetWork& facade,
+                     const QKUserInfo& user,
                      const std::optional<std::string>& sessionId,
                      const QKNetWork::LoginAttempt& attempt) {
-  QKLoginModel& login = QKLoginModel::shardStance();
+  QKLoginModel& login = facade.loginRecord();
   login.role = attempt.loginType == QKNetWork::kLoginTypeEnterprise ? std::optional<std::string>("ent")
                                                                     : user.role;
   login.second_auth = user.second_auth;
@@ -149,12 +151,12 @@ void fillLoginRecord(const QKUserInfo& user,
   login.quota = user.quota;
   login.accountId = user.accountId;
   if (user.profile_color) login.photoColor = user.profile_color;
-  qklogin::publishLoginRecord(*QKNetWork::shardstance());
+  qklogin::publishLoginRecord(facade);
 }
 
 // The user information confirmed with the new session.
-void refillLoginRecord(const QKUserInfo& user, const QKNetWork::LoginAttempt& attempt) {
-  QKLoginModel& login = QKLoginModel::shardStance();
+void refillLoginRecord(QKNetWork& facade, const QKUserInfo& user, const QKNetWork::LoginAttempt& attempt) {
+  QKLoginModel& login = facade.loginRecord();
   if (user.role) login.role = user.role;
   login.userName = attempt.loginKey;
   login.userId = user.uid;
@@ -166,7 +168,7 @@ void refillLoginRecord(const QKUserInfo& user, const QKNetWork::LoginAttempt& at
   login.localEditSwitch = user.localEditSwitch;
   login.docsLimitEnable = user.docsLimitEnable;
   if (user.profile_color) login.photoColor = user.profile_color;
-  qklogin::publishLoginRecord(*QKNetWork::shardstance());
+  qklogin::publishLoginRecord(facade);
 }
 
 // A login the server accepted but that could not be confirmed: nothing of
@@ -175,7 +177,7 @@ void refillLoginRecord(const QKUserInfo& user, const QKNetWork::LoginAttempt& at
 void rollBack(QKNetWork& facade) {
   facade.setSessionid(std::nullopt);
   QKUserSession::shareUserSession().setSessionid(std::nullopt);
-  QKLoginModel& login = QKLoginModel::shardStance();
+  QKLoginModel& login = facade.loginRecord();
   login.isLogin = "0";
   login.sessionId = std::nullopt;
   qklogin::publishLoginRecord(facade);
@@ -192,18 +194,18 @@ void startBackgroundRequests(const std::shared_ptr<QKNetWork>& facade) {
   // The region's reply is taken only while this session is still the
   // facade's: not after a logout or another login.
   qklogin::takeRegion(facade, facade->getNewSeverApi());
-  facade->getAccountInfoResult([](const std::shared_ptr<AccountInfoResponse>& account) {
+  facade->getAccountInfoResult([session = facade->signedIn()](const std::shared_ptr<AccountInfoResponse>& account) {
     if (!account || account->errorInfo || !account->response) return;
     Json parsed = Json::parse(*account->response, nullptr, false);
     if (!parsed.is_object()) return;
-    QKLoginUserState::sharedInstance().accountAuthStatus =
+    QKLoginUserState::of(*session).accountAuthStatus =
         qk_boolValueForKey(parsed, "account_auth_status", false);
   });
   facade->requestUserConfigWithRetryTimes(
-      kUserConfigAttempts, [weakFacade = std::weak_ptr<QKNetWork>(facade)](
+      kUserConfigAttempts, [session = facade->signedIn(), weakFacade = std::weak_ptr<QKNetWork>(facade)](
                                const std::shared_ptr<QKConfigResponse>& response) {
         if (!response || response->errorInfo || !response->config) return;
-        QKLoginUserState::sharedInstance().userConfig = response->config;
+        QKLoginUserState::of(*session).userConfig = response->config;
         if (auto facade = weakFacade.lock()) takeConfiguredDomain(*facade, *response->config);
       });
 }
@@ -222,12 +224,12 @@ std::shared_ptr<SessionResponse> establish(const std::shared_ptr<QKNetWork>& fac
   auto user = userOf(response);
   const std::optional<std::string> sessionId = sessionIdOf(*response, *user);
   facade->setSessionid(sessionId);
-  fillLoginRecord(*user, sessionId, attempt);
-  QKLoginModel& login = QKLoginModel::shardStance();
+  fillLoginRecord(*facade, *user, sessionId, attempt);
+  QKLoginModel& login = facade->loginRecord();
   facade->settings().setLastUserRole(login.role);
 
   const std::optional<Json> configuration = configurationOf(confirmation.personalConfiguration);
-  applyPersonalConfiguration(configuration, facade->settings());
+  applyPersonalConfiguration(configuration, *facade);
   login.adfs = attempt.loginType == QKNetWork::kLoginTypeEntSSO && qklogin::adfsOf(configuration);
   if (configuration) {
     facade->settings().setLastUser(login.userId, login.userName);
@@ -236,7 +238,7 @@ std::shared_ptr<SessionResponse> establish(const std::shared_ptr<QKNetWork>& fac
   const bool enterprise = attempt.loginType == QKNetWork::kLoginTypeEnterprise;
   if (!enterprise) {
     auto confirmed = userOf(confirmation.userInformation);
-    refillLoginRecord(*confirmed, attempt);
+    refillLoginRecord(*facade, *confirmed, attempt);
   }
   // Keyed by the user, so that each login updates the one row.
   QKNetWork::saveUserInfo(login.userId.value_or(""), attempt.loginKey, attempt.password,

@@ -159,7 +159,7 @@ bool QKNetWork::syncRequestApproveEnable() {
 void QKNetWork::requestRolePrivilegesWithCompletion(RolePrivilegesCompletion completion) {
   auto done = QKNetWorkCompletion::once(std::move(completion));
   getNewSeverApi()->requestRolePrivilegesWithUserId(
-      QKLoginModel::shardStance().userId, [done](const std::shared_ptr<HttpResponse>& reply) {
+      loginRecord().userId, [done](const std::shared_ptr<HttpResponse>& reply) {
         std::optional<Json> privileges = privilegesReplyOf(reply);
         done(privileges ? std::optional<Json>((*privileges)["userPrivileges"]) : std::nullopt);
       });
@@ -167,7 +167,7 @@ void QKNetWork::requestRolePrivilegesWithCompletion(RolePrivilegesCompletion com
 
 std::optional<Json> QKNetWork::syncRequestRolePrivileges() {
   auto api = getNewSeverApi();
-  std::optional<std::string> userId = QKLoginModel::shardStance().userId;
+  std::optional<std::string> userId = loginRecord().userId;
   return QKBlockingCall::wait<std::optional<Json>>([api, userId] {
     return privilegesReplyOf(api->syncRequestRolePrivilegesWithUserId(userId));
   });
@@ -187,9 +187,9 @@ void QKNetWork::refreshvDocsPrivilege(std::function<void()> done) {
         if (!reply || reply->errorInfo || !reply->userInfo) return nullptr;
         return QKUserInfo::userInfoWithDictionary(*reply->userInfo);
       },
-      [done = std::move(done)](std::shared_ptr<QKUserInfo> user) {
+      [session = signedIn(), done = std::move(done)](std::shared_ptr<QKUserInfo> user) {
         if (user) {
-          QKLoginModel& login = QKLoginModel::shardStance();
+          QKLoginModel& login = QKLoginModel::of(*session);
           login.localEditSwitch = user->localEditSwitch;
           login.docsLimitEnable = user->docsLimitEnable;
         }
@@ -211,7 +211,7 @@ void QKNetWork::requestUserConfigWithRetryTimes(long retryTimes, UserConfigCompl
   auto done = QKNetWorkCompletion::once(std::move(completion));
   auto self = shardstance();
   getNewSeverApi()->getConfigWithType(
-      kUserConfigType, QKLoginModel::shardStance().accountId, std::nullopt,
+      kUserConfigType, loginRecord().accountId, std::nullopt,
       [self, retryTimes, done](const std::shared_ptr<QKConfigResponse>& response) {
         if (response && !response->errorInfo) return done(response);
         if (retryTimes - 1 <= 0) return done(response);
@@ -329,7 +329,7 @@ void QKNetWork::requestDataCenterListWithCompletion(DataCenterListCompletion com
   using List = std::optional<std::vector<std::shared_ptr<QKDcModel>>>;
   if (!passesGate(completion, false, nullptr, List())) return;
   auto done = QKNetWorkCompletion::once(std::move(completion));
-  const QKLoginModel& login = QKLoginModel::shardStance();
+  const QKLoginModel& login = loginRecord();
   getNewSeverApi()->getDataCenterListWithAccountId(
       login.accountId, login.userId,
       [done](const std::shared_ptr<QKDataCenterListResponse>& reply) {

@@ -12,6 +12,7 @@
 
 #include "account/session/QKLoginModel.h"
 #include "account/session/QKLoginUserState.h"
+#include "account/session/QKUserInfo.h"
 #include "app/config/settings/QKSettingsStore.h"
 #include "commonuse/model/QKCommonUseFavoriteFolder.h"
 #include "files/model/QKFileListModel.h"
@@ -235,7 +236,8 @@ TEST_P(QKSessionEndTest, NothingOfTheLastUserReachesTheNext) {
     // Once B is signed in: what shows or is sent of A, "" for nothing.
     std::function<std::string()> seenByB;
   };
-  auto& state = QKLoginUserState::sharedInstance();
+  // The session's own record, as the facade hands it down.
+  QKLoginUserState& state = facade_->userState();
   std::string idOfA;
   std::string idOfB;
   std::string archiveAddress;
@@ -253,6 +255,19 @@ TEST_P(QKSessionEndTest, NothingOfTheLastUserReachesTheNext) {
   const Row rows[] = {
       {"the account's authentication", [&] { state.accountAuthStatus = true; },
        [&] { return state.accountAuthStatus ? "A's authentication" : ""; }, [] { return ""; }},
+      // As the login user manager takes A over from the login's reply.
+      {"the signed-in user",
+       [&] {
+         state.currentLoginUserInfo = std::make_shared<QKUserInfo>();
+         state.currentLoginUserInfo->uid = idOfA;
+         state.privateDc = true;
+       },
+       [&] {
+         return state.currentLoginUserInfo ? "A is still the user"
+                : state.privateDc          ? "A's data centre"
+                                           : "";
+       },
+       [] { return ""; }},
       {"the signed requests' user", [] {},
        [&] { return facade_->getNewSeverApi()->currentUserId().value_or(""); },
        [&] {
