@@ -1,5 +1,6 @@
 #include "app/config/QKAppStyle.h"
 
+#include "app/framework/QKMediator.h"
 #include "foundation/ui/QKButtonHelper.h"
 #include "foundation/ui/QKColorHelper.h"
 #include "foundation/ui/QKImageHelper.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/UISearchBar.h"
 #include "platform/ui/UITabBarItem.h"
 #include "ui/screens/QKBaseBackViewController.h"
+#include "ui/screens/QKBaseLoadingViewController.h"
 #include "ui/screens/QKStateViews.h"
 
 using platform::UIColor;
@@ -330,5 +332,9 @@ class QKAppStyleLoginButtonMaker : public QKLoginPlaceholderView::LoginButtonMak
 }  // namespace
 
 void QKAppStyle::installSources() {
-  QKLoginPlaceholderView::setLoginButtonMaker(std::make_shared<QKAppStyleLoginButtonMaker>());
+  // The list screens are made by the container; the screens they open take
+  // the maker from them.
+  QKMediator::sharedInstance().prepareEachNew<QKBaseLoadingViewController>(
+      [maker = std::make_shared<QKAppStyleLoginButtonMaker>()](
+          QKBaseLoadingViewController& screen) { screen.setLoginButtonMaker(maker); });
 }

@@ -110,7 +110,7 @@ class QKAppStyle {
   static std::shared_ptr<platform::UILabel> loginErrorStyleLabel();
   static std::shared_ptr<platform::UILabel> deliveryNameStyleLabel();
 
-  // The screen kit's placeholders draw their login button in this style;
-  // the app's wiring calls this at launch.
+  // The loading screens the container makes draw their placeholders' login
+  // button in this style; the app's wiring calls this at launch.
   static void installSources();
 };

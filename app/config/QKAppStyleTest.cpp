@@ -2,16 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
+#include "app/framework/QKMServiceManager.h"
 #include "foundation/ui/QKColorHelper.h"
 #include "platform/graphics/CGImage.h"
+#include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/CALayer.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationBar.h"
+#include "platform/ui/UINavigationController.h"
 #include "platform/ui/UISearchBar.h"
 #include "platform/ui/UITabBarItem.h"
 #include "testing/UITestSupport.h"
+#include "testing/wiring/AppSources.h"
+#include "ui/screens/QKBaseTableViewController.h"
+#include "ui/screens/QKEmptySet.h"
 
 namespace {
 
@@ -203,6 +211,80 @@ TEST_F(QKAppStyleTest, TheCheckBoxIsLaidOutByConstraints) {
   EXPECT_FALSE(box->translatesAutoresizingMaskIntoConstraints());
   EXPECT_EQ(box->currentTitle(), "Remember password");
   EXPECT_EQ(box->titleColorForState(UIControlStateNormal), qk_colorWithRGB(0x282E3D));
+}
+
+// A tab's list screen, as the container makes them.
+class StyledTabListScreen : public QKBaseTableViewController {
+  QK_OBJECT(StyledTabListScreen)
+};
+QK_CLASS(StyledTabListScreen, QKBaseTableViewController);
+
+// The configuration's sources installed as at launch; screens reached the
+// way a user reaches them.
+class QKAppStylePlaceholderTest : public qktest::UITest {
+ protected:
+  void SetUp() override {
+    qktest::UITest::SetUp();
+    qktest::useAppSources<qktest::SourceOwner::configuration>();
+  }
+
+  // The login button the screen's placeholder shows to a guest.
+  static std::shared_ptr<platform::UIButton> guestLoginButton(QKBaseLoadingViewController& screen) {
+    screen.showGuestView();
+    screen.view()->layoutIfNeeded();
+    auto overlay = qk_emptySetView(screen);
+    auto placeholder =
+        overlay ? std::dynamic_pointer_cast<QKLoginPlaceholderView>(overlay->customView())
+                : nullptr;
+    return placeholder ? placeholder->loginButton() : nullptr;
+  }
+
+  // The login style's look: brand blue, rounded by 2.
+  static bool inLoginStyle(const platform::UIButton& button) {
+    return imageColor(button.currentBackgroundImage()) == "#2C7DF1" &&
+           button.layer().cornerRadius() == 2;
+  }
+};
+
+TEST_F(QKAppStylePlaceholderTest, ListScreensAUserReachesShowTheLoginStyledButton) {
+  auto tab = std::dynamic_pointer_cast<StyledTabListScreen>(
+      QKMServiceManager::sharedManager().makeInstance(
+          platform::Runtime::classNamed("StyledTabListScreen")));
+  ASSERT_TRUE(tab);
+  auto navigation = std::make_shared<platform::UINavigationController>(tab);
+  auto window = show(navigation);
+  // A folder's list, made by the screen that opens it.
+  auto pushed = std::make_shared<StyledTabListScreen>();
+  navigation->pushViewController(pushed, false);
+  auto presented = std::make_shared<StyledTabListScreen>();
+  pushed->presentViewController(presented, false);
+
+  struct Case {
+    const char* name;
+    std::shared_ptr<QKBaseLoadingViewController> screen;
+  };
+  const Case cases[] = {
+      {"made by the container for a tab", tab},
+      {"pushed from it", pushed},
+      {"presented from the pushed one", presented},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto button = guestLoginButton(*c.screen);
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(inLoginStyle(*button));
+  }
+}
+
+TEST_F(QKAppStylePlaceholderTest, AScreenNoneHandedTheStyleShowsThePlainButton) {
+  // Nothing process-wide holds the style: a screen neither made by the
+  // container nor placed from a screen that has it keeps the plain button.
+  auto loner = std::make_shared<StyledTabListScreen>();
+  auto window = show(loner);
+  auto button = guestLoginButton(*loner);
+  ASSERT_TRUE(button);
+  EXPECT_FALSE(inLoginStyle(*button));
+  EXPECT_EQ(button->layer().cornerRadius(), 0);
 }
 
 }  // namespace

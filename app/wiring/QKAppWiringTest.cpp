@@ -79,6 +79,7 @@
 #include "transport/QKHttpClient.h"
 #include "transport/QKPasswordHelper.h"
 #include "transport/QKShareCookie.h"
+#include "ui/screens/QKBaseLoadingViewController.h"
 #include "ui/screens/QKStateViews.h"
 
 namespace {
@@ -315,11 +316,18 @@ class QKAppWiringTest : public qktest::RefServerTest {
                 fs::remove(QKConfig::configFilePath(), ignored);
                 return follows;
               }),
-        wired("QKLoginPlaceholderView::setLoginButtonMaker", "",
+        // Set on each loading screen the container makes; the screens
+        // opened from them take it on.
+        wired("QKBaseLoadingViewController::setLoginButtonMaker", "",
               [] {
+                // The Files tab's list, asked for by name as the home screen does.
+                auto screen = std::dynamic_pointer_cast<QKBaseLoadingViewController>(
+                    QKMediator::sharedInstance().serviceWithProtocolString(
+                        "QKFilesViewControllerProtocol"));
+                auto maker = screen ? screen->loginButtonMaker() : nullptr;
+                auto button = maker ? _QKGuestLoginView(maker.get()).loginButton() : nullptr;
                 // The configuration's login style: rounded, unlike the
                 // screen kit's plain button.
-                auto button = _QKGuestLoginView().loginButton();
                 return button && button->layer().cornerRadius() == 2;
               }),
         // The file model's, the transfer engine's, the settings store's.

@@ -1,5 +1,6 @@
 #include "ui/screens/QKBaseLoadingViewController.h"
 
+#include <algorithm>
 #include <limits>
 #include <numbers>
 
@@ -7,11 +8,26 @@
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UITabBarController.h"
 #include "platform/ui/UIWindow.h"
 
 using platform::UIViewController;
 
 namespace {
+
+// The login button maker of the loading screen a controller shows: the
+// screen's own, or that of the top screen of the container it is.
+std::shared_ptr<QKBaseLoadingViewController::LoginButtonMaker> makerShownBy(
+    const std::shared_ptr<UIViewController>& controller) {
+  if (auto screen = std::dynamic_pointer_cast<QKBaseLoadingViewController>(controller))
+    return screen->loginButtonMaker();
+  if (auto navigation = std::dynamic_pointer_cast<platform::UINavigationController>(controller))
+    return makerShownBy(navigation->topViewController());
+  if (auto tabs = std::dynamic_pointer_cast<platform::UITabBarController>(controller))
+    return makerShownBy(tabs->selectedViewController());
+  return nullptr;
+}
 
 // A block given to a notice: the screen, held weakly, hears the tap.
 template <class F>
@@ -67,6 +83,32 @@ void QKBaseLoadingViewController::showOnlineEditFailedView(
   state_ = kOnlineEditFailed;
   onlineEditingErrorMessage_ = message;
   qk_reloadEmptySet(*this);
+}
+
+std::shared_ptr<QKBaseLoadingViewController::LoginButtonMaker>
+QKBaseLoadingViewController::loginButtonMaker() const {
+  if (loginButtonMaker_) return loginButtonMaker_;
+  // Screens opened from another one are mostly made by it, not by the
+  // container: they take the maker of the screen they were placed from.
+  // Each step goes down a stack, up to a parent or back to a presenter, so
+  // the search ends.
+  const UIViewController* placed = this;
+  while (auto parent = placed->parentViewController()) {
+    if (auto navigation = std::dynamic_pointer_cast<platform::UINavigationController>(parent)) {
+      const auto& stack = navigation->viewControllers();
+      auto at = std::find_if(stack.begin(), stack.end(),
+                             [placed](const auto& entry) { return entry.get() == placed; });
+      while (at != stack.begin()) {
+        if (auto below = std::dynamic_pointer_cast<QKBaseLoadingViewController>(*--at))
+          return below->loginButtonMaker();
+      }
+    } else if (auto holder = std::dynamic_pointer_cast<QKBaseLoadingViewController>(parent)) {
+      return holder->loginButtonMaker();
+    }
+    placed = parent.get();
+  }
+  if (auto presenter = presentingViewController()) return makerShownBy(presenter);
+  return nullptr;
 }
 
 const std::shared_ptr<QKLoadingPreviewView>& QKBaseLoadingViewController::previewLoadinView() {
@@ -241,12 +283,12 @@ std::shared_ptr<platform::UIView> QKBaseLoadingViewController::customViewForEmpt
   auto self = sharedAs<QKBaseLoadingViewController>();
   switch (state_) {
     case kGuest: {
-      auto view = std::make_shared<_QKGuestLoginView>();
+      auto view = std::make_shared<_QKGuestLoginView>(loginButtonMaker().get());
       view->setLoginButtonTapedBlock(onLoadingScreen(self, [](auto& s) { s.didReLogin(); }));
       return view;
     }
     case kInvalidSession: {
-      auto view = std::make_shared<_QKInvalidSessionView>();
+      auto view = std::make_shared<_QKInvalidSessionView>(loginButtonMaker().get());
       view->setLoginButtonTapedBlock(onLoadingScreen(self, [](auto& s) { s.didReLogin(); }));
       return view;
     }

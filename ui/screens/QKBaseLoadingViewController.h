@@ -63,6 +63,19 @@ class QKBaseLoadingViewController : public QKBaseBackViewController,
 
   void loadView() override;
 
+  // Makes the login button of the guest and invalid-session placeholders;
+  // the style lives with the app's configuration, above this layer. Set by
+  // whoever builds the screen (the container's preparation, for the screens
+  // it makes). A screen none was set on takes the one of the screen it was
+  // placed from: the nearest under it in its navigation stack, else the
+  // loading screen it is a child of, else the one shown where it was
+  // presented. None: the placeholders' plain button.
+  using LoginButtonMaker = QKLoginPlaceholderView::LoginButtonMaker;
+  void setLoginButtonMaker(std::shared_ptr<LoginButtonMaker> maker) {
+    loginButtonMaker_ = std::move(maker);
+  }
+  std::shared_ptr<LoginButtonMaker> loginButtonMaker() const;
+
   // Hooks ------------------------------------------------------------------
   virtual std::shared_ptr<platform::UIImage> imageWhenLoading();
   virtual std::shared_ptr<platform::UIImage> imageWhenNoData();
@@ -137,6 +150,7 @@ class QKBaseLoadingViewController : public QKBaseBackViewController,
   void setStateAndReload(int64_t state);
 
   int64_t state_ = kEmpty;
+  std::shared_ptr<LoginButtonMaker> loginButtonMaker_;
   std::shared_ptr<QKLoadingPreviewView> previewLoadinView_;
   std::shared_ptr<QKLoadingPreviewView> previewProgressView_;
   std::optional<std::string> onlineEditingErrorMessage_;

@@ -87,12 +87,7 @@ constexpr CGFloat kLoginButtonWidth = 134;
 constexpr CGFloat kLoginButtonHeight = 36;
 constexpr CGFloat kPlaceholderTipSpace = 12;
 
-std::shared_ptr<QKLoginPlaceholderView::LoginButtonMaker>& loginButtonMaker() {
-  static std::shared_ptr<QKLoginPlaceholderView::LoginButtonMaker> maker;
-  return maker;
-}
-
-// Until the configuration installs its style: blue, white title.
+// When no maker is handed in: blue, white title.
 std::shared_ptr<platform::UIButton> plainLoginButton(const std::optional<std::string>& title) {
   auto button = platform::UIButton::buttonWithType(platform::UIButtonType::Custom);
   if (title) button->setTitle(*title, platform::UIControlStateNormal);
@@ -104,20 +99,17 @@ std::shared_ptr<platform::UIButton> plainLoginButton(const std::optional<std::st
 
 }  // namespace
 
-std::shared_ptr<QKLoginPlaceholderView::LoginButtonMaker> QKLoginPlaceholderView::setLoginButtonMaker(
-    std::shared_ptr<LoginButtonMaker> maker) {
-  return std::exchange(loginButtonMaker(), std::move(maker));
-}
-
 QKLoginPlaceholderView::QKLoginPlaceholderView(const std::string& tip,
                                                platform::UIViewContentMode pictureMode,
-                                               TipPlace tipPlace)
+                                               TipPlace tipPlace,
+                                               LoginButtonMaker* loginButtonMaker)
     : tipPlace_(tipPlace) {
-  _prepare(tip, pictureMode);
+  _prepare(tip, pictureMode, loginButtonMaker);
 }
 
 void QKLoginPlaceholderView::_prepare(const std::string& tip,
-                                      platform::UIViewContentMode pictureMode) {
+                                      platform::UIViewContentMode pictureMode,
+                                      LoginButtonMaker* loginButtonMaker) {
   setBackgroundColor(platform::UIColor::whiteColor());
   backgroundImageView_ =
       std::make_shared<platform::UIImageView>(platform::UIImage::imageNamed("GuestBackground"));
@@ -131,9 +123,8 @@ void QKLoginPlaceholderView::_prepare(const std::string& tip,
   tipLabel_->setText(tip);
   addSubview(tipLabel_);
 
-  const auto maker = loginButtonMaker();
   const std::string title = noticeText("Login now");
-  loginButton_ = maker ? maker->loginButtonWithTitle(title) : nullptr;
+  loginButton_ = loginButtonMaker ? loginButtonMaker->loginButtonWithTitle(title) : nullptr;
   if (!loginButton_) loginButton_ = plainLoginButton(title);
   // The button lives in this view and is tapped only while in it.
   loginButton_->addAction(
@@ -177,15 +168,17 @@ void QKLoginPlaceholderView::loginButtonTaped() {
   if (loginButtonTapedBlock_) loginButtonTapedBlock_();
 }
 
-_QKGuestLoginView::_QKGuestLoginView()
+_QKGuestLoginView::_QKGuestLoginView(LoginButtonMaker* loginButtonMaker)
     : QKLoginPlaceholderView(noticeText("Please login to enjoy more"),
                              platform::UIViewContentMode::ScaleAspectFit,
-                             TipPlace::aboveButton) {}
+                             TipPlace::aboveButton,
+                             loginButtonMaker) {}
 
-_QKInvalidSessionView::_QKInvalidSessionView()
+_QKInvalidSessionView::_QKInvalidSessionView(LoginButtonMaker* loginButtonMaker)
     : QKLoginPlaceholderView(noticeText("Login has expired, please log in again"),
                              platform::UIViewContentMode::ScaleToFill,
-                             TipPlace::belowButton) {}
+                             TipPlace::belowButton,
+                             loginButtonMaker) {}
 
 namespace {
 

@@ -71,11 +71,6 @@ class QKLoginPlaceholderView : public platform::UIView {
   const TapBlock& loginButtonTapedBlock() const { return loginButtonTapedBlock_; }
   void setLoginButtonTapedBlock(TapBlock block) { loginButtonTapedBlock_ = std::move(block); }
 
-  // The button style lives with the app's configuration, above this layer;
-  // it installs its maker at launch. Answers the maker it replaces. Without
-  // one, a plain filled button.
-  static std::shared_ptr<LoginButtonMaker> setLoginButtonMaker(std::shared_ptr<LoginButtonMaker> maker);
-
   // As high as the picture with the space under it, so that the empty-state
   // display, which centres its custom view, gives it room.
   bool hasIntrinsicContentSize() const override { return true; }
@@ -84,12 +79,18 @@ class QKLoginPlaceholderView : public platform::UIView {
 
  protected:
   enum class TipPlace { belowButton, aboveButton };
+  // The button style lives with the app's configuration, above this layer:
+  // the screen that builds the placeholder hands in its maker. Without one,
+  // a plain filled button.
   QKLoginPlaceholderView(const std::string& tip,
                          platform::UIViewContentMode pictureMode,
-                         TipPlace tipPlace);
+                         TipPlace tipPlace,
+                         LoginButtonMaker* loginButtonMaker);
 
  private:
-  void _prepare(const std::string& tip, platform::UIViewContentMode pictureMode);
+  void _prepare(const std::string& tip,
+                platform::UIViewContentMode pictureMode,
+                LoginButtonMaker* loginButtonMaker);
   // The picture on top, 80 points short of the bottom; the button and the
   // tip centred near the picture's bottom.
   void _placeSubViews();
@@ -108,7 +109,7 @@ class _QKGuestLoginView : public QKLoginPlaceholderView {
   QK_OBJECT(_QKGuestLoginView)
 
  public:
-  _QKGuestLoginView();
+  explicit _QKGuestLoginView(LoginButtonMaker* loginButtonMaker = nullptr);
 };
 
 // When the server no longer takes the session: "Login has expired, please
@@ -117,7 +118,7 @@ class _QKInvalidSessionView : public QKLoginPlaceholderView {
   QK_OBJECT(_QKInvalidSessionView)
 
  public:
-  _QKInvalidSessionView();
+  explicit _QKInvalidSessionView(LoginButtonMaker* loginButtonMaker = nullptr);
 };
 
 // Style 0: the animated loading image of a preview ("qk_preview_loading",

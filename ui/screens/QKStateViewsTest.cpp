@@ -12,6 +12,8 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/ui/CALayer.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UITabBarController.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "testing/UITestSupport.h"
 #include "ui/screens/QKBaseTableViewController.h"
@@ -137,34 +139,128 @@ TEST_F(QKStateViewsTest, ATapCallsTheCallbackOnceAndNothingWithoutOne) {
   EXPECT_EQ(taps, 2);
 }
 
-TEST_F(QKStateViewsTest, TheLoginButtonComesFromTheInstalledMakerOrIsPlain) {
-  auto saved = QKLoginPlaceholderView::setLoginButtonMaker(nullptr);
+// Rounded by 7, and keeps the titles it was asked for.
+struct RoundedLoginButtonMaker : QKLoginPlaceholderView::LoginButtonMaker {
+  std::shared_ptr<platform::UIButton> loginButtonWithTitle(
+      const std::optional<std::string>& title) override {
+    asked.push_back(title.value_or("<none>"));
+    auto button = platform::UIButton::buttonWithType(platform::UIButtonType::Custom);
+    button->setTitle(title.value_or(""), platform::UIControlStateNormal);
+    button->layer().setCornerRadius(7);
+    return button;
+  }
+  std::vector<std::string> asked;
+};
+
+TEST_F(QKStateViewsTest, TheLoginButtonComesFromTheMakerHandedInOrIsPlain) {
   auto plain = _QKInvalidSessionView().loginButton();
   ASSERT_TRUE(plain);
   EXPECT_EQ(plain->titleForState(platform::UIControlStateNormal),
             QKUnity::getLocalizedString("Login now"));
+  EXPECT_EQ(plain->layer().cornerRadius(), 0);
 
-  // Rounded by 7, and keeps the titles it was asked for.
-  struct RoundedLoginButtonMaker : QKLoginPlaceholderView::LoginButtonMaker {
-    std::shared_ptr<platform::UIButton> loginButtonWithTitle(
-        const std::optional<std::string>& title) override {
-      asked.push_back(title.value_or("<none>"));
-      auto button = platform::UIButton::buttonWithType(platform::UIButtonType::Custom);
-      button->setTitle(title.value_or(""), platform::UIControlStateNormal);
-      button->layer().setCornerRadius(7);
-      return button;
-    }
-    std::vector<std::string> asked;
-  };
-  auto maker = std::make_shared<RoundedLoginButtonMaker>();
-  QKLoginPlaceholderView::setLoginButtonMaker(maker);
-  const auto& asked = maker->asked;
-  auto styled = laidOut<_QKGuestLoginView>();
-  QKLoginPlaceholderView::setLoginButtonMaker(saved);
-  EXPECT_EQ(asked, std::vector<std::string>{QKUnity::getLocalizedString("Login now")});
+  RoundedLoginButtonMaker maker;
+  auto styled = std::make_shared<_QKGuestLoginView>(&maker);
+  styled->setFrame({0, 0, 375, 560});
+  styled->layoutIfNeeded();
+  EXPECT_EQ(maker.asked, std::vector<std::string>{QKUnity::getLocalizedString("Login now")});
   EXPECT_EQ(styled->loginButton()->layer().cornerRadius(), 7);
   // The maker's button is laid out as the plain one would be.
   EXPECT_EQ(styled->loginButton()->frame().size, (platform::CGSize{134, 36}));
+}
+
+// A screen takes the maker set on it, else the one of the screen it was
+// placed from, as a list screen opened from a tab's screen is made by that
+// screen and never handed one.
+TEST_F(QKStateViewsTest, AScreenTakesTheLoginButtonMakerOfTheScreenItWasPlacedFrom) {
+  auto maker = std::make_shared<RoundedLoginButtonMaker>();
+  auto own = std::make_shared<RoundedLoginButtonMaker>();
+  struct Placed {
+    std::shared_ptr<platform::UIViewController> root;  // what the window shows
+    std::shared_ptr<PlainListScreen> screen;           // what shows the placeholder
+    // Presents the screen once the window shows the root.
+    std::shared_ptr<platform::UIViewController> presenter = nullptr;
+  };
+  struct Case {
+    const char* name;
+    std::function<Placed()> place;
+    RoundedLoginButtonMaker* expected;  // none: the plain button
+  };
+  // A tab's screen, set up with the maker, at the root of its stack.
+  auto tabStack = [&] {
+    auto tab = std::make_shared<PlainListScreen>();
+    tab->setLoginButtonMaker(maker);
+    return std::make_shared<platform::UINavigationController>(tab);
+  };
+  // The screen pushed onto the stack, over `between` when given.
+  auto pushedOnto = [](std::shared_ptr<platform::UINavigationController> stack,
+                       std::shared_ptr<platform::UIViewController> between,
+                       std::shared_ptr<RoundedLoginButtonMaker> ownMaker) {
+    if (between) stack->pushViewController(std::move(between), false);
+    auto screen = std::make_shared<PlainListScreen>();
+    if (ownMaker) screen->setLoginButtonMaker(std::move(ownMaker));
+    stack->pushViewController(screen, false);
+    return Placed{stack, screen};
+  };
+  const Case cases[] = {
+      {"set on it",
+       [&] {
+         auto screen = std::make_shared<PlainListScreen>();
+         screen->setLoginButtonMaker(own);
+         return Placed{screen, screen};
+       },
+       own.get()},
+      {"pushed, over a screen of another kind",
+       [&] {
+         return pushedOnto(tabStack(), std::make_shared<platform::UIViewController>(), nullptr);
+       },
+       maker.get()},
+      {"pushed from a screen that was pushed itself",
+       [&] { return pushedOnto(tabStack(), std::make_shared<PlainListScreen>(), nullptr); },
+       maker.get()},
+      {"pushed, with one of its own", [&] { return pushedOnto(tabStack(), nullptr, own); },
+       own.get()},
+      {"a child of a list screen",
+       [&] {
+         auto holder = std::make_shared<PlainListScreen>();
+         holder->setLoginButtonMaker(maker);
+         auto screen = std::make_shared<PlainListScreen>();
+         holder->addChildViewController(screen);
+         holder->view()->addSubview(screen->view());
+         return Placed{holder, screen};
+       },
+       maker.get()},
+      {"presented from the tab bar's shown screen",
+       [&] {
+         auto stack = tabStack();
+         auto tabs = std::make_shared<platform::UITabBarController>();
+         tabs->setViewControllers({std::make_shared<platform::UIViewController>(), stack});
+         tabs->setSelectedIndex(1);
+         return Placed{tabs, std::make_shared<PlainListScreen>(), stack->topViewController()};
+       },
+       maker.get()},
+      {"placed from no screen with a maker",
+       [&] {
+         return pushedOnto(std::make_shared<platform::UINavigationController>(
+                               std::make_shared<PlainListScreen>()),
+                           nullptr, nullptr);
+       },
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto placed = c.place();
+    auto window = show(placed.root);
+    if (placed.presenter) placed.presenter->presentViewController(placed.screen, false);
+    placed.screen->showGuestView();
+    placed.screen->view()->layoutIfNeeded();
+    auto placeholder = placeholderOf(*placed.screen);
+    ASSERT_TRUE(placeholder);
+    const auto& button = *placeholder->loginButton();
+    EXPECT_EQ(button.layer().cornerRadius(), c.expected ? 7 : 0);
+    EXPECT_EQ(placed.screen->loginButtonMaker().get(), c.expected);
+    window->setRootViewController(nullptr);
+  }
 }
 
 // The user taps "Login now" on list screens with and without re-login.
