@@ -460,12 +460,17 @@ class QKAppWiringTest : public qktest::RefServerTest {
                 qktest::clearStandardPreferences();
                 return read;
               }),
+        // Set on the transfer facade's notification, which its lists hand
+        // to their screens.
         wired("QKTransmissionNotification::setLocalNotificationPoster", "",
               [] {
                 auto& client = platform::PushServiceClient::sharedInstance();
                 client.resetForTesting();
                 client.setPresenterForTesting([](const auto&, auto) {});
-                QKTransmissionNotification::localNotificationWithMessage("wired", {});
+                QKTransmission::sharedInstance()
+                    .downloadTransmission()
+                    ->notification()
+                    ->localNotificationWithMessage("wired", {});
                 const bool posted = client.localNotifications().size() == 1 &&
                                     client.localNotifications().front().alertBody == "wired";
                 client.resetForTesting();

@@ -565,13 +565,14 @@ void QKTransmissionApprovalUploadViewController::tableViewDataSourceDidFileModel
 }
 
 void QKTransmissionApprovalUploadViewController::tableViewDataSourceDidTransmissingStatusChanged(
-    QKTransmissionTableViewSource&,
+    QKTransmissionTableViewSource& source,
     int64_t status,
     bool) {
   reloadLoadingHeader();
   reloadButtonStates();
-  if (status == kQKTransmissionStatusFinished) {
-    QKTransmissionNotification::postAppNotificatoinWithMessage(
+  const auto list = source.transmission();
+  if (status == kQKTransmissionStatusFinished && list) {
+    list->notification()->postAppNotificatoinWithMessage(
         approvalUploadText("upload completed"),
         {{"moudle", platform::Value(std::string("transmission"))},
          {"action", platform::Value(std::string("upload"))}});

@@ -14,6 +14,7 @@
 #include "approvals/service/QKApprovalService.h"
 #include "approvals/upload/QKApprovalFileUploadDataSource.h"
 #include "files/model/QKFileListModel.h"
+#include "platform/graphics/PHPhotoLibrary.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
@@ -24,14 +25,15 @@
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/transfers/LocalNotificationPosterDouble.h"
 #include "transfer/engine/QKImagePickerResult.h"
+#include "transfer/engine/QKTransmission.h"
 #include "transfer/screens/lists/QKTransmissionListsTesting.h"
 #include "transfer/screens/lists/QKTransmissionLoadingTableViewCell.h"
 #include "transfer/screens/picker/QKImagePickerConfig.h"
 #include "transfer/screens/picker/QKImagePickerManager.h"
-#include "platform/graphics/PHPhotoLibrary.h"
-#include "ui/screens/QKPopoverMenuController.h"
 #include "ui/screens/QKHUDHelper.h"
+#include "ui/screens/QKPopoverMenuController.h"
 
 namespace approval_upload_screen_test {
 
@@ -247,6 +249,30 @@ TEST_P(QKTransmissionApprovalUploadViewControllerTest, LeavingDuringUploadsAsksF
   auto alert = std::dynamic_pointer_cast<platform::UIAlertController>(screen->presentedViewController());
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->message(), "Files that have not finished uploading will be removed. Leave anyway?");
+}
+
+TEST_P(QKTransmissionApprovalUploadViewControllerTest,
+       UploadsFinishedInTheBackgroundArePostedThroughTheList) {
+  const auto poster = std::make_shared<qktest::LocalNotificationPosterDouble>();
+  const auto sharedPoster = std::make_shared<qktest::LocalNotificationPosterDouble>();
+  list->notifier->setLocalNotificationPoster(poster);
+  const auto& shared = QKTransmission::sharedInstance().notification();
+  const auto saved = shared->setLocalNotificationPoster(sharedPoster);
+  auto screen = open(nullptr, folder(), {localFile("a.txt")});
+  ASSERT_TRUE(qktest::pumpUntil([&] { return list->transmissing.size() == 1; }));
+  platform::UIApplicationDriver::enterBackground();
+  list->completed = list->transmissing;
+  list->transmissing.clear();
+  list->itemsChanged();
+  list->statusChanged(kQKTransmissionStatusFinished);
+  EXPECT_EQ(poster->posted, (std::vector<qktest::PostedLocalNotification>{
+                                {"All uploads have finished",
+                                 -1,
+                                 std::nullopt,
+                                 {{"moudle", "transmission"}, {"action", "upload"}}}}));
+  EXPECT_TRUE(sharedPoster->posted.empty());
+  EXPECT_FALSE(QKHUDHelper::lastToastMessage());
+  shared->setLocalNotificationPoster(saved);
 }
 
 TEST_P(QKTransmissionApprovalUploadViewControllerTest, OneFileLeavesTheListAndTheRowGoes) {

@@ -20,6 +20,7 @@
 #include "platform/ui/UIApplication.h"
 #include "server/api/QKNetWork.h"
 #include "server/requests/QKNewSeverApi.h"
+#include "transfer/engine/QKTransmission.h"
 #include "transfer/engine/QKTransmissionNotification.h"
 #include "transport/HttpResponse.h"
 
@@ -262,7 +263,8 @@ class QKPushDeviceTokenSource final : public QKNewSeverApi::DeviceTokenSource {
 }  // namespace qk_push
 
 void QKPush::installSources() {
-  QKTransmissionNotification::setLocalNotificationPoster(std::make_shared<qk_push::QKPushLocalNotificationPoster>());
+  QKTransmission::sharedInstance().notification()->setLocalNotificationPoster(
+      std::make_shared<qk_push::QKPushLocalNotificationPoster>());
   QKNetWork::shardstance()->setDeviceTokenSource(std::make_shared<qk_push::QKPushDeviceTokenSource>());
   // Opening one of the desktop's notifications is the user opening a local
   // notification.

@@ -40,6 +40,7 @@
 #include "testing/XvfbServer.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "testing/wiring/AppSources.h"
+#include "transfer/engine/QKTransmission.h"
 #include "transfer/engine/QKTransmissionNotification.h"
 
 extern char** environ;
@@ -237,7 +238,8 @@ TEST_P(QKPushTest, LocalNotificationsFireNowWithTheDefaultActionAndOpenTheTransf
   platform::Dictionary info = {{"moudle", platform::Value(std::string("transmission"))},
                                {"action", platform::Value(std::string("download"))}};
   const auto before = std::chrono::system_clock::now();
-  QKTransmissionNotification::localNotificationWithMessage("plan.txt downloaded", info);
+  QKTransmission::sharedInstance().notification()->localNotificationWithMessage(
+      "plan.txt downloaded", info);
   QKPush::localNotification(std::nullopt, "b", 1, std::string("(null)"), {});
   QKPush::localNotification(before - std::chrono::hours(1), "c", 1, std::string("Open"), {});
   ASSERT_EQ(client().localNotifications().size(), 3u);
@@ -349,14 +351,16 @@ TEST_F(DesktopNotificationsTest, ShownWithANotificationServerAndSkippedWithout) 
                                      {"action", platform::Value(std::string("download"))}};
   // No server: nothing shown, nothing fails.
   EXPECT_FALSE(platform::DesktopNotifications::serverAvailable());
-  QKTransmissionNotification::postAppNotificatoinWithMessage("plan.txt downloaded", info);
+  QKTransmission::sharedInstance().notification()->postAppNotificatoinWithMessage(
+      "plan.txt downloaded", info);
   ASSERT_EQ(client.localNotifications().size(), 1u);
 
   const pid_t dunstPid = spawn({*dunst}, {bus, "DISPLAY=" + display});
   ASSERT_TRUE(dunstPid);
   ASSERT_TRUE(qktest::pumpUntil([] { return platform::DesktopNotifications::serverAvailable(); },
                                 std::chrono::seconds(10)));
-  QKTransmissionNotification::postAppNotificatoinWithMessage("report.pdf downloaded", info);
+  QKTransmission::sharedInstance().notification()->postAppNotificatoinWithMessage(
+      "report.pdf downloaded", info);
   ASSERT_EQ(client.localNotifications().size(), 2u);
   if (auto dunstctl = platform::Subprocess::findProgram("dunstctl")) {
     bool shown = false;

@@ -108,6 +108,7 @@ const QKTransmission::List& QKTransmission::list(List& slot, const std::function
     slot = made();
     slot->setNetworkChecker(networkChecker());
     slot->setLocalFileManager(localFileManager());
+    slot->setNotification(notification_);
     if (auto upload = std::dynamic_pointer_cast<QKUploadTransmission>(slot))
       upload->setFileCreatedSink(fileCreatedSink_);
   }

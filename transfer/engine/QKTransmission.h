@@ -8,6 +8,7 @@
 #include "platform/foundation/Object.h"
 #include "transfer/engine/QKTransmissioBackgrounTaskWorker.h"
 #include "transfer/engine/QKTransmissionNetworkChecker.h"
+#include "transfer/engine/QKTransmissionNotification.h"
 #include "transfer/engine/QKUploadTransmission.h"
 
 class NetworkParam;
@@ -21,10 +22,10 @@ class UIApplication;
 }
 
 // The transfer layer's one facade: it owns the settings, the network
-// checker, the background keep-alive, the four lists and the local-file
-// manager, and passes the app's lifecycle, the user's login and logout and
-// network changes on to them. Its parts are made on first use. Main queue
-// only.
+// checker, the background keep-alive, the four lists, their notification
+// and the local-file manager, and passes the app's lifecycle, the user's
+// login and logout and network changes on to them. Its parts are made on
+// first use. Main queue only.
 class QKTransmission : public platform::Object,
                        public QKTransmissionNetworkCheckerDelegate,
                        public QKTransmissioBackgrounTaskWorkerDelegate {
@@ -63,6 +64,9 @@ class QKTransmission : public platform::Object,
   const List& approvalUploadTransmission();
   const List& previewTransmission();
   const std::shared_ptr<QKTransmissionLocalFileManager>& localFileManager();
+  // How this facade's lists tell the user of them, handed to each list it
+  // makes; the push layer sets its poster at launch.
+  const std::shared_ptr<QKTransmissionNotification>& notification() const { return notification_; }
   // Handed to the upload lists this facade makes, and to those it made;
   // answers the sink it replaced (nullptr: none).
   std::shared_ptr<QKUploadTransmission::FileCreatedSink> setFileCreatedSink(
@@ -103,4 +107,6 @@ class QKTransmission : public platform::Object,
   List previewTransmission_;
   std::shared_ptr<QKTransmissionLocalFileManager> localFileManager_;
   std::shared_ptr<QKUploadTransmission::FileCreatedSink> fileCreatedSink_;
+  const std::shared_ptr<QKTransmissionNotification> notification_ =
+      std::make_shared<QKTransmissionNotification>();
 };

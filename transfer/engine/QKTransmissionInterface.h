@@ -9,6 +9,7 @@ class QKFileListModel;
 class QKTransmissionInterface;
 class QKTransmissionLocalFileManager;
 class QKTransmissionNetworkChecker;
+class QKTransmissionNotification;
 
 // What a transfer list tells its delegate; every method is optional.
 class QKTransmissionDelegate {
@@ -76,4 +77,8 @@ class QKTransmissionInterface {
   virtual void setNetworkChecker(const std::shared_ptr<QKTransmissionNetworkChecker>& checker) = 0;
   virtual std::shared_ptr<QKTransmissionLocalFileManager> localFileManager() const = 0;
   virtual void setLocalFileManager(const std::shared_ptr<QKTransmissionLocalFileManager>& manager) = 0;
+  // How the list's screens tell the user of it; never null. The facade
+  // hands its own to each list it makes.
+  virtual std::shared_ptr<QKTransmissionNotification> notification() const = 0;
+  virtual void setNotification(std::shared_ptr<QKTransmissionNotification> notification) = 0;
 };

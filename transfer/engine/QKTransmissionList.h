@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Check.h"
@@ -11,6 +12,7 @@
 #include "platform/foundation/Object.h"
 #include "transfer/engine/QKTaskInfo.h"
 #include "transfer/engine/QKTransmissionInterface.h"
+#include "transfer/engine/QKTransmissionNotification.h"
 
 class QKTransferInfo;
 
@@ -75,6 +77,12 @@ class QKTransmissionList : public platform::Object, public QKTransmissionInterfa
   void setLocalFileManager(const std::shared_ptr<QKTransmissionLocalFileManager>& manager) override {
     localFileManager_ = manager;
   }
+  std::shared_ptr<QKTransmissionNotification> notification() const override {
+    return notification_;
+  }
+  void setNotification(std::shared_ptr<QKTransmissionNotification> notification) override {
+    notification_ = std::move(notification);
+  }
 
  protected:
   explicit QKTransmissionList(int direction);
@@ -126,5 +134,8 @@ class QKTransmissionList : public platform::Object, public QKTransmissionInterfa
   std::weak_ptr<QKTransmissionDelegate> delegate_;
   std::weak_ptr<QKTransmissionNetworkChecker> networkChecker_;
   std::weak_ptr<QKTransmissionLocalFileManager> localFileManager_;
+  // Without a facade: no poster, so a backgrounded user is told nothing.
+  std::shared_ptr<QKTransmissionNotification> notification_ =
+      std::make_shared<QKTransmissionNotification>();
   bool observing_ = false;
 };

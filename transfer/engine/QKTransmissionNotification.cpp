@@ -5,15 +5,6 @@
 #include "platform/ui/UIApplication.h"
 #include "ui/screens/QKHUDHelper.h"
 
-namespace {
-
-std::shared_ptr<QKTransmissionNotification::LocalNotificationPoster>& poster() {
-  static std::shared_ptr<QKTransmissionNotification::LocalNotificationPoster> installed;
-  return installed;
-}
-
-}  // namespace
-
 void QKTransmissionNotification::toastWithMessage(const std::optional<std::string>& message) {
   if (!message || message->empty()) return;
   QKHUDHelper::showToastWithMessage(message);
@@ -21,13 +12,13 @@ void QKTransmissionNotification::toastWithMessage(const std::optional<std::strin
 
 void QKTransmissionNotification::localNotificationWithMessage(
     const std::string& message,
-    const platform::Dictionary& userInfo) {
-  if (const auto installed = poster()) installed->postLocalNotification(message, -1, std::nullopt, userInfo);
+    const platform::Dictionary& userInfo) const {
+  if (poster_) poster_->postLocalNotification(message, -1, std::nullopt, userInfo);
 }
 
 void QKTransmissionNotification::postAppNotificatoinWithMessage(
     const std::string& message,
-    const platform::Dictionary& userInfo) {
+    const platform::Dictionary& userInfo) const {
   if (platform::UIApplication::sharedApplication().applicationState() ==
       platform::UIApplicationState::Active) {
     toastWithMessage(message);
@@ -38,5 +29,5 @@ void QKTransmissionNotification::postAppNotificatoinWithMessage(
 
 std::shared_ptr<QKTransmissionNotification::LocalNotificationPoster>
 QKTransmissionNotification::setLocalNotificationPoster(std::shared_ptr<LocalNotificationPoster> poster) {
-  return std::exchange(::poster(), std::move(poster));
+  return std::exchange(poster_, std::move(poster));
 }

@@ -7,7 +7,8 @@
 #include "platform/foundation/Value.h"
 
 // How transfer messages reach the user: a toast while the app is in front,
-// a local notification otherwise. Main queue.
+// a local notification otherwise. The transfer facade makes one and hands
+// it to each list it makes, whose screens post through it. Main queue.
 class QKTransmissionNotification {
  public:
   // The texts of the transfer screens' notices, with their user info
@@ -16,19 +17,8 @@ class QKTransmissionNotification {
   static constexpr const char* kModuleValue = "transmission";
   static constexpr const char* kActionKey = "action";
 
-  // An empty text shows nothing.
-  static void toastWithMessage(const std::optional<std::string>& message);
-  // Posts a local notification now: the text as its body, badge -1, no
-  // action title, the user info.
-  static void localNotificationWithMessage(const std::string& message,
-                                           const platform::Dictionary& userInfo);
-  // A toast when the application is active; a local notification when it
-  // is inactive or in the background.
-  static void postAppNotificatoinWithMessage(const std::string& message,
-                                             const platform::Dictionary& userInfo);
-
   // The push layer, above the transfers, posts local notifications; it
-  // installs how (fire date none, body, badge, action title, user info).
+  // sets how (fire date none, body, badge, action title, user info).
   class LocalNotificationPoster {
    public:
     virtual ~LocalNotificationPoster() = default;
@@ -36,7 +26,23 @@ class QKTransmissionNotification {
                                        const std::optional<std::string>& alertAction,
                                        const platform::Dictionary& userInfo) = 0;
   };
+
+  // An empty text shows nothing.
+  static void toastWithMessage(const std::optional<std::string>& message);
+  // Posts a local notification now through the poster: the text as its
+  // body, badge -1, no action title, the user info. No poster posts
+  // nothing.
+  void localNotificationWithMessage(const std::string& message,
+                                    const platform::Dictionary& userInfo) const;
+  // A toast when the application is active; a local notification when it
+  // is inactive or in the background.
+  void postAppNotificatoinWithMessage(const std::string& message,
+                                      const platform::Dictionary& userInfo) const;
+
   // Answers the poster it replaced (nullptr: none).
-  static std::shared_ptr<LocalNotificationPoster> setLocalNotificationPoster(
+  std::shared_ptr<LocalNotificationPoster> setLocalNotificationPoster(
       std::shared_ptr<LocalNotificationPoster> poster);
+
+ private:
+  std::shared_ptr<LocalNotificationPoster> poster_;
 };

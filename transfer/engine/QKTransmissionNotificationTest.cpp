@@ -10,27 +10,13 @@
 #include "platform/ui/UIApplicationDriver.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
+#include "testing/transfers/LocalNotificationPosterDouble.h"
 #include "ui/screens/QKHUDHelper.h"
 
 namespace {
 
-struct Posted {
-  std::string body;
-  long badge = 0;
-  std::optional<std::string> action;
-  platform::Dictionary userInfo;
-};
-
-// Keeps what is posted for the test to read.
-struct RecordingLocalNotificationPoster : QKTransmissionNotification::LocalNotificationPoster {
-  explicit RecordingLocalNotificationPoster(std::optional<Posted>& posted) : posted(posted) {}
-  void postLocalNotification(const std::string& body, long badge,
-                             const std::optional<std::string>& action,
-                             const platform::Dictionary& userInfo) override {
-    posted = Posted{body, badge, action, userInfo};
-  }
-  std::optional<Posted>& posted;
-};
+using qktest::LocalNotificationPosterDouble;
+using Posted = qktest::PostedLocalNotification;
 
 class QKTransmissionNotificationTest : public testing::Test {
  protected:
@@ -39,41 +25,52 @@ class QKTransmissionNotificationTest : public testing::Test {
     window_->setRootViewController(std::make_shared<platform::UIViewController>());
     window_->makeKeyAndVisible();
     QKHUDHelper::resetToastRecordForTesting();
-    savedPoster_ = QKTransmissionNotification::setLocalNotificationPoster(
-        std::make_shared<RecordingLocalNotificationPoster>(posted_));
+    notification_.setLocalNotificationPoster(poster_);
+    other_.setLocalNotificationPoster(otherPoster_);
   }
   void TearDown() override {
-    QKTransmissionNotification::setLocalNotificationPoster(savedPoster_);
     platform::MainQueue::shared().discardPending();
     platform::UIApplication::resetForTesting();
     QKHUDHelper::resetToastRecordForTesting();
   }
 
   std::shared_ptr<platform::UIWindow> window_ = std::make_shared<platform::UIWindow>();
-  std::optional<Posted> posted_;
-  std::shared_ptr<QKTransmissionNotification::LocalNotificationPoster> savedPoster_;
+  std::shared_ptr<LocalNotificationPosterDouble> poster_ =
+      std::make_shared<LocalNotificationPosterDouble>();
+  std::shared_ptr<LocalNotificationPosterDouble> otherPoster_ =
+      std::make_shared<LocalNotificationPosterDouble>();
+  QKTransmissionNotification notification_;
+  QKTransmissionNotification other_;
 };
 
-TEST_F(QKTransmissionNotificationTest, InFrontAToastElseALocalNotification) {
+TEST_F(QKTransmissionNotificationTest, InFrontAToastElseALocalNotificationThroughItsOwnPoster) {
   const platform::Dictionary info = {{"moudle", "transmission"}, {"action", "download"}};
   platform::UIApplicationDriver::becomeActive();
-  QKTransmissionNotification::postAppNotificatoinWithMessage("download completed", info);
+  notification_.postAppNotificatoinWithMessage("download completed", info);
   EXPECT_EQ(QKHUDHelper::lastToastMessage(), "download completed");
-  EXPECT_FALSE(posted_);
+  EXPECT_TRUE(poster_->posted.empty());
 
   for (auto leave : {&platform::UIApplicationDriver::enterBackground,
                      &platform::UIApplicationDriver::enterForeground}) {
     QKHUDHelper::resetToastRecordForTesting();
-    posted_.reset();
+    poster_->posted.clear();
     leave();
-    QKTransmissionNotification::postAppNotificatoinWithMessage("upload completed", info);
+    notification_.postAppNotificatoinWithMessage("upload completed", info);
     EXPECT_FALSE(QKHUDHelper::lastToastMessage());
-    ASSERT_TRUE(posted_);
-    EXPECT_EQ(posted_->body, "upload completed");
-    EXPECT_EQ(posted_->badge, -1);
-    EXPECT_FALSE(posted_->action);
-    EXPECT_EQ(posted_->userInfo, info);
+    EXPECT_EQ(poster_->posted, (std::vector<Posted>{{"upload completed", -1, std::nullopt, info}}));
   }
+  EXPECT_TRUE(otherPoster_->posted.empty());
+}
+
+TEST_F(QKTransmissionNotificationTest, WithoutAPosterABackgroundedUserIsToldNothing) {
+  platform::UIApplicationDriver::enterBackground();
+  const auto replaced = notification_.setLocalNotificationPoster(nullptr);
+  EXPECT_EQ(replaced, poster_);
+  notification_.postAppNotificatoinWithMessage("download completed", {});
+  QKTransmissionNotification().localNotificationWithMessage("download completed", {});
+  EXPECT_FALSE(QKHUDHelper::lastToastMessage());
+  EXPECT_TRUE(poster_->posted.empty());
+  EXPECT_TRUE(otherPoster_->posted.empty());
 }
 
 TEST_F(QKTransmissionNotificationTest, AnEmptyToastShowsNothing) {

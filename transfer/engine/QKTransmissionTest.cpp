@@ -259,6 +259,7 @@ TEST_F(TransmissionFacadeTest, TheListsAreMadeOnceWithTheFacadesParts) {
     EXPECT_EQ(((*facade_).*each.list)(), list);
     EXPECT_EQ(list->networkChecker(), facade_->networkChecker());
     EXPECT_EQ(list->localFileManager(), facade_->localFileManager());
+    EXPECT_EQ(list->notification(), facade_->notification());
     engine_.calls.clear();
     list->addToTransmissionWithFileModels({file("/p/" + std::string(each.name))}, false);
     ASSERT_FALSE(engine_.calls.empty());

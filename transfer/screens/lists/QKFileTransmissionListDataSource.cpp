@@ -315,13 +315,15 @@ void QKFileTransmissionListDataSource::_reloadTableViewCellAtIndexPath(const pla
 }
 
 void QKFileTransmissionListDataSource::tableViewDataSourceDidTransmissingStatusChanged(
-    QKTransmissionTableViewSource&,
+    QKTransmissionTableViewSource& source,
     int64_t status,
     bool isTransmissing) {
   if (upload_ || isCurrent()) loadingSectionView()->setTransmissing(isTransmissing);
   if (status != kQKTransmissionStatusFinished) return;
   const std::string action = upload_ ? "upload" : "download";
-  QKTransmissionNotification::postAppNotificatoinWithMessage(
+  const auto list = source.transmission();
+  if (!list) return;
+  list->notification()->postAppNotificatoinWithMessage(
       localized(upload_ ? "upload completed" : "download completed"),
       {{QKTransmissionNotification::kModuleKey, QKTransmissionNotification::kModuleValue},
        {QKTransmissionNotification::kActionKey, action}});

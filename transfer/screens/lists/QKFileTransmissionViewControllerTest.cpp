@@ -30,6 +30,9 @@
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "testing/previews/PreviewServiceDouble.h"
+#include "testing/transfers/LocalNotificationPosterDouble.h"
+#include "transfer/engine/QKTransmission.h"
+#include "transfer/engine/QKTransmissionNotification.h"
 #include "transfer/screens/lists/QKTransmissionCompletedTableViewCells.h"
 #include "transfer/screens/lists/QKTransmissionListLook.h"
 #include "transfer/screens/lists/QKTransmissionListsTesting.h"
@@ -504,6 +507,43 @@ TEST_P(QKFileTransmissionViewControllerTest, FinishedListsSayItAlsoWhenHidden) {
   QKHUDHelper::resetToastRecordForTesting();
   uploads_->statusChanged(kQKTransmissionStatusStopped);
   EXPECT_EQ(toast(), "");
+}
+
+TEST_P(QKFileTransmissionViewControllerTest,
+       AFinishedTransferInTheBackgroundIsPostedThroughItsListOnly) {
+  const auto downloadPoster = std::make_shared<qktest::LocalNotificationPosterDouble>();
+  const auto uploadPoster = std::make_shared<qktest::LocalNotificationPosterDouble>();
+  const auto sharedPoster = std::make_shared<qktest::LocalNotificationPosterDouble>();
+  downloads_->notifier->setLocalNotificationPoster(downloadPoster);
+  uploads_->notifier->setLocalNotificationPoster(uploadPoster);
+  const auto& shared = QKTransmission::sharedInstance().notification();
+  const auto saved = shared->setLocalNotificationPoster(sharedPoster);
+  showScreen();
+  screen_->segmentedView()->setSelectedIndex(1, false);
+  screen_->segmentedView()->setSelectedIndex(0, false);
+
+  platform::UIApplicationDriver::enterBackground();
+  downloads_->statusChanged(kQKTransmissionStatusFinished);
+  uploads_->statusChanged(kQKTransmissionStatusFinished);
+  using Posted = std::vector<qktest::PostedLocalNotification>;
+  EXPECT_EQ(downloadPoster->posted,
+            (Posted{{localized("download completed"),
+                     -1,
+                     std::nullopt,
+                     {{"moudle", "transmission"}, {"action", "download"}}}}));
+  EXPECT_EQ(uploadPoster->posted, (Posted{{localized("upload completed"),
+                                           -1,
+                                           std::nullopt,
+                                           {{"moudle", "transmission"}, {"action", "upload"}}}}));
+  EXPECT_TRUE(sharedPoster->posted.empty());
+  EXPECT_EQ(toast(), "");
+
+  // In front again: a toast, nothing posted.
+  platform::UIApplicationDriver::becomeActive();
+  downloads_->statusChanged(kQKTransmissionStatusFinished);
+  EXPECT_EQ(toast(), localized("download completed"));
+  EXPECT_EQ(downloadPoster->posted.size(), 1u);
+  shared->setLocalNotificationPoster(saved);
 }
 
 TEST_P(QKFileTransmissionViewControllerTest, AFinishedUploadIsPreviewedAndLocatedAsTheServerHasIt) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/model/QKFileListModel.h"
@@ -13,6 +14,7 @@
 #include "platform/foundation/Object.h"
 #include "transfer/engine/QKFileListModelTransmission.h"
 #include "transfer/engine/QKTransmissionInterface.h"
+#include "transfer/engine/QKTransmissionNotification.h"
 
 namespace qktransferlists {
 
@@ -27,6 +29,10 @@ class FakeTransmissionList : public platform::Object, public QKTransmissionInter
   // "pause", "resume", "start <name>", "pause <name>", "delete <name>",
   // "delete all transmissing", "delete all completed", "add <name>".
   std::vector<std::string> calls;
+  // What its screens tell the user through; no poster unless a test sets
+  // one.
+  std::shared_ptr<QKTransmissionNotification> notifier =
+      std::make_shared<QKTransmissionNotification>();
 
   static std::string nameOf(const Model& model) {
     return model ? QKFilePathText::lastComponent(model->fileName.value_or("?")) : "none";
@@ -90,6 +96,10 @@ class FakeTransmissionList : public platform::Object, public QKTransmissionInter
   void setNetworkChecker(const std::shared_ptr<QKTransmissionNetworkChecker>&) override {}
   std::shared_ptr<QKTransmissionLocalFileManager> localFileManager() const override { return nullptr; }
   void setLocalFileManager(const std::shared_ptr<QKTransmissionLocalFileManager>&) override {}
+  std::shared_ptr<QKTransmissionNotification> notification() const override { return notifier; }
+  void setNotification(std::shared_ptr<QKTransmissionNotification> notification) override {
+    notifier = std::move(notification);
+  }
 
  private:
   std::weak_ptr<QKTransmissionDelegate> delegate_;
