@@ -30,6 +30,7 @@
 #include "platform/ui/UIApplication.h"
 #include "server/api/QKNetWorkFileModelRequests.h"
 #include "server/requests/QKNewSeverApi.h"
+#include "server/requests/QKReplyMakers.h"
 #include "transport/QKHttpClient.h"
 #include "transport/QKPasswordHelper.h"
 #include "transport/QKServerAddressSetting.h"
@@ -69,7 +70,9 @@ QKNetWork::QKNetWork(std::shared_ptr<QKSession> session)
     : QKNetWork(std::move(session), QKSettingsStore::shared()) {}
 
 QKNetWork::QKNetWork(std::shared_ptr<QKSession> session, QKSettingsStore& settings)
-    : session_(std::move(session)), settings_(settings) {
+    : session_(std::move(session)),
+      settings_(settings),
+      replyMakers_(std::make_shared<QKReplyMakers>()) {
   // What the facade keeps of the signed-in user besides the session's own
   // fields ends with the session, whichever way it ends: the account's
   // authentication, the user's configuration, the login's security tip,
@@ -243,6 +246,7 @@ std::shared_ptr<QKNewSeverApi> QKNetWork::getNewSeverApi() const {
   auto api = QKNewSeverApi::initWithServer(hostUrl(), fileHostUrl(), sessionid(), session_,
                                            transportEnvironment());
   api->setDeviceTokenSource(deviceTokenSource_.load());
+  api->setReplyMakers(replyMakers_);
   return api;
 }
 

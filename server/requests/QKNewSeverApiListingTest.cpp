@@ -431,10 +431,10 @@ TEST_P(ListingRequestsTest, TheChangesAreThoseAfterTheCursor) {
 }
 
 TEST_P(ListingRequestsTest, WithoutAMakerTheReplyGoesOnAsItIs) {
-  auto saved = QKReplyMakers::install(QKReplyMakers::kFolderInfoResponse, nullptr);
-  auto reply = awaitReply(
-      [&](auto done) { api_->getFolderInfo(Text("/Documents"), Text("ent"), std::nullopt, std::nullopt, done); });
-  QKReplyMakers::install(QKReplyMakers::kFolderInfoResponse, saved);
+  replyMakers_->install(QKReplyMakers::kFolderInfoResponse, nullptr);
+  auto reply = awaitReply([&](auto done) {
+    api_->getFolderInfo(Text("/Documents"), Text("ent"), std::nullopt, std::nullopt, done);
+  });
   EXPECT_FALSE(std::dynamic_pointer_cast<qktest::MadeReplyDouble>(reply));
   ASSERT_TRUE(reply->responseObject);
   EXPECT_EQ(reply->responseObject->value("file_num", 0), 3);
