@@ -72,9 +72,11 @@ void startTasksInRegion(const std::shared_ptr<QKNewSeverApi>& api, const std::op
 
 std::shared_ptr<QKNewSeverApi> QKUserSessionLogin::getLDNewServerApi() {
   auto facade = QKNetWork::shardstance();
-  return QKNewSeverApi::initWithServer(facade->hostUrl(), configuredServerHost(),
-                                       session().sessionid(), facade->signedIn(),
-                                       facade->transportEnvironment());
+  auto api = QKNewSeverApi::initWithServer(facade->hostUrl(), configuredServerHost(),
+                                           session().sessionid(), facade->signedIn(),
+                                           facade->transportEnvironment());
+  api->setReplyMakers(facade->replyMakers());
+  return api;
 }
 
 void QKUserSessionLogin::getUserInfo(std::function<void(const std::shared_ptr<SessionResponse>&)> completion) {
@@ -119,6 +121,7 @@ void QKUserSessionLogin::loginWithUsername(const std::string& name, const std::s
   auto facade = QKNetWork::shardstance();
   auto api = QKNewSeverApi::initWithServer(host, host, std::nullopt, facade->signedIn(),
                                            facade->transportEnvironment());
+  api->setReplyMakers(facade->replyMakers());
   const std::string loginKey = (email ? "email:" : "mobile:") + user;
   api->loginWithUserName(loginKey, secret, [api, user, secret, email, isAutoLogin, isSavePassword,
                                             result = std::move(result)](const std::shared_ptr<SessionResponse>& reply) {

@@ -5,7 +5,7 @@
 #include "server/requests/QKReplyMakers.h"
 #include "server/requests/QKSessionResponses.h"
 
-void QKAccountSession::installSources() {
-  QKReplyMakers::install(QKNewSeverApi::kUserInfoRecord, &QKUserInfoRecord::recordWithResponse);
-  QKReplyMakers::install(QKNewSeverApi::kAccountInfoRecord, &AccountInfoRecord::recordWithResponse);
+void QKAccountSession::installSources(QKReplyMakers& makers) {
+  makers.install(QKNewSeverApi::kUserInfoRecord, &QKUserInfoRecord::recordWithResponse);
+  makers.install(QKNewSeverApi::kAccountInfoRecord, &AccountInfoRecord::recordWithResponse);
 }

@@ -60,20 +60,16 @@ TEST(AccountInfoTest, FieldsComeFromTheirKeysAndTheDomainsFromItsObject) {
 class QKSessionRecordsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_[QKNewSeverApi::kUserInfoRecord] = QKReplyMakers::install(
-        QKNewSeverApi::kUserInfoRecord, &QKUserInfoRecord::recordWithResponse);
-    saved_[QKNewSeverApi::kAccountInfoRecord] = QKReplyMakers::install(
-        QKNewSeverApi::kAccountInfoRecord, &AccountInfoRecord::recordWithResponse);
+    makers_.install(QKNewSeverApi::kUserInfoRecord, &QKUserInfoRecord::recordWithResponse);
+    makers_.install(QKNewSeverApi::kAccountInfoRecord, &AccountInfoRecord::recordWithResponse);
   }
-  void TearDown() override {
-    for (const auto& [name, maker] : saved_) QKReplyMakers::install(name, maker);
-  }
-  std::map<std::string, QKReplyMakers::Maker> saved_;
+  QKReplyMakers makers_;
 };
 
 TEST_F(QKSessionRecordsTest, TheParsersGiveTheRecordsOfTheirDictionaries) {
   const json user = {{"user_id", "10001"}, {"user_name", "Demo"}, {"account_id", 1}};
-  auto made = std::dynamic_pointer_cast<QKUserInfoRecord>(QKNewSeverApi::getUserInfo(user));
+  auto made =
+      std::dynamic_pointer_cast<QKUserInfoRecord>(QKNewSeverApi::getUserInfo(user, makers_));
   ASSERT_TRUE(made && made->userInfo);
   EXPECT_EQ(made->userInfo->uid, "10001");
   EXPECT_EQ(made->userInfo->userName, "Demo");
@@ -81,16 +77,16 @@ TEST_F(QKSessionRecordsTest, TheParsersGiveTheRecordsOfTheirDictionaries) {
   EXPECT_EQ(made->responseObject, user);
 
   const json account = {{"name", "Acme"}, {"domain", {{"first_level", "acme"}}}};
-  auto accountMade =
-      std::dynamic_pointer_cast<AccountInfoRecord>(QKNewSeverApi::parseAccountInfo(account));
+  auto accountMade = std::dynamic_pointer_cast<AccountInfoRecord>(
+      QKNewSeverApi::parseAccountInfo(account, makers_));
   ASSERT_TRUE(accountMade && accountMade->accountInfo);
   EXPECT_EQ(accountMade->accountInfo->name, "Acme");
   EXPECT_EQ(accountMade->accountInfo->first_level_domain, "acme");
 
   // An error dictionary makes no record at all.
   const json error = {{"type", "error"}, {"code", "user not found"}};
-  EXPECT_FALSE(QKNewSeverApi::getUserInfo(error));
-  EXPECT_FALSE(QKNewSeverApi::parseAccountInfo(error));
+  EXPECT_FALSE(QKNewSeverApi::getUserInfo(error, makers_));
+  EXPECT_FALSE(QKNewSeverApi::parseAccountInfo(error, makers_));
 }
 
 }  // namespace session_records_test

@@ -15,6 +15,7 @@
 #include "files/model/QKDBTableFileModels.h"
 #include "messages/push/QKPush.h"
 #include "server/api/QKNetWork.h"
+#include "server/requests/QKReplyMakers.h"
 #include "shell/QKCustomLaunchManager.h"
 #include "transfer/engine/QKDownloadTableOperation.h"
 #include "transfer/engine/QKTransferManager.h"
@@ -63,15 +64,19 @@ class QKAppWiring {
       QKNetWork::shardstance()->setTransportEnvironment(QKUtil::makeTransportEnvironment());
       QKAppStyle::installSources();
     }
-    if constexpr (named<Owner::accountSession, Owners...>()) QKAccountSession::installSources();
+    // The reply makers go into the facade's registry, which every request
+    // object it makes holds.
+    if constexpr (named<Owner::accountSession, Owners...>())
+      QKAccountSession::installSources(replyMakers());
     if constexpr (named<Owner::fileModel, Owners...>()) QKDBTableFileModels::installSources();
-    if constexpr (named<Owner::commonUse, Owners...>()) QKCommonUseResponses::installSources();
+    if constexpr (named<Owner::commonUse, Owners...>())
+      QKCommonUseResponses::installSources(replyMakers());
     if constexpr (named<Owner::facade, Owners...>()) {
       QKNetWork::installSources();
-      QKNetWork::installListingSources();
+      QKNetWork::installListingSources(replyMakers());
     }
     if constexpr (named<Owner::serverConfiguration, Owners...>())
-      QKServerConfigHelper::installSources();
+      QKServerConfigHelper::installSources(replyMakers());
     if constexpr (named<Owner::transferEngine, Owners...>()) {
       QKDownloadTableOperation::installSources();
       QKTransferManager::installSources();
@@ -88,6 +93,8 @@ class QKAppWiring {
   }
 
  private:
+  static QKReplyMakers& replyMakers() { return *QKNetWork::shardstance()->replyMakers(); }
+
   template <Owner Wanted, Owner... Owners>
   static constexpr bool named() {
     return ((Owners == Wanted) || ...);

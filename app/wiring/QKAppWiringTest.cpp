@@ -239,6 +239,12 @@ class QKAppWiringTest : public qktest::RefServerTest {
         platform::Runtime::classNamed("QKAuthorizeServiceVersionPrivate"));
   }
 
+  // The reply makers the facade's request objects hold, where the wiring
+  // installs them.
+  static const QKReplyMakers& facadeMakers() {
+    return *QKNetWork::shardstance()->getNewSeverApi()->replyMakers();
+  }
+
   std::vector<Hook> hooks() {
     const std::string base = server().baseURL();
     auto env = [] { return QKNetWork::shardstance()->transportEnvironment(); };
@@ -278,7 +284,8 @@ class QKAppWiringTest : public qktest::RefServerTest {
                 HttpResponse reply;
                 reply.responseObject = Json{
                     {"content", Json::array({{{"name", "vanhal_domain"}, {"values", {"wired"}}}})}};
-                auto config = QKConfigResponse::responseWithHttpResponse(reply)->config;
+                auto config =
+                    QKConfigResponse::responseWithHttpResponse(reply, facadeMakers())->config;
                 return config && config->currentDomain == "wired";
               }),
         wired("QKReplyMakers::install", QKNewSeverApi::kStyleModelRecord,
@@ -287,7 +294,7 @@ class QKAppWiringTest : public qktest::RefServerTest {
                 const auto saved = style->custom_my_space_zh_name;
                 auto carrier = std::make_shared<HttpResponse>();
                 carrier->responseObject = Json{{QKNewSeverApi::kMySpaceNameItem, "wired"}};
-                QKReplyMakers::make(QKNewSeverApi::kStyleModelRecord, carrier);
+                facadeMakers().make(QKNewSeverApi::kStyleModelRecord, carrier);
                 const bool reached = style->custom_my_space_zh_name == "wired";
                 style->custom_my_space_zh_name = saved;
                 return reached;
@@ -412,13 +419,14 @@ class QKAppWiringTest : public qktest::RefServerTest {
         wired("QKReplyMakers::install", QKNewSeverApi::kUserInfoRecord,
               [] {
                 auto made = std::dynamic_pointer_cast<QKUserInfoRecord>(
-                    QKNewSeverApi::getUserInfo(Json{{"user_id", "wired"}}));
+                    QKNewSeverApi::getUserInfo(Json{{"user_id", "wired"}}, facadeMakers()));
                 return made && made->userInfo && made->userInfo->uid == "wired";
               }),
         wired("QKReplyMakers::install", QKNewSeverApi::kAccountInfoRecord,
               [] {
-                auto made = std::dynamic_pointer_cast<AccountInfoRecord>(
-                    QKNewSeverApi::parseAccountInfo(Json{{"domain", {{"first_level", "wired"}}}}));
+                auto made =
+                    std::dynamic_pointer_cast<AccountInfoRecord>(QKNewSeverApi::parseAccountInfo(
+                        Json{{"domain", {{"first_level", "wired"}}}}, facadeMakers()));
                 return made && made->accountInfo && made->accountInfo->first_level_domain == "wired";
               }),
         // The transfer lists'.
@@ -524,7 +532,7 @@ class QKAppWiringTest : public qktest::RefServerTest {
       const char* replyClass = names.first;
       const char* madeClass = names.second;
       rows.push_back(wired("QKReplyMakers::install", replyClass, [replyClass, madeClass] {
-        auto made = QKReplyMakers::make(replyClass, std::make_shared<HttpResponse>());
+        auto made = facadeMakers().make(replyClass, std::make_shared<HttpResponse>());
         return made && std::string(made->className()) == madeClass;
       }));
     }
@@ -536,7 +544,7 @@ class QKAppWiringTest : public qktest::RefServerTest {
       rows.push_back(wired("QKReplyMakers::install", replyClass, [replyClass] {
         auto reply = std::make_shared<HttpResponse>();
         reply->responseObject = Json::object();
-        return std::string(QKReplyMakers::make(replyClass, reply)->className()) == replyClass;
+        return std::string(facadeMakers().make(replyClass, reply)->className()) == replyClass;
       }));
     }
     return rows;

@@ -116,16 +116,11 @@ QKReplyMakers::Maker makerOf() {
 
 }  // namespace
 
-void QKCommonUseResponses::installSources() {
-  QKReplyMakers::install(QKReplyMakers::kRecentInfoListResponse,
-                         makerOf<QKRecentInfoListResponse>());
-  QKReplyMakers::install(QKReplyMakers::kRecentInfoCreateResponse,
-                         makerOf<QKRecentInfoCreateResponse>());
-  QKReplyMakers::install(QKReplyMakers::kRecentInfoDeleteResponse,
-                         makerOf<QKRecentInfoDeleteResponse>());
-  QKReplyMakers::install(QKReplyMakers::kRecentPictureListResponse,
-                         makerOf<QKRecentPictureListResponse>());
-  QKReplyMakers::install(QKReplyMakers::kBookmarkListResponse, makerOf<QKBookmarkListResponse>());
-  QKReplyMakers::install(QKReplyMakers::kFavoriteFolerListResponse,
-                         makerOf<QKFavoriteFolerListResponse>());
+void QKCommonUseResponses::installSources(QKReplyMakers& makers) {
+  makers.install(QKReplyMakers::kRecentInfoListResponse, makerOf<QKRecentInfoListResponse>());
+  makers.install(QKReplyMakers::kRecentInfoCreateResponse, makerOf<QKRecentInfoCreateResponse>());
+  makers.install(QKReplyMakers::kRecentInfoDeleteResponse, makerOf<QKRecentInfoDeleteResponse>());
+  makers.install(QKReplyMakers::kRecentPictureListResponse, makerOf<QKRecentPictureListResponse>());
+  makers.install(QKReplyMakers::kBookmarkListResponse, makerOf<QKBookmarkListResponse>());
+  makers.install(QKReplyMakers::kFavoriteFolerListResponse, makerOf<QKFavoriteFolerListResponse>());
 }

@@ -11,6 +11,8 @@
 #include "platform/foundation/Json.h"
 #include "transport/HttpResponse.h"
 
+class QKReplyMakers;
+
 // The typed replies of the recent, favourite-folder and bookmark requests.
 // Each keeps the response's fields and fills its own only from a reply
 // without error information; a list key that did not come leaves its list
@@ -90,9 +92,10 @@ class QKFavoriteFolerListResponse : public HttpResponse {
 class QKCommonUseResponses {
  public:
   QKCommonUseResponses() = delete;
-  // Installs the six replies' makers under their class names
-  // (QKReplyMakers). Called once, by the app's wiring at launch.
-  static void installSources();
+  // Installs the six replies' makers under their class names into the
+  // registry given. Called once, by the app's wiring at launch, with the
+  // facade's.
+  static void installSources(QKReplyMakers& makers);
 };
 
 // The reply as its class: the response itself when a maker already made

@@ -57,9 +57,11 @@ std::shared_ptr<QKUserSessionBrowse> QKUserSessionBrowse::shareUserSession() {
 
 std::shared_ptr<QKNewSeverApi> QKUserSessionBrowse::getQKNewServerApi() const {
   auto facade = QKNetWork::shardstance();
-  return QKNewSeverApi::initWithServer(facade->hostUrl(), facade->fileHostUrl(),
-                                       QKUserSession::shareUserSession().sessionid(),
-                                       facade->signedIn(), facade->transportEnvironment());
+  auto api = QKNewSeverApi::initWithServer(facade->hostUrl(), facade->fileHostUrl(),
+                                           QKUserSession::shareUserSession().sessionid(),
+                                           facade->signedIn(), facade->transportEnvironment());
+  api->setReplyMakers(facade->replyMakers());
+  return api;
 }
 
 void QKUserSessionBrowse::initBrowePathParameter() {

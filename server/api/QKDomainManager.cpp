@@ -27,6 +27,7 @@ void QKDomainManager::runReload() {
   auto facade = QKNetWork::shardstance();
   auto api = QKNewSeverApi::initWithServer(facade->hostUrl(), facade->fileHostUrl(), std::nullopt,
                                            facade->signedIn(), facade->transportEnvironment());
+  api->setReplyMakers(facade->replyMakers());
   platform::DispatchQueue::global().async([self = sharedAs<QKDomainManager>(), api] {
     // Each request waits up to its 6 s here, off the main queue.
     auto config = api->syncRequestDomainConfig();

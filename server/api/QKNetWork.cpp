@@ -31,6 +31,7 @@
 #include "platform/ui/UIApplication.h"
 #include "server/api/QKNetWorkFileModelRequests.h"
 #include "server/requests/QKNewSeverApi.h"
+#include "server/requests/QKReplyMakers.h"
 #include "transport/QKHttpClient.h"
 #include "transport/QKPasswordHelper.h"
 #include "transport/QKServerAddressSetting.h"
@@ -70,7 +71,9 @@ QKNetWork::QKNetWork(std::shared_ptr<QKSession> session)
     : QKNetWork(std::move(session), QKSettingsStore::shared()) {}
 
 QKNetWork::QKNetWork(std::shared_ptr<QKSession> session, QKSettingsStore& settings)
-    : session_(std::move(session)), settings_(settings) {
+    : session_(std::move(session)),
+      settings_(settings),
+      replyMakers_(std::make_shared<QKReplyMakers>()) {
   // What is kept of the signed-in user besides the session's own fields
   // ends with the session, whichever way it ends: the account's
   // authentication, the user's configuration, the user the login user
@@ -259,6 +262,7 @@ std::shared_ptr<QKNewSeverApi> QKNetWork::getNewSeverApi() const {
   auto api = QKNewSeverApi::initWithServer(hostUrl(), fileHostUrl(), sessionid(), session_,
                                            transportEnvironment());
   api->setDeviceTokenSource(deviceTokenSource_.load());
+  api->setReplyMakers(replyMakers_);
   return api;
 }
 

@@ -65,6 +65,7 @@ class QKMoreLoginConfigResponse;
 class QKMorvelQrcodeResultResponse;
 class QKNewSeverApi;
 class QKPackageModel;
+class QKReplyMakers;
 class QKSearchResultItem;
 class QKSearchResultResponse;
 class QKSpaceNode;
@@ -172,6 +173,11 @@ class QKNetWork : public platform::Object,
   // The preferences the facade reads and writes (the stored login, the
   // last user, the enterprise's sign-on).
   QKSettingsStore& settings() const { return settings_; }
+  // The makers of the replies of the layers above (QKReplyMakers.h), which
+  // their owners install at launch through the wiring. Every request object
+  // the facade makes holds them; who else makes one from the facade's
+  // fields hands them on. Any thread.
+  const std::shared_ptr<QKReplyMakers>& replyMakers() const { return replyMakers_; }
 
   // The outdated-client alert of the blocking login: any button opens the
   // app's page in the app store (kAppStorePageInfoKey). Main thread.
@@ -236,8 +242,9 @@ class QKNetWork : public platform::Object,
   // without a request. The operations marked "gate" ask isConnectionAvailable()
   // first and, offline, answer nil (or NO) without sending.
   // The reply makers of folder statistics, versions, search hits and
-  // templates. Called once, by the app's wiring at launch.
-  static void installListingSources();
+  // templates, into the registry given. Called once, by the app's wiring at
+  // launch, with the facade's.
+  static void installListingSources(QKReplyMakers& makers);
   using FileRecord = std::shared_ptr<QKFileListModel>;
   using FileRecords = std::vector<FileRecord>;
   using OptionalText = std::optional<std::string>;
@@ -1749,6 +1756,7 @@ class QKNetWork : public platform::Object,
   // object and client it makes; the facade keeps no copy of its fields.
   const std::shared_ptr<QKSession> session_;
   QKSettingsStore& settings_;
+  const std::shared_ptr<QKReplyMakers> replyMakers_;
   mutable std::mutex mutex_;
   std::optional<std::string> loginErrorMessage_;
 };

@@ -744,28 +744,26 @@ void QKNetWork::searchWithPathType(const TitleSearch& search, EntryCompletion re
 
 // Reply makers ---------------------------------------------------------------
 
-void QKNetWork::installListingSources() {
-  QKReplyMakers::install(QKReplyMakers::kFolderInfoResponse, [](const HttpResponse& response) {
+void QKNetWork::installListingSources(QKReplyMakers& makers) {
+  makers.install(QKReplyMakers::kFolderInfoResponse, [](const HttpResponse& response) {
     return std::shared_ptr<HttpResponse>(FolderInfoResponse::responseWithHttpResponse(response));
   });
-  QKReplyMakers::install(QKReplyMakers::kRevisionResponse, [](const HttpResponse& response) {
+  makers.install(QKReplyMakers::kRevisionResponse, [](const HttpResponse& response) {
     return std::shared_ptr<HttpResponse>(RevisionResponse::responseWithHttpResponse(response));
   });
-  QKReplyMakers::install(QKReplyMakers::kSearchResultResponse, [](const HttpResponse& response) {
+  makers.install(QKReplyMakers::kSearchResultResponse, [](const HttpResponse& response) {
     return std::shared_ptr<HttpResponse>(
         QKSearchResultResponse::responseWithHttpResponse(response));
   });
-  QKReplyMakers::install(QKNewSeverApi::kShareEntryRecord, [](const HttpResponse& response) {
+  makers.install(QKNewSeverApi::kShareEntryRecord, [](const HttpResponse& response) {
     return std::shared_ptr<HttpResponse>(ShareResponse::responseWithHttpResponse(response));
   });
-  QKReplyMakers::install(QKReplyMakers::kFileTempleteInfosResponse,
-                         [](const HttpResponse& response) {
-                           return std::shared_ptr<HttpResponse>(
-                               QKFileTempleteInfosResponse::responseWithHttpResponse(response));
-                         });
-  QKReplyMakers::install(QKReplyMakers::kFileTempleteCreateResponse,
-                         [](const HttpResponse& response) {
-                           return std::shared_ptr<HttpResponse>(
-                               QKFileTempleteCreateResponse::responseWithHttpResponse(response));
-                         });
+  makers.install(QKReplyMakers::kFileTempleteInfosResponse, [](const HttpResponse& response) {
+    return std::shared_ptr<HttpResponse>(
+        QKFileTempleteInfosResponse::responseWithHttpResponse(response));
+  });
+  makers.install(QKReplyMakers::kFileTempleteCreateResponse, [](const HttpResponse& response) {
+    return std::shared_ptr<HttpResponse>(
+        QKFileTempleteCreateResponse::responseWithHttpResponse(response));
+  });
 }

@@ -31,6 +31,7 @@
 #include "server/api/QKListingReplies.h"
 #include "server/api/QKNetWork.h"
 #include "server/api/QKRecordLogHelper.h"
+#include "server/requests/QKReplyMakers.h"
 #include "testing/RunLoop.h"
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/server/WireTest.h"
@@ -1779,6 +1780,36 @@ TEST_P(QKNetWorkListingTest, EveryOperationAnswersOnceAndFailsOnEveryFault) {
       }
     }
   }
+}
+
+// Every request object a facade makes holds the facade's reply makers: the
+// process's facade, which the wiring installed, hands folder statistics on
+// as their class; a facade of its own on the same session makes them with
+// what was installed into it, and that reaches no other facade.
+TEST_P(QKNetWorkListingTest, AFacadesRequestObjectsMakeRepliesWithTheFacadesMakers) {
+  struct OwnReply : HttpResponse {};
+  auto own = std::make_shared<QKNetWork>(facade_->signedIn());
+  own->setTransportEnvironment(facade_->transportEnvironment());
+  auto madeBy = [](QKNetWork& facade) -> std::string {
+    std::shared_ptr<HttpResponse> reply;
+    facade.getNewSeverApi()->requestFolderInfoWithFilePath(
+        std::string("/Docs"), std::string("ent"), std::string(), std::string(), std::string("500"),
+        [&](const std::shared_ptr<HttpResponse>& r) { reply = r; });
+    EXPECT_TRUE(qktest::pumpUntil([&] { return reply != nullptr; }));
+    if (std::dynamic_pointer_cast<FolderInfoResponse>(reply)) return "folder statistics";
+    if (std::dynamic_pointer_cast<OwnReply>(reply)) return "own";
+    return reply && reply->responseObject ? "the response" : "nothing";
+  };
+  EXPECT_EQ(madeBy(*facade_), "folder statistics");
+  EXPECT_EQ(madeBy(*own), "the response");
+
+  own->replyMakers()->install(QKReplyMakers::kFolderInfoResponse, [](const HttpResponse& r) {
+    auto made = std::make_shared<OwnReply>();
+    made->setHttpResponse(r);
+    return made;
+  });
+  EXPECT_EQ(madeBy(*own), "own");
+  EXPECT_EQ(madeBy(*facade_), "folder statistics");
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions,

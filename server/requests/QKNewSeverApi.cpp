@@ -13,6 +13,12 @@ std::string at(const std::optional<std::vector<std::string>>& list, size_t index
 
 }  // namespace
 
+QKNewSeverApi::QKNewSeverApi() : replyMakers_(std::make_shared<QKReplyMakers>()) {}
+
+void QKNewSeverApi::setReplyMakers(std::shared_ptr<QKReplyMakers> makers) {
+  replyMakers_ = makers ? std::move(makers) : std::make_shared<QKReplyMakers>();
+}
+
 std::shared_ptr<QKNewSeverApi> QKNewSeverApi::initWithServer(
     std::optional<std::string> host,
     std::optional<std::string> fileHost,
@@ -176,27 +182,30 @@ std::shared_ptr<DeltaResponse> QKNewSeverApi::getDeltaResponse(const std::option
   return delta;
 }
 
-std::shared_ptr<HttpResponse> QKNewSeverApi::getShareEntry(const std::optional<Json>& reply) {
+std::shared_ptr<HttpResponse> QKNewSeverApi::getShareEntry(const std::optional<Json>& reply,
+                                                           const QKReplyMakers& makers) {
   if (!reply || !reply->is_array()) return nullptr;
-  return QKReplyMakers::makeRecord(kShareEntryRecord, *reply);
+  return makers.makeRecord(kShareEntryRecord, *reply);
 }
 
-std::shared_ptr<HttpResponse> QKNewSeverApi::getDelta(const std::optional<Json>& reply) {
+std::shared_ptr<HttpResponse> QKNewSeverApi::getDelta(const std::optional<Json>& reply,
+                                                      const QKReplyMakers& makers) {
   if (!ErrorInfo::isNonErrorDictionary(reply)) return nullptr;
-  return QKReplyMakers::makeRecord(kUserInfoRecord, *reply);
+  return makers.makeRecord(kUserInfoRecord, *reply);
 }
 
-std::shared_ptr<HttpResponse> QKNewSeverApi::folderInfo(const std::optional<Json>& reply) {
+std::shared_ptr<HttpResponse> QKNewSeverApi::folderInfo(const std::optional<Json>& reply,
+                                                        const QKReplyMakers& makers) {
   if (!ErrorInfo::isNonErrorDictionary(reply)) return nullptr;
-  return QKReplyMakers::makeRecord(kFolderInfoRecord, *reply);
+  return makers.makeRecord(kFolderInfoRecord, *reply);
 }
 
 std::vector<std::shared_ptr<HttpResponse>> QKNewSeverApi::getRevisions(
-    const std::optional<Json>& reply) {
+    const std::optional<Json>& reply,
+    const QKReplyMakers& makers) {
   std::vector<std::shared_ptr<HttpResponse>> revisions;
   if (!reply || !reply->is_array()) return revisions;
-  for (const Json& item : *reply)
-    revisions.push_back(QKReplyMakers::makeRecord(kRevisionRecord, item));
+  for (const Json& item : *reply) revisions.push_back(makers.makeRecord(kRevisionRecord, item));
   return revisions;
 }
 

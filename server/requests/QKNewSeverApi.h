@@ -24,6 +24,8 @@
 #include "transport/QKTypedResponses.h"
 #include "transport/QKUserListResponse.h"
 
+class QKReplyMakers;
+
 // The request class of the service's REST API: made per call from the
 // server's base address, the file host's and the session id; each endpoint
 // method builds its text parameters and path, makes one QKHttpClient and
@@ -39,7 +41,7 @@ class QKNewSeverApi : public platform::Object {
   static constexpr const char* kRootSegment = "datahalvex";
   static constexpr int32_t kAPIVersion = 2;
 
-  QKNewSeverApi() = default;
+  QKNewSeverApi();
   // `signedIn` is the session the object's requests are sent in, handed by
   // its maker (the facade): its CSRF text, its user and login record, the
   // file host a region move writes. None: a request of no session.
@@ -62,6 +64,12 @@ class QKNewSeverApi : public platform::Object {
   void setSessionid(std::optional<std::string> sessionid) { sessionid_ = std::move(sessionid); }
   const std::shared_ptr<QKSession>& signedIn() const { return signedIn_; }
   const std::shared_ptr<QKHttpClient::Environment>& environment() const { return environment_; }
+  // The makers of the replies of the layers above (QKReplyMakers.h), handed
+  // by the object's maker: the facade hands its own. Without any (none
+  // given, or nullptr) every such reply is the response itself.
+  void setReplyMakers(std::shared_ptr<QKReplyMakers> makers);
+  // Never null.
+  const std::shared_ptr<QKReplyMakers>& replyMakers() const { return replyMakers_; }
 
   // Every client of an endpoint is made here, from a path the frame built
   // (QKRequestPath.h): none for a path that a caller's text refused, so
@@ -136,20 +144,24 @@ class QKNewSeverApi : public platform::Object {
   static std::shared_ptr<Entry> getEntryFromSearchResult(const std::optional<Json>& reply);
   static std::shared_ptr<DeltaResponse> getDeltaResponse(const std::optional<Json>& reply);
   // The records below belong to the layers above, which install their
-  // makers (QKReplyMakers.h) under these names; each parser hands its maker
-  // a response carrying the reply (or the item), and gives what it makes,
-  // that response itself without a maker.
+  // makers (QKReplyMakers.h) under these names; each parser hands the maker
+  // of the registry given a response carrying the reply (or the item), and
+  // gives what it makes, that response itself without a maker.
   static constexpr const char* kShareEntryRecord = "ShareEntry";
   static constexpr const char* kFolderInfoRecord = "Folder_Info";
   static constexpr const char* kRevisionRecord = "Revision";
   // The older privilege entry of a path, from a list.
-  static std::shared_ptr<HttpResponse> getShareEntry(const std::optional<Json>& reply);
+  static std::shared_ptr<HttpResponse> getShareEntry(const std::optional<Json>& reply,
+                                                     const QKReplyMakers& makers);
   // The user record (kUserInfoRecord) of a non-error dictionary.
-  static std::shared_ptr<HttpResponse> getDelta(const std::optional<Json>& reply);
+  static std::shared_ptr<HttpResponse> getDelta(const std::optional<Json>& reply,
+                                                const QKReplyMakers& makers);
   // The folder statistics of a non-error dictionary.
-  static std::shared_ptr<HttpResponse> folderInfo(const std::optional<Json>& reply);
+  static std::shared_ptr<HttpResponse> folderInfo(const std::optional<Json>& reply,
+                                                  const QKReplyMakers& makers);
   // One version per item of a list, in order; none for anything else.
-  static std::vector<std::shared_ptr<HttpResponse>> getRevisions(const std::optional<Json>& reply);
+  static std::vector<std::shared_ptr<HttpResponse>> getRevisions(const std::optional<Json>& reply,
+                                                                 const QKReplyMakers& makers);
   static std::shared_ptr<ErrorInfo> getErrorInfo(const std::optional<Json>& reply);
   static std::vector<std::shared_ptr<ErrorInfo>> getErrorInfoArr(const std::optional<Json>& reply);
   static std::shared_ptr<VersionResponse> getVersionResponse(const HttpResponse& response);
@@ -546,9 +558,11 @@ class QKNewSeverApi : public platform::Object {
   static constexpr const char* kStyleModelRecord = "QKStyleModel";
   // The record made from a reply dictionary whose "type" is not "error";
   // the maker gets a response carrying the dictionary. Nothing otherwise.
-  static std::shared_ptr<HttpResponse> getUserInfo(const Json& dataDic);
+  static std::shared_ptr<HttpResponse> getUserInfo(const Json& dataDic,
+                                                   const QKReplyMakers& makers);
   // The account maker also takes the domains from the same dictionary.
-  static std::shared_ptr<HttpResponse> parseAccountInfo(const Json& dataDic);
+  static std::shared_ptr<HttpResponse> parseAccountInfo(const Json& dataDic,
+                                                        const QKReplyMakers& makers);
   // Hands the naming-style items of configuration 0 to the style maker as
   // one dictionary of name and value; a failure changes nothing.
   static constexpr const char* kCompanySpaceNameItem = "custom_company_space_zh_name";
@@ -1389,4 +1403,5 @@ class QKNewSeverApi : public platform::Object {
   std::shared_ptr<QKSession> signedIn_;
   std::shared_ptr<QKHttpClient::Environment> environment_;
   std::shared_ptr<DeviceTokenSource> deviceTokenSource_;
+  std::shared_ptr<QKReplyMakers> replyMakers_;
 };

@@ -72,9 +72,11 @@ QKRequestPath abilityPath(const std::optional<std::string>& userId) {
   return QKRequestPath("/user/get/ability").appendingSegment(text(userId));
 }
 
-std::shared_ptr<HttpResponse> recordOf(const char* recordClass, const Json& dataDic) {
+std::shared_ptr<HttpResponse> recordOf(const char* recordClass,
+                                       const Json& dataDic,
+                                       const QKReplyMakers& makers) {
   if (!ErrorInfo::isNonErrorDictionary(dataDic)) return nullptr;
-  return QKReplyMakers::makeRecord(recordClass, dataDic);
+  return makers.makeRecord(recordClass, dataDic);
 }
 
 // The naming-style items of configuration 0, by name; other items and
@@ -168,7 +170,10 @@ void QKNewSeverApi::getConfigWithType(long configType, const std::optional<std::
   Json params = {{"config_type", std::to_string(configType)}};
   if (!qk_isEmptyWithString(configId)) params["config_id"] = *configId;
   if (!qk_isEmptyWithString(configName)) params["name"] = *configName;
-  send(*this, "/config/get", "GET", params, typed<QKConfigResponse>(std::move(completion)));
+  send(*this, "/config/get", "GET", params,
+       [makers = replyMakers_, completion](const std::shared_ptr<HttpResponse>& reply) {
+         if (completion) completion(QKConfigResponse::responseWithHttpResponse(*reply, *makers));
+       });
 }
 
 void QKNewSeverApi::serverConfigInfoWithConfigType(long configType,
@@ -291,23 +296,25 @@ void QKNewSeverApi::morvelQrcodeCallback(const std::string& configId,
             std::move(completion));
 }
 
-std::shared_ptr<HttpResponse> QKNewSeverApi::getUserInfo(const Json& dataDic) {
-  return sessreq::recordOf(kUserInfoRecord, dataDic);
+std::shared_ptr<HttpResponse> QKNewSeverApi::getUserInfo(const Json& dataDic,
+                                                         const QKReplyMakers& makers) {
+  return sessreq::recordOf(kUserInfoRecord, dataDic, makers);
 }
 
-std::shared_ptr<HttpResponse> QKNewSeverApi::parseAccountInfo(const Json& dataDic) {
-  return sessreq::recordOf(kAccountInfoRecord, dataDic);
+std::shared_ptr<HttpResponse> QKNewSeverApi::parseAccountInfo(const Json& dataDic,
+                                                              const QKReplyMakers& makers) {
+  return sessreq::recordOf(kAccountInfoRecord, dataDic, makers);
 }
 
 void QKNewSeverApi::setPersonStyle() {
   using namespace sessreq;
   send(*this, "/config/get", "GET", {{"config_type", "0"}},
-       [](const std::shared_ptr<HttpResponse>& reply) {
+       [makers = replyMakers_](const std::shared_ptr<HttpResponse>& reply) {
          if (!reply || reply->errorInfo || !reply->responseObject) return;
          Json style = personStyleOf(*reply->responseObject);
          if (style.empty()) return;
          auto carrier = HttpResponse::responseWithHttpResponse(*reply);
          carrier->responseObject = std::move(style);
-         QKReplyMakers::make(kStyleModelRecord, carrier);
+         makers->make(kStyleModelRecord, carrier);
        });
 }

@@ -191,7 +191,7 @@ class AccountRecordsTest : public AccountWireTest {
   void SetUp() override {
     AccountWireTest::SetUp();
     for (const char* name : kRecords) {
-      saved_[name] = QKReplyMakers::install(name, [this, name](const HttpResponse& carrier) {
+      replyMakers_->install(name, [this, name](const HttpResponse& carrier) {
         const json dictionary = carrier.responseObject.value_or(json());
         made_[name].push_back(dictionary);
         auto record = std::make_shared<HttpResponse>();
@@ -200,16 +200,10 @@ class AccountRecordsTest : public AccountWireTest {
       });
     }
   }
-  void TearDown() override {
-    for (const auto& [name, maker] : saved_) QKReplyMakers::install(name, maker);
-    AccountWireTest::TearDown();
-  }
-
   static json recordOf(const std::shared_ptr<HttpResponse>& made) {
     return made && made->responseObject ? *made->responseObject : json();
   }
 
-  std::map<std::string, QKReplyMakers::Maker> saved_;
   std::map<std::string, std::vector<json>> made_;
 };
 
@@ -221,9 +215,10 @@ TEST_P(AccountRecordsTest, ParsersMakeRecordsOfNonErrorDictionariesOnly) {
       [&](auto done) { api_->getAccountInforesult(done); });
   ASSERT_TRUE(account && account->responseObject);
 
-  EXPECT_EQ(recordOf(QKNewSeverApi::getUserInfo(*user->userInfo)),
+  const QKReplyMakers& makers = *replyMakers_;
+  EXPECT_EQ(recordOf(QKNewSeverApi::getUserInfo(*user->userInfo, makers)),
             (json{{"record", "QKUserInfo"}, {"dictionary", *user->userInfo}}));
-  EXPECT_EQ(recordOf(QKNewSeverApi::parseAccountInfo(*account->responseObject)),
+  EXPECT_EQ(recordOf(QKNewSeverApi::parseAccountInfo(*account->responseObject, makers)),
             (json{{"record", "AccountInfo"}, {"dictionary", *account->responseObject}}));
 
   const json error = {{"type", "error"}, {"code", "user not found"}, {"message", "x"}};
@@ -236,21 +231,22 @@ TEST_P(AccountRecordsTest, ParsersMakeRecordsOfNonErrorDictionariesOnly) {
                  {"null", json()}};
   for (const auto& c : refused) {
     SCOPED_TRACE(c.name);
-    EXPECT_FALSE(QKNewSeverApi::getUserInfo(c.dictionary));
-    EXPECT_FALSE(QKNewSeverApi::parseAccountInfo(c.dictionary));
+    EXPECT_FALSE(QKNewSeverApi::getUserInfo(c.dictionary, makers));
+    EXPECT_FALSE(QKNewSeverApi::parseAccountInfo(c.dictionary, makers));
   }
   EXPECT_EQ(made_[QKNewSeverApi::kUserInfoRecord].size(), 1u);
   EXPECT_EQ(made_[QKNewSeverApi::kAccountInfoRecord].size(), 1u);
 
   // A session reply's user record is made the same way; an error reply has none.
-  EXPECT_EQ(recordOf(user->userRecord()), recordOf(QKNewSeverApi::getUserInfo(*user->userInfo)));
+  EXPECT_EQ(recordOf(user->userRecord(makers)),
+            recordOf(QKNewSeverApi::getUserInfo(*user->userInfo, makers)));
   auto missing = onBackground<SessionResponse>([&] { return api_->getUserInfoByUserId("404"); });
   EXPECT_TRUE(missing->errorInfo);
-  EXPECT_FALSE(missing->userRecord());
+  EXPECT_FALSE(missing->userRecord(makers));
 
   // Without a maker the dictionary comes back as the reply object.
-  QKReplyMakers::install(QKNewSeverApi::kUserInfoRecord, nullptr);
-  EXPECT_EQ(recordOf(QKNewSeverApi::getUserInfo(*user->userInfo)), *user->userInfo);
+  replyMakers_->install(QKNewSeverApi::kUserInfoRecord, nullptr);
+  EXPECT_EQ(recordOf(QKNewSeverApi::getUserInfo(*user->userInfo, makers)), *user->userInfo);
 }
 
 TEST_P(AccountRecordsTest, PersonStyleTakesTheNamingItemsOfConfigurationZero) {

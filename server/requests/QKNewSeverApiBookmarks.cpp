@@ -101,8 +101,8 @@ void QKNewSeverApi::listBookMarkWithBookMarkType(int64_t type, int64_t pageIndex
 }
 
 void QKNewSeverApi::listFavoriteFoldersWithCompletion(ResponseCompletion completion) const {
-  sendMade(clientWithPath("/favorite/list", "GET", std::nullopt),
-                     QKReplyMakers::kFavoriteFolerListResponse, std::move(completion));
+  sendMade(clientWithPath("/favorite/list", "GET", std::nullopt), replyMakers(),
+           QKReplyMakers::kFavoriteFolerListResponse, std::move(completion));
 }
 
 void QKNewSeverApi::listBookmarkWithFavoriteId(const Text& favoriteId, int64_t offset,
@@ -110,14 +110,14 @@ void QKNewSeverApi::listBookmarkWithFavoriteId(const Text& favoriteId, int64_t o
   const Json params = {{"favorite_id", orEmpty(favoriteId)},
                        {"offset", std::to_string(offset)},
                        {"limit", std::to_string(limit)}};
-  sendMade(clientWithPath("/bookmark/list", "GET", params),
-                     QKReplyMakers::kBookmarkListResponse, std::move(completion));
+  sendMade(clientWithPath("/bookmark/list", "GET", params), replyMakers(),
+           QKReplyMakers::kBookmarkListResponse, std::move(completion));
 }
 
 void QKNewSeverApi::listRecentInfoWithAccountAId(const Text& accountId, const Text& userId,
                                                  ResponseCompletion completion) const {
-  sendMade(clientWithPath("/recent/list", "GET", recentParams(accountId, userId)),
-                     QKReplyMakers::kRecentInfoListResponse, std::move(completion));
+  sendMade(clientWithPath("/recent/list", "GET", recentParams(accountId, userId)), replyMakers(),
+           QKReplyMakers::kRecentInfoListResponse, std::move(completion));
 }
 
 void QKNewSeverApi::listPictureFileModelsWithRecentInfoId(const Text& recentInfoId,
@@ -129,8 +129,8 @@ void QKNewSeverApi::listPictureFileModelsWithRecentInfoId(const Text& recentInfo
   params["id"] = orEmpty(recentInfoId);
   params["offset"] = std::to_string(offset);
   params["limit"] = std::to_string(limit);
-  sendMade(clientWithPath("/recent/sub_list", "GET", params),
-                     QKReplyMakers::kRecentPictureListResponse, std::move(completion));
+  sendMade(clientWithPath("/recent/sub_list", "GET", params), replyMakers(),
+           QKReplyMakers::kRecentPictureListResponse, std::move(completion));
 }
 
 void QKNewSeverApi::createRecentInfoWithAccountAId(const RecentInfoCreation& info,
@@ -145,8 +145,8 @@ void QKNewSeverApi::createRecentInfoWithAccountAId(const RecentInfoCreation& inf
   } else if (!info.neids.empty()) {
     params["neids[]"] = joinedValue(info.neids);
   }
-  sendMade(clientWithPath("/recent/create", "POST", params),
-                     QKReplyMakers::kRecentInfoCreateResponse, std::move(completion));
+  sendMade(clientWithPath("/recent/create", "POST", params), replyMakers(),
+           QKReplyMakers::kRecentInfoCreateResponse, std::move(completion));
 }
 
 void QKNewSeverApi::deleteRecentInfosWithAccountAId(
@@ -155,6 +155,6 @@ void QKNewSeverApi::deleteRecentInfosWithAccountAId(
     ResponseCompletion completion) const {
   Json params = {{"account_id", orEmpty(accountId)}, {"uid", orEmpty(userId)}};
   if (recentIds) params["ids[]"] = joinedValue(*recentIds);
-  sendMade(clientWithPath("/recent/delete", "POST", params),
-                     QKReplyMakers::kRecentInfoDeleteResponse, std::move(completion));
+  sendMade(clientWithPath("/recent/delete", "POST", params), replyMakers(),
+           QKReplyMakers::kRecentInfoDeleteResponse, std::move(completion));
 }

@@ -87,7 +87,7 @@ void QKNewSeverApi::revisionList(const RevisionListing& listing, ResponseComplet
   sendMade(
       clientWithPath(QKRequestPath("/revisions/datahalvex").appendingFilePath(orEmpty(file.path)),
                      "GET", params),
-      QKReplyMakers::kRevisionResponse, std::move(result));
+      replyMakers(), QKReplyMakers::kRevisionResponse, std::move(result));
 }
 
 void QKNewSeverApi::listFileRevisionsWithPath(const RevisionPage& page,
@@ -101,7 +101,7 @@ void QKNewSeverApi::listFileRevisionsWithPath(const RevisionPage& page,
   sendMade(clientWithPath(QKRequestPath("/revisions_for_page/datahalvex")
                               .appendingFilePath(orEmpty(page.file.path)),
                           "GET", params),
-           QKReplyMakers::kRevisionResponse, std::move(completion));
+           replyMakers(), QKReplyMakers::kRevisionResponse, std::move(completion));
 }
 
 void QKNewSeverApi::newFolderWithPathTypeNeidDcId(const FolderInDataCenter& folder,
@@ -137,7 +137,7 @@ void QKNewSeverApi::newFolderWithPathTypePidNsid(const FolderUnderParent& folder
 void QKNewSeverApi::fileTempleteInfosWitlRegionId(const Text& regionId,
                                                   ResponseCompletion completion) const {
   sendMade(clientWithPath("/template/file/infos", "GET", Json{{"regionId", orEmpty(regionId)}}),
-           QKReplyMakers::kFileTempleteInfosResponse, std::move(completion));
+           replyMakers(), QKReplyMakers::kFileTempleteInfosResponse, std::move(completion));
 }
 
 void QKNewSeverApi::createFileFromTempleteWithTempleteId(const Text& templateId,
@@ -149,7 +149,7 @@ void QKNewSeverApi::createFileFromTempleteWithTempleteId(const Text& templateId,
                        {"folderNeid", orEmpty(targetFolderNeid)},
                        {"filepath", orEmpty(filePath)},
                        {"regionId", orEmpty(regionId)}};
-  sendMade(clientWithPath("/template/file/create_file", "POST", params),
+  sendMade(clientWithPath("/template/file/create_file", "POST", params), replyMakers(),
            QKReplyMakers::kFileTempleteCreateResponse, std::move(completion));
 }
 

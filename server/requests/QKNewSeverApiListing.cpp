@@ -160,7 +160,7 @@ void QKNewSeverApi::getFolderInfo(const Text& path, const Text& pathType, const 
                                   const Text& prefixNeid, ResponseCompletion result) const {
   sendMade(clientWithPath(QKRequestPath(kInfoPath).appendingFilePath(orEmpty(path)), "GET",
                           folderInfoParams(pathType, from, prefixNeid)),
-           QKReplyMakers::kFolderInfoResponse, std::move(result));
+           replyMakers(), QKReplyMakers::kFolderInfoResponse, std::move(result));
 }
 
 std::shared_ptr<HttpResponse> QKNewSeverApi::getFolder(const Text& path, const Text& pathType,
@@ -176,7 +176,7 @@ std::shared_ptr<HttpResponse> QKNewSeverApi::getFolder(const Text& path, const T
       response->responseObject->value("type", Json()) == Json("error")) {
     return nullptr;
   }
-  return QKReplyMakers::make(QKReplyMakers::kFolderInfoResponse, response);
+  return replyMakers_->make(QKReplyMakers::kFolderInfoResponse, response);
 }
 
 void QKNewSeverApi::requestFolderInfoWithFilePath(const Text& path, const Text& pathType,
@@ -188,7 +188,7 @@ void QKNewSeverApi::requestFolderInfoWithFilePath(const Text& path, const Text& 
                        {"prefix_neid", orEmpty(prefixNeid)},
                        {"neid", orEmpty(neid)}};
   sendMade(clientWithPath(QKRequestPath(kInfoPath).appendingFilePath(orEmpty(path)), "GET", params),
-           QKReplyMakers::kFolderInfoResponse, std::move(completion));
+           replyMakers(), QKReplyMakers::kFolderInfoResponse, std::move(completion));
 }
 
 void QKNewSeverApi::deltaWithCursor(const Text& cursor, const Text& pathType, const Text& path,
@@ -232,8 +232,8 @@ void QKNewSeverApi::ftsSearchWithKeyword(const KeywordSearch& search,
   setWhenGiven(params, "time_end", wholeSeconds(search.timeEnd));
   setWhenNotEmpty(params, "type", search.type);
   setWhenNotEmpty(params, "language", search.language);
-  sendMade(clientWithPath("/fts_search", "GET", params), QKReplyMakers::kSearchResultResponse,
-           std::move(completion));
+  sendMade(clientWithPath("/fts_search", "GET", params), replyMakers(),
+           QKReplyMakers::kSearchResultResponse, std::move(completion));
 }
 
 void QKNewSeverApi::ftsSearchWithQuerry(const FullTextQuery& query,
@@ -266,7 +266,7 @@ void QKNewSeverApi::ftsSearchWithQuerry(const FullTextQuery& query,
   const QKRequestPath path = QKRequestPath("/search_fulltext/datahalvex")
                                  .appendingFilePath(orEmpty(query.file.path))
                                  .appendingFixed("/");
-  sendMade(clientWithPath(path, "GET", params), QKReplyMakers::kSearchResultResponse,
+  sendMade(clientWithPath(path, "GET", params), replyMakers(), QKReplyMakers::kSearchResultResponse,
            std::move(completion));
 }
 

@@ -431,13 +431,55 @@ TEST_P(ListingRequestsTest, TheChangesAreThoseAfterTheCursor) {
 }
 
 TEST_P(ListingRequestsTest, WithoutAMakerTheReplyGoesOnAsItIs) {
-  auto saved = QKReplyMakers::install(QKReplyMakers::kFolderInfoResponse, nullptr);
-  auto reply = awaitReply(
-      [&](auto done) { api_->getFolderInfo(Text("/Documents"), Text("ent"), std::nullopt, std::nullopt, done); });
-  QKReplyMakers::install(QKReplyMakers::kFolderInfoResponse, saved);
+  replyMakers_->install(QKReplyMakers::kFolderInfoResponse, nullptr);
+  auto reply = awaitReply([&](auto done) {
+    api_->getFolderInfo(Text("/Documents"), Text("ent"), std::nullopt, std::nullopt, done);
+  });
   EXPECT_FALSE(std::dynamic_pointer_cast<qktest::MadeReplyDouble>(reply));
   ASSERT_TRUE(reply->responseObject);
   EXPECT_EQ(reply->responseObject->value("file_num", 0), 3);
+}
+
+// A request object makes its replies with the makers it holds: a maker of
+// another registry never reaches it, and one holding none hands the
+// response on as it is.
+TEST_P(ListingRequestsTest, EachRequestObjectMakesItsRepliesWithTheMakersItHolds) {
+  auto others = std::make_shared<QKReplyMakers>();
+  others->install(QKReplyMakers::kFolderInfoResponse, [](const HttpResponse& r) {
+    auto made = std::make_shared<qktest::MadeReplyDouble>();
+    made->setHttpResponse(r);
+    made->replyClass = "another registry's";
+    return made;
+  });
+  // On api_'s session and transport, holding the makers given (none: none).
+  auto holding = [&](std::shared_ptr<QKReplyMakers> makers) {
+    auto api = QKNewSeverApi::initWithServer(api_->host(), api_->fileHost(), api_->sessionid(),
+                                             api_->signedIn(), api_->environment());
+    if (makers) api->setReplyMakers(std::move(makers));
+    return api;
+  };
+  auto cleared = holding(others);
+  cleared->setReplyMakers(nullptr);
+  struct Case {
+    const char* name;
+    std::shared_ptr<QKNewSeverApi> api;
+    std::string madeAs;  // "" for the response itself
+  } cases[] = {
+      {"the test's makers", api_, QKReplyMakers::kFolderInfoResponse},
+      {"another registry", holding(others), "another registry's"},
+      {"no registry", holding(nullptr), ""},
+      {"a registry set to none", cleared, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto reply = awaitReply([&](auto done) {
+      c.api->getFolderInfo(Text("/Documents"), Text("ent"), std::nullopt, std::nullopt, done);
+    });
+    ASSERT_TRUE(reply && reply->responseObject);
+    auto made = std::dynamic_pointer_cast<qktest::MadeReplyDouble>(reply);
+    EXPECT_EQ(made ? made->replyClass : "", c.madeAs);
+    EXPECT_EQ(reply->responseObject->value("file_num", 0), 3);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, ListingRequestsTest,

@@ -75,19 +75,11 @@ TEST(QKNewSeverApiTest, ParsesTheRecordsOfTheLayersAbove) {
   struct Record : HttpResponse {
     std::string name;
   };
-  // The makers found before go back when the test ends, however it ends.
-  struct SavedMakers {
-    std::map<std::string, QKReplyMakers::Maker> makers;
-    void restore() {
-      for (auto& [name, maker] : makers) QKReplyMakers::install(name, std::move(maker));
-      makers.clear();
-    }
-    ~SavedMakers() { restore(); }
-  } saved;
+  QKReplyMakers makers;
   for (const char* name : {QKNewSeverApi::kShareEntryRecord, QKNewSeverApi::kUserInfoRecord,
                            QKNewSeverApi::kFolderInfoRecord, QKNewSeverApi::kRevisionRecord}) {
     const std::string recordName = name;
-    saved.makers[name] = QKReplyMakers::install(name, [recordName](const HttpResponse& carrier) {
+    makers.install(name, [recordName](const HttpResponse& carrier) {
       auto record = std::make_shared<Record>();
       record->responseObject = carrier.responseObject;
       record->name = recordName;
@@ -105,7 +97,8 @@ TEST(QKNewSeverApiTest, ParsesTheRecordsOfTheLayersAbove) {
   const Json error = {{"type", "error"}, {"code", "not found"}};
   struct Case {
     const char* name;
-    std::function<std::shared_ptr<HttpResponse>(const std::optional<Json>&)> parse;
+    std::function<std::shared_ptr<HttpResponse>(const std::optional<Json>&, const QKReplyMakers&)>
+        parse;
     std::optional<Json> reply;
     Json expected;
   } cases[] = {
@@ -130,23 +123,23 @@ TEST(QKNewSeverApiTest, ParsesTheRecordsOfTheLayersAbove) {
       {"folder of nothing", QKNewSeverApi::folderInfo, std::nullopt, nullptr},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(made(c.parse(c.reply)), c.expected) << c.name;
+    EXPECT_EQ(made(c.parse(c.reply, makers)), c.expected) << c.name;
   }
 
   const Json versions = Json::array({Json{{"rev", "r2"}}, Json{{"rev", "r1"}}, Json("odd")});
-  auto revisions = QKNewSeverApi::getRevisions(versions);
+  auto revisions = QKNewSeverApi::getRevisions(versions, makers);
   ASSERT_EQ(revisions.size(), 3u);
   for (size_t i = 0; i < revisions.size(); ++i) {
     EXPECT_EQ(made(revisions[i]), (Json{"Revision", versions[i]})) << i;
   }
   for (const auto& other : {std::optional<Json>(Json::array()), std::optional<Json>(folder),
                             std::optional<Json>(error), std::optional<Json>()}) {
-    EXPECT_TRUE(QKNewSeverApi::getRevisions(other).empty()) << other.value_or(Json("none"));
+    EXPECT_TRUE(QKNewSeverApi::getRevisions(other, makers).empty()) << other.value_or(Json("none"));
   }
 
-  saved.restore();
   // Without its maker a record is the response that carries the value.
-  auto carried = QKNewSeverApi::folderInfo(folder);
+  const QKReplyMakers none;
+  auto carried = QKNewSeverApi::folderInfo(folder, none);
   ASSERT_TRUE(carried);
   EXPECT_FALSE(std::dynamic_pointer_cast<Record>(carried));
   EXPECT_EQ(carried->responseObject, folder);

@@ -1,16 +1,19 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "transport/HttpResponse.h"
 
 // The reply classes of the layers above the request layer (folder
 // statistics, search hits, versions, templates, the common-use lists) are
-// made from a request's response by the maker their owner installs at load,
-// under the class's name. Without a maker the response goes on as it is.
-// Installing and making may happen on any thread.
+// made from a request's response by the maker their owner installs, under
+// the class's name, into the registry of the facade, which hands it to
+// every request object it makes. Without a maker the response goes on as
+// it is. Installing and making may happen on any thread.
 class QKReplyMakers {
  public:
   using Maker = std::function<std::shared_ptr<HttpResponse>(const HttpResponse&)>;
@@ -29,14 +32,21 @@ class QKReplyMakers {
   // Its maker answers a QKConfigResponse carrying the configuration.
   static constexpr const char* kConfigResponse = "QKConfigResponse";
 
+  QKReplyMakers() = default;
+  QKReplyMakers(const QKReplyMakers&) = delete;
+  QKReplyMakers& operator=(const QKReplyMakers&) = delete;
+
   // Answers the maker installed before (none for the first).
-  static Maker install(const std::string& replyClass, Maker maker);
+  Maker install(const std::string& replyClass, Maker maker);
   // The installed maker's reply; the response itself without a maker or
   // when the maker makes nothing. Nothing for nothing.
-  static std::shared_ptr<HttpResponse> make(const std::string& replyClass,
-                                            const std::shared_ptr<HttpResponse>& response);
+  std::shared_ptr<HttpResponse> make(const std::string& replyClass,
+                                     const std::shared_ptr<HttpResponse>& response) const;
   // A record of the layers above made from one value of a reply: the maker
   // gets a response carrying the value as its reply object.
-  static std::shared_ptr<HttpResponse> makeRecord(const std::string& recordClass,
-                                                  const Json& value);
+  std::shared_ptr<HttpResponse> makeRecord(const std::string& recordClass, const Json& value) const;
+
+ private:
+  mutable std::mutex lock_;
+  std::map<std::string, Maker> makers_;
 };

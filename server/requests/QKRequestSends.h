@@ -49,12 +49,16 @@ void sendEntry(const std::shared_ptr<QKHttpClient>& client, Completion completio
   sendAs<EntryResponse>(client, std::move(completion));
 }
 
+// The reply as the maker of the registry given makes it: the request
+// object's (QKNewSeverApi::replyMakers()), kept until the reply is there.
 inline void sendMade(const std::shared_ptr<QKHttpClient>& client,
+                     std::shared_ptr<const QKReplyMakers> makers,
                      const char* replyClass,
                      QKHttpClient::Completion completion) {
   const std::string name = replyClass;
-  sendPlain(client, [name, completion](const std::shared_ptr<HttpResponse>& response) {
-    if (completion) completion(QKReplyMakers::make(name, response));
+  sendPlain(client, [makers = std::move(makers), name,
+                     completion](const std::shared_ptr<HttpResponse>& response) {
+    if (completion) completion(makers->make(name, response));
   });
 }
 

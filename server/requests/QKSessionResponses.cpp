@@ -44,8 +44,8 @@ std::optional<std::string> SessionResponse::sessionId() const {
   return id;
 }
 
-std::shared_ptr<HttpResponse> SessionResponse::userRecord() const {
-  return userInfo ? QKNewSeverApi::getUserInfo(*userInfo) : nullptr;
+std::shared_ptr<HttpResponse> SessionResponse::userRecord(const QKReplyMakers& makers) const {
+  return userInfo ? QKNewSeverApi::getUserInfo(*userInfo, makers) : nullptr;
 }
 
 std::shared_ptr<QKEnterpriseServerAddressResponse>
@@ -146,12 +146,13 @@ void QKMorvelQrcodeResultResponse::_morvelQrcodeResponseWithDictionary() {
 }
 
 std::shared_ptr<QKConfigResponse> QKConfigResponse::responseWithHttpResponse(
-    const HttpResponse& response) {
+    const HttpResponse& response,
+    const QKReplyMakers& makers) {
   auto typed = std::make_shared<QKConfigResponse>();
   typed->setHttpResponse(response);
   if (typed->errorInfo) return typed;
   auto made = std::dynamic_pointer_cast<QKConfigResponse>(
-      QKReplyMakers::make(QKReplyMakers::kConfigResponse, typed));
+      makers.make(QKReplyMakers::kConfigResponse, typed));
   if (made && made != typed) typed->config = made->config;
   return typed;
 }

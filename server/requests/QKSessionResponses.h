@@ -7,6 +7,8 @@
 #include "platform/foundation/JsonFwd.h"
 #include "transport/HttpResponse.h"
 
+class QKReplyMakers;
+
 // Typed replies of the login, session and password requests. Each copies the
 // base fields and reads its own only from a reply without error information.
 // Plain values of their owner: no locking.
@@ -25,9 +27,9 @@ class SessionResponse : public HttpResponse {
   static std::shared_ptr<SessionResponse> responseWithError(std::shared_ptr<ErrorInfo> error);
   // "X-VANTOR-SESS-ID" of the user, none without one.
   std::optional<std::string> sessionId() const;
-  // The account layer's user record made from userInfo by its maker
-  // (QKNewSeverApi::getUserInfo); nothing without userInfo.
-  std::shared_ptr<HttpResponse> userRecord() const;
+  // The account layer's user record made from userInfo by its maker in the
+  // registry given (QKNewSeverApi::getUserInfo); nothing without userInfo.
+  std::shared_ptr<HttpResponse> userRecord(const QKReplyMakers& makers) const;
 };
 
 class QKEnterpriseServerAddressResponse : public HttpResponse {
@@ -133,13 +135,14 @@ class QKMorvelQrcodeResultResponse : public HttpResponse {
 class QKServerConfig;
 
 // The reply of a configuration request: the configuration of a reply
-// without error information, made by the installed maker; none otherwise
-// and none without a maker.
+// without error information, made by the maker installed in the registry
+// given; none otherwise and none without a maker.
 class QKConfigResponse : public HttpResponse {
   QK_OBJECT(QKConfigResponse)
 
  public:
   std::shared_ptr<QKServerConfig> config;
 
-  static std::shared_ptr<QKConfigResponse> responseWithHttpResponse(const HttpResponse& response);
+  static std::shared_ptr<QKConfigResponse> responseWithHttpResponse(const HttpResponse& response,
+                                                                    const QKReplyMakers& makers);
 };

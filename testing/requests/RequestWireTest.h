@@ -63,19 +63,19 @@ class RequestWireTest : public WireTest {
   }
 
   void TearDown() override {
-    for (auto& [name, maker] : savedMakers_) QKReplyMakers::install(name, maker);
-    savedMakers_.clear();
     QKNewSeverApi::setClientObserverForTesting(savedObserver_);
     WireTest::TearDown();
   }
 
   // A request object on a session of the demo user, whose "S" the
-  // transport sends.
+  // transport sends, holding the test's reply makers.
   std::shared_ptr<QKNewSeverApi> signedIn() {
     session_ = server().openSession("demo");
     session().setCsrfString(session_.csrf);
-    return QKNewSeverApi::initWithServer(server().baseURL(), server().baseURL(), session_.id,
-                                         testSession(), transport());
+    auto api = QKNewSeverApi::initWithServer(server().baseURL(), server().baseURL(), session_.id,
+                                             testSession(), transport());
+    api->setReplyMakers(replyMakers_);
+    return api;
   }
 
   // Signed in as above, the transport reading the session's CSRF text
@@ -86,18 +86,17 @@ class RequestWireTest : public WireTest {
     useTransportHooks(true, session_.csrf);
   }
 
-  // Every reply class of the layers above made as a MadeReplyDouble until
-  // the test ends.
+  // Every reply class of the layers above made as a MadeReplyDouble by the
+  // test's reply makers.
   void makeRepliesAsDoubles() {
     for (const char* name : kMadeClasses) {
       const std::string replyClass = name;
-      auto saved = QKReplyMakers::install(replyClass, [replyClass](const HttpResponse& r) {
+      replyMakers_->install(replyClass, [replyClass](const HttpResponse& r) {
         auto made = std::make_shared<MadeReplyDouble>();
         made->setHttpResponse(r);
         made->replyClass = replyClass;
         return made;
       });
-      savedMakers_.emplace(replyClass, saved);
     }
   }
 
@@ -308,6 +307,9 @@ class RequestWireTest : public WireTest {
   }
 
   RefSession session_;
+  // The reply makers of the request objects signedIn() makes: none until
+  // the test installs some.
+  const std::shared_ptr<QKReplyMakers> replyMakers_ = std::make_shared<QKReplyMakers>();
   std::shared_ptr<QKNewSeverApi> api_;
   std::vector<double> timeouts_;
 
@@ -329,8 +331,6 @@ class RequestWireTest : public WireTest {
       QKReplyMakers::kRecentPictureListResponse, QKReplyMakers::kRecentInfoCreateResponse,
       QKReplyMakers::kRecentInfoDeleteResponse};
   QKNewSeverApi::ClientObserver savedObserver_;
-  // The makers found before the doubles went in, put back at the end.
-  std::map<std::string, QKReplyMakers::Maker> savedMakers_;
 };
 
 // The result of an asynchronous request, pumping the main queue for it.

@@ -48,9 +48,11 @@ std::string joined(const std::string& folder, const std::string& name) {
 
 std::shared_ptr<QKNewSeverApi> sessionApi() {
   auto facade = QKNetWork::shardstance();
-  return QKNewSeverApi::initWithServer(facade->hostUrl(), facade->fileHostUrl(),
-                                       QKUserSession::shareUserSession().sessionid(),
-                                       facade->signedIn(), facade->transportEnvironment());
+  auto api = QKNewSeverApi::initWithServer(facade->hostUrl(), facade->fileHostUrl(),
+                                           QKUserSession::shareUserSession().sessionid(),
+                                           facade->signedIn(), facade->transportEnvironment());
+  api->setReplyMakers(facade->replyMakers());
+  return api;
 }
 
 }  // namespace

@@ -177,10 +177,9 @@ class QKServerConfigDomainReader final : public QKNetWork::ConfigDomainReader {
 
 }  // namespace
 
-void QKServerConfigHelper::installSources() {
-  QKReplyMakers::install(QKReplyMakers::kConfigResponse,
-                         &QKServerConfig::configResponseWithHttpResponse);
-  QKReplyMakers::install(QKNewSeverApi::kStyleModelRecord, &QKStyleModel::styleRecordWithResponse);
+void QKServerConfigHelper::installSources(QKReplyMakers& makers) {
+  makers.install(QKReplyMakers::kConfigResponse, &QKServerConfig::configResponseWithHttpResponse);
+  makers.install(QKNewSeverApi::kStyleModelRecord, &QKStyleModel::styleRecordWithResponse);
   QKNetWork::shardstance()->setSelfSpaceSink(std::make_shared<QKServerConfigSelfSpaceSink>());
   QKNetWork::shardstance()->setConfigDomainReader(std::make_shared<QKServerConfigDomainReader>());
 }

@@ -8,6 +8,8 @@
 
 #include "files/model/QKSpaceNode.h"
 
+class QKReplyMakers;
+
 // The top-level spaces the Files tab shows as its tabs, the personal-space
 // switch that shapes them, and the approval switch. Class operations over
 // process-wide state, which lives on the main queue.
@@ -50,7 +52,8 @@ class QKServerConfigHelper {
   static bool isApproveEnable();
 
   // What the request layer leaves to the configuration: how a configuration
-  // reply becomes a configuration, and where the naming style goes. Called
-  // once, by the app's wiring at launch.
-  static void installSources();
+  // reply becomes a configuration, and where the naming style goes, into
+  // the registry given. Called once, by the app's wiring at launch, with
+  // the facade's.
+  static void installSources(QKReplyMakers& makers);
 };

@@ -130,8 +130,8 @@ TEST_F(QKServerConfigTest, TheDomainAndTheItemsAsTheyCame) {
 // The request layer's configuration reply gets its configuration from the
 // maker this layer installs.
 TEST_F(QKServerConfigTest, AConfigurationReplyCarriesTheConfigurationOfASuccessOnly) {
-  auto saved = QKReplyMakers::install(QKReplyMakers::kConfigResponse,
-                                      &QKServerConfig::configResponseWithHttpResponse);
+  QKReplyMakers makers;
+  makers.install(QKReplyMakers::kConfigResponse, &QKServerConfig::configResponseWithHttpResponse);
   struct Case {
     const char* name;
     std::optional<Json> object;
@@ -154,7 +154,7 @@ TEST_F(QKServerConfigTest, AConfigurationReplyCarriesTheConfigurationOfASuccessO
     reply.responseObject = c.object;
     reply.status_code = "200";
     if (c.error) reply.errorInfo = ErrorInfo::errorInfoWithType("error", "500", "failed");
-    auto typed = QKConfigResponse::responseWithHttpResponse(reply);
+    auto typed = QKConfigResponse::responseWithHttpResponse(reply, makers);
     ASSERT_TRUE(typed);
     EXPECT_EQ(typed->status_code, "200");
     EXPECT_EQ(static_cast<bool>(typed->errorInfo), c.error);
@@ -163,11 +163,10 @@ TEST_F(QKServerConfigTest, AConfigurationReplyCarriesTheConfigurationOfASuccessO
       EXPECT_EQ(typed->config->deliveryNeedPassword, c.needPassword);
     }
   }
-  QKReplyMakers::install(QKReplyMakers::kConfigResponse, nullptr);
+  makers.install(QKReplyMakers::kConfigResponse, nullptr);
   HttpResponse reply;
   reply.responseObject = content;
-  EXPECT_FALSE(QKConfigResponse::responseWithHttpResponse(reply)->config) << "no maker";
-  QKReplyMakers::install(QKReplyMakers::kConfigResponse, saved);
+  EXPECT_FALSE(QKConfigResponse::responseWithHttpResponse(reply, makers)->config) << "no maker";
 }
 
 }  // namespace
