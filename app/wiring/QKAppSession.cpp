@@ -1,5 +1,6 @@
 #include "app/wiring/QKAppSession.h"
 
+#include "files/model/QKArchiveEntryCopies.h"
 #include "preview/float/QKPreviewFloatManager.h"
 #include "server/api/QKNetWork.h"
 #include "transport/QKSession.h"
@@ -12,5 +13,6 @@ std::shared_ptr<QKSession> QKAppSession::make(QKSettingsStore& settings) {
       QKNetWork::makeShardstance(std::make_shared<QKSession>(), settings)->signedIn();
   qk_setImageRequestSession(session);
   QKPreviewFloatManager::shareInstance()->endWithSession(*session);
+  QKArchiveEntryCopies::sharedInstance().endWithSession(*session);
   return session;
 }
