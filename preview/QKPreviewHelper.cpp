@@ -8,6 +8,7 @@
 #include "account/session/QKLoginModel.h"
 #include "app/framework/QKMEdition.h"
 #include "approvals/model/QKApproval.h"
+#include "files/model/QKArchiveEntryCopies.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKPriviligeHelper.h"
 #include "files/model/QKUnityLocalFilePaths.h"
@@ -444,9 +445,12 @@ std::optional<std::string> QKPreviewHelper::previewFileNameWithPreviewRequest(co
 
 std::optional<std::string> QKPreviewHelper::previewFileLocalPathWithPreviewFileModel(const File& file) {
   if (!file) return std::nullopt;
+  // An archive entry's path is shared by every archive with an entry
+  // there: only the copy this entry landed is its own.
+  if (file->pathType.value_or("") == QKArchiveEntryCopies::kArchiveEntryPathType)
+    return QKArchiveEntryCopies::sharedInstance().copyOf(*file);
   auto path = QKUnity::getLocalFilePath(file);
   if (!path) return std::nullopt;
-  if (file->pathType.value_or("") == "extract") return path;
   const std::string hash = text(file->filehash);
   if (hash.empty()) return std::nullopt;
   // A copy of hundreds of megabytes takes the better part of a second.

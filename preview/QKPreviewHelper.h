@@ -120,8 +120,9 @@ class QKPreviewHelper : public platform::Object {
   // The last path component of the file's path: every preview's title.
   static std::optional<std::string> previewFileNameWithPreviewRequest(const Request& request);
   // The downloaded copy (QKUnity::getLocalFilePath) when it is valid: an
-  // archive entry's ("extract") whenever it exists, any other only when its
-  // content hash equals the record's (an empty hash never does). Reads and
+  // archive entry's ("extract") when that entry landed it for the signed-in
+  // user (QKArchiveEntryCopies), any other only when its content hash
+  // equals the record's (an empty hash never does). Reads and
   // hashes the whole file: call it off the main thread (a debug build stops
   // on the main thread), or use the form with a completion.
   static std::optional<std::string> previewFileLocalPathWithPreviewFileModel(const File& file);

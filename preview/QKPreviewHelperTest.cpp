@@ -111,7 +111,7 @@ TEST_F(QKPreviewHelperTest, SizeLimitsAtTheirEdges) {
   EXPECT_FALSE(QKPreviewHelper::isBeyoundOnlinePreviewSizeLimitWithFilePathExtensionVersionPublic("mp4", INT64_MAX, nullptr));
 }
 
-TEST_F(QKPreviewHelperTest, AValidCopyMatchesTheHashExceptForArchiveEntries) {
+TEST_F(QKPreviewHelperTest, AValidCopyMatchesTheHashOrForAnArchiveEntryItsExtraction) {
   // The whole-file check belongs off the main thread: asked there, it is
   // reported.
   const auto offMain = [](const std::shared_ptr<QKFileListModel>& file) {
@@ -131,7 +131,8 @@ TEST_F(QKPreviewHelperTest, AValidCopyMatchesTheHashExceptForArchiveEntries) {
   EXPECT_FALSE(offMain(copy)) << "no hash, no valid copy";
   auto entry = named("entry.txt");
   entry->pathType = "extract";
-  EXPECT_TRUE(offMain(entry)) << "whatever its hash";
+  entry->filehash = "4242";
+  EXPECT_FALSE(offMain(entry)) << "an entry's copy that no extraction of it landed";
   auto climbing = named("copy.txt");
   climbing->filePath = "/../ent/Docs/copy.txt";
   climbing->filehash = QKUtil::createFileHash((root / "ent/Docs/copy.txt").string());

@@ -1,6 +1,7 @@
 #include "app/wiring/QKAppSession.h"
 
 #include "account/manager/QKLoginUserManager.h"
+#include "files/model/QKArchiveEntryCopies.h"
 #include "preview/float/QKPreviewFloatManager.h"
 #include "server/api/QKNetWork.h"
 #include "transport/QKSession.h"
@@ -16,5 +17,6 @@ std::shared_ptr<QKSession> QKAppSession::make(QKSettingsStore& settings) {
   QKLoginUserManager::installShared(std::make_shared<QKLoginUserManager>(facade));
   qk_setImageRequestSession(session);
   QKPreviewFloatManager::shareInstance()->endWithSession(*session);
+  QKArchiveEntryCopies::sharedInstance().endWithSession(*session);
   return session;
 }

@@ -16,6 +16,8 @@
 
 #include <zlib.h>
 
+#include "files/model/QKArchiveEntryCopies.h"
+#include "files/model/QKFileListModel.h"
 #include "foundation/util/QKFileHelper.h"
 #include "foundation/util/QKUnity.h"
 #include "transfer/engine/QKTransmissionError.h"
@@ -262,6 +264,18 @@ std::shared_ptr<QKTransmissionError> QKTaskHelper::downloadFinishRename(const QK
   // takes its place.
   if (::renameat(AT_FDCWD, temporary->c_str(), folder.fd, name.c_str()) != 0) {
     return localWriteError(errno);
+  }
+  // Told under the lock, so that of two entries landing at one path the
+  // record names the one that lies there.
+  if (fields.path_type == QKArchiveEntryCopies::kArchiveEntryPathType) {
+    auto entry = std::make_shared<QKFileListModel>();
+    entry->pathType = fields.path_type;
+    entry->filePath = fields.path;
+    if (!fields.version.empty()) entry->version = fields.version;
+    entry->fileSize = std::to_string(fields.fileSize);
+    entry->filehash = fields.fileHash;
+    const bool forViewing = fields.direction == kQKTransferDirectionPreview;
+    QKArchiveEntryCopies::sharedInstance().landed(*entry, forViewing);
   }
   return nullptr;
 }

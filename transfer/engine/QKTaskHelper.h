@@ -75,7 +75,8 @@ class QKTaskHelper {
   // Locked. Moves the record's temporary file over its download location in
   // one renameat(2), which replaces a file there (never a link, which is
   // refused, nor through one). Nothing for moved; else why not. Without a
-  // temporary file nothing changes.
+  // temporary file nothing changes. An archive entry that landed is told to
+  // QKArchiveEntryCopies, for viewing alone when it is a preview's.
   [[nodiscard]] static std::shared_ptr<QKTransmissionError> downloadFinishRename(
       const QKTaskInfoFields& fields);
   // Locked. Keeps the record's temporary file aside under another name of

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/config/settings/QKSettingsStore.h"
+#include "files/model/QKArchiveEntryCopies.h"
 #include "files/model/QKDBTableFileModels.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKUnityLocalFilePaths.h"
@@ -56,6 +57,8 @@ void QKTransmissionLocalFileManager::initializeWithUserId(const std::string& use
   platform::checkMainThread("QKTransmissionLocalFileManager");
   loginUserId_ = userId;
   downloadedFileModelDic_.clear();
+  // Archive entries landed from now on are this user's.
+  QKArchiveEntryCopies::sharedInstance().setSignedInUser(userId);
   QKDBHelper::sharedDBHelper()->excuteQuerryWithSql(
       "select * from DownLoadInfo where userid = ?", {QKSQLValue(userId)},
       [this](bool success, QKSQLiteResultSet* rows) {
