@@ -95,8 +95,6 @@ class QKLoginUserManager : public platform::Object {
   explicit QKLoginUserManager(std::shared_ptr<QKNetWork> facade);
   ~QKLoginUserManager() override;
 
-  QKNetWork& facade() const { return *facade_; }
-
   // The facade's session keeps them.
   int64_t loginState() const { return facade_->session().loginState(); }
   void setLoginState(int64_t state) { facade_->session().setLoginState(state); }
