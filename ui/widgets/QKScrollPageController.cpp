@@ -24,11 +24,15 @@ std::shared_ptr<QKScrollPageController> QKScrollPageController::scrollPageContro
 const std::shared_ptr<QKScrollPageSegmentView>& QKScrollPageController::segmentViewWithFrame(
     const CGRect& frame) {
   if (!segmentView_) {
-    // Held strongly on purpose: dispose() breaks the cycle.
-    auto self = std::static_pointer_cast<QKScrollPageController>(shared_from_this());
+    // Weak: the title bar is ours, and a screen that drops us without
+    // dispose() would otherwise keep us, both views and every page alive.
+    std::weak_ptr<QKScrollPageController> weak =
+        std::static_pointer_cast<QKScrollPageController>(shared_from_this());
     segmentView_ = std::make_shared<QKScrollPageSegmentView>(
         frame, style_, std::vector<std::string>{}, delegate_.lock(),
-        [self](QKScrollPageSegmentTitleView*, unsigned long index) {
+        [weak](QKScrollPageSegmentTitleView*, unsigned long index) {
+          auto self = weak.lock();
+          if (!self) return;
           if (auto content = self->contentView_) {
             content->scrollToIndex(index, self->style_->animatedWhenTapToChangePage);
           }

@@ -12,8 +12,9 @@
 
 // Keeps a title bar and a paged content view in step: dragging the pages moves
 // the titles with the drag, tapping a title moves the pages. Not a view
-// controller: the children's views are only placed into the pages. The title
-// bar's tap callback holds the controller until dispose(). Main thread only.
+// controller: the children's views are only placed into the pages. Whoever
+// shows the views keeps the controller; dispose() lets go of both views.
+// Main thread only.
 class QKScrollPageController : public platform::Object, public QKScrollPageContentViewDelegate {
   QK_OBJECT(QKScrollPageController)
 

@@ -207,4 +207,21 @@ TEST_F(QKScrollPageControllerTest, IndicesBeyondFewerChildrenAreIgnored) {
   for (const auto& c : taken()) EXPECT_EQ(c.back(), '0') << c;
 }
 
+// The title bar's tap callback must not keep its own controller: a screen
+// that drops the controller and the views without dispose() frees them all.
+TEST_F(QKScrollPageControllerTest, TheControllerAndItsViewsGoWithoutDispose) {
+  build();
+  ASSERT_TRUE(tapTitle(1));
+  std::weak_ptr<QKScrollPageController> controller = pageController;
+  std::weak_ptr<platform::UIView> bar = pageController->segmentView();
+  std::weak_ptr<platform::UIView> content = pageController->contentView();
+  pageController->segmentView()->removeFromSuperview();
+  pageController->contentView()->removeFromSuperview();
+  pageController.reset();
+  qktest::pumpUntilIdle();
+  EXPECT_TRUE(controller.expired());
+  EXPECT_TRUE(bar.expired());
+  EXPECT_TRUE(content.expired());
+}
+
 }  // namespace

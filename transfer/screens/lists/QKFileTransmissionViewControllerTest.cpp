@@ -665,6 +665,31 @@ TEST_P(QKTransmissionViewControllerTest, ALargeTitleWhileShownAndPortraitOnly) {
             platform::UIInterfaceOrientation::Portrait);
 }
 
+// Once the window shows something else, nothing keeps the container's parts
+// alive: not its page controller through the title bar, nor the pages and
+// their tables.
+TEST_P(QKTransmissionViewControllerTest, ItsPagesAndTheirTablesGoWhenTheWindowLetsGo) {
+  downloads_->completed = {item("d.txt", 6)};
+  showContainer();
+  navigation_->pushViewController(std::make_shared<platform::UIViewController>(), false);
+  qktest::pumpUntilIdle();
+  const std::pair<const char*, std::weak_ptr<platform::Object>> parts[] = {
+      {"container", container_},
+      {"page controller", container_->pageView()},
+      {"title bar", container_->segmentView()},
+      {"content view", container_->contentView()},
+      {"bottom bar", container_->bottomToolBar()},
+      {"download page", container_->downloadViewController()},
+      {"upload page", container_->uploadViewController()},
+      {"download table", container_->downloadViewController()->selectableTableView()},
+  };
+  container_.reset();
+  navigation_.reset();
+  window_->setRootViewController(nullptr);
+  qktest::pumpUntilIdle();
+  for (const auto& [name, part] : parts) EXPECT_TRUE(part.expired()) << name;
+}
+
 TEST_P(QKTransmissionViewControllerTest, EditModeFollowsThePagesTable) {
   Model same = downloaded("same.txt", "801", "one");
   Model changed = downloaded("changed.txt", "802", "two");
