@@ -101,9 +101,9 @@ void QKLoginUserManager::installShared(std::shared_ptr<QKLoginUserManager> manag
 }
 
 QKLoginUserManager::QKLoginUserManager(std::shared_ptr<QKNetWork> facade)
-    : facade_(std::move(facade)),
-      currentLoginUserInfo(facade_->userState().currentLoginUserInfo),
-      privateDc(facade_->userState().privateDc) {
+    : currentLoginUserInfo(facade->userState().currentLoginUserInfo),
+      privateDc(facade->userState().privateDc),
+      facade_(std::move(facade)) {
   setLoginState(kLoginStateNone);
   platform::NSNotificationCenter::defaultCenter().addObserver(
       this, kInvalidSessionNotification,

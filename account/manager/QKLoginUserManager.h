@@ -105,10 +105,6 @@ class QKLoginUserManager : public platform::Object {
   bool isAccountAuthStatus() const { return facade_->userState().accountAuthStatus; }
   void setAccountAuthStatus(bool status) { facade_->userState().accountAuthStatus = status; }
 
- private:
-  std::shared_ptr<QKNetWork> facade_;
-
- public:
   // The user of the last accepted session reply, or the guest: the
   // session's (QKLoginUserState), read and written as the manager's own.
   std::shared_ptr<QKUserInfo>& currentLoginUserInfo;
@@ -167,6 +163,7 @@ class QKLoginUserManager : public platform::Object {
   bool isFirstLoginWithKey(const std::optional<std::string>& text);
   void cacheLaunchImageWhenEnabled();
 
+  std::shared_ptr<QKNetWork> facade_;
   mutable std::mutex hooksMutex_;
   std::shared_ptr<LoginScreenPresenter> loginScreenPresenter_;
   std::shared_ptr<LaunchImageCache> launchImageCache_;
