@@ -284,12 +284,19 @@ bool UIInputRouter::wantsRawText() const {
   return rawTargetIn(rawFocus_, keep) != nullptr;
 }
 
-void UIInputRouter::press(const CGPoint& point) {
+void UIInputRouter::press(const CGPoint& point, unsigned clicks) {
   if (press_) cancel();
   auto window = UIApplication::sharedApplication().keyWindow();
   if (!window) return;
   window->layoutIfNeeded();
   ViewPtr hit = window->hitTest(point, nullptr);
+  if (clicks > 1) {
+    // The next click of a double click belongs to the first one's tap: a
+    // screen it opened takes nothing from it.
+    if (!hit || hit != lastPressed_.lock()) return;
+  } else {
+    lastPressed_ = hit;
+  }
   if (!hit) return;
   if (auto [view, target] = rawTargetOf(hit); target) {
     rawPress_ = rawFocus_ = view;
@@ -593,6 +600,48 @@ void UIInputRouter::cancel() {
   tellHitView(*ended, UITouchPhase::Cancelled);
 }
 
+void UIInputRouter::secondaryClick(const CGPoint& point) {
+  if (isPressed()) return;
+  auto window = UIApplication::sharedApplication().keyWindow();
+  if (!window) return;
+  window->layoutIfNeeded();
+  ViewPtr hit = window->hitTest(point, nullptr);
+  if (!hit || rawTargetOf(hit).second) return;
+  for (const auto& view : chainOf(hit)) {
+    auto longPress = recognizerOf<UILongPressGestureRecognizer>(*view);
+    if (!longPress) continue;
+    longPress->setLocation(inView(*view, point));
+    if (!longPress->canBegin()) return;
+    longPress->setState(UIGestureRecognizerState::Began);
+    if (reporting(longPress->state())) longPress->setState(UIGestureRecognizerState::Ended);
+    return;
+  }
+}
+
+void UIInputRouter::swipeAcrossTheScreen(unsigned long direction) {
+  auto window = UIApplication::sharedApplication().keyWindow();
+  if (!window) return;
+  window->layoutIfNeeded();
+  const CGRect bounds = window->bounds();
+  const CGPoint middle{bounds.midX(), bounds.midY()};
+  auto chain = chainOf(window->hitTest(middle, nullptr));
+  // A row's swipe is about that row, which a key does not name: only what
+  // holds the rows may take it.
+  auto cell = std::find_if(chain.rbegin(), chain.rend(), [](const ViewPtr& view) {
+    return dynamic_cast<UITableViewCell*>(view.get()) || dynamic_cast<UICollectionViewCell*>(view.get());
+  });
+  if (cell != chain.rend()) chain.erase(chain.begin(), cell.base());
+  for (const auto& view : chain) {
+    // One swipe recogniser a view reaches a stroke, as with the pointer.
+    auto swipe = recognizerOf<UISwipeGestureRecognizer>(*view);
+    if (!swipe || !(swipe->direction() & direction)) continue;
+    swipe->setLocation(inView(*view, middle));
+    if (!swipe->canBegin()) continue;
+    swipe->setState(UIGestureRecognizerState::Ended);
+    return;
+  }
+}
+
 void UIInputRouter::wheel(const CGPoint& point, CGFloat notchesX, CGFloat notchesY) {
   auto window = UIApplication::sharedApplication().keyWindow();
   if (!window || (notchesX == 0 && notchesY == 0)) return;
@@ -828,6 +877,10 @@ void UIInputRouter::key(Key key) {
       break;
     case Key::Left:
     case Key::Right:
+      if (!field && !textView)
+        swipeAcrossTheScreen(key == Key::Right ? UISwipeGestureRecognizerDirectionLeft
+                                                     : UISwipeGestureRecognizerDirectionRight);
+      break;
     case Key::Up:
     case Key::Down:
       break;
