@@ -173,6 +173,26 @@ std::vector<ViewPtr> frontLayers(UIWindow& window) {
   return layers;
 }
 
+// The view of the screen a person sees in front: the last presented
+// screen's, through a tab bar's selected tab and a navigation controller's
+// top screen.
+ViewPtr screenViewInFront(UIWindow& window) {
+  auto screen = window.rootViewController();
+  while (screen) {
+    std::shared_ptr<UIViewController> next = screen->presentedViewController();
+    if (!next) {
+      if (auto tabs = std::dynamic_pointer_cast<UITabBarController>(screen)) {
+        next = tabs->selectedViewController();
+      } else if (auto navigation = std::dynamic_pointer_cast<UINavigationController>(screen)) {
+        next = navigation->topViewController();
+      }
+    }
+    if (!next || next == screen) break;
+    screen = next;
+  }
+  return screen ? screen->viewIfLoaded() : nullptr;
+}
+
 }  // namespace
 
 // One finger from press to release.
@@ -293,9 +313,14 @@ void UIInputRouter::press(const CGPoint& point, unsigned clicks) {
   if (clicks > 1) {
     // The next click of a double click belongs to the first one's tap: a
     // screen it opened takes nothing from it.
-    if (!hit || hit != lastPressed_.lock()) return;
+    if (!hit) return;
+    if (hit != lastPressed_.lock()) {
+      auto screen = lastPressedScreen_.lock();
+      if (!screen || screen != screenViewInFront(*window) || !hit->isDescendantOfView(screen.get())) return;
+    }
   } else {
     lastPressed_ = hit;
+    lastPressedScreen_ = screenViewInFront(*window);
   }
   if (!hit) return;
   if (auto [view, target] = rawTargetOf(hit); target) {

@@ -50,9 +50,10 @@ class UIInputRouter {
 
   // `clicks` counts the clicks of a double (or triple...) click as the
   // desktop counts them: a later one continues the first click's tap, so it
-  // reaches only the view that click pressed (a double tap there still
-  // counts). Where that view is gone from under the pointer (the first click
-  // opened another screen), the press and its release do nothing.
+  // reaches only what that click pressed or the screen that was in front
+  // then (a double tap there still counts). Where the first click showed
+  // another screen (or a sheet over it), the press and its release do
+  // nothing.
   void press(const CGPoint& point, unsigned clicks = 1);
   void move(const CGPoint& point);
   void release(const CGPoint& point);
@@ -122,7 +123,10 @@ class UIInputRouter {
   std::unique_ptr<PendingTap> pending_;
   std::weak_ptr<UIView> rawPress_;  // the raw-input view under the button, while down
   std::weak_ptr<UIView> rawFocus_;  // the raw-input view pressed last
-  std::weak_ptr<UIView> lastPressed_;  // the view the last first click hit
+  // What the last first click of a click or a double click hit, and the
+  // view of the screen in front then.
+  std::weak_ptr<UIView> lastPressed_;
+  std::weak_ptr<UIView> lastPressedScreen_;
   unsigned long serial_ = 0;
   // The long-press timer runs only while the router lives.
   std::shared_ptr<int> life_ = std::make_shared<int>();

@@ -456,6 +456,21 @@ TEST_F(SDLDisplayInputTest, TheSecondClickOfADoubleClickOpensNothingOnTheScreenT
   click(middle, 1);
   click(middle, 2);
   EXPECT_EQ(tapped, std::vector<std::string>{"zoom"});
+
+  // On the screen in front the second click still counts: a click that
+  // brought a player's bar back lets the bar's button take the next.
+  auto shade = colouredButton({0, 140, 375, 40}, 0, 1, 0, tapped, "shade");
+  auto back = colouredButton({0, 140, 375, 40}, 0, 1, 1, tapped, "back");
+  back->setHidden(true);
+  shade->addAction([&](platform::UIControl&, const platform::UIEvent*) { back->setHidden(false); },
+                   platform::UIControlEventTouchUpInside);
+  inside->view()->addSubview(shade);
+  inside->view()->addSubview(back);
+  tapped.clear();
+  const CGPoint bar = shade->convertPointToView({100, 20}, nullptr);
+  click(bar, 1);
+  click(bar, 2);
+  EXPECT_EQ(tapped, (std::vector<std::string>{"shade", "back"}));
 }
 
 TEST_F(SDLDisplayInputTest, ARightClickIsALongPressAndTheArrowKeysSwipeThePages) {
