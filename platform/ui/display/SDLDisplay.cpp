@@ -218,6 +218,12 @@ std::optional<Error> SDLDisplay::start() {
   // the window as the person would, so that the app ends as a phone ends it.
   if ((options_.videoDriver.empty() || options_.videoDriver == "x11") && std::getenv("DISPLAY"))
     installXErrorHandler();
+  // A double click as the desktop's toolkit counts one by default: two
+  // clicks on one spot, the second soon after the first. SDL's own count
+  // is looser and joins two clicks aimed at two rows of successive screens,
+  // the second of which would then be dropped (UIInputRouter::press).
+  SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME, "400");
+  SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "5");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return Error{"SDLDisplay", 3, sdlError("SDL_Init")};
   // The picture is drawn on the CPU anyway: it is scaled straight into the
   // window's own pixels (X's shared memory image), with no renderer and so
