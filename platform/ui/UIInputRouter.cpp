@@ -304,23 +304,36 @@ bool UIInputRouter::wantsRawText() const {
   return rawTargetIn(rawFocus_, keep) != nullptr;
 }
 
+bool UIInputRouter::continuesFirstClick(UIWindow& window, const ViewPtr& hit) const {
+  if (!hit || firstClickChain_.empty()) return false;
+  if (hit == firstClickChain_.front().lock()) return true;
+  const ViewPtr screen = screenViewInFront(window);
+  if (screen && screen == firstClickScreen_.lock() && hit->isDescendantOfView(screen.get())) return true;
+  // Else only what stayed under the pointer beside the screens: the bar
+  // whose back button the first click pressed.
+  for (ViewPtr view = hit; view && view.get() != &window; view = view->superview()) {
+    for (const auto& was : firstClickChain_) {
+      if (was.lock() != view) continue;
+      return !screen || (screen != view && !screen->isDescendantOfView(view.get()));
+    }
+  }
+  return false;
+}
+
 void UIInputRouter::press(const CGPoint& point, unsigned clicks) {
   if (press_) cancel();
   auto window = UIApplication::sharedApplication().keyWindow();
   if (!window) return;
   window->layoutIfNeeded();
   ViewPtr hit = window->hitTest(point, nullptr);
+  const std::vector<ViewPtr> chain = chainOf(hit);
   if (clicks > 1) {
     // The next click of a double click belongs to the first one's tap: a
     // screen it opened takes nothing from it.
-    if (!hit) return;
-    if (hit != lastPressed_.lock()) {
-      auto screen = lastPressedScreen_.lock();
-      if (!screen || screen != screenViewInFront(*window) || !hit->isDescendantOfView(screen.get())) return;
-    }
+    if (!continuesFirstClick(*window, hit)) return;
   } else {
-    lastPressed_ = hit;
-    lastPressedScreen_ = screenViewInFront(*window);
+    firstClickChain_.assign(chain.begin(), chain.end());
+    firstClickScreen_ = screenViewInFront(*window);
   }
   if (!hit) return;
   if (auto [view, target] = rawTargetOf(hit); target) {
@@ -343,7 +356,7 @@ void UIInputRouter::press(const CGPoint& point, unsigned clicks) {
   state->start = state->last = point;
   state->lastMoveAt = mainQueueNow();
   state->hit = hit;
-  state->chain = chainOf(hit);
+  state->chain = chain;
   state->touch = std::make_shared<UITouch>(hit, inView(*hit, point));
   for (const auto& view : state->chain) {
     if (!state->control) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/graphics/Geometry.h"
 #include "platform/ui/UIRawInputTarget.h"
@@ -50,10 +51,10 @@ class UIInputRouter {
 
   // `clicks` counts the clicks of a double (or triple...) click as the
   // desktop counts them: a later one continues the first click's tap, so it
-  // reaches only what that click pressed or the screen that was in front
-  // then (a double tap there still counts). Where the first click showed
-  // another screen (or a sheet over it), the press and its release do
-  // nothing.
+  // reaches only what that click pressed, the screen that was in front then
+  // (a double tap there still counts) or a bar that stayed under the
+  // pointer (its back button again). Where the first click showed another
+  // screen or a sheet, the press and its release do nothing there.
   void press(const CGPoint& point, unsigned clicks = 1);
   void move(const CGPoint& point);
   void release(const CGPoint& point);
@@ -123,10 +124,13 @@ class UIInputRouter {
   std::unique_ptr<PendingTap> pending_;
   std::weak_ptr<UIView> rawPress_;  // the raw-input view under the button, while down
   std::weak_ptr<UIView> rawFocus_;  // the raw-input view pressed last
-  // What the last first click of a click or a double click hit, and the
-  // view of the screen in front then.
-  std::weak_ptr<UIView> lastPressed_;
-  std::weak_ptr<UIView> lastPressedScreen_;
+  // Whether the next click of a double click may go to the view now under
+  // the pointer.
+  bool continuesFirstClick(UIWindow& window, const std::shared_ptr<UIView>& hit) const;
+  // The views under the last first click of a click or a double click (the
+  // hit view first), and the view of the screen in front then.
+  std::vector<std::weak_ptr<UIView>> firstClickChain_;
+  std::weak_ptr<UIView> firstClickScreen_;
   unsigned long serial_ = 0;
   // The long-press timer runs only while the router lives.
   std::shared_ptr<int> life_ = std::make_shared<int>();

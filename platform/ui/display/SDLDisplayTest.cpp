@@ -16,9 +16,11 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/ui/UIApplicationDriver.h"
+#include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILongPressGestureRecognizer.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIPageViewController.h"
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/UILabel.h"
@@ -471,6 +473,24 @@ TEST_F(SDLDisplayInputTest, TheSecondClickOfADoubleClickOpensNothingOnTheScreenT
   click(bar, 1);
   click(bar, 2);
   EXPECT_EQ(tapped, (std::vector<std::string>{"shade", "back"}));
+
+  // The bar stays under the pointer: a double click on the item that goes
+  // back (each screen's own) goes back twice.
+  std::vector<std::shared_ptr<platform::UIViewController>> deeper;
+  for (const char* name : {"deeper", "deepest"}) {
+    auto screen = controller(name);
+    screen->navigationItem()->setLeftBarButtonItem(std::make_shared<platform::UIBarButtonItem>(
+        "Close", platform::UIBarButtonItemStyle::Plain,
+        [&](const std::shared_ptr<platform::UIBarButtonItem>&) { navigation->popViewControllerAnimated(false); }));
+    navigation->pushViewController(screen, false);
+    deeper.push_back(screen);
+  }
+  navigation->view()->window()->layoutIfNeeded();
+  const auto& navigationBar = navigation->navigationBar();
+  const CGPoint close = navigationBar->convertPointToView({30, navigationBar->bounds().height() / 2}, nullptr);
+  click(close, 1);
+  click(close, 2);
+  EXPECT_EQ(navigation->topViewController(), inside);
 }
 
 TEST_F(SDLDisplayInputTest, ARightClickIsALongPressAndTheArrowKeysSwipeThePages) {
