@@ -308,7 +308,8 @@ bool UIInputRouter::continuesFirstClick(UIWindow& window, const ViewPtr& hit) co
   if (!hit || firstClickChain_.empty()) return false;
   if (hit == firstClickChain_.front().lock()) return true;
   const ViewPtr screen = screenViewInFront(window);
-  if (screen && screen == firstClickScreen_.lock() && hit->isDescendantOfView(screen.get())) return true;
+  if (screen && screen == firstClickScreen_.lock() && hit->isDescendantOfView(screen.get()))
+    return true;
   // Else only what stayed under the pointer beside the screens: the bar
   // whose back button the first click pressed.
   for (ViewPtr view = hit; view && view.get() != &window; view = view->superview()) {
@@ -666,7 +667,8 @@ void UIInputRouter::swipeAcrossTheScreen(unsigned long direction) {
   // A row's swipe is about that row, which a key does not name: only what
   // holds the rows may take it.
   auto cell = std::find_if(chain.rbegin(), chain.rend(), [](const ViewPtr& view) {
-    return dynamic_cast<UITableViewCell*>(view.get()) || dynamic_cast<UICollectionViewCell*>(view.get());
+    return dynamic_cast<UITableViewCell*>(view.get()) ||
+           dynamic_cast<UICollectionViewCell*>(view.get());
   });
   if (cell != chain.rend()) chain.erase(chain.begin(), cell.base());
   for (const auto& view : chain) {
@@ -917,7 +919,7 @@ void UIInputRouter::key(Key key) {
     case Key::Right:
       if (!field && !textView)
         swipeAcrossTheScreen(key == Key::Right ? UISwipeGestureRecognizerDirectionLeft
-                                                     : UISwipeGestureRecognizerDirectionRight);
+                                               : UISwipeGestureRecognizerDirectionRight);
       break;
     case Key::Up:
     case Key::Down:

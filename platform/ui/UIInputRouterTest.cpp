@@ -122,7 +122,8 @@ class UIInputRouterTest : public qktest::UITest {
   }
 
   // A table of the screen's size showing the rows.
-  std::shared_ptr<UITableView> showRows(const std::shared_ptr<ThirtyRows>& rows, platform::UIView& in) {
+  std::shared_ptr<UITableView> showRows(const std::shared_ptr<ThirtyRows>& rows,
+                                        platform::UIView& in) {
     auto table = std::make_shared<UITableView>(CGRect{0, 0, 375, 667});
     table->setDataSource(rows);
     table->setDelegate(rows);
@@ -1076,8 +1077,9 @@ TEST_F(UIInputRouterTest, ALongPressTakesTheTouchAndAButtonStillHearsItsOwnTouch
 // Rows whose cells each take a swipe either way, as the file list's rows do.
 class SwipedRows : public ThirtyRows {
  public:
-  std::shared_ptr<UITableViewCell> tableViewCellForRowAtIndexPath(UITableView& table,
-                                                                  const NSIndexPath& path) override {
+  std::shared_ptr<UITableViewCell> tableViewCellForRowAtIndexPath(
+      UITableView& table,
+      const NSIndexPath& path) override {
     auto cell = ThirtyRows::tableViewCellForRowAtIndexPath(table, path);
     if (cell->gestureRecognizers().empty()) {
       auto swipe = std::make_shared<platform::UISwipeGestureRecognizer>(

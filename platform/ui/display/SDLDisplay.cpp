@@ -367,14 +367,16 @@ void SDLDisplay::showOnWindow(SDL_Surface* pixels, const std::vector<PixelRect>&
   const double perWindowPixelY = shownHeight_ > 0 ? double(pixelHeight_) / shownHeight_ : 1;
   std::vector<SDL_Rect> sent;
   for (const auto& part : parts) {
-    SDL_Rect to{static_cast<int>(part.x / perWindowPixelX), static_cast<int>(part.y / perWindowPixelY),
+    SDL_Rect to{static_cast<int>(part.x / perWindowPixelX),
+                static_cast<int>(part.y / perWindowPixelY),
                 static_cast<int>(std::lround(part.width / perWindowPixelX)),
                 static_cast<int>(std::lround(part.height / perWindowPixelY))};
     // What lies beyond a window made smaller is not shown.
     to.w = std::min(to.w, pixels->w - to.x);
     to.h = std::min(to.h, pixels->h - to.y);
     if (to.w <= 0 || to.h <= 0) continue;
-    SDL_Rect from{part.x, part.y, std::min(part.width, static_cast<int>(std::lround(to.w * perWindowPixelX))),
+    SDL_Rect from{part.x, part.y,
+                  std::min(part.width, static_cast<int>(std::lround(to.w * perWindowPixelX))),
                   std::min(part.height, static_cast<int>(std::lround(to.h * perWindowPixelY)))};
     if (from.w == to.w && from.h == to.h) {
       SDL_BlitSurface(picture, &from, target, &to);
@@ -386,8 +388,9 @@ void SDLDisplay::showOnWindow(SDL_Surface* pixels, const std::vector<PixelRect>&
   if (!byRects) {
     // Beside and below the picture in a window made larger: blank.
     const Uint32 blank = SDL_MapRGB(target->format, 0x3c, 0x3c, 0x3c);
-    for (SDL_Rect strip : {SDL_Rect{shownWidth_, 0, pixels->w - shownWidth_, pixels->h},
-                           SDL_Rect{0, shownHeight_, std::min(shownWidth_, pixels->w), pixels->h - shownHeight_}}) {
+    for (SDL_Rect strip :
+         {SDL_Rect{shownWidth_, 0, pixels->w - shownWidth_, pixels->h},
+          SDL_Rect{0, shownHeight_, std::min(shownWidth_, pixels->w), pixels->h - shownHeight_}}) {
       if (strip.w <= 0 || strip.h <= 0) continue;
       SDL_FillRect(target, &strip, blank);
       sent.push_back(strip);
@@ -487,7 +490,8 @@ void SDLDisplay::handle(const SDL_Event& event) {
       return;
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.button == SDL_BUTTON_LEFT) {
-        input_->press(point(event.button.x, event.button.y), std::max<unsigned>(1, event.button.clicks));
+        input_->press(point(event.button.x, event.button.y),
+                      std::max<unsigned>(1, event.button.clicks));
       } else if (event.button.button == SDL_BUTTON_RIGHT) {
         // The desktop's context click is the phone's long press.
         input_->secondaryClick(point(event.button.x, event.button.y));

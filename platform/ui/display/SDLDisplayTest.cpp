@@ -18,15 +18,15 @@
 #include "platform/ui/UIApplicationDriver.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UILabel.h"
 #include "platform/ui/UILongPressGestureRecognizer.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIPageViewController.h"
-#include "platform/ui/UITapGestureRecognizer.h"
-#include "platform/ui/UILabel.h"
 #include "platform/ui/UIPasteboard.h"
-#include "platform/ui/UITextField.h"
 #include "platform/ui/UIProgressView.h"
+#include "platform/ui/UITapGestureRecognizer.h"
+#include "platform/ui/UITextField.h"
 #include "platform/ui/UIWindowCapture.h"
 #include "testing/PixelTestSupport.h"
 #include "testing/UITestSupport.h"
@@ -363,15 +363,19 @@ class SDLDisplayInputTest : public SDLDisplayTest {
     ASSERT_EQ(w, width);
     ASSERT_EQ(h, height);
   }
-
 };
 
-std::shared_ptr<platform::UIButton> colouredButton(const CGRect& frame, double r, double g, double b,
-                                                   std::vector<std::string>& tapped, std::string name) {
+std::shared_ptr<platform::UIButton> colouredButton(const CGRect& frame,
+                                                   double r,
+                                                   double g,
+                                                   double b,
+                                                   std::vector<std::string>& tapped,
+                                                   std::string name) {
   auto button = std::make_shared<platform::UIButton>(frame);
   button->setBackgroundColor(platform::UIColor::colorWithRed(r, g, b));
-  button->addAction([&tapped, name](platform::UIControl&, const platform::UIEvent*) { tapped.push_back(name); },
-                    platform::UIControlEventTouchUpInside);
+  button->addAction(
+      [&tapped, name](platform::UIControl&, const platform::UIEvent*) { tapped.push_back(name); },
+      platform::UIControlEventTouchUpInside);
   return button;
 }
 
@@ -426,7 +430,9 @@ TEST_F(SDLDisplayInputTest, TheSecondClickOfADoubleClickOpensNothingOnTheScreenT
   auto folder = colouredButton({0, 200, 375, 60}, 0, 0, 1, tapped, "folder");
   auto inside = controller("inside");
   folder->addAction(
-      [&](platform::UIControl&, const platform::UIEvent*) { navigation->pushViewController(inside, false); },
+      [&](platform::UIControl&, const platform::UIEvent*) {
+        navigation->pushViewController(inside, false);
+      },
       platform::UIControlEventTouchUpInside);
   list->view()->addSubview(folder);
   inside->view()->addSubview(colouredButton({0, 200, 375, 60}, 1, 0, 0, tapped, "file"));
@@ -481,13 +487,16 @@ TEST_F(SDLDisplayInputTest, TheSecondClickOfADoubleClickOpensNothingOnTheScreenT
     auto screen = controller(name);
     screen->navigationItem()->setLeftBarButtonItem(std::make_shared<platform::UIBarButtonItem>(
         "Close", platform::UIBarButtonItemStyle::Plain,
-        [&](const std::shared_ptr<platform::UIBarButtonItem>&) { navigation->popViewControllerAnimated(false); }));
+        [&](const std::shared_ptr<platform::UIBarButtonItem>&) {
+          navigation->popViewControllerAnimated(false);
+        }));
     navigation->pushViewController(screen, false);
     deeper.push_back(screen);
   }
   navigation->view()->window()->layoutIfNeeded();
   const auto& navigationBar = navigation->navigationBar();
-  const CGPoint close = navigationBar->convertPointToView({30, navigationBar->bounds().height() / 2}, nullptr);
+  const CGPoint close =
+      navigationBar->convertPointToView({30, navigationBar->bounds().height() / 2}, nullptr);
   click(close, 1);
   click(close, 2);
   EXPECT_EQ(navigation->topViewController(), inside);
@@ -498,31 +507,41 @@ TEST_F(SDLDisplayInputTest, ARightClickIsALongPressAndTheArrowKeysSwipeThePages)
   class Pages : public platform::UIPageViewControllerDataSource {
    public:
     std::vector<std::shared_ptr<platform::UIViewController>> pages;
-    std::shared_ptr<platform::UIViewController> step(const std::shared_ptr<platform::UIViewController>& page,
-                                                     long by) {
+    std::shared_ptr<platform::UIViewController> step(
+        const std::shared_ptr<platform::UIViewController>& page,
+        long by) {
       for (size_t i = 0; i < pages.size(); ++i) {
         if (pages[i] != page) continue;
         const long next = static_cast<long>(i) + by;
-        return next >= 0 && next < static_cast<long>(pages.size()) ? pages[static_cast<size_t>(next)] : nullptr;
+        return next >= 0 && next < static_cast<long>(pages.size())
+                   ? pages[static_cast<size_t>(next)]
+                   : nullptr;
       }
       return nullptr;
     }
-    std::shared_ptr<platform::UIViewController> pageViewControllerViewControllerBeforeViewController(
-        platform::UIPageViewController&, const std::shared_ptr<platform::UIViewController>& page) override {
+    std::shared_ptr<platform::UIViewController>
+    pageViewControllerViewControllerBeforeViewController(
+        platform::UIPageViewController&,
+        const std::shared_ptr<platform::UIViewController>& page) override {
       return step(page, -1);
     }
     std::shared_ptr<platform::UIViewController> pageViewControllerViewControllerAfterViewController(
-        platform::UIPageViewController&, const std::shared_ptr<platform::UIViewController>& page) override {
+        platform::UIPageViewController&,
+        const std::shared_ptr<platform::UIViewController>& page) override {
       return step(page, 1);
     }
   };
   auto source = std::make_shared<Pages>();
   for (const char* name : {"one", "two", "three"}) source->pages.push_back(controller(name));
-  auto pager = std::make_shared<platform::UIPageViewController>(platform::UIPageViewControllerTransitionStyle::Scroll);
+  auto pager = std::make_shared<platform::UIPageViewController>(
+      platform::UIPageViewControllerTransitionStyle::Scroll);
   pager->setDataSource(source);
-  pager->setViewControllers({source->pages[0]}, platform::UIPageViewControllerNavigationDirection::Forward, false);
+  pager->setViewControllers({source->pages[0]},
+                            platform::UIPageViewControllerNavigationDirection::Forward, false);
   show(pager);
-  auto shown = [&] { return pager->viewControllers().empty() ? nullptr : pager->viewControllers().front(); };
+  auto shown = [&] {
+    return pager->viewControllers().empty() ? nullptr : pager->viewControllers().front();
+  };
 
   key(SDLK_RIGHT);
   EXPECT_EQ(shown(), source->pages[1]);
@@ -538,10 +557,12 @@ TEST_F(SDLDisplayInputTest, ARightClickIsALongPressAndTheArrowKeysSwipeThePages)
       [&](platform::UIGestureRecognizer& recognizer) { states.push_back(recognizer.state()); });
   source->pages[1]->view()->addGestureRecognizer(held);
   std::vector<std::string> tapped;
-  source->pages[1]->view()->addSubview(colouredButton({0, 100, 375, 60}, 0, 0, 1, tapped, "button"));
+  source->pages[1]->view()->addSubview(
+      colouredButton({0, 100, 375, 60}, 0, 0, 1, tapped, "button"));
   click({100, 400}, 1, SDL_BUTTON_RIGHT);
-  EXPECT_EQ(states, (std::vector<platform::UIGestureRecognizerState>{platform::UIGestureRecognizerState::Began,
-                                                                     platform::UIGestureRecognizerState::Ended}));
+  EXPECT_EQ(states, (std::vector<platform::UIGestureRecognizerState>{
+                        platform::UIGestureRecognizerState::Began,
+                        platform::UIGestureRecognizerState::Ended}));
   held->setEnabled(false);
   click({100, 130}, 1, SDL_BUTTON_RIGHT);
   EXPECT_TRUE(tapped.empty());
