@@ -423,6 +423,9 @@ TEST_F(SDLDisplayInputTest, TheWindowKeepsItsSizeAndAClickActsOnWhatIsDrawnUnder
 }
 
 TEST_F(SDLDisplayInputTest, TheSecondClickOfADoubleClickOpensNothingOnTheScreenTheFirstOpened) {
+  // A single tap's wait for a second one stands still: a loaded machine
+  // cannot make two clicks two taps.
+  platform::ManualClock clock;
   auto list = controller("list");
   auto navigation = std::make_shared<platform::UINavigationController>(list);
   show(navigation);
