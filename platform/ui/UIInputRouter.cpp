@@ -173,6 +173,26 @@ std::vector<ViewPtr> frontLayers(UIWindow& window) {
   return layers;
 }
 
+// The view of the screen a person sees in front: the last presented
+// screen's, through a tab bar's selected tab and a navigation controller's
+// top screen.
+ViewPtr screenViewInFront(UIWindow& window) {
+  auto screen = window.rootViewController();
+  while (screen) {
+    std::shared_ptr<UIViewController> next = screen->presentedViewController();
+    if (!next) {
+      if (auto tabs = std::dynamic_pointer_cast<UITabBarController>(screen)) {
+        next = tabs->selectedViewController();
+      } else if (auto navigation = std::dynamic_pointer_cast<UINavigationController>(screen)) {
+        next = navigation->topViewController();
+      }
+    }
+    if (!next || next == screen) break;
+    screen = next;
+  }
+  return screen ? screen->viewIfLoaded() : nullptr;
+}
+
 }  // namespace
 
 // One finger from press to release.
@@ -284,12 +304,38 @@ bool UIInputRouter::wantsRawText() const {
   return rawTargetIn(rawFocus_, keep) != nullptr;
 }
 
-void UIInputRouter::press(const CGPoint& point) {
+bool UIInputRouter::continuesFirstClick(UIWindow& window, const ViewPtr& hit) const {
+  if (!hit || firstClickChain_.empty()) return false;
+  if (hit == firstClickChain_.front().lock()) return true;
+  const ViewPtr screen = screenViewInFront(window);
+  if (screen && screen == firstClickScreen_.lock() && hit->isDescendantOfView(screen.get()))
+    return true;
+  // Else only what stayed under the pointer beside the screens: the bar
+  // whose back button the first click pressed.
+  for (ViewPtr view = hit; view && view.get() != &window; view = view->superview()) {
+    for (const auto& was : firstClickChain_) {
+      if (was.lock() != view) continue;
+      return !screen || (screen != view && !screen->isDescendantOfView(view.get()));
+    }
+  }
+  return false;
+}
+
+void UIInputRouter::press(const CGPoint& point, unsigned clicks) {
   if (press_) cancel();
   auto window = UIApplication::sharedApplication().keyWindow();
   if (!window) return;
   window->layoutIfNeeded();
   ViewPtr hit = window->hitTest(point, nullptr);
+  const std::vector<ViewPtr> chain = chainOf(hit);
+  if (clicks > 1) {
+    // The next click of a double click belongs to the first one's tap: a
+    // screen it opened takes nothing from it.
+    if (!continuesFirstClick(*window, hit)) return;
+  } else {
+    firstClickChain_.assign(chain.begin(), chain.end());
+    firstClickScreen_ = screenViewInFront(*window);
+  }
   if (!hit) return;
   if (auto [view, target] = rawTargetOf(hit); target) {
     rawPress_ = rawFocus_ = view;
@@ -311,7 +357,7 @@ void UIInputRouter::press(const CGPoint& point) {
   state->start = state->last = point;
   state->lastMoveAt = mainQueueNow();
   state->hit = hit;
-  state->chain = chainOf(hit);
+  state->chain = chain;
   state->touch = std::make_shared<UITouch>(hit, inView(*hit, point));
   for (const auto& view : state->chain) {
     if (!state->control) {
@@ -593,6 +639,49 @@ void UIInputRouter::cancel() {
   tellHitView(*ended, UITouchPhase::Cancelled);
 }
 
+void UIInputRouter::secondaryClick(const CGPoint& point) {
+  if (isPressed()) return;
+  auto window = UIApplication::sharedApplication().keyWindow();
+  if (!window) return;
+  window->layoutIfNeeded();
+  ViewPtr hit = window->hitTest(point, nullptr);
+  if (!hit || rawTargetOf(hit).second) return;
+  for (const auto& view : chainOf(hit)) {
+    auto longPress = recognizerOf<UILongPressGestureRecognizer>(*view);
+    if (!longPress) continue;
+    longPress->setLocation(inView(*view, point));
+    if (!longPress->canBegin()) return;
+    longPress->setState(UIGestureRecognizerState::Began);
+    if (reporting(longPress->state())) longPress->setState(UIGestureRecognizerState::Ended);
+    return;
+  }
+}
+
+void UIInputRouter::swipeAcrossTheScreen(unsigned long direction) {
+  auto window = UIApplication::sharedApplication().keyWindow();
+  if (!window) return;
+  window->layoutIfNeeded();
+  const CGRect bounds = window->bounds();
+  const CGPoint middle{bounds.midX(), bounds.midY()};
+  auto chain = chainOf(window->hitTest(middle, nullptr));
+  // A row's swipe is about that row, which a key does not name: only what
+  // holds the rows may take it.
+  auto cell = std::find_if(chain.rbegin(), chain.rend(), [](const ViewPtr& view) {
+    return dynamic_cast<UITableViewCell*>(view.get()) ||
+           dynamic_cast<UICollectionViewCell*>(view.get());
+  });
+  if (cell != chain.rend()) chain.erase(chain.begin(), cell.base());
+  for (const auto& view : chain) {
+    // One swipe recogniser a view reaches a stroke, as with the pointer.
+    auto swipe = recognizerOf<UISwipeGestureRecognizer>(*view);
+    if (!swipe || !(swipe->direction() & direction)) continue;
+    swipe->setLocation(inView(*view, middle));
+    if (!swipe->canBegin()) continue;
+    swipe->setState(UIGestureRecognizerState::Ended);
+    return;
+  }
+}
+
 void UIInputRouter::wheel(const CGPoint& point, CGFloat notchesX, CGFloat notchesY) {
   auto window = UIApplication::sharedApplication().keyWindow();
   if (!window || (notchesX == 0 && notchesY == 0)) return;
@@ -828,6 +917,10 @@ void UIInputRouter::key(Key key) {
       break;
     case Key::Left:
     case Key::Right:
+      if (!field && !textView)
+        swipeAcrossTheScreen(key == Key::Right ? UISwipeGestureRecognizerDirectionLeft
+                                               : UISwipeGestureRecognizerDirectionRight);
+      break;
     case Key::Up:
     case Key::Down:
       break;

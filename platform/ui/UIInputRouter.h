@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/graphics/Geometry.h"
 #include "platform/ui/UIRawInputTarget.h"
@@ -26,7 +27,10 @@ class UIWindow;
 // in points a second on the same clock; the wheel scrolls the scroll view
 // under the pointer; text goes to the first responder, Return ends its
 // line, Backspace deletes and
-// Escape goes back as the back button of the screen in front does. Points are in
+// Escape goes back as the back button of the screen in front does; Left
+// and Right stand for a swipe across the screen (Right for one to the left,
+// which turns to the next page), reaching the swipe recognisers a stroke
+// through the window's middle would, but not a row's. Points are in
 // the window's coordinates. Main thread only; any backend (the SDL window,
 // a test) feeds it. The view the press began on hears the touch's moves and
 // its end (UIResponder), unless a recogniser that cancels touches takes it.
@@ -45,7 +49,13 @@ class UIInputRouter {
   UIInputRouter(const UIInputRouter&) = delete;
   UIInputRouter& operator=(const UIInputRouter&) = delete;
 
-  void press(const CGPoint& point);
+  // `clicks` counts the clicks of a double (or triple...) click as the
+  // desktop counts them: a later one continues the first click's tap, so it
+  // reaches only what that click pressed, the screen that was in front then
+  // (a double tap there still counts) or a bar that stayed under the
+  // pointer (its back button again). Where the first click showed another
+  // screen or a sheet, the press and its release do nothing there.
+  void press(const CGPoint& point, unsigned clicks = 1);
   void move(const CGPoint& point);
   void release(const CGPoint& point);
   // The finger left (the window lost the pointer): whatever was under way is
@@ -78,6 +88,11 @@ class UIInputRouter {
   enum class Shortcut { NextField, PreviousField, SelectAll, Copy, Cut, Paste };
   void shortcut(Shortcut shortcut);
 
+  // The desktop's right click: what a long press does there. The nearest
+  // long-press recogniser under the pointer that may begin begins and
+  // ends; where there is none, nothing happens (no tap).
+  void secondaryClick(const CGPoint& point);
+
   // Whether a finger is down.
   bool isPressed() const;
   // Whether typed text has somewhere to go besides a text field: the view
@@ -90,6 +105,7 @@ class UIInputRouter {
 
   void beginDrag(const CGPoint& point, const CGPoint& velocity);
   void moveFocus(bool forward);
+  void swipeAcrossTheScreen(unsigned long direction);
   // Hands the hit view the touch's next phase; nothing once it has ended
   // or was cancelled. The view's answer may end the press: callers look
   // again.
@@ -108,6 +124,13 @@ class UIInputRouter {
   std::unique_ptr<PendingTap> pending_;
   std::weak_ptr<UIView> rawPress_;  // the raw-input view under the button, while down
   std::weak_ptr<UIView> rawFocus_;  // the raw-input view pressed last
+  // Whether the next click of a double click may go to the view now under
+  // the pointer.
+  bool continuesFirstClick(UIWindow& window, const std::shared_ptr<UIView>& hit) const;
+  // The views under the last first click of a click or a double click (the
+  // hit view first), and the view of the screen in front then.
+  std::vector<std::weak_ptr<UIView>> firstClickChain_;
+  std::weak_ptr<UIView> firstClickScreen_;
   unsigned long serial_ = 0;
   // The long-press timer runs only while the router lives.
   std::shared_ptr<int> life_ = std::make_shared<int>();

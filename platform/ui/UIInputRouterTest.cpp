@@ -121,6 +121,17 @@ class UIInputRouterTest : public qktest::UITest {
     }
   }
 
+  // A table of the screen's size showing the rows.
+  std::shared_ptr<UITableView> showRows(const std::shared_ptr<ThirtyRows>& rows,
+                                        platform::UIView& in) {
+    auto table = std::make_shared<UITableView>(CGRect{0, 0, 375, 667});
+    table->setDataSource(rows);
+    table->setDelegate(rows);
+    in.addSubview(table);
+    window_->layoutIfNeeded();
+    return table;
+  }
+
   void tapAt(const CGPoint& point) {
     router_.press(point);
     router_.release(point);
@@ -1061,4 +1072,73 @@ TEST_F(UIInputRouterTest, ALongPressTakesTheTouchAndAButtonStillHearsItsOwnTouch
   EXPECT_EQ(events_, (std::vector<std::string>{"down", "cancel"}));
   EXPECT_EQ(button->phases, (std::vector<std::string>{"began", "cancelled"}));
   EXPECT_EQ(scroll->contentOffset().y, 40);
+}
+
+// Rows whose cells each take a swipe either way, as the file list's rows do.
+class SwipedRows : public ThirtyRows {
+ public:
+  std::shared_ptr<UITableViewCell> tableViewCellForRowAtIndexPath(
+      UITableView& table,
+      const NSIndexPath& path) override {
+    auto cell = ThirtyRows::tableViewCellForRowAtIndexPath(table, path);
+    if (cell->gestureRecognizers().empty()) {
+      auto swipe = std::make_shared<platform::UISwipeGestureRecognizer>(
+          [this](platform::UIGestureRecognizer&) { ++rowSwipes; });
+      swipe->setDirection(platform::UISwipeGestureRecognizerDirectionLeft |
+                          platform::UISwipeGestureRecognizerDirectionRight);
+      cell->addGestureRecognizer(swipe);
+    }
+    return cell;
+  }
+  int rowSwipes = 0;
+};
+
+// Left and Right stand for a swipe across the screen: what pages takes
+// it, never a row under the middle, nor anything while text is edited.
+TEST_F(UIInputRouterTest, TheArrowKeysSwipeWhatPagesButNoRowAndNotWhileTextIsEdited) {
+  auto pages = std::make_shared<platform::UIView>(CGRect{0, 0, 375, 667});
+  screen().addSubview(pages);
+  std::vector<std::string> heard;
+  // One swipe recogniser a view reaches: the way back on the screen under the pages.
+  auto next = std::make_shared<platform::UISwipeGestureRecognizer>(
+      [&](platform::UIGestureRecognizer&) { heard.push_back("next"); });
+  next->setDirection(platform::UISwipeGestureRecognizerDirectionLeft);
+  pages->addGestureRecognizer(next);
+  auto previous = std::make_shared<platform::UISwipeGestureRecognizer>(
+      [&](platform::UIGestureRecognizer&) { heard.push_back("previous"); });
+  previous->setDirection(platform::UISwipeGestureRecognizerDirectionRight);
+  screen().addGestureRecognizer(previous);
+  auto rows = std::make_shared<SwipedRows>();
+  showRows(rows, *pages);
+
+  router_.key(UIInputRouter::Key::Right);
+  router_.key(UIInputRouter::Key::Left);
+  EXPECT_EQ(heard, (std::vector<std::string>{"next", "previous"}));
+  EXPECT_EQ(rows->rowSwipes, 0) << "a key names no row";
+
+  auto field = std::make_shared<platform::UITextField>(CGRect{10, 10, 200, 30});
+  screen().addSubview(field);
+  ASSERT_TRUE(field->becomeFirstResponder());
+  router_.key(UIInputRouter::Key::Right);
+  EXPECT_EQ(heard.size(), 2u) << "the keys belong to the text being edited";
+}
+
+// The desktop's right click does what a long press does, where one is;
+// elsewhere nothing, not even a tap.
+TEST_F(UIInputRouterTest, ARightClickIsTheLongPressUnderThePointerOrNothing) {
+  auto rows = std::make_shared<ThirtyRows>();
+  auto table = showRows(rows, screen());
+  std::vector<UIGestureRecognizerState> states;
+  auto held = std::make_shared<platform::UILongPressGestureRecognizer>(
+      [&](platform::UIGestureRecognizer& recognizer) { states.push_back(recognizer.state()); });
+  auto cell = table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(2, 0));
+  ASSERT_TRUE(cell);
+  cell->addGestureRecognizer(held);
+
+  router_.secondaryClick({100, 44 * 2 + 20});
+  EXPECT_EQ(states, (std::vector<UIGestureRecognizerState>{UIGestureRecognizerState::Began,
+                                                           UIGestureRecognizerState::Ended}));
+  router_.secondaryClick({100, 44 * 5 + 20});
+  EXPECT_EQ(states.size(), 2u);
+  EXPECT_TRUE(rows->selected.empty()) << "a right click is no tap";
 }

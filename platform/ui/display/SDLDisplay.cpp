@@ -218,6 +218,12 @@ std::optional<Error> SDLDisplay::start() {
   // the window as the person would, so that the app ends as a phone ends it.
   if ((options_.videoDriver.empty() || options_.videoDriver == "x11") && std::getenv("DISPLAY"))
     installXErrorHandler();
+  // A double click as the desktop's toolkit counts one by default: two
+  // clicks on one spot, the second soon after the first. SDL's own count
+  // is looser and joins two clicks aimed at two rows of successive screens,
+  // the second of which would then be dropped (UIInputRouter::press).
+  SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME, "400");
+  SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "5");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return Error{"SDLDisplay", 3, sdlError("SDL_Init")};
   // The picture is drawn on the CPU anyway: it is scaled straight into the
   // window's own pixels (X's shared memory image), with no renderer and so
@@ -234,7 +240,14 @@ std::optional<Error> SDLDisplay::start() {
       SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                        width, height, SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) return Error{"SDLDisplay", 4, sdlError("SDL_CreateWindow")};
-  if (!windowPixels()) return Error{"SDLDisplay", 5, sdlError("SDL_GetWindowSurface")};
+  // Not resizable: the window manager is told so (its size hints, least
+  // and most alike) and offers no resizing.
+  SDL_SetWindowMinimumSize(window_, width, height);
+  SDL_SetWindowMaximumSize(window_, width, height);
+  SDL_Surface* pixels = windowPixels();
+  if (!pixels) return Error{"SDLDisplay", 5, sdlError("SDL_GetWindowSurface")};
+  shownWidth_ = pixels->w;
+  shownHeight_ = pixels->h;
   pixelWidth_ = static_cast<int>(std::ceil(bounds.width() * scale_ - 1e-9));
   pixelHeight_ = static_cast<int>(std::ceil(bounds.height() * scale_ - 1e-9));
   canvas_ = CGBitmapContextCreate(pixelWidth_, pixelHeight_);
@@ -341,31 +354,47 @@ void SDLDisplay::showOnWindow(SDL_Surface* pixels, const std::vector<PixelRect>&
     SDL_Log("present: %s", SDL_GetError());
     return;
   }
+  // The picture keeps its place and size whatever size the window was
+  // given: never stretched, so that a click lands where it is drawn.
   // Scaled by a whole number of picture pixels a window pixel, a rectangle
   // of the picture scales on its own into the same pixels as in the whole.
-  const int grid = pixels->w > 0 ? pixelWidth_ / pixels->w : 0;
-  const bool byRects = !changes.empty() && grid > 0 && pixelWidth_ == grid * pixels->w &&
-                       pixelHeight_ == grid * pixels->h;
+  const int grid = shownWidth_ > 0 ? pixelWidth_ / shownWidth_ : 0;
+  const bool byRects = !changes.empty() && grid > 0 && pixelWidth_ == grid * shownWidth_ &&
+                       pixelHeight_ == grid * shownHeight_;
+  const std::vector<PixelRect> parts =
+      byRects ? changes : std::vector<PixelRect>{{0, 0, pixelWidth_, pixelHeight_}};
+  const double perWindowPixelX = shownWidth_ > 0 ? double(pixelWidth_) / shownWidth_ : 1;
+  const double perWindowPixelY = shownHeight_ > 0 ? double(pixelHeight_) / shownHeight_ : 1;
   std::vector<SDL_Rect> sent;
-  if (byRects) {
-    for (const auto& change : changes) {
-      SDL_Rect from{change.x, change.y, change.width, change.height};
-      SDL_Rect to{change.x / grid, change.y / grid, change.width / grid, change.height / grid};
-      if (to.w <= 0 || to.h <= 0) continue;
-      if (grid == 1) {
-        SDL_BlitSurface(picture, &from, target, &to);
-      } else {
-        SDL_SoftStretchLinear(picture, &from, target, &to);
-      }
-      sent.push_back(to);
-    }
-  } else {
-    if (pixelWidth_ == pixels->w && pixelHeight_ == pixels->h) {
-      SDL_BlitSurface(picture, nullptr, target, nullptr);
+  for (const auto& part : parts) {
+    SDL_Rect to{static_cast<int>(part.x / perWindowPixelX),
+                static_cast<int>(part.y / perWindowPixelY),
+                static_cast<int>(std::lround(part.width / perWindowPixelX)),
+                static_cast<int>(std::lround(part.height / perWindowPixelY))};
+    // What lies beyond a window made smaller is not shown.
+    to.w = std::min(to.w, pixels->w - to.x);
+    to.h = std::min(to.h, pixels->h - to.y);
+    if (to.w <= 0 || to.h <= 0) continue;
+    SDL_Rect from{part.x, part.y,
+                  std::min(part.width, static_cast<int>(std::lround(to.w * perWindowPixelX))),
+                  std::min(part.height, static_cast<int>(std::lround(to.h * perWindowPixelY)))};
+    if (from.w == to.w && from.h == to.h) {
+      SDL_BlitSurface(picture, &from, target, &to);
     } else {
-      SDL_SoftStretchLinear(picture, nullptr, target, nullptr);
+      SDL_SoftStretchLinear(picture, &from, target, &to);
     }
-    sent.push_back({0, 0, pixels->w, pixels->h});
+    sent.push_back(to);
+  }
+  if (!byRects) {
+    // Beside and below the picture in a window made larger: blank.
+    const Uint32 blank = SDL_MapRGB(target->format, 0x3c, 0x3c, 0x3c);
+    for (SDL_Rect strip :
+         {SDL_Rect{shownWidth_, 0, pixels->w - shownWidth_, pixels->h},
+          SDL_Rect{0, shownHeight_, std::min(shownWidth_, pixels->w), pixels->h - shownHeight_}}) {
+      if (strip.w <= 0 || strip.h <= 0) continue;
+      SDL_FillRect(target, &strip, blank);
+      sent.push_back(strip);
+    }
   }
   SDL_FreeSurface(picture);
   if (staging_) {
@@ -378,7 +407,9 @@ void SDLDisplay::showOnWindow(SDL_Surface* pixels, const std::vector<PixelRect>&
 }
 
 void SDLDisplay::captureFrame(SDL_Surface* pixels, UIWindow& window) {
-  const int width = pixels->w, height = pixels->h;
+  // The picture's place: a window made larger shows nothing of the app
+  // beside it.
+  const int width = std::min(pixels->w, shownWidth_), height = std::min(pixels->h, shownHeight_);
   std::vector<uint8_t> frame(static_cast<size_t>(width) * height * 4);
   if (width <= 0 || height <= 0 || SDL_LockSurface(pixels) != 0) return;
   const int converted =
@@ -393,7 +424,7 @@ void SDLDisplay::captureFrame(SDL_Surface* pixels, UIWindow& window) {
   UIWindowCaptureInfo info{.serial = capturesWritten_ + 1,
                            .title = options_.title,
                            .size = size,
-                           .scale = size.width > 0 ? width / size.width : 1};
+                           .scale = size.width > 0 ? shownWidth_ / size.width : 1};
   if (auto error = writeWindowCapture(*options_.captureFolder, lastCaptured_, window, info)) {
     SDL_Log("capture: %s", error->message.c_str());
   } else {
@@ -404,7 +435,7 @@ void SDLDisplay::captureFrame(SDL_Surface* pixels, UIWindow& window) {
 void SDLDisplay::present() {
   drawPicture();
   if (SDL_Surface* pixels = windowPixels()) {
-    const int grid = pixels->w > 0 ? std::max(1, pixelWidth_ / pixels->w) : 1;
+    const int grid = shownWidth_ > 0 ? std::max(1, pixelWidth_ / shownWidth_) : 1;
     std::vector<PixelRect> changes;
     if (!presentAll_) {
       changes = changedRects(shown_->bitmapData(), canvas_->bitmapData(),
@@ -459,7 +490,11 @@ void SDLDisplay::handle(const SDL_Event& event) {
       return;
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.button == SDL_BUTTON_LEFT) {
-        input_->press(point(event.button.x, event.button.y));
+        input_->press(point(event.button.x, event.button.y),
+                      std::max<unsigned>(1, event.button.clicks));
+      } else if (event.button.button == SDL_BUTTON_RIGHT) {
+        // The desktop's context click is the phone's long press.
+        input_->secondaryClick(point(event.button.x, event.button.y));
       } else if (event.button.button == SDL_BUTTON_X1) {
         // The mouse's back button is the desktop's back gesture.
         input_->key(UIInputRouter::Key::Escape);

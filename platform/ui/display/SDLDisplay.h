@@ -33,7 +33,12 @@ class UIWindow;
 // an activity indicator spins, at most once a display frame. Each frame the
 // key window is drawn whole, and only the parts of the picture that differ
 // from the frame shown are scaled into the window's own pixels and sent to
-// the desktop. Main thread only, one at a time.
+// the desktop. The window keeps the screen's size (the window manager is
+// told it is neither smaller nor larger): the screens are laid out for that
+// size once, as on the phone. A window that is made another size anyway
+// shows the picture at its own size in its top left corner, the rest
+// blank, so that the pointer lands on what is drawn under it. Main thread
+// only, one at a time.
 //
 // For outside tests (driving the window with xdotool): with a capture
 // folder, SIGUSR1 (or requestCapture()) writes the next presented frame, read
@@ -85,9 +90,14 @@ class SDLDisplay {
   // The router that the window's events go to (tests feed it too).
   UIInputRouter& input() { return *input_; }
 
-  // The size of the picture in pixels and in window pixels.
+  // The size of the picture in pixels, and of its place in the window's
+  // pixels (its top left corner).
   int pixelWidth() const { return pixelWidth_; }
   int pixelHeight() const { return pixelHeight_; }
+  int shownWidth() const { return shownWidth_; }
+  int shownHeight() const { return shownHeight_; }
+  // SDL's window, for tests that act as the desktop on it.
+  SDL_Window* sdlWindow() const { return window_; }
 
   // Draws the key window into the picture and presents it now.
   void present();
@@ -142,6 +152,8 @@ class SDLDisplay {
   std::unique_ptr<UIInputRouter> input_;
   int pixelWidth_ = 0;
   int pixelHeight_ = 0;
+  int shownWidth_ = 0;
+  int shownHeight_ = 0;
   double scale_ = 1;
   unsigned wakeEvent_ = 0;
   int connection_ = -1;  // the X connection's socket; -1 without X

@@ -9,17 +9,24 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/foundation/Json.h"
 #include "platform/ui/UIApplicationDriver.h"
+#include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UILongPressGestureRecognizer.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UIPageViewController.h"
 #include "platform/ui/UIPasteboard.h"
-#include "platform/ui/UITextField.h"
 #include "platform/ui/UIProgressView.h"
+#include "platform/ui/UITapGestureRecognizer.h"
+#include "platform/ui/UITextField.h"
 #include "platform/ui/UIWindowCapture.h"
 #include "testing/PixelTestSupport.h"
 #include "testing/UITestSupport.h"
@@ -28,6 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using platform::CGPoint;
 using platform::CGRect;
 using platform::SDLDisplay;
 
@@ -287,6 +295,281 @@ TEST_F(SDLDisplayTest, TheDesktopsKeysMoveBetweenFieldsAndEdit) {
     EXPECT_EQ(pasteboard.string(), c.pasted);
   }
   pasteboard.resetForTesting();
+}
+
+// The window's events as the desktop sends them, each handled before the
+// next.
+class SDLDisplayInputTest : public SDLDisplayTest {
+ protected:
+  void deliver(SDL_Event event) {
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    const auto type = event.type;
+    ASSERT_TRUE(display_->runUntil(
+        [type] { return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, type, type) == 0; }, 5s));
+  }
+  void button(Uint32 type, Uint8 which, const CGPoint& at, Uint8 clicks) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = which;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = clicks;
+    event.button.x = static_cast<Sint32>(at.x);
+    event.button.y = static_cast<Sint32>(at.y);
+    deliver(event);
+  }
+  void click(const CGPoint& at, Uint8 clicks = 1, Uint8 which = SDL_BUTTON_LEFT) {
+    button(SDL_MOUSEBUTTONDOWN, which, at, clicks);
+    button(SDL_MOUSEBUTTONUP, which, at, clicks);
+  }
+  void key(SDL_Keycode sym) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = sym;
+    deliver(event);
+  }
+
+  // The middle of the window's pixels of that colour, in window pixels.
+  std::optional<CGPoint> drawnAt(uint8_t red, uint8_t green, uint8_t blue) {
+    SDL_Surface* pixels = SDL_GetWindowSurface(display_->sdlWindow());
+    if (!pixels) return std::nullopt;
+    std::vector<uint32_t> argb(static_cast<size_t>(pixels->w) * pixels->h);
+    SDL_LockSurface(pixels);
+    SDL_ConvertPixels(pixels->w, pixels->h, pixels->format->format, pixels->pixels, pixels->pitch,
+                      SDL_PIXELFORMAT_ARGB8888, argb.data(), pixels->w * 4);
+    SDL_UnlockSurface(pixels);
+    double sumX = 0, sumY = 0, count = 0;
+    const uint32_t wanted = 0xff000000u | (red << 16) | (green << 8) | blue;
+    for (int y = 0; y < pixels->h; ++y) {
+      for (int x = 0; x < pixels->w; ++x) {
+        if ((argb[static_cast<size_t>(y) * pixels->w + x] | 0xff000000u) != wanted) continue;
+        sumX += x;
+        sumY += y;
+        ++count;
+      }
+    }
+    if (count == 0) return std::nullopt;
+    return CGPoint{sumX / count, sumY / count};
+  }
+
+  void presentAfterAResize(int width, int height) {
+    // A desktop that heeds no size hints (or a tool that ignores them).
+    SDL_SetWindowMaximumSize(display_->sdlWindow(), width, height);
+    SDL_SetWindowSize(display_->sdlWindow(), width, height);
+    const auto frames = display_->framesPresented();
+    ASSERT_TRUE(display_->runUntil([&] { return display_->framesPresented() > frames; }, 10s));
+    int w = 0, h = 0;
+    SDL_GetWindowSize(display_->sdlWindow(), &w, &h);
+    ASSERT_EQ(w, width);
+    ASSERT_EQ(h, height);
+  }
+};
+
+std::shared_ptr<platform::UIButton> colouredButton(const CGRect& frame,
+                                                   double r,
+                                                   double g,
+                                                   double b,
+                                                   std::vector<std::string>& tapped,
+                                                   std::string name) {
+  auto button = std::make_shared<platform::UIButton>(frame);
+  button->setBackgroundColor(platform::UIColor::colorWithRed(r, g, b));
+  button->addAction(
+      [&tapped, name](platform::UIControl&, const platform::UIEvent*) { tapped.push_back(name); },
+      platform::UIControlEventTouchUpInside);
+  return button;
+}
+
+TEST_F(SDLDisplayInputTest, TheWindowKeepsItsSizeAndAClickActsOnWhatIsDrawnUnderIt) {
+  int minW = 0, minH = 0, maxW = 0, maxH = 0;
+  SDL_GetWindowMinimumSize(display_->sdlWindow(), &minW, &minH);
+  SDL_GetWindowMaximumSize(display_->sdlWindow(), &maxW, &maxH);
+  EXPECT_EQ((std::vector<int>{minW, minH, maxW, maxH}), (std::vector<int>{375, 667, 375, 667}))
+      << "the window manager is told the window has one size";
+  EXPECT_FALSE(SDL_GetWindowFlags(display_->sdlWindow()) & SDL_WINDOW_RESIZABLE);
+
+  // Where the blue button would be drawn were the screen stretched to the
+  // window, the red one stands.
+  auto root = controller("root");
+  show(root);
+  std::vector<std::string> tapped;
+  root->view()->addSubview(colouredButton({10, 360, 290, 40}, 0, 0, 1, tapped, "blue"));
+  root->view()->addSubview(colouredButton({10, 480, 290, 50}, 1, 0, 0, tapped, "red"));
+  presentAfterAResize(700, 900);
+
+  auto blue = drawnAt(0, 0, 255);
+  ASSERT_TRUE(blue);
+  EXPECT_NEAR(blue->x, 155, 2) << "drawn at its own size, not stretched";
+  EXPECT_NEAR(blue->y, 380, 2);
+  auto red = drawnAt(255, 0, 0);
+  ASSERT_TRUE(red);
+  EXPECT_NEAR(red->y, 505, 2);
+  click(*blue);
+  EXPECT_EQ(tapped, std::vector<std::string>{"blue"});
+
+  // Nothing of the app beside the picture: a click there taps nothing.
+  tapped.clear();
+  click({550, 505});
+  click({155, 800});
+  EXPECT_TRUE(tapped.empty());
+
+  // A capture shows the app's screen as drawn, at its size.
+  display_->requestCapture();
+  ASSERT_TRUE(display_->runUntil([&] { return display_->capturesWritten() == 1; }, 10s));
+  auto frame = display_->lastCapturedFrame();
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->width(), 375);
+  EXPECT_EQ(frame->height(), 667);
+  EXPECT_TRUE(qktest::pixelIs(*frame, 155, 380, qktest::pixel::kBlue, 8));
+}
+
+TEST_F(SDLDisplayInputTest, TheSecondClickOfADoubleClickOpensNothingOnTheScreenTheFirstOpened) {
+  // A single tap's wait for a second one stands still: a loaded machine
+  // cannot make two clicks two taps.
+  platform::ManualClock clock;
+  auto list = controller("list");
+  auto navigation = std::make_shared<platform::UINavigationController>(list);
+  show(navigation);
+  std::vector<std::string> tapped;
+  auto folder = colouredButton({0, 200, 375, 60}, 0, 0, 1, tapped, "folder");
+  auto inside = controller("inside");
+  folder->addAction(
+      [&](platform::UIControl&, const platform::UIEvent*) {
+        navigation->pushViewController(inside, false);
+      },
+      platform::UIControlEventTouchUpInside);
+  list->view()->addSubview(folder);
+  inside->view()->addSubview(colouredButton({0, 200, 375, 60}, 1, 0, 0, tapped, "file"));
+
+  display_->present();
+  const auto row = drawnAt(0, 0, 255);
+  ASSERT_TRUE(row);
+  click(*row, 1);
+  click(*row, 2);
+  EXPECT_EQ(tapped, std::vector<std::string>{"folder"});
+  EXPECT_EQ(navigation->topViewController(), inside);
+  // A click of its own opens what it lands on.
+  click(*row, 1);
+  EXPECT_EQ(tapped, (std::vector<std::string>{"folder", "file"}));
+
+  // Where a double tap means something, the second click is its second tap.
+  auto picture = std::make_shared<platform::UIView>(CGRect{0, 300, 375, 300});
+  inside->view()->addSubview(picture);
+  auto single = std::make_shared<platform::UITapGestureRecognizer>(
+      [&](platform::UIGestureRecognizer&) { tapped.push_back("single"); });
+  auto twice = std::make_shared<platform::UITapGestureRecognizer>(
+      [&](platform::UIGestureRecognizer&) { tapped.push_back("zoom"); });
+  twice->setNumberOfTapsRequired(2);
+  single->requireGestureRecognizerToFail(twice);
+  picture->addGestureRecognizer(single);
+  picture->addGestureRecognizer(twice);
+  tapped.clear();
+  const CGPoint middle = picture->convertPointToView({100, 150}, nullptr);
+  click(middle, 1);
+  click(middle, 2);
+  EXPECT_EQ(tapped, std::vector<std::string>{"zoom"});
+
+  // On the screen in front the second click still counts: a click that
+  // brought a player's bar back lets the bar's button take the next.
+  auto shade = colouredButton({0, 140, 375, 40}, 0, 1, 0, tapped, "shade");
+  auto back = colouredButton({0, 140, 375, 40}, 0, 1, 1, tapped, "back");
+  back->setHidden(true);
+  shade->addAction([&](platform::UIControl&, const platform::UIEvent*) { back->setHidden(false); },
+                   platform::UIControlEventTouchUpInside);
+  inside->view()->addSubview(shade);
+  inside->view()->addSubview(back);
+  tapped.clear();
+  const CGPoint bar = shade->convertPointToView({100, 20}, nullptr);
+  click(bar, 1);
+  click(bar, 2);
+  EXPECT_EQ(tapped, (std::vector<std::string>{"shade", "back"}));
+
+  // The bar stays under the pointer: a double click on the item that goes
+  // back (each screen's own) goes back twice.
+  std::vector<std::shared_ptr<platform::UIViewController>> deeper;
+  for (const char* name : {"deeper", "deepest"}) {
+    auto screen = controller(name);
+    screen->navigationItem()->setLeftBarButtonItem(std::make_shared<platform::UIBarButtonItem>(
+        "Close", platform::UIBarButtonItemStyle::Plain,
+        [&](const std::shared_ptr<platform::UIBarButtonItem>&) {
+          navigation->popViewControllerAnimated(false);
+        }));
+    navigation->pushViewController(screen, false);
+    deeper.push_back(screen);
+  }
+  navigation->view()->window()->layoutIfNeeded();
+  const auto& navigationBar = navigation->navigationBar();
+  const CGPoint close =
+      navigationBar->convertPointToView({30, navigationBar->bounds().height() / 2}, nullptr);
+  click(close, 1);
+  click(close, 2);
+  EXPECT_EQ(navigation->topViewController(), inside);
+}
+
+TEST_F(SDLDisplayInputTest, ARightClickIsALongPressAndTheArrowKeysSwipeThePages) {
+  // Three pages, each a view of its own.
+  class Pages : public platform::UIPageViewControllerDataSource {
+   public:
+    std::vector<std::shared_ptr<platform::UIViewController>> pages;
+    std::shared_ptr<platform::UIViewController> step(
+        const std::shared_ptr<platform::UIViewController>& page,
+        long by) {
+      for (size_t i = 0; i < pages.size(); ++i) {
+        if (pages[i] != page) continue;
+        const long next = static_cast<long>(i) + by;
+        return next >= 0 && next < static_cast<long>(pages.size())
+                   ? pages[static_cast<size_t>(next)]
+                   : nullptr;
+      }
+      return nullptr;
+    }
+    std::shared_ptr<platform::UIViewController>
+    pageViewControllerViewControllerBeforeViewController(
+        platform::UIPageViewController&,
+        const std::shared_ptr<platform::UIViewController>& page) override {
+      return step(page, -1);
+    }
+    std::shared_ptr<platform::UIViewController> pageViewControllerViewControllerAfterViewController(
+        platform::UIPageViewController&,
+        const std::shared_ptr<platform::UIViewController>& page) override {
+      return step(page, 1);
+    }
+  };
+  auto source = std::make_shared<Pages>();
+  for (const char* name : {"one", "two", "three"}) source->pages.push_back(controller(name));
+  auto pager = std::make_shared<platform::UIPageViewController>(
+      platform::UIPageViewControllerTransitionStyle::Scroll);
+  pager->setDataSource(source);
+  pager->setViewControllers({source->pages[0]},
+                            platform::UIPageViewControllerNavigationDirection::Forward, false);
+  show(pager);
+  auto shown = [&] {
+    return pager->viewControllers().empty() ? nullptr : pager->viewControllers().front();
+  };
+
+  key(SDLK_RIGHT);
+  EXPECT_EQ(shown(), source->pages[1]);
+  key(SDLK_RIGHT);
+  EXPECT_EQ(shown(), source->pages[2]);
+  key(SDLK_LEFT);
+  EXPECT_EQ(shown(), source->pages[1]);
+
+  // The page's long press answers a right click; a button without one
+  // hears nothing of it.
+  std::vector<platform::UIGestureRecognizerState> states;
+  auto held = std::make_shared<platform::UILongPressGestureRecognizer>(
+      [&](platform::UIGestureRecognizer& recognizer) { states.push_back(recognizer.state()); });
+  source->pages[1]->view()->addGestureRecognizer(held);
+  std::vector<std::string> tapped;
+  source->pages[1]->view()->addSubview(
+      colouredButton({0, 100, 375, 60}, 0, 0, 1, tapped, "button"));
+  click({100, 400}, 1, SDL_BUTTON_RIGHT);
+  EXPECT_EQ(states, (std::vector<platform::UIGestureRecognizerState>{
+                        platform::UIGestureRecognizerState::Began,
+                        platform::UIGestureRecognizerState::Ended}));
+  held->setEnabled(false);
+  click({100, 130}, 1, SDL_BUTTON_RIGHT);
+  EXPECT_TRUE(tapped.empty());
+  EXPECT_EQ(states.size(), 2u);
 }
 
 TEST(SDLDisplayOpenTest, WithoutADisplayTheAppStaysHeadless) {
