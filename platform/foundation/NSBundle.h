@@ -81,7 +81,9 @@ class NSBundle : public Object {
   // preferred localisation where it has the key.
   std::optional<Json> objectForInfoDictionaryKey(const std::string& key) const;
   // The Info values as they are in Info.plist; an empty object when the
-  // bundle has none or it does not read.
+  // bundle has none or it does not read. The main bundle's version and build
+  // (CFBundleShortVersionString, CFBundleVersion), where its Info.plist has
+  // none, are the build's version (kBuildVersion).
   const Json& infoDictionary() const;
   // CFBundleIdentifier.
   std::optional<std::string> bundleIdentifier() const;
