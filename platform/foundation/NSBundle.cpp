@@ -123,12 +123,10 @@ std::optional<std::string> match(const std::string& language,
   return std::nullopt;
 }
 
-// The main bundle's path, found without making it.
-bool isMainBundlePath(const std::string& path) {
-  Bundles& state = bundles();
-  std::lock_guard lock(state.mutex);
-  if (state.main) return state.main->bundlePath() == path;
-  return normalPath(state.mainPath ? *state.mainPath : NSBundle::defaultMainBundlePath()) == path;
+// Whether the folder is the app's own resources (the main bundle unless a
+// test points it at a fixture of its own).
+bool isAppBundlePath(const std::string& path) {
+  return normalPath(NSBundle::defaultMainBundlePath()) == path;
 }
 
 }  // namespace
@@ -357,7 +355,7 @@ const Json& NSBundle::infoDictionary() const {
     }
     // The app's version and build are the build's own: its Info.plist
     // leaves them out rather than keep a copy that falls behind.
-    if (isMainBundlePath(path_)) {
+    if (isAppBundlePath(path_)) {
       for (const char* key : {"CFBundleShortVersionString", "CFBundleVersion"}) {
         if (!info.contains(key)) info[key] = kBuildVersion;
       }

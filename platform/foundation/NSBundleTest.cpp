@@ -351,8 +351,9 @@ TEST_F(NSBundleTest, BundlesAreMadeOncePerFolder) {
 }
 
 // The app has one version, its build's: CMake's project version, which the
-// main bundle's Info values carry as the version and the build unless its
-// Info.plist names its own. Other bundles keep their Info values as they are.
+// Info values of the app's resources carry as the version and the build.
+// Other bundles, a fixture made the main bundle among them, keep their Info
+// values as they are.
 TEST_F(NSBundleTest, TheAppsVersionAndBuildAreTheProjectsVersion) {
   const fs::path sources = fs::path(NSBundle::mainBundle()->bundlePath()).parent_path();
   std::ifstream lists(sources / "CMakeLists.txt");
@@ -364,13 +365,9 @@ TEST_F(NSBundleTest, TheAppsVersionAndBuildAreTheProjectsVersion) {
 
   Folder named;
   named.write("Info.plist", R"(<plist><dict><key>CFBundleVersion</key><string>42</string></dict></plist>)");
-  Folder plain;
-  plain.write("Info.plist", R"(<plist><dict><key>CFBundleName</key><string>Plain</string></dict></plist>)");
-  EXPECT_EQ(bundleOf(plain)->objectForInfoDictionaryKey("CFBundleVersion"), std::nullopt);
   NSBundle::setMainBundlePath(named.path());
   EXPECT_EQ(NSBundle::mainBundle()->objectForInfoDictionaryKey("CFBundleVersion"), Json("42"));
-  EXPECT_EQ(NSBundle::mainBundle()->objectForInfoDictionaryKey("CFBundleShortVersionString"),
-            Json(platform::kBuildVersion));
+  EXPECT_EQ(NSBundle::mainBundle()->objectForInfoDictionaryKey("CFBundleShortVersionString"), std::nullopt);
   NSBundle::setMainBundlePath("");
 }
 
