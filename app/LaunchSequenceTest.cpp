@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +19,8 @@
 #include "account/login/QKLoginMoreHelper.h"
 #include "account/manager/QKLoginUserManager.h"
 #include "foundation/util/QKUserDefaults.h"
+#include "logging/QKLoggerManager.h"
+#include "logging/QKTessel.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -263,7 +267,8 @@ TEST_F(LaunchSequenceTest, TheAgreementComesFirstAndTheGestureCheckBeforeHome) {
 
 // The demo's start in the public edition: its own server is the only one,
 // and the analytics library asks it for its configuration, which comes back
-// without a failure on the console.
+// without a failure. The library's lines go to the app's log (here with
+// debug logging on), never the terminal.
 TEST_F(LaunchSequenceTest, ThePublicEditionsAnalyticsAskTheDemoServerForTheirConfiguration) {
   qktest::RefServer::Options options;
   options.edition = qktest::RefEdition::Public;
@@ -271,14 +276,25 @@ TEST_F(LaunchSequenceTest, ThePublicEditionsAnalyticsAskTheDemoServerForTheirCon
   ASSERT_TRUE(demo.start());
   const fs::path home = root_ / "public";
   fs::create_directories(home);
+  inHome(home, [] {
+    platform::NSUserDefaults::standardUserDefaults()->setBool(true, QKLoggerManager::kDebugOpenKey);
+  });
   const AppRun run = runProgram(program("vantorhalvex-public"),
                                 {"--headless", "--home", home.string(), "--server", demo.baseURL(),
                                  "--collector", demo.baseURL()},
                                 true);
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(demo.requestsTo("/tavrin/server/config2").size(), 1u) << run.output;
-  EXPECT_NE(run.output.find("[VantorAnalytics] configSuccess"), std::string::npos) << run.output;
-  EXPECT_EQ(run.output.find("configFail"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("VantorAnalytics"), std::string::npos) << run.output;
+  std::string logs;
+  for (const auto& entry : fs::recursive_directory_iterator(home)) {
+    if (entry.is_regular_file() && entry.path().parent_path().filename() == QKTessel::kFolderName) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      logs.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+  }
+  EXPECT_NE(logs.find("[VantorAnalytics] configSuccess"), std::string::npos) << logs;
+  EXPECT_EQ(logs.find("configFail"), std::string::npos) << logs;
   demo.stop();
 }
 

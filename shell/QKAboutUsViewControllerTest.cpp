@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "logging/viewer/QKLoggerMainViewController.h"
+#include "platform/foundation/BuildVersion.h"
 #include "platform/foundation/NSLocale.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIViewSnapshot.h"
@@ -33,6 +34,8 @@ TEST_F(QKAboutUsViewControllerTest, ShowsTheProductAndOpensTheLogViewerOnALongPr
   window->layoutIfNeeded();
   EXPECT_EQ(about->title(), "About");
   EXPECT_EQ(about->appNameLabel()->text(), "VantorHalvex");
+  // The build's own version, as the settings screen's row has it.
+  EXPECT_EQ(about->buildVersionLabel()->text(), platform::kBuildVersion);
   EXPECT_EQ(about->privacyAgreemenCell()->title(), "Privacy Policy");
   EXPECT_EQ(about->tableView()->numberOfRowsInSection(0), 2);
   EXPECT_EQ(about->logoImageView()->frame().width(), 50);

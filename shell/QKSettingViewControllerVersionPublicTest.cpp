@@ -15,6 +15,7 @@
 #include "account/session/QKLoginModel.h"
 #include "account/session/QKLoginUserState.h"
 #include "app/framework/QKMAppDelegate.h"
+#include "platform/foundation/BuildVersion.h"
 #include "platform/foundation/NSLocale.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/ui/UINavigationController.h"
@@ -114,7 +115,9 @@ TEST_P(QKSettingViewControllerVersionPublicTest, ShowsTheRightSectionsPerLoginSt
     } else {
       EXPECT_EQ(name.minY(), picture.minY());
     }
-    EXPECT_EQ(screen->currentVersionCell()->content().value_or(""), "2021(" + qk_bundleVersion() + ")");
+    // The build's own version, in the row's quoted form.
+    EXPECT_EQ(screen->currentVersionCell()->content().value_or(""),
+              "2021(" + std::string(platform::kBuildVersion) + ")");
     if (c.state == QKLoginUserState::kLoginStateGuest)
       EXPECT_EQ(platform::writeViewPNG(*settingsWindow_, ::testing::TempDir() + "/settings-public-guest.png", 2),
                 std::nullopt);

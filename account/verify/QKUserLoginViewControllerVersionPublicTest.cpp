@@ -9,7 +9,10 @@
 #include "account/manager/QKAuthorizeService.h"
 #include "account/verify/QKCountDown.h"
 #include "account/verify/QKDeviceBindAlertView.h"
+#include "account/verify/QKQuickLoginViewController.h"
 #include "account/verify/QKResetPasswordSuccessViewController.h"
+#include "account/verify/QKSMSValidateViewController.h"
+#include "app/config/QKCustomManager.h"
 #include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMServiceManager.h"
 #include "foundation/values/QKLocalizedString.h"
@@ -20,6 +23,7 @@
 #include "testing/AlertTesting.h"
 #include "testing/Edition.h"
 #include "testing/login/LoginScreenTest.h"
+#include "testing/refserver/RefDemoCodeLogin.h"
 #include "testing/refserver/RefWebPages.h"
 #include "transport/ErrorInfo.h"
 
@@ -471,6 +475,58 @@ TEST_P(PublicLoginTest, TheFormAndTheGuestButton) {
   EXPECT_EQ(events[0].value("stat_type", ""), "login");
   EXPECT_EQ(events[0]["content"].value("type", ""), "guest");
   EXPECT_EQ(events[0]["content"].value("path_type", ""), "0");
+}
+
+// The customisation the app ships offers the code login, and the demo
+// server's code signs the demo account in by it: "Fast Login", the number
+// under the area code the screen starts with ("+1" in English) or "+86",
+// the code it sends, home.
+TEST_P(PublicLoginTest, TheShippedCustomisationOffersTheFastLoginThatTheDemoSignsInBy) {
+  auto& custom = QKCustomManager::manager();
+  // As the public edition's launch reads it: the bundle's list wins.
+  custom.setForceUpdate(true);
+  custom.setup();
+  custom.setForceUpdate(false);
+  constexpr const char* kCode = "246810";
+  qktest::refSeedDemoCodeLogin(server(), kCode);
+  const std::string number = qktest::kRefDemoMobile;
+  for (const auto& [area, key] : {std::pair<std::string, std::string>{"", "+1-" + number},
+                                  std::pair<std::string, std::string>{"+86", number}}) {
+    SCOPED_TRACE(area.empty() ? "the area code the screen starts with" : area);
+    QKCountDownManager::manager().removeCountDownWithKey("kQKCountDownButtonKeySMSCode_codeOperation1_" + key);
+    auto screen = showPublicLogin();
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(screen->quickLoginButton()->isHidden());
+    ASSERT_TRUE(qktest::tap(screen->quickLoginButton()));
+    std::shared_ptr<QKQuickLoginViewController> fast;
+    ASSERT_TRUE(qktest::pumpUntil([&] {
+      return (fast = std::dynamic_pointer_cast<QKQuickLoginViewController>(shownScreen())) != nullptr;
+    }));
+    window()->layoutIfNeeded();
+    auto& cell = *fast->cellPhoneNumberInputCell();
+    // As the area-code picker answers.
+    if (!area.empty()) fast->changAreaCodeButtonTitle(area);
+    ASSERT_TRUE(qktest::typeText(*cell.inputTextField(), number));
+    ASSERT_TRUE(qktest::tap(fast->requestVerificationCodeButton()));
+    std::shared_ptr<QKSMSValidateViewController> sms;
+    ASSERT_TRUE(qktest::pumpUntil([&] {
+      return (sms = std::dynamic_pointer_cast<QKSMSValidateViewController>(shownScreen())) != nullptr;
+    }));
+    window()->layoutIfNeeded();
+    sms->codeInputCell()->codeInputView()->setEditing(true);
+    auto& field = *sms->codeInputCell()->codeInputView()->fakeTextField();
+    for (char digit : std::string(kCode)) ASSERT_TRUE(qktest::typeText(field, std::string(1, digit)));
+    ASSERT_TRUE(qktest::pumpUntil([&] {
+      return std::dynamic_pointer_cast<login_screen_testing::HomeStandIn>(
+                 window()->rootViewController()) != nullptr;
+    }));
+    const auto signIn = server().requestsTo("/v2/user/login_new").back();
+    EXPECT_EQ(signIn.parameter("loginkey"), key);
+    EXPECT_EQ(signIn.parameter("loginType"), "1");
+    EXPECT_EQ(QKLoginUserManager::manager().loginState(), QKLoginUserManager::kLoginStateUser);
+    window()->setRootViewController(nullptr);
+    qktest::pumpUntilIdle();
+  }
 }
 
 // A tap signs in as guest twice: a refused first sign-in leaves nothing in

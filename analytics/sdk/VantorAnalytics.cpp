@@ -7,13 +7,20 @@
 #include "analytics/sdk/NetWork.h"
 #include "analytics/sdk/VantorAnalyticsReachability.h"
 #include "analytics/sdk/VantorAnalyticsUtil.h"
+#include "logging/QKLoggerManager.h"
 #include "platform/foundation/NSTimer.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/net/NSHTTPURLResponse.h"
 
 namespace {
 
-void console(const std::string& line) { std::fprintf(stderr, "[VantorAnalytics] %s\n", line.c_str()); }
+// The library's chatter, a line at every batch, goes to the app's log, not
+// the terminal: debugging lines only while debug logging is on, failures
+// always.
+void console(const std::string& line, unsigned long level = QKLoggerLevelDebug) {
+  QKLoggerManager::sharedInstance()->logWithLevel(level, "[VantorAnalytics] %s", line.c_str());
+}
+void consoleFailure(const std::string& line) { console(line, QKLoggerLevelError); }
 
 std::shared_ptr<platform::NSUserDefaults> analyticsDefaults() {
   return platform::NSUserDefaults::standardUserDefaults();
@@ -125,7 +132,7 @@ void VantorAnalytics::requestWithConfigure(Config&) {
         }
       },
       [](const platform::Error& error, const std::shared_ptr<platform::NSHTTPURLResponse>&) {
-        console("configFail,error:" + error.message);
+        consoleFailure("configFail,error:" + error.message);
       });
 }
 
@@ -222,7 +229,7 @@ void VantorAnalytics::sendBatch() {
         Archiving::singleton().removeEvent(batch, kBatchLimit);
       },
       [](const platform::Error& error, const std::shared_ptr<platform::NSHTTPURLResponse>&) {
-        console("eventFail,error:" + error.message);
+        consoleFailure("eventFail,error:" + error.message);
       });
 }
 

@@ -20,7 +20,7 @@ class NSTimer;
 // archive and sends the oldest in batches to the collection service; asks
 // the service every six hours whether to record and what not to; counts
 // page views and records uncaught exceptions as crash events. Problems are
-// console lines only. Called on the main thread; request completions run on
+// lines of the app's log only. Called on the main thread; request completions run on
 // the sender's queue.
 class VantorAnalytics {
  public:

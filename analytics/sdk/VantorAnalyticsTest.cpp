@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,9 @@
 #include "analytics/sdk/NetWork.h"
 #include "analytics/sdk/VantorAnalyticsReachability.h"
 #include "analytics/sdk/VantorAnalyticsUtil.h"
+#include "logging/QKLoggerManager.h"
+#include "logging/QKTessel.h"
+#include "logging/QKTesselTestSupport.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSTimer.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -149,6 +154,47 @@ TEST_F(VantorAnalyticsTest, TheServiceCanSwitchRecordingOffForTheLaunch) {
   analytics.configTimer()->fire();
   ASSERT_TRUE(qktest::pumpUntil([&] { return server().requestsTo(VantorAnalytics::kConfigPath).size() == 3; }));
   EXPECT_EQ(analytics.configTimer()->fireDate() - std::chrono::system_clock::now() > std::chrono::hours(5), true);
+}
+
+// The library's lines go to the app's log, never the terminal: the chatter
+// of each batch as debugging lines, a failure as an error.
+TEST_F(VantorAnalyticsTest, ItsLinesGoToTheAppsLogAndNotTheTerminal) {
+  auto& logger = *QKLoggerManager::sharedInstance();
+  const unsigned long level = logger.logLevel();
+  logger.setEnable(true);
+  logger.setLogLevel(level | QKLoggerLevelDebug);
+  auto logged = [&](const std::string& start) -> std::optional<int> {
+    bool read = false;
+    std::optional<std::string> text;
+    logger.getLogWithDay(QKTessel::dayName(std::chrono::system_clock::now()),
+                         [&](std::optional<std::string>, std::optional<std::string> t) {
+                           read = true;
+                           text = std::move(t);
+                         });
+    EXPECT_TRUE(qktest::pumpUntil([&] { return read; }));
+    for (const auto& line : qktessel::linesOf(text.value_or(""))) {
+      const Json record = Json::parse(line, nullptr, false);
+      if (record.is_object() && record.value("content", "").rfind(start, 0) == 0) {
+        return record.value("type", 0);
+      }
+    }
+    return std::nullopt;
+  };
+  logger.deleteAllLog();
+  ::testing::internal::CaptureStderr();
+  VantorAnalytics::shareInstance().startWithConfigure(Config::singleton());
+  EXPECT_TRUE(qktest::pumpUntil([&] { return logged("[VantorAnalytics] configSuccess").has_value(); }));
+  record("logged");
+  EXPECT_TRUE(qktest::pumpUntil([&] { return archived().empty(); }));
+  server().injectFault(VantorAnalytics::kReportPath, qktest::RefFault::dropped());
+  record("lost");
+  EXPECT_TRUE(qktest::pumpUntil([&] { return logged("[VantorAnalytics] eventFail,error:").has_value(); }));
+  const std::string terminal = ::testing::internal::GetCapturedStderr();
+  logger.setLogLevel(level);
+  EXPECT_EQ(terminal.find("VantorAnalytics"), std::string::npos) << terminal;
+  EXPECT_EQ(logged("[VantorAnalytics] configSuccess"), static_cast<int>(QKLoggerLevelDebug));
+  EXPECT_EQ(logged("[VantorAnalytics] eventSuccess"), static_cast<int>(QKLoggerLevelDebug));
+  EXPECT_EQ(logged("[VantorAnalytics] eventFail,error:"), static_cast<int>(QKLoggerLevelError));
 }
 
 TEST_F(VantorAnalyticsTest, TheServicesBlockListDropsWhatItNames) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/debug/QKDebugSectionHeaderView.h"
+#include "platform/foundation/BuildVersion.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
@@ -162,7 +163,7 @@ TEST_F(QKDebugInfoViewControllerTest, ShowsFourSectionsWithTheStoredAddressAndTh
   auto field = screen->serverURLCell()->textField();
   EXPECT_EQ(field->text(), kStored);
   EXPECT_FALSE(qktest::typeText(*field, "x"));  // filled by choice, never typed
-  EXPECT_EQ(screen->appVersionCell()->textLabel()->text(), "1");
+  EXPECT_EQ(screen->appVersionCell()->textLabel()->text(), platform::kBuildVersion);
   EXPECT_EQ(screen->wechatMiniProgramShareCell()->title(), "分享到小程序");
   EXPECT_EQ(screen->wechatMiniProgramShareMethodCell()->title(), "小程序是否为体验版");
   EXPECT_EQ(screen->analysisSwitchCell()->title(), "埋点开关");

@@ -11,6 +11,7 @@
 #include <unicode/uloc.h>
 
 #include "platform/foundation/ASCIIText.h"
+#include "platform/foundation/BuildVersion.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NSLocale.h"
 #include "platform/foundation/NSPropertyListSerialization.h"
@@ -120,6 +121,12 @@ std::optional<std::string> match(const std::string& language,
     if (tags[i].bare && tags[i].language == wanted.language) return names[i];
   }
   return std::nullopt;
+}
+
+// Whether the folder is the app's own resources (the main bundle unless a
+// test points it at a fixture of its own).
+bool isAppBundlePath(const std::string& path) {
+  return normalPath(NSBundle::defaultMainBundlePath()) == path;
 }
 
 }  // namespace
@@ -344,6 +351,13 @@ const Json& NSBundle::infoDictionary() const {
       } else {
         if (read) error.message = "is not a dictionary";
         std::fprintf(stderr, "NSBundle: %s ignored: %s\n", file.c_str(), error.message.c_str());
+      }
+    }
+    // The app's version and build are the build's own: its Info.plist
+    // leaves them out rather than keep a copy that falls behind.
+    if (isAppBundlePath(path_)) {
+      for (const char* key : {"CFBundleShortVersionString", "CFBundleVersion"}) {
+        if (!info.contains(key)) info[key] = kBuildVersion;
       }
     }
     info_ = std::make_shared<const Json>(std::move(info));

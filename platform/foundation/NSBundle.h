@@ -81,7 +81,10 @@ class NSBundle : public Object {
   // preferred localisation where it has the key.
   std::optional<Json> objectForInfoDictionaryKey(const std::string& key) const;
   // The Info values as they are in Info.plist; an empty object when the
-  // bundle has none or it does not read.
+  // bundle has none or it does not read. The app's resources' version and
+  // build (CFBundleShortVersionString, CFBundleVersion), where their
+  // Info.plist has none, are the build's version (kBuildVersion); a fixture
+  // made the main bundle keeps its own.
   const Json& infoDictionary() const;
   // CFBundleIdentifier.
   std::optional<std::string> bundleIdentifier() const;

@@ -5,9 +5,11 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <thread>
 
+#include "platform/foundation/BuildVersion.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NSLocale.h"
 #include "platform/foundation/NSPropertyListSerialization.h"
@@ -49,8 +51,9 @@ TEST_F(NSBundleTest, MainBundleIsTheResourcesFolderWithItsInfoValues) {
   EXPECT_EQ(bundle, NSBundle::mainBundle());
   EXPECT_TRUE(fs::exists(fs::path(bundle->bundlePath()) / "Info.plist")) << bundle->bundlePath();
   EXPECT_EQ(bundle->bundleIdentifier(), "com.vantorhalvex.client");
-  EXPECT_EQ(bundle->objectForInfoDictionaryKey("CFBundleVersion"), Json("1"));
-  EXPECT_EQ(bundle->objectForInfoDictionaryKey("CFBundleShortVersionString"), Json("1.0.0"));
+  EXPECT_EQ(bundle->objectForInfoDictionaryKey("CFBundleVersion"), Json(platform::kBuildVersion));
+  EXPECT_EQ(bundle->objectForInfoDictionaryKey("CFBundleShortVersionString"),
+            Json(platform::kBuildVersion));
   EXPECT_EQ(bundle->objectForInfoDictionaryKey("CFBundleDisplayName"), Json("VantorHalvex"));
   EXPECT_EQ(bundle->objectForInfoDictionaryKey("NoSuchKey"), std::nullopt);
   EXPECT_EQ(bundle->developmentLocalization(), "en");
@@ -345,6 +348,27 @@ TEST_F(NSBundleTest, BundlesAreMadeOncePerFolder) {
   EXPECT_EQ(NSBundle::bundleWithPath(folder.path() + "/missing"), nullptr);
   EXPECT_EQ(NSBundle::bundleWithPath(folder.path() + "/file.txt"), nullptr);
   EXPECT_EQ(NSBundle::bundleWithPath(""), nullptr);
+}
+
+// The app has one version, its build's: CMake's project version, which the
+// Info values of the app's resources carry as the version and the build.
+// Other bundles, a fixture made the main bundle among them, keep their Info
+// values as they are.
+TEST_F(NSBundleTest, TheAppsVersionAndBuildAreTheProjectsVersion) {
+  const fs::path sources = fs::path(NSBundle::mainBundle()->bundlePath()).parent_path();
+  std::ifstream lists(sources / "CMakeLists.txt");
+  const std::string text{std::istreambuf_iterator<char>(lists), std::istreambuf_iterator<char>()};
+  std::smatch project;
+  ASSERT_TRUE(std::regex_search(text, project, std::regex(R"(project\(VantorHalvex VERSION ([0-9.]+))")));
+  EXPECT_EQ(platform::kBuildVersion, project[1].str());
+  EXPECT_EQ(NSBundle::mainBundle()->infoDictionary().value("CFBundleVersion", ""), project[1].str());
+
+  Folder named;
+  named.write("Info.plist", R"(<plist><dict><key>CFBundleVersion</key><string>42</string></dict></plist>)");
+  NSBundle::setMainBundlePath(named.path());
+  EXPECT_EQ(NSBundle::mainBundle()->objectForInfoDictionaryKey("CFBundleVersion"), Json("42"));
+  EXPECT_EQ(NSBundle::mainBundle()->objectForInfoDictionaryKey("CFBundleShortVersionString"), std::nullopt);
+  NSBundle::setMainBundlePath("");
 }
 
 TEST_F(NSBundleTest, MainBundleCanBePointedElsewhere) {

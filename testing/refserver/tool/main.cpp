@@ -15,6 +15,7 @@
 
 #include <openssl/rand.h>
 
+#include "testing/refserver/RefDemoCodeLogin.h"
 #include "testing/refserver/RefDemoMedia.h"
 #include "testing/refserver/RefDemoTree.h"
 #include "testing/refserver/RefDomainList.h"
@@ -36,16 +37,20 @@ void usage() {
       "                              [--parent PID]\n"
       "       vantorhalvex-refserver --demo-video FILE\n"
       "Without --password a random one is made and printed. --port 0 takes a free port.\n"
+      "In the public edition the demo account's code login takes the number and code printed.\n"
       "--demo-video writes the demo tree's video (MP4) to FILE and ends.\n");
 }
 
-std::string randomPassword() {
-  unsigned char bytes[12];
-  if (RAND_bytes(bytes, sizeof bytes) != 1) return "";
-  static const char alphabet[] = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+std::string randomText(size_t length, const std::string& alphabet) {
+  std::string bytes(length, '\0');
+  if (RAND_bytes(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<int>(length)) != 1) return "";
   std::string out;
-  for (unsigned char b : bytes) out += alphabet[b % (sizeof alphabet - 1)];
+  for (unsigned char b : bytes) out += alphabet[b % alphabet.size()];
   return out;
+}
+
+std::string randomPassword() {
+  return randomText(12, "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789");
 }
 
 }  // namespace
@@ -125,6 +130,14 @@ int main(int argc, char** argv) {
   qktest::RefServer server(options);
   qktest::serveDomainList(server);
   qktest::refSeedDemoTree(server);
+  // The public edition's login screen offers a sign-in by a code sent to the
+  // account's mobile number: the demo sends the one it prints.
+  std::string code;
+  if (options.edition == qktest::RefEdition::Public) {
+    code = randomText(6, "0123456789");
+    if (code.empty()) return 1;
+    qktest::refSeedDemoCodeLogin(server, code);
+  }
   qktest::servePreviewPages(server, qktest::RefPageContent::Demo);
   qktest::serveWebPages(server, qktest::RefPageContent::Demo);
   if (!server.start()) {
@@ -133,6 +146,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("listening on %s\n", server.baseURL(options.host).c_str());
+  // Before the account line, which tells a reader that the lines are there.
+  if (!code.empty()) std::printf("code login %s, code %s\n", qktest::kRefDemoMobile, code.c_str());
   if (madePassword) {
     std::printf("account %s, password %s\n", options.demo.user.c_str(), password.c_str());
   } else {
