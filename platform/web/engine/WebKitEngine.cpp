@@ -155,6 +155,15 @@ struct CookieGate {
   }
 };
 
+// Set once the engine has ended (WebKitEngine::end()): what is left of it
+// (a cookie store's jar, a data store's backend, kept by objects the
+// process's statics hold) lets its context be, which the engine no longer
+// runs for.
+bool gEnded = false;
+// Web views whose page has gone but whose own end the engine has not
+// finished yet (their context and content manager are released after it).
+int gViewsEnding = 0;
+
 class WebKitJar : public WKHTTPCookieStore::Jar {
  public:
   // Holds the context: the cookie manager lives only as long as it.
@@ -165,7 +174,9 @@ class WebKitJar : public WKHTTPCookieStore::Jar {
         gate_(std::make_shared<CookieGate>()) {
     webkit_cookie_manager_set_accept_policy(manager_, WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY);
   }
-  ~WebKitJar() override { g_object_unref(context_); }
+  ~WebKitJar() override {
+    if (!gEnded) g_object_unref(context_);
+  }
 
   void addCookie(const std::shared_ptr<NSHTTPCookie>& cookie) override {
     if (!cookie) return;
@@ -258,7 +269,9 @@ class WebKitSiteData : public WKWebsiteDataStore::Backend {
   explicit WebKitSiteData(WebKitWebContext* context)
       : context_(static_cast<WebKitWebContext*>(g_object_ref(context))),
         data_(webkit_web_context_get_website_data_manager(context)) {}
-  ~WebKitSiteData() override { g_object_unref(context_); }
+  ~WebKitSiteData() override {
+    if (!gEnded) g_object_unref(context_);
+  }
 
   void fetch(const WKWebsiteDataTypes& types, WKWebsiteDataStore::RecordsCompletion completion) override {
     fetchRaw(types, [completion = std::move(completion)](GList* list) {
@@ -420,9 +433,10 @@ class HeldDialog {
 };
 
 class WebKitPage;
+// Never destroyed: a page the process's statics still hold ends after them.
 std::set<WebKitPage*>& livePages() {
-  static std::set<WebKitPage*> pages;
-  return pages;
+  static auto* pages = new std::set<WebKitPage*>;
+  return *pages;
 }
 
 class WebKitPage : public WKWebViewEngine {
@@ -495,6 +509,7 @@ class WebKitPage : public WKWebViewEngine {
     // The view can outlive the page: a script still out holds it until its
     // cancelled answer comes, and the view's own end reaches into its
     // context and content manager. Those go once the view has gone.
+    ++gViewsEnding;
     g_object_weak_ref(G_OBJECT(web_), releaseAfterTheView, new ViewKept{context_, content_});
     gtk_widget_destroy(window_);
     g_object_unref(cancellable_);
@@ -672,6 +687,7 @@ class WebKitPage : public WKWebViewEngine {
   }
 
   void cleanCache() { webkit_web_context_clear_cache(context_); }
+  std::shared_ptr<WKWebView> view() const { return view_.lock(); }
 
  private:
   // A press and a release of the key, as the keyboard's own would come.
@@ -712,6 +728,7 @@ class WebKitPage : public WKWebViewEngine {
           std::unique_ptr<ViewKept> kept(static_cast<ViewKept*>(data));
           g_object_unref(kept->content);
           g_object_unref(kept->context);
+          --gViewsEnding;
           return G_SOURCE_REMOVE;
         },
         data);
@@ -1491,6 +1508,7 @@ class WebKitPage : public WKWebViewEngine {
 
 bool WebKitEngine::install() {
   checkMainThread("WebKitEngine");
+  if (gEnded) return false;
   static const bool reachable = [] {
     // Once GTK is up (the web engine or the file chooser brought it up
     // first), asking again only warns on stderr.
@@ -1528,6 +1546,32 @@ bool WebKitEngine::install() {
         for (WebKitPage* page : livePages()) page->cleanCache();
       });
   return true;
+}
+
+void WebKitEngine::end() {
+  checkMainThread("WebKitEngine");
+  if (gEnded || !WKWebView::hasEngine()) return;
+  WKWebView::installEngine(nullptr, nullptr);
+  // Each view lets go of its page (and stays headless); the page's own end
+  // runs in the engine's loop, turned here until every view has gone.
+  while (!livePages().empty()) {
+    WebKitPage* page = *livePages().begin();
+    if (auto view = page->view()) view->endEngine();
+    livePages().erase(page);  // a view ending already takes its page with it
+  }
+  WKWebsiteDataStore::defaultDataStore()->setBackend(nullptr);
+  sharedContext().jar.reset();
+  sharedContext().siteData.reset();
+  // A view that a script still out holds ends with its answer: waited for
+  // two seconds at most.
+  bool late = false;
+  const guint limit = g_timeout_add(
+      2000, [](gpointer late) -> gboolean { return *static_cast<bool*>(late) = true, G_SOURCE_REMOVE; }, &late);
+  while (gViewsEnding > 0 && !late) g_main_context_iteration(nullptr, TRUE);
+  if (!late) g_source_remove(limit);
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+  gEnded = true;
 }
 
 }  // namespace platform
