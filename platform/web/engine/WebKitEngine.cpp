@@ -530,6 +530,7 @@ class WebKitPage : public WKWebViewEngine {
     // The delegate has allowed this one already.
     appLoad_ = address;
     ++loads_;
+    trustRetries_ = 0;
     auto go = [web = web_, address, headers = request.allHTTPHeaderFields(),
                alive = std::weak_ptr<int>(alive_)] {
       if (alive.expired()) return;
@@ -1162,6 +1163,7 @@ class WebKitPage : public WKWebViewEngine {
     switch (event) {
       case WEBKIT_LOAD_STARTED:
         page->failed_ = false;
+        page->ended_ = false;
         page->committed_ = false;
         page->refused_ = false;
         ++page->loads_;
@@ -1179,6 +1181,7 @@ class WebKitPage : public WKWebViewEngine {
       case WEBKIT_LOAD_COMMITTED: {
         page->hearStart(*view);
         page->committed_ = true;
+        page->trustRetries_ = 0;
         page->committedURI_ = uri ? uri : "";
         long status = 0;
         if (WebKitWebResource* resource = webkit_web_view_get_main_resource(web)) {
@@ -1189,6 +1192,7 @@ class WebKitPage : public WKWebViewEngine {
         break;
       }
       case WEBKIT_LOAD_FINISHED:
+        page->ended_ = true;
         if (page->refused_) break;
         page->hearStart(*view);
         if (page->failed_ && !page->retryURI_.empty()) {
@@ -1261,9 +1265,10 @@ class WebKitPage : public WKWebViewEngine {
     return TRUE;
   }
 
-  // A certificate the engine did not accept: one the client's own settings
-  // trust is allowed for its host, and the load is to go again (true); any
-  // other fails the load, the delegate hearing of the server's trust.
+  // A certificate the engine (or our own handshake) did not accept: one the
+  // client's own settings trust is allowed for its host, and the load is to
+  // go again (true); any other fails the load, the delegate hearing of the
+  // server's trust.
   bool certificateFailed(WKWebView& view,
                          const std::string& uri,
                          GTlsCertificate* certificate,
@@ -1275,9 +1280,13 @@ class WebKitPage : public WKWebViewEngine {
     }
     // The engine knows the system's store only; the client also trusts the
     // certificates of its own settings (a company's CA), as its HTTP does.
-    const std::string key = challenge.host + ":" + std::to_string(challenge.port);
-    if (!retriedHosts_.count(key) && trustedByClient(certificate, challenge.host, challenge.port)) {
-      retriedHosts_.insert(key);
+    // A load going again can still meet the certificate refused: the
+    // engine's network process hears of the allowance on a connection of its
+    // own, which a busy machine can serve after the load's request; and our
+    // handshake, when the load ended on the connection ahead, judges by the
+    // system's store alone. So a few times, not once, before the load fails.
+    if (trustRetries_ < kMostTrustRetries && trustedByClient(certificate, challenge.host, challenge.port)) {
+      ++trustRetries_;
       webkit_web_context_allow_tls_certificate_for_host(context_, certificate,
                                                         challenge.host.c_str());
       return true;
@@ -1377,8 +1386,16 @@ class WebKitPage : public WKWebViewEngine {
     auto view = page->view_.lock();
     if (!view) return;
     if (!check->certificate || !check->flags) return view->engineFailed(check->failure, true);
-    if (page->certificateFailed(*view, check->uri, check->certificate, check->flags))
+    if (!page->certificateFailed(*view, check->uri, check->certificate, check->flags)) return;
+    // The handshake can end before the engine has ended the failed load; a
+    // load begun then is cancelled by that end, and is failed again as
+    // untrusted by its own check. It goes again once the failed load has
+    // ended.
+    if (page->ended_) {
       webkit_web_view_load_uri(page->web_, check->uri.c_str());
+    } else {
+      page->retryURI_ = check->uri;
+    }
   }
 
   static bool trustedByClient(GTlsCertificate* certificate, const std::string& host, int port) {
@@ -1477,7 +1494,10 @@ class WebKitPage : public WKWebViewEngine {
   std::shared_ptr<WebKitSiteData> siteData_;
   std::shared_ptr<int> alive_ = std::make_shared<int>();
   std::set<std::string> handlers_;
-  std::set<std::string> retriedHosts_;
+  // Times a load went again, since the app's last load or the last page
+  // shown, for a certificate the client trusts (certificateFailed).
+  static constexpr int kMostTrustRetries = 3;
+  int trustRetries_ = 0;
   std::string retryURI_;
   // Counts the loads begun and stopped: a late answer of an earlier one
   // knows it is late.
@@ -1499,6 +1519,8 @@ class WebKitPage : public WKWebViewEngine {
   bool collecting_ = false;
   bool collectAgain_ = false;
   bool failed_ = false;
+  // The engine has ended the last load begun (finished, failed or stopped).
+  bool ended_ = true;
   bool committed_ = false;
   bool focused_ = false;
   bool styled_ = false;
