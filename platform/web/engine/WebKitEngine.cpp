@@ -1588,10 +1588,16 @@ void WebKitEngine::end() {
   // two seconds at most.
   bool late = false;
   const guint limit = g_timeout_add(
-      2000, [](gpointer late) -> gboolean { return *static_cast<bool*>(late) = true, G_SOURCE_REMOVE; }, &late);
+      2000,
+      [](gpointer late) -> gboolean {
+        *static_cast<bool*>(late) = true;
+        return G_SOURCE_REMOVE;
+      },
+      &late);
   while (gViewsEnding > 0 && !late) g_main_context_iteration(nullptr, TRUE);
   if (!late) g_source_remove(limit);
-  while (g_main_context_iteration(nullptr, FALSE)) {
+  // What is ready besides; bounded, as a source always ready never ends.
+  for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i) {
   }
   gEnded = true;
 }
