@@ -218,6 +218,10 @@ int main(int argc, char** argv) {
   arguments.push_back(nullptr);
   const int status =
       QKAppRun::run(static_cast<int>(arguments.size()) - 1, arguments.data(), settings);
+  // What the app's screens still hold (a page shown, one parked in the
+  // floating window) goes with the process's statics: the engines end first,
+  // in the order they were brought up, while their loop and the window live.
+  platform::WebKitEngine::end();
   platform::SDLDisplay::close();
   return status;
 }

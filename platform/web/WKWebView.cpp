@@ -286,6 +286,13 @@ void WKWebView::installEngine(EngineFactory factory, std::function<void()> clean
 
 bool WKWebView::hasEngine() { return static_cast<bool>(engineFactory()); }
 
+void WKWebView::endEngine() {
+  if (!engine_) return;
+  if (cookieStore_) cookieStore_->setJar(nullptr);
+  if (configuration_.ephemeral) dataStore_->setBackend(nullptr);
+  engine_.reset();
+}
+
 WKWebViewEngine* WKWebView::engine() {
   if (!engine_ && engineFactory()) {
     engine_ = engineFactory()(sharedAs<WKWebView>());

@@ -446,6 +446,9 @@ class WKWebView : public UIView, public UIRawInputTarget {
   using EngineFactory = std::function<std::unique_ptr<WKWebViewEngine>(const std::shared_ptr<WKWebView>& view)>;
   static void installEngine(EngineFactory factory, std::function<void()> cleanCache);
   static bool hasEngine();
+  // The engine is ending: the view lets go of its page and of the engine's
+  // cookies and sites' data, and is headless from now on.
+  void endEngine();
   // Whether this view renders through the engine (made at its first load).
   bool rendersThroughEngine() const { return engine_ != nullptr; }
   // Input over the page, from the window, goes to the engine as it comes.

@@ -155,6 +155,15 @@ struct CookieGate {
   }
 };
 
+// Set once the engine has ended (WebKitEngine::end()): what is left of it
+// (a cookie store's jar, a data store's backend, kept by objects the
+// process's statics hold) lets its context be, which the engine no longer
+// runs for.
+bool gEnded = false;
+// Web views whose page has gone but whose own end the engine has not
+// finished yet (their context and content manager are released after it).
+int gViewsEnding = 0;
+
 class WebKitJar : public WKHTTPCookieStore::Jar {
  public:
   // Holds the context: the cookie manager lives only as long as it.
@@ -165,7 +174,9 @@ class WebKitJar : public WKHTTPCookieStore::Jar {
         gate_(std::make_shared<CookieGate>()) {
     webkit_cookie_manager_set_accept_policy(manager_, WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY);
   }
-  ~WebKitJar() override { g_object_unref(context_); }
+  ~WebKitJar() override {
+    if (!gEnded) g_object_unref(context_);
+  }
 
   void addCookie(const std::shared_ptr<NSHTTPCookie>& cookie) override {
     if (!cookie) return;
@@ -258,7 +269,9 @@ class WebKitSiteData : public WKWebsiteDataStore::Backend {
   explicit WebKitSiteData(WebKitWebContext* context)
       : context_(static_cast<WebKitWebContext*>(g_object_ref(context))),
         data_(webkit_web_context_get_website_data_manager(context)) {}
-  ~WebKitSiteData() override { g_object_unref(context_); }
+  ~WebKitSiteData() override {
+    if (!gEnded) g_object_unref(context_);
+  }
 
   void fetch(const WKWebsiteDataTypes& types, WKWebsiteDataStore::RecordsCompletion completion) override {
     fetchRaw(types, [completion = std::move(completion)](GList* list) {
@@ -420,9 +433,10 @@ class HeldDialog {
 };
 
 class WebKitPage;
+// Never destroyed: a page the process's statics still hold ends after them.
 std::set<WebKitPage*>& livePages() {
-  static std::set<WebKitPage*> pages;
-  return pages;
+  static auto* pages = new std::set<WebKitPage*>;
+  return *pages;
 }
 
 class WebKitPage : public WKWebViewEngine {
@@ -495,6 +509,7 @@ class WebKitPage : public WKWebViewEngine {
     // The view can outlive the page: a script still out holds it until its
     // cancelled answer comes, and the view's own end reaches into its
     // context and content manager. Those go once the view has gone.
+    ++gViewsEnding;
     g_object_weak_ref(G_OBJECT(web_), releaseAfterTheView, new ViewKept{context_, content_});
     gtk_widget_destroy(window_);
     g_object_unref(cancellable_);
@@ -515,6 +530,7 @@ class WebKitPage : public WKWebViewEngine {
     // The delegate has allowed this one already.
     appLoad_ = address;
     ++loads_;
+    trustRetries_ = 0;
     auto go = [web = web_, address, headers = request.allHTTPHeaderFields(),
                alive = std::weak_ptr<int>(alive_)] {
       if (alive.expired()) return;
@@ -672,6 +688,7 @@ class WebKitPage : public WKWebViewEngine {
   }
 
   void cleanCache() { webkit_web_context_clear_cache(context_); }
+  std::shared_ptr<WKWebView> view() const { return view_.lock(); }
 
  private:
   // A press and a release of the key, as the keyboard's own would come.
@@ -712,6 +729,7 @@ class WebKitPage : public WKWebViewEngine {
           std::unique_ptr<ViewKept> kept(static_cast<ViewKept*>(data));
           g_object_unref(kept->content);
           g_object_unref(kept->context);
+          --gViewsEnding;
           return G_SOURCE_REMOVE;
         },
         data);
@@ -1145,6 +1163,7 @@ class WebKitPage : public WKWebViewEngine {
     switch (event) {
       case WEBKIT_LOAD_STARTED:
         page->failed_ = false;
+        page->ended_ = false;
         page->committed_ = false;
         page->refused_ = false;
         ++page->loads_;
@@ -1162,6 +1181,7 @@ class WebKitPage : public WKWebViewEngine {
       case WEBKIT_LOAD_COMMITTED: {
         page->hearStart(*view);
         page->committed_ = true;
+        page->trustRetries_ = 0;
         page->committedURI_ = uri ? uri : "";
         long status = 0;
         if (WebKitWebResource* resource = webkit_web_view_get_main_resource(web)) {
@@ -1172,6 +1192,7 @@ class WebKitPage : public WKWebViewEngine {
         break;
       }
       case WEBKIT_LOAD_FINISHED:
+        page->ended_ = true;
         if (page->refused_) break;
         page->hearStart(*view);
         if (page->failed_ && !page->retryURI_.empty()) {
@@ -1244,9 +1265,10 @@ class WebKitPage : public WKWebViewEngine {
     return TRUE;
   }
 
-  // A certificate the engine did not accept: one the client's own settings
-  // trust is allowed for its host, and the load is to go again (true); any
-  // other fails the load, the delegate hearing of the server's trust.
+  // A certificate the engine (or our own handshake) did not accept: one the
+  // client's own settings trust is allowed for its host, and the load is to
+  // go again (true); any other fails the load, the delegate hearing of the
+  // server's trust.
   bool certificateFailed(WKWebView& view,
                          const std::string& uri,
                          GTlsCertificate* certificate,
@@ -1258,9 +1280,13 @@ class WebKitPage : public WKWebViewEngine {
     }
     // The engine knows the system's store only; the client also trusts the
     // certificates of its own settings (a company's CA), as its HTTP does.
-    const std::string key = challenge.host + ":" + std::to_string(challenge.port);
-    if (!retriedHosts_.count(key) && trustedByClient(certificate, challenge.host, challenge.port)) {
-      retriedHosts_.insert(key);
+    // A load going again can still meet the certificate refused: the
+    // engine's network process hears of the allowance on a connection of its
+    // own, which a busy machine can serve after the load's request; and our
+    // handshake, when the load ended on the connection ahead, judges by the
+    // system's store alone. So a few times, not once, before the load fails.
+    if (trustRetries_ < kMostTrustRetries && trustedByClient(certificate, challenge.host, challenge.port)) {
+      ++trustRetries_;
       webkit_web_context_allow_tls_certificate_for_host(context_, certificate,
                                                         challenge.host.c_str());
       return true;
@@ -1360,8 +1386,16 @@ class WebKitPage : public WKWebViewEngine {
     auto view = page->view_.lock();
     if (!view) return;
     if (!check->certificate || !check->flags) return view->engineFailed(check->failure, true);
-    if (page->certificateFailed(*view, check->uri, check->certificate, check->flags))
+    if (!page->certificateFailed(*view, check->uri, check->certificate, check->flags)) return;
+    // The handshake can end before the engine has ended the failed load; a
+    // load begun then is cancelled by that end, and is failed again as
+    // untrusted by its own check. It goes again once the failed load has
+    // ended.
+    if (page->ended_) {
       webkit_web_view_load_uri(page->web_, check->uri.c_str());
+    } else {
+      page->retryURI_ = check->uri;
+    }
   }
 
   static bool trustedByClient(GTlsCertificate* certificate, const std::string& host, int port) {
@@ -1460,7 +1494,10 @@ class WebKitPage : public WKWebViewEngine {
   std::shared_ptr<WebKitSiteData> siteData_;
   std::shared_ptr<int> alive_ = std::make_shared<int>();
   std::set<std::string> handlers_;
-  std::set<std::string> retriedHosts_;
+  // Times a load went again, since the app's last load or the last page
+  // shown, for a certificate the client trusts (certificateFailed).
+  static constexpr int kMostTrustRetries = 3;
+  int trustRetries_ = 0;
   std::string retryURI_;
   // Counts the loads begun and stopped: a late answer of an earlier one
   // knows it is late.
@@ -1482,6 +1519,8 @@ class WebKitPage : public WKWebViewEngine {
   bool collecting_ = false;
   bool collectAgain_ = false;
   bool failed_ = false;
+  // The engine has ended the last load begun (finished, failed or stopped).
+  bool ended_ = true;
   bool committed_ = false;
   bool focused_ = false;
   bool styled_ = false;
@@ -1491,6 +1530,7 @@ class WebKitPage : public WKWebViewEngine {
 
 bool WebKitEngine::install() {
   checkMainThread("WebKitEngine");
+  if (gEnded) return false;
   static const bool reachable = [] {
     // Once GTK is up (the web engine or the file chooser brought it up
     // first), asking again only warns on stderr.
@@ -1528,6 +1568,38 @@ bool WebKitEngine::install() {
         for (WebKitPage* page : livePages()) page->cleanCache();
       });
   return true;
+}
+
+void WebKitEngine::end() {
+  checkMainThread("WebKitEngine");
+  if (gEnded || !WKWebView::hasEngine()) return;
+  WKWebView::installEngine(nullptr, nullptr);
+  // Each view lets go of its page (and stays headless); the page's own end
+  // runs in the engine's loop, turned here until every view has gone.
+  while (!livePages().empty()) {
+    WebKitPage* page = *livePages().begin();
+    if (auto view = page->view()) view->endEngine();
+    livePages().erase(page);  // a view ending already takes its page with it
+  }
+  WKWebsiteDataStore::defaultDataStore()->setBackend(nullptr);
+  sharedContext().jar.reset();
+  sharedContext().siteData.reset();
+  // A view that a script still out holds ends with its answer: waited for
+  // two seconds at most.
+  bool late = false;
+  const guint limit = g_timeout_add(
+      2000,
+      [](gpointer late) -> gboolean {
+        *static_cast<bool*>(late) = true;
+        return G_SOURCE_REMOVE;
+      },
+      &late);
+  while (gViewsEnding > 0 && !late) g_main_context_iteration(nullptr, TRUE);
+  if (!late) g_source_remove(limit);
+  // What is ready besides; bounded, as a source always ready never ends.
+  for (int i = 0; i < 64 && g_main_context_iteration(nullptr, FALSE); ++i) {
+  }
+  gEnded = true;
 }
 
 }  // namespace platform

@@ -15,6 +15,11 @@ class WebKitEngine {
   // views made from now on; false, with views staying headless, when GTK
   // cannot reach the display.
   [[nodiscard]] static bool install();
+  // Ends the engine as the app ends, after its loop and before the
+  // process's statics go: every view lets go of its page (staying
+  // headless), and what the pages were doing in the engine's loop is run
+  // out. Views made from then on are headless; install() refuses.
+  static void end();
 };
 
 }  // namespace platform
