@@ -36,11 +36,7 @@ std::optional<std::string> textOf(const std::optional<Json>& value) {
 // The truth value of a flag sent as a boolean, a number or a text ("1",
 // "true", "yes"); none, null, arrays and dictionaries are no.
 bool truthOf(const Json& value) {
-  if (value.is_boolean()) return value.get<bool>();
-  if (value.is_number_integer()) return value.get<int64_t>() != 0;
-  if (value.is_number()) return value.get<double>() != 0;
-  if (value.is_string()) return qk_platformBoolValue(value.get_ref<const std::string&>());
-  return false;
+  return qk_boolWithAnyValue(value);
 }
 bool truthOf(const std::optional<Json>& value) {
   return value && truthOf(*value);
@@ -299,7 +295,10 @@ void QKFileListModel::setDeleted(bool flag) {
 
 std::optional<Json> QKFileListModel::lockUid() const {
   if (!lock_uid || lock_uid->is_null()) return std::nullopt;
-  if (lock_uid->is_number() && lock_uid->get<double>() == 0) return std::nullopt;
+  // 0 is no one, however it is written.
+  if ((lock_uid->is_number() || *lock_uid == "0") && qk_doubleWithAnyValue(lock_uid) == 0) {
+    return std::nullopt;
+  }
   return lock_uid;
 }
 
@@ -320,8 +319,8 @@ bool QKFileListModel::isTeam() const {
 }
 
 bool QKFileListModel::isOutOfShared() const {
-  if (access_mode && access_mode->is_number()) return access_mode->get<double>() == 0;
-  return qk_isEmptyWithString(access_mode);
+  if (qk_isEmptyWithString(access_mode)) return true;
+  return (access_mode->is_number() || access_mode->is_string()) && qk_doubleWithAnyValue(access_mode) == 0;
 }
 
 bool QKFileListModel::canComment() const {

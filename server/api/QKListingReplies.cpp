@@ -78,11 +78,7 @@ std::shared_ptr<FolderInfoResponse> FolderInfoResponse::responseWithHttpResponse
 }
 
 bool Revision::truthValue(const std::optional<Json>& value) {
-  if (!value) return false;
-  if (value->is_boolean()) return value->get<bool>();
-  if (value->is_number()) return value->get<double>() != 0;
-  if (value->is_string()) return qk_platformBoolValue(value->get_ref<const std::string&>());
-  return false;
+  return qk_boolWithAnyValue(value);
 }
 
 int64_t Revision::versionNumber(const std::optional<std::string>& version) {
