@@ -16,6 +16,7 @@
 #include "files/model/QKSecurityLevelInspector.h"
 #include "files/service/QKFileServiceProtocol.h"
 #include "foundation/values/QKDictionaryHelper.h"
+#include "foundation/values/QKNumberHelper.h"
 #include "foundation/values/QKStringHelper.h"
 #include "logging/QKLoggerManager.h"
 #include "platform/runtime/ClassBuilder.h"

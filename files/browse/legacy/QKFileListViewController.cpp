@@ -11,6 +11,7 @@
 #include "foundation/ui/QKButtonHelper.h"
 #include "foundation/ui/QKColorHelper.h"
 #include "foundation/values/QKDictionaryHelper.h"
+#include "foundation/values/QKNumberHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/graphics/UIImage.h"
