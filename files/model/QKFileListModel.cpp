@@ -295,10 +295,7 @@ void QKFileListModel::setDeleted(bool flag) {
 
 std::optional<Json> QKFileListModel::lockUid() const {
   if (!lock_uid || lock_uid->is_null()) return std::nullopt;
-  // 0 is no one, however it is written.
-  if ((lock_uid->is_number() || *lock_uid == "0") && qk_doubleWithAnyValue(lock_uid) == 0) {
-    return std::nullopt;
-  }
+  if (lock_uid->is_number() && lock_uid->get<double>() == 0) return std::nullopt;
   return lock_uid;
 }
 
@@ -319,8 +316,8 @@ bool QKFileListModel::isTeam() const {
 }
 
 bool QKFileListModel::isOutOfShared() const {
-  if (qk_isEmptyWithString(access_mode)) return true;
-  return (access_mode->is_number() || access_mode->is_string()) && qk_doubleWithAnyValue(access_mode) == 0;
+  if (access_mode && access_mode->is_number()) return access_mode->get<double>() == 0;
+  return qk_isEmptyWithString(access_mode);
 }
 
 bool QKFileListModel::canComment() const {

@@ -3,8 +3,6 @@
 #include <mutex>
 #include <utility>
 
-#include "foundation/values/QKDictionaryHelper.h"
-
 QKRolePrivilegeHelper& QKRolePrivilegeHelper::helper() {
   static QKRolePrivilegeHelper* instance = new QKRolePrivilegeHelper;  // read at exit
   return *instance;
@@ -30,9 +28,8 @@ void QKRolePrivilegeHelper::reloadPrivileges() {
 bool QKRolePrivilegeHelper::hasPrivilege(int64_t privilegeId) const {
   if (!privilegeArray || !privilegeArray->is_array()) return false;
   for (const Json& id : *privilegeArray) {
-    if ((id.is_number() || id.is_string()) && qk_doubleWithAnyValue(&id) == static_cast<double>(privilegeId)) {
-      return true;
-    }
+    if (id.is_number_integer() && id.get<int64_t>() == privilegeId) return true;
+    if (id.is_number_float() && id.get<double>() == static_cast<double>(privilegeId)) return true;
   }
   return false;
 }

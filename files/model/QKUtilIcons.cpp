@@ -11,7 +11,6 @@
 #include "files/model/QKUtilDisplayTexts.h"
 #include "files/model/QKUtilPreviewAddress.h"
 #include "foundation/util/QKUnity.h"
-#include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKStringHelper.h"
 #include "foundation/values/QKURLHelper.h"
 #include "platform/foundation/NSBundle.h"
@@ -31,7 +30,12 @@ constexpr const char* kOtherGroup = "other";
 // A flag of the server's record, whatever it came as; none and the null
 // object read as no.
 bool readsAsYes(const std::optional<Json>& flag) {
-  return qk_boolWithAnyValue(flag);
+  if (!flag) return false;
+  if (flag->is_boolean()) return flag->get<bool>();
+  if (flag->is_number_integer()) return flag->get<int64_t>() != 0;
+  if (flag->is_number()) return flag->get<double>() != 0;
+  if (flag->is_string()) return qk_platformBoolValue(flag->get_ref<const std::string&>());
+  return false;
 }
 
 // Icon groups by extension, in the order the groups are listed. "psd" and
