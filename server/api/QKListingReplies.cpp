@@ -78,7 +78,11 @@ std::shared_ptr<FolderInfoResponse> FolderInfoResponse::responseWithHttpResponse
 }
 
 bool Revision::truthValue(const std::optional<Json>& value) {
-  return qk_boolWithAnyValue(value);
+  if (!value) return false;
+  if (value->is_boolean()) return value->get<bool>();
+  if (value->is_number()) return value->get<double>() != 0;
+  if (value->is_string()) return qk_platformBoolValue(value->get_ref<const std::string&>());
+  return false;
 }
 
 int64_t Revision::versionNumber(const std::optional<std::string>& version) {

@@ -98,7 +98,10 @@ std::shared_ptr<platform::NSURLRequest> requestOf(const std::shared_ptr<QKHttpCl
 std::shared_ptr<QKHttpClient> downloadClient(const QKNewSeverApi& api,
                                              const std::string& path,
                                              const std::optional<Json>& params) {
-  return api.clientWithPath(QKRequestPath(kDownloadPath).followedByFilePath(path), "GET", params);
+  auto client = api.clientWithPath(QKRequestPath(kDownloadPath).followedByFilePath(path), "GET", params);
+  // Its answer is the file's bytes, not JSON.
+  if (client) client->setReplyKind(QKHttpClient::ReplyKind::File);
+  return client;
 }
 
 std::shared_ptr<platform::NSURLRequest> rangedRequestOf(const std::shared_ptr<QKHttpClient>& client,
