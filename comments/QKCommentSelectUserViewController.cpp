@@ -437,9 +437,9 @@ void QKCommentSelectUserViewController::selectTheUser(const platform::ObjectPtr&
         if (!response || response->errorInfo || !response->responseObject) {
           return QKHUDHelper::showToastWithMessage(pickerText("Permission checking failed"), self->view());
         }
-        const Json& reply = *response->responseObject;
-        const Json* flag = reply.is_object() && reply.contains("retval") ? &reply["retval"] : nullptr;
-        if (flag && flag->is_boolean() && flag->get<bool>()) return self->_popViewWithSelectedUser(user);
+        if (qk_boolValueForKey(*response->responseObject, "retval")) {
+          return self->_popViewWithSelectedUser(user);
+        }
         QKHUDHelper::showToastWithMessage(
             pickerText("This user do not have the permission to comment current file"), self->view());
       },

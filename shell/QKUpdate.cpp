@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/framework/QKMNavigator.h"
+#include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringDigest.h"
 #include "logging/QKLoggerManager.h"
@@ -210,8 +211,7 @@ void QKUpdate::handleVersionInfo(const Json& info) {
   std::optional<std::string> published = updateTextOf(info, "bundleVersion");
   if (!published) return;
   if (!isNewerVersion(*published, infoText("CFBundleVersion").value_or(""))) return;
-  const bool forced = info.contains("forceUpdate") && info["forceUpdate"].is_boolean() &&
-                      info["forceUpdate"].get<bool>();
+  const bool forced = qk_boolValueForKey(info, "forceUpdate");
   showNewVersionAvailable(*published, forced);
 }
 

@@ -112,12 +112,7 @@ std::string text(const Fields& fields, const Json* value, const char* key) {
 // The truth of a flag sent as a boolean, a number or a text ("1", "true",
 // "yes"); none, null, lists and objects are no.
 bool truth(const Json* value, const char*) {
-  if (!value) return false;
-  if (value->is_boolean()) return value->get<bool>();
-  if (value->is_number_integer()) return value->get<int64_t>() != 0;
-  if (value->is_number()) return value->get<double>() != 0;
-  if (value->is_string()) return qk_platformBoolValue(value->get_ref<const std::string&>());
-  return false;
+  return qk_boolWithAnyValue(value);
 }
 
 // A count sent as a number or a text, as the dictionary helpers read it;

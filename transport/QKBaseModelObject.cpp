@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "foundation/values/QKDictionaryHelper.h"
 #include "platform/foundation/Value.h"
 #include "platform/runtime/ClassBuilder.h"
 
@@ -107,15 +108,7 @@ Json numberAsText(const Json& value) {
 }
 
 bool truthOf(const Json& value) {
-  if (value.is_boolean()) return value.get<bool>();
-  if (value.is_number()) return value.get<double>() != 0;
-  if (value.is_string()) {
-    std::string text = value.get<std::string>();
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (text == "true" || text == "yes") return true;
-    return std::atof(text.c_str()) != 0;
-  }
-  return false;
+  return qk_boolWithAnyValue(value);
 }
 
 }  // namespace

@@ -49,17 +49,14 @@ bool isTextOrJSONType(const std::optional<std::string>& mime) {
 }
 
 // A file endpoint's 200 or 206 that declares itself neither text nor JSON:
-// its bytes are the answer, never parsed, and take no length limit.
-bool isFileReplyHeader(const platform::NSHTTPURLResponse& response) {
+// its bytes are the answer, never parsed, and take no length limit. An
+// endpoint that answers JSON is read as JSON whatever its reply calls
+// itself: servers send it as octet-stream, script or with no type at all.
+bool isFileReplyHeader(const platform::NSHTTPURLResponse& response, QKHttpClient::ReplyKind kind) {
+  if (kind != QKHttpClient::ReplyKind::File) return false;
   const long status = response.statusCode();
   if (status != 200 && status != 206) return false;
   return !isTextOrJSONType(response.MIMEType());
-}
-
-// The same with bytes: an empty body is no file's answer.
-bool isFileReply(const QKHttpOperation& operation) {
-  return operation.response && !operation.responseData.empty() &&
-         isFileReplyHeader(*operation.response);
 }
 
 std::shared_ptr<ErrorInfo> noJSONError() {
@@ -273,7 +270,8 @@ QKHttpOperation QKHttpClient::operationWith(
     const std::shared_ptr<NSURLRequest>& request,
     std::vector<uint8_t> data,
     const std::shared_ptr<platform::NSHTTPURLResponse>& response,
-    const std::optional<platform::Error>& error) {
+    const std::optional<platform::Error>& error,
+    ReplyKind kind) {
   QKHttpOperation operation;
   operation.request = request;
   operation.response = response;
@@ -289,7 +287,9 @@ QKHttpOperation QKHttpClient::operationWith(
     return operation;
   }
   operation.responseString = response->textWithData(operation.responseData);
-  if (!operation.responseData.empty() && !isFileReplyHeader(*response)) {
+  // An empty body is no file's answer.
+  operation.fileBytes = !operation.responseData.empty() && isFileReplyHeader(*response, kind);
+  if (!operation.responseData.empty() && !operation.fileBytes) {
     operation.responseObject = qk_jsonObject(*operation.responseString);
   }
   const long status = response->statusCode();
@@ -298,7 +298,7 @@ QKHttpOperation QKHttpClient::operationWith(
         platform::NSURLErrorBadServerResponse,
         "Request failed: " + platform::NSHTTPURLResponse::localizedStringForStatusCode(status) +
             " (" + std::to_string(status) + ")");
-  } else if (!operation.responseObject && !isFileReply(operation)) {
+  } else if (!operation.responseObject && !operation.fileBytes) {
     operation.error = platform::Error{"NSCocoaErrorDomain", 3840,
                                       "The data couldn't be read because it isn't in the correct format."};
   }
@@ -335,7 +335,7 @@ std::shared_ptr<HttpResponse> mapped(
     response->errorInfo = transportError(operation);
     return response;
   }
-  const bool fileReply = isFileReply(operation);
+  const bool fileReply = operation.fileBytes;
   auto serverError = takeReply(operation, *response);
   if (response->responseObject) {
     response->errorInfo = serverError;
@@ -394,21 +394,8 @@ std::shared_ptr<platform::NSURLSession> QKHttpClient::httpRequestManager() {
 std::optional<int64_t> QKHttpClient::maximumReplyLength(
     const platform::NSHTTPURLResponse& response,
     ReplyKind kind) {
-  if (kind == ReplyKind::File && isFileReplyHeader(response)) return kMaximumFileReplyLength;
+  if (isFileReplyHeader(response, kind)) return kMaximumFileReplyLength;
   return kMaximumReplyLength;
-}
-
-std::shared_ptr<HttpResponse> QKHttpClient::endpointResponse(QKHttpOperation&& operation,
-                                                             ReplyKind kind,
-                                                             QKSession* session) {
-  const bool fileBytes = isFileReply(operation);
-  auto response = httpResponseWithOperation(std::move(operation), session);
-  // A file's bytes are no answer of an endpoint that answers JSON, whatever
-  // the reply calls itself: an empty listing would pass for one.
-  if (kind == ReplyKind::JSON && fileBytes && !response->errorInfo) {
-    response->errorInfo = noJSONError();
-  }
-  return response;
 }
 
 void QKHttpClient::start(
@@ -426,10 +413,10 @@ void QKHttpClient::start(
   }
   auto task = httpRequestManager()->dataTaskWithRequest(
       request,
-      [request, finished = std::move(finished)](
+      [request, kind = replyKind_, finished = std::move(finished)](
           std::vector<uint8_t> data, const std::shared_ptr<platform::NSHTTPURLResponse>& response,
           const std::optional<platform::Error>& error) {
-        finished(operationWith(request, std::move(data), response, error));
+        finished(operationWith(request, std::move(data), response, error, kind));
       });
   task->setBodyLimitHandler([kind = replyKind_](const platform::NSHTTPURLResponse& response) {
     return maximumReplyLength(response, kind);
@@ -457,12 +444,11 @@ void QKHttpClient::sendWithCompletion(Completion completion) {
     if (completion) completion(HttpResponse::responseWithNotReachable());
     return;
   }
-  start([kind = replyKind_, signedIn = signedIn_,
-         completion = std::move(completion)](QKHttpOperation&& operation) {
+  start([signedIn = signedIn_, completion = std::move(completion)](QKHttpOperation&& operation) {
     if (!operation.error && operation.response) {
       QKShareCookie::addShareCookieWithResponse(signedIn.get(), *operation.response);
     }
-    if (completion) completion(endpointResponse(std::move(operation), kind, signedIn.get()));
+    if (completion) completion(httpResponseWithOperation(std::move(operation), signedIn.get()));
   });
 }
 
@@ -506,18 +492,18 @@ std::shared_ptr<HttpResponse> QKHttpClient::sendSyncRequest() {
         operation_ = task;
       });
   if (result.response) QKShareCookie::addShareCookieWithResponse(signedIn_.get(), *result.response);
-  return endpointResponse(
-      operationWith(request_, std::move(result.data), result.response, result.error), replyKind_,
+  return httpResponseWithOperation(
+      operationWith(request_, std::move(result.data), result.response, result.error, replyKind_),
       signedIn_.get());
 }
 
 void QKHttpClient::sendRequestofSuccess(Completion success, Failure failure) {
   sequence_.check("QKHttpClient::sendRequestofSuccess");
-  start([kind = replyKind_, signedIn = signedIn_, success = std::move(success),
+  start([signedIn = signedIn_, success = std::move(success),
          failure = std::move(failure)](QKHttpOperation&& operation) {
     const bool succeeded = !operation.error && operation.response;
     if (succeeded) QKShareCookie::addShareCookieWithResponse(signedIn.get(), *operation.response);
-    auto response = endpointResponse(std::move(operation), kind, signedIn.get());
+    auto response = httpResponseWithOperation(std::move(operation), signedIn.get());
     if (succeeded) {
       if (success) success(response);
     } else if (failure) {
@@ -621,7 +607,7 @@ void QKHttpClient::getHttpResponse(HttpResponse& response, const QKHttpOperation
 void QKHttpClient::parseResponse(HttpResponse& response, const QKHttpOperation& operation) {
   response.status_code = std::to_string(operation.response->statusCode());
   if (!operation.responseObject) {
-    if (replyKind_ == ReplyKind::JSON || !isFileReply(operation)) response.errorInfo = noJSONError();
+    if (!operation.fileBytes) response.errorInfo = noJSONError();
     return;
   }
   parseResponseDic_ = operation.responseObject;

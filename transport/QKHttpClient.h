@@ -169,11 +169,6 @@ class QKHttpClient : public platform::Object {
   static std::optional<int64_t> maximumReplyLength(const platform::NSHTTPURLResponse& response,
                                                    ReplyKind kind);
 
-  // The reply mapping of a send: a file's bytes fail an endpoint that
-  // answers JSON.
-  [[nodiscard]] static std::shared_ptr<HttpResponse> endpointResponse(QKHttpOperation&& operation,
-                                                                      ReplyKind kind,
-                                                                      QKSession* session);
   // JSON unless set; downloadProgress and postRequestWithUrl take files.
   void setReplyKind(ReplyKind kind) { replyKind_ = kind; }
   ReplyKind replyKind() const { return replyKind_; }
@@ -256,14 +251,16 @@ class QKHttpClient : public platform::Object {
   std::shared_ptr<platform::NSURLSession> httpRequestManager();
 
   // The finished operation of a task's outcome: the body, its text in
-  // UTF-8 (converted from the charset the reply declares) and its JSON (none
-  // for a file's bytes), and the error of a transport failure, a status
-  // outside 200 to 299 or a body that is not JSON.
+  // UTF-8 (converted from the charset the reply declares) and its JSON
+  // whatever the reply's content type (none for a file endpoint's bytes),
+  // and the error of a transport failure, a status outside 200 to 299 or a
+  // body that is not JSON. The one place a reply's content type is read.
   [[nodiscard]] static QKHttpOperation operationWith(
       const std::shared_ptr<platform::NSURLRequest>& request,
       std::vector<uint8_t> data,
       const std::shared_ptr<platform::NSHTTPURLResponse>& response,
-      const std::optional<platform::Error>& error);
+      const std::optional<platform::Error>& error,
+      ReplyKind kind = ReplyKind::JSON);
 
  private:
   ReplyKind replyKind_ = ReplyKind::JSON;

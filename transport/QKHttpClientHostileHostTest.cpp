@@ -350,6 +350,23 @@ TEST_P(QKHttpClientHostileHostTest, AReplyThatIsNotJSONIsAnErrorInBothEditions) 
   EXPECT_EQ(failure->code, "1001");
 }
 
+TEST_P(QKHttpClientHostileHostTest, AnEndpointsJSONIsReadWhateverItsContentType) {
+  // {"type":"ok","n":1}
+  const std::string hex = "7b2274797065223a226f6b222c226e223a317d";
+  for (const char* type : {"application/octet-stream", "application/javascript", "", "text/html",
+                           "image/png", "application/json"}) {
+    SCOPED_TRACE(std::string("type ") + type);
+    const std::string url = hosts.home().url("/text?type=" + std::string(type) + "&hex=" + hex);
+    for (auto response :
+         {send(QKHttpClient::initWithUrl(url, "GET", std::nullopt, signedIn(), environment_)),
+          sendSync(url)}) {
+      EXPECT_FALSE(response->errorInfo) << response->errorInfo->description();
+      ASSERT_TRUE(response->responseObject);
+      EXPECT_EQ((*response->responseObject)["n"], 1);
+    }
+  }
+}
+
 TEST_P(QKHttpClientHostileHostTest, RepliesInOtherCharsetsAreReadAsUTF8) {
   // {"name":"<hex>"} in the reply's charset.
   auto json = [](const std::string& hex) { return "7b226e616d65223a22" + hex + "227d"; };

@@ -163,13 +163,19 @@ TEST(QKHttpClientTest, AdjustsTheRequest) {
 
 // The reply mapping --------------------------------------------------------------------
 
-QKHttpOperation finished(long status, std::string body, std::string contentType = "application/json") {
+QKHttpOperation finished(long status,
+                         std::string body,
+                         std::optional<std::string> contentType = "application/json",
+                         QKHttpClient::ReplyKind kind = QKHttpClient::ReplyKind::JSON) {
+  std::vector<platform::HTTPHeaderFields::Field> fields;
+  if (contentType) fields.emplace_back("Content-Type", *contentType);
   auto response = std::make_shared<NSHTTPURLResponse>(
-      platform::NSURL::URLWithString("https://h/v2/p"), status,
-      std::vector<platform::HTTPHeaderFields::Field>{{"Content-Type", contentType}});
+      platform::NSURL::URLWithString("https://h/v2/p"), status, fields);
   return QKHttpClient::operationWith(nullptr, std::vector<uint8_t>(body.begin(), body.end()),
-                                     response, std::nullopt);
+                                     response, std::nullopt, kind);
 }
+
+constexpr auto kFileKind = QKHttpClient::ReplyKind::File;
 
 struct Notifications {
   Notifications() {
@@ -219,10 +225,13 @@ TEST(QKHttpClientTest, MapsRepliesPerEdition) {
       {"VersionPrivate", 0, finished(500, R"({"type":"ok"})"), std::nullopt, std::nullopt, {}, 0},
       {"VersionPrivate", 0, finished(403, R"({"type":"error","code":500})"), "500", "", {}, 0},
       // The bytes of a file endpoint are its answer in both editions.
-      {"VersionPrivate", 0, finished(206, "\x01\x02raw", "application/octet-stream"), std::nullopt,
-       std::nullopt, {}, 0},
-      {"VersionPublic", 0, finished(200, "\x01\x02raw", "application/octet-stream"), std::nullopt,
-       std::nullopt, {}, 0},
+      {"VersionPrivate", 0, finished(206, "\x01\x02raw", "application/octet-stream", kFileKind),
+       std::nullopt, std::nullopt, {}, 0},
+      {"VersionPublic", 0, finished(200, "\x01\x02raw", "application/octet-stream", kFileKind),
+       std::nullopt, std::nullopt, {}, 0},
+      // To an endpoint they are no answer.
+      {"VersionPublic", 0, finished(200, "\x01\x02raw", "application/octet-stream"), "1001",
+       "Original Server Error", {}, 0},
   };
   for (auto& c : cases) {
     qktest::EditionScope edition(c.edition);

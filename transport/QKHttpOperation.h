@@ -26,4 +26,6 @@ struct QKHttpOperation {
   std::optional<std::string> responseString;
   std::optional<Json> responseObject;
   std::optional<platform::Error> error;
+  // The body is a file endpoint's bytes: its answer, never parsed.
+  bool fileBytes = false;
 };

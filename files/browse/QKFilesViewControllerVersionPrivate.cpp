@@ -16,6 +16,7 @@
 #include "files/model/QKSecurityLevelInspector.h"
 #include "files/service/QKFileServiceProtocol.h"
 #include "foundation/values/QKDictionaryHelper.h"
+#include "foundation/values/QKNumberHelper.h"
 #include "foundation/values/QKStringHelper.h"
 #include "logging/QKLoggerManager.h"
 #include "platform/runtime/ClassBuilder.h"
@@ -63,9 +64,8 @@ void PrivateFiles::currentFileModelFromResponse(const std::shared_ptr<EntryRespo
   if (!response) return;
   auto folder = QKFileListModel::convertFileListModelByEntry(response->entry);
   if (folder && response->responseObject && response->responseObject->is_object()) {
-    const auto total = response->responseObject->find("total_size");
-    if (total != response->responseObject->end() && total->is_number()) {
-      folder->totalFile = qk_safeStringWithAnyValue(*total);
+    if (auto total = qk_numberValueForKey(*response->responseObject, "total_size", std::nullopt)) {
+      folder->totalFile = qk_stringValue(*total);
     }
   }
   setCurrentFileModel(folder);

@@ -36,11 +36,7 @@ std::optional<std::string> textOf(const std::optional<Json>& value) {
 // The truth value of a flag sent as a boolean, a number or a text ("1",
 // "true", "yes"); none, null, arrays and dictionaries are no.
 bool truthOf(const Json& value) {
-  if (value.is_boolean()) return value.get<bool>();
-  if (value.is_number_integer()) return value.get<int64_t>() != 0;
-  if (value.is_number()) return value.get<double>() != 0;
-  if (value.is_string()) return qk_platformBoolValue(value.get_ref<const std::string&>());
-  return false;
+  return qk_boolWithAnyValue(value);
 }
 bool truthOf(const std::optional<Json>& value) {
   return value && truthOf(*value);

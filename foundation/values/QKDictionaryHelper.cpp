@@ -479,3 +479,30 @@ bool qk_setValue(Json& dict, const Json* value, QKKey key) {
 bool qk_setValue(platform::Dictionary& dict, const platform::Value& value, QKKey key) {
   return qk_setObject(dict, value, key);
 }
+
+bool qk_boolWithAnyValue(const Json* value, bool defaultValue) {
+  if (!value) return defaultValue;
+  return qk_dictionary_detail::scalar<bool>(qk_dictionary_detail::jsonEntry(*value), defaultValue);
+}
+bool qk_boolWithAnyValue(const Json& value, bool defaultValue) {
+  return qk_boolWithAnyValue(&value, defaultValue);
+}
+bool qk_boolWithAnyValue(const std::optional<Json>& value, bool defaultValue) {
+  return qk_boolWithAnyValue(value ? &*value : nullptr, defaultValue);
+}
+int64_t qk_integerWithAnyValue(const Json* value, int64_t defaultValue) {
+  if (!value) return defaultValue;
+  return qk_dictionary_detail::scalar<int64_t>(qk_dictionary_detail::jsonEntry(*value),
+                                               defaultValue);
+}
+int64_t qk_integerWithAnyValue(const std::optional<Json>& value, int64_t defaultValue) {
+  return qk_integerWithAnyValue(value ? &*value : nullptr, defaultValue);
+}
+double qk_doubleWithAnyValue(const Json* value, double defaultValue) {
+  if (!value) return defaultValue;
+  return qk_dictionary_detail::scalar<double>(qk_dictionary_detail::jsonEntry(*value),
+                                              defaultValue);
+}
+double qk_doubleWithAnyValue(const std::optional<Json>& value, double defaultValue) {
+  return qk_doubleWithAnyValue(value ? &*value : nullptr, defaultValue);
+}

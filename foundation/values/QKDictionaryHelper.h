@@ -110,6 +110,17 @@ QK_DICTIONARY_SCALAR_READER(qk_unsignedIntegerValueForKey, uint64_t, 0)
 
 #undef QK_DICTIONARY_SCALAR_READER
 
+// One value read as the scalar readers read the value under a key: for a
+// reply's value held apart from its dictionary (a record's field). None and
+// the null marker give the default.
+bool qk_boolWithAnyValue(const Json* value, bool defaultValue = false);
+bool qk_boolWithAnyValue(const Json& value, bool defaultValue = false);
+bool qk_boolWithAnyValue(const std::optional<Json>& value, bool defaultValue = false);
+int64_t qk_integerWithAnyValue(const Json* value, int64_t defaultValue = 0);
+int64_t qk_integerWithAnyValue(const std::optional<Json>& value, int64_t defaultValue = 0);
+double qk_doubleWithAnyValue(const Json* value, double defaultValue = 0);
+double qk_doubleWithAnyValue(const std::optional<Json>& value, double defaultValue = 0);
+
 // A number: the stored number, or a text's number reading (none for "nil" and
 // "null"); the default (the number 0 unless given) for everything else.
 template <QKReadableDictionaryOrPointer D>

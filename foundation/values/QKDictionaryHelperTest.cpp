@@ -53,6 +53,23 @@ TEST(QKDictionaryHelperTest, FlagsAndWords) {
   EXPECT_FALSE(qk_boolValueForKey(d, "missing"));
 }
 
+// A value held apart from its dictionary reads as it would under a key.
+TEST(QKDictionaryHelperTest, AValueAloneReadsAsUnderAKey) {
+  const Json values[] = {true, false, 1, 0, 2, -3, 1.5, 0.25, "true", "YES", "no", "1", "0",
+                         "2", "12.7", "abc", "null", "", Json(), Json::array(), Json::object()};
+  for (const Json& value : values) {
+    SCOPED_TRACE(value.dump());
+    const Json dict = {{"k", value}};
+    for (bool fallback : {false, true}) {
+      EXPECT_EQ(qk_boolWithAnyValue(value, fallback), qk_boolValueForKey(dict, "k", fallback));
+    }
+    EXPECT_EQ(qk_integerWithAnyValue(&value, 5), qk_integerValueForKey(dict, "k", 5));
+    EXPECT_EQ(qk_doubleWithAnyValue(&value, 5), qk_doubleValueForKey(dict, "k", 5));
+  }
+  EXPECT_TRUE(qk_boolWithAnyValue(std::optional<Json>(), true));
+  EXPECT_EQ(qk_integerWithAnyValue(static_cast<const Json*>(nullptr), 7), 7);
+}
+
 TEST(QKDictionaryHelperTest, DefaultsAgainstZero) {
   const Json d = reply();
   struct Case {

@@ -52,12 +52,7 @@ Json pathsOf(const QKPkgManager::Files& files) {
 }
 
 bool isFileEntry(const QKPkgFileModel& file) {
-  if (!file.type) return false;
-  const Json& type = *file.type;
-  if (type.is_number()) return type.get<double>() != 0;
-  if (type.is_boolean()) return type.get<bool>();
-  if (type.is_string()) return !type.get_ref<const std::string&>().empty() && type.get<std::string>() != "0";
-  return false;
+  return qk_boolWithAnyValue(file.type);
 }
 
 // A task of a host that is not the session's is not created: the session

@@ -9,13 +9,7 @@ QK_CLASS(QKPkgModel, platform::Object);
 namespace {
 
 bool truthOf(const Json& value) {
-  if (value.is_boolean()) return value.get<bool>();
-  if (value.is_number()) return value.get<double>() != 0;
-  if (value.is_string()) {
-    const auto& text = value.get_ref<const std::string&>();
-    return !text.empty() && text != "0" && text != "false" && text != "NO";
-  }
-  return false;
+  return qk_boolWithAnyValue(value);
 }
 
 }  // namespace

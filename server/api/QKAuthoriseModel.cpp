@@ -2,6 +2,7 @@
 
 #include "app/framework/QKMEdition.h"
 #include "foundation/util/QKUtil.h"
+#include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringHelper.h"
 
@@ -33,13 +34,7 @@ std::optional<std::string> textIfPresent(const Json& dictionary, const char* key
 }
 
 bool flagOf(const Json& value) {
-  if (value.is_boolean()) return value.get<bool>();
-  if (value.is_number()) return value.get<double>() != 0;
-  if (value.is_string()) {
-    const auto& text = value.get_ref<const std::string&>();
-    return text == "true" || text == "1" || text == "yes";
-  }
-  return false;
+  return qk_boolWithAnyValue(value);
 }
 
 std::optional<QKAuthoriseModel::Grants> grantsOf(const Json& list) {

@@ -48,11 +48,7 @@ std::optional<std::string> textOf(const std::optional<Json>& value) {
 }
 
 bool isTrue(const std::optional<Json>& value) {
-  if (!value) return false;
-  if (value->is_boolean()) return value->get<bool>();
-  if (value->is_number()) return value->get<double>() != 0;
-  if (value->is_string()) return *value == "true" || *value == "1";
-  return false;
+  return qk_boolWithAnyValue(value);
 }
 
 // What the server knows of an entry, copied into a record the client keeps:

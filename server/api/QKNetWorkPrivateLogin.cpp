@@ -50,11 +50,8 @@ struct LoginOutcome {
 
 // The server asks for a second verification before the login counts.
 bool asksForCaptcha(const std::shared_ptr<SessionResponse>& response) {
-  if (!response || !response->userInfo || !response->userInfo->is_object()) return false;
-  auto found = response->userInfo->find("captcha");
-  if (found == response->userInfo->end()) return false;
-  return (found->is_string() && found->get<std::string>() == "true") ||
-         (found->is_boolean() && found->get<bool>());
+  if (!response || !response->userInfo) return false;
+  return qk_boolValueForKey(*response->userInfo, "captcha");
 }
 
 std::shared_ptr<SessionResponse> encryptionFailed() {

@@ -71,15 +71,10 @@ std::string currentDateText() {
   return text;
 }
 
-// A switch of the personal configuration: true, a non-zero number or the
-// text "true" (or "1"); the default when the key is missing.
+// A switch of the personal configuration; the default when the key is
+// missing.
 bool switchOf(const Json& funs, const char* key, bool defaultValue) {
-  auto it = funs.find(key);
-  if (it == funs.end() || it->is_null()) return defaultValue;
-  if (it->is_boolean()) return it->get<bool>();
-  if (it->is_number()) return it->get<double>() != 0;
-  if (it->is_string()) return *it == "true" || *it == "1";
-  return defaultValue;
+  return qk_boolValueForKey(funs, key, defaultValue);
 }
 
 Confirmation confirm(const std::optional<std::string>& host,

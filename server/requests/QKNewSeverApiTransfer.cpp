@@ -98,7 +98,10 @@ std::shared_ptr<platform::NSURLRequest> requestOf(const std::shared_ptr<QKHttpCl
 std::shared_ptr<QKHttpClient> downloadClient(const QKNewSeverApi& api,
                                              const std::string& path,
                                              const std::optional<Json>& params) {
-  return api.clientWithPath(QKRequestPath(kDownloadPath).followedByFilePath(path), "GET", params);
+  auto client = api.clientWithPath(QKRequestPath(kDownloadPath).followedByFilePath(path), "GET", params);
+  // Its answer is the file's bytes, not JSON.
+  if (client) client->setReplyKind(QKHttpClient::ReplyKind::File);
+  return client;
 }
 
 std::shared_ptr<platform::NSURLRequest> rangedRequestOf(const std::shared_ptr<QKHttpClient>& client,
@@ -343,10 +346,8 @@ void QKNewSeverApi::checkFileSizeWithNeid(
         if (!completion) return;
         if (response->errorInfo) return completion(false, response->errorInfo);
         const Json reply = response->responseObject.value_or(Json());
-        const Json* allowed = reply.is_object() ? member(reply, "checkSizeResult") : nullptr;
-        if (allowed && allowed->is_boolean() && !allowed->get<bool>()) {
-          const Json* limit = member(reply, "previewSizeLimit");
-          const double bytes = limit && limit->is_number() ? limit->get<double>() : 0;
+        if (!qk_boolValueForKey(reply, "checkSizeResult", true)) {
+          const double bytes = qk_doubleValueForKey(reply, "previewSizeLimit");
           std::string message = QKUnity::getLocalizedString(
               std::string("The size of the file can be previewed %@, and cannot be previewed"));
           const auto mark = message.find("%@");

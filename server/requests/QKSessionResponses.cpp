@@ -88,21 +88,10 @@ std::shared_ptr<QKDeviceRegistedResponse> QKDeviceRegistedResponse::responseWith
       !registered->responseObject->is_object()) {
     return registered;
   }
-  const Json& reply = *registered->responseObject;
-  auto found = reply.find("registered");
   // A successful reply that does not say otherwise leaves the device as
   // registered: no re-login is forced on it.
-  if (found == reply.end() || found->is_null()) {
-    registered->deviceRegisted = true;
-  } else if (found->is_boolean()) {
-    registered->deviceRegisted = found->get<bool>();
-  } else if (found->is_number()) {
-    registered->deviceRegisted = found->get<double>() != 0;
-  } else if (found->is_string()) {
-    std::string value = found->get<std::string>();
-    for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    registered->deviceRegisted = value == "true" || value == "yes" || value == "1";
-  }
+  registered->deviceRegisted =
+      qk_boolValueForKey(*registered->responseObject, "registered", true);
   return registered;
 }
 

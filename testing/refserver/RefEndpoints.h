@@ -79,8 +79,9 @@ struct RefReply {
   std::optional<std::string> rawBody;  // sent as it stands
   std::string contentType = "application/json; charset=utf-8";
   std::vector<std::pair<std::string, std::string>> headers;
-  // "name", "value": sent as "Set-Cookie: name=value; Path=/".
+  // "name", "value": sent as "Set-Cookie: name=value" + cookieAttributes.
   std::vector<std::pair<std::string, std::string>> cookies;
+  std::string cookieAttributes = "; Path=/";
 
   // {"type": "error", "code": code, "message": message, "request_id": ...}.
   static RefReply error(int status, const std::string& code, const std::string& message);

@@ -138,7 +138,9 @@ RefReply listing(RefCall& call) {
   });
   if (param(call, "sort") == "desc") std::reverse(children.begin(), children.end());
   const long long offset = std::max(0LL, number(call, "offset", 0));
-  const long long limit = number(call, "limit", 100000);
+  long long limit = number(call, "limit", 100000);
+  // A server that hands out fewer rows than asked; "total" tells the rest.
+  if (call.server.replyForm() == RefReplyForm::ShortPages) limit = std::min(limit, kRefShortPage);
   json content = json::array();
   for (long long i = offset; i < static_cast<long long>(children.size()) && i < offset + limit; ++i) {
     const auto& child = children[static_cast<size_t>(i)];

@@ -1124,7 +1124,7 @@ void render(RefReply&& reply, httplib::Response& response) {
   response.status = reply.status;
   for (const auto& [name, value] : reply.headers) response.set_header(name, value);
   for (const auto& [name, value] : reply.cookies) {
-    response.headers.emplace("Set-Cookie", name + "=" + value + "; Path=/");
+    response.headers.emplace("Set-Cookie", name + "=" + value + reply.cookieAttributes);
   }
   // Moved, not copied: a range reply is megabytes.
   response.body = reply.rawBody ? std::move(*reply.rawBody) : reply.body.dump();
@@ -1253,11 +1253,13 @@ void RefServer::dispatch(const httplib::Request& http,
       RefCall call{*this, request, session ? &*session : nullptr, filePath};
       reply = std::get<const RefEndpoint*>(checked)->reply(call);
     }
+    applyRefReplyForm(replyForm(), reply);
     render(std::move(reply), response);
   } else {
-    render(RefReply::error(404, "not found",
-                           "No such endpoint: " + request.method + " " + request.path),
-           response);
+    RefReply missing =
+        RefReply::error(404, "not found", "No such endpoint: " + request.method + " " + request.path);
+    applyRefReplyForm(replyForm(), missing);
+    render(std::move(missing), response);
   }
 
   if (!fault) return;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -15,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "testing/refserver/RefEndpoints.h"
+#include "testing/refserver/RefReplyForms.h"
 
 namespace httplib {
 class Server;
@@ -184,6 +186,8 @@ class RefServer {
     std::chrono::milliseconds readTimeout{1000};
     // The account a login succeeds with.
     RefAccount demo{"demo", "demo-password", "10001", "1", "Demo"};
+    // The form every JSON reply is written in (RefReplyForms.h).
+    RefReplyForm replyForm = RefReplyForm::Plain;
   };
 
   RefServer();
@@ -200,6 +204,9 @@ class RefServer {
   void wait();
 
   const Options& options() const { return options_; }
+  // The form of the replies from now on; starts as the options'.
+  RefReplyForm replyForm() const { return replyForm_.load(); }
+  void setReplyForm(RefReplyForm form) { replyForm_.store(form); }
   RefEdition edition() const { return options_.edition; }
   int port() const { return port_; }
   // "http://127.0.0.1:<port>" ("https" with TLS).
@@ -281,6 +288,7 @@ class RefServer {
                 std::shared_ptr<const RefBlob> storedBody = nullptr);
 
   Options options_;
+  std::atomic<RefReplyForm> replyForm_{options_.replyForm};
   std::unique_ptr<Impl> impl_;
   int port_ = -1;
 };

@@ -400,6 +400,111 @@ TEST_F(PrivateServerTest, TheDomainLoginTakesThePasswordEncryptedUnderThePublicK
   EXPECT_EQ(login("demo-password").body.value("code", ""), "password decrypt failed");
 }
 
+// Each form rewrites a JSON reply as a real server may write it, and keeps
+// a file's bytes as they are.
+TEST(RefReplyFormTest, EachFormRewritesJSONRepliesOnly) {
+  using qktest::RefReplyForm;
+  const json body = {{"flag", true},     {"off", false},   {"n", 12},  {"x", 1.5},
+                     {"id", "1007"},     {"zip", "007"},   {"name", "a"},
+                     {"rows", json::array({json::object(), json{{"k", "1"}}})},
+                     {"none", json::array()}, {"nested", json::object()}};
+  struct Case {
+    RefReplyForm form;
+    std::string contentType;
+    // The reply read back; for KeysReordered, its text's first key too.
+    json expected;
+    std::string cookieAttributes = "; Path=/";
+  };
+  json booleansAsNumbers = body;
+  booleansAsNumbers["flag"] = 1;
+  booleansAsNumbers["off"] = 0;
+  json booleansAsTexts = body;
+  booleansAsTexts["flag"] = "true";
+  booleansAsTexts["off"] = "false";
+  json numbersAsTexts = body;
+  numbersAsTexts["n"] = "12";
+  numbersAsTexts["x"] = "1.5";
+  json digitsAsNumbers = body;
+  digitsAsNumbers["id"] = 1007;
+  digitsAsNumbers["rows"][1]["k"] = 1;
+  json nulls = body;
+  nulls["rows"][0] = nullptr;
+  nulls["none"] = nullptr;
+  nulls["nested"] = nullptr;
+  json reordered = body;
+  reordered["x_unknown_field"] = {{"note", json::array({1, "a", true})}};
+  reordered["rows"][0]["x_unknown_field"] = reordered["x_unknown_field"];
+  reordered["rows"][1]["x_unknown_field"] = reordered["x_unknown_field"];
+  const std::string json_ = "application/json; charset=utf-8";
+  const Case cases[] = {
+      {RefReplyForm::Plain, json_, body},
+      {RefReplyForm::OctetStream, "application/octet-stream", body},
+      {RefReplyForm::NoContentType, "", body},
+      {RefReplyForm::HTMLContentType, "text/html; charset=utf-8", body},
+      {RefReplyForm::BooleansAsNumbers, json_, booleansAsNumbers},
+      {RefReplyForm::BooleansAsTexts, json_, booleansAsTexts},
+      {RefReplyForm::NumbersAsTexts, json_, numbersAsTexts},
+      {RefReplyForm::DigitTextsAsNumbers, json_, digitsAsNumbers},
+      {RefReplyForm::NullForEmpty, json_, nulls},
+      {RefReplyForm::KeysReordered, json_, reordered},
+      {RefReplyForm::RicherCookies, json_, body,
+       "; Path=/; Max-Age=86400; Expires=Thu, 31 Dec 2037 23:55:55 GMT; HttpOnly; SameSite=Lax"},
+      {RefReplyForm::ShortPages, json_, body},
+  };
+  ASSERT_EQ(std::size(cases), qktest::allRefReplyForms().size());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(qktest::refReplyFormName(c.form));
+    EXPECT_EQ(qktest::refReplyFormNamed(qktest::refReplyFormName(c.form)), c.form);
+    qktest::RefReply reply;
+    reply.body = body;
+    qktest::applyRefReplyForm(c.form, reply);
+    EXPECT_EQ(reply.contentType, c.contentType);
+    EXPECT_EQ(reply.cookieAttributes, c.cookieAttributes);
+    const json read = reply.rawBody ? json::parse(*reply.rawBody) : reply.body;
+    EXPECT_EQ(read, c.expected);
+    if (c.form == RefReplyForm::KeysReordered) {
+      ASSERT_TRUE(reply.rawBody);
+      EXPECT_TRUE(reply.rawBody->starts_with("{\"x_unknown_field\":{\"note\":[1,\"a\",true]},\"zip\":\"007\",\"x\":1.5,"))
+          << *reply.rawBody;
+    }
+    // A file's bytes, and a reply that is no JSON, stay as they are.
+    qktest::RefReply file;
+    file.rawBody = "\x01\x02";
+    file.contentType = "application/octet-stream";
+    qktest::applyRefReplyForm(c.form, file);
+    EXPECT_EQ(file.rawBody, "\x01\x02");
+    EXPECT_EQ(file.contentType, "application/octet-stream");
+  }
+  EXPECT_FALSE(qktest::refReplyFormNamed("no-such-form"));
+}
+
+// On the wire: the form chosen reaches every JSON reply.
+TEST_F(PrivateServerTest, TheChosenReplyFormReachesTheWire) {
+  const Login login = logIn(server());
+  const std::string cookie = "X-VANTOR-SESS-ID=" + login.session;
+  auto raw = [&](const std::string& target) {
+    httplib::Client client("127.0.0.1", server().port());
+    httplib::Headers headers{{"Cookie", cookie}};
+    return client.Get(target.c_str(), headers);
+  };
+  server().setReplyForm(qktest::RefReplyForm::NoContentType);
+  auto key = raw("/v2/system/get_publickey?S=" + login.csrf);
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->get_header_value("Content-Type"), "");
+  EXPECT_NE(json::parse(key->body, nullptr, false).value("public_key", ""), "");
+
+  server().setReplyForm(qktest::RefReplyForm::RicherCookies);
+  Reply again = send(server(), "POST", "/v2/user/login",
+                     {{"user_slug", "demo"}, {"password", "demo-password"}, {"S", ""}});
+  bool richer = false;
+  for (auto [it, end] = again.headers.equal_range("Set-Cookie"); it != end; ++it) {
+    richer = richer || it->second.find("; HttpOnly; SameSite=Lax") != std::string::npos;
+  }
+  EXPECT_TRUE(richer);
+
+  server().setReplyForm(qktest::RefReplyForm::Plain);
+}
+
 TEST_F(PrivateServerTest, RecordsWhatEachRequestCarried) {
   httplib::Client client("127.0.0.1", server().port());
   client.Post("/v2/user/login?x=1",

@@ -8,6 +8,7 @@
 
 #include "foundation/util/QKUnity.h"
 #include "foundation/util/QKUtil.h"
+#include "foundation/values/QKDictionaryHelper.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
 #include "server/api/QKNetWork.h"
@@ -349,7 +350,7 @@ void QKTaskOperationQueue::landDownload(uint64_t pass) {
 void QKTaskOperationQueue::landWithMetadata(uint64_t pass, long status, const std::optional<Json>& metadata) {
   if (!isCurrent(pass)) return;
   const bool answered = status >= 200 && status < 300 && metadata && metadata->is_object() &&
-                        !(metadata->value("state", Json()).is_number() && (*metadata)["state"] == 404);
+                        qk_integerValueForKey(*metadata, "state") != 404;
   // Unchecked bytes stay in the temporary file: the next start asks again.
   if (!answered) return failLanding(pass, landingError(QKTransmissionError::kTransmissionFailed));
   const std::string hash = text(*metadata, "hash");

@@ -10,7 +10,9 @@
 #include <thread>
 
 #include "foundation/util/QKUtil.h"
+#include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKLocalizedString.h"
+#include "foundation/values/QKNumberHelper.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
 #include "app/framework/QKMEdition.h"
@@ -28,6 +30,23 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kOutsideFolderKey = "The file is not inside the folder being downloaded";
+
+// A number the reply gives, as a number or as a text of digits; none for
+// anything else (a rights word such as "edit" is no mask).
+std::optional<platform::Number> givenNumber(const Json& reply, const char* key) {
+  const Json* value = reply.is_object() && reply.contains(key) ? &reply[key] : nullptr;
+  if (!value) return std::nullopt;
+  if (value->is_string()) {
+    const std::string& text = value->get_ref<const std::string&>();
+    const bool digits = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+      return c >= '0' && c <= '9';
+    });
+    if (!digits) return std::nullopt;
+  } else if (!value->is_number()) {
+    return std::nullopt;
+  }
+  return qk_numberValueForKey(reply, key, std::nullopt);
+}
 
 }  // namespace
 
@@ -398,9 +417,10 @@ void QKTransferTask::fetchSizeByMetadata(SizeCompletion completion) {
           return;
         }
         if (reply && reply->is_object()) {
-          const bool gone = reply->value("state", Json()).is_number() && (*reply)["state"] == 404;
-          const Json mode = reply->value("access_mode", Json());
-          const bool refused = mode.is_number_integer() && !QKPrivilege::canDownload(mode.get<int32_t>());
+          const bool gone = qk_integerValueForKey(*reply, "state") == 404;
+          const auto mode = givenNumber(*reply, "access_mode");
+          const bool refused =
+              mode && !QKPrivilege::canDownload(qk_numberValue<int32_t>(*mode));
           if (gone || refused || status == 404) {
             self->failPass(QKTransmissionError::kDownloadRefused);
             return;
@@ -409,14 +429,14 @@ void QKTransferTask::fetchSizeByMetadata(SizeCompletion completion) {
             // The metadata's hash is the newer word; without one the
             // listing's still names these bytes unless the metadata names
             // another revision or size.
-            const Json bytes = reply->value("bytes", Json());
+            const auto bytes = givenNumber(*reply, "bytes");
             const Json hash = reply->value("hash", Json());
             const Json rev = reply->value("rev", Json());
             const bool otherSize =
-                bytes.is_number_integer() && f.fileSize > 0 && bytes.get<int64_t>() != f.fileSize;
+                bytes && f.fileSize > 0 && qk_numberValue<int64_t>(*bytes) != f.fileSize;
             const bool otherRev = rev.is_string() && !rev.get<std::string>().empty() && !f.rev.empty() &&
                                   rev.get<std::string>() != f.rev;
-            if (bytes.is_number_integer()) f.fileSize = bytes.get<int64_t>();
+            if (bytes) f.fileSize = qk_numberValue<int64_t>(*bytes);
             if (hash.is_string() && !hash.get<std::string>().empty()) {
               f.fileHash = hash.get<std::string>();
             } else if (otherSize || otherRev) {

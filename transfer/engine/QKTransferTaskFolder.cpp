@@ -9,6 +9,7 @@
 
 #include "app/framework/QKMEdition.h"
 #include "foundation/util/QKUtil.h"
+#include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringDigest.h"
 #include "foundation/values/QKStringHelper.h"
@@ -51,11 +52,7 @@ std::string textOf(const std::optional<Json>& value) {
 }
 
 bool flagOf(const std::optional<Json>& value) {
-  if (!value) return false;
-  if (value->is_boolean()) return value->get<bool>();
-  if (value->is_number()) return value->get<double>() != 0;
-  if (value->is_string()) return *value == "1" || *value == "true";
-  return false;
+  return qk_boolWithAnyValue(value);
 }
 
 // The byte count of an entry: its "bytes" when the reply had them, else its

@@ -8,6 +8,7 @@
 #include "app/config/QKConfigInfoModel.h"
 #include "app/config/QKUtilNetworkLanguage.h"
 #include "foundation/util/QKUtil.h"
+#include "foundation/values/QKDictionaryHelper.h"
 #include "server/api/QKNetWork.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "transfer/legacy/QKTaskStore.h"
@@ -27,11 +28,7 @@ Text entryText(const std::optional<Json>& value) {
 }
 
 bool entryFlag(const std::optional<Json>& value) {
-  if (!value) return false;
-  if (value->is_boolean()) return value->get<bool>();
-  if (value->is_number()) return value->get<double>() != 0;
-  if (value->is_string()) return value->get<std::string>() == "true" || value->get<std::string>() == "1";
-  return false;
+  return qk_boolWithAnyValue(value);
 }
 
 std::string lastComponent(const std::string& path) {

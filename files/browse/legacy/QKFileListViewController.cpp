@@ -11,6 +11,7 @@
 #include "foundation/ui/QKButtonHelper.h"
 #include "foundation/ui/QKColorHelper.h"
 #include "foundation/values/QKDictionaryHelper.h"
+#include "foundation/values/QKNumberHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/graphics/UIImage.h"
@@ -127,9 +128,8 @@ void QKFileListViewController::takeFolderFromResponse(const std::shared_ptr<Entr
   if (!response) return;
   auto folder = QKFileListModel::convertFileListModelByEntry(response->entry);
   if (withTotalSize && folder && response->responseObject && response->responseObject->is_object()) {
-    const auto total = response->responseObject->find("total_size");
-    if (total != response->responseObject->end() && total->is_number()) {
-      folder->totalFile = qk_safeStringWithAnyValue(*total);
+    if (auto total = qk_numberValueForKey(*response->responseObject, "total_size", std::nullopt)) {
+      folder->totalFile = qk_stringValue(*total);
     }
   }
   setCurrentFileModel(folder);

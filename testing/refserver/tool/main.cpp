@@ -34,11 +34,15 @@ void usage() {
       stderr,
       "usage: vantorhalvex-refserver [--port N] [--host ADDRESS] [--edition private|public]\n"
       "                              [--user NAME] [--password TEXT] [--tls]\n"
-      "                              [--parent PID]\n"
+      "                              [--parent PID] [--reply-form FORM]\n"
       "       vantorhalvex-refserver --demo-video FILE\n"
       "Without --password a random one is made and printed. --port 0 takes a free port.\n"
       "In the public edition the demo account's code login takes the number and code printed.\n"
-      "--demo-video writes the demo tree's video (MP4) to FILE and ends.\n");
+      "--demo-video writes the demo tree's video (MP4) to FILE and ends.\n"
+      "--reply-form writes every JSON reply in another form a real server uses:\n");
+  for (auto form : qktest::allRefReplyForms()) {
+    std::fprintf(stderr, "  %s\n", qktest::refReplyFormName(form));
+  }
 }
 
 std::string randomText(size_t length, const std::string& alphabet) {
@@ -82,6 +86,10 @@ int main(int argc, char** argv) {
       options.demo.user = next;
     } else if (argument == "--password" && (next = value())) {
       password = next;
+    } else if (argument == "--reply-form" && (next = value())) {
+      auto form = qktest::refReplyFormNamed(next);
+      if (!form) return usage(), 2;
+      options.replyForm = *form;
     } else if (argument == "--tls") {
       options.tls = true;
     } else if (argument == "--demo-video" && (next = value())) {
