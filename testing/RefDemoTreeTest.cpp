@@ -333,6 +333,33 @@ TEST_F(DemoTreeTest, ChangedEntriesCarryTheTimeOfTheChange) {
   EXPECT_EQ(entryIn("ent", "/Projects/Plan.docx").value("modified", ""), "2024-01-01 00:00:00");
 }
 
+// The demo archive unzipped into its folder: each file is an entry of the
+// folder like the others, with their rights, the time of the unzip and its
+// bytes, so that it opens as they do.
+TEST_F(DemoTreeTest, UnzippedFilesHaveTheirFoldersRightsAndTheTimeOfTheUnzip) {
+  const json folder = entryIn("ent", "/Projects");
+  const json others = entryIn("ent", "/Projects/Plan.docx");
+  const std::string before = demoNowText();
+  auto [status, task] = send("POST", "/v2/pkg/task/create/extract",
+                             {{"pkg_id", "demo-archive"}, {"neid", folder.value("neid", "")}, {"nsid", "1"},
+                              {"path_type", "ent"}, {"paths", R"(["/Docs", "/Hello.txt"])"}});
+  ASSERT_EQ(status, 200) << task.dump();
+  const std::string after = demoNowText();
+  const std::vector<std::pair<std::string, std::string>> unzipped = {
+      {"/Projects/Hello.txt", "Hello from inside the archive.\n"},
+      {"/Projects/Docs/Read me.txt", "What the archive holds.\n"},
+      {"/Projects/Docs/Drafts/First draft.txt", "The first draft.\n"}};
+  for (const auto& [path, content] : unzipped) {
+    SCOPED_TRACE(path);
+    const json entry = entryIn("ent", path);
+    EXPECT_EQ(entry["access_mode"], others["access_mode"]) << entry.dump();
+    EXPECT_GE(entry.value("modified", ""), before);
+    EXPECT_LE(entry.value("modified", ""), after);
+    EXPECT_EQ(download("ent", path, entry.value("neid", "")), content);
+  }
+  EXPECT_EQ(entryIn("ent", "/Projects/Docs")["access_mode"], folder["access_mode"]);
+}
+
 // The personal space's size is the one the administrator's message gives,
 // and what it holds is what its files hold.
 TEST_F(DemoTreeTest, ThePersonalSpaceCountsItsFilesAgainstTheSizeTheMessageGives) {
