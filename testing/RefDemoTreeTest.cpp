@@ -360,6 +360,34 @@ TEST_F(DemoTreeTest, UnzippedFilesHaveTheirFoldersRightsAndTheTimeOfTheUnzip) {
   EXPECT_EQ(entryIn("ent", "/Projects/Docs")["access_mode"], folder["access_mode"]);
 }
 
+// A file has one date, whichever list shows it: its folder's listing, the
+// favourites (a bookmark of it) and the recent files (a view of it), given
+// there as the date field each list's rows show.
+TEST_F(DemoTreeTest, AFileHasOneDateInEveryListThatShowsIt) {
+  const json roadmap = entryIn("ent", "/Projects/Roadmap.pdf");
+  const std::string neid = roadmap.value("neid", "");
+  const std::string date = roadmap.value("modified", "");
+  ASSERT_FALSE(date.empty());
+  auto [marked, bookmarks] = send("POST", "/v2/user/bookmark/batch_create",
+                                  {{"json", json::array({{{"neid", neid}, {"type", 1}}}).dump()}});
+  ASSERT_EQ(marked, 200) << bookmarks.dump();
+  auto [listed, favourites] = send("GET", "/v2/user/bookmark/list", {{"type", "1"}, {"p", "0"}, {"n", "20"}});
+  ASSERT_EQ(listed, 200) << favourites.dump();
+  std::vector<std::string> favouriteDates;
+  for (const auto& item : favourites.value("content", json::array()))
+    if (item.value("neid", "") == neid) favouriteDates.push_back(item.value("ctime", ""));
+  EXPECT_EQ(favouriteDates, std::vector<std::string>{date});
+  auto [viewed, recent] = send("POST", "/v2/recent/create",
+                               {{"account_id", "1"}, {"uid", "1"}, {"nsid", "1"}, {"fileType", "1"}, {"neids[]", neid}});
+  ASSERT_EQ(viewed, 200) << recent.dump();
+  auto [shown, recents] = send("GET", "/v2/recent/list", {{"account_id", "1"}, {"uid", "1"}, {"_", "1"}});
+  ASSERT_EQ(shown, 200) << recents.dump();
+  ASSERT_FALSE(recents.value("content", json::array()).empty()) << recents.dump();
+  const json newest = recents["content"][0];
+  EXPECT_EQ(newest.value("neid", ""), neid);
+  EXPECT_EQ(newest.value("recent_createtime", ""), date);
+}
+
 // The personal space's size is the one the administrator's message gives,
 // and what it holds is what its files hold.
 TEST_F(DemoTreeTest, ThePersonalSpaceCountsItsFilesAgainstTheSizeTheMessageGives) {
@@ -591,6 +619,21 @@ class DemoSearchTest : public DemoTreeTest {
     for (const auto& hit : body[list]) paths.insert(hit.value("path", ""));
     return paths;
   }
+
+  // The dates the title search's hits carry.
+  std::vector<std::string> hitDates(const std::string& space, const std::string& query) {
+    httplib::Client client("127.0.0.1", server().port());
+    httplib::Headers headers = {{"Cookie", "X-VANTOR-SESS-ID=" + session_.id}};
+    auto reply = client.Get(("/v2/fts_search?query=" + query + "&path=%2F&neid=&path_type=" + space +
+                             "&offset=0&with_fts=false")
+                                .c_str(),
+                            headers);
+    std::vector<std::string> dates;
+    if (!reply) return dates;
+    json body = json::parse(reply->body, nullptr, false);
+    for (const auto& hit : body.value("content", json::array())) dates.push_back(hit.value("modified", ""));
+    return dates;
+  }
 };
 
 using PrivateDemoSearchTest = DemoSearchTest<qktest::RefEdition::Private>;
@@ -623,6 +666,8 @@ TEST_F(PublicDemoSearchTest, FindsTitlesAndWordsBelowTheSpaceRoot) {
     SCOPED_TRACE(std::string(c.space) + " " + c.query + (c.content ? " in contents" : ""));
     EXPECT_EQ(hits(c.space, c.query, c.content), c.paths);
   }
+  // A hit carries the date its file's listing gives (an untouched demo file's).
+  EXPECT_EQ(hitDates("ent", "Roadmap"), std::vector<std::string>{"2024-01-01 00:00:00"});
 }
 
 }  // namespace refdemo_test

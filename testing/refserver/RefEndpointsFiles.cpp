@@ -681,6 +681,8 @@ RefReply listUserBookmarks(RefCall& call) {
         if (file.value("neid", "") != neid) continue;
         item["snapshot"] = entryJSON(path, file);
         item["title"] = path;
+        // A file keeps one date, whichever list shows it.
+        item["ctime"] = item["snapshot"]["modified"];
         break;
       }
     }

@@ -250,7 +250,6 @@ json searchHits(const json& files, const std::string& folder, const std::string&
       hit["is_open_wps_edit"] = file.value("is_open_wps_edit", false);
     } else {
       hit["filename"] = marked(name, query, form.tag());
-      hit["modified"] = "2024-01-01T08:30:00+0000";
       hit["tags"] = file.value("tags", "");
       hit["folder_dc_type"] = file.value("folder_dc_type", 0);
     }
@@ -932,6 +931,8 @@ RefReply listRecents(RefCall& call) {
     if (type != 4 && type != 7 && !neids.empty() && neids[0].is_string()) {
       if (auto path = keyOfNeid(files, neids[0].get<std::string>())) {
         item.update(entryJSON(*path, files[*path]));
+        // A file keeps one date, whichever list shows it.
+        item["recent_createtime"] = item["modified"];
       }
     }
     if (type == 4) {
