@@ -360,10 +360,10 @@ TEST_F(DemoTreeTest, UnzippedFilesHaveTheirFoldersRightsAndTheTimeOfTheUnzip) {
   EXPECT_EQ(entryIn("ent", "/Projects/Docs")["access_mode"], folder["access_mode"]);
 }
 
-// A file has one date, whichever list shows it: its folder's listing, the
-// favourites (a bookmark of it) and the recent files (a view of it), given
-// there as the date field each list's rows show.
-TEST_F(DemoTreeTest, AFileHasOneDateInEveryListThatShowsIt) {
+// A file has one date, whichever list of files shows it: its folder's
+// listing and the favourites (a bookmark of it, its row's date field). The
+// recent files show when each was viewed.
+TEST_F(DemoTreeTest, AFileHasOneDateInEveryListOfFiles) {
   const json roadmap = entryIn("ent", "/Projects/Roadmap.pdf");
   const std::string neid = roadmap.value("neid", "");
   const std::string date = roadmap.value("modified", "");
@@ -385,7 +385,8 @@ TEST_F(DemoTreeTest, AFileHasOneDateInEveryListThatShowsIt) {
   ASSERT_FALSE(recents.value("content", json::array()).empty()) << recents.dump();
   const json newest = recents["content"][0];
   EXPECT_EQ(newest.value("neid", ""), neid);
-  EXPECT_EQ(newest.value("recent_createtime", ""), date);
+  EXPECT_EQ(newest.value("modified", ""), date);
+  EXPECT_NE(newest.value("recent_createtime", ""), date) << "the time of the view";
 }
 
 // The personal space's size is the one the administrator's message gives,

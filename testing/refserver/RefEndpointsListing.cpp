@@ -931,8 +931,6 @@ RefReply listRecents(RefCall& call) {
     if (type != 4 && type != 7 && !neids.empty() && neids[0].is_string()) {
       if (auto path = keyOfNeid(files, neids[0].get<std::string>())) {
         item.update(entryJSON(*path, files[*path]));
-        // A file keeps one date, whichever list shows it.
-        item["recent_createtime"] = item["modified"];
       }
     }
     if (type == 4) {
