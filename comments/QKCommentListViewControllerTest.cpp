@@ -120,10 +120,10 @@ class QKCommentListTest : public qktest::FacadeWireTest {
 
   // The list the Files tab opens, shown in the app's window once `rows`
   // comments are listed.
-  std::shared_ptr<List> open(size_t rows) {
+  std::shared_ptr<List> open(size_t rows, std::shared_ptr<QKFileListModel> record = file()) {
     auto screen = QKMediator::sharedInstance().serviceWithProtocolString(
         QKCommentListViewControllerProtocol::kProtocolName, false,
-        {{"fileModel", platform::Value(platform::ObjectPtr(file()))}});
+        {{"fileModel", platform::Value(platform::ObjectPtr(record))}});
     auto list = std::dynamic_pointer_cast<List>(screen);
     if (!list) return nullptr;
     navigation_ = std::make_shared<platform::UINavigationController>(list);
@@ -287,6 +287,37 @@ TEST_P(QKCommentListTest, AMentionPickedInThePickerIsSentByIdAndShownInTheOwnBub
                                             platform::UITableViewScrollPosition::Bottom, false);
   ASSERT_TRUE(qktest::pumpUntil([&] { return own->avatarImageView()->image() != nullptr; }));
   writePNG("comments-sent.png");
+}
+
+// Directly under the company space's root a file takes comments but no
+// mentions: the "@" opens no picker, the tip says so, and Send still posts.
+TEST_P(QKCommentListTest, AtTheCompanyRootAnAtSaysMentionsAreOffAndTheCommentIsSent) {
+  server().updateState("files", [](Json& files) {
+    files["/plan.txt"] = {{"neid", "7"}, {"nsid", "ns1"}};
+    return Json();
+  });
+  server().setState("comment_paths", {{"7", "/plan.txt"}});
+  seed(1);
+  auto atRoot = file();
+  atRoot->filePath = std::string("/plan.txt");
+  auto list = open(1, atRoot);
+  ASSERT_TRUE(list);
+  auto field = list->inputBar()->textView()->internalTextView();
+  ASSERT_TRUE(field->becomeFirstResponder());
+  field->insertText("@");
+  qktest::pumpUntilIdle();
+  EXPECT_EQ(list->commentSelectUserController(), nullptr);
+  EXPECT_EQ(QKHUDHelper::lastToastMessage(),
+            std::optional<std::string>("Mentions (@) are not available at the root of the company space"));
+  writePNG("comments-no-mention-at-root.png");
+  field->insertText("Seen");
+  field->insertText("\n");
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    return list->comments().size() == 2 && list->comments().back()->sendState == QKComment::kSent;
+  }));
+  auto sent = server().requestsTo("/v2/comment/create_comment");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].parameter("words"), "@Seen");
 }
 
 TEST_P(QKCommentListTest, ADroppedSendIsMarkedFailedAndSentAgain) {

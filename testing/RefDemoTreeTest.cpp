@@ -333,6 +333,62 @@ TEST_F(DemoTreeTest, ChangedEntriesCarryTheTimeOfTheChange) {
   EXPECT_EQ(entryIn("ent", "/Projects/Plan.docx").value("modified", ""), "2024-01-01 00:00:00");
 }
 
+// The demo archive unzipped into its folder: each file is an entry of the
+// folder like the others, with their rights, the time of the unzip and its
+// bytes, so that it opens as they do.
+TEST_F(DemoTreeTest, UnzippedFilesHaveTheirFoldersRightsAndTheTimeOfTheUnzip) {
+  const json folder = entryIn("ent", "/Projects");
+  const json others = entryIn("ent", "/Projects/Plan.docx");
+  const std::string before = demoNowText();
+  auto [status, task] = send("POST", "/v2/pkg/task/create/extract",
+                             {{"pkg_id", "demo-archive"}, {"neid", folder.value("neid", "")}, {"nsid", "1"},
+                              {"path_type", "ent"}, {"paths", R"(["/Docs", "/Hello.txt"])"}});
+  ASSERT_EQ(status, 200) << task.dump();
+  const std::string after = demoNowText();
+  const std::vector<std::pair<std::string, std::string>> unzipped = {
+      {"/Projects/Hello.txt", "Hello from inside the archive.\n"},
+      {"/Projects/Docs/Read me.txt", "What the archive holds.\n"},
+      {"/Projects/Docs/Drafts/First draft.txt", "The first draft.\n"}};
+  for (const auto& [path, content] : unzipped) {
+    SCOPED_TRACE(path);
+    const json entry = entryIn("ent", path);
+    EXPECT_EQ(entry["access_mode"], others["access_mode"]) << entry.dump();
+    EXPECT_GE(entry.value("modified", ""), before);
+    EXPECT_LE(entry.value("modified", ""), after);
+    EXPECT_EQ(download("ent", path, entry.value("neid", "")), content);
+  }
+  EXPECT_EQ(entryIn("ent", "/Projects/Docs")["access_mode"], folder["access_mode"]);
+}
+
+// A file has one date, whichever list of files shows it: its folder's
+// listing and the favourites (a bookmark of it, its row's date field). The
+// recent files show when each was viewed.
+TEST_F(DemoTreeTest, AFileHasOneDateInEveryListOfFiles) {
+  const json roadmap = entryIn("ent", "/Projects/Roadmap.pdf");
+  const std::string neid = roadmap.value("neid", "");
+  const std::string date = roadmap.value("modified", "");
+  ASSERT_FALSE(date.empty());
+  auto [marked, bookmarks] = send("POST", "/v2/user/bookmark/batch_create",
+                                  {{"json", json::array({{{"neid", neid}, {"type", 1}}}).dump()}});
+  ASSERT_EQ(marked, 200) << bookmarks.dump();
+  auto [listed, favourites] = send("GET", "/v2/user/bookmark/list", {{"type", "1"}, {"p", "0"}, {"n", "20"}});
+  ASSERT_EQ(listed, 200) << favourites.dump();
+  std::vector<std::string> favouriteDates;
+  for (const auto& item : favourites.value("content", json::array()))
+    if (item.value("neid", "") == neid) favouriteDates.push_back(item.value("ctime", ""));
+  EXPECT_EQ(favouriteDates, std::vector<std::string>{date});
+  auto [viewed, recent] = send("POST", "/v2/recent/create",
+                               {{"account_id", "1"}, {"uid", "1"}, {"nsid", "1"}, {"fileType", "1"}, {"neids[]", neid}});
+  ASSERT_EQ(viewed, 200) << recent.dump();
+  auto [shown, recents] = send("GET", "/v2/recent/list", {{"account_id", "1"}, {"uid", "1"}, {"_", "1"}});
+  ASSERT_EQ(shown, 200) << recents.dump();
+  ASSERT_FALSE(recents.value("content", json::array()).empty()) << recents.dump();
+  const json newest = recents["content"][0];
+  EXPECT_EQ(newest.value("neid", ""), neid);
+  EXPECT_EQ(newest.value("modified", ""), date);
+  EXPECT_NE(newest.value("recent_createtime", ""), date) << "the time of the view";
+}
+
 // The personal space's size is the one the administrator's message gives,
 // and what it holds is what its files hold.
 TEST_F(DemoTreeTest, ThePersonalSpaceCountsItsFilesAgainstTheSizeTheMessageGives) {
@@ -564,6 +620,21 @@ class DemoSearchTest : public DemoTreeTest {
     for (const auto& hit : body[list]) paths.insert(hit.value("path", ""));
     return paths;
   }
+
+  // The dates the title search's hits carry.
+  std::vector<std::string> hitDates(const std::string& space, const std::string& query) {
+    httplib::Client client("127.0.0.1", server().port());
+    httplib::Headers headers = {{"Cookie", "X-VANTOR-SESS-ID=" + session_.id}};
+    auto reply = client.Get(("/v2/fts_search?query=" + query + "&path=%2F&neid=&path_type=" + space +
+                             "&offset=0&with_fts=false")
+                                .c_str(),
+                            headers);
+    std::vector<std::string> dates;
+    if (!reply) return dates;
+    json body = json::parse(reply->body, nullptr, false);
+    for (const auto& hit : body.value("content", json::array())) dates.push_back(hit.value("modified", ""));
+    return dates;
+  }
 };
 
 using PrivateDemoSearchTest = DemoSearchTest<qktest::RefEdition::Private>;
@@ -596,6 +667,8 @@ TEST_F(PublicDemoSearchTest, FindsTitlesAndWordsBelowTheSpaceRoot) {
     SCOPED_TRACE(std::string(c.space) + " " + c.query + (c.content ? " in contents" : ""));
     EXPECT_EQ(hits(c.space, c.query, c.content), c.paths);
   }
+  // A hit carries the date its file's listing gives (an untouched demo file's).
+  EXPECT_EQ(hitDates("ent", "Roadmap"), std::vector<std::string>{"2024-01-01 00:00:00"});
 }
 
 }  // namespace refdemo_test

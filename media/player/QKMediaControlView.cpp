@@ -202,6 +202,8 @@ void QKMediaControlView::showTitle(const std::string& title, platform::MediaFull
   layoutIfNeeded();
   portrait_->showTitle(title, mode);
   landscape_->showTitle(title, mode);
+  // A sound's layer names its file too.
+  audio_->showTitle(title, mode);
 }
 
 void QKMediaControlView::_showControlViewWithAnimated(bool animated) {

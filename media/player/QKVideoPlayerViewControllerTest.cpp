@@ -362,6 +362,32 @@ TEST_P(QKVideoPlayerViewControllerTest, TheSoundShowsTheAudioLayerAndPlays) {
       platform::UIDeviceOrientation::Portrait);
 }
 
+// The sound's screen names its file, and a click on its progress bar seeks
+// to where it was clicked, as on the video's.
+TEST_P(QKVideoPlayerViewControllerTest, TheSoundNamesItsFileAndAClickOnItsBarSeeksThere) {
+  auto screen = open("/Demo sound.mp3");
+  auto player = screen->mediaPlayerController();
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    return player->currentPlayerManager()->playState() == platform::MediaPlaybackState::Playing &&
+           player->totalTime() > 5;
+  }));
+  auto control = screen->playerControlView();
+  auto audio = control->audioControlView();
+  control->_showControlViewWithAnimated(false);
+  playerWindow_->layoutIfNeeded();
+  EXPECT_EQ(audio->titleLabel()->text(), "Demo sound.mp3");
+  auto& bar = *audio->slider();
+  const platform::CGRect frame = bar.convertRectToView(bar.bounds(), nullptr);
+  const platform::CGPoint at{frame.minX() + frame.width() * 0.75, frame.midY()};
+  platform::UIInputRouter router;
+  router.press(at);
+  router.release(at);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return player->currentTime() > player->totalTime() * 0.6; }))
+      << player->currentTime() << " of " << player->totalTime();
+  EXPECT_LT(player->currentTime(), player->totalTime() * 0.9);
+  EXPECT_EQ(platform::writeViewPNG(*playerWindow_, pictureNamed("audio-named")), std::nullopt);
+}
+
 // Leaving while the server transcodes ends the retries.
 TEST_P(QKVideoPlayerViewControllerTest, LeavingDuringTranscodingAsksNoMore) {
   server().setState(qktest::kRefMediaTranscodingAnswersKey, 100);

@@ -1,12 +1,15 @@
 #include "preview/float/QKFloatBall.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "foundation/ui/QKDeviceHelper.h"
 #include "foundation/ui/QKViewHelper.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIControl.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIStatusBar.h"
@@ -31,6 +34,20 @@ bool hasFloatTallPanel() {
   const platform::CGSize size = screen.bounds().size;
   const platform::CGFloat scale = screen.scale();
   return size.width * scale == 1125 && size.height * scale == 2436;
+}
+
+// How high and how low the ball may rest: below the status bar, above the
+// screen's bottom (less on the notched phone).
+std::pair<platform::CGFloat, platform::CGFloat> floatTravel(platform::CGFloat ballHeight) {
+  platform::CGFloat top;
+  if (platform::isStatusBarHidden()) {
+    top = isIphoneXSeries(platform::UIDevice::currentDevice()) ? 44 : 20;
+  } else {
+    top = platform::statusBarFrame().height();
+  }
+  platform::CGFloat bottom = platform::UIScreen::mainScreen().bounds().height() - ballHeight;
+  if (hasFloatTallPanel()) bottom -= 27;
+  return {top, bottom};
 }
 
 }  // namespace
@@ -140,26 +157,15 @@ void QKFloatBall::handleBallPanGestureRecognizer(platform::UIPanGestureRecognize
   const bool ended = pan.state() == platform::UIGestureRecognizerState::Ended;
   const platform::CGRect screen = platform::UIScreen::mainScreen().bounds();
   if (ended) {
-    platform::CGFloat top;
-    if (platform::isStatusBarHidden()) {
-      top = isIphoneXSeries(platform::UIDevice::currentDevice()) ? 44 : 20;
-    } else {
-      top = platform::statusBarFrame().height();
-    }
-    platform::CGFloat bottom = screen.height() - target.height();
-    if (hasFloatTallPanel()) bottom -= 27;
+    const auto [top, bottom] = floatTravel(target.height());
     if (target.origin.y < top) {
       target.origin.y = top;
     } else if (target.origin.y > bottom) {
       target.origin.y = bottom;
     }
-    if (target.origin.x >= screen.width() / 2) {
-      target.origin.x = screen.width() - target.width();
-      floatIconView_->setFrame({17, 12, 30, 30});
-    } else {
-      target.origin.x = 0;
-      floatIconView_->setFrame({10, 12, 30, 30});
-    }
+    target.origin.x = target.origin.x >= screen.width() / 2 ? screen.width() - target.width() : 0;
+    target = _frameClearOfControls(target);
+    floatIconView_->setFrame({target.origin.x > 0 ? 17.0 : 10.0, 12, 30, 30});
   }
   const bool right = target.origin.x >= screen.width() / 2;
   platform::UIView::animateWithDuration(kDockDuration, [this, target, ended, right] {
@@ -167,6 +173,76 @@ void QKFloatBall::handleBallPanGestureRecognizer(platform::UIPanGestureRecognize
     if (ended)
       QKFloatTools::setView(*this, {kBallRadius, kBallRadius}, right ? kFloatCornersOnLeft : kFloatCornersOnRight,
                             true);
+  });
+}
+
+bool QKFloatBall::_coversControl(const platform::CGRect& frame) const {
+  auto window = this->window();
+  if (!window) return false;
+  const auto covered = [&](const auto& self, const platform::UIView& view) -> bool {
+    if (&view == this || view.isHidden() || view.alpha() < 0.01 || !view.isUserInteractionEnabled()) return false;
+    if (auto* control = dynamic_cast<const platform::UIControl*>(&view); control && control->isEnabled()) {
+      const platform::CGRect at = view.convertRectToView(view.bounds(), window.get());
+      if (at.width() > 0 && at.height() > 0 && at.minX() < frame.maxX() && frame.minX() < at.maxX() &&
+          at.minY() < frame.maxY() && frame.minY() < at.maxY())
+        return true;
+    }
+    for (const auto& sub : view.subviews()) {
+      if (sub && self(self, *sub)) return true;
+    }
+    return false;
+  };
+  return covered(covered, *window);
+}
+
+platform::CGRect QKFloatBall::_frameClearOfControls(const platform::CGRect& docked) const {
+  if (!_coversControl(docked)) return docked;
+  const platform::CGRect screen = platform::UIScreen::mainScreen().bounds();
+  const auto [top, bottom] = floatTravel(docked.height());
+  const bool right = docked.origin.x > 0;
+  std::vector<platform::CGFloat> heights{std::clamp(docked.origin.y, top, bottom)};
+  for (platform::CGFloat y = top; y <= bottom; y += 4) heights.push_back(y);
+  heights.push_back(bottom);
+  std::stable_sort(heights.begin(), heights.end(), [&](platform::CGFloat a, platform::CGFloat b) {
+    return std::abs(a - docked.origin.y) < std::abs(b - docked.origin.y);
+  });
+  for (const bool side : {right, !right}) {
+    for (const platform::CGFloat y : heights) {
+      const platform::CGRect place{side ? screen.width() - docked.width() : 0, y, docked.width(), docked.height()};
+      if (!_coversControl(place)) return place;
+    }
+  }
+  return docked;
+}
+
+void QKFloatBall::restClearOfControls() {
+  if (isHidden() || !window()) return;
+  const auto state = pan_->state();
+  if (state == platform::UIGestureRecognizerState::Began || state == platform::UIGestureRecognizerState::Changed)
+    return;
+  const platform::CGRect place = _frameClearOfControls(frame());
+  if (place == frame()) return;
+  const bool right = place.origin.x > 0;
+  floatIconView_->setFrame({right ? 17.0 : 10.0, 12, 30, 30});
+  platform::UIView::animateWithDuration(kDockDuration, [this, place, right] {
+    setFrame(place);
+    QKFloatTools::setView(*this, {kBallRadius, kBallRadius}, right ? kFloatCornersOnLeft : kFloatCornersOnRight,
+                          true);
+  });
+}
+
+void QKFloatBall::didMoveToSuperview() {
+  platform::UIView::didMoveToSuperview();
+  if (!superview()) {
+    if (restTimer_) restTimer_->invalidate();
+    restTimer_.reset();
+    return;
+  }
+  restClearOfControls();
+  if (restTimer_) return;
+  std::weak_ptr<platform::Object> weak = weak_from_this();
+  restTimer_ = platform::NSTimer::scheduledTimerWithTimeInterval(0.5, true, [weak](platform::NSTimer&) {
+    if (auto self = std::dynamic_pointer_cast<QKFloatBall>(weak.lock())) self->restClearOfControls();
   });
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/NSTimer.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/UIPanGestureRecognizer.h"
 #include "platform/ui/UITableView.h"
@@ -74,6 +75,15 @@ class QKFloatBall : public platform::UIView,
   void updateBall(const Entries& entries, const std::vector<std::string>& keys);
   void handleEffectTap();
   void handleBallPanGestureRecognizer(platform::UIPanGestureRecognizer& pan);
+  // Where the ball rests: at the side edges, covering no control of the
+  // window beneath it (a row's tick box or "..." button, a bar's button).
+  // Its own side and the nearest height first; where every place covers
+  // one, it stays. While in a window it looks again every half second, so
+  // that it moves aside from controls that came under it.
+  void restClearOfControls();
+  platform::CGRect _frameClearOfControls(const platform::CGRect& docked) const;
+  bool _coversControl(const platform::CGRect& frame) const;
+  void didMoveToSuperview() override;
   // Keeps the ball at its edge and at its share of the free travel, and
   // places an open list again.
   void viewWillTransitionToSize(const platform::CGSize& size,
@@ -111,4 +121,5 @@ class QKFloatBall : public platform::UIView,
   double cellHeight_ = kRowHeight;
   std::shared_ptr<QKFloatIconView> floatIconView_;
   std::shared_ptr<platform::UIPanGestureRecognizer> pan_;
+  std::shared_ptr<platform::NSTimer> restTimer_;
 };

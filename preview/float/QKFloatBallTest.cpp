@@ -11,6 +11,7 @@
 #include "foundation/ui/QKDeviceHelper.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UIImpactFeedbackGenerator.h"
@@ -99,6 +100,51 @@ TEST_F(QKFloatBallTest, ANewBallSitsAgainstTheRightEdgeAThirdDown) {
   expectRect(backdrop->frame(), {5, 0, 49, 54}, "backdrop");
   EXPECT_EQ(backdrop->layer().shadowOpacity(), 1.0f);
   EXPECT_EQ(ball->subviews().front(), backdrop) << "behind the icons";
+}
+
+// Rows as a file list shows them, each with a "..." button at its right end
+// and, in selection mode, a tick box at its left: the ball rests where it
+// covers neither, and moves aside when controls come under it.
+TEST_F(QKFloatBallTest, TheBallRestsWhereItCoversNoRowsControls) {
+  auto list = std::make_shared<platform::UIView>();
+  list->setFrame({0, 64, 375, 560});  // below the bar, above the tab bar
+  window_->addSubview(list);
+  std::vector<std::shared_ptr<platform::UIButton>> ticks;
+  for (int row = 0; row < 8; ++row) {
+    auto more = platform::UIButton::buttonWithType(platform::UIButtonType::Custom);
+    more->setFrame({330, row * 70.0, 45, 70});
+    list->addSubview(more);
+    auto tick = platform::UIButton::buttonWithType(platform::UIButtonType::Custom);
+    tick->setFrame({10, row * 70.0 + 23, 24, 24});
+    tick->setHidden(true);
+    list->addSubview(tick);
+    ticks.push_back(tick);
+  }
+  auto ball = ballInWindow();
+  // Every height of the right edge covers a "..." button; the left edge is free.
+  EXPECT_DOUBLE_EQ(ball->frame().minX(), 0);
+  EXPECT_NEAR(ball->frame().minY(), 667.0 / 3, 0.01) << "at its own height";
+  EXPECT_FALSE(ball->_coversControl(ball->frame()));
+  EXPECT_EQ(backdropOf(*ball)->rectCorner(), 10u) << "rounded towards the middle";
+  writePNG("float-ball-clear-of-rows");
+
+  // Selection mode shows the tick boxes, closer than the ball is high: it
+  // moves aside, above the first row, the nearest free place.
+  for (const auto& tick : ticks) tick->setHidden(false);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !ball->_coversControl(ball->frame()); }));
+  EXPECT_DOUBLE_EQ(ball->frame().minX(), 0);
+  EXPECT_LE(ball->frame().maxY(), 64 + 23);
+  EXPECT_GE(ball->frame().minY(), 20) << "below the status bar";
+
+  // Where every place covers a control, the ball stays where it was.
+  auto wall = platform::UIButton::buttonWithType(platform::UIButtonType::Custom);
+  wall->setFrame({0, 0, 375, 667});
+  window_->addSubview(wall);
+  window_->addSubview(ball);  // on top again
+  const CGRect before = ball->frame();
+  ball->restClearOfControls();
+  qktest::pumpUntilIdle();
+  EXPECT_EQ(ball->frame(), before);
 }
 
 // The person drags the ball and lets go: it docks at the nearer edge,

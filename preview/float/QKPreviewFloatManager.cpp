@@ -232,6 +232,15 @@ void QKPreviewFloatManager::addToFloatBallWithViewController(std::shared_ptr<pla
   park(record, screen);
   tempFloatViewController_.reset();
   if (navigation) navigation->popViewControllerAnimated(true);
+  // Once the screen beneath shows, the ball moves off its controls at once,
+  // before anyone reaches for it.
+  // (Two turns: after the pop's own completions.)
+  std::weak_ptr<QKFloatBall> ball = floatBall();
+  platform::DispatchQueue::main().async([ball] {
+    platform::DispatchQueue::main().async([ball] {
+      if (auto shown = ball.lock()) shown->restClearOfControls();
+    });
+  });
 }
 
 void QKPreviewFloatManager::beginFloatBall() {

@@ -20,6 +20,7 @@
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UIInputRouter.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
@@ -180,6 +181,22 @@ class QKPreviewFloatManagerTest : public qktest::FacadeWireTest {
   std::shared_ptr<platform::UIWindow> screenWindow_;
   std::shared_ptr<QKMAppDelegate> appDelegate_;
 };
+
+// Parked over a list whose rows end in "..." buttons, the ball comes to rest
+// off them as soon as the list shows again, before anyone reaches for it.
+TEST_P(QKPreviewFloatManagerTest, ParkedTheBallRestsOffTheControlsOfTheScreenBeneath) {
+  for (int row = 0; row < 9; ++row) {
+    auto more = platform::UIButton::buttonWithType(platform::UIButtonType::Custom);
+    more->setFrame({330, 64 + row * 70.0, 45, 70});
+    root_->view()->addSubview(more);
+  }
+  ASSERT_TRUE(park(*openNote(1)));
+  qktest::pumpUntilIdle();
+  ASSERT_TRUE(ballShown());
+  auto ball = manager().floatBall();
+  EXPECT_FALSE(ball->_coversControl(ball->frame())) << ball->frame().minX() << "," << ball->frame().minY();
+  writePNG("float-parked-off-the-rows");
+}
 
 // The person parks five files; the sixth tap tells them the window is full
 // and its button opens the list to make room.

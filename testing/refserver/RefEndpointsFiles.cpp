@@ -681,6 +681,8 @@ RefReply listUserBookmarks(RefCall& call) {
         if (file.value("neid", "") != neid) continue;
         item["snapshot"] = entryJSON(path, file);
         item["title"] = path;
+        // A file keeps one date, whichever list shows it.
+        item["ctime"] = item["snapshot"]["modified"];
         break;
       }
     }
@@ -887,9 +889,11 @@ std::optional<json> refStoreFile(RefServer& server, const std::string& path,
       neid = files[path].value("neid", neid);
       history = refHistoryAfter(files[path]);
     }
-    // A new revision stays in its space; a new file takes its folder's.
+    // A new revision stays in its space and keeps its rights; a new file
+    // takes its folder's, as an upload does.
     const json& spaceFrom = files.contains(path) ? files[path] : files[parent];
     const json space = spaceFrom.value("path_type", json());
+    const json rights = spaceFrom.value("access_mode", json());
     files[path] = {{"neid", neid},
                    {"is_dir", false},
                    {"bytes", content.size()},
@@ -899,6 +903,7 @@ std::optional<json> refStoreFile(RefServer& server, const std::string& path,
                    {"rev_index", revIndex}};
     if (!history.empty()) files[path]["history"] = history;
     if (space.is_string()) files[path]["path_type"] = space;
+    if (!rights.is_null()) files[path]["access_mode"] = rights;
     return files[path];
   });
   if (stored.is_null()) return std::nullopt;

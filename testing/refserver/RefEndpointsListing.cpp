@@ -252,7 +252,6 @@ json searchHits(const json& files, const std::string& folder, const std::string&
       hit["is_open_wps_edit"] = file.value("is_open_wps_edit", false);
     } else {
       hit["filename"] = marked(name, query, form.tag());
-      hit["modified"] = "2024-01-01T08:30:00+0000";
       hit["tags"] = file.value("tags", "");
       hit["folder_dc_type"] = file.value("folder_dc_type", 0);
     }

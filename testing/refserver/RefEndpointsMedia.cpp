@@ -711,6 +711,17 @@ void makeFolders(RefServer& server, const std::string& folder) {
   });
 }
 
+// An unzipped file is written by the server now, as an upload is: it
+// carries the time of the unzip (its rights come with its folder's).
+bool storeUnzipped(RefServer& server, const std::string& target, const std::string& content) {
+  if (!refStoreFile(server, target, content)) return false;
+  server.updateState("files", [&](json& files) {
+    files[target]["modified"] = refNowText();
+    return json();
+  });
+  return true;
+}
+
 RefReply packageExtract(RefCall& call) {
   if (call.request.parameter("task_id")) return pollTask(call, "extract");
   if (call.request.parameter("pkg_t")) return genericTask(call, "extract");
@@ -762,7 +773,7 @@ RefReply packageExtract(RefCall& call) {
       continue;
     }
     makeFolders(call.server, parentOf(target));
-    if (!refStoreFile(call.server, target, contentOf(call.server, package->first, entry))) {
+    if (!storeUnzipped(call.server, target, contentOf(call.server, package->first, entry))) {
       return RefReply::error(409, "cannot extract", target);
     }
     extracted.push_back(target);
@@ -1001,7 +1012,7 @@ RefReply legacyExtract(RefCall& call, const std::pair<std::string, json>& packag
     if (entry.value("is_dir", false) || !chosenBy(paths, path) || !refSafeEntryPath(path)) continue;
     const std::string target = (*folder == "/" ? "" : *folder) + path;
     makeFolders(call.server, parentOf(target));
-    if (!refStoreFile(call.server, target, contentOf(call.server, package.first, entry))) {
+    if (!storeUnzipped(call.server, target, contentOf(call.server, package.first, entry))) {
       return RefReply::error(409, "cannot extract", target);
     }
   }

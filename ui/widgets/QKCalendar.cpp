@@ -1,5 +1,7 @@
 #include "ui/widgets/QKCalendar.h"
 
+#include <algorithm>
+
 #include <chrono>
 #include <utility>
 
@@ -157,6 +159,24 @@ void QKCalendar::scrollToDate(std::optional<NSDate> date,
     if (!path) return;
     self->adoptCollectionView();
     self->collectionView()->scrollToItemAtIndexPath(*path, position, animated);
+  });
+}
+
+void QKCalendar::scrollToMonthOfDate(std::optional<NSDate> date, bool animated) {
+  if (!date) return;
+  std::weak_ptr<QKCalendar> weak = std::static_pointer_cast<QKCalendar>(shared_from_this());
+  platform::DispatchQueue::main().async([weak, date, animated] {
+    auto self = weak.lock();
+    if (!self) return;
+    auto path = self->calculator_->indexPathForDate(self->calculator_->safeDateForDate(*date));
+    if (!path) return;
+    self->adoptCollectionView();
+    auto& view = self->collectionView();
+    auto first = self->collectionViewLayout()->layoutAttributesForItemAtIndexPath({path->section, 0});
+    if (!first) return;
+    const double highest = std::max(0.0, view->contentSize().height - view->bounds().height());
+    const double top = std::clamp(first->frame.origin.y - self->config_->sectionHeaderHeight(), 0.0, highest);
+    view->setContentOffset({view->contentOffset().x, top}, animated);
   });
 }
 

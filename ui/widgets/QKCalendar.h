@@ -112,6 +112,10 @@ class QKCalendar : public platform::UIView,
   void scrollToDate(std::optional<NSDate> date,
                     platform::UICollectionViewScrollPosition position,
                     bool animated);
+  // On the main queue's next turn: the date's month with its header at the
+  // top, so that the first thing shown is that month's days, never the
+  // blank rows that end the month before.
+  void scrollToMonthOfDate(std::optional<NSDate> date, bool animated);
   void reloadData();
 
   // The day cell state a date shows against the picked range.

@@ -95,9 +95,11 @@ void QKDatePickerViewController::viewDidLoad() {
   viewWillLayoutSubviews();
   if (defaultRange_) {
     calendarView()->setDefaultDateRange(defaultRange_, false);
-  } else {
-    calendarView()->scrollToDate(calendarView()->today(), false);
   }
+  // Opens on the chosen day's month (else today's), its header on top.
+  calendarView()->scrollToMonthOfDate(defaultRange_ && defaultRange_->startDate() ? defaultRange_->startDate()
+                                                                                  : calendarView()->today(),
+                                      false);
 }
 
 void QKDatePickerViewController::viewWillLayoutSubviews() {
@@ -106,7 +108,7 @@ void QKDatePickerViewController::viewWillLayoutSubviews() {
 }
 
 void QKDatePickerViewController::todayButtonTaped() {
-  calendarView()->scrollToDate(calendarView()->today(), true);
+  calendarView()->scrollToMonthOfDate(calendarView()->today(), true);
 }
 
 void QKDatePickerViewController::permanentButtonTaped() {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/values/QKDateHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/NSTimeZone.h"
 #include "platform/ui/UINavigationController.h"
@@ -241,6 +242,42 @@ TEST_F(QKDatePickerViewControllerTest, APreselectedDayOpensAtItsMonthMarked) {
   EXPECT_EQ(shown->state(), QKCalendarDateCellStateSelected);
   EXPECT_EQ(shown->desLabel()->text(), QKUnity::getLocalizedString(std::string("start")) + "/" + QKUnity::getLocalizedString(std::string("end")));
   EXPECT_EQ(picker->defaultRange()->state(), QKCalendarDateRangeStateNone);
+}
+
+// The picker opens on the chosen day's month, its heading on top and its
+// days under it, not on the blank rows that end the month before; with no
+// day chosen, on today's month.
+TEST_F(QKDatePickerViewControllerTest, ThePickerOpensOnTheChosenMonthWithItsHeadingOnTop) {
+  const auto berlin = [](int64_t y, int64_t m, int64_t d) {
+    return *platform::NSCalendar::currentCalendar()->dateFromComponents({.year = y, .month = m, .day = d, .hour = 12});
+  };
+  // December 2026 ends on a Thursday; November 2026 leaves a blank last row.
+  for (std::optional<NSDate> chosen : {std::optional<NSDate>(berlin(2026, 12, 30)),
+                                       std::optional<NSDate>(berlin(2030, 9, 3)), std::optional<NSDate>()}) {
+    open(QKCalendarSelectionSingle, true, chosen ? QKCalendarDateRange::rangeWithOneDate(*chosen) : nullptr);
+    const NSDate month = chosen ? *chosen : *picker->calendarView()->today();
+    SCOPED_TRACE(qk_stringWithFormat(month, "yyyy-MM-dd"));
+    auto& view = picker->calendarView()->collectionView();
+    view->layoutIfNeeded();
+    const double top = view->contentOffset().y;
+    std::vector<std::string> onTop;
+    for (const auto& sub : view->subviews()) {
+      auto header = std::dynamic_pointer_cast<QKCalendarSeparatorReusableView>(sub);
+      if (header && !header->isHidden() && header->frame().minY() <= top + 0.5 && header->frame().maxY() > top + 0.5)
+        onTop.push_back(header->title().value_or(""));
+    }
+    EXPECT_EQ(onTop, std::vector<std::string>{qk_stringWithFormat(month, "yyyy MMM")});
+    // The first row under the heading holds the month's first day.
+    auto path = *picker->calendarView()->calculator()->indexPathForDate(
+        *platform::NSCalendar::currentCalendar()->dateFromComponents(
+            {.year = platform::NSCalendar::currentCalendar()->components(platform::NSCalendarUnitYear, month).year,
+             .month = platform::NSCalendar::currentCalendar()->components(platform::NSCalendarUnitMonth, month).month,
+             .day = 1, .hour = 12}));
+    auto first = view->cellForItemAtIndexPath(path);
+    ASSERT_NE(first, nullptr);
+    EXPECT_LT(first->frame().minY() - top, picker->calendarView()->config()->sectionHeaderHeight() + 1);
+  }
+  EXPECT_EQ(platform::writeViewPNG(*window, ::testing::TempDir() + "/date-picker-chosen-month.png", 2), std::nullopt);
 }
 
 TEST_F(QKDatePickerViewControllerTest, APresentedPickerDismissesItself) {

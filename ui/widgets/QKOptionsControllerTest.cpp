@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/UIInputRouter.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
 #include "testing/RunLoop.h"
@@ -129,6 +130,31 @@ TEST_F(QKOptionsControllerTest, PickingARowChoosesItAndOpensItsInput) {
   EXPECT_TRUE(row<QKOptionsTimeTableViewCell>(3)->textFiled()->isEditing());  // keyboard focus
   pick(3);  // the chosen row again still tells
   EXPECT_EQ(picked_.size(), 2u);
+}
+
+// A click on a row's title does what a click on its box does; a row that
+// may not be chosen ignores it there too.
+TEST_F(QKOptionsControllerTest, AClickOnARowsTitlePicksItAsItsBoxDoes) {
+  auto group = limitGroup();
+  group->items()[1]->setSelectable(false);
+  open(group);
+  auto click = [&](long index) {
+    auto& label = *row(index)->titleLabel();
+    const platform::CGRect frame = label.convertRectToView(label.bounds(), nullptr);
+    platform::UIInputRouter router;
+    router.press({frame.midX(), frame.midY()});
+    router.release({frame.midX(), frame.midY()});
+    qktest::pumpUntilIdle();
+    layOut();
+  };
+  click(2);
+  EXPECT_EQ(group_->indexOfSelectedItem(), 2u);
+  EXPECT_EQ(picked_.size(), 1u);
+  EXPECT_TRUE(row(2)->checkBox()->isSelected());
+  EXPECT_FALSE(row(0)->checkBox()->isSelected());
+  click(1);
+  EXPECT_EQ(group_->indexOfSelectedItem(), 2u);
+  EXPECT_EQ(picked_.size(), 1u);
 }
 
 TEST_F(QKOptionsControllerTest, ARowThatMayNotBeChosenShowsADisabledEmptyBox) {

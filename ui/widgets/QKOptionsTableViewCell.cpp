@@ -9,6 +9,7 @@
 #include "foundation/ui/QKColorHelper.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIScreen.h"
+#include "platform/ui/UITapGestureRecognizer.h"
 
 QK_CLASS(QKOptionsTableViewCell, QKBaseTableViewCell);
 QK_CLASS(QKOptionsFieldTableViewCell, QKOptionsTableViewCell);
@@ -48,6 +49,12 @@ QKOptionsTableViewCell::QKOptionsTableViewCell(platform::UITableViewCellStyle st
       [this](platform::UIControl&, const platform::UIEvent*) { checkBoxButtonTaped(); },
       platform::UIControlEventTouchUpInside);
   titleLabel_->setTextAlignment(platform::NSTextAlignment::kLeft);
+  // A click on a box's label ticks the box, as on the desktop.
+  titleLabel_->setUserInteractionEnabled(true);
+  titleLabel_->addGestureRecognizer(
+      std::make_shared<platform::UITapGestureRecognizer>([this](platform::UIGestureRecognizer&) {
+        if (checkBox_->isEnabled()) checkBoxButtonTaped();
+      }));
   contentView()->addSubview(checkBox_);
   contentView()->addSubview(titleLabel_);
   contentView()->addSubview(customContentView_);

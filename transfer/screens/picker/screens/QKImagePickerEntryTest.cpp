@@ -20,6 +20,7 @@
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
 #include "testing/Files.h"
+#include "testing/PixelTestSupport.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "transfer/engine/QKImagePickerResult.h"
@@ -41,11 +42,11 @@ using platform::PHAuthorizationStatus;
 
 std::string text(const char* key) { return QKUnity::getLocalizedString(std::string(key)); }
 
-std::shared_ptr<platform::CGImage> frame(uint32_t rgb) {
-  auto context = platform::CGBitmapContextCreate(120, 160);
+std::shared_ptr<platform::CGImage> frame(uint32_t rgb, int width = 120, int height = 160) {
+  auto context = platform::CGBitmapContextCreate(width, height);
   context->setFillColor(platform::UIColor::colorWithRed((rgb >> 16 & 0xFF) / 255.0, (rgb >> 8 & 0xFF) / 255.0,
                                                         (rgb & 0xFF) / 255.0, 1));
-  context->fillRect({0, 0, 120, 160});
+  context->fillRect({0, 0, static_cast<double>(width), static_cast<double>(height)});
   return platform::CGBitmapContextCreateImage(*context);
 }
 
@@ -100,11 +101,12 @@ class QKImagePickerEntryTest : public ::testing::Test {
     return std::dynamic_pointer_cast<QKImagePickerPhotoRenameViewController>(shown());
   }
   // Own camera: a frame, the shutter, the tick; the naming screen follows.
-  std::shared_ptr<QKImagePickerPhotoRenameViewController> takeWithOwnCamera(uint32_t colour) {
+  std::shared_ptr<QKImagePickerPhotoRenameViewController> takeWithOwnCamera(
+      uint32_t colour, std::shared_ptr<platform::CGImage> fed = nullptr) {
     auto camera = std::dynamic_pointer_cast<QKImagePickerCameraViewController>(shown());
     EXPECT_TRUE(camera);
     if (!camera) return nullptr;
-    camera->backDevice()->frameSource()->feedFrame(frame(colour));
+    camera->backDevice()->frameSource()->feedFrame(fed ? fed : frame(colour));
     EXPECT_TRUE(qktest::tap(camera->cameraMaskView()->captureButton()));
     EXPECT_TRUE(qktest::pumpUntil([&] { return !camera->cameraMaskView()->photoPreviewImageView()->isHidden(); }));
     EXPECT_TRUE(qktest::tap(camera->cameraMaskView()->conformButton()));
@@ -303,6 +305,31 @@ TEST_F(QKImagePickerEntryTest, AnOwnCameraPhotoIsNamedWrittenAsPNGAndHandedOnUnd
   EXPECT_NE(results_.back()->absoluteURL, first.absoluteURL);
   EXPECT_TRUE(fs::exists(written));
   EXPECT_TRUE(codes_.empty());
+}
+
+// A desktop camera's landscape photo on the upright naming screen keeps its
+// shape: it fills the width, the screen's white shows above and below it.
+TEST_F(QKImagePickerEntryTest, TheNamingScreenShowsALandscapePhotoAtItsAspectRatio) {
+  auto made = picker(QKImagePickerConfig::kSourceOwnCamera);
+  made->presentInViewController(base_);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return shown() != nullptr; }));
+  auto rename = takeWithOwnCamera(0, frame(0xFF0000, 640, 480));
+  ASSERT_TRUE(rename);
+  auto& photo = *rename->photoImageView();
+  const auto size = photo.bounds().size;
+  const int photoHeight = static_cast<int>(size.width * 480 / 640);
+  ASSERT_GT(size.height, photoHeight + 20) << "the screen is upright";
+  ASSERT_EQ(photo.frame().origin, (platform::CGPoint{0, 0}));
+  auto shot = platform::snapshotView(*rename->view(), 1);
+  ASSERT_TRUE(shot && shot->cgImage());
+  const auto& pixels = *shot->cgImage();
+  const int x = static_cast<int>(size.width / 2), mid = static_cast<int>(size.height / 2);
+  using namespace qktest::pixel;
+  EXPECT_TRUE(qktest::pixelIs(pixels, x, mid, kRed, 2));
+  EXPECT_TRUE(qktest::pixelIs(pixels, x, mid - photoHeight / 2 + 4, kRed, 2));
+  EXPECT_TRUE(qktest::pixelIs(pixels, x, mid - photoHeight / 2 - 4, kWhite, 2));
+  EXPECT_TRUE(qktest::pixelIs(pixels, x, mid + photoHeight / 2 + 4, kWhite, 2));
+  writePNG("picker-rename-landscape");
 }
 
 TEST_F(QKImagePickerEntryTest, ANameOfBlanksIsKeptAndAFailedWriteSaysSoAndStays) {

@@ -133,7 +133,12 @@ void QKImagePickerPhotoRenameViewController::didReceiveNeedReloadUploadNotificat
 }
 
 const std::shared_ptr<platform::UIImageView>& QKImagePickerPhotoRenameViewController::photoImageView() {
-  if (!photoImageView_) photoImageView_ = std::make_shared<platform::UIImageView>();
+  if (!photoImageView_) {
+    photoImageView_ = std::make_shared<platform::UIImageView>();
+    // Fitted: a desktop camera's photo need not have the screen's shape, and
+    // a stretched one misleads about what will be uploaded.
+    photoImageView_->setContentMode(platform::UIViewContentMode::ScaleAspectFit);
+  }
   return photoImageView_;
 }
 
