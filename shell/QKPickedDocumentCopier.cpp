@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -15,9 +16,11 @@
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <string_view>
 
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/PercentEncoding.h"
 #include "ui/screens/QKHUDHelper.h"
 
 namespace {
@@ -115,7 +118,41 @@ struct Progress {
   const QKPickedDocumentCopier::Hooks& hooks;
   uint64_t copied = 0;
   uint64_t total = 0;
+  bool cancelled = false;
 };
+
+// The bytes of a percent-encoded path, whatever they are.
+std::string percentDecodedBytes(std::string_view text) {
+  std::string bytes;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+      bytes.push_back(static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16)));
+      i += 2;
+    } else {
+      bytes.push_back(text[i]);
+    }
+  }
+  return bytes;
+}
+
+// A name to show: each byte that is no part of a UTF-8 character becomes
+// U+FFFD.
+std::string readableName(const std::string& name) {
+  std::string shown;
+  for (size_t i = 0; i < name.size();) {
+    const auto lead = static_cast<unsigned char>(name[i]);
+    const size_t length = lead < 0x80 ? 1 : lead >> 5 == 0x6 ? 2 : lead >> 4 == 0xE ? 3 : lead >> 3 == 0x1E ? 4 : 0;
+    if (length > 0 && platform::isValidUTF8(std::string_view(name).substr(i, length))) {
+      shown.append(name, i, length);
+      i += length;
+    } else {
+      shown += "\xEF\xBF\xBD";
+      ++i;
+    }
+  }
+  return shown;
+}
 
 // Copies one regular file block by block; on any failure the partial copy
 // is removed.
@@ -161,6 +198,10 @@ std::optional<QKPickedDocumentProblem> copyFile(const std::string& source,
     progress.copied += size;
     if (progress.hooks.progress) progress.hooks.progress(progress.copied, progress.total);
     if (progress.hooks.afterBlock) progress.hooks.afterBlock(source);
+    if (progress.hooks.cancelled && progress.hooks.cancelled()) {
+      progress.cancelled = true;
+      return fail(QKPickedDocumentProblem::notCopied);
+    }
   }
   struct stat after {};
   if (taken != expected || ::fstat(in.get(), &after) != 0 || !sameFile(before, after)) {
@@ -187,10 +228,17 @@ QKPickedDocuments QKPickedDocumentCopier::copyNow(
   std::vector<Source> sources;
   std::set<std::string> seen;
   Progress progress{hooks};
+  QKPickedDocuments picked;
   for (const auto& url : urls) {
     if (!url || !url->isFileURL()) continue;
     const auto path = url->path();
-    if (!path || path->empty()) continue;
+    if (!path) {
+      // Not UTF-8: the server could not be told its name.
+      const std::string name = fs::path(percentDecodedBytes(url->percentEncodedPath())).filename().string();
+      if (!name.empty()) picked.refused.push_back({readableName(name), QKPickedDocumentProblem::unusable});
+      continue;
+    }
+    if (path->empty()) continue;
     std::error_code error;
     const auto canonical = fs::weakly_canonical(*path, error).string();
     // The same document picked twice is uploaded once.
@@ -204,13 +252,13 @@ QKPickedDocuments QKPickedDocumentCopier::copyNow(
     sources.push_back({*path, std::move(name)});
   }
 
-  QKPickedDocuments picked;
   const fs::path folder = fs::path(uploadTemp) / freshPickFolder();
   std::set<std::string> names;
   for (const auto& source : sources) {
     const fs::path destination = folder / uniqueName(source.name, names);
     uint64_t length = 0;
     if (auto problem = copyFile(source.path, destination, length, progress)) {
+      if (progress.cancelled) break;
       picked.refused.push_back({source.name, *problem});
       continue;
     }
@@ -218,6 +266,11 @@ QKPickedDocuments QKPickedDocumentCopier::copyNow(
     picked.filePathArr.push_back(destination.string());
   }
   std::error_code ignored;
+  if (progress.cancelled) {
+    // Stopped: nothing of the pick stays.
+    fs::remove_all(folder, ignored);
+    return QKPickedDocuments{.cancelled = true};
+  }
   if (picked.filePathArr.empty()) fs::remove(folder, ignored);  // only when empty
   return picked;
 }
@@ -241,24 +294,43 @@ void QKPickedDocumentCopier::copyShowingProgress(std::vector<std::shared_ptr<pla
                                                  Completion completion) {
   // Whether the panel went up for this copy; main queue only.
   auto shown = std::make_shared<bool>(false);
+  // Set by the panel's Cancel, read by the copying thread.
+  auto cancelled = std::make_shared<std::atomic<bool>>(false);
   Hooks hooks;
   // The panel moves by whole percents, and only for a copy that has more
   // than a block still to go.
-  hooks.progress = [shown, last = std::make_shared<int>(-1)](uint64_t copied, uint64_t total) {
+  hooks.progress = [shown, cancelled, last = std::make_shared<int>(-1)](uint64_t copied,
+                                                                       uint64_t total) {
     if (total == 0 || copied >= total) return;
     const int percent = static_cast<int>(copied * 100 / total);
     if (percent == *last) return;
     *last = percent;
-    platform::DispatchQueue::main().async([shown, percent] {
+    platform::DispatchQueue::main().async([shown, cancelled, percent] {
+      if (*cancelled) return;
       *shown = true;
       QKHUDHelper::showProgressHUDWithProgress(
-          percent / 100.0, QKUnity::getLocalizedString(std::string(kProgressTitleKey)));
+          percent / 100.0, QKUnity::getLocalizedString(std::string(kProgressTitleKey)),
+          [cancelled] { *cancelled = true; });
     });
   };
+  hooks.cancelled = [cancelled] { return cancelled->load(); };
   copyInBackground(
       std::move(urls), std::move(uploadTemp),
-      [shown, completion = std::move(completion)](QKPickedDocuments picked) {
-        if (*shown) QKHUDHelper::hideProgressHUD();
+      [shown, cancelled, completion = std::move(completion)](QKPickedDocuments picked) {
+        if (*shown && !*cancelled) QKHUDHelper::hideProgressHUD();
+        if (*cancelled && !picked.cancelled) {
+          // Stopped after its last block: its copies go all the same.
+          std::error_code ignored;
+          for (const auto& copy : picked.filePathArr) {
+            fs::remove(copy, ignored);
+            fs::remove(fs::path(copy).parent_path(), ignored);  // only when empty
+          }
+          picked = QKPickedDocuments{.cancelled = true};
+        }
+        if (picked.cancelled) {
+          if (completion) completion(std::move(picked));
+          return;
+        }
         for (const auto& refused : picked.refused)
           QKHUDHelper::showToastWithMessage(messageFor(refused));
         if (picked.filePathArr.empty() && picked.refused.empty()) {

@@ -27,6 +27,8 @@ struct QKPickedDocuments {
   std::vector<std::string> filePathArr;
   uint64_t fileSizes = 0;
   std::vector<QKRefusedDocument> refused;
+  // The person stopped the copy: nothing of it was kept.
+  bool cancelled = false;
 };
 
 // Copies documents picked in the chooser or handed over by other programs
@@ -34,8 +36,9 @@ struct QKPickedDocuments {
 // background queue: memory stays flat and the main queue keeps answering
 // whatever a file's size. Only regular files are read, checked on the
 // opened descriptor, so that a device or a pipe is refused at once and never
-// blocks; files of /proc and /sys are refused. A file that changes while it
-// is copied is refused, and no partial copy is left behind.
+// blocks; files of /proc and /sys are refused, and so is a name that is not
+// UTF-8, by name. A file that changes while it is copied is refused, and no
+// partial copy is left behind.
 class QKPickedDocumentCopier {
  public:
   static constexpr size_t kBlockSize = size_t{1} << 20;
@@ -53,6 +56,9 @@ class QKPickedDocumentCopier {
     // After each block of the named source has been written; tests change
     // the source here. Copying thread.
     std::function<void(const std::string& source)> afterBlock;
+    // Asked after each block: true ends the copy, and what it wrote goes.
+    // Copying thread.
+    std::function<bool()> cancelled;
   };
 
   // The copying alone, on the calling thread. URLs that are not of local
@@ -70,9 +76,9 @@ class QKPickedDocumentCopier {
                                Hooks hooks = {});
 
   // As above, under the app's progress panel when the copy takes more than
-  // a block; each refused document gets a toast that names it, and a pick
-  // that gave nothing and named nothing gets "Do not support this kind of
-  // file". Main thread.
+  // a block, whose Cancel stops it; each refused document gets a toast that
+  // names it, and a pick that gave nothing and named nothing gets "Do not
+  // support this kind of file". Main thread.
   static void copyShowingProgress(std::vector<std::shared_ptr<platform::NSURL>> urls,
                                   std::string uploadTemp,
                                   Completion completion);

@@ -13,9 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/NSURL.h"
+#include "platform/ui/UIButton.h"
 #include "testing/Files.h"
 #include "testing/RunLoop.h"
+#include "ui/screens/QKHUDHelper.h"
 
 namespace {
 
@@ -181,6 +184,55 @@ TEST_F(QKPickedDocumentCopierTest, OnlyRegularFilesOutsideTheKernelsFileSystemsA
         << "no folder left for the pick";
   }
   fs::permissions(root_ / "locked.txt", fs::perms::owner_all);
+}
+
+// A name the server could not be told, not being UTF-8, is refused by
+// name, shown with what can be shown of it.
+TEST_F(QKPickedDocumentCopierTest, ANameThatIsNotUTF8IsRefusedByName) {
+  const fs::path source = root_ / "report\xff\xfe.txt";
+  qktest::writeFile(source, "content");
+  qktest::writeFile(root_ / "plain.txt", "plain");
+  auto picked = QKPickedDocumentCopier::copyNow({fileURL(source), fileURL(root_ / "plain.txt")},
+                                                uploadTemp_.string());
+  ASSERT_EQ(picked.filePathArr.size(), 1u);
+  EXPECT_EQ(fs::path(picked.filePathArr[0]).filename(), "plain.txt");
+  ASSERT_EQ(picked.refused.size(), 1u);
+  EXPECT_EQ(picked.refused[0].name, "report\uFFFD\uFFFD.txt");
+  EXPECT_EQ(picked.refused[0].problem, QKPickedDocumentProblem::unusable);
+  const std::string message = QKPickedDocumentCopier::messageFor(picked.refused[0]);
+  EXPECT_NE(message.find("report\uFFFD\uFFFD.txt"), std::string::npos) << message;
+}
+
+// The progress panel's Cancel ends a long copy at once, and nothing the
+// pick wrote stays in the upload folder; the person is told nothing more.
+TEST_F(QKPickedDocumentCopierTest, ThePanelsCancelEndsTheCopyAndRemovesWhatItWrote) {
+  QKHUDHelper::resetProgressViewForTesting();
+  qktest::writeFile(root_ / "first.txt", "copied before the big one");
+  const fs::path big = root_ / "sparse.bin";
+  qktest::writeFile(big, "");
+  // Far more than the test's time to copy: only the Cancel ends it.
+  fs::resize_file(big, uintmax_t{64} << 30);
+  const auto toastBefore = QKHUDHelper::lastToastMessage();
+  std::optional<QKPickedDocuments> result;
+  QKPickedDocumentCopier::copyShowingProgress({fileURL(root_ / "first.txt"), fileURL(big)},
+                                              uploadTemp_.string(),
+                                              [&](QKPickedDocuments picked) { result = std::move(picked); });
+  ASSERT_TRUE(qktest::pumpUntil([] {
+    auto panel = QKHUDHelper::progressViewForTesting();
+    return panel && panel->isShown() && !panel->cancelButton()->isHidden();
+  }));
+  auto panel = QKHUDHelper::progressViewForTesting();
+  EXPECT_EQ(panel->cancelButton()->currentTitle(), QKUnity::getLocalizedString(std::string("Cancel")));
+  EXPECT_FALSE(filesBelow(uploadTemp_).empty()) << "the copy is under way";
+  panel->cancelButton()->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return result.has_value(); }, std::chrono::seconds(20)));
+  EXPECT_TRUE(result->cancelled);
+  EXPECT_TRUE(result->filePathArr.empty());
+  EXPECT_TRUE(result->refused.empty());
+  EXPECT_TRUE(!fs::exists(uploadTemp_) || fs::is_empty(uploadTemp_)) << "nothing of the pick stays";
+  EXPECT_FALSE(QKHUDHelper::isProgressViewShown());
+  EXPECT_EQ(QKHUDHelper::lastToastMessage(), toastBefore);
+  QKHUDHelper::resetProgressViewForTesting();
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "messages/push/QKPush.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSURL.h"
+#include "platform/sdk/DesktopNotifications.h"
 #include "platform/sdk/PushServiceClient.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDevice.h"
@@ -27,6 +28,7 @@
 #include "server/requests/QKSessionItems.h"
 #include "server/requests/QKSessionResponses.h"
 #include "testing/AlertTesting.h"
+#include "testing/NotificationDesktop.h"
 #include "testing/Preferences.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
@@ -361,29 +363,6 @@ TEST_P(QKLoginUserManagerTest, LogoutLeavesNoUserAndNoStoredLogin) {
   }
 }
 
-// The notifications on the desktop and the badge are the ended user's: a
-// logout takes them away, whichever way it comes.
-TEST_P(QKLoginUserManagerTest, LogoutTakesAwayTheEndedUsersNotifications) {
-  auto& client = platform::PushServiceClient::sharedInstance();
-  auto& application = platform::UIApplication::sharedApplication();
-  client.resetForTesting();
-  client.setPresenterForTesting([](const auto&, auto) {});
-  storeAccount(demo().password);
-  ASSERT_EQ(autoLogin(), Manager::kAutoLoginSucceeded);
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round);
-    QKPush::localNotification(std::nullopt, "plan.txt downloaded", 1, std::nullopt, {});
-    application.setApplicationIconBadgeNumber(3);
-    const auto before =
-        std::count(client.calls().begin(), client.calls().end(), "clearLocalNotifications");
-    manager().logout();
-    EXPECT_EQ(std::count(client.calls().begin(), client.calls().end(), "clearLocalNotifications"),
-              before + 1);
-    EXPECT_EQ(application.applicationIconBadgeNumber(), 0);
-  }
-  client.resetForTesting();
-}
-
 // The server no longer takes the session: without a notice from it the
 // user is signed in again silently; with one the user is told.
 TEST_P(QKLoginUserManagerTest, AnInvalidSessionSignsInAgainOrTellsTheUser) {
@@ -459,6 +438,55 @@ TEST_P(QKLoginUserManagerTest, AnUnregisteredDeviceIsAskedToSignInAgain) {
     platform::NSNotificationCenter::defaultCenter().removeObserver(&observer);
   }
 }
+
+// With a notification server on a desktop of its own, shared by the
+// suite's editions.
+class QKLoginUserManagerDesktopTest : public QKLoginUserManagerTest {
+ protected:
+  static void SetUpTestSuite() {
+    QKLoginUserManagerTest::SetUpTestSuite();
+    if (!qktest::NotificationDesktop::available()) return;
+    desktop() = std::make_unique<qktest::NotificationDesktop>();
+    if (!desktop()->startBus() || !desktop()->startServer()) desktop().reset();
+  }
+  static void TearDownTestSuite() {
+    desktop().reset();
+    QKLoginUserManagerTest::TearDownTestSuite();
+  }
+  static std::unique_ptr<qktest::NotificationDesktop>& desktop() {
+    static std::unique_ptr<qktest::NotificationDesktop> made;
+    return made;
+  }
+};
+
+// The notifications on the desktop and the badge are the ended user's: a
+// logout takes them off the desktop, whichever way it comes.
+TEST_P(QKLoginUserManagerDesktopTest, LogoutTakesTheEndedUsersNotificationsOffTheDesktop) {
+  if (!desktop()) GTEST_SKIP() << "needs dbus-daemon, Xvfb, dunst and dunstctl";
+  ASSERT_TRUE(qktest::pumpUntil([] { return platform::DesktopNotifications::serverAvailable(); },
+                                std::chrono::seconds(10)));
+  auto& client = platform::PushServiceClient::sharedInstance();
+  auto& application = platform::UIApplication::sharedApplication();
+  // Shown for real, by the desktop's notification server.
+  client.resetForTesting();
+  storeAccount(demo().password);
+  ASSERT_EQ(autoLogin(), Manager::kAutoLoginSucceeded);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    QKPush::localNotification(std::nullopt, "plan.txt downloaded", 1, std::nullopt, {});
+    ASSERT_TRUE(desktop()->waitForDisplayed(1)) << "shown: " << desktop()->displayed().value_or(-1);
+    application.setApplicationIconBadgeNumber(3);
+    manager().logout();
+    EXPECT_TRUE(desktop()->waitForDisplayed(0)) << "left shown: " << desktop()->displayed().value_or(-1);
+    EXPECT_EQ(application.applicationIconBadgeNumber(), 0);
+  }
+  client.resetForTesting();
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions,
+                         QKLoginUserManagerDesktopTest,
+                         ::testing::Values(RefEdition::Private, RefEdition::Public),
+                         qktest::editionTestName);
 
 INSTANTIATE_TEST_SUITE_P(Public,
                          QKLoginUserManagerTest,

@@ -22,12 +22,13 @@ fs::path recordPath() {
 
 // The copy's path below the home folder, the record's key: none for a
 // record without a local path.
-std::optional<std::string> keyOf(const QKFileListModel& entry) {
+std::optional<std::string> keyOf(const QKFileListModel& entry, bool forViewing) {
   auto model = std::make_shared<QKFileListModel>();
   model->pathType = entry.pathType;
   model->filePath = entry.filePath;
   model->version = entry.version;
-  const auto path = QKUnity::localCopyPathWithFileModel(model);
+  auto path = QKUnity::localCopyPathWithFileModel(model);
+  if (path && forViewing) path = QKArchiveEntryCopies::viewingPathOf(*path);
   if (!path) return std::nullopt;
   return fs::path(*path).lexically_relative(platform::AppDirectories::home()).string();
 }
@@ -48,6 +49,13 @@ std::optional<std::string> QKArchiveEntryCopies::originOf(const QKFileListModel&
   return entry.filePath.value_or("") + "\n" + std::to_string(size) + "\n" + tag;
 }
 
+std::optional<std::string> QKArchiveEntryCopies::viewingPathOf(const std::string& savedPath) {
+  const fs::path documents = platform::AppDirectories::documents();
+  const fs::path relative = fs::path(savedPath).lexically_normal().lexically_relative(documents);
+  if (relative.empty() || *relative.begin() == "..") return std::nullopt;
+  return (documents / kViewingFolder / relative).string();
+}
+
 void QKArchiveEntryCopies::setSignedInUser(std::optional<std::string> userId) {
   std::lock_guard hold(mutex_);
   if (userId && userId->empty()) userId.reset();
@@ -56,7 +64,7 @@ void QKArchiveEntryCopies::setSignedInUser(std::optional<std::string> userId) {
 
 void QKArchiveEntryCopies::landed(const QKFileListModel& entry, bool forViewing) {
   if (entry.pathType.value_or("") != kArchiveEntryPathType) return;
-  const auto key = keyOf(entry);
+  const auto key = keyOf(entry, forViewing);
   if (!key) return;
   const auto origin = originOf(entry);
   std::lock_guard hold(mutex_);
@@ -71,19 +79,23 @@ void QKArchiveEntryCopies::landed(const QKFileListModel& entry, bool forViewing)
 
 std::optional<std::string> QKArchiveEntryCopies::copyOf(const QKFileListModel& entry) {
   const auto origin = originOf(entry);
-  const auto key = keyOf(entry);
-  if (!origin || !key) return std::nullopt;
+  if (!origin) return std::nullopt;
   std::lock_guard hold(mutex_);
   load();
-  const auto found = copies_.find(*key);
-  if (found == copies_.end() || !userId_ || found->second.userId != *userId_ ||
-      found->second.origin != *origin) {
-    return std::nullopt;
+  if (!userId_) return std::nullopt;
+  for (const bool forViewing : {false, true}) {
+    const auto key = keyOf(entry, forViewing);
+    if (!key) continue;
+    const auto found = copies_.find(*key);
+    if (found == copies_.end() || found->second.userId != *userId_ ||
+        found->second.origin != *origin) {
+      continue;
+    }
+    const fs::path path = platform::AppDirectories::home() / *key;
+    std::error_code code;
+    if (fs::is_regular_file(path, code)) return path.string();
   }
-  const fs::path path = platform::AppDirectories::home() / *key;
-  std::error_code code;
-  if (!fs::is_regular_file(path, code)) return std::nullopt;
-  return path.string();
+  return std::nullopt;
 }
 
 void QKArchiveEntryCopies::endWithSession(QKSession& session) {

@@ -9,9 +9,11 @@
 class QKFileListModel;
 class QKSession;
 
-// Which archive entry each local copy of an archive entry holds
-// (Documents/File/extract/<entry path>). Entries of different archives, or
-// of different users' archives, share that path, so a copy is handed out
+// Which archive entry each local copy of an archive entry holds: a saved
+// entry lands at Documents/File/extract/<entry path>, one extracted for
+// viewing alone at Documents/<kViewingFolder>/File/extract/<entry path>, so
+// that a preview never takes a saved file's place. Entries of different archives, or of
+// different users' archives, share those paths, so a copy is handed out
 // again only for the entry that last landed it there, and only to the user
 // who landed it; anything else is extracted again over it. Copies landed for
 // viewing alone go when the session ends; saved ones stay where they are.
@@ -22,6 +24,13 @@ class QKArchiveEntryCopies {
   static constexpr const char* kRecordFile = "Library/ArchiveEntryCopies.json";
   // The space kind of archive entries.
   static constexpr const char* kArchiveEntryPathType = "extract";
+  // Below the Documents folder, where downloads land: where entries
+  // extracted for viewing land.
+  static constexpr const char* kViewingFolder = "ArchiveEntryViewing";
+
+  // Where an entry whose saved copy lies at `savedPath` lands when it is
+  // extracted for viewing alone; none for a path outside Documents.
+  static std::optional<std::string> viewingPathOf(const std::string& savedPath);
 
   static QKArchiveEntryCopies& sharedInstance();
 
@@ -36,8 +45,8 @@ class QKArchiveEntryCopies {
   // The entry's copy has just landed at its local path, for viewing alone
   // or saved. A copy that names no entry only forgets what lay there.
   void landed(const QKFileListModel& entry, bool forViewing);
-  // The local copy when it holds this entry and the signed-in user landed
-  // it; none otherwise.
+  // The local copy, saved or else for viewing, when it holds this entry
+  // and the signed-in user landed it; none otherwise.
   std::optional<std::string> copyOf(const QKFileListModel& entry);
   // When the session ends, the copies landed for viewing alone go, and
   // nobody's copy is handed out until the next user signs in.

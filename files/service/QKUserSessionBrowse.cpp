@@ -5,6 +5,7 @@
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "server/api/QKNetWork.h"
 #include "server/requests/QKNewSeverApi.h"
@@ -53,6 +54,20 @@ std::shared_ptr<QKBrowseObject> QKBrowseObject::initWithPath(const Text& path, i
 std::shared_ptr<QKUserSessionBrowse> QKUserSessionBrowse::shareUserSession() {
   static const std::shared_ptr<QKUserSessionBrowse> session = std::make_shared<QKUserSessionBrowse>();
   return session;
+}
+
+QKUserSessionBrowse::QKUserSessionBrowse() {
+  // Posted by the logout itself, before it clears the session.
+  platform::NSNotificationCenter::defaultCenter().addObserver(
+      this, QKUserSession::kLogoutNotification, [this](const platform::NSNotification&) {
+        browseHistory.clear();
+        currentBrowseIndex = -1;
+        initBrowePathParameter();
+      });
+}
+
+QKUserSessionBrowse::~QKUserSessionBrowse() {
+  platform::NSNotificationCenter::defaultCenter().removeObserver(this);
 }
 
 std::shared_ptr<QKNewSeverApi> QKUserSessionBrowse::getQKNewServerApi() const {

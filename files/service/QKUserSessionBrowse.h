@@ -64,6 +64,12 @@ class QKUserSessionBrowse : public platform::Object {
 
   static std::shared_ptr<QKUserSessionBrowse> shareUserSession();
 
+  // Every logout of the legacy session ("Logout") empties the history,
+  // puts the index before its start and the switches back to their
+  // defaults: nothing browsed of one user is walked by the next.
+  QKUserSessionBrowse();
+  ~QKUserSessionBrowse() override;
+
   // A request object of the facade's hosts and the legacy session's id.
   std::shared_ptr<QKNewSeverApi> getQKNewServerApi() const;
   void initBrowePathParameter();
@@ -94,7 +100,7 @@ class QKUserSessionBrowse : public platform::Object {
 
   std::shared_ptr<QKUserInfo> loginUserinfo;
   std::vector<std::shared_ptr<QKBrowseObject>> browseHistory;
-  long currentBrowseIndex = 0;
+  long currentBrowseIndex = 0;  // -1 after a logout
   std::shared_ptr<BrowsePathParameter> browsePathParameter = std::make_shared<BrowsePathParameter>();
 
  private:

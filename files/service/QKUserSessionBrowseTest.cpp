@@ -105,6 +105,33 @@ TEST_P(QKUserSessionBrowseTest, TheHistoryWalksBackAndForthAndABrowseDropsWhatLa
   EXPECT_EQ(user_->browseHistory.front()->path_type, "share_out");
 }
 
+// The legacy session's logout leaves nothing of the user's browsing: the
+// history, its index and the listing's switches start over.
+TEST_P(QKUserSessionBrowseTest, TheLegacyLogoutResetsTheHistoryItsIndexAndTheSwitches) {
+  browse("/docs");
+  browse("/into");
+  user_->browsePathParameter->path_type = "share_out";
+  user_->browsePathParameter->limit = 20;
+  user_->browsePathParameter->neid = "d1";
+  ASSERT_EQ(user_->currentBrowseIndex, 1);
+
+  QKUserSession::shareUserSession().logout();
+  EXPECT_TRUE(user_->browseHistory.empty());
+  EXPECT_EQ(user_->currentBrowseIndex, -1);
+  const BrowsePathParameter defaults;
+  const BrowsePathParameter& now = *user_->browsePathParameter;
+  EXPECT_EQ(now.path_type, defaults.path_type);
+  EXPECT_EQ(now.limit, defaults.limit);
+  EXPECT_EQ(now.neid, defaults.neid);
+  EXPECT_EQ(user_->getRemoteCurrentPath(), "");
+
+  // The next browse starts a history of its own.
+  QKUserSession::shareUserSession().setSessionid(facade_->sessionid());
+  browse("/docs");
+  EXPECT_EQ(history(), (std::vector<std::string>{"/docs"}));
+  EXPECT_EQ(user_->currentBrowseIndex, 0);
+}
+
 TEST_P(QKUserSessionBrowseTest, SearchesAreNotKeptAndAgainInTheOutgoingSharesGoAsTheUser) {
   browse("/docs");
   auto searched = step([&](auto done) { user_->browsePathWithHistory("/docs", 1, "a", done); });

@@ -63,6 +63,7 @@ class QKArchiveEntryCopiesTest : public qktest::FacadeWireTest {
   static void clean() {
     std::error_code code;
     fs::remove_all(platform::AppDirectories::home() / "Documents/File", code);
+    fs::remove_all(platform::AppDirectories::documents() / QKArchiveEntryCopies::kViewingFolder, code);
     fs::remove_all(QKTaskHelper::temporaryFolder(), code);
   }
 
@@ -143,12 +144,16 @@ TEST_P(QKArchiveEntryCopiesTest, AnEntryIsReusedOnlyForTheArchiveAndTheUserThatE
       {"the next user's archive, a saved entry there", true, true, "pk2", true, "second archive's"},
       {"the next user, the same archive", true, true, "pk1", true, "first archive's"},
   };
-  const fs::path copy = platform::AppDirectories::home() / "Documents/File/extract/docs/a.txt";
+  const fs::path documents = platform::AppDirectories::documents();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     clean();
     copies().setSignedInUser("user-a");
     ASSERT_TRUE(extract(entryOf("pk1"), c.firstSaved));
+    // A saved entry and one extracted for viewing alone land apart.
+    const fs::path copy = c.firstSaved ? documents / "File/extract/docs/a.txt"
+                                       : documents / QKArchiveEntryCopies::kViewingFolder /
+                                             "File/extract/docs/a.txt";
     ASSERT_EQ(qktest::readFile(copy), "first archive's");
     if (c.sessionEnds) {
       endingSession_->end();
@@ -162,6 +167,28 @@ TEST_P(QKArchiveEntryCopiesTest, AnEntryIsReusedOnlyForTheArchiveAndTheUserThatE
     EXPECT_EQ(opened.extracted, c.extracted);
     EXPECT_EQ(opened.content, c.content);
   }
+}
+
+// An entry the person saved keeps its file and its bytes when an entry of
+// the same path in another archive is previewed, and through the session's
+// end, which takes what was extracted for viewing alone.
+TEST_P(QKArchiveEntryCopiesTest, APreviewAtTheSavedEntrysPathLeavesTheSavedFileAsItIs) {
+  const fs::path saved = platform::AppDirectories::home() / "Documents/File/extract/docs/a.txt";
+  copies().setSignedInUser("user-a");
+  ASSERT_TRUE(extract(entryOf("pk1"), true));
+  const Opened other = open("pk2");
+  EXPECT_TRUE(other.extracted);
+  EXPECT_EQ(other.content, "second archive's");
+  EXPECT_EQ(qktest::readFile(saved), "first archive's");
+  EXPECT_EQ(open("pk1").content, "first archive's");
+
+  endingSession_->end();
+  EXPECT_EQ(qktest::readFile(saved), "first archive's");
+  copies().setSignedInUser("user-a");
+  const Opened again = open("pk1");
+  EXPECT_FALSE(again.extracted) << "the saved entry is still known";
+  EXPECT_EQ(again.content, "first archive's");
+  EXPECT_TRUE(open("pk2").extracted) << "the viewed one went with the session";
 }
 
 // An entry's copy is of the user who extracted it: while nobody is signed in,

@@ -122,6 +122,10 @@ void QKPush::registerPushWIthUserId(const std::optional<std::string>& userId) {
   pushClient().setAccount(*userId);
   pushClient().initForReregister([] { _registerAPNS(); });
   pushLog("account bound");
+  // The start's retry found nobody signed in: an unregistration a logout
+  // left goes now if it was this user's (dropped if it was another's), once
+  // the login that binds them has made them the facade's user.
+  platform::DispatchQueue::main().async([] { qk_push::retryPendingUnregistration(); });
 }
 
 void QKPush::_registerAPNS() {

@@ -30,8 +30,8 @@ class QKPush : public platform::Object {
   static constexpr const char* kAccessIdInfoKey = "QKPushAccessId";
   static constexpr const char* kAccessKeyInfoKey = "QKPushAccessKey";
   // For whom (user, server, device token) an unregistration the server did
-  // not confirm was, while it waits to be tried again at a start where that
-  // same user is signed in.
+  // not confirm was, while it waits to be tried again when that same user
+  // is signed in: at a start, or when they next sign in.
   static constexpr const char* kUnregisterPendingKey = QKSettingsStore::kPushUnregisterPendingKey;
   static constexpr const char* kDefaultAlertActionKey = "view detail";
 

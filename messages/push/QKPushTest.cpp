@@ -3,15 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <gio/gio.h>
-#include <spawn.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,7 +18,6 @@
 #include "messages/push/RemoteNotiStore.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
-#include "platform/foundation/Subprocess.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/sdk/DesktopNotifications.h"
 #include "platform/sdk/PushServiceClient.h"
@@ -35,15 +28,14 @@
 #include "server/api/QKNetWork.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "testing/Environment.h"
+#include "testing/NotificationDesktop.h"
 #include "testing/Preferences.h"
 #include "testing/RunLoop.h"
-#include "testing/XvfbServer.h"
+#include "testing/ServiceBinding.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "testing/wiring/AppSources.h"
 #include "transfer/engine/QKTransmission.h"
 #include "transfer/engine/QKTransmissionNotification.h"
-
-extern char** environ;
 
 namespace push_test {
 namespace {
@@ -234,6 +226,44 @@ TEST_P(QKPushTest, APendingUnregistrationGoesOnlyAsTheUserItWasFor) {
   }
 }
 
+// In the app's order: a start sets push up before the launch screen's
+// automatic login, while nobody is signed in, so the unregistration a
+// logout left waits; it goes when its user signs in, and is dropped unsent
+// when another user does.
+TEST_P(QKPushTest, APendingUnregistrationGoesWhenItsUserSignsInAfterTheStart) {
+  qktest::ServiceBinding notifications(QKNetWork::kNotificationServiceProtocol, "QKNotificationService");
+  server().addAccount({"bob", "bob-password", "20002", "1", "Bob"});
+  const struct {
+    const char* name;
+    const char* user;
+    const char* password;
+    size_t sent;
+  } cases[] = {{"its user signs in", "demo", "demo-password", 1},
+               {"another user signs in", "bob", "bob-password", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemoteNotiStore::saveDeviceToken({0xaa, 0xbb, 0xcc, 0xdd});
+    failUnregistration();
+    ASSERT_TRUE(pending());
+    // The logout ends the session; the app starts again.
+    facade_->dispose();
+    QKPush::initPushWithLog(false, {});
+    qktest::pumpUntilIdle();
+    EXPECT_TRUE(pending()) << "nobody to send it as yet";
+    EXPECT_EQ(unregistrations(), 0u);
+
+    bool signedIn = false;
+    facade_->loginWithLoginKey(c.user, c.password, QKNetWork::kLoginTypeAccount, false,
+                               [&](bool success, const std::optional<std::string>&,
+                                   const std::optional<std::string>&, long,
+                                   const std::shared_ptr<SessionResponse>&) { signedIn = success; });
+    ASSERT_TRUE(qktest::pumpUntil([&] { return signedIn; }));
+    EXPECT_TRUE(qktest::pumpUntil([&] { return !pending(); }));
+    qktest::pumpUntilIdle();
+    EXPECT_EQ(unregistrations(), c.sent);
+  }
+}
+
 TEST_P(QKPushTest, LocalNotificationsFireNowWithTheDefaultActionAndOpenTheTransfers) {
   platform::Dictionary info = {{"moudle", platform::Value(std::string("transmission"))},
                                {"action", platform::Value(std::string("download"))}};
@@ -270,78 +300,26 @@ INSTANTIATE_TEST_SUITE_P(Editions, QKPushTest,
 
 // Under a display with a session bus: a download that finishes while the
 // app is in the background shows its notification when a notification
-// server runs, and shows nothing, failing nothing, when none does; the
-// process keeps running when the session bus goes away.
+// server runs, and shows nothing, failing nothing, when none does; closing
+// takes it off the desktop; the process keeps running when the session bus
+// goes away.
 class DesktopNotificationsTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    for (auto it = children_.rbegin(); it != children_.rend(); ++it) stop(*it);
-    PushServiceClient::sharedInstance().resetForTesting();
-  }
+  void TearDown() override { PushServiceClient::sharedInstance().resetForTesting(); }
 
-  pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment = {}) {
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e) environment.emplace_back(*e);
-    for (const auto& entry : extraEnvironment) environment.push_back(entry);
-    std::vector<char*> args, envs;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const auto& e : environment) envs.push_back(const_cast<char*>(e.c_str()));
-    envs.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0].c_str(), nullptr, nullptr, args.data(), envs.data()) != 0) return 0;
-    children_.push_back(pid);
-    return pid;
-  }
-  void stop(pid_t child) {
-    if (std::find(children_.begin(), children_.end(), child) == children_.end()) return;
-    kill(child, SIGTERM);
-    waitpid(child, nullptr, 0);
-    std::erase(children_, child);
-  }
-
-  static bool waitForPath(const std::filesystem::path& path) {
-    return qktest::pumpUntil([&] { return std::filesystem::exists(path); }, std::chrono::seconds(10));
-  }
   // The default GLib context, where the bus connection tells of its close.
   static void drainGLib() {
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
   }
-
-  std::vector<pid_t> children_;
-  // The bus and display of the test's own, named only while it runs.
-  qktest::ScopedEnvironment environment_;
 };
 
 TEST_F(DesktopNotificationsTest, ShownWithANotificationServerAndSkippedWithout) {
-  const auto busDaemon = platform::Subprocess::findProgram("dbus-daemon");
-  const auto dunst = platform::Subprocess::findProgram("dunst");
-  if (!busDaemon || !platform::Subprocess::findProgram("Xvfb") || !dunst)
-    GTEST_SKIP() << "needs dbus-daemon, Xvfb and dunst";
-  const auto folder = std::filesystem::path(::testing::TempDir()) / ("desktop-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
-  const auto socket = folder / "bus";
+  if (!qktest::NotificationDesktop::available()) GTEST_SKIP() << "needs dbus-daemon, Xvfb and dunst";
+  qktest::NotificationDesktop desktop;
   // A bus of our own that starts no service by itself: without dunst
   // running there is no notification server.
-  {
-    std::ofstream config(folder / "session.conf");
-    config << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
-              "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\"><busconfig><type>session</type>"
-              "<listen>unix:path="
-           << socket.string()
-           << "</listen><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-              "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>";
-  }
-  const pid_t busPid = spawn({*busDaemon, "--nofork", "--config-file=" + (folder / "session.conf").string()});
-  ASSERT_TRUE(busPid);
-  ASSERT_TRUE(waitForPath(socket));
-  qktest::XvfbServer xvfb;
-  ASSERT_FALSE(xvfb.display().empty());
-  const std::string display = xvfb.display();
-  const std::string bus = "DBUS_SESSION_BUS_ADDRESS=unix:path=" + socket.string();
-  environment_.set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + socket.string());
-  environment_.set("DISPLAY", display);
+  ASSERT_TRUE(desktop.startBus());
 
   qktest::useAppSources<qktest::SourceOwner::push>();
   auto& client = PushServiceClient::sharedInstance();
@@ -355,23 +333,15 @@ TEST_F(DesktopNotificationsTest, ShownWithANotificationServerAndSkippedWithout) 
       "plan.txt downloaded", info);
   ASSERT_EQ(client.localNotifications().size(), 1u);
 
-  const pid_t dunstPid = spawn({*dunst}, {bus, "DISPLAY=" + display});
-  ASSERT_TRUE(dunstPid);
+  ASSERT_TRUE(desktop.startServer());
   ASSERT_TRUE(qktest::pumpUntil([] { return platform::DesktopNotifications::serverAvailable(); },
                                 std::chrono::seconds(10)));
   QKTransmission::sharedInstance().notification()->postAppNotificatoinWithMessage(
       "report.pdf downloaded", info);
   ASSERT_EQ(client.localNotifications().size(), 2u);
-  if (auto dunstctl = platform::Subprocess::findProgram("dunstctl")) {
-    bool shown = false;
-    for (int attempt = 0; attempt < 50 && !shown; ++attempt) {
-      auto count = platform::Subprocess::run({*dunstctl, "count", "displayed"}, std::chrono::seconds(5), {bus});
-      shown = count.exitCode == 0 && std::atoi(count.output.c_str()) >= 1;
-      if (!shown) qktest::pumpFor(std::chrono::milliseconds(100));
-    }
-    EXPECT_TRUE(shown);
-  }
+  EXPECT_TRUE(desktop.waitForDisplayed(1)) << "shown: " << desktop.displayed().value_or(-1);
   platform::DesktopNotifications::closeAll();
+  EXPECT_TRUE(desktop.waitForDisplayed(0)) << "left shown: " << desktop.displayed().value_or(-1);
   platform::UIApplicationDriver::enterForeground();
   platform::UIApplicationDriver::becomeActive();
 
@@ -379,8 +349,8 @@ TEST_F(DesktopNotificationsTest, ShownWithANotificationServerAndSkippedWithout) 
   // notifications shared closes, and this process goes on without it.
   GDBusConnection* shared = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
   ASSERT_TRUE(shared);
-  stop(dunstPid);
-  stop(busPid);
+  desktop.stopServer();
+  desktop.stopBus();
   EXPECT_TRUE(qktest::pumpUntil([&] {
     drainGLib();
     return g_dbus_connection_is_closed(shared);

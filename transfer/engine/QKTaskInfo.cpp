@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/framework/QKMEdition.h"
+#include "files/model/QKArchiveEntryCopies.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKUnityLocalFilePaths.h"
 #include "foundation/values/QKDictionaryHelper.h"
@@ -120,7 +121,14 @@ std::optional<std::string> QKTaskInfoFields::realDonwloadPath() const {
   model->pathType = path_type;
   model->filePath = path;
   if (!version.empty()) model->version = version;
-  return QKUnity::localCopyPathWithFileModel(model);
+  auto path = QKUnity::localCopyPathWithFileModel(model);
+  // An archive entry extracted to be viewed lands apart from a saved one
+  // of the same path, which the session's end must not take with it.
+  if (path && path_type == QKArchiveEntryCopies::kArchiveEntryPathType &&
+      direction == kQKTransferDirectionPreview) {
+    return QKArchiveEntryCopies::viewingPathOf(*path);
+  }
+  return path;
 }
 
 std::optional<std::string> QKTaskInfoFields::temporaryDownloadPath() const {

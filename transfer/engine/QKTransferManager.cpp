@@ -102,6 +102,12 @@ std::vector<std::string> QKTransferManager::clearOrphanedTemporaryFiles() {
   return QKTaskHelper::removeTemporaryFilesNotNamedBy(*named);
 }
 
+void QKTransferManager::dropSessionOperations() {
+  for (const auto& each : getAllTransferManagers()) each->dropOperations();
+  // The previews' partial files are named by no record any more.
+  (void)clearOrphanedTemporaryFiles();
+}
+
 std::string QKTransferManager::addFile(const QKTransferInfo& request) {
   auto owner = manager(request.direction);
   return owner ? owner->addFileToManager(request) : std::string();
@@ -267,6 +273,26 @@ void QKTransferManager::deleteAllTransfer() {
   queue_->cancelAllOperations();
   std::lock_guard hold(mutex_);
   operations_.clear();
+}
+
+void QKTransferManager::dropOperations() {
+  std::vector<std::shared_ptr<QKTransferOperation>> dropped;
+  {
+    std::lock_guard hold(mutex_);
+    dropped.swap(operations_);
+  }
+  // The running ones stop and store their state; the waiting ones leave
+  // the queue.
+  queue_->cancelAllOperations();
+  for (const auto& operation : dropped) {
+    auto info = operation->getTaskInfo();
+    const int32_t state = info ? info->task_state() : kQKTaskStatePaused;
+    if (direction_ == kQKTransferDirectionPreview && state != kQKTaskStateFinished) {
+      operation->removeWithDeleteFile(false, true, false);
+    } else if (state == kQKTaskStateRunning || state == kQKTaskStateWaiting) {
+      operation->stop();
+    }
+  }
 }
 
 void QKTransferManager::setNetworkParam(const std::shared_ptr<NetworkParam>& networkParam) {

@@ -42,6 +42,11 @@ class QKTransferManager : public platform::Object {
   // left of transfers no record keeps. Nothing when the records cannot be
   // read. Answers the paths removed.
   static std::vector<std::string> clearOrphanedTemporaryFiles();
+  // The end of a session: every direction stops and forgets the user's
+  // operations, whose records stay stored under their user for the
+  // return; a preview not finished goes with its record and its partial
+  // file, as nobody will view it. Main thread.
+  static void dropSessionOperations();
   // The new task id; empty for an unknown direction.
   static std::string addFile(const QKTransferInfo& request);
   static std::shared_ptr<QKTransferManager> managerFromTransferId(const std::string& taskId);
@@ -88,6 +93,8 @@ class QKTransferManager : public platform::Object {
   void deleteSubFileOperationArrayByParentId(const std::string& parentTaskId, bool deleteLocalFile = false,
                                              bool autoRunNext = true);
   void deleteAllTransfer();
+  // This direction's part of dropSessionOperations().
+  void dropOperations();
   void resetRegion(const platform::NSNotification& notification);
   void initTransferListFromDb();
   std::vector<std::shared_ptr<QKTaskInfo>> getTaskInfosFromDb() const;

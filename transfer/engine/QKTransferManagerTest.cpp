@@ -562,6 +562,65 @@ TEST_P(TransferManagerTest, ANewSessionStopsTheRunningTransferBeforeTheListIsReb
   EXPECT_EQ(waitForEnd(id), kQKTaskStateFinished);
 }
 
+// A session's end stops every direction and leaves none of the user's
+// operations in memory, where the next session would find them; their
+// records stay stored for the user's return, but a preview nobody will
+// view now goes, record and partial file.
+TEST_P(TransferManagerTest, ASessionsEndStopsEveryDirectionAndForgetsItsOperations) {
+  const size_t size = static_cast<size_t>(4 * EngineConfig::enginConfig().downloadNormalBlockSize());
+  for (const char* path : {"/Documents/kept.bin", "/Documents/viewed.bin"}) {
+    ASSERT_TRUE(qktest::refStoreFile(server(), path, randomText(size, 21)));
+    server().injectFault(std::string(kDownloadRoute) + path,
+                         qktest::RefFault::delayedBy(std::chrono::milliseconds(300)), 8);
+  }
+  (void)upload("/Documents/u1.txt", randomText(100, 22));
+  (void)upload("/Documents/u2.txt", randomText(100, 23));
+  const std::string kept = download("/Documents/kept.bin");
+  QKTransferInfo preview;
+  preview.direction = kQKTransferDirectionPreview;
+  preview.path = preview.downloadPath = "/Documents/viewed.bin";
+  preview.path_type = "ent";
+  const std::string viewed = QKTransferManager::addFile(preview);
+  const auto partialOf = [](const std::string& id) {
+    auto info = QKTransferManager::getTaskInfo(id);
+    return info ? info->temporaryDownloadPath().value_or("") : "";
+  };
+  const std::string keptPartial = partialOf(kept);
+  const std::string viewedPartial = partialOf(viewed);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return fs::exists(keptPartial) && fs::exists(viewedPartial); }));
+  std::vector<std::shared_ptr<QKTransferOperation>> before;
+  for (const auto& each : QKTransferManager::getAllTransferManagers()) {
+    for (const auto& operation : each->allOperationArray()) before.push_back(operation);
+  }
+  ASSERT_EQ(before.size(), 4u);
+
+  QKTransferManager::dropSessionOperations();
+  for (const auto& each : QKTransferManager::getAllTransferManagers()) {
+    SCOPED_TRACE("direction " + std::to_string(each->direction()));
+    EXPECT_TRUE(each->getTranferList().empty());
+    EXPECT_TRUE(each->transferringQueue()->runningQueue().empty());
+  }
+  for (const auto& operation : before) {
+    const int32_t now = operation->getTaskInfo()->task_state();
+    EXPECT_NE(now, kQKTaskStateRunning) << operation->getTaskId();
+    EXPECT_NE(now, kQKTaskStateWaiting) << operation->getTaskId();
+  }
+  EXPECT_FALSE(fs::exists(viewedPartial)) << "the preview's partial file";
+  EXPECT_TRUE(fs::exists(keptPartial)) << "the download's, which its record resumes";
+  std::map<int, int> stored;
+  for (const auto& info : storedRecords()) ++stored[info->direction()];
+  EXPECT_EQ(stored, (std::map<int, int>{{kQKTransferDirectionUpload, 2}, {kQKTransferDirectionDownload, 1}}));
+
+  // The user's return lists them again, paused where they stopped.
+  QKTransferManager::setNetworkParamForAll(param_);
+  EXPECT_EQ(QKTransferManager::getTranferList(kQKTransferDirectionUpload).size(), 2u);
+  EXPECT_EQ(QKTransferManager::getTranferList(kQKTransferDirectionPreview).size(), 0u);
+  ASSERT_EQ(QKTransferManager::getTranferList(kQKTransferDirectionDownload).size(), 1u);
+  EXPECT_EQ(QKTransferManager::getTaskInfo(kept)->task_state(), kQKTaskStatePaused);
+  QKTransferManager::resumeTransfer(kept);
+  EXPECT_EQ(waitForEnd(kept), kQKTaskStateFinished);
+}
+
 TEST_P(TransferManagerTest, ProgressAloneIsStoredAtMostOnceASecondStatesAtOnce) {
   QKTaskInfoFields fields;
   fields.taskId = "coalesced";

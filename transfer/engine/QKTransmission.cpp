@@ -8,6 +8,7 @@
 #include "transfer/engine/QKPreviewTransmission.h"
 #include "transfer/engine/QKTransferManager.h"
 #include "transfer/engine/QKTransmissionConfig.h"
+#include "transfer/engine/QKTransmissionList.h"
 #include "transfer/engine/QKTransmissionLocalFileManager.h"
 #include "transfer/engine/QKUploadTransmission.h"
 #include "transport/QKSession.h"
@@ -163,8 +164,13 @@ void QKTransmission::userLogined(const std::string& userId) {
 
 void QKTransmission::logout() {
   localFileManager()->disposeWithCurrentUser();
-  downloadTransmission()->disposeDataWithCurrentUser();
-  uploadTransmission()->disposeDataWithCurrentUser();
+  for (const List* made : {&downloadTransmission(), &uploadTransmission(),
+                           &approvalUploadTransmission(), &previewTransmission()}) {
+    (*made)->disposeDataWithCurrentUser();
+  }
+  // Nothing of the user stays in the engine's memory either, where the
+  // next session's lists would find it.
+  if (const auto& drop = QKTransmissionList::engine().dropSessionOperations) drop();
 }
 
 void QKTransmission::endWithSession(QKSession& session) {

@@ -80,6 +80,8 @@ class QKTransmission : public platform::Object,
   // Loads the user's downloaded-file records, then the download and upload
   // lists' transfers.
   void userLogined(const std::string& userId);
+  // Every list (previews and approval uploads too) drops its items and
+  // stops, and the engine forgets the user's operations.
   void logout();
   // The lists are the signed-in user's: every end of the session (a logout
   // on any path, a refused or replaced session) logs them out, so that the

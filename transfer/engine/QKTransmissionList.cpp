@@ -33,6 +33,7 @@ QKTransmissionEngineCalls QKTransmissionEngineCalls::transferManagers() {
   };
   calls.pauseAllTransfer = [](int direction) { QKTransferManager::pauseAllTransfer(direction); };
   calls.getTranferList = [](int direction) { return QKTransferManager::getTranferList(direction); };
+  calls.dropSessionOperations = [] { QKTransferManager::dropSessionOperations(); };
   return calls;
 }
 

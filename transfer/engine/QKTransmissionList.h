@@ -26,6 +26,8 @@ struct QKTransmissionEngineCalls {
   std::function<void(const std::string&, bool isDeleteFile, bool autoRunNext)> deleteTransfer;
   std::function<void(int direction)> pauseAllTransfer;
   std::function<std::vector<std::shared_ptr<QKTaskInfo>>(int direction)> getTranferList;
+  // The end of the signed-in user's session, in every direction.
+  std::function<void()> dropSessionOperations;
 
   static QKTransmissionEngineCalls transferManagers();
 };

@@ -194,6 +194,7 @@ struct Engine {
       calls.push_back("pause all " + std::to_string(direction));
     };
     c.getTranferList = [this](int direction) { return stored[direction]; };
+    c.dropSessionOperations = [this] { calls.push_back("drop the session"); };
     return c;
   }
 };
@@ -343,7 +344,8 @@ TEST_F(TransmissionFacadeTest, LoginLoadsTheListsAfterTheDownloadedFilesAndLogou
   facade_->logout();
   EXPECT_EQ(facade_->numberOfTransmittingTask(), 0u);
   EXPECT_FALSE(facade_->localFileManager()->loginUserId());
-  EXPECT_EQ(engine_.calls, (std::vector<std::string>{"pause all 1", "pause all 0"}));
+  EXPECT_EQ(engine_.calls, (std::vector<std::string>{"pause all 1", "pause all 0", "pause all 4",
+                                                     "pause all 2", "drop the session"}));
 }
 
 // The app's lists are the signed-in user's: whichever way the facade's
@@ -384,10 +386,18 @@ TEST_F(TransmissionFacadeTest, TheAppsListsEndWithTheSessionAndComeBackWithTheir
   recordsOfA();
   shared.userLogined("A");
   ASSERT_TRUE(qktest::pumpUntil([&] { return shared.numberOfTransmittingTask() == 2; }));
+  // The lists that load no records: what A started in them.
+  shared.previewTransmission()->addToTransmissionWithFileModels({file("/p/viewed.png")}, false);
+  shared.approvalUploadTransmission()->addToTransmissionWithFileModels({file("/p/asked.txt")},
+                                                                       false);
   engine_.calls.clear();
   session.end();
   for (const Row& row : rows) EXPECT_EQ(listed(row), "") << "left of A in the " << row.list;
-  EXPECT_EQ(engine_.calls, (std::vector<std::string>{"pause all 1", "pause all 0"}));
+  EXPECT_TRUE(shared.previewTransmission()->transmissingItems().empty()) << "left of A's previews";
+  EXPECT_TRUE(shared.approvalUploadTransmission()->transmissingItems().empty())
+      << "left of A's approval uploads";
+  EXPECT_EQ(engine_.calls, (std::vector<std::string>{"pause all 1", "pause all 0", "pause all 4",
+                                                     "pause all 2", "drop the session"}));
 
   engine_.stored.clear();
   shared.userLogined("B");

@@ -131,6 +131,16 @@ void QKHUDHelper::showProgressHUDWithProgress(double progress,
   panel->setProgress(progress, true);
 }
 
+void QKHUDHelper::showProgressHUDWithProgress(double progress,
+                                              const std::optional<std::string>& title,
+                                              std::function<void()> cancel) {
+  platform::checkMainThread("QKHUDHelper::showProgressHUDWithProgress");
+  auto& panel = progressPanel();
+  if (!panel) panel = QKProgressView::progressViewWithTitle(title);
+  panel->setCancelAction(std::move(cancel));
+  showProgressHUDWithProgress(progress, title);
+}
+
 void QKHUDHelper::hideProgressHUD() {
   auto& panel = progressPanel();
   if (!panel) return;

@@ -41,6 +41,10 @@ class QKHUDHelper {
   // sets it to 100 % first; the completion runs after the fade-out, or at
   // once when there never was a panel.
   static void showProgressHUDWithProgress(double progress, const std::optional<std::string>& title);
+  // The same for an operation that can be stopped: the panel's Cancel runs
+  // `cancel` and takes the panel away.
+  static void showProgressHUDWithProgress(double progress, const std::optional<std::string>& title,
+                                          std::function<void()> cancel);
   static void hideProgressHUD();
   static void hideProgressHUDAnimated(bool animated, std::function<void()> completion);
   static bool isProgressViewShown();

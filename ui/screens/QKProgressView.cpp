@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "foundation/values/QKLocalizedString.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/ui/CALayer.h"
 #include "platform/ui/UIApplication.h"
@@ -14,6 +15,7 @@ namespace {
 constexpr double kPanelFadeSeconds = 0.2;
 constexpr double kPanelWidth = 250;
 constexpr double kPanelHeight = 132;
+constexpr double kCancelHeight = 44;
 
 platform::UIColor panelRGB(double r, double g, double b, double a = 1) {
   return platform::UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0, a);
@@ -40,6 +42,7 @@ void QKProgressView::prepare() {
   contentView()->addSubview(titleLabel());
   contentView()->addSubview(progressLabel());
   contentView()->addSubview(progressView());
+  contentView()->addSubview(cancelButton());
   titleLabel()->setText(title_.value_or(""));
 }
 
@@ -112,6 +115,36 @@ const std::shared_ptr<platform::UIProgressView>& QKProgressView::progressView() 
   return progressView_;
 }
 
+const std::shared_ptr<platform::UIButton>& QKProgressView::cancelButton() {
+  if (!cancelButton_) {
+    cancelButton_ = std::make_shared<platform::UIButton>();
+    cancelButton_->setTitle(QKUnity::getLocalizedString(std::string("Cancel")),
+                            platform::UIControlStateNormal);
+    cancelButton_->setTitleColor(panelRGB(21, 123, 248), platform::UIControlStateNormal);
+    cancelButton_->titleLabel()->setFont(platform::UIFont::systemFontOfSize(15));
+    cancelButton_->layer().setBorderWidth(0.5);
+    cancelButton_->layer().setBorderColor(panelRGB(218, 220, 221));
+    cancelButton_->setHidden(true);
+    std::weak_ptr<QKProgressView> weak = sharedAs<QKProgressView>();
+    cancelButton_->addAction(
+        [weak](platform::UIControl&, const platform::UIEvent*) {
+          auto self = weak.lock();
+          if (!self) return;
+          auto action = std::exchange(self->cancelAction_, nullptr);
+          self->dismiss();
+          if (action) action();
+        },
+        platform::UIControlEventTouchUpInside);
+  }
+  return cancelButton_;
+}
+
+void QKProgressView::setCancelAction(Completion action) {
+  cancelAction_ = std::move(action);
+  cancelButton()->setHidden(!cancelAction_);
+  placeSubViews();
+}
+
 void QKProgressView::show() {
   if (shown_) return;
   if (!superview()) {
@@ -139,6 +172,8 @@ void QKProgressView::dismissWithCompletion(Completion completion) {
   if (!shown_) return;
   layer().removeAllAnimations();
   shown_ = false;
+  // The next operation under the panel says for itself whether it stops.
+  cancelAction_ = nullptr;
   auto backdrop = blackBackgroundView();
   auto panel = contentView();
   std::weak_ptr<QKProgressView> weak = sharedAs<QKProgressView>();
@@ -155,6 +190,7 @@ void QKProgressView::dismissWithCompletion(Completion completion) {
         self->contentView()->setAlpha(0);
         self->progressView()->setProgress(0, false);
         self->progressLabel()->countFromCurrentValueTo(0);
+        if (!self->cancelAction_) self->cancelButton()->setHidden(true);
         self->removeFromSuperview();
         if (completion) completion();
       });
@@ -184,9 +220,11 @@ void QKProgressView::placeSubViews() {
   }
   auto bounds = this->bounds();
   blackBackgroundView()->setFrame(bounds);
-  contentView()->setFrame(
-      {{(bounds.width() - kPanelWidth) / 2, (bounds.height() - kPanelHeight) / 2},
-       {kPanelWidth, kPanelHeight}});
+  const double cancelHeight = cancelAction_ ? kCancelHeight : 0;
+  const double height = kPanelHeight + cancelHeight;
+  contentView()->setFrame({{(bounds.width() - kPanelWidth) / 2, (bounds.height() - height) / 2},
+                           {kPanelWidth, height}});
+  cancelButton()->setFrame({{-1, kPanelHeight}, {kPanelWidth + 2, cancelHeight + 1}});
   double titleHeight = titleLabel()->sizeThatFits({kPanelWidth - 40, 1e6}).height;
   titleLabel()->setFrame({{20, 35}, {kPanelWidth - 40, titleHeight}});
   double barTop = kPanelHeight - 35 - 4;

@@ -5,13 +5,15 @@
 #include <optional>
 #include <string>
 
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UIProgressView.h"
 #include "platform/ui/UIView.h"
 #include "ui/screens/QKCountingLabel.h"
 
 // The modal progress panel of long file operations: a dimmed backdrop over
 // the key window and a small rounded panel with the title, a percentage
-// that counts to each new value over a second, and a thin bar. Subviews are
+// that counts to each new value over a second, a thin bar and, for an
+// operation that can be stopped, a Cancel button. Subviews are
 // made on first use. Main thread only.
 class QKProgressView : public platform::UIView {
   QK_OBJECT(QKProgressView)
@@ -33,6 +35,12 @@ class QKProgressView : public platform::UIView {
   const std::shared_ptr<platform::UILabel>& titleLabel();
   const std::shared_ptr<QKCountingLabel>& progressLabel();
   const std::shared_ptr<platform::UIProgressView>& progressView();
+  // "Cancel" under the bar, shown while there is a cancel action.
+  const std::shared_ptr<platform::UIButton>& cancelButton();
+  // An operation that can be stopped: its action runs once, on the tap,
+  // and the panel goes. It lasts until the panel is dismissed.
+  void setCancelAction(Completion action);
+  bool hasCancelAction() const { return cancelAction_ != nullptr; }
 
   // Adds the view to the key window when it has no superview and fades it
   // in over 0.2 s; nothing when shown.
@@ -61,5 +69,7 @@ class QKProgressView : public platform::UIView {
   std::shared_ptr<platform::UILabel> titleLabel_;
   std::shared_ptr<QKCountingLabel> progressLabel_;
   std::shared_ptr<platform::UIProgressView> progressView_;
+  std::shared_ptr<platform::UIButton> cancelButton_;
+  Completion cancelAction_;
   bool prepared_ = false;
 };

@@ -25,6 +25,7 @@
 #include "testing/RunLoop.h"
 #include "testing/Threads.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/transfers/UserTransfers.h"
 #include "transport/Entry.h"
 #include "transport/QKShareCookie.h"
 #include "transport/QKTypedResponses.h"
@@ -238,6 +239,7 @@ TEST_P(QKSessionEndTest, NothingOfTheLastUserReachesTheNext) {
   };
   // The session's own record, as the facade hands it down.
   QKLoginUserState& state = facade_->userState();
+  qktest::UserTransfers transfers(server());
   std::string idOfA;
   std::string idOfB;
   std::string archiveAddress;
@@ -368,6 +370,20 @@ TEST_P(QKSessionEndTest, NothingOfTheLastUserReachesTheNext) {
          return platform::QLDocumentConverter::pdfForDocument(sessionEndDocument()) ? "A's pages"
                                                                                     : "";
        }},
+      // A's uploads, download and preview, the last two mid-way: at the
+      // end every direction stops, the engine forgets them (their records
+      // stay stored under A) and the preview's partial file goes.
+      {"the preview direction",
+       [&] {
+         transfers.start(facade_->sessionid().value_or(""),
+                         server().account("demo").value_or(qktest::RefAccount{}).userId);
+       },
+       [&] { return transfers.previewDirection(); },
+       [&] { return transfers.previewDirection() + transfers.previewRequests(); }},
+      {"the engine's lists", [] {}, [&] { return transfers.engineLists(); },
+       [&] { return transfers.engineLists(); }},
+      {"the partial files", [] {}, [&] { return transfers.partialFiles(); },
+       [&] { return transfers.partialFiles(); }},
       // Last: its listing is a request of B's own.
       {"an archive opened with its password",
        [&] {
