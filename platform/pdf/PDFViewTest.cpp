@@ -164,12 +164,12 @@ TEST_F(PDFViewTest, APageOfImagesTooLargeToDecodeIsNotDrawnAndSaysSo) {
   auto view = std::make_shared<PDFPageView>();
   view->setFrame(CGRectMake(0, 0, 200, 200));
   view->setPage(document->pageAtIndex(0));
-  ASSERT_TRUE(qktest::pumpUntil([&] { return !view->tooLargeLabel()->isHidden(); }));
-  EXPECT_NE(view->describeTree().find(PDFPageView::kTooLargeText), std::string::npos);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !view->notShownLabel()->isHidden(); }));
+  EXPECT_NE(view->describeTree().find(PDFPageView::kNotShownText), std::string::npos);
   // Another page, drawn, hides it at once.
   auto other = documentOf("drawn.pdf", qktest::pdfFixtureOfPages(1));
   view->setPage(other->pageAtIndex(0));
-  EXPECT_TRUE(view->tooLargeLabel()->isHidden());
+  EXPECT_TRUE(view->notShownLabel()->isHidden());
 }
 
 }  // namespace
