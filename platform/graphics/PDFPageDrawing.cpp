@@ -4,13 +4,12 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -40,6 +39,23 @@ class Descriptor {
  private:
   int fd_;
 };
+
+// How often the drawing process's resident size is read while it runs.
+constexpr int kSampleMs = 20;
+
+// The process's largest resident size so far (VmHWM); 0 once it is gone.
+// Its rusage would not do: a process started by vfork inherits ours.
+uint64_t residentPeak(pid_t pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/status";
+  FILE* status = std::fopen(path.c_str(), "r");
+  if (!status) return 0;
+  char line[256];
+  unsigned long long kib = 0;
+  while (std::fgets(line, sizeof line, status))
+    if (std::sscanf(line, "VmHWM: %llu kB", &kib) == 1) break;
+  std::fclose(status);
+  return kib * 1024;
+}
 
 std::string number(double value) {
   char text[64];
@@ -137,7 +153,8 @@ PDFDrawingReport PDFPageDrawing::run(const Job& job, std::vector<uint32_t>& pixe
     if (outputRead.get() >= 0) watched[count++] = {outputRead.get(), POLLIN, 0};
     if (ended.get() >= 0) watched[count++] = {ended.get(), POLLIN, 0};
     if (count == 0) break;
-    ::poll(watched, count, static_cast<int>(std::min<long long>(left, INT_MAX)));
+    ::poll(watched, count, static_cast<int>(std::min<long long>(left, kSampleMs)));
+    report.peakBytes = std::max(report.peakBytes, residentPeak(child));
     if (outputRead.get() >= 0) {
       unsigned char spill[4096];
       for (;;) {
@@ -160,13 +177,12 @@ PDFDrawingReport PDFPageDrawing::run(const Job& job, std::vector<uint32_t>& pixe
       if (::poll(&done, 1, 0) == 1) break;
     }
   }
+  report.peakBytes = std::max(report.peakBytes, residentPeak(child));
   if (timedOut) ::kill(child, SIGKILL);
   int status = 0;
-  rusage usage{};
-  while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   report.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-  report.peakBytes = static_cast<uint64_t>(usage.ru_maxrss) * 1024;
   const bool cpuSpent = WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL);
   if (timedOut || cpuSpent) {
     report.outcome = PDFDrawingOutcome::OutOfTime;

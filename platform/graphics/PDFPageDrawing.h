@@ -35,7 +35,8 @@ enum class PDFDrawingOutcome {
 struct PDFDrawingReport {
   PDFDrawingOutcome outcome = PDFDrawingOutcome::NotStarted;
   std::chrono::milliseconds elapsed{0};
-  // The drawing process's largest resident size.
+  // The drawing process's largest resident size, as last read while it ran
+  // (every few milliseconds).
   uint64_t peakBytes = 0;
 };
 
