@@ -333,12 +333,13 @@ TEST_F(QLDocumentConverterTest, AConverterKilledAtItsLimitLeavesNothingBehind) {
   }
 }
 
-// A picture of 24000 x 24000 takes the suite some 2 GiB and half a minute
-// to read: past the sandbox's memory limit it is not read, and the
-// conversion ends long before its time-out, the kept suite's and a run of
-// its own alike. Each run's folder goes with its conversion.
+// A picture of 18000 x 18000 (a 1.7 MB file) takes the suite some 1.1 GiB
+// and a quarter of a minute to read: past the sandbox's memory limit it is
+// not read, and the conversion ends long before its time-out, the kept
+// suite's and a run of its own alike. Each run's folder goes with its
+// conversion.
 TEST_F(QLDocumentConverterTest, ADocumentThatExpandsPastTheMemoryLimitEndsThere) {
-  const auto document = write("Bomb.odt", documentOfAPictureBomb(24000));
+  const auto document = write("Bomb.odt", documentOfAPictureBomb(18000));
   ASSERT_LT(fs::file_size(document), 4u << 20);
   const fs::path runs = QLDocumentConverter::cacheFolder() / "runs";
   for (const bool kept : {true, false}) {
@@ -349,8 +350,8 @@ TEST_F(QLDocumentConverterTest, ADocumentThatExpandsPastTheMemoryLimitEndsThere)
     (void)QLDocumentConverter::pdfForDocument(document);
     const auto took = std::chrono::steady_clock::now() - start;
     // Starting the suite, and a loaded machine; without the limit it reads
-    // the picture for far longer.
-    EXPECT_LT(took, std::chrono::seconds(20));
+    // the picture for longer.
+    EXPECT_LT(took, std::chrono::seconds(10));
     if (!kept) EXPECT_EQ(everythingIn(runs), std::vector<std::string>{}) << "a run's folder outlived it";
   }
   QLDocumentConverter::setKeepsConverterRunning(false);
