@@ -328,8 +328,10 @@ TEST_F(QLDocumentConverterTest, AConverterKilledAtItsLimitLeavesNothingBehind) {
     EXPECT_EQ(everythingIn(temporary), std::vector<std::string>{});
     EXPECT_EQ(socketsLeftSince(socketsBefore), std::vector<std::string>{})
         << "a killed converter's sockets";
-    // Nothing of the run is kept in the app's cache either.
+    // Nothing of the run is kept in the app's cache either, its folder
+    // among it.
     EXPECT_EQ(filesIn(QLDocumentConverter::cacheFolder()), std::vector<std::string>{});
+    EXPECT_EQ(everythingIn(QLDocumentConverter::cacheFolder() / "runs"), std::vector<std::string>{});
   }
 }
 
@@ -493,6 +495,23 @@ TEST_F(QLDocumentConverterWarmTest, NothingOfTheSuiteOutlivesItsObject) {
 
 // When the kept suite cannot start, a document still converts in a run of
 // its own: here a program that refuses to listen on a pipe.
+// The kept suite's folder (its profile, megabytes) goes once no document
+// came for its idle limit, not at the app's next start; the next document
+// starts a suite again.
+TEST_F(QLDocumentConverterWarmTest, AnIdleSuiteEndsAndItsFolderGoes) {
+  QLDocumentConverterWarm warm(std::chrono::seconds(1));
+  const auto first = write("First.txt", "first\n");
+  ASSERT_EQ(warm.convert(job(first, "first.pdf")), QLDocumentConverterWarm::Outcome::Converted);
+  const std::string pipe = warm.pipeName();
+  ASSERT_FALSE(pipe.empty());
+  EXPECT_TRUE(qktest::pumpUntil([&] { return everythingIn(scratch() / "runs").empty(); }, std::chrono::seconds(20)))
+      << "the idle suite's folder stays";
+  EXPECT_EQ(warm.pipeName(), "");
+  EXPECT_EQ(processesWith(pipe), (std::vector<std::pair<pid_t, std::string>>{}));
+  const auto second = write("Second.txt", "second\n");
+  EXPECT_EQ(warm.convert(job(second, "second.pdf")), QLDocumentConverterWarm::Outcome::Converted);
+}
+
 TEST_F(QLDocumentConverterWarmTest, ADocumentConvertsColdWhenNoSuiteCanBeKept) {
   const auto real = fs::canonical(*QLDocumentConverter::converterProgram());
   const fs::path program = scratch() / "suite" / "program" / "soffice";
