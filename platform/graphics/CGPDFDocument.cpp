@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -36,7 +38,32 @@ bool namesEncryption(GBytes* bytes) {
   return false;
 }
 
+// poppler's settings live while any of its documents does and go with the
+// last one, whatever thread that is on, while another thread may be
+// opening the next: one document made once and never freed keeps them.
+void keepPopplerSettings() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    std::string pdf = "%PDF-1.4\n";
+    const size_t catalog = pdf.size();
+    pdf += "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n";
+    const size_t pages = pdf.size();
+    pdf += "2 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n";
+    const size_t xref = pdf.size();
+    char table[128];
+    std::snprintf(table, sizeof table, "xref\n0 3\n0000000000 65535 f \n%010zu 00000 n \n%010zu 00000 n \n", catalog,
+                  pages);
+    pdf += table;
+    pdf += "trailer\n<< /Size 3 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    GBytes* bytes = g_bytes_new(pdf.data(), pdf.size());
+    static PopplerDocument* kept = poppler_document_new_from_bytes(bytes, nullptr, nullptr);
+    (void)kept;
+    g_bytes_unref(bytes);
+  });
+}
+
 PopplerDocument* open(GBytes* bytes, const char* password, bool* locked) {
+  keepPopplerSettings();
   GError* error = nullptr;
   // From a stream: opening from bytes with a password that fails crashes
   // this poppler (it tries again on a stream it has already freed).
@@ -60,6 +87,9 @@ std::shared_ptr<CGPDFDocument> make(GBytes* bytes) {
                          poppler_document_get_permissions(document) != POPPLER_PERMISSIONS_FULL;
   return std::make_shared<CGPDFDocument>(CGPDFDocument::Passkey{}, bytes, document, encrypted);
 }
+
+// The pictures a document keeps, all together.
+constexpr size_t kKeptPicturePixels = size_t(8) << 20;
 
 // A sealed memory file holding the bytes, above the standard descriptors
 // and closed on exec: the drawing process gets it as its own descriptor.
@@ -233,7 +263,21 @@ PDFDrawingReport CGPDFDocument::drawPage(size_t pageNumber, int width, int heigh
                                          const std::array<double, 6>& matrix,
                                          std::vector<uint32_t>& pixels) const {
   pixels.clear();
+  const auto kept = [&] {
+    std::lock_guard state(stateLock_);
+    for (auto it = pictures_.begin(); it != pictures_.end(); ++it) {
+      if (it->pageNumber != pageNumber || it->width != width || it->height != height || it->matrix != matrix)
+        continue;
+      pixels = it->pixels;
+      std::rotate(pictures_.begin(), it, it + 1);
+      return true;
+    }
+    return false;
+  };
+  if (kept()) return {.outcome = PDFDrawingOutcome::Drawn};
   std::lock_guard drawing(drawingLock_);
+  // Drawn meanwhile by another thread.
+  if (kept()) return {.outcome = PDFDrawingOutcome::Drawn};
   std::optional<bool> within;
   {
     std::lock_guard state(stateLock_);
@@ -249,6 +293,18 @@ PDFDrawingReport CGPDFDocument::drawPage(size_t pageNumber, int width, int heigh
   if (within == true) job.limits.imagePixels = 0;
   const PDFDrawingReport report = PDFPageDrawing::run(job, pixels);
   record(pageNumber, report, true);
+  if (report.outcome == PDFDrawingOutcome::Drawn && pixels.size() <= kKeptPicturePixels / 4) {
+    std::lock_guard state(stateLock_);
+    pictures_.insert(pictures_.begin(), Picture{pageNumber, width, height, matrix, pixels});
+    size_t total = 0;
+    for (auto it = pictures_.begin(); it != pictures_.end(); ++it) {
+      total += it->pixels.size();
+      if (total > kKeptPicturePixels) {
+        pictures_.erase(it, pictures_.end());
+        break;
+      }
+    }
+  }
   return report;
 }
 

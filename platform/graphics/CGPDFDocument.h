@@ -76,7 +76,9 @@ class CGPDFDocument : public Object {
 
   // Draws the page into width x height pixels through `matrix` (see
   // PDFPageDrawing::Job), its images counted first unless known within
-  // bounds; a page found past its bounds is not tried again. Any thread.
+  // bounds; a page found past its bounds is not tried again. The last few
+  // pictures are kept: views draw the same page at the same size at every
+  // frame. Any thread.
   PDFDrawingReport drawPage(size_t pageNumber, int width, int height, const std::array<double, 6>& matrix,
                             std::vector<uint32_t>& pixels) const;
   // Whether the page draws within its bounds: false once a drawing ran past
@@ -103,8 +105,16 @@ class CGPDFDocument : public Object {
     std::optional<bool> withinBounds;
     PDFDrawingReport last;
   };
+  struct Picture {
+    size_t pageNumber;
+    int width;
+    int height;
+    std::array<double, 6> matrix;
+    std::vector<uint32_t> pixels;
+  };
   mutable std::mutex stateLock_;
   mutable std::vector<PageState> states_;  // under stateLock_
+  mutable std::vector<Picture> pictures_;  // under stateLock_, the last drawn first
   PDFDrawingLimits limits_;                // under stateLock_
   // One drawing process at a time per document.
   mutable std::mutex drawingLock_;
