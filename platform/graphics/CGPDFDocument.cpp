@@ -89,7 +89,7 @@ std::shared_ptr<CGPDFDocument> make(GBytes* bytes) {
 }
 
 // The pictures a document keeps, all together.
-constexpr size_t kKeptPicturePixels = size_t(8) << 20;
+constexpr size_t kKeptPicturePixels = size_t(12) << 20;
 
 // A sealed memory file holding the bytes, above the standard descriptors
 // and closed on exec: the drawing process gets it as its own descriptor.
@@ -293,7 +293,7 @@ PDFDrawingReport CGPDFDocument::drawPage(size_t pageNumber, int width, int heigh
   if (within == true) job.limits.imagePixels = 0;
   const PDFDrawingReport report = PDFPageDrawing::run(job, pixels);
   record(pageNumber, report, true);
-  if (report.outcome == PDFDrawingOutcome::Drawn && pixels.size() <= kKeptPicturePixels / 4) {
+  if (report.outcome == PDFDrawingOutcome::Drawn && pixels.size() <= kKeptPicturePixels / 3) {
     std::lock_guard state(stateLock_);
     pictures_.insert(pictures_.begin(), Picture{pageNumber, width, height, matrix, pixels});
     size_t total = 0;
@@ -314,7 +314,9 @@ bool CGPDFDocument::isPageWithinBounds(size_t pageNumber) const {
     if (pageNumber < 1 || pageNumber > states_.size()) return false;
     if (auto within = states_[pageNumber - 1].withinBounds) return *within;
   }
-  std::lock_guard drawing(drawingLock_);
+  // Beside a drawing, not after it: the first picture of a page does not
+  // wait for its count.
+  std::lock_guard counting(countingLock_);
   {
     std::lock_guard state(stateLock_);
     if (auto within = states_[pageNumber - 1].withinBounds) return *within;

@@ -29,7 +29,8 @@ class NSURL;
 // for as long as it reads the file's facts: the pages' boxes, sizes and
 // labels are read once, when the document opens (or unlocks). Pages are
 // drawn by a process of their own under PDFDrawingLimits (PDFPageDrawing),
-// one at a time per document, and never under that lock.
+// one drawing and one count of a page's images at a time per document, and
+// never under that lock.
 class CGPDFDocument : public Object {
   QK_OBJECT(CGPDFDocument)
 
@@ -116,8 +117,9 @@ class CGPDFDocument : public Object {
   mutable std::vector<PageState> states_;  // under stateLock_
   mutable std::vector<Picture> pictures_;  // under stateLock_, the last drawn first
   PDFDrawingLimits limits_;                // under stateLock_
-  // One drawing process at a time per document.
+  // One drawing process at a time per document, and one count beside it.
   mutable std::mutex drawingLock_;
+  mutable std::mutex countingLock_;
 };
 
 }  // namespace platform

@@ -66,6 +66,13 @@ PDFDrawingReport CGPDFPage::lastDrawingReport() const {
   return document_->lastReport(pageNumber_);
 }
 
+namespace {
+
+// The most pixels of a page drawn whole.
+constexpr uint64_t kWholePagePixels = uint64_t(4) << 20;
+
+}  // namespace
+
 void CGPDFPage::paintPage(cairo_t* cr) const {
   const CGSize size = rotatedSize();
   if (size.width <= 0 || size.height <= 0) return;
@@ -86,11 +93,23 @@ void CGPDFPage::paintPage(cairo_t* cr) const {
   cairo_identity_matrix(cr);
   cairo_clip_extents(cr, &clipLeft, &clipTop, &clipRight, &clipBottom);
   cairo_restore(cr);
-  left = std::floor(std::max(left, clipLeft));
-  top = std::floor(std::max(top, clipTop));
-  right = std::ceil(std::min(right, clipRight));
-  bottom = std::ceil(std::min(bottom, clipBottom));
-  if (!(right > left && bottom > top) || right - left > INT32_MAX / 4 || bottom - top > INT32_MAX / 4) return;
+  // A page small enough in the pixels is drawn whole, once for all the
+  // tiles cut from it at that scale (the document keeps the picture); a
+  // larger one only where the context shows it.
+  left = std::floor(left);
+  top = std::floor(top);
+  right = std::ceil(right);
+  bottom = std::ceil(bottom);
+  const bool whole = (right - left) * (bottom - top) <= double(kWholePagePixels);
+  if (!whole) {
+    left = std::max(left, std::floor(clipLeft));
+    top = std::max(top, std::floor(clipTop));
+    right = std::min(right, std::ceil(clipRight));
+    bottom = std::min(bottom, std::ceil(clipBottom));
+  }
+  if (!(right > left && bottom > top) || right - left > INT32_MAX / 4 || bottom - top > INT32_MAX / 4 ||
+      (whole && (right <= clipLeft || left >= clipRight || bottom <= clipTop || top >= clipBottom)))
+    return;
   const int width = static_cast<int>(right - left);
   const int height = static_cast<int>(bottom - top);
   std::vector<uint32_t> pixels;
