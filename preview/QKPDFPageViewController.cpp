@@ -149,18 +149,27 @@ void QKPDFPagePictures::drawTile(uint64_t content,
 QKPDFPageRenderView::QKPDFPageRenderView()
     : UIView(platform::UIScreen::mainScreen().bounds()),
       tiles_(std::make_shared<_QKTiledLayer>()),
-      tooLargeLabel_(std::make_shared<platform::UILabel>()) {
+      notShownLabel_(std::make_shared<platform::UILabel>()) {
   // Black until a tile is drawn; a drawn tile paints itself white first.
   setBackgroundColor(platform::UIColor::blackColor());
   setUserInteractionEnabled(false);
   setContentMode(platform::UIViewContentMode::Redraw);
-  tooLargeLabel_->setText(kTooLargeText);
-  tooLargeLabel_->setNumberOfLines(0);
-  tooLargeLabel_->setTextAlignment(platform::NSTextAlignment::kCenter);
-  tooLargeLabel_->setTextColor(platform::UIColor::colorWithWhite(0.33));
-  tooLargeLabel_->setBackgroundColor(platform::UIColor::whiteColor());
-  tooLargeLabel_->setHidden(true);
-  addSubview(tooLargeLabel_);
+  notShownLabel_->setText(kNotShownText);
+  notShownLabel_->setNumberOfLines(0);
+  notShownLabel_->setTextAlignment(platform::NSTextAlignment::kCenter);
+  notShownLabel_->setTextColor(platform::UIColor::colorWithWhite(0.33));
+  notShownLabel_->setBackgroundColor(platform::UIColor::whiteColor());
+  notShownLabel_->setHidden(true);
+  addSubview(notShownLabel_);
+}
+
+void QKPDFPageRenderView::showNotShownLabel(const std::weak_ptr<QKPDFPageRenderView>& self, uint64_t content) {
+  platform::DispatchQueue::main().async([self, content] {
+    auto view = self.lock();
+    if (!view || view->content_ != content) return;
+    view->notShownLabel_->setHidden(false);
+    view->setNeedsLayout();
+  });
 }
 
 QKPDFPageRenderView::~QKPDFPageRenderView() {
@@ -188,30 +197,30 @@ void QKPDFPageRenderView::reloadDataWithPDFPage(const std::shared_ptr<QKPDFPage>
   auto cancelled = [cancelled = cancelled_, view, held] {
     return cancelled->load() || (held && view.expired());
   };
-  tiles_->setDrawer([ref, size, pictures = pictures_, content = content_,
-                     cancelled](platform::CGContext& context) {
+  std::weak_ptr<QKPDFPageRenderView> self =
+      std::dynamic_pointer_cast<QKPDFPageRenderView>(weak_from_this().lock());
+  const uint64_t shown = content_;
+  tiles_->setDrawer([ref, size, pictures = pictures_, content = content_, cancelled,
+                     self](platform::CGContext& context) {
     pictures->drawTile(
         content, size.size, context,
         [&](platform::CGContext& picture) {
-          if (auto drawn = ref.lock()) qk_drawPDFPageFitted(*drawn, picture, size);
+          auto drawn = ref.lock();
+          if (!drawn) return;
+          qk_drawPDFPageFitted(*drawn, picture, size);
+          // A drawing that ran out of time or memory: the page says so.
+          if (!drawn->isWithinDrawingBounds()) showNotShownLabel(self, content);
         },
         cancelled);
   });
-  tooLargeLabel_->setHidden(true);
-  if (auto drawn = ref.lock()) {
-    // Counting the page's images parses its content: off the main queue.
-    std::weak_ptr<QKPDFPageRenderView> self =
-        std::dynamic_pointer_cast<QKPDFPageRenderView>(weak_from_this().lock());
-    const uint64_t content = content_;
-    platform::DispatchQueue::global().async([ref, self, content] {
+  notShownLabel_->setHidden(true);
+  if (ref.lock()) {
+    // Counting the page's images waits on the drawing process: off the
+    // main queue.
+    platform::DispatchQueue::global().async([ref, self, shown] {
       auto counted = ref.lock();
       if (!counted || counted->isWithinDrawingBounds()) return;
-      platform::DispatchQueue::main().async([self, content] {
-        auto view = self.lock();
-        if (!view || view->content_ != content) return;
-        view->tooLargeLabel_->setHidden(false);
-        view->setNeedsLayout();
-      });
+      showNotShownLabel(self, shown);
     });
   }
   if (page) setFrame(size);
@@ -239,7 +248,7 @@ void QKPDFPageRenderView::layoutSubviews() {
   UIView::layoutSubviews();
   const platform::CGRect area = bounds();
   const double inset = std::min(16.0, area.width() / 8);
-  tooLargeLabel_->setFrame({inset, 0, std::max(0.0, area.width() - 2 * inset), area.height()});
+  notShownLabel_->setFrame({inset, 0, std::max(0.0, area.width() - 2 * inset), area.height()});
 }
 
 QKPDFContentScrollView::QKPDFContentScrollView(const platform::CGRect& frame)

@@ -92,16 +92,16 @@ class _QKTiledLayer : public platform::CATiledLayer {
 
 // Draws one page into its bounds: white first, then the page's crop box
 // fitted, upright. A page without a page reference, or whose document has
-// gone, leaves the black background. A page whose images are beyond what
-// one drawing may decode (CGPDFPage::isWithinDrawingBounds) is not drawn,
-// and a text over it says so. The tiles are cut from pictures of the
+// gone, leaves the black background. A page beyond what one drawing may
+// decode or take (CGPDFPage::isWithinDrawingBounds) is not drawn, and a
+// text over it says so. The tiles are cut from pictures of the
 // page (QKPDFPagePictures); once the view goes, or shows another page,
 // tiles still waiting draw nothing.
 class QKPDFPageRenderView : public platform::UIView {
   QK_OBJECT(QKPDFPageRenderView)
 
  public:
-  static constexpr const char* kTooLargeText = platform::PDFPageView::kTooLargeText;
+  static constexpr const char* kNotShownText = platform::PDFPageView::kNotShownText;
 
   QKPDFPageRenderView();
   ~QKPDFPageRenderView() override;
@@ -111,17 +111,19 @@ class QKPDFPageRenderView : public platform::UIView {
   void drawRect(const platform::CGRect& rect) const override;
   void layoutSubviews() override;
   const std::shared_ptr<_QKTiledLayer>& tiledLayer() const { return tiles_; }
-  // Shown when the page is not drawn for its images; hidden otherwise.
-  const std::shared_ptr<platform::UILabel>& tooLargeLabel() const { return tooLargeLabel_; }
+  // Shown when the page is not drawn, past its bounds; hidden otherwise.
+  const std::shared_ptr<platform::UILabel>& notShownLabel() const { return notShownLabel_; }
   // For tests: the pictures' cache, before the first page comes.
   void setPictures(std::shared_ptr<QKPDFPagePictures> pictures) { pictures_ = std::move(pictures); }
 
  private:
   void endDrawings();
+  // From any thread: shows the view's label if it still shows `content`.
+  static void showNotShownLabel(const std::weak_ptr<QKPDFPageRenderView>& self, uint64_t content);
 
   std::weak_ptr<QKPDFPage> PDFPage_;
   std::shared_ptr<_QKTiledLayer> tiles_;
-  std::shared_ptr<platform::UILabel> tooLargeLabel_;
+  std::shared_ptr<platform::UILabel> notShownLabel_;
   std::shared_ptr<QKPDFPagePictures> pictures_ = QKPDFPagePictures::shared();
   uint64_t content_ = 0;
   std::shared_ptr<std::atomic<bool>> cancelled_;

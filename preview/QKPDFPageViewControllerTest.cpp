@@ -158,9 +158,9 @@ TEST_F(QKPDFPageRenderViewTest, APageOfImagesTooLargeToDecodeIsNotDrawnAndSaysSo
             << std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
             << " s, resident memory +" << growth / (1024 * 1024) << " MiB\n";
   EXPECT_LT(growth, uint64_t(300) * 1024 * 1024);
-  ASSERT_TRUE(qktest::pumpUntil([&] { return !view->tooLargeLabel()->isHidden(); }));
-  EXPECT_EQ(view->tooLargeLabel()->text(), QKPDFPageRenderView::kTooLargeText);
-  EXPECT_NE(view->describeTree().find(QKPDFPageRenderView::kTooLargeText), std::string::npos);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !view->notShownLabel()->isHidden(); }));
+  EXPECT_EQ(view->notShownLabel()->text(), QKPDFPageRenderView::kNotShownText);
+  EXPECT_NE(view->describeTree().find(QKPDFPageRenderView::kNotShownText), std::string::npos);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <fstream>
 
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 #include <openssl/evp.h>
+#include <zlib.h>
 
 #include "testing/refserver/RefDemoTree.h"
 
@@ -190,6 +192,112 @@ std::string writePdfFixture(const std::string& name, const PdfFixture& fixture) 
   const std::string path = ::testing::TempDir() + "/" + name;
   std::ofstream(path, std::ios::binary) << makePdfFixture(fixture);
   return path;
+}
+
+namespace {
+
+Bytes deflated(const Bytes& in) {
+  uLongf size = compressBound(static_cast<uLong>(in.size()));
+  Bytes out(size, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(in.data()),
+                static_cast<uLong>(in.size()), 9) != Z_OK)
+    return {};
+  out.resize(size);
+  return out;
+}
+
+Bytes streamObject(const Bytes& dictionary, const Bytes& data) {
+  return "<< " + dictionary + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
+         "\nendstream";
+}
+
+// One 612 x 792 page drawing `content` with `resources`; object 5 is free
+// for the resource itself.
+std::string onePagePdf(const Bytes& content, const Bytes& resources, const Bytes& resource) {
+  std::vector<Bytes> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << " + resources +
+          " >> /Contents 4 0 R >>",
+      streamObject("/Filter /FlateDecode", deflated(content)),
+      resource,
+  };
+  return refPDFWithObjects(objects);
+}
+
+void putVertex(Bytes& out, int flag, int x, int y, int shade) {
+  out += static_cast<char>(flag);
+  out += static_cast<char>(x >> 8);
+  out += static_cast<char>(x & 0xFF);
+  out += static_cast<char>(y >> 8);
+  out += static_cast<char>(y & 0xFF);
+  for (int i = 0; i < 3; ++i) out += static_cast<char>((shade * (i + 1)) & 0xFF);
+}
+
+}  // namespace
+
+std::string makeMeshShadingPdf(int triangles) {
+  // A strip of triangles zigzagging over the page, each vertex after the
+  // first three adding one.
+  Bytes vertices;
+  for (int i = 0; i < triangles + 2; ++i) {
+    const int column = i % 64;
+    const int x = column * 1000;
+    const int y = (i % 2) ? 65000 : 500;
+    putVertex(vertices, i < 3 ? 0 : 1, x, y, i);
+  }
+  const Bytes shading = streamObject(
+      "/ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 16 /BitsPerComponent 8 /BitsPerFlag 8 "
+      "/Decode [0 612 0 792 0 1 0 1 0 1] /Filter /FlateDecode",
+      deflated(vertices));
+  return onePagePdf("/Sh0 sh\n", "/Shading << /Sh0 5 0 R >>", shading);
+}
+
+std::string makeStrokesPdf(int strokes) {
+  Bytes content = "0 0 0 RG 2 w\n";
+  for (int i = 0; i < strokes; ++i) {
+    const int x = (i * 37) % 612;
+    content += std::to_string(x) + " 0 m " + std::to_string(612 - x) + " 792 l S\n";
+  }
+  return onePagePdf(content, "", "<< >>");
+}
+
+std::string makeLyingJpegPdf(int statedSide, int realSide) {
+  jpeg_compress_struct encoder{};
+  jpeg_error_mgr errors{};
+  encoder.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&encoder);
+  unsigned char* data = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&encoder, &data, &size);
+  encoder.image_width = 16;
+  encoder.image_height = 16;
+  encoder.input_components = 1;
+  encoder.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&encoder);
+  jpeg_start_compress(&encoder, TRUE);
+  unsigned char row[16] = {};
+  for (int y = 0; y < 16; ++y) {
+    JSAMPROW rows[1] = {row};
+    jpeg_write_scanlines(&encoder, rows, 1);
+  }
+  jpeg_finish_compress(&encoder);
+  jpeg_destroy_compress(&encoder);
+  Bytes jpeg(reinterpret_cast<char*>(data), size);
+  free(data);
+  // The baseline frame header: FF C0, length, precision, height, width.
+  const size_t frame = jpeg.find("\xFF\xC0");
+  if (frame != Bytes::npos && frame + 9 <= jpeg.size()) {
+    jpeg[frame + 5] = static_cast<char>(realSide >> 8);
+    jpeg[frame + 6] = static_cast<char>(realSide & 0xFF);
+    jpeg[frame + 7] = static_cast<char>(realSide >> 8);
+    jpeg[frame + 8] = static_cast<char>(realSide & 0xFF);
+  }
+  const Bytes image = streamObject("/Type /XObject /Subtype /Image /Width " + std::to_string(statedSide) +
+                                       " /Height " + std::to_string(statedSide) +
+                                       " /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /DCTDecode",
+                                   jpeg);
+  return onePagePdf("q 612 0 0 792 0 0 cm /Im0 Do Q\n", "/XObject << /Im0 5 0 R >>", image);
 }
 
 }  // namespace qktest

@@ -37,4 +37,15 @@ std::string makePdfFixture(const PdfFixture& fixture);
 // Writes it under the test's temporary folder; answers the path.
 std::string writePdfFixture(const std::string& name, const PdfFixture& fixture);
 
+// Hostile pages, each a small file of one 612 x 792 page whose drawing
+// takes much more than its size says:
+// one free-form mesh shading of `triangles` triangles;
+std::string makeMeshShadingPdf(int triangles);
+// `strokes` strokes across the page;
+std::string makeStrokesPdf(int strokes);
+// a grey JPEG whose image dictionary says statedSide x statedSide pixels
+// while its frame header says realSide x realSide (its scan is of 16 x 16:
+// the decoder makes up the rest);
+std::string makeLyingJpegPdf(int statedSide, int realSide);
+
 }  // namespace qktest

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/foundation/Object.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/PDFPageDrawing.h"
 
 typedef struct _PopplerDocument PopplerDocument;
 typedef struct _GBytes GBytes;
@@ -17,15 +19,18 @@ namespace platform {
 
 class CGPDFPage;
 class NSURL;
-class PDFImageCensus;
 
 // An opened PDF document (on poppler). Pages are numbered from 1.
 //
 // An encrypted document that the empty password does not open is made all
 // the same, locked: it has no pages until unlockWithPassword() succeeds.
 // poppler does not guard a document against use from two threads at once,
-// so every call that reaches poppler holds the document's own lock; pages
-// drawn on background threads share that one lock.
+// so every call that reaches poppler holds the document's own lock, only
+// for as long as it reads the file's facts: the pages' boxes, sizes and
+// labels are read once, when the document opens (or unlocks). Pages are
+// drawn by a process of their own under PDFDrawingLimits (PDFPageDrawing),
+// one drawing and one count of a page's images at a time per document, and
+// never under that lock.
 class CGPDFDocument : public Object {
   QK_OBJECT(CGPDFDocument)
 
@@ -48,7 +53,7 @@ class CGPDFDocument : public Object {
   bool isEncrypted() const { return encrypted_; }
   bool isUnlocked() const;
   // Tries the password on a locked document; true when it is (now) unlocked.
-  // The password is used for the call only and not kept.
+  // A password that opens it is kept in memory, for the drawing process.
   bool unlockWithPassword(const std::string& password);
   bool allowsPrinting() const;
   bool allowsCopying() const;
@@ -58,21 +63,63 @@ class CGPDFDocument : public Object {
   // None outside 1 ... numberOfPages(). Pages are made on each call.
   std::shared_ptr<CGPDFPage> page(size_t pageNumber);
 
-  // Held around every use of the poppler document or its pages.
-  std::mutex& popplerLock() const { return lock_; }
+  // What each drawing of a page may take; imagePixels 0 stands for
+  // CGPDFPage::maxImagePixels().
+  PDFDrawingLimits drawingLimits() const;
+  void setDrawingLimits(const PDFDrawingLimits& limits);
 
-  // The pixels that drawing the page (from 1) decodes for its images, as
-  // PDFImageCensus counts them, up to a little past `stopAbove`; the
-  // largest value when they cannot be counted. The caller holds
-  // popplerLock().
-  uint64_t imagePixelsLocked(size_t pageNumber, uint64_t stopAbove) const;
+  // What a page (from 1) is read as when the document opens.
+  struct PageFacts {
+    CGRect box;
+    CGSize rotatedSize;
+    std::string label;
+  };
+
+  // Draws the page into width x height pixels through `matrix` (see
+  // PDFPageDrawing::Job), its images counted first unless known within
+  // bounds; a page found past its bounds is not tried again. The last few
+  // pictures are kept: views draw the same page at the same size at every
+  // frame. Any thread.
+  PDFDrawingReport drawPage(size_t pageNumber, int width, int height, const std::array<double, 6>& matrix,
+                            std::vector<uint32_t>& pixels) const;
+  // Whether the page draws within its bounds: false once a drawing ran past
+  // one; else its images are counted (in the drawing process) on first ask.
+  bool isPageWithinBounds(size_t pageNumber) const;
+  // The last drawing's (or count's) report of the page.
+  PDFDrawingReport lastReport(size_t pageNumber) const;
 
  private:
+  void readFactsLocked();
+  PDFPageDrawing::Job jobFor(size_t pageNumber) const;
+  void record(size_t pageNumber, const PDFDrawingReport& report, bool counted) const;
+
   GBytes* bytes_;
   PopplerDocument* document_;
-  std::unique_ptr<PDFImageCensus> census_;
+  // The bytes again, as a sealed memory file the drawing process maps.
+  int bytesFd_ = -1;
+  std::string password_;
   bool encrypted_;
+  std::vector<PageFacts> facts_;  // under lock_
   mutable std::mutex lock_;
+
+  struct PageState {
+    std::optional<bool> withinBounds;
+    PDFDrawingReport last;
+  };
+  struct Picture {
+    size_t pageNumber;
+    int width;
+    int height;
+    std::array<double, 6> matrix;
+    std::vector<uint32_t> pixels;
+  };
+  mutable std::mutex stateLock_;
+  mutable std::vector<PageState> states_;  // under stateLock_
+  mutable std::vector<Picture> pictures_;  // under stateLock_, the last drawn first
+  PDFDrawingLimits limits_;                // under stateLock_
+  // One drawing process at a time per document, and one count beside it.
+  mutable std::mutex drawingLock_;
+  mutable std::mutex countingLock_;
 };
 
 }  // namespace platform

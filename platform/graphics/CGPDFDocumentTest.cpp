@@ -298,5 +298,115 @@ TEST(CGPDFDocumentTest, PagesWhoseImagesDecodePastTheBoundAreNotDrawn) {
   }
 }
 
+std::shared_ptr<CGPDFDocument> openHostile(const std::string& bytes, const PDFDrawingLimits& limits) {
+  auto document = CGPDFDocument::createWithData({bytes.begin(), bytes.end()});
+  if (document) document->setDrawingLimits(limits);
+  return document;
+}
+
+// The limits the hostile pages are drawn under here: far below the app's,
+// so that each page runs into them quickly.
+PDFDrawingLimits hostileLimits() {
+  PDFDrawingLimits limits;
+  limits.time = std::chrono::seconds(4);
+  limits.memoryBytes = uint64_t(768) << 20;
+  return limits;
+}
+
+// A page's drawing can run for minutes or take gigabytes in one operator,
+// whatever its file's size, or decode an image at a size its dictionary
+// hides: every page is drawn within bounds of time and memory, and one
+// past them is shown as not drawn.
+TEST(CGPDFDocumentTest, HostilePagesAreDrawnWithinBoundsOfTimeAndMemory) {
+  struct Case {
+    const char* name;
+    std::function<std::string()> make;
+    bool drawn;
+  };
+  const std::vector<Case> cases = {
+      {"a mesh shading of 4,000,000 triangles", [] { return qktest::makeMeshShadingPdf(4'000'000); }, false},
+      {"1,000,000 strokes", [] { return qktest::makeStrokesPdf(1'000'000); }, false},
+      {"a JPEG said to be 100 x 100, of 16000 x 16000", [] { return qktest::makeLyingJpegPdf(100, 16000); }, false},
+      {"an image of 7100 x 7100, over the bound",
+       [] {
+         const auto bytes = qktest::makeImagePdf(7100, 612);
+         return std::string(bytes.begin(), bytes.end());
+       },
+       false},
+      {"an image of 7000 x 7000, under the bound",
+       [] {
+         const auto bytes = qktest::makeImagePdf(7000, 612);
+         return std::string(bytes.begin(), bytes.end());
+       },
+       true},
+  };
+  const PDFDrawingLimits limits = hostileLimits();
+  constexpr uint64_t kMiB = 1024 * 1024;
+  // Starting the drawing process and the moment a kill takes.
+  const auto slack = std::chrono::seconds(3);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = c.make();
+    auto document = openHostile(bytes, limits);
+    ASSERT_TRUE(document);
+    auto page = document->page(1);
+    ASSERT_TRUE(page);
+    auto context = CGBitmapContextCreate(612, 792);
+    ASSERT_TRUE(context);
+    const auto start = std::chrono::steady_clock::now();
+    const uint64_t growth = qktest::residentGrowth([&] { page->drawInContext(*context); });
+    const auto took = std::chrono::steady_clock::now() - start;
+    const PDFDrawingReport report = page->lastDrawingReport();
+    std::cout << c.name << ": " << bytes.size() / 1024 << " KiB file, "
+              << std::chrono::duration<double>(took).count() << " s, drawing process's peak "
+              << report.peakBytes / kMiB << " MiB, this process +" << growth / kMiB << " MiB\n";
+    EXPECT_LT(took, limits.time + slack);
+    EXPECT_LE(report.peakBytes, limits.memoryBytes);
+    EXPECT_LT(growth, 64 * kMiB);
+    EXPECT_EQ(report.outcome == PDFDrawingOutcome::Drawn, c.drawn);
+    EXPECT_EQ(page->isWithinDrawingBounds(), c.drawn);
+    // Those images are black; a page not drawn leaves the context clear.
+    if (c.drawn) EXPECT_EQ(CGBitmapContextCreateImage(*context)->pixelAt(300, 400), 0xFF000000u);
+    else EXPECT_EQ(CGBitmapContextCreateImage(*context)->pixelAt(300, 400), 0u);
+    // Once past its bounds, the page is not tried again.
+    if (!c.drawn) {
+      const auto again = std::chrono::steady_clock::now();
+      page->drawInContext(*context);
+      EXPECT_LT(std::chrono::steady_clock::now() - again, std::chrono::milliseconds(500));
+    }
+  }
+}
+
+// The viewer's layout asks for page sizes on the main queue while tiles
+// draw: no answer waits on a drawing.
+TEST(CGPDFDocumentTest, APagesSizeIsAnsweredWhileAPageDraws) {
+  auto document = openHostile(qktest::makeStrokesPdf(1'000'000), hostileLimits());
+  ASSERT_TRUE(document);
+  auto page = document->page(1);
+  ASSERT_TRUE(page);
+  std::atomic<bool> drawing{true};
+  std::thread drawer([&] {
+    auto context = CGBitmapContextCreate(612, 792);
+    page->drawInContext(*context);
+    drawing = false;
+  });
+  std::chrono::steady_clock::duration slowest{};
+  int asked = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (drawing && std::chrono::steady_clock::now() < until) {
+    const auto start = std::chrono::steady_clock::now();
+    auto again = document->page(1);
+    EXPECT_EQ(document->numberOfPages(), 1u);
+    EXPECT_EQ(again->rotatedSize(), CGSizeMake(612, 792));
+    EXPECT_EQ(page->mediaBox(), CGRectMake(0, 0, 612, 792));
+    (void)page->label();
+    slowest = std::max(slowest, std::chrono::steady_clock::now() - start);
+    ++asked;
+  }
+  drawer.join();
+  EXPECT_GT(asked, 0);
+  EXPECT_LT(slowest, std::chrono::milliseconds(50));
+}
+
 }  // namespace
 }  // namespace platform

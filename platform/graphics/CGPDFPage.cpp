@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
-#include <poppler.h>
+#include <cairo.h>
 
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/CGPDFDocument.h"
@@ -12,26 +14,16 @@
 
 namespace platform {
 
-CGPDFPage::CGPDFPage(Passkey, std::shared_ptr<CGPDFDocument> document, PopplerPage* page, size_t pageNumber)
-    : document_(std::move(document)), page_(page), pageNumber_(pageNumber) {}
-
-CGPDFPage::~CGPDFPage() {
-  std::lock_guard hold(document_->popplerLock());
-  g_object_unref(page_);
-}
+CGPDFPage::CGPDFPage(Passkey, std::shared_ptr<CGPDFDocument> document, CGPDFDocument::PageFacts facts,
+                     size_t pageNumber)
+    : document_(std::move(document)), facts_(std::move(facts)), pageNumber_(pageNumber) {}
 
 CGRect CGPDFPage::mediaBox() const {
-  std::lock_guard hold(document_->popplerLock());
-  PopplerRectangle box{};
-  poppler_page_get_crop_box(page_, &box);
-  return {box.x1, box.y1, box.x2 - box.x1, box.y2 - box.y1};
+  return facts_.box;
 }
 
 CGSize CGPDFPage::rotatedSize() const {
-  std::lock_guard hold(document_->popplerLock());
-  double width = 0, height = 0;
-  poppler_page_get_size(page_, &width, &height);
-  return {width, height};
+  return facts_.rotatedSize;
 }
 
 long CGPDFPage::rotationAngle() const {
@@ -43,11 +35,7 @@ long CGPDFPage::rotationAngle() const {
 }
 
 std::string CGPDFPage::label() const {
-  std::lock_guard hold(document_->popplerLock());
-  gchar* label = poppler_page_get_label(page_);
-  std::string text = label ? label : "";
-  g_free(label);
-  return text;
+  return facts_.label;
 }
 
 CGAffineTransform CGPDFPage::drawingTransform(CGPDFBox box, const CGRect& rect, long rotate,
@@ -71,14 +59,74 @@ uint64_t CGPDFPage::maxImagePixels() {
 }
 
 bool CGPDFPage::isWithinDrawingBounds() const {
-  std::lock_guard hold(document_->popplerLock());
-  if (!withinBounds_)
-    withinBounds_ = document_->imagePixelsLocked(pageNumber_, maxImagePixels()) <= maxImagePixels();
-  return *withinBounds_;
+  return document_->isPageWithinBounds(pageNumber_);
+}
+
+PDFDrawingReport CGPDFPage::lastDrawingReport() const {
+  return document_->lastReport(pageNumber_);
+}
+
+namespace {
+
+// The most pixels of a page drawn whole.
+constexpr uint64_t kWholePagePixels = uint64_t(4) << 20;
+
+}  // namespace
+
+void CGPDFPage::paintPage(cairo_t* cr) const {
+  const CGSize size = rotatedSize();
+  if (size.width <= 0 || size.height <= 0) return;
+  // The page's corners in the pixels, within what the context shows.
+  double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
+  for (const auto& [x0, y0] : {std::pair{0.0, 0.0}, {size.width, 0.0}, {0.0, size.height}, {size.width, size.height}}) {
+    double x = x0, y = y0;
+    cairo_user_to_device(cr, &x, &y);
+    left = std::min(left, x);
+    top = std::min(top, y);
+    right = std::max(right, x);
+    bottom = std::max(bottom, y);
+  }
+  cairo_matrix_t ctm;
+  cairo_get_matrix(cr, &ctm);
+  double clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_clip_extents(cr, &clipLeft, &clipTop, &clipRight, &clipBottom);
+  cairo_restore(cr);
+  // A page small enough in the pixels is drawn whole, once for all the
+  // tiles cut from it at that scale (the document keeps the picture); a
+  // larger one only where the context shows it.
+  left = std::floor(left);
+  top = std::floor(top);
+  right = std::ceil(right);
+  bottom = std::ceil(bottom);
+  const bool whole = (right - left) * (bottom - top) <= double(kWholePagePixels);
+  if (!whole) {
+    left = std::max(left, std::floor(clipLeft));
+    top = std::max(top, std::floor(clipTop));
+    right = std::min(right, std::ceil(clipRight));
+    bottom = std::min(bottom, std::ceil(clipBottom));
+  }
+  if (!(right > left && bottom > top) || right - left > INT32_MAX / 4 || bottom - top > INT32_MAX / 4 ||
+      (whole && (right <= clipLeft || left >= clipRight || bottom <= clipTop || top >= clipBottom)))
+    return;
+  const int width = static_cast<int>(right - left);
+  const int height = static_cast<int>(bottom - top);
+  std::vector<uint32_t> pixels;
+  const PDFDrawingReport report = document_->drawPage(
+      pageNumber_, width, height, {ctm.xx, ctm.yx, ctm.xy, ctm.yy, ctm.x0 - left, ctm.y0 - top}, pixels);
+  if (report.outcome != PDFDrawingOutcome::Drawn) return;
+  cairo_surface_t* picture = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(pixels.data()), CAIRO_FORMAT_ARGB32, width, height, width * 4);
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_source_surface(cr, picture, left, top);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  cairo_surface_destroy(picture);
 }
 
 void CGPDFPage::drawPDFPage(CGContext& context) const {
-  if (!isWithinDrawingBounds()) return;
   const CGRect box = mediaBox();
   const CGSize size = rotatedSize();
   cairo_t* cr = context.cairo();
@@ -86,24 +134,17 @@ void CGPDFPage::drawPDFPage(CGContext& context) const {
   // poppler paints y-down from the turned page's top left corner.
   cairo_translate(cr, box.origin.x, box.origin.y + size.height);
   cairo_scale(cr, 1, -1);
-  {
-    std::lock_guard hold(document_->popplerLock());
-    poppler_page_render(page_, cr);
-  }
+  paintPage(cr);
   cairo_restore(cr);
 }
 
 void CGPDFPage::drawInContext(CGContext& context) const {
-  if (!isWithinDrawingBounds()) return;
   // poppler paints the box with its top left corner at the origin.
-  CGRect box = mediaBox();
+  const CGRect box = mediaBox();
   cairo_t* cr = context.cairo();
   cairo_save(cr);
   cairo_translate(cr, box.origin.x, box.origin.y);
-  {
-    std::lock_guard hold(document_->popplerLock());
-    poppler_page_render(page_, cr);
-  }
+  paintPage(cr);
   cairo_restore(cr);
 }
 

@@ -6,9 +6,10 @@
 #include <string>
 
 #include "platform/foundation/Object.h"
+#include "platform/graphics/CGPDFDocument.h"
 #include "platform/graphics/Geometry.h"
 
-typedef struct _PopplerPage PopplerPage;
+typedef struct _cairo cairo_t;
 
 namespace platform {
 
@@ -18,16 +19,18 @@ class CGPDFDocument;
 // The boxes of a page whose drawing transform is asked for.
 enum class CGPDFBox { MediaBox = 0, CropBox = 1 };
 
-// One page of a CGPDFDocument; it keeps its document open. Safe to draw from
-// any thread: each call holds the document's lock.
+// One page of a CGPDFDocument; it keeps its document open. Its boxes, size
+// and label were read when the document opened: asking for them never
+// waits on a drawing. Safe to draw from any thread; a drawing blocks the
+// calling thread until the drawing process is done (PDFDrawingLimits).
 class CGPDFPage : public Object {
   QK_OBJECT(CGPDFPage)
 
   struct Passkey {};
 
  public:
-  CGPDFPage(Passkey, std::shared_ptr<CGPDFDocument> document, PopplerPage* page, size_t pageNumber);
-  ~CGPDFPage() override;
+  CGPDFPage(Passkey, std::shared_ptr<CGPDFDocument> document, CGPDFDocument::PageFacts facts,
+            size_t pageNumber);
 
   size_t pageNumber() const { return pageNumber_; }
   // The page's boxes in PDF units (1/72 inch). poppler clips the crop box to
@@ -53,10 +56,14 @@ class CGPDFPage : public Object {
   // together: a picture's bound (imagecodecs::kMaxPixels). poppler decodes
   // each image whole, whatever size it is shown at.
   static uint64_t maxImagePixels();
-  // Whether the page's images stay within maxImagePixels(); worked out on
-  // first call, from the images' dictionaries, without decoding them. A
-  // page beyond it is not drawn: both drawing calls below paint nothing.
+  // Whether the page draws within its document's PDFDrawingLimits: its
+  // images within maxImagePixels() (counted on first call, in the drawing
+  // process, without decoding them), and no drawing of it run out of time
+  // or memory. A page beyond them is not drawn: both drawing calls below
+  // paint nothing.
   bool isWithinDrawingBounds() const;
+  // What the page's last drawing (or count) took.
+  PDFDrawingReport lastDrawingReport() const;
 
   // Draws the page in its own y-up space, its box at boxRect(); callers
   // place it with the context's transform, usually flipped and then
@@ -69,12 +76,14 @@ class CGPDFPage : public Object {
   void drawInContext(CGContext& context) const;
 
  private:
-  friend class CGPDFDocument;
+  // Paints the turned page, drawn by the drawing process at the pixels the
+  // context's transform gives it, into (0, 0) ... rotatedSize() of the
+  // context's current y-down space.
+  void paintPage(cairo_t* cr) const;
 
   std::shared_ptr<CGPDFDocument> document_;
-  PopplerPage* page_;
+  CGPDFDocument::PageFacts facts_;
   size_t pageNumber_;
-  mutable std::optional<bool> withinBounds_;  // under the document's lock
 };
 
 }  // namespace platform

@@ -24,36 +24,41 @@ constexpr CGFloat kStroke = 40;
 }  // namespace
 
 PDFPageView::PDFPageView()
-    : tiles_(std::make_shared<CATiledLayer>()), tooLargeLabel_(std::make_shared<UILabel>()) {
+    : tiles_(std::make_shared<CATiledLayer>()), notShownLabel_(std::make_shared<UILabel>()) {
   tiles_->setBackgroundColor(UIColor::whiteColor());
-  tooLargeLabel_->setText(kTooLargeText);
-  tooLargeLabel_->setNumberOfLines(0);
-  tooLargeLabel_->setTextAlignment(NSTextAlignment::kCenter);
-  tooLargeLabel_->setTextColor(UIColor::colorWithWhite(0.33));
-  tooLargeLabel_->setHidden(true);
-  addSubview(tooLargeLabel_);
+  notShownLabel_->setText(kNotShownText);
+  notShownLabel_->setNumberOfLines(0);
+  notShownLabel_->setTextAlignment(NSTextAlignment::kCenter);
+  notShownLabel_->setTextColor(UIColor::colorWithWhite(0.33));
+  notShownLabel_->setHidden(true);
+  addSubview(notShownLabel_);
 }
 
 void PDFPageView::setPage(const std::shared_ptr<PDFPage>& page) {
   if (page == page_.lock()) return;
   page_ = page;
   resetTiles();
-  tooLargeLabel_->setHidden(true);
+  notShownLabel_->setHidden(true);
   std::weak_ptr<CGPDFPage> ref = page ? page->pageRef() : nullptr;
   auto self = std::dynamic_pointer_cast<PDFPageView>(weak_from_this().lock());
   if (!self || ref.expired()) return;
-  // Counting the page's images parses its content: off the main queue.
+  // Counting the page's images waits on the drawing process: off the main
+  // queue.
   std::weak_ptr<PDFPageView> weak = self;
-  std::weak_ptr<PDFPage> counted = page;
-  DispatchQueue::global().async([ref, weak, counted] {
+  DispatchQueue::global().async([ref, weak, counted = std::weak_ptr<PDFPage>(page)] {
     auto drawn = ref.lock();
     if (!drawn || drawn->isWithinDrawingBounds()) return;
-    DispatchQueue::main().async([weak, counted] {
-      auto view = weak.lock();
-      if (!view || view->page_.lock() != counted.lock()) return;
-      view->tooLargeLabel_->setHidden(false);
-      view->setNeedsLayout();
-    });
+    showNotShownLabel(weak, counted);
+  });
+}
+
+void PDFPageView::showNotShownLabel(const std::weak_ptr<PDFPageView>& weak, const std::weak_ptr<PDFPage>& shown) {
+  DispatchQueue::main().async([weak, shown] {
+    auto view = weak.lock();
+    auto page = shown.lock();
+    if (!view || !page || view->page_.lock() != page) return;
+    view->notShownLabel_->setHidden(false);
+    view->setNeedsLayout();
   });
 }
 
@@ -61,7 +66,7 @@ void PDFPageView::layoutSubviews() {
   UIView::layoutSubviews();
   const CGRect area = bounds();
   const double inset = std::min(16.0, area.width() / 8);
-  tooLargeLabel_->setFrame({inset, 0, std::max(0.0, area.width() - 2 * inset), area.height()});
+  notShownLabel_->setFrame({inset, 0, std::max(0.0, area.width() - 2 * inset), area.height()});
 }
 
 void PDFPageView::setFrame(const CGRect& frame) {
@@ -76,8 +81,9 @@ void PDFPageView::resetTiles() {
   // Runs on the tiles' threads: it reads the page through its own lock and
   // keeps only a weak hold on it.
   std::weak_ptr<PDFPage> weak = page_;
+  std::weak_ptr<PDFPageView> view = std::dynamic_pointer_cast<PDFPageView>(weak_from_this().lock());
   const CGSize shown = bounds().size;
-  tiles_->setDrawer([weak, shown](CGContext& context) {
+  tiles_->setDrawer([weak, view, shown](CGContext& context) {
     auto page = weak.lock();
     if (!page) return;
     const CGSize size = page->displaySize();
@@ -88,6 +94,8 @@ void PDFPageView::resetTiles() {
     context.scaleCTM(1, -1);
     context.translateCTM(-box.origin.x, -box.origin.y);
     page->pageRef()->drawPDFPage(context);
+    // A drawing that ran out of time or memory: the page says so.
+    if (!page->pageRef()->isWithinDrawingBounds()) showNotShownLabel(view, weak);
   });
 }
 

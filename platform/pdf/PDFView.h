@@ -45,16 +45,17 @@ class PDFPageView : public UIView {
   QK_OBJECT(PDFPageView)
 
  public:
-  // Over a page whose images are beyond what one drawing may decode
+  // Over a page beyond what one drawing may decode or take
   // (CGPDFPage::isWithinDrawingBounds), which is not drawn.
-  static constexpr const char* kTooLargeText = "This page holds images too large to show.";
+  static constexpr const char* kNotShownText = "This page could not be shown.";
 
   PDFPageView();
   void setPage(const std::shared_ptr<PDFPage>& page);
   std::shared_ptr<PDFPage> page() const { return page_.lock(); }
   const std::shared_ptr<CATiledLayer>& tiledLayer() const { return tiles_; }
-  // Shown, once the page's images are counted, when it is not drawn.
-  const std::shared_ptr<UILabel>& tooLargeLabel() const { return tooLargeLabel_; }
+  // Shown once the page's images are counted, or a drawing of it ran past
+  // its bounds, when it is not drawn.
+  const std::shared_ptr<UILabel>& notShownLabel() const { return notShownLabel_; }
   void setFrame(const CGRect& frame) override;
   void drawRect(const CGRect& rect) const override;
   void layoutSubviews() override;
@@ -64,10 +65,13 @@ class PDFPageView : public UIView {
 
  private:
   void resetTiles();
+  // From any thread: shows the view's label if `page` is still the one it
+  // shows.
+  static void showNotShownLabel(const std::weak_ptr<PDFPageView>& view, const std::weak_ptr<PDFPage>& page);
 
   std::weak_ptr<PDFPage> page_;
   std::shared_ptr<CATiledLayer> tiles_;
-  std::shared_ptr<UILabel> tooLargeLabel_;
+  std::shared_ptr<UILabel> notShownLabel_;
 };
 
 // Shows a PDF document one page at a time. With the page-view-controller

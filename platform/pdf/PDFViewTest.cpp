@@ -1,5 +1,6 @@
 #include "platform/pdf/PDFView.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/CGImage.h"
+#include "platform/graphics/CGPDFDocument.h"
 #include "testing/Files.h"
 #include "testing/PDFFixtures.h"
 #include "testing/PDFTestSupport.h"
@@ -164,12 +166,40 @@ TEST_F(PDFViewTest, APageOfImagesTooLargeToDecodeIsNotDrawnAndSaysSo) {
   auto view = std::make_shared<PDFPageView>();
   view->setFrame(CGRectMake(0, 0, 200, 200));
   view->setPage(document->pageAtIndex(0));
-  ASSERT_TRUE(qktest::pumpUntil([&] { return !view->tooLargeLabel()->isHidden(); }));
-  EXPECT_NE(view->describeTree().find(PDFPageView::kTooLargeText), std::string::npos);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !view->notShownLabel()->isHidden(); }));
+  EXPECT_NE(view->describeTree().find(PDFPageView::kNotShownText), std::string::npos);
   // Another page, drawn, hides it at once.
   auto other = documentOf("drawn.pdf", qktest::pdfFixtureOfPages(1));
   view->setPage(other->pageAtIndex(0));
-  EXPECT_TRUE(view->tooLargeLabel()->isHidden());
+  EXPECT_TRUE(view->notShownLabel()->isHidden());
+}
+
+// A page whose drawing runs out of time says so once a tile ran into the
+// bound; meanwhile the view is laid out and turns its pages as ever.
+TEST_F(PDFViewTest, APageThatRunsOutOfTimeIsNotDrawnAndSaysSo) {
+  const std::string path = ::testing::TempDir() + "/strokes.pdf";
+  qktest::writeFile(path, qktest::makeStrokesPdf(1'000'000));
+  auto document = PDFDocument::initWithURL(NSURL::fileURLWithPath(path));
+  ASSERT_TRUE(document);
+  PDFDrawingLimits limits;
+  limits.time = std::chrono::seconds(1);
+  document->documentRef()->setDrawingLimits(limits);
+  auto view = std::make_shared<PDFPageView>();
+  view->setFrame(CGRectMake(0, 0, 612, 792));
+  view->setPage(document->pageAtIndex(0));
+  auto context = CGBitmapContextCreate(64, 64);
+  const CGRect page{0, 0, 612, 792};
+  EXPECT_FALSE(view->tiledLayer()->drawInContext(*context, page, 0.1));
+  EXPECT_TRUE(view->notShownLabel()->isHidden());
+  // Asked while the tile draws, the page's size comes at once.
+  const auto asked = std::chrono::steady_clock::now();
+  EXPECT_EQ(document->pageAtIndex(0)->displaySize(), CGSizeMake(612, 792));
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(50));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !view->notShownLabel()->isHidden(); }));
+  EXPECT_NE(view->describeTree().find(PDFPageView::kNotShownText), std::string::npos);
+  auto other = documentOf("drawn.pdf", qktest::pdfFixtureOfPages(1));
+  view->setPage(other->pageAtIndex(0));
+  EXPECT_TRUE(view->notShownLabel()->isHidden());
 }
 
 }  // namespace

@@ -81,8 +81,13 @@ void QLDocumentConverterSandbox::setProgram(std::optional<std::string> program) 
   chosenSandbox() = std::move(program);
 }
 
+std::optional<std::string> QLDocumentConverterSandbox::limiter() {
+  return Subprocess::findProgram("prlimit");
+}
+
 std::vector<std::string> QLDocumentConverterSandbox::arguments(
     const std::string& bwrap,
+    const std::string& prlimit,
     const Layout& layout,
     const std::vector<std::string>& command) {
   std::vector<std::string> args = {bwrap};
@@ -123,6 +128,9 @@ std::vector<std::string> QLDocumentConverterSandbox::arguments(
   for (const auto& [name, value] : layout.environment) add({"--setenv", name, value});
   add({"--chdir", kHome, "--setenv", "HOME", kHome, "--setenv", "TMPDIR", "/tmp"});
   add({"--json-status-fd", std::to_string(kSandboxStatusFd), "--"});
+  // The limit holds from the command's first instruction, and every
+  // process it starts inherits it.
+  add({prlimit, "--as=" + std::to_string(layout.memoryLimit), "--"});
   args.insert(args.end(), command.begin(), command.end());
   return args;
 }
@@ -140,6 +148,7 @@ struct SandboxSpawn {
 
 // The command's standard input and output are `io`, or /dev/null for -1.
 SandboxSpawn spawnSandbox(const std::string& bwrap,
+                          const std::string& prlimit,
                           const QLDocumentConverterSandbox::Layout& layout,
                           const std::vector<std::string>& command,
                           int io) {
@@ -157,7 +166,7 @@ SandboxSpawn spawnSandbox(const std::string& bwrap,
     return spawn;
   }
   const std::vector<std::string> argv =
-      QLDocumentConverterSandbox::arguments(bwrap, layout, command);
+      QLDocumentConverterSandbox::arguments(bwrap, prlimit, layout, command);
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -222,7 +231,12 @@ QLDocumentConverterSandbox::Result QLDocumentConverterSandbox::run(
     result.problem = "bubblewrap (bwrap) is not installed";
     return result;
   }
-  const SandboxSpawn spawn = spawnSandbox(*bwrap, layout, command, -1);
+  const auto prlimit = limiter();
+  if (!prlimit) {
+    result.problem = "prlimit (util-linux) is not installed";
+    return result;
+  }
+  const SandboxSpawn spawn = spawnSandbox(*bwrap, *prlimit, layout, command, -1);
   if (spawn.pid < 0) {
     result.problem = spawn.problem;
     return result;
@@ -285,12 +299,17 @@ std::unique_ptr<QLDocumentConverterSandbox::Process> QLDocumentConverterSandbox:
     problem = "bubblewrap (bwrap) is not installed";
     return nullptr;
   }
+  const auto prlimit = limiter();
+  if (!prlimit) {
+    problem = "prlimit (util-linux) is not installed";
+    return nullptr;
+  }
   int pair[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
     problem = std::string("no socket: ") + std::strerror(errno);
     return nullptr;
   }
-  const SandboxSpawn spawn = spawnSandbox(*bwrap, layout, command, pair[1]);
+  const SandboxSpawn spawn = spawnSandbox(*bwrap, *prlimit, layout, command, pair[1]);
   ::close(pair[1]);
   if (spawn.pid < 0) {
     ::close(pair[0]);

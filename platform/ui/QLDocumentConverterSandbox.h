@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -19,6 +20,9 @@ namespace platform {
 // writable; its /tmp (where the suite keeps its IPC socket) is one of them.
 // bubblewrap makes it; where bubblewrap is missing or cannot make the
 // namespaces, nothing runs: there is no conversion without the sandbox.
+// A document can expand a thousandfold as it is read: each process in the
+// sandbox gets a limit on its address space (prlimit, before the command
+// starts), past which its allocations fail.
 // Any thread; run() blocks.
 class QLDocumentConverterSandbox {
  public:
@@ -32,7 +36,12 @@ class QLDocumentConverterSandbox {
     std::vector<std::pair<std::filesystem::path, std::string>> readOnly;
     // Variables the command sees besides HOME, TMPDIR, PATH and the locale.
     std::vector<std::pair<std::string, std::string>> environment;
+    // The address space of each process in the sandbox, in bytes.
+    uint64_t memoryLimit = kMemoryLimit;
   };
+  // The suite converts a document of hundreds of pages within a quarter of
+  // this; a picture that decodes to gigabytes is past it.
+  static constexpr uint64_t kMemoryLimit = uint64_t(1) << 30;
   static constexpr const char* kHome = "/profile";
   static constexpr const char* kOutput = "/output";
 
@@ -46,6 +55,10 @@ class QLDocumentConverterSandbox {
     std::string problem;
   };
 
+  // What sets the limit: util-linux's prlimit, from PATH; none when there
+  // is none, and nothing runs.
+  static std::optional<std::string> limiter();
+
   // bubblewrap: the one set, else "bwrap" in PATH; none when there is none.
   static std::optional<std::string> program();
   // Tests point it at a program of their own; none goes back to PATH.
@@ -54,6 +67,7 @@ class QLDocumentConverterSandbox {
   // bubblewrap's arguments that run the command (argv) in the sandbox:
   // the one place that says what a sandboxed converter sees.
   static std::vector<std::string> arguments(const std::string& bwrap,
+                                            const std::string& prlimit,
                                             const Layout& layout,
                                             const std::vector<std::string>& command);
 

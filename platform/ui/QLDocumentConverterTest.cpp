@@ -10,6 +10,7 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -85,6 +86,80 @@ std::string documentThatTakesLong() {
   body.reserve(40000 * paragraph.size());
   for (int i = 0; i < 40000; ++i) body += paragraph;
   return textDocument(body);
+}
+
+// A PNG of side x side black pixels (RGB) in about side * side / 1000
+// bytes: its zlib stream is one flushed deflate block of zeros, repeated.
+std::string pngBomb(uint32_t side) {
+  const uint64_t raw = uint64_t(side) * (1 + uint64_t(side) * 3);  // a filter byte per row
+  constexpr uint64_t kChunk = 1 << 20;
+  const std::string zeros(kChunk, '\0');
+  z_stream z{};
+  deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+  std::string block(kChunk, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+  z.avail_in = kChunk;
+  z.next_out = reinterpret_cast<Bytef*>(block.data());
+  z.avail_out = kChunk;
+  deflate(&z, Z_FULL_FLUSH);
+  block.resize(kChunk - z.avail_out);
+  // After a full flush nothing refers back: the same bytes deflate the
+  // next chunk of zeros alike.
+  std::string stream = "\x78\xDA";
+  for (uint64_t done = 0; done + kChunk <= raw; done += kChunk) stream += block;
+  std::string tail(4096, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+  z.avail_in = static_cast<uInt>(raw % kChunk);
+  z.next_out = reinterpret_cast<Bytef*>(tail.data());
+  z.avail_out = static_cast<uInt>(tail.size());
+  deflate(&z, Z_FINISH);
+  tail.resize(tail.size() - z.avail_out);
+  deflateEnd(&z);
+  stream += tail;
+  // Adler-32 of zeros: 1, and the count.
+  const uint32_t adler = uint32_t((raw % 65521) << 16) | 1;
+  for (int shift : {24, 16, 8, 0}) stream += static_cast<char>((adler >> shift) & 0xFF);
+  const auto chunk = [](const std::string& type, const std::string& data) {
+    std::string out;
+    for (int shift : {24, 16, 8, 0}) out += static_cast<char>((data.size() >> shift) & 0xFF);
+    const std::string body = type + data;
+    out += body;
+    const uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size())));
+    for (int shift : {24, 16, 8, 0}) out += static_cast<char>((crc >> shift) & 0xFF);
+    return out;
+  };
+  std::string header;
+  for (uint32_t value : {side, side})
+    for (int shift : {24, 16, 8, 0}) header += static_cast<char>((value >> shift) & 0xFF);
+  header += std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB
+  return "\x89PNG\r\n\x1A\n" + chunk("IHDR", header) + chunk("IDAT", stream) + chunk("IEND", "");
+}
+
+// A document of one picture, well under a megabyte, that decodes to
+// side x side x 3 bytes.
+std::string documentOfAPictureBomb(uint32_t side) {
+  const std::string content =
+      R"(<?xml version="1.0" encoding="UTF-8"?><office:document-content )"
+      R"(xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+      R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" )"
+      R"(xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" xmlns:xlink="http://www.w3.org/1999/xlink" )"
+      R"(xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" office:version="1.2">)"
+      R"(<office:body><office:text><text:p><draw:frame draw:name="p" text:anchor-type="as-char" )"
+      R"(svg:width="10cm" svg:height="10cm"><draw:image xlink:href="Pictures/p.png" xlink:type="simple" )"
+      R"(xlink:show="embed" xlink:actuate="onLoad"/></draw:frame></text:p></office:text></office:body>)"
+      "</office:document-content>";
+  return qktest::refZipBytes(
+      {{"mimetype", "application/vnd.oasis.opendocument.text"},
+       {"META-INF/manifest.xml",
+        R"(<?xml version="1.0" encoding="UTF-8"?><manifest:manifest )"
+        R"(xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.2">)"
+        R"(<manifest:file-entry manifest:full-path="/" manifest:media-type="application/vnd.oasis.opendocument.text"/>)"
+        R"(<manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>)"
+        R"(<manifest:file-entry manifest:full-path="Pictures/p.png" manifest:media-type="image/png"/>)"
+        "</manifest:manifest>"},
+       {"content.xml", content},
+       {"Pictures/p.png", pngBomb(side)}},
+      nullptr);
 }
 
 // The office suite's IPC sockets in /tmp, each by path and inode: a
@@ -253,9 +328,36 @@ TEST_F(QLDocumentConverterTest, AConverterKilledAtItsLimitLeavesNothingBehind) {
     EXPECT_EQ(everythingIn(temporary), std::vector<std::string>{});
     EXPECT_EQ(socketsLeftSince(socketsBefore), std::vector<std::string>{})
         << "a killed converter's sockets";
-    // Nothing of the run is kept in the app's cache either.
+    // Nothing of the run is kept in the app's cache either, its folder
+    // among it.
     EXPECT_EQ(filesIn(QLDocumentConverter::cacheFolder()), std::vector<std::string>{});
+    EXPECT_EQ(everythingIn(QLDocumentConverter::cacheFolder() / "runs"), std::vector<std::string>{});
   }
+}
+
+// A picture of 18000 x 18000 (a 1.7 MB file) takes the suite some 1.1 GiB
+// and a quarter of a minute to read: past the sandbox's memory limit it is
+// not read, and the conversion ends long before its time-out, the kept
+// suite's and a run of its own alike. Each run's folder goes with its
+// conversion.
+TEST_F(QLDocumentConverterTest, ADocumentThatExpandsPastTheMemoryLimitEndsThere) {
+  const auto document = write("Bomb.odt", documentOfAPictureBomb(18000));
+  ASSERT_LT(fs::file_size(document), 4u << 20);
+  const fs::path runs = QLDocumentConverter::cacheFolder() / "runs";
+  for (const bool kept : {true, false}) {
+    SCOPED_TRACE(kept ? "kept suite" : "run of its own");
+    QLDocumentConverter::setKeepsConverterRunning(kept);
+    QLDocumentConverter::removeCachedPdfs();
+    const auto start = std::chrono::steady_clock::now();
+    (void)QLDocumentConverter::pdfForDocument(document);
+    const auto took = std::chrono::steady_clock::now() - start;
+    // Starting the suite, and a loaded machine; without the limit it reads
+    // the picture for longer.
+    EXPECT_LT(took, std::chrono::seconds(10));
+    if (!kept) EXPECT_EQ(everythingIn(runs), std::vector<std::string>{}) << "a run's folder outlived it";
+  }
+  QLDocumentConverter::setKeepsConverterRunning(false);
+  EXPECT_EQ(everythingIn(runs), std::vector<std::string>{}) << "the kept suite's folder outlived it";
 }
 
 TEST_F(QLDocumentConverterTest, AConversionDoesNotWaitForAnotherThatTakesLong) {
@@ -393,6 +495,23 @@ TEST_F(QLDocumentConverterWarmTest, NothingOfTheSuiteOutlivesItsObject) {
 
 // When the kept suite cannot start, a document still converts in a run of
 // its own: here a program that refuses to listen on a pipe.
+// The kept suite's folder (its profile, megabytes) goes once no document
+// came for its idle limit, not at the app's next start; the next document
+// starts a suite again.
+TEST_F(QLDocumentConverterWarmTest, AnIdleSuiteEndsAndItsFolderGoes) {
+  QLDocumentConverterWarm warm(std::chrono::seconds(1));
+  const auto first = write("First.txt", "first\n");
+  ASSERT_EQ(warm.convert(job(first, "first.pdf")), QLDocumentConverterWarm::Outcome::Converted);
+  const std::string pipe = warm.pipeName();
+  ASSERT_FALSE(pipe.empty());
+  EXPECT_TRUE(qktest::pumpUntil([&] { return everythingIn(scratch() / "runs").empty(); }, std::chrono::seconds(20)))
+      << "the idle suite's folder stays";
+  EXPECT_EQ(warm.pipeName(), "");
+  EXPECT_EQ(processesWith(pipe), (std::vector<std::pair<pid_t, std::string>>{}));
+  const auto second = write("Second.txt", "second\n");
+  EXPECT_EQ(warm.convert(job(second, "second.pdf")), QLDocumentConverterWarm::Outcome::Converted);
+}
+
 TEST_F(QLDocumentConverterWarmTest, ADocumentConvertsColdWhenNoSuiteCanBeKept) {
   const auto real = fs::canonical(*QLDocumentConverter::converterProgram());
   const fs::path program = scratch() / "suite" / "program" / "soffice";

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -151,7 +152,7 @@ std::string warmPipeName() {
 
 }  // namespace
 
-QLDocumentConverterWarm::QLDocumentConverterWarm() {
+QLDocumentConverterWarm::QLDocumentConverterWarm(std::chrono::milliseconds idleLimit) : idleLimit_(idleLimit) {
   if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) wake_[0] = wake_[1] = -1;
   keeper_ = std::thread([this] { keep(); });
 }
@@ -292,14 +293,23 @@ void QLDocumentConverterWarm::keep() {
     state_ = State::Ready;
     changed_.notify_all();
 
-    // Until it dies or is to end.
+    // Until it dies, is to end, or waited idle for its limit.
     bool died = false;
+    idleSince_ = WarmClock::now();
     while (!ending_ && !stopping_) {
+      long long idleLeft = 1000;
+      if (state_ == State::Ready) {
+        idleLeft = std::chrono::duration_cast<std::chrono::milliseconds>(idleSince_ + idleLimit_ - WarmClock::now()).count();
+        if (idleLeft <= 0) {
+          ending_ = true;
+          break;
+        }
+      }
       const int errors = process_->errors();
       lock.unlock();
       pollfd watched[2] = {{errors, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-      // Woken through the pipe; the time-out only in case it could not be made.
-      ::poll(watched, 2, 1000);
+      // Woken through the pipe, and at the end of its idle limit.
+      ::poll(watched, 2, static_cast<int>(std::clamp<long long>(idleLeft, 1, 1000)));
       char drained[64];
       while (::read(wake_[0], drained, sizeof drained) > 0) {
       }
@@ -417,6 +427,7 @@ QLDocumentConverterWarm::Outcome QLDocumentConverterWarm::convert(const Job& job
 
   lock.lock();
   state_ = State::Ready;
+  idleSince_ = WarmClock::now();
   if (outcome == Outcome::Converted) useful_ = true;
   if (broken) ending_ = true;
   changed_.notify_all();

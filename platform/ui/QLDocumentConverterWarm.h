@@ -22,8 +22,9 @@ namespace platform {
 // own API by a small helper beside it (Python, through the suite's UNO
 // bridge: python3-uno). A document is copied in under a name of ours,
 // converted, and its PDF moved out. The suite starts at the first document
-// and again when it dies after it converted one; it ends with the object,
-// which waits until nothing of it runs. One document at a time: one asked
+// and again when it dies after it converted one; it ends, its folder with
+// it, once no document came for its idle limit, and with the object, which
+// waits until nothing of it runs. One document at a time: one asked
 // meanwhile is told Busy, and the caller converts it cold. Any thread;
 // convert() blocks.
 class QLDocumentConverterWarm {
@@ -49,8 +50,10 @@ class QLDocumentConverterWarm {
   // The interpreter the helper runs on, in the sandbox as outside.
   static constexpr const char* kPython = "/usr/bin/python3";
   static constexpr std::chrono::seconds kStartLimit{60};
+  // Kept while previews are asked; its profile is megabytes on disk.
+  static constexpr std::chrono::seconds kIdleLimit{30};
 
-  QLDocumentConverterWarm();
+  explicit QLDocumentConverterWarm(std::chrono::milliseconds idleLimit = kIdleLimit);
   ~QLDocumentConverterWarm();
   QLDocumentConverterWarm(const QLDocumentConverterWarm&) = delete;
   QLDocumentConverterWarm& operator=(const QLDocumentConverterWarm&) = delete;
@@ -107,6 +110,9 @@ class QLDocumentConverterWarm {
   std::unique_ptr<QLDocumentConverterSandbox::Process> process_;
   std::filesystem::path folder_;
   std::string pipe_;
+  const std::chrono::milliseconds idleLimit_;
+  // When it last became ready for a document.
+  std::chrono::steady_clock::time_point idleSince_;
   int wake_[2] = {-1, -1};
   std::thread keeper_;
 };

@@ -1,4 +1,4 @@
-#include "platform/graphics/PDFImageCensus.h"
+#include "platform/graphics/pdfworker/PDFImageCensus.h"
 
 #include <algorithm>
 #include <optional>
@@ -16,6 +16,51 @@
 namespace platform {
 
 namespace {
+
+// How far into a JPEG stream its frame header is looked for: past that the
+// dictionary's size stands (the drawing's memory limit still holds).
+constexpr uint64_t kFrameHeaderSearch = 16 << 20;
+
+// The width and height of the frame header (SOFn) of a JPEG stream, read
+// from its encoded bytes: the decoder decodes the size the stream says,
+// whatever the image's dictionary says.
+std::optional<std::pair<int, int>> jpegFrameSize(Stream* encoded) {
+  if (!encoded) return std::nullopt;
+  encoded->reset();
+  uint64_t read = 0;
+  const auto next = [&]() -> int {
+    ++read;
+    return encoded->getChar();
+  };
+  std::optional<std::pair<int, int>> size;
+  if (next() != 0xFF || next() != 0xD8) {
+    encoded->close();
+    return std::nullopt;
+  }
+  while (read < kFrameHeaderSearch) {
+    int marker = next();
+    if (marker != 0xFF) break;
+    while (marker == 0xFF) marker = next();
+    if (marker == EOF || marker == 0xD9 || marker == 0xDA) break;  // end, or the scan begins
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
+    const int high = next(), low = next();
+    if (high == EOF || low == EOF) break;
+    const int length = (high << 8) | low;
+    if (length < 2) break;
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame && length >= 7) {
+      next();  // sample precision
+      const int h1 = next(), h0 = next(), w1 = next(), w0 = next();
+      if (w0 == EOF) break;
+      size = std::make_pair((w1 << 8) | w0, (h1 << 8) | h0);
+      break;
+    }
+    for (int skip = 0; skip < length - 2; ++skip)
+      if (next() == EOF) break;
+  }
+  encoded->close();
+  return size;
+}
 
 // Goes through a page as its drawing would and adds up the images' sizes
 // from their dictionaries; decodes nothing.
@@ -56,17 +101,20 @@ class Counter : public OutputDev {
   void drawImage(GfxState*, Object*, Stream* str, int width, int height, GfxImageColorMap* map,
                  bool, const int*, bool inlineImg) override {
     add(width, height);
+    if (!inlineImg) addFrameBeyond(str, width, height);
     if (inlineImg) skip(str, width * map->getNumPixelComps() * map->getBits(), height);
   }
-  void drawMaskedImage(GfxState*, Object*, Stream*, int width, int height, GfxImageColorMap*, bool,
+  void drawMaskedImage(GfxState*, Object*, Stream* str, int width, int height, GfxImageColorMap*, bool,
                        Stream*, int maskWidth, int maskHeight, bool, bool) override {
     add(width, height);
+    addFrameBeyond(str, width, height);
     add(maskWidth, maskHeight);
   }
-  void drawSoftMaskedImage(GfxState*, Object*, Stream*, int width, int height, GfxImageColorMap*,
+  void drawSoftMaskedImage(GfxState*, Object*, Stream* str, int width, int height, GfxImageColorMap*,
                            bool, Stream*, int maskWidth, int maskHeight, GfxImageColorMap*,
                            bool) override {
     add(width, height);
+    addFrameBeyond(str, width, height);
     add(maskWidth, maskHeight);
   }
 
@@ -76,6 +124,17 @@ class Counter : public OutputDev {
   void add(int width, int height) {
     if (width <= 0 || height <= 0) return;
     pixels_ += static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+  }
+
+  // A JPEG whose frame is larger than its dictionary says decodes at the
+  // frame's size: the difference counts too.
+  void addFrameBeyond(Stream* str, int width, int height) {
+    if (over() || !str || str->getKind() != strDCT) return;
+    const auto frame = jpegFrameSize(str->getNextStream());
+    if (!frame) return;
+    const uint64_t stated = static_cast<uint64_t>(std::max(width, 0)) * static_cast<uint64_t>(std::max(height, 0));
+    const uint64_t real = static_cast<uint64_t>(frame->first) * static_cast<uint64_t>(frame->second);
+    if (real > stated) pixels_ += real - stated;
   }
 
   // An inline image's data sits in the content stream: read past it, as

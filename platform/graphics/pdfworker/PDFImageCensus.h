@@ -14,7 +14,8 @@ namespace platform {
 // shows an image's area on the page but not its pixels, and the images of
 // a page can hide in forms, patterns, Type 3 glyphs, annotations or inline
 // in a compressed content stream, where only poppler's parser finds them.
-// Not thread-safe: the owner holds its own lock around every call.
+// It parses the page's content, shadings and all: it runs in the drawing
+// process, under its limits. Not thread-safe.
 class PDFImageCensus {
  public:
   // None when poppler's core does not open the bytes with the password
@@ -24,7 +25,8 @@ class PDFImageCensus {
   ~PDFImageCensus();
 
   // The pixels of every image, mask and soft mask drawing page `index`
-  // (from 0) decodes, added up, each time it is drawn. Counting stops once
+  // (from 0) decodes, added up, each time it is drawn; a JPEG counts at the
+  // size its frame header says where that is larger than its dictionary's. Counting stops once
   // the sum passes `stopAbove`: the answer is then above it but not exact.
   uint64_t imagePixels(int index, uint64_t stopAbove);
 
