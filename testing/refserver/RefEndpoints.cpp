@@ -294,23 +294,20 @@ RefReply fileInfo(RefCall& call) {
   return reply;
 }
 
-// "[1,2]" as sent by both editions' extra-metadata requests.
+// The list of both editions' extra-metadata requests: neids, or items
+// {'neid':12} as the clients write them.
 RefReply extraMetadata(RefCall& call, const std::string& key) {
-  // Its row lets only a JSON list through.
-  const json neids = json::parse(call.request.parameter(key).value_or(""), nullptr, false);
-  // Items of the form {"neid": 12} (the private deployment's "json", and the
-  // search hits' virus look-up of either edition): each
-  // file's comment count and online-editing and virus flags come under
-  // "comments", the bookmarks under "content".
+  // Its row lets only such a list through.
+  const std::vector<RefNeidItem> neids = refNeidItems(call.request.parameter(key).value_or("")).value_or(
+      std::vector<RefNeidItem>{});
+  // Object items: each file's comment count and online-editing and virus
+  // flags come under "comments", the bookmarks under "content".
   json comments;
-  if (neids.is_array() && !neids.empty() && neids[0].is_object()) {
+  if (!neids.empty() && neids[0].object) {
     const json files = call.server.state("files");
     comments = json::array();
     for (const auto& item : neids) {
-      if (!item.is_object() || !item.contains("neid") || !item["neid"].is_number_integer()) {
-        return RefReply::error(400, "invalid parameter", key);
-      }
-      const std::string neid = std::to_string(item["neid"].get<long long>());
+      const std::string neid = std::to_string(item.neid);
       for (const auto& [path, file] : files.items()) {
         if (file.value("neid", "") != neid) continue;
         comments.push_back({{"neid", neid},
@@ -324,9 +321,8 @@ RefReply extraMetadata(RefCall& call, const std::string& key) {
   // comes with it ("" for none).
   const json bookmarks = call.server.state("bookmarks");
   json out = json::array();
-  for (const auto& item : neids.is_array() ? neids : json::array()) {
-    const json& neid = item.is_object() ? item.value("neid", json("")) : item;
-    const std::string text = neid.is_string() ? neid.get<std::string>() : neid.dump();
+  for (const auto& item : neids) {
+    const std::string text = std::to_string(item.neid);
     std::string bookmarkId;
     for (const auto& bookmark : bookmarks.is_array() ? bookmarks : json::array()) {
       if (bookmark.value("neid", "") == text) {
@@ -435,7 +431,7 @@ std::vector<RefEndpoint> makeBaseTable() {
        false,
        true,
        RefEdition::Private,
-       {{"json", P::Required, V::jsonArray()}},
+       {{"json", P::Required, V::neidItems()}},
        [](RefCall& call) { return extraMetadata(call, "json"); }},
       {"extra_meta",
        "GET",
@@ -444,7 +440,7 @@ std::vector<RefEndpoint> makeBaseTable() {
        false,
        true,
        RefEdition::Public,
-       {{"neids", P::Required, V::jsonArray()}},
+       {{"neids", P::Required, V::neidItems()}},
        [](RefCall& call) { return extraMetadata(call, "neids"); }},
       // One "ids[]" pair per bookmark, in the list's order.
       {"bookmark.delete", "POST", 2, "/bookmark/delete", false, true, std::nullopt,
