@@ -345,12 +345,14 @@ RefReply extraMetadata(RefCall& call, const std::string& key) {
 }
 
 std::vector<RefEndpoint> makeBaseTable() {
-  // The union of the listing methods' keys: each sends some of them.
-  const std::vector<RefParameter> listing = {{"include_deleted", P::Optional},
-                                             {"list", P::Optional, V::boolean()},
-                                             {"with_seed", P::Optional, V::boolean()},
-                                             {"limit", P::Optional},
-                                             {"content_type", P::Optional},
+  // The listing of a folder by its path, as the Files tab and the
+  // whole-folder listing send it: the three flags, the page size and the
+  // content type always (the type empty when there is none).
+  const std::vector<RefParameter> listing = {{"include_deleted", P::Required, V::boolean()},
+                                             {"list", P::Required, V::boolean()},
+                                             {"with_seed", P::Required, V::boolean()},
+                                             {"limit", P::Required},
+                                             {"content_type", P::Present},
                                              {"prefix_neid", P::Optional},
                                              {"offset", P::Optional},
                                              {"sort", P::Optional},
@@ -358,8 +360,39 @@ std::vector<RefEndpoint> makeBaseTable() {
                                              {"path_type", P::Optional},
                                              {"path", P::Optional},
                                              {"from", P::Optional},
-                                             {"neid", P::Optional},
-                                             {"nsid", P::Optional}};
+                                             {"neid", P::Optional}};
+  // The file service's listing: every key, absent values empty, no seed.
+  const std::vector<RefParameter> fileListing = {{"neid", P::Present},
+                                                 {"nsid", P::Present},
+                                                 {"path_type", P::Present},
+                                                 {"from", P::Present},
+                                                 {"prefix_neid", P::Present},
+                                                 {"include_deleted", P::Required, V::boolean()},
+                                                 {"list", P::Required, V::boolean()},
+                                                 {"offset", P::Required},
+                                                 {"limit", P::Required},
+                                                 {"sort", P::Present},
+                                                 {"orderby", P::Present},
+                                                 {"content_type", P::Present}};
+  // The listings under "root", which name the folder by key: the flags and
+  // the page size always, every other key only when it has a value.
+  const std::vector<RefParameter> rootListing = {{"include_deleted", P::Required, V::boolean()},
+                                                 {"list", P::Required, V::boolean()},
+                                                 {"with_seed", P::Required, V::boolean()},
+                                                 {"limit", P::Required},
+                                                 {"prefix_neid", P::Optional},
+                                                 {"neid", P::Optional},
+                                                 {"offset", P::Optional},
+                                                 {"sort", P::Optional},
+                                                 {"orderby", P::Optional},
+                                                 {"path_type", P::Optional},
+                                                 {"content_type", P::Optional},
+                                                 {"path", P::Optional},
+                                                 {"from", P::Optional}};
+  const RefReplyHandler underRoot = [](RefCall& call) {
+    call.filePath = "/root";
+    return refListingReply(call);
+  };
   std::vector<RefEndpoint> table = {
       {"system.get_publickey",
        "GET",
@@ -407,6 +440,13 @@ std::vector<RefEndpoint> makeBaseTable() {
        {{"account_id", P::Optional}, {"uid", P::Optional}, {"user_slug", P::Optional}},
        logout},
       {"region.get", "GET", 2, "/region/get", false, true, std::nullopt, {}, region},
+      // Before the listing by path, which "/root" would match too.
+      {"metadata", "GET", 2, "/metadata/datahalvex/root", false, true, std::nullopt, rootListing,
+       underRoot},
+      // The file service's form first: a request one key short of either
+      // is told the key this form misses.
+      {"metadata", "GET", 2, "/metadata/datahalvex", true, true, std::nullopt, fileListing,
+       refListingReply},
       {"metadata", "GET", 2, "/metadata/datahalvex", true, true, std::nullopt, listing,
        refListingReply},
       {"info",
