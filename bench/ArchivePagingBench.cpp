@@ -4,8 +4,9 @@
 // each timed from the footer's refresh to its rows in the list. The anchor
 // is libcurl's easy interface sending the very requests the screen sent for
 // those pages, one after the other on one connection, to the same server.
-// Prints the time per page and to the last row, best and median of the runs
-// in turns.
+// Prints the time per page, the slowest page (a walk whose pages grow with
+// the folder shows there) and the time to the last row, best and median of
+// the runs in turns.
 //
 //   RUNS=5 ENTRIES=10000 bench_archive_paging
 //
@@ -15,6 +16,7 @@
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -110,11 +112,13 @@ class ArchivePagingBench : public qktest::FacadeWireTest {
 
   // The listing requests the screen sent, as libcurl's easy interface sends
   // them again, one connection for all.
-  double replay(const std::vector<qktest::RefRequest>& sent) {
+  // Answers the seconds of each request.
+  std::vector<double> replay(const std::vector<qktest::RefRequest>& sent) {
     CURL* curl = curl_easy_init();
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, archivePagingDiscard);
-    double seconds = qkbench::timed([&] {
-      for (const auto& request : sent) {
+    std::vector<double> each;
+    for (const auto& request : sent) {
+      each.push_back(qkbench::timed([&] {
         const std::string url =
             server().baseURL() + request.path + (request.rawQuery.empty() ? "" : "?" + request.rawQuery);
         curl_slist* headers = curl_slist_append(nullptr, "Expect:");
@@ -137,10 +141,10 @@ class ArchivePagingBench : public qktest::FacadeWireTest {
         }
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
         curl_slist_free_all(headers);
-      }
-    });
+      }));
+    }
     curl_easy_cleanup(curl);
-    return seconds;
+    return each;
   }
 
   std::shared_ptr<platform::UINavigationController> navigation_;
@@ -161,29 +165,33 @@ TEST_P(ArchivePagingBench, AFolderOfTenThousandEntriesToItsLastRowBesideCurl) {
   server().setState(qktest::kRefPackagesKey, {{"pkbig", {{"neid", neid}}}});
 
   std::vector<qktest::RefRequest> sent;
-  qkbench::Samples ourPages, anchorPages;
+  qkbench::Samples ourPages, anchorPages, ourWorst, anchorWorst;
+  // Keeps a run's mean and slowest page; answers its whole time.
+  auto keep = [](const std::vector<double>& pages, qkbench::Samples& mean, qkbench::Samples& worst) {
+    double total = 0;
+    for (double page : pages) total += page;
+    mean.seconds.push_back(total / static_cast<double>(std::max<size_t>(1, pages.size())));
+    worst.seconds.push_back(pages.empty() ? 0 : *std::max_element(pages.begin(), pages.end()));
+    return total;
+  };
   auto ours = [&] {
     server().clearRequests();
     const auto pages = browse(entries);
     sent = server().requestsTo("/v2/pkg/task/create/meta");
-    double total = 0;
-    for (double page : pages) total += page;
-    ourPages.seconds.push_back(total / static_cast<double>(pages.size()));
-    return total;
+    return keep(pages, ourPages, ourWorst);
   };
-  auto anchor = [&] {
-    const double total = replay(sent);
-    anchorPages.seconds.push_back(total / static_cast<double>(std::max<size_t>(1, sent.size())));
-    return total;
-  };
+  auto anchor = [&] { return keep(replay(sent), anchorPages, anchorWorst); };
   (void)ours();  // warms the caches and records the requests the anchor sends
   ourPages.seconds.clear();
+  ourWorst.seconds.clear();
   const auto pair = qkbench::alternate(runs, ours, anchor);
   ASSERT_FALSE(HasFailure());
   const std::string what = std::to_string(entries) + " entries in pages of 50 (" + std::to_string(sent.size()) +
                            " requests)";
   qkbench::print("one page of a folder of " + what, qkbench::Reading::time(), "archive screen, footer to rows",
                  ourPages, "libcurl easy, same requests", anchorPages, "within 50 ms");
+  qkbench::print("slowest page of a folder of " + what, qkbench::Reading::time(), "archive screen, footer to rows",
+                 ourWorst, "libcurl easy, same requests", anchorWorst);
   qkbench::print("to the last row of " + what, qkbench::Reading::time(), "archive screen, open to last row",
                  pair.ours, "libcurl easy, same requests", pair.anchor, "within 10 s");
 }

@@ -37,22 +37,22 @@ class DemoTreeTest : public qktest::RefServerTest {
 
   // The same for a folder of the space ("/Projects").
   std::set<std::string> namesIn(const std::string& space, const std::string& folder) {
-    httplib::Client client("127.0.0.1", server().port());
-    httplib::Headers headers = {{"Cookie", "X-VANTOR-SESS-ID=" + session_.id}};
-    auto reply = client.Get(("/v2/metadata/datahalvex" + folder + "?list=true&path_type=" + space +
-                             "&S=" + session_.csrf)
-                                .c_str(),
-                            headers);
+    auto [status, body] = send("GET", "/v2/metadata/datahalvex" + folder, listingPairs(space, true));
+    EXPECT_EQ(status, 200) << body.dump();
     std::set<std::string> names;
-    if (!reply) return names;
-    EXPECT_EQ(reply->status, 200) << reply->body;
-    json body = json::parse(reply->body, nullptr, false);
     if (!body.is_object() || !body["content"].is_array()) return names;
     for (const auto& entry : body["content"]) {
       EXPECT_EQ(entry.value("path_type", ""), space) << entry.dump();
       names.insert(entry.value("path", ""));
     }
     return names;
+  }
+
+  // A listing's keys as the Files tab sends them, in one page.
+  static std::vector<std::pair<std::string, std::string>> listingPairs(const std::string& space, bool list) {
+    return {{"include_deleted", "false"}, {"list", list ? "true" : "false"}, {"with_seed", "false"},
+            {"limit", "1000"},           {"content_type", ""},              {"offset", "0"},
+            {"path_type", space}};
   }
 
   using Pairs = std::vector<std::pair<std::string, std::string>>;
@@ -97,7 +97,7 @@ class DemoTreeTest : public qktest::RefServerTest {
 
   // The entry the listing of the space gives for the path.
   json entryIn(const std::string& space, const std::string& path) {
-    auto [status, body] = send("GET", "/v2/metadata/datahalvex" + path, {{"list", "false"}, {"path_type", space}});
+    auto [status, body] = send("GET", "/v2/metadata/datahalvex" + path, listingPairs(space, false));
     EXPECT_EQ(status, 200) << body.dump();
     return body;
   }
@@ -418,7 +418,7 @@ TEST_F(DemoTreeTest, EachSpaceListsItsOwnFolders) {
     const char* space;
     std::set<std::string> names;
   } cases[] = {
-      {"ent", {"/Projects", "/Team", "/Welcome.txt", "/Demo video.mp4", "/Demo sound.mp3"}},
+      {"ent", {"/Projects", "/Team", "/Reports", "/Welcome.txt", "/Demo video.mp4", "/Demo sound.mp3"}},
       {"self", {"/My Documents", "/My Pictures"}},
       {"share_in", {"/Design review"}},
       {"share_out", {"/Budget"}},
@@ -427,6 +427,28 @@ TEST_F(DemoTreeTest, EachSpaceListsItsOwnFolders) {
     SCOPED_TRACE(c.space);
     EXPECT_EQ(rootNames(c.space), c.names);
   }
+}
+
+// The reports fill more than a page of 50: the Files tab asks a second.
+TEST_F(DemoTreeTest, TheReportsFolderListsOverTwoPagesOfFifty) {
+  std::vector<std::string> names;
+  size_t pages = 0;
+  for (const char* offset : {"0", "50", "100"}) {
+    auto [status, body] = send("GET", "/v2/metadata/datahalvex/Reports",
+                               {{"include_deleted", "false"}, {"list", "true"}, {"with_seed", "false"},
+                                {"limit", "50"}, {"content_type", ""}, {"offset", offset},
+                                {"sort", "asc"}, {"orderby", "name"}, {"path_type", "ent"}});
+    ASSERT_EQ(status, 200) << body.dump();
+    const json content = body.value("content", json::array());
+    if (!content.empty()) ++pages;
+    for (const auto& entry : content) names.push_back(entry.value("path", ""));
+  }
+  EXPECT_EQ(pages, 2u);
+  ASSERT_EQ(names.size(), 64u);
+  EXPECT_EQ(names.front(), "/Reports/Report 01.txt");
+  EXPECT_EQ(names[50], "/Reports/Report 51.txt");
+  EXPECT_EQ(names.back(), "/Reports/Report 64.txt");
+  EXPECT_EQ(qktest::refFileContent(server(), "/Reports/Report 64.txt"), "Weekly report 64\n");
 }
 
 TEST_F(DemoTreeTest, PicturesAndDocumentsOpenAsWhatTheirNamesSay) {

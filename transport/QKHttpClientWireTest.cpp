@@ -99,18 +99,37 @@ RefFault delayFault(std::chrono::milliseconds delay) {
 
 const std::string kHostile = "a&b=c#d+e%f \xE4\xB8\xAD";
 
+// An entry's look-up with the keys every listing sends, and the extra ones.
+Json lookUp(Json extra = Json::object()) {
+  Json params = {{"include_deleted", "false"}, {"list", "false"}, {"with_seed", "false"},
+                 {"limit", "1"}, {"content_type", ""}};
+  params.update(extra);
+  return params;
+}
+
+// The same as the server sees them (in the keys' order).
+RefRequest::Pairs lookUpPairs(RefRequest::Pairs extra = {}) {
+  RefRequest::Pairs pairs = {{"content_type", ""}, {"include_deleted", "false"}, {"limit", "1"},
+                             {"list", "false"}};
+  pairs.insert(pairs.end(), extra.begin(), extra.end());
+  pairs.emplace_back("with_seed", "false");
+  return pairs;
+}
+
+const std::string kLookUpRaw = "content_type=&include_deleted=false&limit=1&list=false";
+
 std::vector<WireCase> wireCases() {
   return {
-      {"a root listing", "GET", "/metadata/datahalvex", {{"list", "false"}}, true, std::nullopt,
-       "metadata", "/v2/metadata/datahalvex", {{"list", "false"}}, "list=false", "200",
+      {"a root listing", "GET", "/metadata/datahalvex", lookUp(), true, std::nullopt,
+       "metadata", "/v2/metadata/datahalvex", lookUpPairs(), kLookUpRaw, "200",
        std::nullopt},
       {"a file path with a session is encoded once", "GET", "/metadata/datahalvex/a b/\xE4\xB8\xAD.txt",
-       Json::object(), true, std::nullopt, "metadata", "/v2/metadata/datahalvex/a b/\xE4\xB8\xAD.txt",
-       {}, "", "200", std::nullopt},
+       lookUp(), true, std::nullopt, "metadata", "/v2/metadata/datahalvex/a b/\xE4\xB8\xAD.txt",
+       lookUpPairs(), kLookUpRaw, "200", std::nullopt},
       {"a value with & = # + % and UTF-8 is encoded once", "GET", "/metadata/datahalvex",
-       {{"path", kHostile}, {"list", "false"}}, true, std::nullopt, "metadata",
-       "/v2/metadata/datahalvex", {{"list", "false"}, {"path", kHostile}},
-       "list=false&path=a%26b=c%23d%2Be%25f%20%E4%B8%AD", "200", std::nullopt},
+       lookUp({{"path", kHostile}}), true, std::nullopt, "metadata",
+       "/v2/metadata/datahalvex", lookUpPairs({{"path", kHostile}}),
+       kLookUpRaw + "&path=a%26b=c%23d%2Be%25f%20%E4%B8%AD", "200", std::nullopt},
       {"an ordered list of one-pair dictionaries keeps literal [] keys", "POST", "/bookmark/delete",
        Json::array({Json{{"ids[]", "3"}}, Json{{"ids[]", "1"}}, Json{{"ids[]", "2"}}}), true,
        std::nullopt, "bookmark.delete", "/v2/bookmark/delete",
@@ -127,8 +146,9 @@ std::vector<WireCase> wireCases() {
        "system.get_publickey", "/v2/system/get_publickey", {}, "", "200", std::nullopt},
       {"a refused session", "GET", "/metadata/datahalvex", Json(), true, std::nullopt, "metadata",
        "/v2/metadata/datahalvex", {}, "", "401", "Invalid session"},
-      {"a server error of a missing file", "GET", "/metadata/datahalvex/none", Json(), true,
-       std::nullopt, "metadata", "/v2/metadata/datahalvex/none", {}, "", "404", "file not found"},
+      {"a server error of a missing file", "GET", "/metadata/datahalvex/none", lookUp(), true,
+       std::nullopt, "metadata", "/v2/metadata/datahalvex/none", lookUpPairs(), kLookUpRaw, "404",
+       "file not found"},
   };
 }
 
@@ -223,7 +243,7 @@ TEST_P(QKHttpClientWireTest, KeepsTheSessionALoginReplySets) {
 }
 
 TEST_P(QKHttpClientWireTest, TheOlderSendPathMapsItself) {
-  auto kept = client("GET", "/metadata/datahalvex", Json{{"list", "false"}}, session_.id);
+  auto kept = client("GET", "/metadata/datahalvex", lookUp(), session_.id);
   std::shared_ptr<HttpResponse> response;
   auto request = kept->sendRequest([&](const std::shared_ptr<HttpResponse>& r) { response = r; });
   ASSERT_TRUE(qktest::pumpUntil([&] { return response != nullptr; }));
@@ -234,7 +254,7 @@ TEST_P(QKHttpClientWireTest, TheOlderSendPathMapsItself) {
 
   // A client dropped before the reply: the block still runs, with nothing.
   response.reset();
-  client("GET", "/metadata/datahalvex", Json{{"list", "false"}}, session_.id)
+  client("GET", "/metadata/datahalvex", lookUp(), session_.id)
       ->sendRequest([&](const std::shared_ptr<HttpResponse>& r) { response = r; });
   ASSERT_TRUE(qktest::pumpUntil([&] { return response != nullptr; }));
   EXPECT_FALSE(response->status_code);

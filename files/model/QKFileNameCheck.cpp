@@ -80,6 +80,11 @@ QKFileNameCheck::Code QKFileNameCheck::codeOf(const std::optional<std::string>& 
   return kAcceptable;
 }
 
+std::string QKFileNameCheck::reasonOf(const std::optional<std::string>& name, bool isFolder) {
+  const Code code = codeOf(name);
+  return code == kAcceptable ? std::string() : QKUnity::getLocalizedString(toastOf(code, isFolder));
+}
+
 bool QKFileNameCheck::validate(const std::optional<std::string>& name, bool showDefaultToast,
                                bool isFolder, platform::Error* error) {
   const Code code = codeOf(name);

@@ -26,6 +26,10 @@ class QKFileNameCheck {
   // or space; more than 255 bytes.
   static Code codeOf(const std::optional<std::string>& name);
 
+  // Why the name is refused, as the check's toast says it; empty for an
+  // acceptable one.
+  static std::string reasonOf(const std::optional<std::string>& name, bool isFolder);
+
   // YES for an acceptable name; else the error (kErrorDomain, the code) and,
   // when asked, the check's toast.
   static bool validate(const std::optional<std::string>& name, bool showDefaultToast,

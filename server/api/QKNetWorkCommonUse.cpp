@@ -335,12 +335,8 @@ void QKNetWork::extraMetaDataRecentInfoArray(const RecentInfos& infos,
                                              std::function<void(const RecentInfos&)> result) {
   std::vector<std::string> items;
   for (const auto& info : infos) {
-    if (info && info->fileModel && info->fileModel->neid &&
-        QKNetWorkListingSupport::isIntegerText(*info->fileModel->neid)) {
-      // A JSON object written by the JSON writer, the id as the server's
-      // number, so that no neid can break the list it goes in.
-      items.push_back(Json{{"neid", std::stoll(*info->fileModel->neid)}}.dump());
-    }
+    if (!info || !info->fileModel) continue;
+    if (auto item = QKNetWorkListingSupport::extraMetaItem(info->fileModel->neid)) items.push_back(std::move(*item));
   }
   if (items.empty()) return completeOnce(result, infos);
   auto unchanged = [infos, result](const auto&) { completeOnce(result, infos); };

@@ -611,8 +611,7 @@ TEST_P(FacadeRecentsTest, TheMergeMarksFavouritesInInputOrder) {
   EXPECT_EQ(four->fileModel->bookmarkId, "");
   const auto sent = lastPairs(isPrivate() ? "extra_metadata" : "extra_meta");
   ASSERT_TRUE(sent && sent->size() == 1u);
-  EXPECT_EQ(Json::parse(sent->front().second),
-            Json::parse(R"([{"neid":5},{"neid":4},{"neid":3}])"));
+  EXPECT_EQ(sent->front().second, "[{'neid':5},{'neid':4},{'neid':3}]");
 }
 
 // The first entry of a neid wins; a record whose neid has no entry keeps

@@ -521,7 +521,9 @@ TEST_P(QKNetWorkLinksTest, TheEntriesBehindAMetadataAddress) {
   // The address carries no session: the shared cookies do, to this host.
   QKShareCookie::addShareCookieWithValue(session_.id, QKShareCookie::kSessionIdKey);
   // The private server hands its addresses out with the session's "S".
-  const std::string csrf = isPrivate() ? "?S=" + session_.csrf : "";
+  // As a server makes it: the keys of a listing, then its session's "S".
+  const std::string csrf = "?include_deleted=false&list=true&with_seed=false&limit=1000&content_type=" +
+                           (isPrivate() ? "&S=" + session_.csrf : std::string());
   const std::string address = server().baseURL() + "/v2/metadata/datahalvex/shared" + csrf;
   EXPECT_FALSE(facade_->deliveryEntriesWithMetaURL(address));  // the main thread waits for none
   std::optional<std::vector<std::shared_ptr<Entry>>> entries;

@@ -109,16 +109,13 @@ void takeSyncFields(QKFileListModel& copy, const Entry& entry) {
   if (copy.deleted) copy.fileState = QKFileListModel::kFileStateDeleted;
 }
 
-// The extra-metadata items of ids: {"neid":12}, written by the JSON writer.
-// An id that is no integer cannot be asked for and is left out.
+// The extra-metadata items of the ids; an id that is no integer is left out.
 template <class Items, class IdOf>
 std::vector<std::string> extraMetaItems(const Items& items, IdOf idOf) {
   std::vector<std::string> texts;
   for (const auto& item : items) {
     if (!item) continue;
-    const std::optional<std::string> id = idOf(*item);
-    if (!id || !isIntegerText(*id)) continue;
-    texts.push_back(Json{{"neid", std::stoll(*id)}}.dump());
+    if (auto text = extraMetaItem(idOf(*item))) texts.push_back(std::move(*text));
   }
   return texts;
 }

@@ -59,6 +59,14 @@ inline bool isIntegerText(std::string_view text) {
   return true;
 }
 
+// One item of the extra-metadata request: {'neid':12}, the form the
+// service parses (single quotes, the id bare). Ids that are no integer
+// cannot be asked for: none.
+inline std::optional<std::string> extraMetaItem(const std::optional<std::string>& neid) {
+  if (!neid || !isIntegerText(*neid)) return std::nullopt;
+  return "{'neid':" + *neid + "}";
+}
+
 // Empty as the public search counts it: none, "" or "(null)".
 inline bool isEmptyText(const std::optional<std::string>& text) {
   return !text || text->empty() || *text == "(null)";

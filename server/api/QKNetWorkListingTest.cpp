@@ -827,7 +827,7 @@ TEST_P(QKNetWorkListingTest, TheExtraMetadataOfAPageMergesByIdAndAFailingPageSti
   }
   EXPECT_EQ(merge({twelve, thirteen, hostile}), "|3 12:3e 13:0 1},{'neid':12:0");
   ASSERT_TRUE(server().lastRequest());
-  EXPECT_EQ(received(), (Params{{"json", "[{\"neid\":12},{\"neid\":13}]"}}));
+  EXPECT_EQ(received(), (Params{{"json", "[{'neid':12},{'neid':13}]"}}));
 
   twelve->commentsNumber = 0;
   twelve->isCloudEdit = false;

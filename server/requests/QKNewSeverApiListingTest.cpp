@@ -317,10 +317,14 @@ TEST_P(ListingRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules)
        }},
       {"the file model's address as it stands",
        [&](auto done) {
-         api_->fileModelWithURL(base + "/v2/metadata/datahalvex/readme.txt?list=false" + csrfPair,
+         api_->fileModelWithURL(base +
+                                    "/v2/metadata/datahalvex/readme.txt?include_deleted=false&list=false"
+                                    "&with_seed=false&limit=1&content_type=" +
+                                    csrfPair,
                                 done);
        },
-       "metadata", "GET", {{"list", "false"}},
+       "metadata", "GET",
+       {{"content_type", ""}, {"include_deleted", "false"}, {"limit", "1"}, {"list", "false"}, {"with_seed", "false"}},
        [](const std::shared_ptr<HttpResponse>& reply) {
          ASSERT_TRUE(reply->responseObject);
          EXPECT_EQ(reply->responseObject->value("neid", ""), "3");

@@ -130,7 +130,29 @@ constexpr DemoEntry kDemoEntries[] = {
     {"/Design review/Mock-up.png", "share_in", DemoEntry::Picture, nullptr},
     {"/Budget", "share_out", DemoEntry::Folder, nullptr},
     {"/Budget/Budget.txt", "share_out", DemoEntry::Text, "Budget\n\nTravel 1200\nBooks 300\n"},
+    {"/Reports", "ent", DemoEntry::Folder, nullptr},
 };
+
+// The reports folder holds more files than a listing's page of 50, so that
+// its second page is asked for.
+constexpr int kDemoReports = 64;
+
+// Every demo entry: the table's, then the reports, with names and texts
+// kept for the process.
+const std::vector<DemoEntry>& demoEntries() {
+  static const std::vector<DemoEntry> all = [] {
+    static std::vector<std::pair<std::string, std::string>> reports;
+    for (int i = 1; i <= kDemoReports; ++i) {
+      char name[48];
+      std::snprintf(name, sizeof name, "/Reports/Report %02d.txt", i);
+      reports.emplace_back(name, "Weekly report " + std::to_string(i) + "\n");
+    }
+    std::vector<DemoEntry> entries(std::begin(kDemoEntries), std::end(kDemoEntries));
+    for (const auto& [path, text] : reports) entries.push_back({path.c_str(), "ent", DemoEntry::Text, text.c_str()});
+    return entries;
+  }();
+  return all;
+}
 
 // The demo account's personal space: 20 GB.
 constexpr long long kDemoPersonalSpace = 20LL << 30;
@@ -405,7 +427,7 @@ void refSeedDemoTree(RefServer& server) {
                   {{"/", {{"neid", "1"}, {"is_dir", true}, {"bytes", 0}, {"access_mode", kAllRights}}}});
   size_t picture = 0;
   int folders = 0;
-  for (const DemoEntry& entry : kDemoEntries) {
+  for (const DemoEntry& entry : demoEntries()) {
     const std::string path = entry.path;
     if (entry.kind == DemoEntry::Folder) {
       const std::string neid = std::to_string(200 + folders++);

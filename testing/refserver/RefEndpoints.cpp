@@ -294,23 +294,20 @@ RefReply fileInfo(RefCall& call) {
   return reply;
 }
 
-// "[1,2]" as sent by both editions' extra-metadata requests.
+// The list of both editions' extra-metadata requests: neids, or items
+// {'neid':12} as the clients write them.
 RefReply extraMetadata(RefCall& call, const std::string& key) {
-  // Its row lets only a JSON list through.
-  const json neids = json::parse(call.request.parameter(key).value_or(""), nullptr, false);
-  // Items of the form {"neid": 12} (the private deployment's "json", and the
-  // search hits' virus look-up of either edition): each
-  // file's comment count and online-editing and virus flags come under
-  // "comments", the bookmarks under "content".
+  // Its row lets only such a list through.
+  const std::vector<RefNeidItem> neids = refNeidItems(call.request.parameter(key).value_or("")).value_or(
+      std::vector<RefNeidItem>{});
+  // Object items: each file's comment count and online-editing and virus
+  // flags come under "comments", the bookmarks under "content".
   json comments;
-  if (neids.is_array() && !neids.empty() && neids[0].is_object()) {
+  if (!neids.empty() && neids[0].object) {
     const json files = call.server.state("files");
     comments = json::array();
     for (const auto& item : neids) {
-      if (!item.is_object() || !item.contains("neid") || !item["neid"].is_number_integer()) {
-        return RefReply::error(400, "invalid parameter", key);
-      }
-      const std::string neid = std::to_string(item["neid"].get<long long>());
+      const std::string neid = std::to_string(item.neid);
       for (const auto& [path, file] : files.items()) {
         if (file.value("neid", "") != neid) continue;
         comments.push_back({{"neid", neid},
@@ -324,9 +321,8 @@ RefReply extraMetadata(RefCall& call, const std::string& key) {
   // comes with it ("" for none).
   const json bookmarks = call.server.state("bookmarks");
   json out = json::array();
-  for (const auto& item : neids.is_array() ? neids : json::array()) {
-    const json& neid = item.is_object() ? item.value("neid", json("")) : item;
-    const std::string text = neid.is_string() ? neid.get<std::string>() : neid.dump();
+  for (const auto& item : neids) {
+    const std::string text = std::to_string(item.neid);
     std::string bookmarkId;
     for (const auto& bookmark : bookmarks.is_array() ? bookmarks : json::array()) {
       if (bookmark.value("neid", "") == text) {
@@ -349,12 +345,14 @@ RefReply extraMetadata(RefCall& call, const std::string& key) {
 }
 
 std::vector<RefEndpoint> makeBaseTable() {
-  // The union of the listing methods' keys: each sends some of them.
-  const std::vector<RefParameter> listing = {{"include_deleted", P::Optional},
-                                             {"list", P::Optional, V::boolean()},
-                                             {"with_seed", P::Optional, V::boolean()},
-                                             {"limit", P::Optional},
-                                             {"content_type", P::Optional},
+  // The listing of a folder by its path, as the Files tab and the
+  // whole-folder listing send it: the three flags, the page size and the
+  // content type always (the type empty when there is none).
+  const std::vector<RefParameter> listing = {{"include_deleted", P::Required, V::boolean()},
+                                             {"list", P::Required, V::boolean()},
+                                             {"with_seed", P::Required, V::boolean()},
+                                             {"limit", P::Required},
+                                             {"content_type", P::Present},
                                              {"prefix_neid", P::Optional},
                                              {"offset", P::Optional},
                                              {"sort", P::Optional},
@@ -362,8 +360,39 @@ std::vector<RefEndpoint> makeBaseTable() {
                                              {"path_type", P::Optional},
                                              {"path", P::Optional},
                                              {"from", P::Optional},
-                                             {"neid", P::Optional},
-                                             {"nsid", P::Optional}};
+                                             {"neid", P::Optional}};
+  // The file service's listing: every key, absent values empty, no seed.
+  const std::vector<RefParameter> fileListing = {{"neid", P::Present},
+                                                 {"nsid", P::Present},
+                                                 {"path_type", P::Present},
+                                                 {"from", P::Present},
+                                                 {"prefix_neid", P::Present},
+                                                 {"include_deleted", P::Required, V::boolean()},
+                                                 {"list", P::Required, V::boolean()},
+                                                 {"offset", P::Required},
+                                                 {"limit", P::Required},
+                                                 {"sort", P::Present},
+                                                 {"orderby", P::Present},
+                                                 {"content_type", P::Present}};
+  // The listings under "root", which name the folder by key: the flags and
+  // the page size always, every other key only when it has a value.
+  const std::vector<RefParameter> rootListing = {{"include_deleted", P::Required, V::boolean()},
+                                                 {"list", P::Required, V::boolean()},
+                                                 {"with_seed", P::Required, V::boolean()},
+                                                 {"limit", P::Required},
+                                                 {"prefix_neid", P::Optional},
+                                                 {"neid", P::Optional},
+                                                 {"offset", P::Optional},
+                                                 {"sort", P::Optional},
+                                                 {"orderby", P::Optional},
+                                                 {"path_type", P::Optional},
+                                                 {"content_type", P::Optional},
+                                                 {"path", P::Optional},
+                                                 {"from", P::Optional}};
+  const RefReplyHandler underRoot = [](RefCall& call) {
+    call.filePath = "/root";
+    return refListingReply(call);
+  };
   std::vector<RefEndpoint> table = {
       {"system.get_publickey",
        "GET",
@@ -411,6 +440,13 @@ std::vector<RefEndpoint> makeBaseTable() {
        {{"account_id", P::Optional}, {"uid", P::Optional}, {"user_slug", P::Optional}},
        logout},
       {"region.get", "GET", 2, "/region/get", false, true, std::nullopt, {}, region},
+      // Before the listing by path, which "/root" would match too.
+      {"metadata", "GET", 2, "/metadata/datahalvex/root", false, true, std::nullopt, rootListing,
+       underRoot},
+      // The file service's form first: a request one key short of either
+      // is told the key this form misses.
+      {"metadata", "GET", 2, "/metadata/datahalvex", true, true, std::nullopt, fileListing,
+       refListingReply},
       {"metadata", "GET", 2, "/metadata/datahalvex", true, true, std::nullopt, listing,
        refListingReply},
       {"info",
@@ -435,7 +471,7 @@ std::vector<RefEndpoint> makeBaseTable() {
        false,
        true,
        RefEdition::Private,
-       {{"json", P::Required, V::jsonArray()}},
+       {{"json", P::Required, V::neidItems()}},
        [](RefCall& call) { return extraMetadata(call, "json"); }},
       {"extra_meta",
        "GET",
@@ -444,7 +480,7 @@ std::vector<RefEndpoint> makeBaseTable() {
        false,
        true,
        RefEdition::Public,
-       {{"neids", P::Required, V::jsonArray()}},
+       {{"neids", P::Required, V::neidItems()}},
        [](RefCall& call) { return extraMetadata(call, "neids"); }},
       // One "ids[]" pair per bookmark, in the list's order.
       {"bookmark.delete", "POST", 2, "/bookmark/delete", false, true, std::nullopt,

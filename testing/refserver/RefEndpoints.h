@@ -133,6 +133,9 @@ struct RefEndpoint {
   // An address a view loads as it was built (a thumbnail) carries the pair
   // among its others, not last.
   bool csrfAnywhere = false;
+  // The file path ends in "/" ("/search_fulltext/datahalvex/a/"); one
+  // without it is refused naming "path".
+  bool filePathEndsInSlash = false;
 
   // "/v2" + path.
   std::string fullPath() const;

@@ -809,13 +809,21 @@ void addFileEndpoints(std::vector<RefEndpoint>& table) {
       fileRow("files.put", "POST", "/files/datahalvex", true,
               {{"path_type", P::Required}, {"from", P::Present}, {"parent_rev", P::Optional}},
               putFile, true));
+  // The current pre-check sends every key, absent values empty; the older
+  // one the size and the folder's keys that it has.
+  table.push_back(fileRow("fileops.auth_upload", "GET", "/fileops/auth_upload/datahalvex", true,
+                          {{"bytes", P::Required, V::count()},
+                           {"path_type", P::Present},
+                           {"from", P::Present},
+                           {"prefix_neid", P::Present},
+                           {"file_type", P::Present},
+                           {"nsid", P::Present}},
+                          authUpload));
   table.push_back(fileRow("fileops.auth_upload", "GET", "/fileops/auth_upload/datahalvex", true,
                           {{"bytes", P::Required, V::count()},
                            {"path_type", P::Optional},
                            {"from", P::Optional},
-                           {"prefix_neid", P::Optional},
-                           {"file_type", P::Optional},
-                           {"nsid", P::Optional}},
+                           {"prefix_neid", P::Optional}},
                           authUpload));
   table.push_back(fileRow("metadata.preview_limit", "GET", "/metadata/preview/limit", false,
                       {{"neid", P::Required}, {"nsid", P::Required}, {"rev", P::Optional}},

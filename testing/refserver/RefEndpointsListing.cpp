@@ -1022,7 +1022,9 @@ void add(std::vector<RefEndpoint>& table) {
                        {"type", P::Optional},
                        {"language", P::Optional}},
                       ftsSearch));
-  table.push_back(row("search_fulltext", "GET", "/search_fulltext/datahalvex", true,
+  // The folder's path ends in "/"; the page size comes when it is not
+  // negative, the folder's space and prefixes when it has them.
+  RefEndpoint fullText = row("search_fulltext", "GET", "/search_fulltext/datahalvex", true,
                       {{"query", P::Present},
                        {"limit", P::Optional},
                        {"content_type", P::Optional},
@@ -1043,7 +1045,9 @@ void add(std::vector<RefEndpoint>& table) {
                        {"with_content", P::Required, V::boolean()},
                        {"is_participles", P::Required, V::boolean()},
                        {"is_full_halvex", P::Required, V::boolean()}},
-                      fullTextSearch));
+                      fullTextSearch);
+  fullText.filePathEndsInSlash = true;
+  table.push_back(std::move(fullText));
   table.push_back(row("fileops.file_exists", "POST", "/fileops/fileExists", false,
                       {{"path", P::Optional},
                        {"prefix_neid", P::Optional},

@@ -334,57 +334,107 @@ json readStoredZip(const std::string& bytes, const std::string& id, json package
   return package;
 }
 
+std::string parentOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
+// Whether the archive asks a password: a listing's, or a zip entry's flag.
+bool isEncryptedPackage(const json& package) {
+  if (!package.value("password", "").empty()) return true;
+  auto entries = package.find("entries");
+  if (entries == package.end() || !entries->is_array()) return false;
+  return std::any_of(entries->begin(), entries->end(),
+                     [](const json& entry) { return entry.value("encrypted", false); });
+}
+
+// A package as read (a stored zip's with its "pkg_id"), with each folder's entries in name
+// order, made once per package: a folder of thousands of entries is paged
+// through request after request, and no page may copy or sort it again.
+struct PackageView {
+  std::string id;
+  json package;
+  bool encrypted = false;
+  // The folder's entries as places in "entries", by path, ascending.
+  std::map<std::string, std::vector<size_t>> folders;
+};
+
+std::shared_ptr<const PackageView> makePackageView(const std::string& id, json package) {
+  auto view = std::make_shared<PackageView>();
+  view->id = id;
+  view->package = std::move(package);
+  view->encrypted = isEncryptedPackage(view->package);
+  auto listed = view->package.find("entries");
+  if (listed == view->package.end() || !listed->is_array()) return view;
+  for (size_t i = 0; i < listed->size(); ++i) {
+    view->folders[parentOf((*listed)[i].value("path", ""))].push_back(i);
+  }
+  for (auto& [folder, places] : view->folders) {
+    std::sort(places.begin(), places.end(), [&](size_t a, size_t b) {
+      return (*listed)[a].value("path", "") < (*listed)[b].value("path", "");
+    });
+  }
+  return view;
+}
+
 // The packages last read, by the archive's bytes and what else their entries
-// are made of: a folder of thousands of entries is paged through request
-// after request, and each page would read the whole archive again.
-json entriesOfStoredZip(const RefServer& server, const std::string& id, json package) {
+// are made of: each page would read the whole archive again.
+std::shared_ptr<const PackageView> storedZipView(const RefServer& server, const std::string& id, json package) {
   const auto path = keyOfNeid(server, package.value("neid", ""));
   const auto bytes = path ? refFileContent(server, *path) : std::nullopt;
   if (!bytes) {
     package["zip"] = true;
     package["entries"] = json::array();
     package["damaged"] = true;
-    return package;
+    package["pkg_id"] = id;
+    return makePackageView(id, std::move(package));
   }
   const json known = server.state("unlocked_package_entries");
   const json unlocked = known.is_object() ? known.value(id, json::object()) : json::object();
   const std::string made = id + "\n" + package.dump() + "\n" + unlocked.dump();
   struct Read {
     std::string made;
-    std::shared_ptr<const json> package;
+    std::shared_ptr<const PackageView> view;
   };
   static std::mutex lock;
   static std::map<std::string, Read> read;
-  std::shared_ptr<const json> found;
+  std::shared_ptr<const PackageView> found;
   {
     std::lock_guard<std::mutex> held(lock);
-    if (auto hit = read.find(*bytes); hit != read.end() && hit->second.made == made) found = hit->second.package;
+    if (auto hit = read.find(*bytes); hit != read.end() && hit->second.made == made) found = hit->second.view;
   }
   if (!found) {
-    found = std::make_shared<const json>(readStoredZip(*bytes, id, std::move(package), unlocked));
+    json zip = readStoredZip(*bytes, id, std::move(package), unlocked);
+    zip["pkg_id"] = id;
+    found = makePackageView(id, std::move(zip));
     std::lock_guard<std::mutex> held(lock);
     // A few archives are enough for a session; a test's many small ones go.
     if (read.size() >= 8 && !read.count(*bytes)) read.erase(read.begin());
     read[*bytes] = {made, found};
   }
-  return *found;
+  return found;
+}
+
+std::shared_ptr<const PackageView> packageViewWhere(const RefServer& server, const char* key,
+                                                    const std::string& value) {
+  const json packages = server.state(kRefPackagesKey);
+  if (!packages.is_object() || value.empty()) return nullptr;
+  for (const auto& [id, package] : packages.items()) {
+    if ((std::string(key) == "pkg_id" ? id : package.value("neid", "")) == value) {
+      // A fixture's listing stands as given; a stored zip is read.
+      if (package.contains("entries")) return makePackageView(id, package);
+      return storedZipView(server, id, package);
+    }
+  }
+  return nullptr;
 }
 
 std::optional<std::pair<std::string, json>> packageWhere(const RefServer& server,
                                                          const char* key,
                                                          const std::string& value) {
-  const json packages = server.state(kRefPackagesKey);
-  if (!packages.is_object() || value.empty()) return std::nullopt;
-  for (const auto& [id, package] : packages.items()) {
-    if ((std::string(key) == "pkg_id" ? id : package.value("neid", "")) == value) {
-      // A fixture's listing stands as given; a stored zip is read.
-      if (package.contains("entries")) return std::make_pair(id, package);
-      json read = entriesOfStoredZip(server, id, package);
-      read["pkg_id"] = id;
-      return std::make_pair(id, read);
-    }
-  }
-  return std::nullopt;
+  auto view = packageViewWhere(server, key, value);
+  if (!view) return std::nullopt;
+  return std::make_pair(view->id, view->package);
 }
 
 // The password as the client sent it: encrypted under the server's key by
@@ -456,15 +506,6 @@ std::optional<RefReply> refusedPassword(const RefCall& call, const json& package
   if (given.empty()) return passwordError("409", "password required");
   if (given != expected) return passwordError("409", "wrong password");
   return std::nullopt;
-}
-
-// Whether the archive asks a password: a listing's, or a zip entry's flag.
-bool isEncryptedPackage(const json& package) {
-  if (!package.value("password", "").empty()) return true;
-  for (const auto& entry : package.value("entries", json::array())) {
-    if (entry.value("encrypted", false)) return true;
-  }
-  return false;
 }
 
 // An entry's bytes: a fixture's as given, a stored zip's as read, an
@@ -559,39 +600,32 @@ RefReply packageRouter(RefCall& call) {
 
 std::optional<std::pair<std::string, json>> packageOfToken(const RefServer& server, const std::string& token);
 
-std::string parentOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
-}
-
 RefReply packageListing(RefCall& call) {
   if (call.request.parameter("task_id")) return pollTask(call, "meta");
   // The offset of a page is said once.
   if (call.request.parameterValues("offset").size() > 1) {
     return RefReply::error(400, "duplicate parameter", "offset");
   }
-  auto package = packageWhere(call.server, "neid", param(call, "neid"));
-  if (!package) return RefReply::error(404, "not a package", param(call, "neid"));
+  auto view = packageViewWhere(call.server, "neid", param(call, "neid"));
+  if (!view) return RefReply::error(404, "not a package", param(call, "neid"));
+  const json& package = view->package;
   // The central directory is read without a password, as a real archive's
   // is; one that is given must still be right.
   if (!givenPassword(call).empty()) {
-    if (auto refused = refusedPassword(call, package->second)) return *refused;
+    if (auto refused = refusedPassword(call, package)) return *refused;
   }
   const std::string folder = call.request.parameter("dir_path").value_or("/");
-  json entries = json::array();
-  for (const auto& entry : package->second.value("entries", json::array())) {
-    if (parentOf(entry.value("path", "")) == folder) entries.push_back(publicEntry(entry));
-  }
+  static const std::vector<size_t> kNone;
+  const auto listed = view->folders.find(folder);
+  const std::vector<size_t>& places = listed == view->folders.end() ? kNone : listed->second;
   const bool descending = param(call, "sort") == "desc";
-  std::sort(entries.begin(), entries.end(), [&](const json& a, const json& b) {
-    return descending ? a["path"] > b["path"] : a["path"] < b["path"];
-  });
   const long long offset = std::atoll(param(call, "offset").c_str());
   const long long limit = std::atoll(call.request.parameter("limit").value_or("1000").c_str());
+  const long long total = static_cast<long long>(places.size());
   json pageOf = json::array();
-  for (long long i = std::max(0LL, offset);
-       i < static_cast<long long>(entries.size()) && i < offset + limit; ++i) {
-    pageOf.push_back(entries[static_cast<size_t>(i)]);
+  for (long long i = std::max(0LL, offset); i < total && i < offset + limit; ++i) {
+    const size_t place = places[static_cast<size_t>(descending ? total - 1 - i : i)];
+    pageOf.push_back(publicEntry(package["entries"][place]));
   }
   // The page again as the client's listing reads it.
   json fileList = json::array();
@@ -611,18 +645,18 @@ RefReply packageListing(RefCall& call) {
                                          "&nsid=1&path_type=ent&order_by=name&offset=0&limit=50&sort=asc"
                                          "&S=listed-session&dir_path=" + entry.value("path", ""));
     } else {
-      item["dl_url"] = call.server.url("/v2/pkg/entry/dl?S=listed-session&pkg_id=" + package->first +
+      item["dl_url"] = call.server.url("/v2/pkg/entry/dl?S=listed-session&pkg_id=" + view->id +
                                        "&entry_id=" + entry.value("id", ""));
     }
     fileList.push_back(item);
   }
-  const json info = {{"pkg_id", package->first},
+  const json info = {{"pkg_id", view->id},
                      {"dir_path", folder},
-                     {"total", entries.size()},
+                     {"total", places.size()},
                      {"offset", offset},
                      {"entries", pageOf},
-                     {"total_size", entries.size()},
-                     {"is_encrypted", isEncryptedPackage(package->second)},
+                     {"total_size", places.size()},
+                     {"is_encrypted", view->encrypted},
                      {"file_list", fileList}};
   return ok(startTask(call.server, "meta", {{"info", info}}));
 }

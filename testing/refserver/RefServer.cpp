@@ -1091,6 +1091,9 @@ std::variant<const RefEndpoint*, RefReply> checkRequest(
     if (id) session = server.session(*id);
     if (!session) return RefReply::error(401, "Invalid session", "The session is not valid.");
   }
+  if (endpoint.filePathEndsInSlash && !request.path.ends_with("/")) {
+    return RefReply::error(400, "invalid parameter", "path");
+  }
   RefRequest::Pairs parameters = endpoint.parametersInQuery ? request.query : request.parameters();
   if (server.edition() == RefEdition::Private && endpoint.csrf && endpoint.csrfAnywhere) {
     auto pair = std::find_if(parameters.begin(), parameters.end(),

@@ -125,6 +125,22 @@ struct Login {
   std::string csrf;
 };
 
+// A folder listing's keys as the Files tab sends them, each of `changed`
+// with its value there instead.
+Pairs listingPairs(const Pairs& changed = {}) {
+  Pairs pairs = {{"include_deleted", "false"}, {"list", "true"}, {"with_seed", "false"},
+                 {"limit", "50"},             {"content_type", ""}, {"offset", "0"}};
+  for (const auto& change : changed) {
+    auto found = std::find_if(pairs.begin(), pairs.end(), [&](const auto& pair) { return pair.first == change.first; });
+    if (found != pairs.end()) {
+      found->second = change.second;
+    } else {
+      pairs.push_back(change);
+    }
+  }
+  return pairs;
+}
+
 Login logIn(RefServer& server) {
   Pairs pairs = {{"user_slug", "demo"}, {"password", "demo-password"}};
   if (server.edition() == RefEdition::Private) pairs.emplace_back("S", "");
@@ -194,7 +210,8 @@ class EditionTest : public qktest::RefServerTest, public testing::WithParamInter
     return pairs;
   }
   static std::string path(const RefEndpoint& endpoint) {
-    return endpoint.fullPath() + (endpoint.takesFilePath ? "/Documents" : "");
+    return endpoint.fullPath() + (endpoint.takesFilePath ? "/Documents" : "") +
+           (endpoint.filePathEndsInSlash ? "/" : "");
   }
   static bool served(const RefEndpoint& endpoint) {
     return !endpoint.edition || *endpoint.edition == GetParam();
@@ -323,15 +340,16 @@ TEST_P(EditionTest, ALoginOpensASessionThatLaterRequestsUseAndLogoutCloses) {
     return p;
   };
   Reply listing =
-      send(server(), "GET", "/v2/metadata/datahalvex", csrfPair({{"list", "true"}}), cookie);
+      send(server(), "GET", "/v2/metadata/datahalvex", csrfPair(listingPairs()), cookie);
   ASSERT_EQ(listing.status, 200) << listing.body.dump();
   EXPECT_EQ(listing.body.value("path", ""), "/");
   ASSERT_TRUE(listing.body["content"].is_array());
   EXPECT_EQ(listing.body["content"].size(), 2u);
-  Reply file = send(server(), "GET", "/v2/metadata/datahalvex/readme.txt", csrfPair({}), cookie);
+  const Pairs entryOnly = listingPairs({{"list", "false"}});
+  Reply file = send(server(), "GET", "/v2/metadata/datahalvex/readme.txt", csrfPair(entryOnly), cookie);
   EXPECT_EQ(file.body.value("is_dir", true), false);
   EXPECT_EQ(file.body.value("bytes", 0), 11);
-  Reply missing = send(server(), "GET", "/v2/metadata/datahalvex/none", csrfPair({}), cookie);
+  Reply missing = send(server(), "GET", "/v2/metadata/datahalvex/none", csrfPair(entryOnly), cookie);
   EXPECT_EQ(missing.status, 404);
   EXPECT_EQ(missing.body.value("type", ""), "error");
 
@@ -920,8 +938,9 @@ TEST_F(PrivateServerTest, AListingRefusesValuesOfTheWrongTypeRangeOrChoice) {
       {"limit", "abc"}, {"offset", "-5"}, {"include_deleted", "banana"}, {"path_type", "mine"}};
   for (const auto& [key, value] : cases) {
     SCOPED_TRACE(key + "=" + value);
-    Reply refused = send(server(), "GET", "/v2/metadata/datahalvex",
-                         {{"list", "true"}, {key, value}, {"S", login.csrf}}, cookie);
+    Pairs pairs = listingPairs({{key, value}});
+    pairs.emplace_back("S", login.csrf);
+    Reply refused = send(server(), "GET", "/v2/metadata/datahalvex", pairs, cookie);
     EXPECT_EQ(refused.status, 400);
     EXPECT_EQ(refused.field("type"), "error");
     EXPECT_EQ(refused.field("code"), "invalid parameter");
@@ -929,10 +948,103 @@ TEST_F(PrivateServerTest, AListingRefusesValuesOfTheWrongTypeRangeOrChoice) {
     EXPECT_EQ(refused.field("request_id").size(), 16u);
   }
   Reply listed =
-      send(server(), "GET", "/v2/metadata/datahalvex",
-           {{"list", "true"}, {"limit", "1"}, {"offset", "0"}, {"S", login.csrf}}, cookie);
+      send(server(), "GET", "/v2/metadata/datahalvex", [&] {
+        Pairs pairs = listingPairs({{"limit", "1"}});
+        pairs.emplace_back("S", login.csrf);
+        return pairs;
+      }(), cookie);
   EXPECT_EQ(listed.status, 200) << listed.body.dump();
   EXPECT_EQ(listed.body["content"].size(), 1u);
+}
+
+// A key a client always sends is one a real server may rely on: each
+// request as the client writes it is taken, and the same without one such
+// key is refused naming it.
+TEST_F(PrivateServerTest, ARequestWithoutAKeyTheClientAlwaysSendsIsRefusedNamingIt) {
+  const Login login = logIn(server());
+  const std::string cookie = "X-VANTOR-SESS-ID=" + login.session;
+  const Pairs filesTab = {{"include_deleted", "false"}, {"list", "true"}, {"with_seed", "false"},
+                          {"limit", "50"},  {"content_type", ""},  {"offset", "0"},
+                          {"sort", "asc"},  {"orderby", "name"},  {"path_type", "ent"}};
+  const Pairs fileService = {{"neid", "2"},   {"nsid", "1"},           {"path_type", "ent"},
+                             {"from", ""},    {"prefix_neid", ""},     {"include_deleted", "false"},
+                             {"list", "true"}, {"offset", "0"},        {"limit", "50"},
+                             {"sort", ""},    {"orderby", ""},         {"content_type", ""}};
+  const Pairs underRoot = {{"include_deleted", "false"}, {"list", "false"}, {"with_seed", "false"},
+                           {"limit", "1"}, {"neid", "2"}};
+  const Pairs fullText = {{"query", "readme"},       {"limit", "20"},          {"with_desc", "false"},
+                          {"path_type", "ent"},      {"prefix_neid", ""},      {"prefix_nsid", ""},
+                          {"with_label", "false"},   {"next_index", "0"},      {"is_exact", "false"},
+                          {"is_exact_path", "true"}, {"with_content", "false"}, {"is_participles", "true"},
+                          {"is_full_halvex", "false"}};
+  const Pairs preCheck = {{"bytes", "10"}, {"path_type", "ent"}, {"from", ""}, {"prefix_neid", ""},
+                          {"file_type", "txt"}, {"nsid", "1"}};
+  const struct Case {
+    const char* method;
+    std::string path;
+    const Pairs* pairs;
+    std::vector<std::string> keys;  // each left out in turn
+  } cases[] = {
+      {"GET", "/v2/metadata/datahalvex/Documents", &filesTab,
+       {"include_deleted", "list", "with_seed", "limit", "content_type"}},
+      {"GET", "/v2/metadata/datahalvex/Documents", &fileService, {"nsid", "neid", "sort", "orderby", "offset"}},
+      {"GET", "/v2/metadata/datahalvex/root", &underRoot, {"include_deleted", "list", "with_seed", "limit"}},
+      {"GET", "/v2/search_fulltext/datahalvex/Documents/", &fullText,
+       {"next_index", "with_content", "is_exact_path"}},
+      {"GET", "/v2/fileops/auth_upload/datahalvex/Documents", &preCheck, {"file_type", "nsid", "from"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Pairs whole = *c.pairs;
+    whole.emplace_back("S", login.csrf);
+    Reply taken = send(server(), c.method, c.path, whole, cookie);
+    EXPECT_EQ(taken.status, 200) << taken.body.dump();
+    for (const auto& key : c.keys) {
+      SCOPED_TRACE(key);
+      Pairs without;
+      for (const auto& pair : whole) {
+        if (pair.first != key) without.push_back(pair);
+      }
+      Reply refused = send(server(), c.method, c.path, without, cookie);
+      EXPECT_EQ(refused.status, 400) << refused.body.dump();
+      EXPECT_EQ(refused.field("code"), "invalid parameter");
+      EXPECT_EQ(refused.field("message"), key);
+    }
+  }
+  // The full-text search names its folder with a final "/".
+  Pairs whole = fullText;
+  whole.emplace_back("S", login.csrf);
+  Reply noSlash = send(server(), "GET", "/v2/search_fulltext/datahalvex/Documents", whole, cookie);
+  EXPECT_EQ(noSlash.status, 400);
+  EXPECT_EQ(noSlash.field("message"), "path");
+  EXPECT_EQ(send(server(), "GET", "/v2/search_fulltext/datahalvex/", whole, cookie).status, 200);
+  EXPECT_EQ(send(server(), "GET", "/v2/search_fulltext/datahalvex", whole, cookie).status, 400);
+}
+
+// The extra-metadata list as the clients write it: items {'neid':n}, or
+// bare neids; a JSON object item or a quoted neid is no such list.
+TEST_F(PrivateServerTest, TheExtraMetadataListTakesTheItemsTheClientsWrite) {
+  const Login login = logIn(server());
+  const std::string cookie = "X-VANTOR-SESS-ID=" + login.session;
+  const struct Case {
+    std::string list;
+    int status;
+  } cases[] = {
+      {"[{'neid':3},{'neid':2}]", 200}, {"[3,2]", 200},           {"[]", 200},
+      {"[{\"neid\":3}]", 400},         {"[{'neid':'3'}]", 400},  {"[{'neid': 3}]", 400},
+      {"[{'neid':3},]", 400},           {"{'neid':3}", 400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    Reply reply = send(server(), "POST", "/v2/extra_metadata", {{"json", c.list}, {"S", login.csrf}}, cookie);
+    EXPECT_EQ(reply.status, c.status) << reply.body.dump();
+    if (c.status == 400) EXPECT_EQ(reply.field("message"), "json");
+  }
+  Reply items = send(server(), "POST", "/v2/extra_metadata", {{"json", "[{'neid':3}]"}, {"S", login.csrf}}, cookie);
+  ASSERT_TRUE(items.body.is_object()) << items.body.dump();
+  ASSERT_EQ(items.body["comments"].size(), 1u);
+  EXPECT_EQ(items.body["comments"][0]["neid"], "3");
+  EXPECT_EQ(items.body["content"][0]["neid"], "3");
 }
 
 // Requests in the form their endpoints are sent in, and near misses: the

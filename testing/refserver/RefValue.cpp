@@ -82,6 +82,10 @@ RefValue RefValue::jsonObject() {
   return RefValue(Kind::JSONObject);
 }
 
+RefValue RefValue::neidItems() {
+  return RefValue(Kind::NeidItems);
+}
+
 RefValue RefValue::hex(size_t digits) {
   RefValue value(Kind::Hex);
   value.digits_ = digits;
@@ -134,6 +138,8 @@ bool RefValue::accepts(std::string_view value) const {
       const nlohmann::json parsed = nlohmann::json::parse(value, nullptr, false);
       return kind_ == Kind::JSONArray ? parsed.is_array() : parsed.is_object();
     }
+    case Kind::NeidItems:
+      return refNeidItems(value).has_value();
     case Kind::Hex:
       return value.size() == digits_ && std::all_of(value.begin(), value.end(), [](char c) {
                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
@@ -175,6 +181,8 @@ std::string RefValue::example() const {
       return "[1,2]";
     case Kind::JSONObject:
       return "{}";
+    case Kind::NeidItems:
+      return "[{'neid':1},{'neid':2}]";
     case Kind::Hex:
       return std::string(digits_, 'a');
     case Kind::Joined:
@@ -212,6 +220,9 @@ std::vector<std::string> RefValue::counterexamples() const {
     case Kind::JSONObject:
       refused = {"{", "[]"};
       break;
+    case Kind::NeidItems:
+      refused = {"[{'neid':1},", "{'neid':1}", "[{\"neid\":\"1\"}]", "[{'neid':'1'}]", "[{'neid': 1}]"};
+      break;
     case Kind::Hex:
       refused = {std::string(digits_, 'g'), std::string(digits_ - 1, 'a'),
                  std::string(digits_, 'A')};
@@ -243,6 +254,29 @@ std::vector<std::string> RefValue::counterexamples() const {
                      [&](const std::string& text) { return text.empty() || accepts(text); }),
       refused.end());
   return refused;
+}
+
+std::optional<std::vector<RefNeidItem>> refNeidItems(std::string_view text) {
+  if (text.size() < 2 || text.front() != '[' || text.back() != ']') return std::nullopt;
+  std::string_view rest = text.substr(1, text.size() - 2);
+  std::vector<RefNeidItem> items;
+  if (rest.empty()) return items;
+  while (true) {
+    const size_t comma = rest.find(',');
+    std::string_view piece = rest.substr(0, comma);
+    RefNeidItem item;
+    constexpr std::string_view open = "{'neid':";
+    if (piece.starts_with(open) && piece.ends_with('}')) {
+      item.object = true;
+      piece = piece.substr(open.size(), piece.size() - open.size() - 1);
+    }
+    if (!allDigits(piece)) return std::nullopt;
+    const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), item.neid);
+    if (error != std::errc() || end != piece.data() + piece.size()) return std::nullopt;
+    items.push_back(item);
+    if (comma == std::string_view::npos) return items;
+    rest.remove_prefix(comma + 1);
+  }
 }
 
 const RefValue& RefValue::ofVocabulary(std::string_view key) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,9 @@ class RefValue {
   static RefValue oneOf(std::vector<std::string> choices);
   static RefValue jsonArray();
   static RefValue jsonObject();
+  // The extra-metadata list: "[" items joined by "," "]", each a neid or
+  // {'neid':12} (single quotes, the neid bare), with no spaces.
+  static RefValue neidItems();
   // Lowercase hexadecimal digits, exactly so many: digests.
   static RefValue hex(size_t digits);
   // Items of the kind joined by ",", none of them empty.
@@ -57,6 +61,7 @@ class RefValue {
     Choice,
     JSONArray,
     JSONObject,
+    NeidItems,
     Hex,
     Joined,
     Either,
@@ -73,5 +78,13 @@ class RefValue {
   size_t digits_ = 0;
   std::vector<RefValue> items_;  // Joined: its one item kind; Either: the kinds
 };
+
+// The neids of an extra-metadata list, each with whether it came as an
+// object item; none when the text is not such a list.
+struct RefNeidItem {
+  long long neid = 0;
+  bool object = false;
+};
+std::optional<std::vector<RefNeidItem>> refNeidItems(std::string_view text);
 
 }  // namespace qktest

@@ -7,6 +7,7 @@
 #include "app/framework/QKMediator.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKFileModelHelper.h"
+#include "files/model/QKFileNameCheck.h"
 #include "files/model/QKFilePathText.h"
 #include "files/model/QKPriviligeHelper.h"
 #include "files/model/QKUnityFileIcons.h"
@@ -91,6 +92,19 @@ const std::shared_ptr<platform::UILabel>& QKUploadFileViewController::countLabel
   return countLabel_;
 }
 
+const std::shared_ptr<platform::UILabel>& QKUploadFileViewController::refusedNamesLabel() {
+  if (!refusedNamesLabel_) refusedNamesLabel_ = centredLabel(12, 0xF25C54);
+  return refusedNamesLabel_;
+}
+
+std::vector<std::string> QKUploadFileViewController::uploadablePaths() const {
+  std::vector<std::string> paths;
+  for (const auto& path : filePathArr_) {
+    if (QKFileNameCheck::reasonOf(QKFilePathText::lastComponent(path), false).empty()) paths.push_back(path);
+  }
+  return paths;
+}
+
 const std::shared_ptr<platform::UIImageView>& QKUploadFileViewController::fileTypeImageView() {
   if (!fileTypeImageView_) {
     const std::string name = fileTypeImageName(filePathArr_);
@@ -125,6 +139,7 @@ void QKUploadFileViewController::prepare() {
   view()->addSubview(fileNameLabel());
   view()->addSubview(fileTypeImageView());
   view()->addSubview(countLabel());
+  view()->addSubview(refusedNamesLabel());
 }
 
 void QKUploadFileViewController::viewDidLayoutSubviews() {
@@ -145,6 +160,9 @@ void QKUploadFileViewController::placeSubViews() {
   const CGFloat countHeight = countLabel()->sizeThatFits({labelWidth, 10000}).height;
   countLabel()->setFrame(
       {kSideMargin, fileNameLabel()->frame().maxY() + 20, labelWidth, countHeight});
+  const CGFloat refusedHeight =
+      refusedNamesLabel()->text().empty() ? 0 : refusedNamesLabel()->sizeThatFits({labelWidth, 10000}).height;
+  refusedNamesLabel()->setFrame({kSideMargin, countLabel()->frame().maxY() + 12, labelWidth, refusedHeight});
 }
 
 void QKUploadFileViewController::prepareData() {
@@ -156,6 +174,16 @@ void QKUploadFileViewController::prepareData() {
     std::string name = QKFilePathText::lastComponent(filePathArr_.front());
     if (filePathArr_.size() > 1) name += QKUnity::stringWithObjectFormat(text("%@ Files"), count);
     fileNameLabel()->setText(name);
+    // A name the server would refuse is said here, before anything is sent.
+    std::string refused;
+    for (const auto& path : filePathArr_) {
+      const std::string file = QKFilePathText::lastComponent(path);
+      const std::string reason = QKFileNameCheck::reasonOf(file, false);
+      if (reason.empty()) continue;
+      if (!refused.empty()) refused += "\n";
+      refused += QKUnity::stringWithObjectFormat(text("%@ will not be uploaded."), file) + " " + reason;
+    }
+    refusedNamesLabel()->setText(refused);
     placeSubViews();
   }
   refreshUploadBarState();
@@ -163,8 +191,8 @@ void QKUploadFileViewController::prepareData() {
 
 void QKUploadFileViewController::refreshUploadBarState() {
   uploadToolBar()->setPath(QKFileModelHelper::uploadTargerFilePathWithFileModel(fileModel_));
-  uploadToolBar()->setUploadButtonEnable(fileModel_ &&
-                                         QKPriviligeHelper::canUploadWithModel(fileModel_));
+  uploadToolBar()->setUploadButtonEnable(fileModel_ && QKPriviligeHelper::canUploadWithModel(fileModel_) &&
+                                         (filePathArr_.empty() || !uploadablePaths().empty()));
 }
 
 void QKUploadFileViewController::cancelButtonTaped() {
@@ -194,8 +222,9 @@ void QKUploadFileViewController::handleSelectPathButtonTaped() {
 }
 
 void QKUploadFileViewController::prepareUpload() {
-  if (filePathArr_.empty()) return;
+  const std::vector<std::string> paths = uploadablePaths();
+  if (paths.empty()) return;
   if (auto transmission = QKMediator::sharedInstance().service<QKTransmissionServiceProtocol>())
-    transmission->addUploadFilesWithPathArray(filePathArr_, fileModel_);
+    transmission->addUploadFilesWithPathArray(paths, fileModel_);
   dismissViewController();
 }

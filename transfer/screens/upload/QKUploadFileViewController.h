@@ -15,7 +15,8 @@ class QKFileListModel;
 
 // Uploads local copies (of documents picked, or of files handed to the app)
 // into a server folder the user confirms: the first file's icon and name,
-// the count and total size, the target in the bottom bar. The caller sets
+// the count and total size, the files whose names cannot be uploaded, the
+// target in the bottom bar. The caller sets
 // the three inputs before the view loads; the upload tap hands them to the
 // transmission service and closes. The copies stay where they are. Made by
 // name ("QKUploadFileViewController") by those who open it. Main thread.
@@ -37,6 +38,9 @@ class QKUploadFileViewController : public QKBaseBackViewController,
   const std::shared_ptr<platform::UILabel>& fileNameLabel();
   const std::shared_ptr<platform::UILabel>& countLabel();
   const std::shared_ptr<platform::UIImageView>& fileTypeImageView();
+  // Under the count: each file whose name the upload refuses, by name and
+  // why; empty when every name passes.
+  const std::shared_ptr<platform::UILabel>& refusedNamesLabel();
 
   void viewDidLoad() override;
   void viewDidLayoutSubviews() override;
@@ -53,6 +57,10 @@ class QKUploadFileViewController : public QKBaseBackViewController,
   // without an extension, "" for an extension the icon table lacks.
   static std::string fileTypeImageName(const std::vector<std::string>& paths);
 
+  // The paths whose names the upload takes, in order; the others are told
+  // on the screen and never handed over.
+  std::vector<std::string> uploadablePaths() const;
+
  private:
   void prepare();
   void placeSubViews();
@@ -68,4 +76,5 @@ class QKUploadFileViewController : public QKBaseBackViewController,
   std::shared_ptr<platform::UILabel> fileNameLabel_;
   std::shared_ptr<platform::UILabel> countLabel_;
   std::shared_ptr<platform::UIImageView> fileTypeImageView_;
+  std::shared_ptr<platform::UILabel> refusedNamesLabel_;
 };

@@ -259,6 +259,46 @@ TEST_F(QKUploadFileViewControllerTest, ShowsThePicksAndTheTargetInItsThreeStates
   for (const auto& path : paths) EXPECT_TRUE(fs::exists(path)) << "the copies stay for the uploads";
 }
 
+// A handed file whose name the upload refuses is named on the screen with
+// the reason, and only the others are handed over; with none left the
+// upload cannot be started.
+TEST_F(QKUploadFileViewControllerTest, AFileWhoseNameIsRefusedIsNamedWithTheReasonAndNotHandedOver) {
+  const std::string forbidden = text("File names can not contain any of the following characters /: *? “<> | ”");
+  const std::vector<std::string> paths = {file("a.txt", 1), file("what?.txt", 1), file("b.txt", 1),
+                                          file(".hidden", 1)};
+  auto screen = show(folder("/Docs", kEveryRight), paths, 4);
+  EXPECT_EQ(screen->countLabel()->text(),
+            QKUnity::stringWithObjectFormat(text("Totally %@ files"), "4") + " (4.00 B)");
+  EXPECT_EQ(screen->refusedNamesLabel()->text(),
+            QKUnity::stringWithObjectFormat(text("%@ will not be uploaded."), "what?.txt") + " " + forbidden + "\n" +
+                QKUnity::stringWithObjectFormat(text("%@ will not be uploaded."), ".hidden") + " " +
+                text("The file or folder name can't begin with ."));
+  EXPECT_GT(screen->refusedNamesLabel()->frame().height(), 0);
+  EXPECT_GE(screen->refusedNamesLabel()->frame().minY(), screen->countLabel()->frame().maxY());
+  EXPECT_LE(screen->refusedNamesLabel()->frame().maxY(), screen->uploadToolBar()->frame().minY());
+  writePNG("upload-screen-refused-names");
+  ASSERT_TRUE(screen->uploadToolBar()->isUploadButtonEnable());
+  ASSERT_TRUE(qktest::tap(screen->uploadToolBar()->uploadButton()));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !root_->presentedViewController(); }));
+  EXPECT_EQ(handed(), (std::vector<std::string>{"2 files to /Docs"}));
+
+  handed().clear();
+  auto none = show(folder("/Docs", kEveryRight), {file("why?.txt", 1)}, 1);
+  EXPECT_EQ(none->refusedNamesLabel()->text(),
+            QKUnity::stringWithObjectFormat(text("%@ will not be uploaded."), "why?.txt") + " " + forbidden);
+  EXPECT_FALSE(none->uploadToolBar()->isUploadButtonEnable());
+  (void)qktest::tap(none->uploadToolBar()->uploadButton());
+  qktest::pumpUntilIdle();
+  EXPECT_TRUE(handed().empty());
+  none->cancelButtonTaped();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !root_->presentedViewController(); }));
+
+  // Names that pass leave the line empty and take no room.
+  auto plain = show(folder("/Docs", kEveryRight), {file("fine.txt", 1)}, 1);
+  EXPECT_EQ(plain->refusedNamesLabel()->text(), "");
+  EXPECT_EQ(plain->refusedNamesLabel()->frame().height(), 0);
+}
+
 TEST_F(QKUploadFileViewControllerTest, OneFileShowsItsNameAloneAndTheIconFollowsItsType) {
   auto screen = show(folder("/Docs", kEveryRight), {file("a.pdf", 1024)}, 1024);
   EXPECT_EQ(screen->fileNameLabel()->text(), "a.pdf");
