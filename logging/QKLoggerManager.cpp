@@ -40,13 +40,15 @@ std::string formatted(const char* format, va_list arguments) {
 
 }  // namespace
 
+// Never destroyed, as the writer under it: threads still running while the
+// process's statics go (a network reply on its delegate queue, say) may log.
 const std::shared_ptr<QKLoggerManager>& QKLoggerManager::sharedInstance() {
-  static const auto manager = [] {
+  static const auto* manager = new std::shared_ptr<QKLoggerManager>([] {
     auto m = std::make_shared<QKLoggerManager>();
     m->setEnable(true);
     return m;
-  }();
-  return manager;
+  }());
+  return *manager;
 }
 
 QKLoggerManager::QKLoggerManager() {

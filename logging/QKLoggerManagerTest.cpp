@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
@@ -164,6 +165,22 @@ TEST_F(QKLoggerManagerTest, ReadingWithoutADayOrACompletionDoesNothing) {
   QKTessel::tessel().waitUntilIdle();
   qktest::pumpUntilIdle();
   EXPECT_FALSE(called);
+}
+
+// A thread may log while the process's statics are destroyed: the manager
+// made after an object that logs from its destructor must still be there.
+TEST(QKLoggerManagerAtExitTest, LoggingWhileTheStaticsGoIsSafe) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        struct LogsAtExit {
+          ~LogsAtExit() { QKLoggerManager::sharedInstance()->logWithLevel(QKLoggerLevelError, "at exit"); }
+        };
+        static LogsAtExit logsAtExit;
+        QKLoggerManager::sharedInstance()->logWithLevel(QKLoggerLevelError, "before exit");
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
