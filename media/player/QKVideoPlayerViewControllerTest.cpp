@@ -363,7 +363,9 @@ TEST_P(QKVideoPlayerViewControllerTest, TheSoundShowsTheAudioLayerAndPlays) {
 }
 
 // The sound's screen names its file, and a click on its progress bar seeks
-// to where it was clicked, as on the video's.
+// to where it was clicked, as on the video's. Once the layer has hidden
+// itself, a click where the bar was, or on the thin line along the bottom,
+// is the player's single tap: it shows the layer and seeks nowhere.
 TEST_P(QKVideoPlayerViewControllerTest, TheSoundNamesItsFileAndAClickOnItsBarSeeksThere) {
   auto screen = open("/Demo sound.mp3");
   auto player = screen->mediaPlayerController();
@@ -374,12 +376,34 @@ TEST_P(QKVideoPlayerViewControllerTest, TheSoundNamesItsFileAndAClickOnItsBarSee
   auto control = screen->playerControlView();
   auto audio = control->audioControlView();
   control->_showControlViewWithAnimated(false);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return control->controlViewAppeared(); }));
   playerWindow_->layoutIfNeeded();
   EXPECT_EQ(audio->titleLabel()->text(), "Demo sound.mp3");
   auto& bar = *audio->slider();
   const platform::CGRect frame = bar.convertRectToView(bar.bounds(), nullptr);
   const platform::CGPoint at{frame.minX() + frame.width() * 0.75, frame.midY()};
+  auto& line = *control->bottomPgrogress();
+  const platform::CGRect lineFrame = line.convertRectToView(line.bounds(), nullptr);
   platform::UIInputRouter router;
+
+  player->currentPlayerManager()->pause();
+  ASSERT_TRUE(qktest::pumpUntil(
+      [&] { return player->currentPlayerManager()->playState() == platform::MediaPlaybackState::Paused; }));
+  const double paused = player->currentTime();
+  for (const platform::CGPoint hiddenAt : {at, platform::CGPoint{at.x, lineFrame.midY()}}) {
+    control->_hideControlViewWithAnimated(false);
+    playerWindow_->layoutIfNeeded();
+    ASSERT_FALSE(control->controlViewAppeared());
+    ASSERT_TRUE(qktest::pumpUntil([&] { return !line.isHidden(); })) << "the thin line shows while the layer is hidden";
+    router.press(hiddenAt);
+    router.release(hiddenAt);
+    EXPECT_TRUE(qktest::pumpUntil([&] { return control->controlViewAppeared(); })) << hiddenAt.y;
+    EXPECT_EQ(audio->bottomToolView()->alpha(), 1) << hiddenAt.y;
+    EXPECT_FALSE(bar.isdragging()) << hiddenAt.y;
+    EXPECT_NEAR(player->currentTime(), paused, 0.1) << hiddenAt.y;
+  }
+
+  playerWindow_->layoutIfNeeded();
   router.press(at);
   router.release(at);
   ASSERT_TRUE(qktest::pumpUntil([&] { return player->currentTime() > player->totalTime() * 0.6; }))
