@@ -47,6 +47,7 @@
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/SessionBus.h"
+#include "platform/graphics/PDFPageDrawing.h"
 #include "platform/graphics/PHPhotoLibrary.h"
 #include "platform/ui/UIDeviceProfile.h"
 #include "platform/ui/UIDocumentBrowserViewController.h"
@@ -218,6 +219,8 @@ int main(int argc, char** argv) {
   arguments.push_back(nullptr);
   const int status =
       QKAppRun::run(static_cast<int>(arguments.size()) - 1, arguments.data(), settings);
+  // The PDF drawing processes kept spare end with the app.
+  platform::PDFPageDrawer::endSpareProcesses();
   platform::SDLDisplay::close();
   return status;
 }
