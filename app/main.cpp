@@ -47,6 +47,7 @@
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/SessionBus.h"
+#include "platform/graphics/PDFPageDrawing.h"
 #include "platform/graphics/PHPhotoLibrary.h"
 #include "platform/ui/UIDeviceProfile.h"
 #include "platform/ui/UIDocumentBrowserViewController.h"
@@ -222,6 +223,8 @@ int main(int argc, char** argv) {
   // floating window) goes with the process's statics: the engines end first,
   // in the order they were brought up, while their loop and the window live.
   platform::WebKitEngine::end();
+  // The PDF drawing processes kept spare end with the app.
+  platform::PDFPageDrawer::endSpareProcesses();
   platform::SDLDisplay::close();
   return status;
 }

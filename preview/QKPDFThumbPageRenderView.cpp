@@ -1,8 +1,10 @@
 #include "preview/QKPDFThumbPageRenderView.h"
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "platform/ui/UIScreen.h"
 #include "preview/QKPDFPage.h"
 
 QK_CLASS(QKPDFThumbPageRenderView, platform::UIView);
@@ -40,4 +42,50 @@ void QKPDFThumbPageRenderView::drawRect(const platform::CGRect&) const {
   auto context = platform::UIGraphicsGetCurrentContext();
   if (!page || !context) return;
   if (auto ref = page->pageRef()) qk_drawPDFPageFitted(*ref, *context, bounds());
+}
+
+// What was last asked for, and its picture once drawn; shared with the
+// drawing, which may end after the view went.
+struct QKPDFFittedPicture::Asked {
+  std::shared_ptr<platform::CGPDFPage> page;
+  platform::CGSize size;
+  bool white = true;
+  std::shared_ptr<platform::UIImage> picture;
+  bool gone = false;
+};
+
+QKPDFFittedPicture::QKPDFFittedPicture(std::function<void()> arrived) : arrived_(std::move(arrived)) {}
+
+QKPDFFittedPicture::~QKPDFFittedPicture() {
+  if (asked_) asked_->gone = true;
+}
+
+std::shared_ptr<platform::UIImage> QKPDFFittedPicture::picture(
+    const std::shared_ptr<platform::CGPDFPage>& page,
+    const platform::CGSize& size,
+    bool white) {
+  if (!page || size.width <= 0 || size.height <= 0) return nullptr;
+  if (asked_ && asked_->page == page && asked_->size == size && asked_->white == white) return asked_->picture;
+  if (asked_) asked_->gone = true;
+  auto asked = std::make_shared<Asked>();
+  asked->page = page;
+  asked->size = size;
+  asked->white = white;
+  asked_ = asked;
+  const double scale = platform::UIScreen::mainScreen().scale();
+  auto arrived = arrived_;
+  platform::DispatchQueue::global().async([asked, scale, arrived] {
+    auto drawn = platform::UIGraphicsImageWithDrawing(
+        asked->size, false, scale, [&](platform::CGContext& c) {
+          qk_drawPDFPageFitted(*asked->page, c, {0, 0, asked->size.width, asked->size.height}, asked->white);
+        });
+    // A page past its bounds paints nothing: it has no picture.
+    if (!asked->page->isWithinDrawingBounds()) drawn = nullptr;
+    platform::DispatchQueue::main().async([asked, drawn, arrived] {
+      if (asked->gone || !drawn) return;
+      asked->picture = drawn;
+      if (arrived) arrived();
+    });
+  });
+  return nullptr;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <mutex>
 
 #include "platform/graphics/CGPDFPage.h"
+#include "platform/graphics/UIImage.h"
 #include "platform/ui/UIView.h"
 
 class QKPDFPage;
@@ -28,3 +31,29 @@ void qk_drawPDFPageFitted(const platform::CGPDFPage& page,
                           platform::CGContext& context,
                           const platform::CGRect& rect,
                           bool white = true);
+
+// A page's picture fitted into a size, as qk_drawPDFPageFitted draws it,
+// drawn on the global queue: a view drawn on the main queue paints the
+// picture once it came and never waits on a drawing (one can take up to
+// the page's time bound). Main queue.
+class QKPDFFittedPicture {
+ public:
+  // Runs on the main queue when a picture asked for came, if set. Views
+  // are drawn at every frame: a view paints the picture at its next.
+  explicit QKPDFFittedPicture(std::function<void()> arrived);
+  ~QKPDFFittedPicture();
+  QKPDFFittedPicture(const QKPDFFittedPicture&) = delete;
+  QKPDFFittedPicture& operator=(const QKPDFFittedPicture&) = delete;
+
+  // The picture of `page` in `size` points at the screen's scale, once
+  // drawn; none until then, the drawing asked for once per page and size.
+  // A page not drawn (past its bounds) has none.
+  std::shared_ptr<platform::UIImage> picture(const std::shared_ptr<platform::CGPDFPage>& page,
+                                             const platform::CGSize& size,
+                                             bool white);
+
+ private:
+  struct Asked;
+  std::shared_ptr<Asked> asked_;
+  std::function<void()> arrived_;
+};

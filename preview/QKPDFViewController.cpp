@@ -33,30 +33,28 @@ constexpr platform::CGSize kCachedPicture{110, 160};
 
 QKPDFPageView::QKPDFPageView(std::shared_ptr<platform::CGPDFPage> page,
                              const platform::CGRect& frame)
-    : UIView(frame), page_(std::move(page)) {
+    : UIView(frame), page_(std::move(page)), picture_([this] {
+        // The picture goes with the view: this view is there.
+        if (auto placeholder = placeholder_.lock()) placeholder->setImage(picture());
+      }) {
   // The picture over the page until it is shown.
   auto placeholder = std::make_shared<platform::UIImageView>();
   placeholder->setFrame(bounds());
   placeholder->setTag(kPlaceholderTag);
-  if (page_) {
-    auto drawn = page_;
-    placeholder->setImage(platform::UIGraphicsImageWithDrawing(
-        frame.size, true, 0, [drawn, frame](platform::CGContext& c) {
-          qk_drawPDFPageFitted(*drawn, c, {0, 0, frame.width(), frame.height()});
-        }));
-  }
+  placeholder_ = placeholder;
+  (void)picture();
   addSubview(placeholder);
 }
 
 void QKPDFPageView::drawRect(const platform::CGRect&) const {
   auto context = platform::UIGraphicsGetCurrentContext();
   if (!context) return;
-  if (!page_) {
-    context->setFillColor(platform::UIColor::whiteColor());
-    context->fillRect(bounds());
+  if (auto shown = picture()) {
+    shown->drawInContext(*context, bounds());
     return;
   }
-  qk_drawPDFPageFitted(*page_, *context, bounds());
+  context->setFillColor(platform::UIColor::whiteColor());
+  context->fillRect(bounds());
 }
 
 PDFContentPage::PDFContentPage(std::shared_ptr<platform::CGPDFPage> page,

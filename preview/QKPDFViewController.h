@@ -14,12 +14,14 @@
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/UIViewController.h"
 #include "preview/QKPDFCollectionView.h"
+#include "preview/QKPDFThumbPageRenderView.h"
 #include "preview/ThumbTableView.h"
 
 class QKPDFViewController;
 
-// Draws one page fitted into its bounds, behind a picture of it that fades
-// once the page is shown.
+// Paints one page's picture fitted into its bounds, behind a placeholder of
+// the same picture that fades once the page is shown; the picture is drawn
+// on the global queue and shown when it came (white until then).
 class QKPDFPageView : public platform::UIView {
   QK_OBJECT(QKPDFPageView)
 
@@ -28,9 +30,14 @@ class QKPDFPageView : public platform::UIView {
   QKPDFPageView(std::shared_ptr<platform::CGPDFPage> page, const platform::CGRect& frame);
   const std::shared_ptr<platform::CGPDFPage>& page() const { return page_; }
   void drawRect(const platform::CGRect& rect) const override;
+  // The page's picture at the view's size, once drawn (on the global
+  // queue): the placeholder shows it, and the view paints it.
+  std::shared_ptr<platform::UIImage> picture() const { return picture_.picture(page_, bounds().size, true); }
 
  private:
   std::shared_ptr<platform::CGPDFPage> page_;
+  std::weak_ptr<platform::UIImageView> placeholder_;
+  mutable QKPDFFittedPicture picture_;
 };
 
 // The zooming view of one page, from 1 to 3 times.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <chrono>
+#include <functional>
 #include <map>
 
 #include "platform/graphics/UIImage.h"
@@ -17,6 +19,7 @@
 #include "preview/ThumbView.h"
 #include "testing/Files.h"
 #include "testing/PDFFixtures.h"
+#include "testing/PDFTestSupport.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 
@@ -184,6 +187,57 @@ TEST_F(QKPDFViewControllerTest, TheTurnedStripShowsUprightThumbnailsInARowAndATa
   router.release(middle);
   EXPECT_EQ(shownPage(viewer), 2);
   EXPECT_EQ(strip->currentSelectPageIndex(), 2);
+}
+
+
+// A page's picture can take up to its time bound to draw: the views that
+// show a page in the strip and behind the placeholder draw it on the global
+// queue, return at once on the main queue, and show it once it came.
+TEST_F(QKPDFViewControllerTest, PagePicturesAreDrawnOffTheMainQueueAndShownOnceDrawn) {
+  platform::PDFDrawingLimits limits;
+  limits.time = std::chrono::seconds(4);
+  limits.memoryBytes = uint64_t(768) << 20;
+  const auto strokes = qktest::makeStrokesPdf(1'000'000);
+  auto hostile = platform::CGPDFDocument::createWithData({strokes.begin(), strokes.end()});
+  auto shown = platform::CGPDFDocument::createWithData(qktest::makeImagePdf(100, 612));
+  ASSERT_TRUE(hostile && shown);
+  hostile->setDrawingLimits(limits);
+  shown->setDrawingLimits(limits);
+  const platform::CGRect frame{0, 0, 61, 79};
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<platform::UIView>(std::shared_ptr<platform::CGPDFPage>)> make;
+  };
+  const std::vector<Case> cases = {
+      {"a thumbnail", [&](auto page) { return std::make_shared<ThumbPDFPageView>(page, frame); }},
+      {"a page behind its placeholder", [&](auto page) { return std::make_shared<QKPDFPageView>(page, frame); }},
+  };
+  // Generous: a drawing would take seconds.
+  const auto prompt = std::chrono::milliseconds(50);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto start = std::chrono::steady_clock::now();
+    auto slow = c.make(hostile->page(1));
+    (void)platform::snapshotView(*slow);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, prompt);
+    // Asked again while that page draws.
+    start = std::chrono::steady_clock::now();
+    (void)platform::snapshotView(*slow);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, prompt);
+
+    auto view = c.make(shown->page(1));
+    start = std::chrono::steady_clock::now();
+    auto first = platform::snapshotView(*view);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, prompt);
+    ASSERT_TRUE(first);
+    // The page's image is black, in the middle of the view.
+    EXPECT_TRUE(qktest::pumpUntil(
+        [&] {
+          auto now = platform::snapshotView(*view);
+          return now && now->cgImage()->pixelAt(30, 39) == 0xFF000000u;
+        },
+        std::chrono::seconds(20)));
+  }
 }
 
 }  // namespace

@@ -24,11 +24,12 @@ platform::UIColor blue() {
 
 ThumbPDFPageView::ThumbPDFPageView(std::shared_ptr<platform::CGPDFPage> page,
                                    const platform::CGRect& frame)
-    : UIView(frame), page_(std::move(page)) {}
+    : UIView(frame), page_(std::move(page)), picture_(nullptr) {}
 
 void ThumbPDFPageView::drawRect(const platform::CGRect&) const {
   auto context = platform::UIGraphicsGetCurrentContext();
-  if (page_ && context) qk_drawPDFPageFitted(*page_, *context, bounds(), false);
+  if (!context) return;
+  if (auto shown = picture_.picture(page_, bounds().size, false)) shown->drawInContext(*context, bounds());
 }
 
 ThumbView::ThumbView(int pageIndex,

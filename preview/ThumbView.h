@@ -6,8 +6,10 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/UIView.h"
+#include "preview/QKPDFThumbPageRenderView.h"
 
-// One page drawn whole into its bounds from the file reader's page.
+// One page drawn whole into its bounds from the file reader's page, once
+// its picture came.
 class ThumbPDFPageView : public platform::UIView {
   QK_OBJECT(ThumbPDFPageView)
 
@@ -15,10 +17,12 @@ class ThumbPDFPageView : public platform::UIView {
   ThumbPDFPageView(std::shared_ptr<platform::CGPDFPage> page, const platform::CGRect& frame);
   const std::shared_ptr<platform::CGPDFPage>& page() const { return page_; }
   void setPage(std::shared_ptr<platform::CGPDFPage> page) { page_ = std::move(page); }
+  // Paints the page's picture once it was drawn (on the global queue).
   void drawRect(const platform::CGRect& rect) const override;
 
  private:
   std::shared_ptr<platform::CGPDFPage> page_;
+  mutable QKPDFFittedPicture picture_;
 };
 
 class ThumbViewDelegate {

@@ -230,8 +230,8 @@ void CGPDFDocument::setDrawingLimits(const PDFDrawingLimits& limits) {
   limits_ = limits;
 }
 
-PDFPageDrawing::Job CGPDFDocument::jobFor(size_t pageNumber) const {
-  PDFPageDrawing::Job job;
+PDFPageDrawer::Job CGPDFDocument::jobFor(size_t pageNumber) const {
+  PDFPageDrawer::Job job;
   job.documentFd = bytesFd_;
   {
     std::lock_guard hold(lock_);
@@ -285,13 +285,13 @@ PDFDrawingReport CGPDFDocument::drawPage(size_t pageNumber, int width, int heigh
     within = states_[pageNumber - 1].withinBounds;
   }
   if (within == false) return lastReport(pageNumber);
-  PDFPageDrawing::Job job = jobFor(pageNumber);
+  PDFPageDrawer::Job job = jobFor(pageNumber);
   job.width = width;
   job.height = height;
   job.matrix = matrix;
   // Counted already: not again.
   if (within == true) job.limits.imagePixels = 0;
-  const PDFDrawingReport report = PDFPageDrawing::run(job, pixels);
+  const PDFDrawingReport report = drawer_.draw(job, pixels);
   record(pageNumber, report, true);
   if (report.outcome == PDFDrawingOutcome::Drawn && pixels.size() <= kKeptPicturePixels / 3) {
     std::lock_guard state(stateLock_);
@@ -322,7 +322,7 @@ bool CGPDFDocument::isPageWithinBounds(size_t pageNumber) const {
     if (auto within = states_[pageNumber - 1].withinBounds) return *within;
   }
   std::vector<uint32_t> none;
-  const PDFDrawingReport report = PDFPageDrawing::run(jobFor(pageNumber), none);
+  const PDFDrawingReport report = counter_.draw(jobFor(pageNumber), none);
   record(pageNumber, report, true);
   std::lock_guard state(stateLock_);
   return states_[pageNumber - 1].withinBounds.value_or(false);

@@ -28,7 +28,7 @@ class NSURL;
 // so every call that reaches poppler holds the document's own lock, only
 // for as long as it reads the file's facts: the pages' boxes, sizes and
 // labels are read once, when the document opens (or unlocks). Pages are
-// drawn by a process of their own under PDFDrawingLimits (PDFPageDrawing),
+// drawn by a process of their own under PDFDrawingLimits (PDFPageDrawer),
 // one drawing and one count of a page's images at a time per document, and
 // never under that lock.
 class CGPDFDocument : public Object {
@@ -76,7 +76,7 @@ class CGPDFDocument : public Object {
   };
 
   // Draws the page into width x height pixels through `matrix` (see
-  // PDFPageDrawing::Job), its images counted first unless known within
+  // PDFPageDrawer::Job), its images counted first unless known within
   // bounds; a page found past its bounds is not tried again. The last few
   // pictures are kept: views draw the same page at the same size at every
   // frame. Any thread.
@@ -90,7 +90,7 @@ class CGPDFDocument : public Object {
 
  private:
   void readFactsLocked();
-  PDFPageDrawing::Job jobFor(size_t pageNumber) const;
+  PDFPageDrawer::Job jobFor(size_t pageNumber) const;
   void record(size_t pageNumber, const PDFDrawingReport& report, bool counted) const;
 
   GBytes* bytes_;
@@ -117,9 +117,12 @@ class CGPDFDocument : public Object {
   mutable std::vector<PageState> states_;  // under stateLock_
   mutable std::vector<Picture> pictures_;  // under stateLock_, the last drawn first
   PDFDrawingLimits limits_;                // under stateLock_
-  // One drawing process at a time per document, and one count beside it.
+  // One drawing at a time per document, and one count beside it, each in
+  // a process kept for the document.
   mutable std::mutex drawingLock_;
+  mutable PDFPageDrawer drawer_;  // under drawingLock_
   mutable std::mutex countingLock_;
+  mutable PDFPageDrawer counter_;  // under countingLock_
 };
 
 }  // namespace platform

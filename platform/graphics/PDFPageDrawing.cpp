@@ -4,47 +4,34 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/syscall.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <mutex>
+
+#include "platform/graphics/PDFDrawingProtocol.h"
 
 namespace platform {
 
 namespace fs = std::filesystem;
+namespace protocol = pdfprotocol;
 
 namespace {
 
-// The drawing process's exit codes (pdfworker/main.cpp).
-constexpr int kDrawn = 0;
-constexpr int kImagesTooLarge = 3;
-constexpr int kDocumentFd = 3;
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  ~Descriptor() { reset(); }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
-
-// How often the drawing process's resident size is read while it runs.
+// How often the drawing process's resident size is read while it draws.
 constexpr int kSampleMs = 20;
 
-// The process's largest resident size so far (VmHWM); 0 once it is gone.
-// Its rusage would not do: a process started by vfork inherits ours.
+// Processes kept spare for the next document.
+constexpr size_t kSpareProcesses = 2;
+
+// The process's largest resident size since its last drawing (VmHWM); 0
+// once it is gone.
 uint64_t residentPeak(pid_t pid) {
   const std::string path = "/proc/" + std::to_string(pid) + "/status";
   FILE* status = std::fopen(path.c_str(), "r");
@@ -57,15 +44,263 @@ uint64_t residentPeak(pid_t pid) {
   return kib * 1024;
 }
 
-std::string number(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.17g", value);
-  return text;
-}
+}  // namespace
+
+// One drawing process, and the document it has open.
+class PDFDrawingHelper {
+ public:
+  static std::unique_ptr<PDFDrawingHelper> start(uint64_t memoryBytes) {
+    const auto worker = PDFPageDrawer::program();
+    if (!worker) return nullptr;
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return nullptr;
+    std::vector<std::string> argv = {*worker, std::to_string(memoryBytes)};
+    std::vector<char*> args;
+    for (auto& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    char* environment[] = {const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pair[1], protocol::kSocketFd);
+    posix_spawn_file_actions_addclosefrom_np(&actions, protocol::kSocketFd + 1);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    pid_t child = 0;
+    const int spawned = ::posix_spawn(&child, argv[0].c_str(), &actions, &attributes, args.data(), environment);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(pair[1]);
+    if (spawned != 0) {
+      ::close(pair[0]);
+      return nullptr;
+    }
+    ::fcntl(pair[0], F_SETFL, O_NONBLOCK);
+    return std::unique_ptr<PDFDrawingHelper>(new PDFDrawingHelper(child, pair[0], memoryBytes));
+  }
+
+  // A process still running is killed: it holds nothing to keep.
+  ~PDFDrawingHelper() {
+    ::close(socket_);
+    if (alive_) {
+      ::kill(pid_, SIGKILL);
+      reap();
+    }
+  }
+
+  pid_t pid() const { return pid_; }
+  bool alive() const { return alive_; }
+  uint64_t memoryBytes() const { return memoryBytes_; }
+  uint64_t residentBytes() const { return residentBytes_; }
+  bool hasOpen(int fd, const std::string& password) const { return openFd_ == fd && openPassword_ == password; }
+
+  bool open(int fd, const std::string& password) {
+    protocol::Request request;
+    request.kind = protocol::kOpen;
+    request.passwordLength = static_cast<uint32_t>(password.size());
+    char control[CMSG_SPACE(sizeof(int))] = {};
+    iovec part{&request, sizeof request};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* c = CMSG_FIRSTHDR(&message);
+    c->cmsg_level = SOL_SOCKET;
+    c->cmsg_type = SCM_RIGHTS;
+    c->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(c), &fd, sizeof fd);
+    ssize_t put;
+    do put = ::sendmsg(socket_, &message, MSG_NOSIGNAL);
+    while (put < 0 && errno == EINTR);
+    if (put != static_cast<ssize_t>(sizeof request) || !send(password.data(), password.size())) return false;
+    openFd_ = fd;
+    openPassword_ = password;
+    return true;
+  }
+
+  // Forgets the document, to be kept spare.
+  bool close() {
+    protocol::Request request;
+    request.kind = protocol::kClose;
+    std::fill(openPassword_.begin(), openPassword_.end(), '\0');
+    openPassword_.clear();
+    openFd_ = -1;
+    return send(&request, sizeof request);
+  }
+
+  PDFDrawingReport draw(const PDFPageDrawer::Job& job, std::vector<uint32_t>& pixels) {
+    PDFDrawingReport report;
+    report.outcome = PDFDrawingOutcome::Failed;
+    const auto started = std::chrono::steady_clock::now();
+    const auto limits = job.limits;
+    protocol::Request request;
+    request.kind = protocol::kDraw;
+    request.page = static_cast<int32_t>(job.pageIndex);
+    request.width = job.width;
+    request.height = job.height;
+    request.cpuSeconds = static_cast<uint32_t>(std::max<long long>(
+        1, (std::chrono::duration_cast<std::chrono::milliseconds>(limits.time).count() + 999) / 1000));
+    std::copy(job.matrix.begin(), job.matrix.end(), request.matrix);
+    request.maxPixels = limits.imagePixels;
+    const size_t expected = static_cast<size_t>(job.width) * static_cast<size_t>(job.height);
+    protocol::Reply reply;
+    size_t got = 0;
+    bool timedOut = false;
+    bool answered = false;
+    if (send(&request, sizeof request)) {
+      const auto deadline = started + limits.time;
+      for (;;) {
+        // The reply, then the pixels when it says they come.
+        const bool inReply = got < sizeof reply;
+        const size_t wanted = inReply ? sizeof reply : sizeof reply + expected * sizeof(uint32_t);
+        if (!inReply && (reply.code != protocol::kDrawn || expected == 0 || got == wanted)) {
+          answered = true;
+          break;
+        }
+        if (!inReply && pixels.size() != expected) pixels.resize(expected);
+        unsigned char* into = inReply ? reinterpret_cast<unsigned char*>(&reply) + got
+                                      : reinterpret_cast<unsigned char*>(pixels.data()) + (got - sizeof reply);
+        const ssize_t read = ::recv(socket_, into, wanted - got, 0);
+        if (read > 0) {
+          got += static_cast<size_t>(read);
+          continue;
+        }
+        if (read == 0 || (errno != EAGAIN && errno != EINTR)) break;  // the process ended
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+          timedOut = true;
+          break;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
+        pollfd watched{socket_, POLLIN, 0};
+        ::poll(&watched, 1, static_cast<int>(std::min<long long>(left, kSampleMs)));
+        report.peakBytes = std::max(report.peakBytes, residentPeak(pid_));
+      }
+    }
+    if (answered) {
+      report.peakBytes = std::max(report.peakBytes, reply.peakBytes);
+      residentBytes_ = reply.residentBytes;
+      switch (reply.code) {
+        case protocol::kDrawn:
+          report.outcome = PDFDrawingOutcome::Drawn;
+          break;
+        case protocol::kImagesTooLarge:
+          report.outcome = PDFDrawingOutcome::ImagesTooLarge;
+          break;
+        default:
+          report.outcome = PDFDrawingOutcome::Failed;
+      }
+    } else {
+      report.peakBytes = std::max(report.peakBytes, residentPeak(pid_));
+      if (timedOut) ::kill(pid_, SIGKILL);
+      const int status = reap();
+      const bool cpuSpent = WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL);
+      report.outcome = timedOut || cpuSpent ? PDFDrawingOutcome::OutOfTime : PDFDrawingOutcome::Failed;
+    }
+    report.elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    if (report.outcome != PDFDrawingOutcome::Drawn) pixels.clear();
+    return report;
+  }
+
+ private:
+  PDFDrawingHelper(pid_t pid, int socket, uint64_t memoryBytes)
+      : pid_(pid), socket_(socket), memoryBytes_(memoryBytes) {}
+
+  bool send(const void* data, size_t size) {
+    auto* at = static_cast<const unsigned char*>(data);
+    while (size > 0) {
+      const ssize_t put = ::send(socket_, at, size, MSG_NOSIGNAL);
+      if (put > 0) {
+        at += put;
+        size -= static_cast<size_t>(put);
+        continue;
+      }
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0 && errno == EAGAIN) {
+        pollfd watched{socket_, POLLOUT, 0};
+        if (::poll(&watched, 1, 1000) == 1) continue;
+      }
+      return false;
+    }
+    return true;
+  }
+
+  int reap() {
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    alive_ = false;
+    return status;
+  }
+
+  pid_t pid_;
+  int socket_;
+  uint64_t memoryBytes_;
+  bool alive_ = true;
+  uint64_t residentBytes_ = 0;
+  int openFd_ = -1;
+  std::string openPassword_;
+};
+
+namespace {
+
+// Drawing processes between documents. Never destroyed: drawings on other
+// threads may outlast the process's statics.
+class SpareProcesses {
+ public:
+  static SpareProcesses& shared() {
+    static auto* spares = new SpareProcesses;
+    return *spares;
+  }
+
+  std::unique_ptr<PDFDrawingHelper> take(uint64_t memoryBytes) {
+    {
+      std::lock_guard hold(lock_);
+      const auto it = std::find_if(spare_.begin(), spare_.end(),
+                                   [&](const auto& helper) { return helper->memoryBytes() == memoryBytes; });
+      if (it != spare_.end()) {
+        auto helper = std::move(*it);
+        spare_.erase(it);
+        return helper;
+      }
+    }
+    return PDFDrawingHelper::start(memoryBytes);
+  }
+
+  void give(std::unique_ptr<PDFDrawingHelper> helper) {
+    if (!helper || !helper->alive() || !helper->close()) return;
+    std::unique_ptr<PDFDrawingHelper> ended;
+    std::lock_guard hold(lock_);
+    if (ended_) return;
+    spare_.insert(spare_.begin(), std::move(helper));
+    if (spare_.size() > kSpareProcesses) {
+      ended = std::move(spare_.back());
+      spare_.pop_back();
+    }
+  }
+
+  void end() {
+    std::vector<std::unique_ptr<PDFDrawingHelper>> ending;
+    std::lock_guard hold(lock_);
+    ended_ = true;
+    ending.swap(spare_);
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<std::unique_ptr<PDFDrawingHelper>> spare_;  // the last given first
+  bool ended_ = false;
+};
 
 }  // namespace
 
-std::optional<std::string> PDFPageDrawing::program() {
+std::optional<std::string> PDFPageDrawer::program() {
   std::error_code error;
   const fs::path self = fs::read_symlink("/proc/self/exe", error);
   if (!error) {
@@ -78,122 +313,38 @@ std::optional<std::string> PDFPageDrawing::program() {
   return std::nullopt;
 }
 
-PDFDrawingReport PDFPageDrawing::run(const Job& job, std::vector<uint32_t>& pixels) {
-  PDFDrawingReport report;
+PDFPageDrawer::PDFPageDrawer() = default;
+
+PDFPageDrawer::~PDFPageDrawer() {
+  SpareProcesses::shared().give(std::move(helper_));
+}
+
+void PDFPageDrawer::endSpareProcesses() {
+  SpareProcesses::shared().end();
+}
+
+std::optional<int> PDFPageDrawer::processId() const {
+  if (!helper_ || !helper_->alive()) return std::nullopt;
+  return helper_->pid();
+}
+
+PDFDrawingReport PDFPageDrawer::draw(const Job& job, std::vector<uint32_t>& pixels) {
   pixels.clear();
-  const auto worker = program();
-  if (!worker || job.documentFd < 0 || job.width < 0 || job.height < 0) return report;
-  const auto started = std::chrono::steady_clock::now();
-  const auto limits = job.limits;
-  const long long cpuSeconds =
-      std::max<long long>(1, (std::chrono::duration_cast<std::chrono::milliseconds>(limits.time).count() + 999) / 1000);
-  std::vector<std::string> argv = {*worker,
-                                   std::to_string(job.pageIndex),
-                                   std::to_string(job.width),
-                                   std::to_string(job.height)};
-  for (double value : job.matrix) argv.push_back(number(value));
-  argv.push_back(std::to_string(limits.imagePixels));
-  argv.push_back(std::to_string(limits.memoryBytes));
-  argv.push_back(std::to_string(cpuSeconds));
-  std::vector<char*> args;
-  for (auto& a : argv) args.push_back(a.data());
-  args.push_back(nullptr);
-  char* environment[] = {const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
-
-  int input[2], output[2];
-  if (::pipe2(input, O_CLOEXEC) != 0) return report;
-  Descriptor inputRead(input[0]), inputWrite(input[1]);
-  if (::pipe2(output, O_CLOEXEC) != 0) return report;
-  Descriptor outputRead(output[0]), outputWrite(output[1]);
-  // The password waits in the pipe; it is short enough to fit.
-  ::fcntl(inputWrite.get(), F_SETFL, O_NONBLOCK);
-  const ssize_t put = job.password.empty() ? 0 : ::write(inputWrite.get(), job.password.data(), job.password.size());
-  if (put != static_cast<ssize_t>(job.password.size())) return report;
-  inputWrite.reset();
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, inputRead.get(), STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, outputWrite.get(), STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, job.documentFd, kDocumentFd);
-  posix_spawn_file_actions_addclosefrom_np(&actions, kDocumentFd + 1);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  pid_t child = 0;
-  const int spawned = ::posix_spawn(&child, argv[0].c_str(), &actions, &attributes, args.data(), environment);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  inputRead.reset();
-  outputWrite.reset();
-  if (spawned != 0) return report;
-
-  // The process's end, to wait on beside its output.
-  Descriptor ended(static_cast<int>(::syscall(SYS_pidfd_open, child, 0)));
-  ::fcntl(outputRead.get(), F_SETFL, O_NONBLOCK);
-  const size_t expected = static_cast<size_t>(job.width) * static_cast<size_t>(job.height);
-  pixels.resize(expected);
-  auto* into = reinterpret_cast<unsigned char*>(pixels.data());
-  const size_t wanted = expected * sizeof(uint32_t);
-  size_t got = 0;
-  bool overflow = false;
-  bool timedOut = false;
-  const auto deadline = started + limits.time;
-  for (;;) {
-    const auto now = std::chrono::steady_clock::now();
-    if (now >= deadline) {
-      timedOut = true;
-      break;
-    }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
-    pollfd watched[2];
-    nfds_t count = 0;
-    if (outputRead.get() >= 0) watched[count++] = {outputRead.get(), POLLIN, 0};
-    if (ended.get() >= 0) watched[count++] = {ended.get(), POLLIN, 0};
-    if (count == 0) break;
-    ::poll(watched, count, static_cast<int>(std::min<long long>(left, kSampleMs)));
-    report.peakBytes = std::max(report.peakBytes, residentPeak(child));
-    if (outputRead.get() >= 0) {
-      unsigned char spill[4096];
-      for (;;) {
-        unsigned char* at = got < wanted ? into + got : spill;
-        const size_t room = got < wanted ? wanted - got : sizeof spill;
-        const ssize_t read = ::read(outputRead.get(), at, room);
-        if (read > 0) {
-          if (got >= wanted) overflow = true;
-          else got += static_cast<size_t>(read);
-          continue;
-        }
-        if (read == 0) outputRead.reset();
-        break;
-      }
-    }
-    // Without pidfds (older kernels) the end of the output stands for it.
-    if (ended.get() < 0 && outputRead.get() < 0) break;
-    if (ended.get() >= 0 && outputRead.get() < 0) {
-      pollfd done{ended.get(), POLLIN, 0};
-      if (::poll(&done, 1, 0) == 1) break;
+  if (job.documentFd < 0 || job.width < 0 || job.height < 0) return {};
+  if (helper_ && (helper_->memoryBytes() != job.limits.memoryBytes || !helper_->hasOpen(job.documentFd, job.password)))
+    SpareProcesses::shared().give(std::move(helper_));
+  if (!helper_) {
+    helper_ = SpareProcesses::shared().take(job.limits.memoryBytes);
+    // A spare one may have been ended meanwhile: a new one then.
+    if (helper_ && !helper_->open(job.documentFd, job.password)) helper_ = PDFDrawingHelper::start(job.limits.memoryBytes);
+    if (!helper_ || (!helper_->hasOpen(job.documentFd, job.password) && !helper_->open(job.documentFd, job.password))) {
+      helper_.reset();
+      return {};
     }
   }
-  report.peakBytes = std::max(report.peakBytes, residentPeak(child));
-  if (timedOut) ::kill(child, SIGKILL);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  report.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-  const bool cpuSpent = WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL);
-  if (timedOut || cpuSpent) {
-    report.outcome = PDFDrawingOutcome::OutOfTime;
-  } else if (WIFEXITED(status) && WEXITSTATUS(status) == kImagesTooLarge) {
-    report.outcome = PDFDrawingOutcome::ImagesTooLarge;
-  } else if (WIFEXITED(status) && WEXITSTATUS(status) == kDrawn && got == wanted && !overflow) {
-    report.outcome = PDFDrawingOutcome::Drawn;
-  } else {
-    report.outcome = PDFDrawingOutcome::Failed;
-  }
-  if (report.outcome != PDFDrawingOutcome::Drawn) pixels.clear();
+  const PDFDrawingReport report = helper_->draw(job, pixels);
+  // A process that grew large on one page would leave the next less room.
+  if (!helper_->alive() || helper_->residentBytes() > job.limits.memoryBytes / 4) helper_.reset();
   return report;
 }
 

@@ -1,66 +1,63 @@
-// Draws one PDF page, or only counts what drawing it would decode, in a
+// Draws PDF pages, or only counts what drawing one would decode, in a
 // process of its own: a page is untrusted content whose drawing poppler
 // cannot stop (one shading operator can tessellate for seconds and take
 // gigabytes), so the app runs it here, under the limits it is given, and
-// kills it at its deadline. Set before any byte of the document is read.
+// kills it at its deadline. The process stays for page after page, of one
+// document after another, as the app sends them (PDFDrawingProtocol.h) on
+// descriptor 3, and ends when the app closes its end.
 //
-//   vantorhalvex-pdf-page PAGE WIDTH HEIGHT A B C D E F MAX_PIXELS MEMORY CPU
+//   vantorhalvex-pdf-page MEMORY
 //
-// PAGE from 0; the document's bytes on descriptor 3, its password on the
-// standard input. WIDTH x HEIGHT pixels (ARGB32, premultiplied, rows of
-// WIDTH * 4 bytes) go to the standard output, the page drawn with the
-// matrix A ... F from its y-down space to the pixels; WIDTH 0 draws
-// nothing. MAX_PIXELS bounds what the page's images decode (0: counted
-// already); MEMORY bytes of address space; CPU seconds.
+// MEMORY bytes of address space, set before any byte of a document is
+// read; each drawing's CPU time is bounded by its request.
 
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include <cairo.h>
 #include <gio/gio.h>
 #include <poppler.h>
 
+#include "platform/graphics/PDFDrawingProtocol.h"
 #include "platform/graphics/pdfworker/PDFImageCensus.h"
 
 namespace {
 
-// The exit codes the app reads (PDFPageDrawing.cpp keeps the same).
-constexpr int kDrawn = 0;
-constexpr int kUsage = 2;
-constexpr int kImagesTooLarge = 3;
-constexpr int kDoesNotOpen = 4;
-constexpr int kNoPicture = 5;
-constexpr int kDocumentFd = 3;
+using namespace platform::pdfprotocol;
 
 bool limit(int resource, rlim_t soft, rlim_t hard) {
   const rlimit value{soft, hard};
   return ::setrlimit(resource, &value) == 0;
 }
 
-std::string readPassword() {
-  std::string password;
-  char buffer[256];
-  for (;;) {
-    const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (got > 0) {
-      password.append(buffer, static_cast<size_t>(got));
-      continue;
-    }
+bool readAll(void* into, size_t size) {
+  auto* at = static_cast<unsigned char*>(into);
+  while (size > 0) {
+    const ssize_t got = ::read(kSocketFd, at, size);
     if (got < 0 && errno == EINTR) continue;
-    return password;
+    if (got <= 0) return false;
+    at += got;
+    size -= static_cast<size_t>(got);
   }
+  return true;
 }
 
-bool writeAll(const unsigned char* data, size_t size) {
+bool writeAll(const void* from, size_t size) {
+  auto* data = static_cast<const unsigned char*>(from);
   while (size > 0) {
-    const ssize_t put = ::write(STDOUT_FILENO, data, size);
+    const ssize_t put = ::send(kSocketFd, data, size, MSG_NOSIGNAL);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) return false;
     data += put;
@@ -69,64 +66,178 @@ bool writeAll(const unsigned char* data, size_t size) {
   return true;
 }
 
+// The request's fixed part, and the descriptor it carries, if any.
+bool readRequest(Request& request, int& passed) {
+  passed = -1;
+  char control[CMSG_SPACE(sizeof(int))];
+  iovec part{&request, sizeof request};
+  msghdr message{};
+  message.msg_iov = &part;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  ssize_t got;
+  do got = ::recvmsg(kSocketFd, &message, MSG_CMSG_CLOEXEC);
+  while (got < 0 && errno == EINTR);
+  if (got <= 0) return false;
+  for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c))
+    if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS) std::memcpy(&passed, CMSG_DATA(c), sizeof passed);
+  return readAll(reinterpret_cast<unsigned char*>(&request) + got, sizeof request - static_cast<size_t>(got));
+}
+
+uint64_t statusBytes(const char* field) {
+  FILE* status = std::fopen("/proc/self/status", "r");
+  if (!status) return 0;
+  char line[256];
+  unsigned long long kib = 0;
+  const size_t length = std::strlen(field);
+  while (std::fgets(line, sizeof line, status))
+    if (std::strncmp(line, field, length) == 0 && std::sscanf(line + length, " %llu kB", &kib) == 1) break;
+  std::fclose(status);
+  return kib * 1024;
+}
+
+// The next drawing's largest resident size is its own.
+void resetPeak() {
+  if (FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", refs);
+    std::fclose(refs);
+  }
+}
+
+// The CPU time spent so far, in whole seconds rounded up.
+rlim_t cpuSpent() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<rlim_t>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + 1);
+}
+
+// The document being drawn.
+class OpenDocument {
+ public:
+  static std::unique_ptr<OpenDocument> open(int fd, const std::string& password) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || status.st_size <= 0) return nullptr;
+    const size_t size = static_cast<size_t>(status.st_size);
+    void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (data == MAP_FAILED) return nullptr;
+    auto made = std::unique_ptr<OpenDocument>(new OpenDocument(data, size, password));
+    // From a stream: opening from bytes with a password that fails crashes
+    // this poppler (it tries again on a stream it has already freed).
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(made->bytes_);
+    made->document_ =
+        poppler_document_new_from_stream(stream, static_cast<goffset>(size), password.c_str(), nullptr, nullptr);
+    g_object_unref(stream);
+    if (!made->document_) return nullptr;
+    return made;
+  }
+
+  ~OpenDocument() {
+    census_.reset();
+    if (document_) g_object_unref(document_);
+    g_bytes_unref(bytes_);
+    ::munmap(data_, size_);
+  }
+
+  // The code of a Reply; on kDrawn with a size, `surface` holds the page.
+  int32_t draw(const Request& request, cairo_surface_t** surface) {
+    PopplerPage* shown = poppler_document_get_page(document_, request.page);
+    if (!shown) return kDoesNotOpen;
+    const int32_t code = drawPage(shown, request, surface);
+    g_object_unref(shown);
+    return code;
+  }
+
+ private:
+  OpenDocument(void* data, size_t size, std::string password)
+      : data_(data), size_(size), password_(std::move(password)), bytes_(g_bytes_new_static(data, size)) {}
+
+  int32_t drawPage(PopplerPage* shown, const Request& request, cairo_surface_t** surface) {
+    // The census reads the document through poppler's core, whose settings
+    // poppler-glib made as it opened it.
+    if (request.maxPixels > 0) {
+      if (!census_) census_ = platform::PDFImageCensus::open(bytes_, password_);
+      if (!census_) return kDoesNotOpen;
+      if (census_->imagePixels(request.page, request.maxPixels) > request.maxPixels) return kImagesTooLarge;
+    }
+    if (request.width == 0 || request.height == 0) return kDrawn;
+    *surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, request.width, request.height);
+    if (cairo_surface_status(*surface) != CAIRO_STATUS_SUCCESS) return kNoPicture;
+    cairo_matrix_t matrix;
+    cairo_matrix_init(&matrix, request.matrix[0], request.matrix[1], request.matrix[2], request.matrix[3],
+                      request.matrix[4], request.matrix[5]);
+    cairo_t* cr = cairo_create(*surface);
+    cairo_set_matrix(cr, &matrix);
+    poppler_page_render(shown, cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(*surface);
+    return kDrawn;
+  }
+
+  void* data_;
+  size_t size_;
+  std::string password_;
+  GBytes* bytes_;
+  PopplerDocument* document_ = nullptr;
+  std::unique_ptr<platform::PDFImageCensus> census_;
+};
+
+bool answer(std::unique_ptr<OpenDocument>& document, const Request& request) {
+  if (request.page < 0 || request.width < 0 || request.height < 0 || request.cpuSeconds == 0) return false;
+  // A drawing that passes its CPU time is ended by SIGXCPU.
+  if (!limit(RLIMIT_CPU, cpuSpent() + request.cpuSeconds, RLIM_INFINITY)) return false;
+  cairo_surface_t* surface = nullptr;
+  Reply reply;
+  reply.code = document ? document->draw(request, &surface) : kDoesNotOpen;
+  reply.peakBytes = statusBytes("VmHWM:");
+  reply.residentBytes = statusBytes("VmRSS:");
+  bool sent = writeAll(&reply, sizeof reply);
+  if (sent && surface && reply.code == kDrawn) {
+    const unsigned char* pixels = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int row = 0; sent && row < request.height; ++row)
+      sent = writeAll(pixels + static_cast<size_t>(row) * static_cast<size_t>(stride),
+                      static_cast<size_t>(request.width) * 4);
+  }
+  if (surface) cairo_surface_destroy(surface);
+  limit(RLIMIT_CPU, RLIM_INFINITY, RLIM_INFINITY);
+  resetPeak();
+  return sent;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 13) return kUsage;
-  const long memory = std::strtol(argv[11], nullptr, 10);
-  const long cpu = std::strtol(argv[12], nullptr, 10);
-  if (memory <= 0 || cpu <= 0) return kUsage;
+  if (argc != 2) return kUsage;
+  const long long memory = std::strtoll(argv[1], nullptr, 10);
+  if (memory <= 0) return kUsage;
   // A process that runs past its bound is killed, and leaves no core.
-  if (!limit(RLIMIT_CORE, 0, 0) || !limit(RLIMIT_AS, static_cast<rlim_t>(memory), static_cast<rlim_t>(memory)) ||
-      !limit(RLIMIT_CPU, static_cast<rlim_t>(cpu), static_cast<rlim_t>(cpu) + 1))
+  if (!limit(RLIMIT_CORE, 0, 0) || !limit(RLIMIT_AS, static_cast<rlim_t>(memory), static_cast<rlim_t>(memory)))
     return kUsage;
-
-  const int page = std::atoi(argv[1]);
-  const int width = std::atoi(argv[2]);
-  const int height = std::atoi(argv[3]);
-  cairo_matrix_t matrix;
-  cairo_matrix_init(&matrix, std::strtod(argv[4], nullptr), std::strtod(argv[5], nullptr),
-                    std::strtod(argv[6], nullptr), std::strtod(argv[7], nullptr),
-                    std::strtod(argv[8], nullptr), std::strtod(argv[9], nullptr));
-  const uint64_t maxPixels = std::strtoull(argv[10], nullptr, 10);
-  if (page < 0 || width < 0 || height < 0) return kUsage;
-
-  struct stat status {};
-  if (::fstat(kDocumentFd, &status) != 0 || status.st_size <= 0) return kDoesNotOpen;
-  const size_t size = static_cast<size_t>(status.st_size);
-  void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, kDocumentFd, 0);
-  if (data == MAP_FAILED) return kDoesNotOpen;
-  const std::string password = readPassword();
-  GBytes* bytes = g_bytes_new_static(data, size);
-
-  // From a stream: opening from bytes with a password that fails crashes
-  // this poppler (it tries again on a stream it has already freed).
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  PopplerDocument* document =
-      poppler_document_new_from_stream(stream, static_cast<goffset>(size), password.c_str(), nullptr, nullptr);
-  if (!document) return kDoesNotOpen;
-  PopplerPage* shown = poppler_document_get_page(document, page);
-  if (!shown) return kDoesNotOpen;
-  // The census reads the document through poppler's core, whose settings
-  // poppler-glib made as it opened it.
-  if (maxPixels > 0) {
-    auto census = platform::PDFImageCensus::open(bytes, password);
-    if (!census) return kDoesNotOpen;
-    if (census->imagePixels(page, maxPixels) > maxPixels) return kImagesTooLarge;
+  std::unique_ptr<OpenDocument> document;
+  for (;;) {
+    Request request;
+    int passed = -1;
+    if (!readRequest(request, passed)) return 0;  // the app closed its end
+    switch (request.kind) {
+      case kOpen: {
+        document.reset();
+        if (request.passwordLength > 4096) return kUsage;
+        std::string password(request.passwordLength, '\0');
+        if (!readAll(password.data(), password.size())) return kUsage;
+        if (passed >= 0) document = OpenDocument::open(passed, password);
+        std::fill(password.begin(), password.end(), '\0');
+        break;
+      }
+      case kDraw:
+        if (!answer(document, request)) return kNoPicture;
+        break;
+      case kClose:
+        document.reset();
+        break;
+      default:
+        return kUsage;
+    }
+    if (passed >= 0) ::close(passed);
   }
-  if (width == 0 || height == 0) return kDrawn;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return kNoPicture;
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_matrix(cr, &matrix);
-  poppler_page_render(shown, cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  const unsigned char* pixels = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  for (int row = 0; row < height; ++row)
-    if (!writeAll(pixels + static_cast<size_t>(row) * static_cast<size_t>(stride), static_cast<size_t>(width) * 4))
-      return kNoPicture;
-  // The process ends here: what it holds goes with it.
-  return kDrawn;
 }
