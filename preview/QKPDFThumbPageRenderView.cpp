@@ -9,7 +9,7 @@
 
 QK_CLASS(QKPDFThumbPageRenderView, platform::UIView);
 
-QKPDFThumbPageRenderView::QKPDFThumbPageRenderView() {
+QKPDFThumbPageRenderView::QKPDFThumbPageRenderView() : picture_(nullptr) {
   setContentMode(platform::UIViewContentMode::Redraw);
 }
 
@@ -41,7 +41,12 @@ void QKPDFThumbPageRenderView::drawRect(const platform::CGRect&) const {
   auto page = PDFPage_.lock();
   auto context = platform::UIGraphicsGetCurrentContext();
   if (!page || !context) return;
-  if (auto ref = page->pageRef()) qk_drawPDFPageFitted(*ref, *context, bounds());
+  if (auto shown = picture_.picture(page->pageRef(), bounds().size, true)) {
+    shown->drawInContext(*context, bounds());
+    return;
+  }
+  context->setFillColor(platform::UIColor::whiteColor());
+  context->fillRect(bounds());
 }
 
 // What was last asked for, and its picture once drawn; shared with the

@@ -2,35 +2,12 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 
 #include "platform/graphics/CGPDFPage.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIView.h"
 
 class QKPDFPage;
-
-// Draws one page, whole and upright, into its bounds, each time it is drawn.
-class QKPDFThumbPageRenderView : public platform::UIView {
-  QK_OBJECT(QKPDFThumbPageRenderView)
-
- public:
-  QKPDFThumbPageRenderView();
-  std::shared_ptr<QKPDFPage> PDFPage() const { return PDFPage_.lock(); }
-  void reloadDataWithPDFPage(const std::shared_ptr<QKPDFPage>& page);
-  void drawRect(const platform::CGRect& rect) const override;
-
- private:
-  std::weak_ptr<QKPDFPage> PDFPage_;
-};
-
-// Draws the page's crop box fitted into `rect` of a y-down context, as a
-// page is drawn into a view: white under it (when asked), flipped, the
-// drawing transform of its crop box.
-void qk_drawPDFPageFitted(const platform::CGPDFPage& page,
-                          platform::CGContext& context,
-                          const platform::CGRect& rect,
-                          bool white = true);
 
 // A page's picture fitted into a size, as qk_drawPDFPageFitted draws it,
 // drawn on the global queue: a view drawn on the main queue paints the
@@ -57,3 +34,27 @@ class QKPDFFittedPicture {
   std::shared_ptr<Asked> asked_;
   std::function<void()> arrived_;
 };
+
+// Paints one page, whole and upright, into its bounds, once its picture
+// was drawn (on the global queue, QKPDFFittedPicture); nothing until then.
+class QKPDFThumbPageRenderView : public platform::UIView {
+  QK_OBJECT(QKPDFThumbPageRenderView)
+
+ public:
+  QKPDFThumbPageRenderView();
+  std::shared_ptr<QKPDFPage> PDFPage() const { return PDFPage_.lock(); }
+  void reloadDataWithPDFPage(const std::shared_ptr<QKPDFPage>& page);
+  void drawRect(const platform::CGRect& rect) const override;
+
+ private:
+  std::weak_ptr<QKPDFPage> PDFPage_;
+  mutable QKPDFFittedPicture picture_;
+};
+
+// Draws the page's crop box fitted into `rect` of a y-down context, as a
+// page is drawn into a view: white under it (when asked), flipped, the
+// drawing transform of its crop box.
+void qk_drawPDFPageFitted(const platform::CGPDFPage& page,
+                          platform::CGContext& context,
+                          const platform::CGRect& rect,
+                          bool white = true);

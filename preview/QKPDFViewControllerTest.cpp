@@ -16,6 +16,9 @@
 #include "platform/ui/UIPinchGestureRecognizer.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
+#include "preview/QKPDFDocument.h"
+#include "preview/QKPDFPage.h"
+#include "preview/QKPDFThumbPageRenderView.h"
 #include "preview/ThumbView.h"
 #include "testing/Files.h"
 #include "testing/PDFFixtures.h"
@@ -197,27 +200,44 @@ TEST_F(QKPDFViewControllerTest, PagePicturesAreDrawnOffTheMainQueueAndShownOnceD
   platform::PDFDrawingLimits limits;
   limits.time = std::chrono::seconds(4);
   limits.memoryBytes = uint64_t(768) << 20;
-  const auto strokes = qktest::makeStrokesPdf(1'000'000);
-  auto hostile = platform::CGPDFDocument::createWithData({strokes.begin(), strokes.end()});
-  auto shown = platform::CGPDFDocument::createWithData(qktest::makeImagePdf(100, 612));
+  // Opened as the viewers open a file, so that each view gets the page it
+  // is given.
+  auto open = [&](const std::string& name, const std::string& bytes) {
+    const std::string path = ::testing::TempDir() + "/" + name;
+    qktest::writeFile(path, bytes);
+    auto document = QKPDFDocument::documentWithURL(platform::NSURL::fileURLWithPath(path));
+    if (document && document->pageAtIndex(0) && document->pageAtIndex(0)->pageRef())
+      document->pageAtIndex(0)->pageRef()->document()->setDrawingLimits(limits);
+    return document;
+  };
+  const auto image = qktest::makeImagePdf(100, 612);
+  auto hostile = open("strokes.pdf", qktest::makeStrokesPdf(1'000'000));
+  auto shown = open("black.pdf", std::string(image.begin(), image.end()));
   ASSERT_TRUE(hostile && shown);
-  hostile->setDrawingLimits(limits);
-  shown->setDrawingLimits(limits);
+  ASSERT_TRUE(hostile->pageAtIndex(0) && shown->pageAtIndex(0));
   const platform::CGRect frame{0, 0, 61, 79};
   struct Case {
     const char* name;
-    std::function<std::shared_ptr<platform::UIView>(std::shared_ptr<platform::CGPDFPage>)> make;
+    std::function<std::shared_ptr<platform::UIView>(std::shared_ptr<QKPDFPage>)> make;
   };
   const std::vector<Case> cases = {
-      {"a thumbnail", [&](auto page) { return std::make_shared<ThumbPDFPageView>(page, frame); }},
-      {"a page behind its placeholder", [&](auto page) { return std::make_shared<QKPDFPageView>(page, frame); }},
+      {"a thumbnail", [&](auto page) { return std::make_shared<ThumbPDFPageView>(page->pageRef(), frame); }},
+      {"a page behind its placeholder",
+       [&](auto page) { return std::make_shared<QKPDFPageView>(page->pageRef(), frame); }},
+      {"a page of the thumbnail list",
+       [&](auto page) {
+         auto view = std::make_shared<QKPDFThumbPageRenderView>();
+         view->setFrame(frame);
+         view->reloadDataWithPDFPage(page);
+         return view;
+       }},
   };
   // Generous: a drawing would take seconds.
   const auto prompt = std::chrono::milliseconds(50);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto start = std::chrono::steady_clock::now();
-    auto slow = c.make(hostile->page(1));
+    auto slow = c.make(hostile->pageAtIndex(0));
     (void)platform::snapshotView(*slow);
     EXPECT_LT(std::chrono::steady_clock::now() - start, prompt);
     // Asked again while that page draws.
@@ -225,7 +245,7 @@ TEST_F(QKPDFViewControllerTest, PagePicturesAreDrawnOffTheMainQueueAndShownOnceD
     (void)platform::snapshotView(*slow);
     EXPECT_LT(std::chrono::steady_clock::now() - start, prompt);
 
-    auto view = c.make(shown->page(1));
+    auto view = c.make(shown->pageAtIndex(0));
     start = std::chrono::steady_clock::now();
     auto first = platform::snapshotView(*view);
     EXPECT_LT(std::chrono::steady_clock::now() - start, prompt);
