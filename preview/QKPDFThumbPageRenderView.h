@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -22,12 +23,20 @@ class QKPDFFittedPicture {
   QKPDFFittedPicture(const QKPDFFittedPicture&) = delete;
   QKPDFFittedPicture& operator=(const QKPDFFittedPicture&) = delete;
 
-  // The picture of `page` in `size` points at the screen's scale, once
-  // drawn; none until then, the drawing asked for once per page and size.
-  // A page not drawn (past its bounds) has none.
+  // The most pixels of one picture (64 MiB): a phone's screen zoomed in
+  // three times at scale 2.
+  static constexpr uint64_t kMaxPixels = uint64_t(16) << 20;
+
+  // The picture of `page` fitted into `size` points, at the screen's
+  // scale times `zoom` pixels a point (less where that passes kMaxPixels),
+  // once drawn, the drawing asked for once per page, size and zoom. Until
+  // then the picture of the same page last asked for (the caller fits it
+  // into the same place), or none. A page not drawn (past its bounds) has
+  // no new one.
   std::shared_ptr<platform::UIImage> picture(const std::shared_ptr<platform::CGPDFPage>& page,
                                              const platform::CGSize& size,
-                                             bool white);
+                                             bool white,
+                                             double zoom = 1);
 
  private:
   struct Asked;
