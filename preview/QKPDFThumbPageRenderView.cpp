@@ -1,5 +1,8 @@
 #include "preview/QKPDFThumbPageRenderView.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/foundation/Dispatch.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/UIGraphics.h"
@@ -9,7 +12,7 @@
 
 QK_CLASS(QKPDFThumbPageRenderView, platform::UIView);
 
-QKPDFThumbPageRenderView::QKPDFThumbPageRenderView() {
+QKPDFThumbPageRenderView::QKPDFThumbPageRenderView() : picture_(nullptr) {
   setContentMode(platform::UIViewContentMode::Redraw);
 }
 
@@ -41,7 +44,12 @@ void QKPDFThumbPageRenderView::drawRect(const platform::CGRect&) const {
   auto page = PDFPage_.lock();
   auto context = platform::UIGraphicsGetCurrentContext();
   if (!page || !context) return;
-  if (auto ref = page->pageRef()) qk_drawPDFPageFitted(*ref, *context, bounds());
+  if (auto shown = picture_.picture(page->pageRef(), bounds().size, true)) {
+    shown->drawInContext(*context, bounds());
+    return;
+  }
+  context->setFillColor(platform::UIColor::whiteColor());
+  context->fillRect(bounds());
 }
 
 // What was last asked for, and its picture once drawn; shared with the
@@ -50,7 +58,10 @@ struct QKPDFFittedPicture::Asked {
   std::shared_ptr<platform::CGPDFPage> page;
   platform::CGSize size;
   bool white = true;
+  double zoom = 1;
   std::shared_ptr<platform::UIImage> picture;
+  // The same page's picture asked for before, shown until this one came.
+  std::shared_ptr<platform::UIImage> meanwhile;
   bool gone = false;
 };
 
@@ -63,16 +74,26 @@ QKPDFFittedPicture::~QKPDFFittedPicture() {
 std::shared_ptr<platform::UIImage> QKPDFFittedPicture::picture(
     const std::shared_ptr<platform::CGPDFPage>& page,
     const platform::CGSize& size,
-    bool white) {
-  if (!page || size.width <= 0 || size.height <= 0) return nullptr;
-  if (asked_ && asked_->page == page && asked_->size == size && asked_->white == white) return asked_->picture;
-  if (asked_) asked_->gone = true;
+    bool white,
+    double zoom) {
+  if (!page || size.width <= 0 || size.height <= 0 || !(zoom > 0)) return nullptr;
+  if (asked_ && asked_->page == page && asked_->size == size && asked_->white == white && asked_->zoom == zoom)
+    return asked_->picture ? asked_->picture : asked_->meanwhile;
   auto asked = std::make_shared<Asked>();
   asked->page = page;
   asked->size = size;
   asked->white = white;
+  asked->zoom = zoom;
+  if (asked_) {
+    asked_->gone = true;
+    if (asked_->page == page && asked_->white == white)
+      asked->meanwhile = asked_->picture ? asked_->picture : asked_->meanwhile;
+  }
   asked_ = asked;
-  const double scale = platform::UIScreen::mainScreen().scale();
+  // A page zoomed far in gets no more than kMaxPixels.
+  const double pixels = size.width * size.height;
+  const double scale =
+      std::min(platform::UIScreen::mainScreen().scale() * zoom, std::sqrt(double(kMaxPixels) / pixels));
   auto arrived = arrived_;
   platform::DispatchQueue::global().async([asked, scale, arrived] {
     auto drawn = platform::UIGraphicsImageWithDrawing(
@@ -87,5 +108,5 @@ std::shared_ptr<platform::UIImage> QKPDFFittedPicture::picture(
       if (arrived) arrived();
     });
   });
-  return nullptr;
+  return asked->meanwhile;
 }

@@ -33,7 +33,7 @@ constexpr platform::CGSize kCachedPicture{110, 160};
 
 QKPDFPageView::QKPDFPageView(std::shared_ptr<platform::CGPDFPage> page,
                              const platform::CGRect& frame)
-    : UIView(frame), page_(std::move(page)), picture_([this] {
+    : UIView(frame), page_(std::move(page)), fittedSize_(frame.size), picture_([this] {
         // The picture goes with the view: this view is there.
         if (auto placeholder = placeholder_.lock()) placeholder->setImage(picture());
       }) {
@@ -55,6 +55,12 @@ void QKPDFPageView::drawRect(const platform::CGRect&) const {
   }
   context->setFillColor(platform::UIColor::whiteColor());
   context->fillRect(bounds());
+}
+
+void QKPDFPageView::zoomSettled(double zoom) {
+  if (zoom == settledZoom_) return;
+  settledZoom_ = zoom;
+  (void)picture();
 }
 
 PDFContentPage::PDFContentPage(std::shared_ptr<platform::CGPDFPage> page,
@@ -82,6 +88,12 @@ void PDFContentPage::zoomable() {
 void PDFContentPage::scrollViewDidZoom(platform::UIScrollView&) {
   setScrollEnabled(zoomScale() > 1);
   centerScrollViewContent();
+  // Zoomed without fingers: settled at once.
+  if (!isZooming()) pageView_->zoomSettled(zoomScale());
+}
+
+void PDFContentPage::scrollViewDidEndZooming(platform::UIScrollView&, platform::UIView*, platform::CGFloat scale) {
+  pageView_->zoomSettled(scale);
 }
 
 void PDFContentPage::centerScrollViewContent() {

@@ -30,12 +30,21 @@ class QKPDFPageView : public platform::UIView {
   QKPDFPageView(std::shared_ptr<platform::CGPDFPage> page, const platform::CGRect& frame);
   const std::shared_ptr<platform::CGPDFPage>& page() const { return page_; }
   void drawRect(const platform::CGRect& rect) const override;
-  // The page's picture at the view's size, once drawn (on the global
-  // queue): the placeholder shows it, and the view paints it.
-  std::shared_ptr<platform::UIImage> picture() const { return picture_.picture(page_, bounds().size, true); }
+  // The page's picture fitted into the view's first size, at the pixels
+  // of the zoom it settled at, once drawn (on the global queue): the
+  // placeholder shows it, and the view paints it into its bounds (zoomed).
+  std::shared_ptr<platform::UIImage> picture() const {
+    return picture_.picture(page_, fittedSize_, true, settledZoom_);
+  }
+  // A zoom ended: the picture is drawn anew at its pixels, the one drawn
+  // before shown enlarged until then.
+  void zoomSettled(double zoom);
 
  private:
   std::shared_ptr<platform::CGPDFPage> page_;
+  // Zooming resizes the view: the page is fitted into its size at 1.
+  platform::CGSize fittedSize_;
+  double settledZoom_ = 1;
   std::weak_ptr<platform::UIImageView> placeholder_;
   mutable QKPDFFittedPicture picture_;
 };
@@ -59,6 +68,7 @@ class PDFContentPage : public platform::UIScrollView, public platform::UIScrollV
     return pageView_;
   }
   void scrollViewDidZoom(platform::UIScrollView&) override;
+  void scrollViewDidEndZooming(platform::UIScrollView&, platform::UIView*, platform::CGFloat) override;
 
  private:
   std::shared_ptr<QKPDFPageView> pageView_;

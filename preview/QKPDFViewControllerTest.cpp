@@ -2,20 +2,27 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <chrono>
+#include <cmath>
+#include <filesystem>
 #include <functional>
 #include <map>
 
+#include "platform/graphics/CGImage.h"
+#include "platform/graphics/UIGraphics.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIInputRouter.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UIScreen.h"
 #include "platform/ui/UIPinchGestureRecognizer.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
+#include "preview/QKPDFDocument.h"
+#include "preview/QKPDFPage.h"
+#include "preview/QKPDFThumbPageRenderView.h"
 #include "preview/ThumbView.h"
 #include "testing/Files.h"
 #include "testing/PDFFixtures.h"
@@ -190,6 +197,85 @@ TEST_F(QKPDFViewControllerTest, TheTurnedStripShowsUprightThumbnailsInARowAndATa
 }
 
 
+// Zoomed in, the page is drawn anew at the size it is shown once the zoom
+// settles, as sharp as a drawing at that size; while the fingers are down
+// it shows the picture it had, enlarged.
+TEST_F(QKPDFViewControllerTest, AZoomedPageIsDrawnAtItsZoomedSizeOnceTheZoomSettles) {
+  auto viewer = embed(qktest::writePdfFixture("zoom.pdf", qktest::pdfFixtureOfPages(1)));
+  ASSERT_TRUE(viewer);
+  auto shown = std::dynamic_pointer_cast<PageViewController>(
+      viewer->pageViewController()->viewControllers().front());
+  ASSERT_TRUE(shown);
+  auto content = shown->contentPage();
+  auto page = content->pageView();
+  const double scale = platform::UIScreen::mainScreen().scale();
+  auto pixelsOf = [](const platform::CGSize& points, double scale) {
+    return platform::CGSize{std::ceil(points.width * scale), std::ceil(points.height * scale)};
+  };
+  auto pixels = [](const std::shared_ptr<platform::UIImage>& picture) {
+    if (!picture) return platform::CGSize{};
+    return platform::CGSize{double(picture->cgImage()->width()), double(picture->cgImage()->height())};
+  };
+  const auto unzoomed = page->bounds().size;
+  // Pixels of the view drawn at `scale` that differ from the page fitted
+  // into its first size and zoomed, drawn at the zoomed pixels.
+  auto differing = [&] {
+    const auto size = page->bounds().size;
+    auto drawn = platform::UIGraphicsImageWithDrawing(size, false, scale, [&](platform::CGContext& c) {
+      c.scaleCTM(size.width / unzoomed.width, size.height / unzoomed.height);
+      qk_drawPDFPageFitted(*page->page(), c, {0, 0, unzoomed.width, unzoomed.height});
+    });
+    auto now = platform::snapshotView(*page, scale);
+    if (!drawn || !now || pixels(drawn) != pixels(now)) return -1L;
+    long count = 0;
+    for (int y = 0; y < drawn->cgImage()->height(); ++y)
+      for (int x = 0; x < drawn->cgImage()->width(); ++x) {
+        const uint32_t a = drawn->cgImage()->pixelAt(x, y), b = now->cgImage()->pixelAt(x, y);
+        for (int shift = 0; shift < 24; shift += 8)
+          if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 24) {
+            ++count;
+            break;
+          }
+      }
+    return count;
+  };
+  ASSERT_TRUE(qktest::pumpUntil([&] { return page->picture() != nullptr; }, std::chrono::seconds(20)));
+  // On screen, as the screen it is embedded in shows it: the placeholder
+  // over the page fades.
+  viewer->beginAppearanceTransition(true, false);
+  viewer->endAppearanceTransition();
+  for (const auto& view : page->subviews())
+    if (view->tag() == QKPDFPageView::kPlaceholderTag) EXPECT_EQ(view->alpha(), 0);
+  EXPECT_EQ(pixels(page->picture()), pixelsOf(unzoomed, scale));
+  EXPECT_EQ(differing(), 0);
+
+  auto& pinch = *content->pinchGestureRecognizer();
+  pinch.setState(platform::UIGestureRecognizerState::Began);
+  pinch.setScale(3);
+  pinch.setState(platform::UIGestureRecognizerState::Changed);
+  const platform::CGSize zoomed{unzoomed.width * 3, unzoomed.height * 3};
+  ASSERT_EQ(page->bounds().size, zoomed);
+  // Fingers down: the picture it had, enlarged (softer), not a white page.
+  EXPECT_EQ(pixels(page->picture()), pixelsOf(unzoomed, scale));
+  const long softer = differing();
+  EXPECT_GT(softer, 0);
+  auto during = platform::snapshotView(*page);
+  ASSERT_TRUE(during);
+  // The page's coloured band, in its top quarter.
+  EXPECT_NE(during->cgImage()->pixelAt(int(zoomed.width / 2), int(zoomed.height / 5)), 0xFFFFFFFFu);
+  EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/pdf-older-zooming.png"), std::nullopt);
+
+  pinch.setState(platform::UIGestureRecognizerState::Ended);
+  const auto expected = pixelsOf(unzoomed, std::min(scale * 3, std::sqrt(double(QKPDFFittedPicture::kMaxPixels) /
+                                                                        (unzoomed.width * unzoomed.height))));
+  EXPECT_EQ(expected, pixelsOf(zoomed, scale)) << "within the bound";
+  EXPECT_TRUE(qktest::pumpUntil([&] { return pixels(page->picture()) == expected; }, std::chrono::seconds(30)))
+      << pixels(page->picture()).width << " x " << pixels(page->picture()).height;
+  // As sharp as the page drawn at the zoomed pixels.
+  EXPECT_EQ(differing(), 0) << "the enlarged picture differed in " << softer;
+  EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/pdf-older-zoomed.png"), std::nullopt);
+}
+
 // A page's picture can take up to its time bound to draw: the views that
 // show a page in the strip and behind the placeholder draw it on the global
 // queue, return at once on the main queue, and show it once it came.
@@ -197,27 +283,44 @@ TEST_F(QKPDFViewControllerTest, PagePicturesAreDrawnOffTheMainQueueAndShownOnceD
   platform::PDFDrawingLimits limits;
   limits.time = std::chrono::seconds(4);
   limits.memoryBytes = uint64_t(768) << 20;
-  const auto strokes = qktest::makeStrokesPdf(1'000'000);
-  auto hostile = platform::CGPDFDocument::createWithData({strokes.begin(), strokes.end()});
-  auto shown = platform::CGPDFDocument::createWithData(qktest::makeImagePdf(100, 612));
+  // Opened as the viewers open a file, so that each view gets the page it
+  // is given.
+  auto open = [&](const std::string& name, const std::string& bytes) {
+    const std::string path = ::testing::TempDir() + "/" + name;
+    qktest::writeFile(path, bytes);
+    auto document = QKPDFDocument::documentWithURL(platform::NSURL::fileURLWithPath(path));
+    if (document && document->pageAtIndex(0) && document->pageAtIndex(0)->pageRef())
+      document->pageAtIndex(0)->pageRef()->document()->setDrawingLimits(limits);
+    return document;
+  };
+  const auto image = qktest::makeImagePdf(100, 612);
+  auto hostile = open("strokes.pdf", qktest::makeStrokesPdf(1'000'000));
+  auto shown = open("black.pdf", std::string(image.begin(), image.end()));
   ASSERT_TRUE(hostile && shown);
-  hostile->setDrawingLimits(limits);
-  shown->setDrawingLimits(limits);
+  ASSERT_TRUE(hostile->pageAtIndex(0) && shown->pageAtIndex(0));
   const platform::CGRect frame{0, 0, 61, 79};
   struct Case {
     const char* name;
-    std::function<std::shared_ptr<platform::UIView>(std::shared_ptr<platform::CGPDFPage>)> make;
+    std::function<std::shared_ptr<platform::UIView>(std::shared_ptr<QKPDFPage>)> make;
   };
   const std::vector<Case> cases = {
-      {"a thumbnail", [&](auto page) { return std::make_shared<ThumbPDFPageView>(page, frame); }},
-      {"a page behind its placeholder", [&](auto page) { return std::make_shared<QKPDFPageView>(page, frame); }},
+      {"a thumbnail", [&](auto page) { return std::make_shared<ThumbPDFPageView>(page->pageRef(), frame); }},
+      {"a page behind its placeholder",
+       [&](auto page) { return std::make_shared<QKPDFPageView>(page->pageRef(), frame); }},
+      {"a page of the thumbnail list",
+       [&](auto page) {
+         auto view = std::make_shared<QKPDFThumbPageRenderView>();
+         view->setFrame(frame);
+         view->reloadDataWithPDFPage(page);
+         return view;
+       }},
   };
   // Generous: a drawing would take seconds.
   const auto prompt = std::chrono::milliseconds(50);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto start = std::chrono::steady_clock::now();
-    auto slow = c.make(hostile->page(1));
+    auto slow = c.make(hostile->pageAtIndex(0));
     (void)platform::snapshotView(*slow);
     EXPECT_LT(std::chrono::steady_clock::now() - start, prompt);
     // Asked again while that page draws.
@@ -225,7 +328,7 @@ TEST_F(QKPDFViewControllerTest, PagePicturesAreDrawnOffTheMainQueueAndShownOnceD
     (void)platform::snapshotView(*slow);
     EXPECT_LT(std::chrono::steady_clock::now() - start, prompt);
 
-    auto view = c.make(shown->page(1));
+    auto view = c.make(shown->pageAtIndex(0));
     start = std::chrono::steady_clock::now();
     auto first = platform::snapshotView(*view);
     EXPECT_LT(std::chrono::steady_clock::now() - start, prompt);
