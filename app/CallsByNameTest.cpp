@@ -92,20 +92,6 @@ const std::vector<KnownReceiver>& knownReceivers() {
       {"links/settings/QKBaseDeliverySettingController.cpp",
        "panel",
        {{Target::kInstance, "QKDeliveryCommitApprovalViewVersionPublic"}}},
-      // The link settings screens: the plain one and one per kind of link,
-      // which alone take the kind's rule.
-      {"links/QKDeliveryService.cpp",
-       "screen",
-       {{Target::kProtocol, "QKNormalDeliverySettingControllerProtocol"},
-        {Target::kProtocol, "QKSafetyDeliverySettingControllerProtocol"},
-        {Target::kProtocol, "QKRedazEvudeDeliverySettingControllerProtocol"}},
-       {"setDeliveryRule:"}},
-      {"links/QKDeliveryService.cpp",
-       "screen",
-       {{Target::kProtocol, "QKDeliverySettingViewControllerProtocol"},
-        {Target::kProtocol, "QKNormalDeliverySettingControllerProtocol"},
-        {Target::kProtocol, "QKSafetyDeliverySettingControllerProtocol"},
-        {Target::kProtocol, "QKRedazEvudeDeliverySettingControllerProtocol"}}},
   };
   return table;
 }
