@@ -46,7 +46,6 @@ namespace delivery_web_engine_test {
 namespace {
 
 using namespace std::chrono_literals;
-using delivery_page_doubles::FilesTabProtocolByName;
 using delivery_page_doubles::FolderScreenDouble;
 using nlohmann::json;
 
@@ -107,7 +106,7 @@ class QKDeliveryWebViewHandlerEngineTest : public qktest::FacadeWireTest {
     FacadeWireTest::SetUp();
     setUp_ = true;
     bindings_.emplace();
-    bindings_->bind(FilesTabProtocolByName::kProtocolName, "FolderScreenDouble");
+    bindings_->bind(QKFilesViewControllerProtocol::kProtocolName, "FolderScreenDouble");
     // The panel is the link service's own.
     bindings_->bind(QKDeliveryServiceProtocol::kProtocolName, "QKDeliveryService");
     // What the page queued.
