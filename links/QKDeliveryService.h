@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/framework/QKMediatorObject.h"
-#include "links/QKDeliveryServiceProtocol.h"
+#include "links/model/QKDeliveryServiceProtocol.h"
 
 class QKDeliveryRule;
 class QKShareMenu;

@@ -9,7 +9,7 @@
 #include "app/framework/QKMediator.h"
 #include "files/model/QKFilesViewControllerProtocol.h"
 #include "files/model/QKFileListModel.h"
-#include "links/QKDeliveryServiceProtocol.h"
+#include "links/model/QKDeliveryServiceProtocol.h"
 #include "links/model/QKDelivery.h"
 #include "links/model/QKDeliverySettings.h"
 #include "messages/QKUserMessageServiceProtocol.h"

@@ -19,7 +19,7 @@
 #include "app/framework/QKMediator.h"
 #include "app/framework/QKMediatorObject.h"
 #include "files/model/QKFileListModel.h"
-#include "links/QKDeliveryServiceProtocol.h"
+#include "links/model/QKDeliveryServiceProtocol.h"
 #include "links/model/QKDelivery.h"
 #include "links/web/QKDeliveryPageDoubles.h"
 #include "foundation/util/QKUserDefaults.h"

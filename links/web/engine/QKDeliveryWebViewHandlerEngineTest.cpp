@@ -21,7 +21,7 @@
 #include "app/framework/QKMAppDelegate.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "foundation/values/QKLocalizedString.h"
-#include "links/QKDeliveryServiceProtocol.h"
+#include "links/model/QKDeliveryServiceProtocol.h"
 #include "links/web/QKDeliveryPageDoubles.h"
 #include "links/web/QKDeliveryWebViewHandler.h"
 #include "messages/web/container/QKWebViewController.h"
