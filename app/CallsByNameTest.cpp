@@ -58,54 +58,33 @@ struct Target {
   }
 };
 
-// Receivers whose text does not say what they are, by file and text, for
-// the selectors named (every one when none are).
+// Receivers whose text does not say what they are, by file and the
+// selectors sent to them (every selector of the file when none are named),
+// so that a renamed local changes nothing here.
 struct KnownReceiver {
   const char* file;
-  const char* receiver;
+  std::vector<std::string> selectors;
   std::vector<Target> targets;
-  std::vector<std::string> selectors = {};
 };
 const std::vector<KnownReceiver>& knownReceivers() {
   static const std::vector<KnownReceiver> table = {
-      {"app/framework/QKMModuleManager.cpp", "cls", {{Target::kModules, ""}}},
-      {"app/framework/QKMModuleManager.cpp", "module", {{Target::kModules, ""}}},
-      {"app/framework/QKMModuleManager.cpp", "(*it)->moduleInstance", {{Target::kModules, ""}}},
-      {"app/framework/QKMModuleManager.cpp", "info->moduleInstance", {{Target::kModules, ""}}},
-      {"app/framework/QKMServiceManager.cpp", "implClass", {{Target::kServiceClasses, ""}}},
-      {"app/framework/QKMServiceManager.cpp", "service", {{Target::kServiceClasses, ""}}},
+      {"app/framework/QKMModuleManager.cpp", {}, {{Target::kModules, ""}}},
+      {"app/framework/QKMServiceManager.cpp", {}, {{Target::kServiceClasses, ""}}},
       // The Files tab's root screen, found in the tab's stack.
       {"files/service/QKFileService.cpp",
-       "tab.root",
-       {{Target::kProtocol, "QKFilesViewControllerProtocol"}}},
-      {"files/service/QKFileService.cpp",
-       "tab->root",
+       {"setRootPathType:", "setNeedRefresh:"},
        {{Target::kProtocol, "QKFilesViewControllerProtocol"}}},
       // The topmost stack, once it is known to be the Files tab's.
       {"shell/QKHomeViewController.cpp",
-       "top",
+       {"currentFileModel"},
        {{Target::kProtocol, "QKFilesViewControllerProtocol"}}},
       // The approval panel, by the class name the settings keep.
       {"links/settings/QKBaseDeliverySettingController.cpp",
-       "panelClass",
+       {"approalViewWithApprovers:"},
        {{Target::kClass, "QKDeliveryCommitApprovalViewVersionPublic"}}},
       {"links/settings/QKBaseDeliverySettingController.cpp",
-       "panel",
+       {"setConfirmBlock:", "show"},
        {{Target::kInstance, "QKDeliveryCommitApprovalViewVersionPublic"}}},
-      // The link settings screens: the plain one and one per kind of link,
-      // which alone take the kind's rule.
-      {"links/QKDeliveryService.cpp",
-       "screen",
-       {{Target::kProtocol, "QKNormalDeliverySettingControllerProtocol"},
-        {Target::kProtocol, "QKSafetyDeliverySettingControllerProtocol"},
-        {Target::kProtocol, "QKRedazEvudeDeliverySettingControllerProtocol"}},
-       {"setDeliveryRule:"}},
-      {"links/QKDeliveryService.cpp",
-       "screen",
-       {{Target::kProtocol, "QKDeliverySettingViewControllerProtocol"},
-        {Target::kProtocol, "QKNormalDeliverySettingControllerProtocol"},
-        {Target::kProtocol, "QKSafetyDeliverySettingControllerProtocol"},
-        {Target::kProtocol, "QKRedazEvudeDeliverySettingControllerProtocol"}}},
   };
   return table;
 }
@@ -119,14 +98,15 @@ struct Wrapper {
   int receiverArgument;         // -1: the fixed protocol
   bool receiverIsProtocolName;  // the argument names a protocol
   const char* protocol;         // the fixed protocol
+  int firstArgument = -1;       // where the message's own arguments start; -1: not read
 };
 const std::vector<Wrapper>& wrappers() {
   static const std::vector<Wrapper> table = {
-      {"platform::Runtime::send", 1, 0, false, nullptr},
-      {"platform::Runtime::perform", 1, 0, false, nullptr},
-      {"Runtime::send", 1, 0, false, nullptr},
-      {"Runtime::perform", 1, 0, false, nullptr},
-      {"qkm_performSelector", 1, 0, false, nullptr},
+      {"platform::Runtime::send", 1, 0, false, nullptr, 2},
+      {"platform::Runtime::perform", 1, 0, false, nullptr, 2},
+      {"Runtime::send", 1, 0, false, nullptr, 2},
+      {"Runtime::perform", 1, 0, false, nullptr, 2},
+      {"qkm_performSelector", 1, 0, false, nullptr, 2},
       {"qkm_performVersionSelector", 1, 0, false, nullptr},
       {"qk_performSelectorWithArgs", 1, 0, false, nullptr},
       {"qk_performSelectorWithArgsAfterDelay", 1, 0, false, nullptr},
@@ -134,9 +114,9 @@ const std::vector<Wrapper>& wrappers() {
       {"qk_performSelectorWithArgsOnThread", 1, 0, false, nullptr},
       {"qk_performSelectorWithArgsInBackground", 1, 0, false, nullptr},
       {"qk_performSelector", 1, 0, false, nullptr},
-      {"sendIfAnswered", 1, 0, false, nullptr},
-      {"tellTransmission", 0, -1, false, "QKTransmissionServiceProtocol"},
-      {"callService", 1, 0, true, nullptr},
+      {"sendIfAnswered", 1, 0, false, nullptr, 2},
+      {"tellTransmission", 0, -1, false, "QKTransmissionServiceProtocol", 1},
+      {"callService", 1, 0, true, nullptr, 2},
       {"askApproval", 0, -1, false, "QKApprovalServiceProtocol"},
   };
   return table;
@@ -398,7 +378,54 @@ struct Site {
   std::vector<Target> targets;  // none: the receiver is not known
   std::optional<std::string> selectorText;
   bool forwards = false;  // the selector is what the enclosing function was given
+  std::optional<std::vector<std::string>> arguments;  // the message's, when the call shows them
 };
+
+// The message's arguments as the call writes them: each one, or the
+// entries of the one list (Arguments({...}), {...}) they are packed in.
+std::vector<std::string> messageArguments(const std::vector<std::string>& written) {
+  if (written.size() == 1) {
+    std::string only = written.front();
+    for (const char* pack : {"platform::Arguments(", "Arguments("}) {
+      if (only.rfind(pack, 0) == 0 && only.back() == ')') {
+        only = trimmed(only.substr(std::string(pack).size(),
+                                   only.size() - std::string(pack).size() - 1));
+      }
+    }
+    if (!only.empty() && only.front() == '{') {
+      auto entries = argumentsAt(only, 0);
+      return entries ? entries->first : std::vector<std::string>{};
+    }
+  }
+  return written;
+}
+
+// What an argument's text says it holds, in the kinds a registered method
+// names ("number", "text", "object"); empty when the text does not tell.
+std::string argumentKindOf(std::string argument) {
+  argument = trimmed(argument);
+  for (const char* box : {"platform::Value(", "Value("}) {
+    if (argument.rfind(box, 0) == 0 && argument.back() == ')') {
+      argument = trimmed(argument.substr(std::string(box).size(),
+                                         argument.size() - std::string(box).size() - 1));
+    }
+  }
+  if (argument.empty()) return "";
+  if (argument == "true" || argument == "false") return "number";
+  const bool numeral =
+      (std::isdigit(static_cast<unsigned char>(argument[0])) ||
+       (argument[0] == '-' && argument.size() > 1)) &&
+      std::all_of(argument.begin() + 1, argument.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) || c == '.' ||
+               std::string_view("uUlLfF").find(c) != std::string_view::npos;
+      });
+  if (numeral) return "number";
+  if (argument[0] == '"') return "text";
+  for (const char* object : {"platform::ObjectPtr(", "ObjectPtr("}) {
+    if (argument.rfind(object, 0) == 0) return "object";
+  }
+  return "";
+}
 
 // The expression the identifier was last given before the offset.
 std::optional<std::string> lastAssignment(const std::string& code,
@@ -429,10 +456,9 @@ std::optional<std::string> lastAssignment(const std::string& code,
 }
 
 std::vector<Target> knownTargets(const Source& source,
-                                 const std::string& receiver,
                                  const std::optional<std::string>& selector) {
   for (const auto& known : knownReceivers()) {
-    if (source.path != known.file || receiver != known.receiver) continue;
+    if (source.path != known.file) continue;
     const auto& only = known.selectors;
     if (only.empty() ||
         (selector && std::find(only.begin(), only.end(), *selector) != only.end())) {
@@ -493,7 +519,7 @@ std::vector<Target> receiverTargets(const Sources& sources,
                                     size_t offset,
                                     const std::optional<std::string>& selector) {
   auto targets = readTargets(sources, source, receiver, offset);
-  return targets.empty() ? knownTargets(source, receiver, selector) : targets;
+  return targets.empty() ? knownTargets(source, selector) : targets;
 }
 
 std::vector<Site> sitesOf(const Sources& sources) {
@@ -531,10 +557,19 @@ std::vector<Site> sitesOf(const Sources& sources) {
         if (!arguments) continue;
         const auto& args = arguments->first;
         if (static_cast<int>(args.size()) <= wrapper.selectorArgument) continue;
-        Site site{
-            &source, at,          name, "", args[static_cast<size_t>(wrapper.selectorArgument)],
-            {},      std::nullopt};
+        Site site{&source, at, name, "", args[static_cast<size_t>(wrapper.selectorArgument)],
+                  {},      std::nullopt, false, std::nullopt};
         site.selectorText = sources.text(source, site.selector, at);
+        if (wrapper.firstArgument >= 0 && static_cast<int>(args.size()) >= wrapper.firstArgument) {
+          site.arguments = messageArguments(std::vector<std::string>(
+              args.begin() + wrapper.firstArgument, args.end()));
+          // These send one argument, nil when none is given.
+          if (site.arguments->empty() && name != "platform::Runtime::send" &&
+              name != "platform::Runtime::perform" && name != "Runtime::send" &&
+              name != "Runtime::perform" && name != "sendIfAnswered") {
+            site.arguments->push_back("");
+          }
+        }
         // A wrapper's own body passes on the selector it was given.
         site.forwards = !site.selectorText && site.selector.find("selector") != std::string::npos &&
                         (code.find("char* selector") != std::string::npos ||
@@ -574,8 +609,100 @@ std::map<std::string, std::string> boundClasses() {
 constexpr const char* kEditions[] = {"VersionPrivate", "VersionPublic"};
 
 // Why the target does not take the selector; none when it does.
-std::optional<std::string> refusal(const Target& target,
+// The kind a parameter's declared type unboxes from ("number", "text",
+// "object", "block"); empty for a type the text does not tell (an alias).
+std::string parameterKind(std::string parameter) {
+  const size_t assigned = parameter.find('=');
+  if (assigned != std::string::npos) parameter = parameter.substr(0, assigned);
+  parameter = trimmed(parameter);
+  if (parameter.find("std::function") != std::string::npos) return "block";
+  for (const char* container : {"std::vector", "std::map", "std::set", "std::span", "Dictionary"}) {
+    if (parameter.find(container) != std::string::npos) return "";
+  }
+  if (parameter.find("shared_ptr<") != std::string::npos ||
+      parameter.find("ObjectPtr") != std::string::npos)
+    return "object";
+  if (parameter.find("std::string") != std::string::npos) return "text";
+  std::istringstream words(parameter);
+  std::string first;
+  while (words >> first && first == "const") {
+  }
+  for (const char* number : {"bool", "int", "long", "double", "float", "size_t", "int64_t",
+                             "uint64_t", "int32_t", "uint32_t", "unsigned", "short"}) {
+    if (first == number) return "number";
+  }
+  return "";
+}
+
+// The kinds of the parameters of the member the class (or a superclass)
+// registers for the selector, read off `.method("selector", &Owner::member)`
+// in its QK_CLASS and the member's declaration in Owner's definition; none
+// when the sources do not show them.
+std::optional<std::vector<std::string>> registeredKinds(const Sources& sources,
+                                                        platform::Class cls,
+                                                        const std::string& selector) {
+  const std::string registration = ".method(\"" + selector + "\", &";
+  for (platform::Class c = cls; c; c = c->superclass()) {
+    for (const auto& source : sources.all()) {
+      const std::string& code = source.code;
+      const size_t chain = code.find("QK_CLASS(" + c->name() + ",");
+      if (chain == std::string::npos) continue;
+      const size_t end = code.find(';', chain);
+      const size_t at = code.find(registration, chain);
+      if (at == std::string::npos || at > end) continue;
+      const size_t begin = at + registration.size();
+      const std::string member =
+          trimmed(std::string_view(code).substr(begin, code.find_first_of(",)", begin) - begin));
+      const size_t colon = member.rfind("::");
+      if (colon == std::string::npos) return std::nullopt;
+      const std::string owner = member.substr(0, colon);
+      const std::string name = member.substr(colon + 2);
+      for (const auto& definition : sources.all()) {
+        size_t body = definition.code.find("class " + owner + " :");
+        if (body == std::string::npos) body = definition.code.find("class " + owner + " {");
+        if (body == std::string::npos) continue;
+        const size_t declared = definition.code.find(" " + name + "(", body);
+        if (declared == std::string::npos) continue;
+        auto parameters = argumentsAt(definition.code, declared + 1 + name.size());
+        if (!parameters) return std::nullopt;
+        std::vector<std::string> kinds;
+        for (const auto& parameter : parameters->first) kinds.push_back(parameterKind(parameter));
+        return kinds;
+      }
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+// Why the method cannot take the arguments the call writes: their number,
+// or an argument whose text holds another kind than the method's parameter.
+std::optional<std::string> argumentRefusal(const Sources& sources,
+                                           platform::Class cls,
+                                           const platform::Method* method,
+                                           const std::optional<std::vector<std::string>>& arguments) {
+  if (!method || !arguments) return std::nullopt;
+  if (arguments->size() != method->arity) {
+    return "its method \"" + method->selector + "\" takes " + std::to_string(method->arity) +
+           " argument(s), and the call sends " + std::to_string(arguments->size());
+  }
+  const auto kinds = registeredKinds(sources, cls, method->selector);
+  if (!kinds) return std::nullopt;
+  for (size_t i = 0; i < arguments->size() && i < kinds->size(); ++i) {
+    const std::string& wanted = (*kinds)[i];
+    const std::string written = argumentKindOf((*arguments)[i]);
+    if (!wanted.empty() && !written.empty() && wanted != written) {
+      return "argument " + std::to_string(i + 1) + " of \"" + method->selector + "\" is a " +
+             wanted + ", and the call sends a " + written + " (" + (*arguments)[i] + ")";
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> refusal(const Sources& sources,
+                                   const Target& target,
                                    const std::string& selector,
+                                   const std::optional<std::vector<std::string>>& arguments,
                                    const std::map<std::string, std::string>& bound) {
   switch (target.kind) {
     case Target::kClass:
@@ -585,6 +712,11 @@ std::optional<std::string> refusal(const Target& target,
       const bool answers = target.kind == Target::kClass ? cls->respondsTo(selector)
                                                          : cls->instancesRespondTo(selector);
       if (!answers) return target.describe() + " has no method \"" + selector + "\"";
+      const platform::Method* method = target.kind == Target::kClass
+                                           ? cls->classMethod(selector)
+                                           : cls->instanceMethod(selector);
+      if (auto why = argumentRefusal(sources, cls, method, arguments))
+        return target.describe() + ": " + *why;
       return std::nullopt;
     }
     case Target::kProtocol: {
@@ -603,6 +735,10 @@ std::optional<std::string> refusal(const Target& target,
         if (!cls->instancesRespondTo(selector)) {
           return "the " + std::string(edition) + " class " + cls->name() + " bound to " +
                  target.name + " has no method \"" + selector + "\"";
+        }
+        if (auto why = argumentRefusal(sources, cls, cls->instanceMethod(selector), arguments)) {
+          return "the " + std::string(edition) + " class " + cls->name() + " bound to " +
+                 target.name + ": " + *why;
         }
       }
       if (!anyBound) return "nothing is bound to " + target.name;
@@ -656,7 +792,7 @@ TEST(CallsByNameTest, EverySelectorSentByNameIsRegisteredOnItsReceiver) {
       continue;
     }
     for (const auto& target : site.targets) {
-      if (auto why = refusal(target, *site.selectorText, bound)) {
+      if (auto why = refusal(sources, target, *site.selectorText, site.arguments, bound)) {
         ADD_FAILURE() << where << "\"" << *site.selectorText << "\" is sent to " << site.receiver
                       << ", but " << *why;
       }

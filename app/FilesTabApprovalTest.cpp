@@ -19,7 +19,7 @@
 #include "files/browse/QKFilesScreenTesting.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKUnityLocalFilePaths.h"
-#include "files/service/QKFileServiceProtocol.h"
+#include "files/model/QKFileServiceProtocol.h"
 #include "platform/ui/LoadingOverlay.h"
 #include "platform/ui/UIApplicationDriver.h"
 #include "testing/AlertTesting.h"

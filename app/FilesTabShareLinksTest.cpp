@@ -16,7 +16,7 @@
 #include "ui/widgets/QKSelectableTableView.h"
 #include "files/model/QKFileListModel.h"
 #include "links/QKDeliveryService.h"
-#include "links/QKDeliveryServiceProtocol.h"
+#include "links/model/QKDeliveryServiceProtocol.h"
 #include "links/list/QKDeliveryListTableViewCell.h"
 #include "links/list/QKDeliveryListViewController.h"
 #include "links/model/QKDelivery.h"

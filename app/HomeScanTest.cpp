@@ -18,7 +18,7 @@
 #include "account/gesture/QKGesturePasswordStore.h"
 #include "account/manager/QKLoginUserManager.h"
 #include "files/model/QKFileListModel.h"
-#include "files/service/QKFileServiceProtocol.h"
+#include "files/model/QKFileServiceProtocol.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/graphics/UIColor.h"
 #include "server/api/QKNetWork.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "files/model/QKFileListModel.h"
-#include "files/service/QKFileServiceProtocol.h"
+#include "files/model/QKFileServiceProtocol.h"
 #include "preview/QKPreviewServiceProtocol.h"
 #include "platform/ui/UIApplicationDriver.h"
 #include "platform/ui/UITabBarController.h"

@@ -42,7 +42,7 @@
 #include "commonuse/screens/QKCommonViewController.h"
 #include "files/browse/QKFilesViewController.h"
 #include "files/model/QKFileListModel.h"
-#include "files/service/QKFileServiceProtocol.h"
+#include "files/model/QKFileServiceProtocol.h"
 #include "platform/graphics/TextEngine.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/runtime/Runtime.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "comments/QKCommentInputBar.h"
-#include "comments/QKCommentProtocols.h"
+#include "comments/model/QKCommentProtocols.h"
 #include "foundation/util/QKListingPages.h"
 #include "platform/foundation/Value.h"
 #include "ui/screens/QKBaseTableViewController.h"

@@ -1,4 +1,4 @@
-#include "comments/QKCommentProtocols.h"
+#include "comments/model/QKCommentProtocols.h"
 
 #include "platform/runtime/ClassBuilder.h"
 

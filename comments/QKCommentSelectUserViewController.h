@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "comments/QKCommentProtocols.h"
+#include "comments/model/QKCommentProtocols.h"
 #include "foundation/util/QKListingPages.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/UIImageView.h"

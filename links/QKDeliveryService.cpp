@@ -7,20 +7,17 @@
 #include "foundation/values/QKLocalizedString.h"
 #include "links/QKDeliveryHelper.h"
 #include "links/model/QKDelivery.h"
+#include "links/model/QKDeliveryScreenProtocols.h"
 #include "links/model/QKDeliverySettings.h"
 #include "links/select/QKDeliverySelectViewController.h"
 #include "transport/ErrorInfo.h"
 #include "platform/runtime/ClassBuilder.h"
-#include "platform/runtime/Runtime.h"
 #include "server/api/QKNetWork.h"
 #include "share/channels/QKShareHelper.h"
 #include "share/panel/QKShareMenu.h"
 #include "ui/screens/QKHUDHelper.h"
 
-using platform::Arguments;
 using platform::ObjectPtr;
-using platform::Runtime;
-using platform::Value;
 
 QK_CLASS(QKDeliveryService, QKMediatorObject, QKDeliveryServiceProtocol)
     .method("createDeliveryWithFileModel:", &QKDeliveryService::createDeliveryWithFileModel)
@@ -50,24 +47,29 @@ ObjectPtr screenFor(const char* protocol) {
 
 ObjectPtr QKDeliveryService::listScreenFor(const FileModel& file) {
   ObjectPtr screen = screenFor(kListScreenProtocol);
-  if (screen) (void)Runtime::send(screen, "setFileModel:", Arguments({Value(ObjectPtr(file))}));
+  if (auto list = std::dynamic_pointer_cast<QKDeliveryListViewControllerProtocol>(screen))
+    list->setFileModel(file);
   return screen;
 }
 
 void QKDeliveryService::presentSettingScreen(const char* protocol, const FileModel& file,
-                                             const Delivery& delivery, const ObjectPtr& rule) {
+                                             const Delivery& delivery,
+                                             const std::shared_ptr<QKDeliveryRule>& rule) {
   ObjectPtr screen = screenFor(protocol);
   if (!screen) return;
-  (void)Runtime::send(screen, "setFileModel:", Arguments({Value(ObjectPtr(file))}));
-  if (delivery) (void)Runtime::send(screen, "setDelivery:", Arguments({Value(ObjectPtr(delivery))}));
-  if (rule) (void)Runtime::send(screen, "setDeliveryRule:", Arguments({Value(rule)}));
   // Every saved link ends in its share panel, with the file this call had.
   auto self = sharedAs<QKDeliveryService>();
   std::function<void(ObjectPtr, ObjectPtr)> created = [self, file](ObjectPtr, ObjectPtr saved) {
     auto link = std::dynamic_pointer_cast<QKDelivery>(saved);
     if (link) self->shareDelivery(link, file);
   };
-  (void)Runtime::send(screen, "setDidDeliveryCreatedBlock:", Arguments({Value(created)}));
+  auto setting = std::dynamic_pointer_cast<QKDeliverySettingScreenProtocol>(screen);
+  if (!setting) return;
+  setting->setFileModel(file);
+  if (delivery) setting->setDelivery(delivery);
+  auto kind = std::dynamic_pointer_cast<QKBaseDeliverySettingControllerProtocol>(screen);
+  if (rule && kind) kind->setDeliveryRule(rule);
+  setting->setDidDeliveryCreatedBlock(std::move(created));
   QKMediator::sharedInstance().navigator().presentServiceWithAnimated(screen, true);
 }
 

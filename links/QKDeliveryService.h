@@ -4,8 +4,9 @@
 #include <string>
 
 #include "app/framework/QKMediatorObject.h"
-#include "links/QKDeliveryServiceProtocol.h"
+#include "links/model/QKDeliveryServiceProtocol.h"
 
+class QKDeliveryRule;
 class QKShareMenu;
 
 // The link service of no edition: it lists a file's links (presented) and
@@ -33,7 +34,7 @@ class QKDeliveryService : public QKMediatorObject, public virtual QKDeliveryServ
   // link (none for a new one) and the rule (when given); a saved link
   // comes back to shareDelivery with the same file.
   void presentSettingScreen(const char* protocol, const FileModel& file, const Delivery& delivery,
-                            const platform::ObjectPtr& rule);
+                            const std::shared_ptr<QKDeliveryRule>& rule);
 };
 
 // The private deployment's service: shares through the file's links or a

@@ -1,4 +1,4 @@
-#include "links/QKDeliveryServiceProtocol.h"
+#include "links/model/QKDeliveryServiceProtocol.h"
 
 #include "platform/runtime/ClassBuilder.h"
 

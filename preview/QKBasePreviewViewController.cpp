@@ -5,12 +5,15 @@
 #include "app/framework/QKMEdition.h"
 #include "app/framework/QKMNavigator.h"
 #include "app/framework/QKMediator.h"
+#include "comments/model/QKCommentProtocols.h"
 #include "commonuse/model/QKCollectServiceProtocol.h"
 #include "commonuse/model/QKRecentServiceProtocol.h"
 #include "files/model/QKFileListModel.h"
+#include "files/model/QKFileServiceProtocol.h"
 #include "files/model/QKPriviligeHelper.h"
 #include "files/model/QKSecurityLevelInspector.h"
 #include "foundation/ui/QKAlertHelper.h"
+#include "links/model/QKDeliveryServiceProtocol.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/NSURL.h"
@@ -333,35 +336,35 @@ void QKBasePreviewViewController::bottomToolBarTapItem(QKBottomToolBar& bar,
         bottomToolBarVersionPrivate(bar, tapped, index);
       return;
     case QKPreviewRequest::kCommentFunction: {
-      auto screen = serviceAnswering(kCommentListProtocol, "setFileModel:", true);
-      if (!screen) return;
-      (void)Runtime::perform(screen, "setFileModel:", ObjectPtr(file));
+      auto screen = serviceAnswering(kCommentListProtocol, nullptr, true);
+      auto comments = std::dynamic_pointer_cast<QKCommentListViewControllerProtocol>(screen);
+      if (!comments) return;
+      comments->setFileModel(file);
       QKMediator::sharedInstance().navigator().presentServiceWithAnimated(screen, true);
       return;
     }
     case QKPreviewRequest::kShareFunction:
-      if (auto links = serviceAnswering(kDeliveryServiceProtocol, "shareDelivery:withFileModel:", true))
-        (void)Runtime::send(links, "shareDelivery:withFileModel:",
-                            platform::Arguments({Value(), Value(ObjectPtr(file))}));
+      if (auto links = std::dynamic_pointer_cast<QKDeliveryServiceProtocol>(
+              serviceAnswering(kDeliveryServiceProtocol, nullptr, true)))
+        links->shareDelivery(nullptr, file);
       return;
     case QKPreviewRequest::kOpenInFunction:
       openByOtherAppWithFileModel(file);
       return;
     case QKPreviewRequest::kSetCurrentVersionFunction: {
-      const char* selector = "setToCurrentLatestVersionWithFileModel:completion:";
-      auto files = serviceAnswering(kFileServiceProtocol, selector, true);
+      auto files = std::dynamic_pointer_cast<QKFileServiceProtocol>(
+          serviceAnswering(kFileServiceProtocol, nullptr, true));
       if (!files) return;
       QKHUDHelper::showHUDLoadingInView(view());
       std::weak_ptr<QKBasePreviewViewController> weak = sharedAs<QKBasePreviewViewController>();
-      std::function<void(bool, const std::shared_ptr<ErrorInfo>&)> done =
-          [weak](bool success, const std::shared_ptr<ErrorInfo>& error) {
+      files->setToCurrentLatestVersionWithFileModel(
+          file, [weak](bool success, const std::shared_ptr<ErrorInfo>& error) {
             auto self = weak.lock();
             if (!self) return;
             QKHUDHelper::hideHUDLoadingInView(self->view());
             self->showToast(success ? std::optional<std::string>(previewText("It has been set to the current version"))
                                     : (error ? error->message : std::nullopt));
-          };
-      (void)Runtime::send(files, selector, platform::Arguments({Value(ObjectPtr(file)), Value(done)}));
+          });
       return;
     }
     case QKPreviewRequest::kOnlineEditingFunction:
@@ -459,8 +462,9 @@ void QKBasePreviewViewController::handleButtonTaped() {
 
 void QKBasePreviewViewController::openByOtherAppWithFileModel(const File& file) {
   if (!file) return;
-  if (auto files = serviceAnswering(kFileServiceProtocol, "addLocalEditMonitorWithFileModel:", false))
-    (void)Runtime::perform(files, "addLocalEditMonitorWithFileModel:", ObjectPtr(file));
+  if (auto files = std::dynamic_pointer_cast<QKFileServiceProtocol>(
+          serviceAnswering(kFileServiceProtocol, nullptr, false)))
+    files->addLocalEditMonitorWithFileModel(file);
   std::weak_ptr<QKBasePreviewViewController> weak = sharedAs<QKBasePreviewViewController>();
   // The copy's whole-file hash is read off the main queue.
   QKPreviewHelper::previewFileLocalPathWithPreviewFileModel(file, [weak, file](const std::optional<std::string>& path) {

@@ -2,6 +2,7 @@
 
 #include "app/framework/QKMNavigator.h"
 #include "app/framework/QKMediator.h"
+#include "files/model/QKFilesViewControllerProtocol.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKPriviligeHelper.h"
 #include "files/model/QKSecurityLevelInspector.h"
@@ -173,9 +174,9 @@ void QKPreviewServiceVersionPrivate::handleFolderPreviewRequest(const Request& r
     return answer(completion, nullptr);
   }
   auto screen = mediator.serviceWithProtocolString(kFilesScreen);
-  if (screen) {
-    (void)platform::Runtime::perform(screen, "setCurrentFileModel:", platform::ObjectPtr(request->fileModel));
-    (void)platform::Runtime::perform(screen, "setParentFileModel:", platform::ObjectPtr(request->parentFileModel));
+  if (auto files = std::dynamic_pointer_cast<QKFilesViewControllerProtocol>(screen)) {
+    files->setCurrentFileModel(request->fileModel);
+    files->setParentFileModel(request->parentFileModel);
     mediator.navigator().pushServiceWithAnimated(screen, true, false);
   }
   answer(completion, nullptr);

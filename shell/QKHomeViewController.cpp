@@ -9,6 +9,7 @@
 #include "app/config/QKCustomManager.h"
 #include "app/framework/QKMediator.h"
 #include "files/model/QKFileListModel.h"
+#include "files/model/QKFilesViewControllerProtocol.h"
 #include "files/model/QKPriviligeHelper.h"
 #include "foundation/ui/QKAlertHelper.h"
 #include "foundation/ui/QKDeviceHelper.h"
@@ -89,14 +90,6 @@ std::shared_ptr<platform::UIViewController> screenOrPlaceholder(const char* prot
     screen->setTitle(title);
   }
   return screen;
-}
-
-// Sends a message to whoever answers it; nothing when nobody does.
-std::optional<platform::Value> sendIfAnswered(const platform::Receiver& receiver,
-                                              std::string_view selector,
-                                              const std::vector<platform::Value>& arguments = {}) {
-  if (receiver.isNil() || !platform::Runtime::respondsTo(receiver, selector)) return std::nullopt;
-  return platform::Runtime::send(receiver, selector, platform::Arguments(arguments));
 }
 
 platform::UITextAttributes tabTitleAttributes(const UIColor& color) {
@@ -183,7 +176,7 @@ QKHomeViewController::tabViewControllers() {
   auto common = screenOrPlaceholder(kCommonProtocol, QKUnity::getLocalizedString("Common"));
   common->setTitle(QKUnity::getLocalizedString("Common"));
   auto files = screenOrPlaceholder(kFilesProtocol, QKUnity::getLocalizedString("file"));
-  sendIfAnswered(files, kSetRootStyleSelector, {platform::Value(1L)});
+  if (auto tab = std::dynamic_pointer_cast<QKFilesViewControllerProtocol>(files)) tab->setRootStyle(true);
   files->setTitle(QKUnity::getLocalizedString("file"));
   auto transmission =
       screenOrPlaceholder(kTransmissionScreenProtocol, QKUnity::getLocalizedString("transmission"));
@@ -197,10 +190,8 @@ QKHomeViewController::tabViewControllers() {
 
 std::shared_ptr<QKFileListModel> QKHomeViewController::currentDisplayFileModel() const {
   auto top = QKMediator::sharedInstance().navigator().topmostNavigationController();
-  if (!top || !platform::Runtime::conformsTo(top, kFilesProtocol)) return nullptr;
-  auto value = sendIfAnswered(top, kCurrentFileModelSelector);
-  if (!value) return nullptr;
-  return value->get<std::shared_ptr<QKFileListModel>>().value_or(nullptr);
+  auto files = std::dynamic_pointer_cast<QKFilesViewControllerProtocol>(top);
+  return files ? files->currentFileModel() : nullptr;
 }
 
 std::shared_ptr<QKPulishPopoverMenuItem> QKHomeViewController::_makeItem(const std::string& icon,

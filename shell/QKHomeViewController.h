@@ -40,10 +40,6 @@ class QKHomeViewController : public platform::PlusButtonTabBarController,
  public:
   static constexpr const char* kTransmissionCountChangedNotification =
       "QKTransmissionNumberOfTrasnmittingTaskChangedNotificationName";
-  // The Files tab's screen sits above the home screen (its folder depends on
-  // this one), so these go by name.
-  static constexpr const char* kCurrentFileModelSelector = "currentFileModel";
-  static constexpr const char* kSetRootStyleSelector = "setRootStyle:";
 
   // The create types the create service takes.
   enum CreateType : long {

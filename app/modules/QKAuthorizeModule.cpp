@@ -12,7 +12,7 @@
 #include "app/framework/QKMediator.h"
 #include "files/model/QKFileListModel.h"
 #include "files/service/QKFileMoveViewControllerProtocol.h"
-#include "files/service/QKFileServiceProtocol.h"
+#include "files/model/QKFileServiceProtocol.h"
 #include "foundation/util/QKUtil.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringHelper.h"

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/framework/QKMediator.h"
-#include "files/service/QKFileServiceProtocol.h"
+#include "files/model/QKFileServiceProtocol.h"
 #include "transfer/engine/QKTransmission.h"
 #include "transfer/engine/QKUploadTransmission.h"
 

@@ -9,7 +9,7 @@
 #include "files/model/QKUtilDisplayTexts.h"
 #include "files/service/QKFileMoveViewControllerProtocol.h"
 #include "foundation/values/QKStringHelper.h"
-#include "files/service/QKFileServiceProtocol.h"
+#include "files/model/QKFileServiceProtocol.h"
 #include "foundation/ui/QKColorHelper.h"
 #include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKLocalizedString.h"

@@ -7,7 +7,7 @@
 #include "approvals/service/QKTransmissionApprovalUploadViewControllerProtocol.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKDictionaryHelper.h"
-#include "links/QKDeliveryServiceProtocol.h"
+#include "links/model/QKDeliveryServiceProtocol.h"
 #include "links/model/QKDelivery.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "preview/QKPreviewRequest.h"

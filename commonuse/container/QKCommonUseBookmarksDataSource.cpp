@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "app/framework/QKMediator.h"
-#include "comments/QKCommentProtocols.h"
+#include "comments/model/QKCommentProtocols.h"
 #include "commonuse/model/QKCollectServiceProtocol.h"
 #include "files/browse/QKFileListTableViewCell.h"
 #include "files/model/QKFileListModel.h"
@@ -12,7 +12,7 @@
 #include "foundation/ui/QKColorHelper.h"
 #include "foundation/ui/QKTableViewHelper.h"
 #include "foundation/values/QKLocalizedString.h"
-#include "links/QKDeliveryServiceProtocol.h"
+#include "links/model/QKDeliveryServiceProtocol.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "preview/QKPreviewRequest.h"
 #include "preview/QKPreviewServiceProtocol.h"

@@ -16,7 +16,7 @@
 #include "foundation/ui/QKTableViewHelper.h"
 #include "foundation/util/QKUnity.h"
 #include "foundation/values/QKLocalizedString.h"
-#include "links/QKDeliveryServiceProtocol.h"
+#include "links/model/QKDeliveryServiceProtocol.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/graphics/UIImage.h"

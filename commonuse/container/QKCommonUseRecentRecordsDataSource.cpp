@@ -9,7 +9,7 @@
 #include "commonuse/service/QKCommonUseRecentRows.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKPriviligeHelper.h"
-#include "files/service/QKFileServiceProtocol.h"
+#include "files/model/QKFileServiceProtocol.h"
 #include "messages/web/QKWebViewControllerProtocol.h"
 #include "platform/foundation/NSURL.h"
 #include "foundation/ui/QKColorHelper.h"

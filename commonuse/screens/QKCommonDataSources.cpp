@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "account/session/QKLoginUserState.h"
-#include "comments/QKCommentProtocols.h"
+#include "comments/model/QKCommentProtocols.h"
 #include "commonuse/screens/QKCommonBarActions.h"
 #include "files/browse/QKFilesEditionRules.h"
 #include "files/browse/QKFilesViewController.h"
@@ -11,7 +11,7 @@
 #include "files/model/QKPriviligeHelper.h"
 #include "files/model/QKSecurityLevelInspector.h"
 #include "files/service/QKFileModuleHelper.h"
-#include "files/service/QKFileServiceProtocol.h"
+#include "files/model/QKFileServiceProtocol.h"
 #include "foundation/ui/QKTableViewHelper.h"
 #include "foundation/values/QKStringHelper.h"
 #include "logging/QKLoggerManager.h"
@@ -35,7 +35,7 @@
 #include "foundation/ui/QKColorHelper.h"
 #include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKLocalizedString.h"
-#include "links/QKDeliveryServiceProtocol.h"
+#include "links/model/QKDeliveryServiceProtocol.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"

@@ -13,7 +13,7 @@
 #include "foundation/ui/QKAttributedStringHelper.h"
 #include "foundation/ui/QKColorHelper.h"
 #include "foundation/values/QKLocalizedString.h"
-#include "links/QKDeliveryServiceProtocol.h"
+#include "links/model/QKDeliveryServiceProtocol.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"

@@ -7,7 +7,7 @@
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKFilePathText.h"
 #include "files/model/QKPriviligeHelper.h"
-#include "files/service/QKFileServiceProtocol.h"
+#include "files/model/QKFileServiceProtocol.h"
 #include "foundation/ui/QKAlertHelper.h"
 #include "foundation/ui/QKTableViewHelper.h"
 #include "foundation/values/QKLocalizedString.h"

@@ -7,7 +7,7 @@
 #include "app/framework/QKMediator.h"
 #include "files/model/QKFileListModel.h"
 #include "files/service/QKFileModuleHelper.h"
-#include "files/service/QKFileServiceProtocol.h"
+#include "files/model/QKFileServiceProtocol.h"
 #include "files/model/QKFilePathText.h"
 #include "foundation/ui/QKAlertHelper.h"
 #include "foundation/values/QKLocalizedString.h"

@@ -15,7 +15,7 @@
 #include "files/browse/QKFilesViewController.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKUnityLocalFilePaths.h"
-#include "files/service/QKFileServiceProtocol.h"
+#include "files/model/QKFileServiceProtocol.h"
 #include "foundation/ui/QKNavigationControllerHelper.h"
 #include "foundation/util/QKFileHelper.h"
 #include "foundation/values/QKLocalizedString.h"

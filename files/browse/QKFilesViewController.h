@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/framework/QKMediator.h"
-#include "files/browse/QKFilesViewControllerProtocol.h"
+#include "files/model/QKFilesViewControllerProtocol.h"
 #include "foundation/ui/QKViewControllerHelper.h"
 #include "foundation/util/QKListingModel.h"
 #include "platform/foundation/Value.h"

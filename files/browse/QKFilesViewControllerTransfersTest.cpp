@@ -22,7 +22,7 @@
 #include "foundation/values/QKStringHelper.h"
 #include "platform/runtime/Runtime.h"
 #include "files/service/QKFileMoveViewControllerProtocol.h"
-#include "files/service/QKFileServiceProtocol.h"
+#include "files/model/QKFileServiceProtocol.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UINavigationController.h"

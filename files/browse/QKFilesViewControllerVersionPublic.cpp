@@ -4,7 +4,7 @@
 
 #include "account/session/QKLoginUserState.h"
 #include "app/framework/QKMNavigator.h"
-#include "comments/QKCommentProtocols.h"
+#include "comments/model/QKCommentProtocols.h"
 #include "files/browse/QKFilesEditionRules.h"
 #include "files/browse/QKFilesEditionSteps.h"
 #include "files/model/QKFileListModel.h"

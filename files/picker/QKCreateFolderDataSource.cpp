@@ -9,7 +9,7 @@
 #include "files/picker/QKCreateItemSectionHeaderView.h"
 #include "files/picker/QKDcListViewController.h"
 #include "files/picker/QKFolderCreationReply.h"
-#include "files/service/QKFileServiceProtocol.h"
+#include "files/model/QKFileServiceProtocol.h"
 #include "foundation/ui/QKColorHelper.h"
 #include "foundation/values/QKDateHelper.h"
 #include "foundation/values/QKLocalizedString.h"

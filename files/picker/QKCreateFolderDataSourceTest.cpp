@@ -10,7 +10,7 @@
 #include "files/picker/QKCreateItemSectionHeaderView.h"
 #include "files/picker/QKCreateItemViewController.h"
 #include "files/picker/QKDcListViewController.h"
-#include "files/service/QKFileServiceProtocol.h"
+#include "files/model/QKFileServiceProtocol.h"
 #include "foundation/values/QKDateHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/NSNotificationCenter.h"

@@ -13,7 +13,7 @@
 #include "files/service/QKFileModuleHelper.h"
 #include "files/service/QKFileOperationRequests.h"
 #include "files/service/QKFileOperationResponse.h"
-#include "files/service/QKFileServiceProtocol.h"
+#include "files/model/QKFileServiceProtocol.h"
 #include "foundation/ui/QKColorHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringHelper.h"

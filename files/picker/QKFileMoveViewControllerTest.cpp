@@ -11,7 +11,7 @@
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKSpaceNode.h"
 #include "foundation/values/QKLocalizedString.h"
-#include "files/service/QKFileServiceProtocol.h"
+#include "files/model/QKFileServiceProtocol.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/RefreshControl.h"

@@ -6,7 +6,7 @@
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKUnityFileIcons.h"
 #include "files/picker/QKNameAlert.h"
-#include "files/service/QKFileServiceProtocol.h"
+#include "files/model/QKFileServiceProtocol.h"
 #include "foundation/ui/QKColorHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringHelper.h"

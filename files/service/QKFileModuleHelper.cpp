@@ -2,7 +2,7 @@
 
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKFileNameCheck.h"
-#include "files/service/QKFileServiceProtocol.h"
+#include "files/model/QKFileServiceProtocol.h"
 #include "foundation/values/QKStringHelper.h"
 
 std::optional<std::vector<std::shared_ptr<QKFileListModel>>> QKFileModuleHelper::allSubFileModelsWithFile(

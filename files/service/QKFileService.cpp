@@ -6,6 +6,7 @@
 #include "app/framework/QKMediator.h"
 #include "app/framework/QKMediatorPerform.h"
 #include "files/model/QKFileListModel.h"
+#include "files/model/QKFilesViewControllerProtocol.h"
 #include "files/model/QKLocalEdit.h"
 #include "files/model/QKUnityLocalFilePaths.h"
 #include "files/service/QKFileModuleHelper.h"
@@ -112,15 +113,14 @@ std::optional<FilesTab> filesTab() {
 std::shared_ptr<UIViewController> newFilesScreen(const FileRecord& folder) {
   auto screen = std::dynamic_pointer_cast<UIViewController>(
       QKMediator::sharedInstance().serviceWithProtocolString(QKFileService::kFilesViewControllerProtocol));
-  if (screen) {
-    (void)qkm_performSelector(screen, "setCurrentFileModel:",
-                              platform::Value(platform::ObjectPtr(folder)));
-  }
+  if (auto files = std::dynamic_pointer_cast<QKFilesViewControllerProtocol>(screen))
+    files->setCurrentFileModel(folder);
   return screen;
 }
 
 void setRootPathType(const FilesTab& tab, const FileRecord& file) {
-  (void)qkm_performSelector(tab.root, "setRootPathType:", platform::Value(safe(file->pathType)));
+  if (auto files = std::dynamic_pointer_cast<QKFilesViewControllerProtocol>(tab.root))
+    files->setRootPathType(safe(file->pathType));
 }
 
 // The HTTP status of a reply, as text.
@@ -267,7 +267,8 @@ void QKFileService::_pushCurrentPage(const FileRecord& file) {
   for (const auto& folder : QKFileModuleHelper::allSubFileModelsWithFile(file, true).value_or(FileRecords{})) {
     if (auto screen = newFilesScreen(folder)) tab->navigation->pushViewController(screen, false);
   }
-  (void)qkm_performSelector(tab->root, "setNeedRefresh:", platform::Value(true));
+  if (auto files = std::dynamic_pointer_cast<QKFilesViewControllerProtocol>(tab->root))
+    files->setNeedRefresh(true);
   setRootPathType(*tab, file);
 }
 

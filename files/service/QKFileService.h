@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "app/framework/QKMediatorObject.h"
-#include "files/service/QKFileServiceProtocol.h"
+#include "files/model/QKFileServiceProtocol.h"
 
 namespace platform {
 class UINavigationController;

@@ -10,6 +10,7 @@
 #include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
 #include "files/model/QKFileListModel.h"
+#include "files/model/QKFilesViewControllerProtocol.h"
 #include "files/model/QKLocalEdit.h"
 #include "files/service/QKFileModuleHelper.h"
 #include "platform/foundation/NSLocale.h"
@@ -27,13 +28,6 @@
 #include "transport/ErrorInfo.h"
 #include "ui/screens/QKHUDHelper.h"
 
-// The screens and the approval check of the features above, as they
-// register under the names the service asks for. The Files tab registers
-// its protocol itself; the stand-in only adopts it by name.
-class FilesTabProtocolByName : public virtual QKMServiceProtocol {
- public:
-  static constexpr const char* kProtocolName = "QKFilesViewControllerProtocol";
-};
 // The approval gate registers its protocol in its own library, which this
 // program links; the stand-in adopts it by name too.
 class ApprovalGateProtocolByName : public virtual QKMServiceProtocol {
@@ -45,20 +39,31 @@ namespace {
 
 using Records = QKFileServiceProtocol::FileRecords;
 
-class FilesScreenDouble : public platform::UIViewController, public virtual FilesTabProtocolByName {
+// The Files tab's screen, through the interface the service is handed.
+class FilesScreenDouble : public platform::UIViewController,
+                          public virtual QKFilesViewControllerProtocol {
   QK_OBJECT(FilesScreenDouble)
 
  public:
   std::string currentVersion() const override { return "Default"; }
-  void setCurrentFileModel(platform::ObjectPtr folder) {
-    auto model = std::dynamic_pointer_cast<QKFileListModel>(folder);
-    path = model ? model->filePath.value_or("") : "";
+  void setCurrentFileModel(FileRecord folder) override {
+    path = folder ? folder->filePath.value_or("") : "";
+    current = std::move(folder);
   }
-  void setRootPathType(std::string type) { rootPathType = type; }
-  void setNeedRefresh(bool refresh) { needRefresh = refresh; }
+  const FileRecord& currentFileModel() const override { return current; }
+  void setParentFileModel(FileRecord folder) override { parent = std::move(folder); }
+  const FileRecord& parentFileModel() const override { return parent; }
+  void setRootPathType(const std::string& type) override { rootPathType = type; }
+  bool isRootStyle() const override { return rootStyle; }
+  void setRootStyle(bool root) override { rootStyle = root; }
+  void setNeedRefresh(bool refresh) override { needRefresh_ = refresh; }
+  bool needRefresh() const override { return needRefresh_; }
   std::string path;
   std::string rootPathType;
-  bool needRefresh = false;
+  FileRecord current;
+  FileRecord parent;
+  bool rootStyle = false;
+  bool needRefresh_ = false;
 };
 
 // Answers what the test sets: (success, submitted, delete now).
@@ -87,10 +92,7 @@ class ApprovalDouble : public QKMediatorObject, public virtual ApprovalGateProto
 
 }  // namespace
 
-QK_CLASS(FilesScreenDouble, platform::UIViewController, FilesTabProtocolByName)
-    .method("setCurrentFileModel:", &FilesScreenDouble::setCurrentFileModel)
-    .method("setRootPathType:", &FilesScreenDouble::setRootPathType)
-    .method("setNeedRefresh:", &FilesScreenDouble::setNeedRefresh);
+QK_CLASS(FilesScreenDouble, platform::UIViewController, QKFilesViewControllerProtocol);
 QK_CLASS(ApprovalDouble, QKMediatorObject, ApprovalGateProtocolByName)
     .method("commitDeleteApprovalWithFileModels:completion:", &ApprovalDouble::commit);
 

@@ -6,7 +6,7 @@
 #include "foundation/ui/QKAttributedStringHelper.h"
 #include "foundation/ui/QKTableViewHelper.h"
 #include "foundation/values/QKLocalizedString.h"
-#include "links/QKDeliveryServiceProtocol.h"
+#include "links/model/QKDeliveryServiceProtocol.h"
 #include "links/list/QKDeliveryListTableViewCell.h"
 #include "links/model/QKDelivery.h"
 #include "platform/graphics/UIImage.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/framework/QKMServiceProtocol.h"
+#include "links/model/QKDeliveryScreenProtocols.h"
 #include "platform/ui/SwipeTableCell.h"
 #include "ui/screens/QKBaseTableViewController.h"
 
@@ -14,16 +15,6 @@ class QKNavDropDownButton;
 namespace platform {
 class UIBarButtonItem;
 }  // namespace platform
-
-// The list screen of a file's links, by the name
-// "QKDeliveryListViewControllerProtocol".
-class QKDeliveryListViewControllerProtocol : public virtual QKMServiceProtocol {
-  QK_PROTOCOL_NAME(QKDeliveryListViewControllerProtocol)
-
- public:
-  virtual std::shared_ptr<QKFileListModel> fileModel() const = 0;
-  virtual void setFileModel(const std::shared_ptr<QKFileListModel>& file) = 0;
-};
 
 // The links of one file, a row each: a tap shares the link, a swipe shows
 // edit and delete. Sharing and editing go to the link service. A lookup

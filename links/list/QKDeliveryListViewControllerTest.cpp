@@ -12,7 +12,7 @@
 #include "app/framework/QKMediator.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKLocalizedString.h"
-#include "links/QKDeliveryServiceProtocol.h"
+#include "links/model/QKDeliveryServiceProtocol.h"
 #include "links/list/QKDeliveryListTableViewCell.h"
 #include "links/model/QKDelivery.h"
 #include "platform/runtime/ClassBuilder.h"

@@ -52,7 +52,7 @@ using platform::Runtime;
 using platform::UIColor;
 using platform::Value;
 
-QK_PROTOCOL(QKBaseDeliverySettingControllerProtocol, QKMServiceProtocol);
+QK_PROTOCOL(QKBaseDeliverySettingControllerProtocol, QKDeliverySettingScreenProtocol);
 QK_PROTOCOL(QKNormalDeliverySettingControllerProtocol, QKBaseDeliverySettingControllerProtocol);
 QK_PROTOCOL(QKSafetyDeliverySettingControllerProtocol, QKBaseDeliverySettingControllerProtocol);
 QK_PROTOCOL(QKRedazEvudeDeliverySettingControllerProtocol, QKBaseDeliverySettingControllerProtocol);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/framework/QKMServiceProtocol.h"
+#include "links/model/QKDeliveryScreenProtocols.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/ui/UITableView.h"
 #include "ui/screens/QKBaseLoadingViewController.h"
@@ -29,37 +30,6 @@ class UILabel;
 class UISwitch;
 class UITextField;
 }  // namespace platform
-
-// What every public link settings screen takes from its opener: the file,
-// for an edit the link, the company's rule and the block that hears the
-// created or saved link once the screen has closed.
-class QKBaseDeliverySettingControllerProtocol : public virtual QKMServiceProtocol {
-  QK_PROTOCOL_NAME(QKBaseDeliverySettingControllerProtocol)
-
- public:
-  using CreatedBlock = std::function<void(platform::ObjectPtr screen, platform::ObjectPtr delivery)>;
-
-  virtual std::shared_ptr<QKFileListModel> fileModel() const = 0;
-  virtual void setFileModel(const std::shared_ptr<QKFileListModel>& file) = 0;
-  virtual std::shared_ptr<QKDelivery> delivery() const = 0;
-  virtual void setDelivery(const std::shared_ptr<QKDelivery>& delivery) = 0;
-  virtual std::shared_ptr<QKDeliveryRule> deliveryRule() const = 0;
-  virtual void setDeliveryRule(const std::shared_ptr<QKDeliveryRule>& rule) = 0;
-  virtual void setDidDeliveryCreatedBlock(CreatedBlock block) = 0;
-  // 0 create, 1 edit.
-  virtual long settingType() const = 0;
-  virtual std::shared_ptr<QKDeliveryStatus> deliveryStatus() const = 0;
-};
-
-class QKNormalDeliverySettingControllerProtocol : public virtual QKBaseDeliverySettingControllerProtocol {
-  QK_PROTOCOL_NAME(QKNormalDeliverySettingControllerProtocol)
-};
-class QKSafetyDeliverySettingControllerProtocol : public virtual QKBaseDeliverySettingControllerProtocol {
-  QK_PROTOCOL_NAME(QKSafetyDeliverySettingControllerProtocol)
-};
-class QKRedazEvudeDeliverySettingControllerProtocol : public virtual QKBaseDeliverySettingControllerProtocol {
-  QK_PROTOCOL_NAME(QKRedazEvudeDeliverySettingControllerProtocol)
-};
 
 // The public edition's link settings screen: a plain table of sectioned
 // rows (each kind says which), the banner above it, the create button in

@@ -39,7 +39,8 @@
 #include "ui/widgets/QKOptionsController.h"
 #include "ui/widgets/QKSwitchTableViewCell.h"
 
-QK_PROTOCOL(QKDeliverySettingViewControllerProtocol, QKMServiceProtocol);
+QK_PROTOCOL(QKDeliverySettingScreenProtocol, QKMServiceProtocol);
+QK_PROTOCOL(QKDeliverySettingViewControllerProtocol, QKDeliverySettingScreenProtocol);
 QK_CLASS(QKDeliverySettingViewController, QKBaseLoadingViewController,
          QKDeliverySettingViewControllerProtocol)
     .method("initWithParams:", &QKDeliverySettingViewController::initWithParams)

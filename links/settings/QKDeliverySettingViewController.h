@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "links/settings/QKDeliverySettingViewControllerProtocol.h"
+#include "links/model/QKDeliveryScreenProtocols.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/ui/UITableView.h"
 #include "ui/screens/QKBaseLoadingViewController.h"

@@ -12,36 +12,35 @@
 #include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediatorObject.h"
 #include "files/model/QKFileListModel.h"
+#include "files/model/QKFilesViewControllerProtocol.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/UIViewController.h"
 
 namespace delivery_page_doubles {
 
-// The Files tab registers its protocol in a layer above this one; the
-// stand-in adopts it by name.
-class FilesTabProtocolByName : public virtual QKMServiceProtocol {
- public:
-  static constexpr const char* kProtocolName = "QKFilesViewControllerProtocol";
-};
-
 // The Files tab's folder screen, as the page opens it.
 class FolderScreenDouble : public platform::UIViewController,
-                           public virtual FilesTabProtocolByName {
+                           public virtual QKFilesViewControllerProtocol {
   QK_OBJECT(FolderScreenDouble)
 
  public:
   std::string currentVersion() const override { return "Default"; }
-  void setCurrentFileModel(platform::ObjectPtr folder) {
-    folder_ = std::dynamic_pointer_cast<QKFileListModel>(folder);
-  }
-  const std::shared_ptr<QKFileListModel>& currentFileModel() const { return folder_; }
+  void setCurrentFileModel(FileRecord folder) override { folder_ = std::move(folder); }
+  const FileRecord& currentFileModel() const override { return folder_; }
+  void setParentFileModel(FileRecord folder) override { parent_ = std::move(folder); }
+  const FileRecord& parentFileModel() const override { return parent_; }
+  void setRootPathType(const std::string&) override {}
+  bool isRootStyle() const override { return false; }
+  void setRootStyle(bool) override {}
+  bool needRefresh() const override { return false; }
+  void setNeedRefresh(bool) override {}
 
  private:
-  std::shared_ptr<QKFileListModel> folder_;
+  FileRecord folder_;
+  FileRecord parent_;
 };
-QK_CLASS(FolderScreenDouble, platform::UIViewController, FilesTabProtocolByName)
-    .method("setCurrentFileModel:", &FolderScreenDouble::setCurrentFileModel);
+QK_CLASS(FolderScreenDouble, platform::UIViewController, QKFilesViewControllerProtocol);
 
 // Binds each protocol, in every edition it has, to a class while it lives,
 // and puts back what was bound before.
@@ -49,9 +48,9 @@ class ServiceBindings {
  public:
   ServiceBindings() {
     // The Files tab is not part of these programs: its protocol is made here.
-    if (!platform::Runtime::protocolNamed(FilesTabProtocolByName::kProtocolName)) {
+    if (!platform::Runtime::protocolNamed(QKFilesViewControllerProtocol::kProtocolName)) {
       platform::Runtime::registerProtocol(platform::ProtocolInfo(
-          FilesTabProtocolByName::kProtocolName, {QKMServiceProtocol::kProtocolName}));
+          QKFilesViewControllerProtocol::kProtocolName, {QKMServiceProtocol::kProtocolName}));
     }
   }
   ServiceBindings(const ServiceBindings&) = delete;

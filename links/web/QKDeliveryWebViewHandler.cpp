@@ -7,8 +7,9 @@
 #include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMNavigator.h"
 #include "app/framework/QKMediator.h"
+#include "files/model/QKFilesViewControllerProtocol.h"
 #include "files/model/QKFileListModel.h"
-#include "links/QKDeliveryServiceProtocol.h"
+#include "links/model/QKDeliveryServiceProtocol.h"
 #include "links/model/QKDelivery.h"
 #include "links/model/QKDeliverySettings.h"
 #include "messages/QKUserMessageServiceProtocol.h"
@@ -224,10 +225,10 @@ void QKDeliveryWebViewHandler::handleGotoFolder(const Json& body) {
 }
 
 void QKDeliveryWebViewHandler::openFolder(const std::shared_ptr<QKFileListModel>& folder) {
-  auto screen = QKMediator::sharedInstance().serviceWithProtocolString("QKFilesViewControllerProtocol");
-  if (!screen) return;
-  (void)platform::Runtime::send(screen, "setCurrentFileModel:",
-                                platform::Arguments({platform::Value(platform::ObjectPtr(folder))}));
+  auto screen = QKMediator::sharedInstance().serviceWithProtocolString(QKFilesViewControllerProtocol::kProtocolName);
+  auto files = std::dynamic_pointer_cast<QKFilesViewControllerProtocol>(screen);
+  if (!files) return;
+  files->setCurrentFileModel(folder);
   QKMediator::sharedInstance().navigator().pushServiceWithAnimated(screen, true);
 }
 

@@ -19,7 +19,7 @@
 #include "app/framework/QKMediator.h"
 #include "app/framework/QKMediatorObject.h"
 #include "files/model/QKFileListModel.h"
-#include "links/QKDeliveryServiceProtocol.h"
+#include "links/model/QKDeliveryServiceProtocol.h"
 #include "links/model/QKDelivery.h"
 #include "links/web/QKDeliveryPageDoubles.h"
 #include "foundation/util/QKUserDefaults.h"
@@ -42,7 +42,6 @@
 
 namespace delivery_web_test {
 
-using delivery_page_doubles::FilesTabProtocolByName;
 using delivery_page_doubles::FolderScreenDouble;
 
 // What the page asked the link service to share.
@@ -81,7 +80,7 @@ class QKDeliveryWebViewHandlerTest : public qktest::FacadeWireTest {
     QKShareCookie::addShareCookieWithValue(session_.id, std::string(QKShareCookie::kSessionIdKey));
     bindings_.emplace();
     bindings_->bind(QKDeliveryServiceProtocol::kProtocolName, "LinkShareDouble");
-    bindings_->bind(FilesTabProtocolByName::kProtocolName, "FolderScreenDouble");
+    bindings_->bind(QKFilesViewControllerProtocol::kProtocolName, "FolderScreenDouble");
     // What the page queued.
     using Kind = qktest::TransferCall::Kind;
     transfers_.expect(Kind::addDownloadTransmissionWithFileModel, [this](const qktest::TransferCall& call) {

@@ -9,7 +9,7 @@
 #include "files/model/QKFileIconHelper.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKPriviligeHelper.h"
-#include "files/service/QKFileServiceProtocol.h"
+#include "files/model/QKFileServiceProtocol.h"
 #include "foundation/ui/QKColorHelper.h"
 #include "foundation/util/QKUnity.h"
 #include "foundation/values/QKLocalizedString.h"

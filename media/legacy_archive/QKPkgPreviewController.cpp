@@ -7,6 +7,7 @@
 #include "app/config/server/QKServerConfig.h"
 #include "app/framework/QKMediator.h"
 #include "app/framework/QKMNavigator.h"
+#include "files/model/QKFilesViewControllerProtocol.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKPrivilege.h"
 #include "foundation/ui/QKColorHelper.h"
@@ -556,9 +557,10 @@ void QKPkgPreviewController::jumpSelectPathTaped() {
   folder->fileName = selectFileModel_->fileName;
   folder->prefix_neid = selectFileModel_->prefix_neid;
   folder->isDir = true;
-  auto screen = QKMediator::sharedInstance().serviceWithProtocolString("QKFilesViewControllerProtocol");
-  if (!screen) return;
-  (void)platform::Runtime::perform(screen, "setCurrentFileModel:", platform::ObjectPtr(folder));
+  auto screen = QKMediator::sharedInstance().serviceWithProtocolString(QKFilesViewControllerProtocol::kProtocolName);
+  auto files = std::dynamic_pointer_cast<QKFilesViewControllerProtocol>(screen);
+  if (!files) return;
+  files->setCurrentFileModel(folder);
   QKMediator::sharedInstance().navigator().pushServiceWithAnimated(screen, true);
 }
 

@@ -2,7 +2,7 @@
 
 #include "app/framework/QKMediator.h"
 #include "files/model/QKFileListModel.h"
-#include "files/service/QKFileServiceProtocol.h"
+#include "files/model/QKFileServiceProtocol.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/runtime/ClassBuilder.h"

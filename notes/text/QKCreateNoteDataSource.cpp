@@ -7,7 +7,7 @@
 #include "files/model/QKFileListModel.h"
 #include "files/picker/QKCreateItemSectionHeaderView.h"
 #include "files/picker/QKCreateItemViewControllerProtocol.h"
-#include "files/service/QKFileServiceProtocol.h"
+#include "files/model/QKFileServiceProtocol.h"
 #include "foundation/values/QKDateHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "notes/note/QKNoteProtocols.h"

@@ -2,7 +2,7 @@
 
 #include "app/framework/QKMediator.h"
 #include "files/model/QKFileListModel.h"
-#include "files/service/QKFileServiceProtocol.h"
+#include "files/model/QKFileServiceProtocol.h"
 #include "foundation/util/QKFileHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringHelper.h"

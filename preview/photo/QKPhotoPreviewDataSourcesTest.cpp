@@ -11,6 +11,7 @@
 #include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediatorObject.h"
 #include "commonuse/model/QKRecentServiceProtocol.h"
+#include "files/model/QKFileServiceProtocol.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/util/QKUtil.h"
 #include "platform/foundation/AppDirectories.h"
@@ -97,7 +98,8 @@ class RecentDouble : public QKMediatorObject, public virtual QKRecentServiceProt
 QK_CLASS(RecentDouble, QKMediatorObject, QKRecentServiceProtocol);
 
 // The file service's album saving and version setting, by name.
-class FilesDouble : public QKMediatorObject {
+// The file service: records the saves it is asked for.
+class FilesDouble : public QKMediatorObject, public virtual QKFileServiceProtocol {
   QK_OBJECT(FilesDouble)
 
  public:
@@ -105,12 +107,33 @@ class FilesDouble : public QKMediatorObject {
     static std::vector<std::string> calls;
     return calls;
   }
-  void save(platform::Value file) {
-    auto model = file.get<std::shared_ptr<QKFileListModel>>().value_or(nullptr);
-    heard().push_back("save " + (model ? model->fileName.value_or("") : std::string()));
+  std::string currentVersion() const override { return "Default"; }
+  void saveImageToPhotoAlbumWithFileModel(const FileRecord& file) override {
+    heard().push_back("save " + (file ? file->fileName.value_or("") : std::string()));
   }
+  void setToCurrentLatestVersionWithFileModel(const FileRecord&, ErrorCompletion) override {}
+  void locateFileWithFileModel(const FileRecord&, bool, bool) override {}
+  void redirectToFolder(const FileRecord&) override {}
+  void openFolderOrPreviewFileWithFileModel(const FileRecord&, bool) override {}
+  void copyFileModels(const FileRecords&, FlagCompletion) override {}
+  void moveFileModels(const FileRecords&, FlagCompletion) override {}
+  void createCopyFileModels(const FileRecords&, const FileRecord&, bool, Progress,
+                            BatchCompletion) override {}
+  void deleteFileModels(const FileRecords&, bool, Progress, BatchCompletion) override {}
+  void renameFileModel(const FileRecord&, const std::optional<std::string>&, bool,
+                       RenameCompletion) override {}
+  void addLocalEditMonitorWithFileModel(const FileRecord&) override {}
+  FileRecord localEditMonitorFileModelWithLocalFilePathCopyFromOtherApp(const std::string&) override {
+    return nullptr;
+  }
+  bool validateFileName(const std::optional<std::string>&, bool, bool, platform::Error*) override {
+    return true;
+  }
+  void postNotificationWhenCreatedFileModel(const FileRecord&, bool) override {}
+  void postNotificationWhenCreatedFileModelToParentFileModel(const FileRecord&, bool) override {}
+  void currentUserCanHandleFiles(const FileRecords&, ErrorCompletion) override {}
 };
-QK_CLASS(FilesDouble, QKMediatorObject).method("saveImageToPhotoAlbumWithFileModel:", &FilesDouble::save);
+QK_CLASS(FilesDouble, QKMediatorObject, QKFileServiceProtocol);
 
 using qktest::RefEdition;
 using qktest::RefFault;

@@ -171,7 +171,7 @@ void QKPhotoPreviewFileSource::showUnavailable() {
 
 ObjectPtr QKPhotoPreviewFileSource::serviceAnswering(const char* protocol, const char* selector) {
   auto service = QKMediator::sharedInstance().serviceWithProtocolString(protocol);
-  if (!service || !Runtime::respondsTo(service, selector)) {
+  if (!service || (selector && !Runtime::respondsTo(service, selector))) {
     showUnavailable();
     return nullptr;
   }

@@ -1,6 +1,7 @@
 #include "preview/photo/QKPreviewHistoryImageDataSource.h"
 
 #include "app/framework/QKMediator.h"
+#include "files/model/QKFileServiceProtocol.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKPriviligeHelper.h"
 #include "foundation/values/QKLocalizedString.h"
@@ -83,16 +84,15 @@ void QKPreviewHistoryImageDataSource::photoPreviewController(QKPhotoPreviewViewC
     return;
   }
   if (index != 1) return;
-  const char* selector = "setToCurrentLatestVersionWithFileModel:completion:";
-  auto files = serviceAnswering("QKFileServiceProtocol", selector);
+  auto files = std::dynamic_pointer_cast<QKFileServiceProtocol>(
+      serviceAnswering(QKFileServiceProtocol::kProtocolName, nullptr));
   if (!files) return;
   QKHUDHelper::showHUDLoading();
-  std::function<void(bool, const std::shared_ptr<ErrorInfo>&)> done = [](bool success,
-                                                                         const std::shared_ptr<ErrorInfo>& error) {
+  files->setToCurrentLatestVersionWithFileModel(fileModel_, [](bool success,
+                                                              const std::shared_ptr<ErrorInfo>& error) {
     QKHUDHelper::hideHUDLoading();
     QKHUDHelper::showToastWithMessage(success ? std::optional<std::string>(QKUnity::getLocalizedString(
                                                     "It has been set to the current version"))
                                               : (error ? error->message : std::nullopt));
-  };
-  (void)Runtime::send(files, selector, Arguments({Value(ObjectPtr(fileModel_)), Value(done)}));
+  });
 }

@@ -3,6 +3,9 @@
 #include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMNavigator.h"
 #include "app/framework/QKMediator.h"
+#include "comments/model/QKCommentProtocols.h"
+#include "files/model/QKFileServiceProtocol.h"
+#include "links/model/QKDeliveryServiceProtocol.h"
 #include "commonuse/model/QKCollectServiceProtocol.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKPriviligeHelper.h"
@@ -163,18 +166,22 @@ void QKPreviewImageDataSource::photoPreviewController(QKPhotoPreviewViewControll
     case 1:
       return imageCollect(fileModel_);
     case 2:
-      if (auto screen = serviceAnswering("QKCommentListViewControllerProtocol", "setFileModel:")) {
-        (void)Runtime::perform(screen, "setFileModel:", ObjectPtr(fileModel_));
+      if (auto screen = serviceAnswering(QKCommentListViewControllerProtocol::kProtocolName, nullptr)) {
+        auto comments = std::dynamic_pointer_cast<QKCommentListViewControllerProtocol>(screen);
+        if (!comments) return;
+        comments->setFileModel(fileModel_);
         QKMNavigator::sharedInstance().presentServiceWithAnimated(screen, true);
       }
       return;
     case 3:
-      if (auto links = serviceAnswering("QKDeliveryServiceProtocol", "shareDelivery:withFileModel:"))
-        (void)Runtime::send(links, "shareDelivery:withFileModel:", Arguments({Value(), Value(ObjectPtr(fileModel_))}));
+      if (auto links = std::dynamic_pointer_cast<QKDeliveryServiceProtocol>(
+              serviceAnswering(QKDeliveryServiceProtocol::kProtocolName, nullptr)))
+        links->shareDelivery(nullptr, fileModel_);
       return;
     case 4:
-      if (auto files = serviceAnswering("QKFileServiceProtocol", "saveImageToPhotoAlbumWithFileModel:"))
-        (void)Runtime::perform(files, "saveImageToPhotoAlbumWithFileModel:", ObjectPtr(fileModel_));
+      if (auto files = std::dynamic_pointer_cast<QKFileServiceProtocol>(
+              serviceAnswering(QKFileServiceProtocol::kProtocolName, nullptr)))
+        files->saveImageToPhotoAlbumWithFileModel(fileModel_);
       return;
     default:
       return;

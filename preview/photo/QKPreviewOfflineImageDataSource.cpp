@@ -1,6 +1,7 @@
 #include "preview/photo/QKPreviewOfflineImageDataSource.h"
 
 #include "app/framework/QKMediator.h"
+#include "files/model/QKFileServiceProtocol.h"
 #include "files/model/QKPriviligeHelper.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
@@ -75,6 +76,7 @@ void QKPreviewOfflineImageDataSource::photoPreviewController(QKPhotoPreviewViewC
     return;
   }
   if (index == 1)
-    if (auto files = serviceAnswering("QKFileServiceProtocol", "saveImageToPhotoAlbumWithFileModel:"))
-      (void)Runtime::perform(files, "saveImageToPhotoAlbumWithFileModel:", ObjectPtr(fileModel_));
+    if (auto files = std::dynamic_pointer_cast<QKFileServiceProtocol>(
+            serviceAnswering(QKFileServiceProtocol::kProtocolName, nullptr)))
+      files->saveImageToPhotoAlbumWithFileModel(fileModel_);
 }

@@ -28,7 +28,7 @@
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKFilePathText.h"
 #include "files/model/QKSpaceNode.h"
-#include "files/service/QKFileServiceProtocol.h"
+#include "files/model/QKFileServiceProtocol.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKURLHelper.h"
 #include "messages/web/QKBaseWebViewHandler.h"

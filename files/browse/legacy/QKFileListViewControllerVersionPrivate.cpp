@@ -5,7 +5,7 @@
 #include "account/session/QKLoginModel.h"
 #include "app/config/server/QKServerConfigHelper.h"
 #include "app/framework/QKMNavigator.h"
-#include "comments/QKCommentProtocols.h"
+#include "comments/model/QKCommentProtocols.h"
 #include "commonuse/model/QKCollectServiceProtocol.h"
 #include "files/browse/QKFilesEditionSteps.h"
 #include "files/browse/legacy/QKFileListEditionRules.h"

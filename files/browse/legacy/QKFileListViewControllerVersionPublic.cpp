@@ -9,7 +9,7 @@
 #include "app/config/server/QKServerConfigHelper.h"
 #include "app/framework/QKMNavigator.h"
 #include "app/framework/QKMediator.h"
-#include "comments/QKCommentProtocols.h"
+#include "comments/model/QKCommentProtocols.h"
 #include "commonuse/model/QKBookmarkRecordsNotice.h"
 #include "files/browse/QKFilesEditionSteps.h"
 #include "files/browse/legacy/QKFileListEditionRules.h"

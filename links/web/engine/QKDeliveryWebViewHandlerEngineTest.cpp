@@ -21,7 +21,7 @@
 #include "app/framework/QKMAppDelegate.h"
 #include "foundation/util/QKUserDefaults.h"
 #include "foundation/values/QKLocalizedString.h"
-#include "links/QKDeliveryServiceProtocol.h"
+#include "links/model/QKDeliveryServiceProtocol.h"
 #include "links/web/QKDeliveryPageDoubles.h"
 #include "links/web/QKDeliveryWebViewHandler.h"
 #include "messages/web/container/QKWebViewController.h"
@@ -46,7 +46,6 @@ namespace delivery_web_engine_test {
 namespace {
 
 using namespace std::chrono_literals;
-using delivery_page_doubles::FilesTabProtocolByName;
 using delivery_page_doubles::FolderScreenDouble;
 using nlohmann::json;
 
@@ -107,7 +106,7 @@ class QKDeliveryWebViewHandlerEngineTest : public qktest::FacadeWireTest {
     FacadeWireTest::SetUp();
     setUp_ = true;
     bindings_.emplace();
-    bindings_->bind(FilesTabProtocolByName::kProtocolName, "FolderScreenDouble");
+    bindings_->bind(QKFilesViewControllerProtocol::kProtocolName, "FolderScreenDouble");
     // The panel is the link service's own.
     bindings_->bind(QKDeliveryServiceProtocol::kProtocolName, "QKDeliveryService");
     // What the page queued.

@@ -6,7 +6,7 @@
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKFileModelHelper.h"
 #include "files/model/QKFilePathText.h"
-#include "files/service/QKFileServiceProtocol.h"
+#include "files/model/QKFileServiceProtocol.h"
 #include "foundation/ui/QKColorHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/AppDirectories.h"
