@@ -249,6 +249,10 @@ TEST_P(QKFileCreateServiceRoadTest, AlbumPicturesTickedInThePickerAreUploadedUnd
   auto& uploads = QKTransmission::sharedInstance().uploadTransmission();
   ASSERT_TRUE(qktest::pumpUntil([&] { return uploads->completedItems().size() == 2u; }, std::chrono::seconds(60)))
       << uploads->transmissingItems().size() << " still going";
+  // Each was exported into the upload folder to be sent; nothing of that stays.
+  const fs::path uploadTemp = platform::AppDirectories::documents() / "uploadTemp";
+  EXPECT_TRUE(qktest::pumpUntil([&] { return !fs::exists(uploadTemp) || fs::is_empty(uploadTemp); }))
+      << fs::begin(fs::directory_iterator(uploadTemp))->path();
   // Both are recorded as uploaded for the user, so the picker's filter can hide them.
   EXPECT_EQ(QKDBHelper::sharedDBHelper()->isExistInfo(
                 "select count(*) from PhotoUploadedInfo where userid = 'u-road'"), 2);
