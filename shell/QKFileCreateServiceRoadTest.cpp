@@ -138,6 +138,19 @@ class QKFileCreateServiceRoadTest : public qktest::FacadeWireTest {
       return stack->topViewController();
     return presented;
   }
+  // The create menu's "upload files" into /Photos, the documents picked in
+  // the chooser: the upload screen on their copies, once it shows.
+  std::shared_ptr<QKUploadFileViewController> pickDocuments(const std::vector<fs::path>& documents) {
+    auto& chooser = platform::UIHeadlessDocumentChooser::shared();
+    auto service = std::dynamic_pointer_cast<QKFileCreateService>(QKFileCreateServiceVersionPublic::sharedInstance());
+    service->createFileItemWithType(QKFileCreateService::kUploadFiles, photosFolder());
+    std::vector<std::string> paths;
+    for (const auto& document : documents) paths.push_back(document.string());
+    if (!qktest::pumpUntil([&] { return chooser.openRequest().has_value(); }) || !chooser.answer(paths)) return nullptr;
+    std::shared_ptr<QKUploadFileViewController> screen;
+    (void)qktest::pumpUntil([&] { return (screen = std::dynamic_pointer_cast<QKUploadFileViewController>(shown())) != nullptr; });
+    return screen;
+  }
   std::shared_ptr<QKImagePickerPhotoRenameViewController> renameScreen() const {
     return std::dynamic_pointer_cast<QKImagePickerPhotoRenameViewController>(shown());
   }
@@ -465,17 +478,8 @@ TEST_P(QKFileCreateServiceRoadTest, APickedDocumentsCopyGoesOnceItsUploadHasLand
     for (const char* role : {"ahead", "behind"}) std::ofstream(local / nameOf(role)) << role << " of " << c.road;
     server().injectFault("/v2/commit_chunked_upload/commit/datahalvex/Photos/" + nameOf("ahead"),
                          qktest::RefFault::delayedBy(std::chrono::milliseconds(1500)), 1);
-    auto& chooser = platform::UIHeadlessDocumentChooser::shared();
-    auto service = std::dynamic_pointer_cast<QKFileCreateService>(QKFileCreateServiceVersionPublic::sharedInstance());
-    service->createFileItemWithType(QKFileCreateService::kUploadFiles, photosFolder());
-    ASSERT_TRUE(qktest::pumpUntil([&] { return chooser.openRequest().has_value(); }));
-    ASSERT_TRUE(chooser.answer({(local / nameOf("ahead")).string(), (local / nameOf("behind")).string()}));
-    std::shared_ptr<QKUploadFileViewController> screen;
-    ASSERT_TRUE(qktest::pumpUntil([&] {
-      auto stack = std::dynamic_pointer_cast<platform::UINavigationController>(navigation_->presentedViewController());
-      screen = stack ? std::dynamic_pointer_cast<QKUploadFileViewController>(stack->topViewController()) : nullptr;
-      return screen != nullptr;
-    }));
+    auto screen = pickDocuments({local / nameOf("ahead"), local / nameOf("behind")});
+    ASSERT_TRUE(screen);
     ASSERT_EQ(screen->filePathArr().size(), 2u);
     window_->layoutIfNeeded();
     ASSERT_TRUE(qktest::tap(screen->uploadToolBar()->uploadButton()));
@@ -496,6 +500,39 @@ TEST_P(QKFileCreateServiceRoadTest, APickedDocumentsCopyGoesOnceItsUploadHasLand
     uploads->deleteAllCompletedItems();
     qktest::pumpUntilIdle();
     EXPECT_TRUE(!fs::exists(uploadTemp) || fs::is_empty(uploadTemp)) << "nor its folder, once all of the pick went";
+  }
+  fs::remove_all(local);
+}
+
+// A pick's copies that the upload screen never hands over go: a name the
+// upload refuses at once, and all of them when the screen is cancelled.
+TEST_P(QKFileCreateServiceRoadTest, APickedDocumentsCopyThatIsNeverHandedOverGoes) {
+  const fs::path uploadTemp = platform::AppDirectories::documents() / "uploadTemp";
+  const fs::path local = platform::AppDirectories::home() / "picked documents";
+  fs::remove_all(uploadTemp);
+  fs::create_directories(local);
+  for (const char* name : {"kept.txt", ".hidden"}) std::ofstream(local / name) << name;
+  auto& uploads = QKTransmission::sharedInstance().uploadTransmission();
+  for (bool upload : {true, false}) {
+    SCOPED_TRACE(upload ? "uploaded" : "cancelled");
+    auto screen = pickDocuments({local / "kept.txt", local / ".hidden"});
+    ASSERT_TRUE(screen);
+    const auto copies = screen->filePathArr();
+    ASSERT_EQ(copies.size(), 2u);
+    for (const auto& copy : copies) ASSERT_TRUE(fs::exists(copy)) << copy;
+    window_->layoutIfNeeded();
+    if (upload) {
+      ASSERT_TRUE(qktest::tap(screen->uploadToolBar()->uploadButton()));
+      EXPECT_FALSE(fs::exists(copies[1])) << "its name is refused: it is never sent";
+      ASSERT_TRUE(qktest::pumpUntil([&] { return uploads->completedItems().size() == 1u; },
+                                    std::chrono::seconds(60)));
+    } else {
+      screen->cancelButtonTaped();
+    }
+    ASSERT_TRUE(qktest::pumpUntil([&] { return !navigation_->presentedViewController(); }));
+    EXPECT_TRUE(qktest::pumpUntil([&] { return !fs::exists(uploadTemp) || fs::is_empty(uploadTemp); }))
+        << fs::begin(fs::directory_iterator(uploadTemp))->path();
+    uploads->deleteAllCompletedItems();
   }
   fs::remove_all(local);
 }
