@@ -1,9 +1,11 @@
-// The create menu's album picture and video and the cameras against the
-// reference server: the picker on the library, photos or a video ticked, or
-// a photo taken on fed frames and named; their upload to the end.
+// The create menu's album picture and video, the cameras and the picked
+// documents against the reference server: the picker on the library, photos
+// or a video ticked, or a photo taken on fed frames and named, or documents
+// picked in the chooser; their upload to the end.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 
@@ -22,7 +24,9 @@
 #include "platform/graphics/PHPhotoLibrary.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UICollectionView.h"
+#include "platform/ui/UIDocumentBrowserViewController.h"
 #include "platform/ui/UIImagePickerController.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIViewSnapshot.h"
@@ -36,8 +40,10 @@
 #include "testing/refserver/RefDemoMedia.h"
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/refserver/RefPictures.h"
+#include "transfer/engine/QKFileListModelTransmission.h"
 #include "transfer/engine/QKTransferManager.h"
 #include "transfer/engine/QKTransmission.h"
+#include "transfer/engine/QKTransmissionConfig.h"
 #include "transfer/engine/QKTransmissionList.h"
 #include "transfer/engine/QKTransmissionLocalFileManager.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
@@ -51,6 +57,8 @@
 #include "transfer/screens/picker/grid/QKImagePickerThumbViewController.h"
 #include "transfer/screens/picker/screens/QKImagePickerPhotoRenameViewController.h"
 #include "transfer/screens/upload/QKImagePickerUploadDataSource.h"
+#include "transfer/screens/upload/QKUploadFileViewController.h"
+#include "transfer/screens/upload/QKUploadToolBar.h"
 
 namespace create_service_road_test {
 
@@ -129,6 +137,19 @@ class QKFileCreateServiceRoadTest : public qktest::FacadeWireTest {
     if (auto stack = std::dynamic_pointer_cast<platform::UINavigationController>(presented))
       return stack->topViewController();
     return presented;
+  }
+  // The create menu's "upload files" into /Photos, the documents picked in
+  // the chooser: the upload screen on their copies, once it shows.
+  std::shared_ptr<QKUploadFileViewController> pickDocuments(const std::vector<fs::path>& documents) {
+    auto& chooser = platform::UIHeadlessDocumentChooser::shared();
+    auto service = std::dynamic_pointer_cast<QKFileCreateService>(QKFileCreateServiceVersionPublic::sharedInstance());
+    service->createFileItemWithType(QKFileCreateService::kUploadFiles, photosFolder());
+    std::vector<std::string> paths;
+    for (const auto& document : documents) paths.push_back(document.string());
+    if (!qktest::pumpUntil([&] { return chooser.openRequest().has_value(); }) || !chooser.answer(paths)) return nullptr;
+    std::shared_ptr<QKUploadFileViewController> screen;
+    (void)qktest::pumpUntil([&] { return (screen = std::dynamic_pointer_cast<QKUploadFileViewController>(shown())) != nullptr; });
+    return screen;
   }
   std::shared_ptr<QKImagePickerPhotoRenameViewController> renameScreen() const {
     return std::dynamic_pointer_cast<QKImagePickerPhotoRenameViewController>(shown());
@@ -241,6 +262,10 @@ TEST_P(QKFileCreateServiceRoadTest, AlbumPicturesTickedInThePickerAreUploadedUnd
   auto& uploads = QKTransmission::sharedInstance().uploadTransmission();
   ASSERT_TRUE(qktest::pumpUntil([&] { return uploads->completedItems().size() == 2u; }, std::chrono::seconds(60)))
       << uploads->transmissingItems().size() << " still going";
+  // Each was exported into the upload folder to be sent; nothing of that stays.
+  const fs::path uploadTemp = platform::AppDirectories::documents() / "uploadTemp";
+  EXPECT_TRUE(qktest::pumpUntil([&] { return !fs::exists(uploadTemp) || fs::is_empty(uploadTemp); }))
+      << fs::begin(fs::directory_iterator(uploadTemp))->path();
   // Both are recorded as uploaded for the user, so the picker's filter can hide them.
   EXPECT_EQ(QKDBHelper::sharedDBHelper()->isExistInfo(
                 "select count(*) from PhotoUploadedInfo where userid = 'u-road'"), 2);
@@ -346,7 +371,174 @@ TEST_P(QKFileCreateServiceRoadTest, ThePickersOwnCameraOnFedFramesTakesThePhotoT
   nameUploadAndExpectTheFedPicture("own photo", *fed, 12);
 }
 
+// Documents picked for an upload are copied into a folder of the pick's own
+// under "Documents/uploadTemp", handed to the upload screen and sent by the
+// engine. Each road an upload takes from there: the copy goes once the
+// upload has landed or been removed, and stays while the upload can still
+// be resumed.
+TEST_P(QKFileCreateServiceRoadTest, APickedDocumentsCopyGoesOnceItsUploadHasLandedOrBeenRemoved) {
+  const fs::path uploadTemp = platform::AppDirectories::documents() / "uploadTemp";
+  const fs::path local = platform::AppDirectories::home() / "picked documents";
+  auto& uploads = QKTransmission::sharedInstance().uploadTransmission();
+  auto& config = QKTransmissionConfig::sharedConfig();
+  // As the app launches: what was under way comes back paused.
+  const std::shared_ptr<void> restoreAutoStart(
+      nullptr, [&config, saved = config.isAutoStartUnCompletedTransmission()](void*) {
+        config.setAutoStartUnCompletedTransmission(saved);
+      });
+  config.setAutoStartUnCompletedTransmission(false);
+  const auto stateOf = [](const std::shared_ptr<QKFileListModel>& item) {
+    return item ? qk_transmissionState(*item) : int64_t{-1};
+  };
+  // Each row's documents have names of their own, as do their uploads.
+  int row = 0;
+  const auto nameOf = [&](const std::string& role) { return role + " " + std::to_string(row) + ".txt"; };
+  const auto itemOf = [&](const std::string& role) -> std::shared_ptr<QKFileListModel> {
+    const std::string name = nameOf(role);
+    for (const auto& list : {uploads->transmissingItems(), uploads->completedItems()}) {
+      for (const auto& item : list) {
+        if (fs::path(item->localPath.value_or("")).filename() == name) return item;
+      }
+    }
+    return nullptr;
+  };
+  // The app ends and starts again: its lists come back from the engine's store.
+  const auto restart = [&] {
+    QKTransmission::logoutCurrentUser();
+    qktest::pumpUntilIdle();
+    QKTransferManager::setNetworkParamForAll(
+        NetworkParam::initWithServer(server().baseURL(), server().baseURL(), session_.id));
+    QKTransmission::userloginedWithUserId("u-road");
+    qktest::pumpUntilIdle();
+  };
+  // Two documents, one at a time: "ahead" runs first (its commit held),
+  // "behind" waits behind it. The one the row follows is "target".
+  struct Case {
+    const char* road;
+    const char* target;
+    std::function<void()> drive;
+    bool copyStays;
+  };
+  const Case cases[] = {
+      {"landed", "behind",
+       [&] { ASSERT_TRUE(qktest::pumpUntil([&] { return uploads->completedItems().size() == 2u; },
+                                           std::chrono::seconds(60))); },
+       false},
+      {"removed while waiting", "behind",
+       [&] {
+         ASSERT_EQ(stateOf(itemOf("behind")), kQKTransmissionStateWaiting);
+         uploads->deleteItemWithFileModel(itemOf("behind"));
+       },
+       false},
+      {"removed while running", "ahead",
+       [&] { uploads->deleteItemWithFileModel(itemOf("ahead")); }, false},
+      {"landed after a restart resumed it", "behind",
+       [&] {
+         restart();
+         ASSERT_TRUE(itemOf("behind"));
+         ASSERT_EQ(stateOf(itemOf("behind")), kQKTransmissionStatePaused);
+         for (const auto& item : uploads->transmissingItems()) uploads->resumeTransmissionWithFileModel(item);
+         ASSERT_TRUE(qktest::pumpUntil([&] { return uploads->completedItems().size() == 2u; },
+                                       std::chrono::seconds(60)));
+       },
+       false},
+      {"landed as the app ended", "ahead",
+       [&] {
+         // Landed, and the app ends before the list has moved it.
+         ASSERT_TRUE(qktest::pumpUntil([&] { return stateOf(itemOf("ahead")) == kQKTransmissionStateFinished; },
+                                       std::chrono::seconds(60)));
+         restart();
+       },
+       false},
+      {"paused", "behind",
+       [&] {
+         uploads->pauseTransmissionWithFileModel(itemOf("behind"));
+         ASSERT_TRUE(qktest::pumpUntil([&] { return stateOf(itemOf("ahead")) == kQKTransmissionStateFinished; },
+                                       std::chrono::seconds(60)));
+         restart();
+         ASSERT_EQ(stateOf(itemOf("behind")), kQKTransmissionStatePaused);
+       },
+       true},
+      {"failed", "behind",
+       [&] {
+         server().injectFault("/v2/commit_chunked_upload/commit/datahalvex/Photos/" + nameOf("behind"),
+                              qktest::RefFault::withStatus(403, qktest::RefFault::Body::ServiceError), 20);
+         ASSERT_TRUE(qktest::pumpUntil([&] { return stateOf(itemOf("behind")) == kQKTransmissionStateFailed; },
+                                       std::chrono::seconds(60)));
+         restart();
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    ++row;
+    SCOPED_TRACE(c.road);
+    fs::remove_all(uploadTemp);
+    fs::remove_all(local);
+    fs::create_directories(local);
+    for (const char* role : {"ahead", "behind"}) std::ofstream(local / nameOf(role)) << role << " of " << c.road;
+    server().injectFault("/v2/commit_chunked_upload/commit/datahalvex/Photos/" + nameOf("ahead"),
+                         qktest::RefFault::delayedBy(std::chrono::milliseconds(1500)), 1);
+    auto screen = pickDocuments({local / nameOf("ahead"), local / nameOf("behind")});
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(screen->filePathArr().size(), 2u);
+    window_->layoutIfNeeded();
+    ASSERT_TRUE(qktest::tap(screen->uploadToolBar()->uploadButton()));
+    ASSERT_TRUE(qktest::pumpUntil([&] { return itemOf("ahead") && itemOf("behind"); }));
+    const std::string copy = itemOf(c.target)->localPath.value_or("");
+    ASSERT_EQ(fs::path(copy).parent_path().parent_path(), uploadTemp) << copy;
+    ASSERT_TRUE(fs::exists(copy));
+    ASSERT_TRUE(qktest::pumpUntil([&] { return stateOf(itemOf("ahead")) == kQKTransmissionStateTransferring; }));
+
+    c.drive();
+    qktest::pumpUntilIdle();
+    if (c.copyStays) {
+      EXPECT_TRUE(fs::exists(copy)) << "it can still be resumed";
+    } else {
+      EXPECT_TRUE(qktest::pumpUntil([&] { return !fs::exists(copy); }, std::chrono::seconds(5))) << copy;
+    }
+    uploads->deleteAllTransmissingItems();
+    uploads->deleteAllCompletedItems();
+    qktest::pumpUntilIdle();
+    EXPECT_TRUE(!fs::exists(uploadTemp) || fs::is_empty(uploadTemp)) << "nor its folder, once all of the pick went";
+  }
+  fs::remove_all(local);
+}
+
+// A pick's copies that the upload screen never hands over go: a name the
+// upload refuses at once, and all of them when the screen is cancelled.
+TEST_P(QKFileCreateServiceRoadTest, APickedDocumentsCopyThatIsNeverHandedOverGoes) {
+  const fs::path uploadTemp = platform::AppDirectories::documents() / "uploadTemp";
+  const fs::path local = platform::AppDirectories::home() / "picked documents";
+  fs::remove_all(uploadTemp);
+  fs::create_directories(local);
+  for (const char* name : {"kept.txt", ".hidden"}) std::ofstream(local / name) << name;
+  auto& uploads = QKTransmission::sharedInstance().uploadTransmission();
+  for (bool upload : {true, false}) {
+    SCOPED_TRACE(upload ? "uploaded" : "cancelled");
+    auto screen = pickDocuments({local / "kept.txt", local / ".hidden"});
+    ASSERT_TRUE(screen);
+    const auto copies = screen->filePathArr();
+    ASSERT_EQ(copies.size(), 2u);
+    for (const auto& copy : copies) ASSERT_TRUE(fs::exists(copy)) << copy;
+    window_->layoutIfNeeded();
+    if (upload) {
+      ASSERT_TRUE(qktest::tap(screen->uploadToolBar()->uploadButton()));
+      EXPECT_FALSE(fs::exists(copies[1])) << "its name is refused: it is never sent";
+      ASSERT_TRUE(qktest::pumpUntil([&] { return uploads->completedItems().size() == 1u; },
+                                    std::chrono::seconds(60)));
+    } else {
+      screen->cancelButtonTaped();
+    }
+    ASSERT_TRUE(qktest::pumpUntil([&] { return !navigation_->presentedViewController(); }));
+    EXPECT_TRUE(qktest::pumpUntil([&] { return !fs::exists(uploadTemp) || fs::is_empty(uploadTemp); }))
+        << fs::begin(fs::directory_iterator(uploadTemp))->path();
+    uploads->deleteAllCompletedItems();
+  }
+  fs::remove_all(local);
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, QKFileCreateServiceRoadTest, testing::Values(RefEdition::Public),
                          qktest::editionTestName);
 
 }  // namespace create_service_road_test
+

@@ -65,11 +65,11 @@ void QKApprovalUploadTransmission::itemCompleted(const Model& item,
   checkThread();
   platform::NSNotificationCenter::defaultCenter().postNotificationName(kFileUploadedNotification,
                                                                        nullptr, {});
+  dropCopyOfLandedItem(item, info);
   std::weak_ptr<QKApprovalUploadTransmission> weak = sharedAs<QKApprovalUploadTransmission>();
-  afterCompletionDelay(item, [weak, item, info] {
+  afterCompletionDelay(item, [weak, item] {
     auto self = weak.lock();
     if (!self) return;
-    if (auto files = self->localFileManager()) files->deleteTemporaryFileWithFileModel(item, info);
     self->moveToCompleted(item);
   });
 }

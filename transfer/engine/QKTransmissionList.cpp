@@ -124,6 +124,7 @@ void QKTransmissionList::initializeDataWithUserId(const std::string& userId) {
       transmissing_.push_back(item);
     } else {
       completed_.insert(completed_.begin(), item);
+      finishedRecordLoaded(item, info);
     }
   }
   reportItemsChanged();

@@ -107,6 +107,8 @@ class QKTransmissionList : public platform::Object, public QKTransmissionInterfa
   virtual void failItem(const Model& item, const QKTaskInfoFields& record) = 0;
   virtual void takeRecordFields(const Model&, const QKTaskInfoFields&) {}
   virtual void itemCompleted(const Model&, const std::shared_ptr<QKTaskInfo>&) {}
+  // A record the engine kept as finished, loaded into the completed items.
+  virtual void finishedRecordLoaded(const Model&, const std::shared_ptr<QKTaskInfo>&) {}
   // Deleting an item also removes the downloaded copy of its path.
   virtual bool deletesDownloadedCopy() const { return true; }
 

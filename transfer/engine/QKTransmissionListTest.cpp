@@ -526,6 +526,43 @@ TEST_F(TransmissionListTest, LoginLoadsTheRecordsAndLogoutDropsThem) {
   EXPECT_FALSE(list->loginedUserId());
 }
 
+// An upload that landed as the app was ending finds its record finished at
+// the next login: its copy goes then; the copies of uploads that can still
+// be resumed stay.
+TEST_F(TransmissionListTest, AtLoginALandedUploadsCopyGoesAndAResumableOnesStays) {
+  namespace fs = std::filesystem;
+  const fs::path uploadTemp = platform::AppDirectories::documents() / "uploadTemp";
+  struct Record {
+    const char* name;
+    int32_t state;
+    bool copyStays;
+  } records[] = {
+      {"landed", kQKTaskStateFinished, false},
+      {"paused", kQKTaskStatePaused, true},
+      {"failed", kQKTaskStateFailed, true},
+  };
+  for (const Record& r : records) {
+    QKTaskInfoFields f;
+    f.taskId = r.name;
+    f.direction = 0;
+    f.task_state = r.state;
+    f.path = std::string("/p/") + r.name + ".txt";
+    f.path_type = "ent";
+    f.localPath = (uploadTemp / (std::string("pick-") + r.name) / (std::string(r.name) + ".txt")).string();
+    qktest::writeFile(f.localPath, r.name);
+    engine_.stored[0].push_back(QKTaskInfo::withFields(f));
+  }
+  auto list = make(Kind::Upload);
+  EXPECT_EQ(list->completedItems().size(), 1u);
+  for (const Record& r : records) {
+    SCOPED_TRACE(r.name);
+    const fs::path folder = uploadTemp / (std::string("pick-") + r.name);
+    EXPECT_EQ(fs::exists(folder / (std::string(r.name) + ".txt")), r.copyStays);
+    EXPECT_EQ(fs::exists(folder), r.copyStays) << "nor its emptied folder";
+  }
+  fs::remove_all(uploadTemp);
+}
+
 TEST_F(TransmissionListTest, TheListsRefuseCallsOffTheMainThread) {
   std::vector<std::string> reported;
   auto previous = platform::setProgrammingErrorHandlerForTesting(

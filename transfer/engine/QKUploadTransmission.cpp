@@ -106,16 +106,27 @@ void QKUploadTransmission::itemCompleted(const Model& item, const std::shared_pt
   // Held for the call: the sink may install another.
   if (const auto sink = fileCreatedSink_) sink->fileCreated(item);
   platform::NSNotificationCenter::defaultCenter().postNotificationName(kFileUploadedNotification, nullptr, {});
+  // Now, not after the delay: a session that ends meanwhile empties the
+  // list, and a finished record never comes back to this.
+  dropCopyOfLandedItem(item, info);
   std::weak_ptr<QKUploadTransmission> weak = sharedAs<QKUploadTransmission>();
   afterCompletionDelay(item, [weak, item, info] {
     auto self = weak.lock();
     if (!self) return;
     if (auto files = self->localFileManager()) {
-      files->deleteTemporaryFileWithFileModel(item, info);
       files->recordUploadPhotoWithPhotoLocalIdentifier(info->read([](const QKTaskInfoFields& f) {
         return f.localIdentifier;
       }));
     }
     self->moveToCompleted(item);
   });
+}
+
+void QKUploadTransmission::finishedRecordLoaded(const Model& item, const std::shared_ptr<QKTaskInfo>& info) {
+  // Landed while the app was ending, before its copy could go.
+  dropCopyOfLandedItem(item, info);
+}
+
+void QKUploadTransmission::dropCopyOfLandedItem(const Model& item, const std::shared_ptr<QKTaskInfo>& info) {
+  if (auto files = localFileManager()) files->deleteTemporaryFileWithFileModel(item, info);
 }

@@ -53,4 +53,7 @@ class QKUploadTransmission : public QKTransmissionList {
   void failItem(const Model& item, const QKTaskInfoFields& record) override;
   void takeRecordFields(const Model& item, const QKTaskInfoFields& record) override;
   void itemCompleted(const Model& item, const std::shared_ptr<QKTaskInfo>& info) override;
+  void finishedRecordLoaded(const Model& item, const std::shared_ptr<QKTaskInfo>& info) override;
+  // The landed upload's own copy (a pick's, or an exported photo) goes.
+  void dropCopyOfLandedItem(const Model& item, const std::shared_ptr<QKTaskInfo>& info);
 };

@@ -19,6 +19,7 @@
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UINavigationItem.h"
+#include "transfer/engine/QKTransmissionLocalFileManager.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
 
 namespace {
@@ -196,6 +197,8 @@ void QKUploadFileViewController::refreshUploadBarState() {
 }
 
 void QKUploadFileViewController::cancelButtonTaped() {
+  // Nothing will send the copies made for this upload.
+  for (const auto& path : filePathArr_) QKTransmissionLocalFileManager::deleteUploadCopyAtPath(path);
   dismissViewControllerAnimated(true);
 }
 
@@ -224,6 +227,11 @@ void QKUploadFileViewController::handleSelectPathButtonTaped() {
 void QKUploadFileViewController::prepareUpload() {
   const std::vector<std::string> paths = uploadablePaths();
   if (paths.empty()) return;
+  // The copies whose names are refused are never handed over.
+  for (const auto& path : filePathArr_) {
+    if (std::find(paths.begin(), paths.end(), path) == paths.end())
+      QKTransmissionLocalFileManager::deleteUploadCopyAtPath(path);
+  }
   if (auto transmission = QKMediator::sharedInstance().service<QKTransmissionServiceProtocol>())
     transmission->addUploadFilesWithPathArray(paths, fileModel_);
   dismissViewController();

@@ -18,7 +18,9 @@ class QKFileListModel;
 // the count and total size, the files whose names cannot be uploaded, the
 // target in the bottom bar. The caller sets
 // the three inputs before the view loads; the upload tap hands them to the
-// transmission service and closes. The copies stay where they are. Made by
+// transmission service and closes. A copy made for the upload (below
+// "Documents/uploadTemp") goes when it is not handed over: its name is
+// refused, or the screen is cancelled; other paths are left alone. Made by
 // name ("QKUploadFileViewController") by those who open it. Main thread.
 class QKUploadFileViewController : public QKBaseBackViewController,
                                    public QKFileSelectionViewControllerDelegate {
