@@ -9,6 +9,7 @@
 #include "app/framework/QKMServiceProtocol.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/ui/UITableView.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseLoadingViewController.h"
 
 class QKDelivery;
@@ -68,7 +69,8 @@ class QKRedazEvudeDeliverySettingControllerProtocol : public virtual QKBaseDeliv
 class QKBaseDeliverySettingController : public QKBaseLoadingViewController,
                                         public platform::UITableViewDataSource,
                                         public platform::UITableViewDelegate,
-                                        public virtual QKBaseDeliverySettingControllerProtocol {
+                                        public virtual QKBaseDeliverySettingControllerProtocol,
+                                        public virtual QKUserContextClient {
   QK_OBJECT(QKBaseDeliverySettingController)
 
  public:
