@@ -243,7 +243,7 @@ void QKCommentListViewControllerVersionPrivate::requestCommentsWithPageIndex(
   if (!fileModel_) return completion(false, {}, 0, nullptr);
   std::weak_ptr<QKCommentListViewControllerVersionPrivate> weak =
       sharedAs<QKCommentListViewControllerVersionPrivate>();
-  QKNetWork::shardstance()->requestCommentsWithFileModel(
+  userFacade()->requestCommentsWithFileModel(
       fileModel_, page, size,
       [weak, completion](bool success, const QKNetWork::Error& error, int64_t, bool mayComment,
                          int64_t total, const std::optional<QKNetWork::Comments>& comments) {
@@ -337,7 +337,7 @@ void QKCommentListViewControllerVersionPrivate::refreshInputBarWithTotalCommentC
 }
 
 std::shared_ptr<QKCommentUser> QKCommentListViewControllerVersionPrivate::signedInUser() const {
-  const auto& login = QKLoginModel::shardStance();
+  const auto& login = userLoginRecord();
   auto user = std::make_shared<QKCommentUser>();
   user->userName = login.createrName;
   user->userId = login.userId.value_or("");
@@ -413,7 +413,7 @@ void QKCommentListViewControllerVersionPrivate::sendTheComment(
                                                   QKCommentInputBar::kMentionSeparator, "[nbsp]");
   }
   auto self = sharedAs<QKCommentListViewControllerVersionPrivate>();
-  QKNetWork::shardstance()->createComment(
+  userFacade()->createComment(
       comment, fileModel_,
       [self, comment](bool success, const QKNetWork::Error& error,
                       const std::shared_ptr<QKComment>& created) {
@@ -542,7 +542,7 @@ void QKCommentListViewControllerVersionPrivate::handleAvatarLongPressedAtIndexPa
   auto comment = commentAt(path);
   if (!comment || !comment->currentUser) return;
   const auto& author = comment->currentUser;
-  if (author->userId == QKLoginModel::shardStance().userId.value_or("")) return;
+  if (author->userId == userLoginRecord().userId.value_or("")) return;
   if (!canAddCommentUserWithUserId(author->userId)) return;
   addCommentUser(platform::ModelMapper::modelWithJson<QKCommentUser>(author->modelProperties()),
                  true);
@@ -609,7 +609,7 @@ void QKCommentListViewControllerVersionPrivate::deleteTheComment(
   }
   QKHUDHelper::showHUDLoadingInView(view());
   auto self = sharedAs<QKCommentListViewControllerVersionPrivate>();
-  QKNetWork::shardstance()->deleteCommentWithCommentId(
+  userFacade()->deleteCommentWithCommentId(
       comment->commentId, fileModel_ ? fileModel_->neid : std::nullopt,
       [self, comment](bool success, const std::shared_ptr<HttpResponse>& response) {
         QKHUDHelper::hideHUDLoadingInView(self->view());
@@ -788,7 +788,7 @@ void QKCommentListViewControllerVersionPublic::requestPage(
   if (!fileModel_) return done(false, {}, nullptr);
   std::weak_ptr<QKCommentListViewControllerVersionPublic> weak =
       sharedAs<QKCommentListViewControllerVersionPublic>();
-  QKNetWork::shardstance()->pingLun(
+  userFacade()->pingLun(
       fileModel_->neid.value_or(""), static_cast<long>(page), static_cast<long>(pages_.pageSize()),
       [done](const std::shared_ptr<HttpResponse>& response) {
         if (!response || response->errorInfo || !response->responseObject)
@@ -934,7 +934,7 @@ void QKCommentListViewControllerVersionPublic::inputBarDidChangedWithChangedText
 void QKCommentListViewControllerVersionPublic::sendCommentWithInputAttributedText(
     const std::shared_ptr<platform::NSAttributedString>& attributed) {
   if (!attributed || qk_isWhiteSpaceString(attributed->string())) return;
-  const auto& login = QKLoginModel::shardStance();
+  const auto& login = userLoginRecord();
   auto row = std::make_shared<QKCommentItemModel>();
   row->createTime = QKUnity::currentDateTime();
   // The signed-in user's own id: the author of what is written here.
@@ -981,7 +981,7 @@ void QKCommentListViewControllerVersionPublic::requestSendTheComment(const Row& 
     if (auto at = self->indexOf(row))
       self->tableView()->reloadRowsAtIndexPaths({NSIndexPath::indexPathForRow(static_cast<long>(*at), 0)});
   };
-  QKNetWork::shardstance()->pinglunCreate(
+  userFacade()->pinglunCreate(
       post,
       [self, row, reload](const std::shared_ptr<HttpResponse>& response) {
         if (!response || response->errorInfo) {
@@ -1017,7 +1017,7 @@ void QKCommentListViewControllerVersionPublic::replayComment(const Row& row) {
 void QKCommentListViewControllerVersionPublic::replyCommentList(const Row& row) {
   if (!row || !fileModel_) return;
   auto self = sharedAs<QKCommentListViewControllerVersionPublic>();
-  QKNetWork::shardstance()->replyPingLun(
+  userFacade()->replyPingLun(
       fileModel_->neid.value_or(""), row->commentId, 0, kMaxCommentCount,
       [self, row](const std::shared_ptr<HttpResponse>& response) {
         if (!response || response->errorInfo || !response->responseObject)
@@ -1097,7 +1097,7 @@ void QKCommentListViewControllerVersionPublic::requestDeleteComment(const Row& r
   if (row->commentSendType == QKComment::kFailed) return updateViewAfterDeleteComment(row, *at);
   QKHUDHelper::showHUDLoadingInView(view());
   auto self = sharedAs<QKCommentListViewControllerVersionPublic>();
-  QKNetWork::shardstance()->deleteCommentWithCommentId(
+  userFacade()->deleteCommentWithCommentId(
       row->commentId, row->neid,
       [self, row](bool success, const std::shared_ptr<HttpResponse>& response) {
         QKHUDHelper::hideHUDLoadingInView(self->view());

@@ -12,6 +12,7 @@
 #include "comments/model/QKCommentProtocols.h"
 #include "foundation/util/QKListingPages.h"
 #include "platform/foundation/Value.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseTableViewController.h"
 
 class QKComment;
@@ -25,7 +26,8 @@ class ErrorInfo;
 // loads, then present it. It reports nothing back. Main thread only.
 class QKCommentListViewController : public QKBaseTableViewController,
                                     public QKInputBarDelegate,
-                                    public virtual QKCommentListViewControllerProtocol {
+                                    public virtual QKCommentListViewControllerProtocol,
+                                    public virtual QKUserContextClient {
   QK_OBJECT(QKCommentListViewController)
 
  public:

@@ -193,7 +193,7 @@ void QKCommentUserSearchResultViewController::didStartLoadMoreIsComplete(bool) {
 void QKCommentUserSearchResultViewController::requestSearchedUsers(bool first) {
   auto self = sharedAs<QKCommentUserSearchResultViewController>();
   const QKListingPages::Ticket ticket = first ? pages_.beginFirstPage() : pages_.beginNextPage();
-  QKNetWork::shardstance()->listCommentAuthsWithFileModel(
+  userFacade()->listCommentAuthsWithFileModel(
       fileModel_, searchKeywords_, ticket.page, pages_.pageSize(),
       [self, ticket](bool success, const QKNetWork::Error& error, int64_t total,
                      const std::optional<QKNetWork::CommentUsers>& users) {
@@ -304,7 +304,7 @@ void QKCommentSelectUserViewController::prepare() {
 void QKCommentSelectUserViewController::requestLatestUsers() {
   auto self = sharedAs<QKCommentSelectUserViewController>();
   const QKListingPages::Ticket ticket = listPages_.beginFirstPage();
-  QKNetWork::shardstance()->listCommentAuthsWithFileModel(
+  userFacade()->listCommentAuthsWithFileModel(
       fileModel_, std::nullopt, ticket.page, listPageSize,
       [self, ticket](bool success, const QKNetWork::Error& error, int64_t total,
                      const std::optional<QKNetWork::CommentUsers>& users) {
@@ -338,7 +338,7 @@ void QKCommentSelectUserViewController::didStartLoadMoreIsComplete(bool) {
 void QKCommentSelectUserViewController::requestPreviousUsers() {
   auto self = sharedAs<QKCommentSelectUserViewController>();
   const QKListingPages::Ticket ticket = listPages_.beginNextPage();
-  QKNetWork::shardstance()->listCommentAuthsWithFileModel(
+  userFacade()->listCommentAuthsWithFileModel(
       fileModel_, std::nullopt, ticket.page, listPageSize,
       [self, ticket](bool success, const QKNetWork::Error& error, int64_t total,
                      const std::optional<QKNetWork::CommentUsers>& users) {
@@ -428,7 +428,7 @@ void QKCommentSelectUserViewController::selectTheUser(const platform::ObjectPtr&
   QKHUDHelper::showHUDLoadingInView(view());
   auto self = sharedAs<QKCommentSelectUserViewController>();
   const auto file = fileModel_;
-  QKNetWork::shardstance()->userListCheckWhetherAuth(
+  userFacade()->userListCheckWhetherAuth(
       user->userId, file ? file->neid : std::nullopt,
       file ? std::optional<std::string>(file->nsid.value_or("")) : std::nullopt,
       [self, user](const std::shared_ptr<HttpResponse>& response) {
@@ -511,7 +511,7 @@ void QKCommentUserSearchResultViewControllerVersionPublic::requestSearchedUsers(
     self->endLoadMore();
     pickerToast(error ? error->message : std::nullopt, self->view());
   };
-  QKNetWork::shardstance()->memberWithKeyword(
+  userFacade()->memberWithKeyword(
       searchKeywords_, fileModel_ ? fileModel_->neid : std::nullopt, static_cast<long>(pages_.pageSize()),
       static_cast<long>(ticket.page),
       [self, ticket](const std::shared_ptr<HttpResponse>& response) {
@@ -541,7 +541,7 @@ void QKCommentSelectUserViewControllerVersionPublic::initWithParams(const platfo
 void QKCommentSelectUserViewControllerVersionPublic::requestLatestUsers() {
   auto self = sharedAs<QKCommentSelectUserViewControllerVersionPublic>();
   const QKListingPages::Ticket ticket = listPages_.beginFirstPage();
-  QKNetWork::shardstance()->memberWithKeyword(
+  userFacade()->memberWithKeyword(
       std::string(), fileModel_ ? fileModel_->neid : std::nullopt, listPageSize, static_cast<long>(ticket.page),
       [self, ticket](const std::shared_ptr<HttpResponse>& response) {
         if (!self->listPages_.isCurrent(ticket)) return;
@@ -569,7 +569,7 @@ void QKCommentSelectUserViewControllerVersionPublic::requestLatestUsers() {
 void QKCommentSelectUserViewControllerVersionPublic::requestPreviousUsers() {
   auto self = sharedAs<QKCommentSelectUserViewControllerVersionPublic>();
   const QKListingPages::Ticket ticket = listPages_.beginNextPage();
-  QKNetWork::shardstance()->memberWithKeyword(
+  userFacade()->memberWithKeyword(
       std::string(), fileModel_ ? fileModel_->neid : std::nullopt, listPageSize, static_cast<long>(ticket.page),
       [self, ticket](const std::shared_ptr<HttpResponse>& response) {
         QKHUDHelper::hideHUDLoadingInView(self->view());

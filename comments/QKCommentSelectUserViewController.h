@@ -12,12 +12,13 @@
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UISearchBar.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseTableViewCell.h"
 #include "ui/screens/QKBaseTableViewController.h"
 
 // A row of the mention lists: the user's letter picture ("ALL" for the
 // "@all" entry), name and e-mail.
-class QKCommentUserTableViewCell : public QKBaseTableViewCell {
+class QKCommentUserTableViewCell : public QKBaseTableViewCell, public virtual QKUserContextClient {
   QK_OBJECT(QKCommentUserTableViewCell)
 
  public:
@@ -51,7 +52,8 @@ class QKCommentUserTableViewCell : public QKBaseTableViewCell {
 // typing (type 1), or the server's answer to the search key (type 2).
 class QKCommentUserSearchResultViewController
     : public QKBaseTableViewController,
-      public virtual QKCommentUserSearchResultViewControllerProtocol {
+      public virtual QKCommentUserSearchResultViewControllerProtocol,
+      public virtual QKUserContextClient {
   QK_OBJECT(QKCommentUserSearchResultViewController)
 
  public:
@@ -122,7 +124,8 @@ class QKCommentUserSearchResultViewControllerVersionPublic : public QKCommentUse
 // the server) before the picker closes and hands the user back.
 class QKCommentSelectUserViewController : public QKBaseTableViewController,
                                           public virtual QKCommentSelectUserViewControllerProtocol,
-                                          public platform::UISearchBarDelegate {
+                                          public platform::UISearchBarDelegate,
+                                          public virtual QKUserContextClient {
   QK_OBJECT(QKCommentSelectUserViewController)
 
  public:

@@ -1,6 +1,7 @@
 #include "links/QKDeliveryService.h"
 
 #include "account/manager/QKLoginUserManager.h"
+#include "account/manager/QKUserContextLoginManager.h"
 #include "app/framework/QKMNavigator.h"
 #include "app/framework/QKMediator.h"
 #include "files/model/QKFileListModel.h"
@@ -106,7 +107,7 @@ void QKDeliveryServiceVersionPrivate::shareDelivery(const Delivery& delivery,
   QKHUDHelper::showHUDLoading();
   if (!delivery) {
     // A file with links opens its list; any failure opens a new link.
-    QKNetWork::shardstance()->existDeliveryWithFileModel(
+    userFacade()->existDeliveryWithFileModel(
         file, [self, file](bool success, const QKNetWork::ErrorRef&, bool exists) {
           QKHUDHelper::hideHUDLoading();
           if (success && exists) {
@@ -117,7 +118,7 @@ void QKDeliveryServiceVersionPrivate::shareDelivery(const Delivery& delivery,
         });
     return;
   }
-  QKNetWork::shardstance()->requestMetaDataForFileModel(
+  userFacade()->requestMetaDataForFileModel(
       file, [self, delivery](const std::shared_ptr<QKFileListModel>& fresh) {
         QKHUDHelper::hideHUDLoading();
         self->showSharePanel(delivery, fresh);
@@ -249,7 +250,7 @@ void QKDeliveryServiceVersionPublic::afterChoosing(const FileModel& file, unsign
     return;
   }
   auto self = sharedAs<QKDeliveryServiceVersionPublic>();
-  auto net = QKNetWork::shardstance();
+  auto net = userFacade();
   net->deliveryHistoryListOfFileModel(
       file, 0, kHistoryLimit,
       [self, net, file, kind, mustApproval](bool success, const QKNetWork::Deliveries& links,
@@ -341,7 +342,7 @@ std::shared_ptr<QKShareMenu> QKDeliveryServiceVersionPublic::showOneTapPanel(con
 
 void QKDeliveryServiceVersionPublic::shareDelivery(const Delivery& delivery, const FileModel& file) {
   auto self = sharedAs<QKDeliveryServiceVersionPublic>();
-  auto net = QKNetWork::shardstance();
+  auto net = userFacade();
   QKHUDHelper::showHUDLoading();
   net->statusOfDeliveryForFileModel(
       file, [self, net, delivery, file](bool, std::shared_ptr<QKDeliveryStatus>,
@@ -420,7 +421,7 @@ void QKDeliveryServiceVersionPublic::editDelivery(const Delivery& delivery, cons
   if (!delivery) return;
   auto self = sharedAs<QKDeliveryServiceVersionPublic>();
   QKHUDHelper::showHUDLoading();
-  QKNetWork::shardstance()->deliveryRuleWithFileModel(
+  userFacade()->deliveryRuleWithFileModel(
       file, true,
       [self, delivery, file](bool ok, const QKNetWork::ErrorRef& error, std::shared_ptr<QKDeliveryRule> rule) {
         QKHUDHelper::hideHUDLoading();

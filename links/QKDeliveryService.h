@@ -5,6 +5,7 @@
 
 #include "app/framework/QKMediatorObject.h"
 #include "links/model/QKDeliveryServiceProtocol.h"
+#include "server/api/QKUserContextClient.h"
 
 class QKDeliveryRule;
 class QKShareMenu;
@@ -12,7 +13,9 @@ class QKShareMenu;
 // The link service of no edition: it lists a file's links (presented) and
 // does nothing else. A lookup makes the configured edition's subclass. Keeps
 // nothing between calls; main queue only.
-class QKDeliveryService : public QKMediatorObject, public virtual QKDeliveryServiceProtocol {
+class QKDeliveryService : public QKMediatorObject,
+                          public virtual QKDeliveryServiceProtocol,
+                          public virtual QKUserContextClient {
   QK_OBJECT(QKDeliveryService)
 
  public:

@@ -73,7 +73,7 @@ void QKLocalFileListTableViewCell::updateCellWithObj(const platform::ObjectPtr& 
   if (!file) return;
   fileModel_ = file;
   nameLabel_->setText(QKUtil::formatedfileNameOfFileModel(file));
-  QKFileIconHelper::setFileIconForImageView(QKNetWork::shardstance()->session(), iconImageView_,
+  QKFileIconHelper::setFileIconForImageView(userSession(), iconImageView_,
                                             file, 45, 45);
   createDateLabel_->setText(QKUtil::formatedCreateTimeOfFileModel(file).value_or(""));
   const std::string size = QKUtil::formatedSizeOfFileModel(file).value_or("");

@@ -5,13 +5,15 @@
 
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/widgets/QKSelectableTableViewCell.h"
 
 class QKFileListModel;
 
 // A row of the local-file list: icon, name (up to three lines, cut in the
 // middle), modification time and size. Main thread only.
-class QKLocalFileListTableViewCell : public QKSelectableTableViewCell {
+class QKLocalFileListTableViewCell : public QKSelectableTableViewCell,
+                                     public virtual QKUserContextClient {
   QK_OBJECT(QKLocalFileListTableViewCell)
 
  public:

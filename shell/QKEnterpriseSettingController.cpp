@@ -163,7 +163,7 @@ void QKEnterpriseSettingControllerVersionPrivate::confirmBarButtonTaped() {
     return;
   }
   QKSetting::setSettingServerAddress(address);
-  auto facade = QKNetWork::shardstance();
+  auto facade = userFacade();
   facade->isSetSeverInfo();
   std::weak_ptr<QKEnterpriseSettingControllerVersionPrivate> weakSelf =
       sharedAs<QKEnterpriseSettingControllerVersionPrivate>();
@@ -282,7 +282,7 @@ std::shared_ptr<platform::UITableViewCell> QKEnterpriseSettingControllerVersionP
 void QKEnterpriseSettingControllerVersionPublic::prepare() {
   QKEnterpriseSettingController::prepare();
   enterpriseSettingEnableCell()->setSwitchOn(
-      QKSettingsStore::shared().settingEnterpriseAuthenticated());
+      userSettings().settingEnterpriseAuthenticated());
   _setCustomSetting();
 }
 
@@ -295,13 +295,13 @@ void QKEnterpriseSettingControllerVersionPublic::_showRows(bool enabled) {
 }
 
 void QKEnterpriseSettingControllerVersionPublic::_setCustomSetting() {
-  const bool enabled = QKSettingsStore::shared().settingEnterpriseAuthenticated();
+  const bool enabled = userSettings().settingEnterpriseAuthenticated();
   enterpriseSettingEnableCell()->setSwitchOn(enabled);
   _showRows(enabled);
   if (!enabled) return;
-  const std::string code = QKSettingsStore::shared().settingEnterpriseCode();
+  const std::string code = userSettings().settingEnterpriseCode();
   const std::string address =
-      QKSettingsStore::shared().settingEnterpriseAuthenticateServerAddress();
+      userSettings().settingEnterpriseAuthenticateServerAddress();
   if (!qk_isEmptyWithString(code)) {
     enterpriseCodeCell()->setText(code);
   } else if (!qk_isEmptyWithString(address)) {
@@ -311,10 +311,10 @@ void QKEnterpriseSettingControllerVersionPublic::_setCustomSetting() {
 
 void QKEnterpriseSettingControllerVersionPublic::confirmBarButtonTaped() {
   if (!enterpriseSettingEnableCell()->isSwitchOn()) {
-    QKSettingsStore::shared().setSettingEnterpriseAuthenticated(false);
-    QKSettingsStore::shared().setSettingSSOLoginType("");
-    QKSettingsStore::shared().setSettingEntSSOName("");
-    QKSettingsStore::shared().setSettingEnterpriseCode("");
+    userSettings().setSettingEnterpriseAuthenticated(false);
+    userSettings().setSettingSSOLoginType("");
+    userSettings().setSettingEntSSOName("");
+    userSettings().setSettingEnterpriseCode("");
     _goLogPage();
     return;
   }
@@ -326,8 +326,8 @@ void QKEnterpriseSettingControllerVersionPublic::_getCustomEnterprisePage() {
   const std::string address = enterpriseHostCell()->text();
   if (qk_isEmptyWithString(code)) {
     if (!qk_isEmptyWithString(address)) {
-      QKSettingsStore::shared().setSettingEnterpriseAuthenticated(true);
-      QKSettingsStore::shared().setSettingEnterpriseAuthenticateServerAddress(address);
+      userSettings().setSettingEnterpriseAuthenticated(true);
+      userSettings().setSettingEnterpriseAuthenticateServerAddress(address);
       return;
     }
     QKHUDHelper::showToastWithMessage(
@@ -337,7 +337,7 @@ void QKEnterpriseSettingControllerVersionPublic::_getCustomEnterprisePage() {
   QKHUDHelper::showHUDLoadingInView(view());
   std::weak_ptr<QKEnterpriseSettingControllerVersionPublic> weakSelf =
       sharedAs<QKEnterpriseSettingControllerVersionPublic>();
-  QKNetWork::shardstance()->entServerAddressWithEnterpriseCode(
+  userFacade()->entServerAddressWithEnterpriseCode(
       code, [weakSelf, code](const std::shared_ptr<QKEnterpriseServerAddressResponse>& response) {
         auto self = weakSelf.lock();
         if (!self) return;

@@ -11,6 +11,7 @@
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITextField.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseTableViewCell.h"
 #include "ui/widgets/QKSwitchTableViewCell.h"
 
@@ -29,7 +30,7 @@ class QKEnterpriseSettingControllerProtocolVersionPublic
 };
 
 // The screen's title strip: a bold title over a hairline.
-class QKEnterpriseSettingTitileView : public platform::UIView {
+class QKEnterpriseSettingTitileView : public platform::UIView, public virtual QKUserContextClient {
   QK_OBJECT(QKEnterpriseSettingTitileView)
 
  public:
@@ -46,7 +47,7 @@ class QKEnterpriseSettingTitileView : public platform::UIView {
 };
 
 // A row with a title and a text field.
-class QKEnterpriseEditCell : public QKBaseTableViewCell {
+class QKEnterpriseEditCell : public QKBaseTableViewCell, public virtual QKUserContextClient {
   QK_OBJECT(QKEnterpriseEditCell)
 
  public:
@@ -68,7 +69,8 @@ class QKEnterpriseEditCell : public QKBaseTableViewCell {
 // Where a user who is not signed in names the server. The edition subclass
 // does the confirming. Main thread only.
 class QKEnterpriseSettingController : public QKLoginBaseTableViewController,
-                                      public virtual QKEnterpriseSettingControllerProtocol {
+                                      public virtual QKEnterpriseSettingControllerProtocol,
+                                      public virtual QKUserContextClient {
   QK_OBJECT(QKEnterpriseSettingController)
 
  public:

@@ -63,7 +63,7 @@ void QKHandedFiles::presentIfReady() {
   if (waiting_.filePathArr.empty()) return;
   // The home screen shows only once signed in; a guest has no folder to
   // upload into, a refused session none it may use.
-  const auto state = QKNetWork::shardstance()->session().loginState();
+  const auto state = userSession().loginState();
   if (state == QKLoginUserState::kLoginStateGuest || state == QKLoginUserState::kLoginStateRefused)
     return;
   auto window = QKMediator::sharedInstance().navigator().appWindow();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/foundation/Object.h"
+#include "server/api/QKUserContextClient.h"
 #include "shell/QKPickedDocumentCopier.h"
 
 // Files other programs hand to the app (its command line, a second start):
@@ -13,7 +14,7 @@
 // a folder, once a user is signed in and the home screen shows. A path that
 // is missing, unreadable or not a regular file gets a toast and nothing
 // else; a file is only ever read. Main thread.
-class QKHandedFiles : public platform::Object {
+class QKHandedFiles : public platform::Object, public virtual QKUserContextClient {
   QK_OBJECT(QKHandedFiles)
 
  public:

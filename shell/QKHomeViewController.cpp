@@ -282,7 +282,7 @@ void QKHomeViewController::viewDidAppear(bool animated) {
 void QKHomeViewController::_loginedForPush() {
   const auto payload = RemoteNotiStore::notiInfo();
   if (!payload || payload->empty()) return;
-  const auto& userName = QKLoginModel::shardStance().userName;
+  const auto& userName = userLoginRecord().userName;
   if (!userName || userName->empty()) return;
   if (auto service = QKMediator::sharedInstance().service<QKNotificationServiceProtocol>())
     service->handleNotificationWithUserInfo(*payload);
@@ -342,7 +342,7 @@ std::vector<platform::TabBarItemAttributes> QKHomeViewControllerVersionPublic::t
 }
 
 void QKHomeViewControllerVersionPublic::handlePlusButtonTaped() {
-  if (QKNetWork::shardstance()->session().loginState() != QKLoginUserState::kLoginStateUser) return;
+  if (userSession().loginState() != QKLoginUserState::kLoginStateUser) return;
   const auto& config = QKCustomManager::manager().customConfig();
   _updateItems(items_, !config || config->type() == 0);
   _showMenu();

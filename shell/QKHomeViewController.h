@@ -8,6 +8,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/PlusButtonTabBarController.h"
+#include "server/api/QKUserContextClient.h"
 #include "shell/QKAppSheet.h"
 #include "shell/QKHomeTabBar.h"
 #include "ui/screens/QKPublishPopoverMenu.h"
@@ -34,7 +35,8 @@ class QKHomeViewControllerProtocolVersionPrivate : public virtual QKHomeViewCont
 // action. Main thread only.
 class QKHomeViewController : public platform::PlusButtonTabBarController,
                              public platform::PlusButtonTabBarControllerDelegate,
-                             public virtual QKHomeViewControllerProtocol {
+                             public virtual QKHomeViewControllerProtocol,
+                             public virtual QKUserContextClient {
   QK_OBJECT(QKHomeViewController)
 
  public:

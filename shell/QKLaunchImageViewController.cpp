@@ -170,7 +170,7 @@ void QKLaunchImageViewController::_loginWithIsEntSSOLogin(bool entSSOLogin) {
   if (entSSOLogin) {
     auto web = mediator().service<QKWebViewControllerProtocol>();
     if (!web) return;
-    const auto address = QKSettingsStore::shared().settingEntSSOUrl();
+    const auto address = userSettings().settingEntSSOUrl();
     web->setRequestURL(address ? platform::NSURL::URLWithString(*address) : nullptr);
     web->setNavBarStyle(0);
     web->setNavBarTitle(std::string());
@@ -220,8 +220,8 @@ void QKLaunchImageViewControllerVersionPrivate::privacyAgreementViewDidCheckAgre
   const bool service = type == QKPrivacyAgreementView::kServiceAgreement;
   web->setNavBarTitle(QKUnity::getLocalizedString(
       std::string(service ? "Vantor Corvu Service Agreement" : "User agreement title")));
-  const auto address = service ? qk_serviceAgreementURL(QKNetWork::shardstance()->session())
-                               : qk_privacyAgreementURL(QKNetWork::shardstance()->session());
+  const auto address = service ? qk_serviceAgreementURL(userSession())
+                               : qk_privacyAgreementURL(userSession());
   web->setRequestURL(address ? platform::NSURL::URLWithString(*address) : nullptr);
   web->setNavBarStyle(0);
   // The maker's public pages get none of the user's cookies.
@@ -243,8 +243,8 @@ void QKLaunchImageViewControllerVersionPrivate::prepareData() {
 
 void QKLaunchImageViewControllerVersionPrivate::handleAutoLoginWithResult(bool result,
                                                                          bool entSSOLogin) {
-  auto facade = QKNetWork::shardstance();
-  const std::string enterpriseCode = QKSettingsStore::shared().settingEnterpriseCode();
+  auto facade = userFacade();
+  const std::string enterpriseCode = userSettings().settingEnterpriseCode();
   if (result) {
     if (auto gesture = mediator().service<QKGesturePasswordServiceProtocol>()) {
       gesture->showLoginGesturePasswordValidate();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "account/login/QKLoginSignIn.h"
+#include "server/api/QKUserContextClient.h"
 #include "shell/QKLaunchImageViewControllerProtocol.h"
 #include "shell/QKPrivacyAgreementView.h"
 #include "ui/screens/QKBaseBackViewController.h"
@@ -20,7 +21,8 @@ class UILabel;
 // window over to the next screen once the start-up has decided which. The
 // edition's subclass does the work. Main thread only.
 class QKLaunchImageViewController : public QKBaseBackViewController,
-                                    public virtual QKLaunchImageViewControllerProtocol {
+                                    public virtual QKLaunchImageViewControllerProtocol,
+                                    public virtual QKUserContextClient {
   QK_OBJECT(QKLaunchImageViewController)
 
  public:

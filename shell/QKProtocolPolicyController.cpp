@@ -106,8 +106,8 @@ void QKProtocolPolicyController::tableViewDidSelectRowAtIndexPath(
 void QKProtocolPolicyController::userAgreement(long kind) {
   std::optional<std::string> address =
       kind == QKPrivacyAgreementView::kPrivacyPolicy
-          ? qk_privacyAgreementURL(QKNetWork::shardstance()->session())
-          : qk_serviceAgreementURL(QKNetWork::shardstance()->session());
+          ? qk_privacyAgreementURL(userSession())
+          : qk_serviceAgreementURL(userSession());
   auto url = address ? platform::NSURL::URLWithString(*address) : nullptr;
   if (!url) return;
   auto web = QKMediator::sharedInstance().service<QKWebViewControllerProtocol>();

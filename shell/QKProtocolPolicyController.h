@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/ui/UITableView.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseBackViewController.h"
 
 class QKDetailTableViewCell;
@@ -11,7 +12,8 @@ class QKDetailTableViewCell;
 // service agreement in the web container. Main thread only.
 class QKProtocolPolicyController : public QKBaseBackViewController,
                                    public platform::UITableViewDataSource,
-                                   public platform::UITableViewDelegate {
+                                   public platform::UITableViewDelegate,
+                                   public virtual QKUserContextClient {
   QK_OBJECT(QKProtocolPolicyController)
 
  public:

@@ -173,7 +173,7 @@ const std::shared_ptr<QKSwitchTableViewCell>& QKSettingViewController::wifiSwitc
     wifiSwitchCell_->setTitle(QKUnity::getLocalizedString("Transfer Under WIFI Only"));
     wifiSwitchCell_->setTag(kTagWifi);
     wifiSwitchCell_->setBackgroundColor(UIColor::whiteColor());
-    wifiSwitchCell_->setSwitchOn(QKSettingsStore::shared().isTransferOnlyByWIFI());
+    wifiSwitchCell_->setSwitchOn(userSettings().isTransferOnlyByWIFI());
     std::weak_ptr<QKSettingViewController> weakSelf = sharedAs<QKSettingViewController>();
     wifiSwitchCell_->setSwitchStateChangedBlock([weakSelf](bool on) {
       if (auto self = weakSelf.lock()) self->_handleWIFISwitchCellChanged(on);
@@ -316,7 +316,7 @@ void QKSettingViewController::logout() {
 }
 
 void QKSettingViewController::_handleWIFISwitchCellChanged(bool on) {
-  QKSettingsStore::shared().setTransferOnlyByWIFI(on);
+  userSettings().setTransferOnlyByWIFI(on);
 }
 
 const std::shared_ptr<platform::UILabel>& QKSettingViewController::textCountLabel() {
@@ -381,7 +381,7 @@ void QKSettingViewController::_textFieldChanged(const std::string& text) {
 
 void QKSettingViewController::_handleCustomPicNameCellTaped() {
   const auto& alert = customPicNameAlertController();
-  const std::string prefix = QKSettingsStore::shared().prefixName().value_or("");
+  const std::string prefix = userSettings().prefixName().value_or("");
   alert->textFields().front()->setText(prefix);
   // The counter and the confirm button follow the stored prefix each showing.
   _textFieldChanged(prefix);
@@ -402,7 +402,7 @@ std::shared_ptr<P> gestureScreen() {
 void QKSettingViewController::_handleModifyGesturePassCellTaped() {
   auto screen = gestureScreen<QKModifyGesturePasswordViewControllerProtocol>();
   if (!screen) return;
-  screen->setOriginPassword(QKSettingsStore::shared().gesturePassword());
+  screen->setOriginPassword(userSettings().gesturePassword());
   screen->presentFromViewController(sharedAs<platform::UIViewController>());
 }
 
@@ -416,7 +416,7 @@ void QKSettingViewController::_handleGesturePasswordSwitchCellChanged(bool on) {
   }
   auto screen = gestureScreen<QKValidateGesturePasswordViewControllerProtocol>();
   if (!screen) return;
-  screen->setOriginPassword(QKSettingsStore::shared().gesturePassword());
+  screen->setOriginPassword(userSettings().gesturePassword());
   std::weak_ptr<QKSettingViewController> weakSelf = sharedAs<QKSettingViewController>();
   screen->setDidValigatedBlock([weakSelf](bool validated) {
     auto self = weakSelf.lock();
@@ -442,7 +442,7 @@ void QKSettingViewController::_reloadCloudSize() {
     cloudSpaceUsageProgressView()->setProgress(0, false);
   }
   std::weak_ptr<QKSettingViewController> weakSelf = sharedAs<QKSettingViewController>();
-  QKNetWork::shardstance()->getUserInfoByUserInformationResult(
+  userFacade()->getUserInfoByUserInformationResult(
       [weakSelf](const std::shared_ptr<SessionResponse>& response) {
         auto self = weakSelf.lock();
         if (!self) return;
@@ -459,7 +459,7 @@ void QKSettingViewController::_reloadCloudSize() {
 }
 
 void QKSettingViewController::_reloadGestureCells() {
-  gesturePasswordSwitchCell()->setSwitchOn(QKSettingsStore::shared().hasSetGesturePassword());
+  gesturePasswordSwitchCell()->setSwitchOn(userSettings().hasSetGesturePassword());
 }
 
 void QKSettingViewController::_reloadCachedFilesSize() {
@@ -574,7 +574,7 @@ void QKSettingViewControllerVersionPrivate::placeSubViews() {
 QKSettingViewController::Sections QKSettingViewControllerVersionPrivate::tableViewCells() {
   std::vector<std::shared_ptr<platform::UITableViewCell>> preferences = {wifiSwitchCell(),
                                                                        gesturePasswordSwitchCell()};
-  if (QKSettingsStore::shared().hasSetGesturePassword())
+  if (userSettings().hasSetGesturePassword())
     preferences.push_back(modifyGesturePasswordCell());
   preferences.insert(preferences.end(), {customPicNameCell(), cleanCacheFilesCell(),
                                          cleanOfflineFilesCell(), currentVersionCell(),
@@ -583,7 +583,7 @@ QKSettingViewController::Sections QKSettingViewControllerVersionPrivate::tableVi
 }
 
 void QKSettingViewControllerVersionPrivate::reloadData() {
-  const auto& login = QKLoginModel::shardStance();
+  const auto& login = userLoginRecord();
   userNameLabel()->setText(login.createrName.value_or(""));
   const bool levels = QKTenantCapability::sharedInstance().securityLevelEnable;
   userSecurityLevelLabel()->setHidden(!levels);

@@ -16,6 +16,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIProgressView.h"
 #include "platform/ui/UITapGestureRecognizer.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseTableViewController.h"
 #include "ui/screens/QKDefaultTableViewCell.h"
 #include "ui/widgets/QKDetailTableViewCell.h"
@@ -38,7 +39,8 @@ class QKSettingViewControllerProtocolVersionPublic : public virtual QKSettingVie
 // lock; logout through the login service. The edition subclass is the
 // screen that runs. Main thread only.
 class QKSettingViewController : public QKBaseTableViewController,
-                                public virtual QKSettingViewControllerProtocol {
+                                public virtual QKSettingViewControllerProtocol,
+                                public virtual QKUserContextClient {
   QK_OBJECT(QKSettingViewController)
 
  public:

@@ -130,9 +130,9 @@ bool QKSettingViewControllerVersionPublic::nameLabelAtPictureTop() const {
 
 void QKSettingViewControllerVersionPublic::prepare() {
   QKSettingViewController::prepare();
-  const bool ssoWithoutLogout = QKSettingsStore::shared().settingEnterpriseAuthenticated() &&
-                                QKSettingsStore::shared().settingSSOLoginType().value_or("") == "sso_redirect" &&
-                                QKLoginModel::shardStance().adfs;
+  const bool ssoWithoutLogout = userSettings().settingEnterpriseAuthenticated() &&
+                                userSettings().settingSSOLoginType().value_or("") == "sso_redirect" &&
+                                userLoginRecord().adfs;
   tableView()->setTableFooterView(ssoWithoutLogout ? nullptr : footerView());
   const bool user = loginState() == QKLoginUserState::kLoginStateUser;
   cloudSizeLabel()->setHidden(!user);
@@ -161,7 +161,7 @@ QKSettingViewController::Sections QKSettingViewControllerVersionPublic::tableVie
   std::vector<std::shared_ptr<platform::UITableViewCell>> security;
   if (secondAuthKind() == 2L) security.push_back(dynamicPasswordCell());
   security.push_back(gesturePasswordSwitchCell());
-  if (QKSettingsStore::shared().hasSetGesturePassword()) security.push_back(modifyGesturePasswordCell());
+  if (userSettings().hasSetGesturePassword()) security.push_back(modifyGesturePasswordCell());
   return {{wifiSwitchCell(), customPicNameCell()},
           security,
           {cleanCacheFilesCell(), cleanOfflineFilesCell()},
@@ -181,7 +181,7 @@ void QKSettingViewControllerVersionPublic::reloadData() {
     showInvalidSessionView();
     return;
   }
-  const auto& login = QKLoginModel::shardStance();
+  const auto& login = userLoginRecord();
   userNameLabel()->setText(
       (state == QKLoginUserState::kLoginStateGuest ? login.userName : login.createrName).value_or(""));
   placeSubViews();

@@ -5,11 +5,12 @@
 
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
+#include "server/api/QKUserContextClient.h"
 #include "shell/QKSettingViewController.h"
 
 // The card a guest sees in place of the logout button: an invitation and a
 // button that leads to the login screen.
-class QKSettingGuestCard : public platform::UIView {
+class QKSettingGuestCard : public platform::UIView, public virtual QKUserContextClient {
   QK_OBJECT(QKSettingGuestCard)
 
  public:
@@ -28,7 +29,8 @@ class QKSettingGuestCard : public platform::UIView {
 // unregisters push first. Main thread only.
 class QKSettingViewControllerVersionPublic
     : public QKSettingViewController,
-      public virtual QKSettingViewControllerProtocolVersionPublic {
+      public virtual QKSettingViewControllerProtocolVersionPublic,
+      public virtual QKUserContextClient {
   QK_OBJECT(QKSettingViewControllerVersionPublic)
 
  public:

@@ -6,6 +6,7 @@
 #include "account/login/QKLoginMoreHelper.h"
 #include "account/manager/QKAuthorizeManager.h"
 #include "account/manager/QKLoginUserManager.h"
+#include "account/manager/QKUserContextLoginManager.h"
 #include "account/session/QKLoginModel.h"
 #include "analytics/aop/QKAOPAnalysisManager.h"
 #include "app/config/settings/QKSettingsStore.h"
@@ -50,7 +51,7 @@ void QKAuthorizeService::notifyToHandleLaunchAction() {
 // The public cloud ------------------------------------------------------------------
 
 void QKAuthorizeServiceVersionPublic::autoLoginWithCompletion(AutoLoginCompletion completion) {
-  QKLoginUserManager::manager().autoLoginWithCompletion(
+  qk_userLoginManager(*this).autoLoginWithCompletion(
       [completion = std::move(completion)](long result) {
         auto& manager = QKLoginUserManager::manager();
         if (result != QKLoginUserManager::kAutoLoginSucceeded &&
@@ -92,7 +93,7 @@ void QKAuthorizeServiceVersionPublic::loginWithLoginKey(const std::optional<std:
                                                         const std::optional<std::string>& password,
                                                         long loginType,
                                                         LoginCompletion completion) {
-  QKNetWork::shardstance()->loginWithLoginKey(
+  userFacade()->loginWithLoginKey(
       loginKey, password, loginType, false,
       [completion = std::move(completion)](bool success, const std::optional<std::string>& key,
                                            const std::optional<std::string>& secret, long type,
@@ -118,7 +119,7 @@ void QKAuthorizeServiceVersionPrivate::autoLoginWithCompletion(AutoLoginCompleti
     normalLogin(std::move(completion));
     return;
   }
-  auto facade = QKNetWork::shardstance();
+  auto facade = userFacade();
   facade->setCsrfString(QKSessionItems::read(QKSessionItems::kCsrfString));
   facade->LoginWithSessionId(session, [session, completion = std::move(completion)](
                                           const std::shared_ptr<SessionResponse>& reply) {
@@ -157,7 +158,7 @@ void QKAuthorizeServiceVersionPrivate::loginWithLoginKey(
     bool domainLogin,
     const std::optional<std::string>& domainTimeSid,
     LoginCompletion completion) {
-  QKNetWork::shardstance()->loginWithUserName(
+  userFacade()->loginWithUserName(
       loginKey, password, domainLogin, domainTimeSid,
       [completion = std::move(completion)](bool success, const std::shared_ptr<ErrorInfo>&,
                                            const std::shared_ptr<SessionResponse>& response) {
@@ -168,7 +169,7 @@ void QKAuthorizeServiceVersionPrivate::loginWithLoginKey(
 void QKAuthorizeServiceVersionPrivate::ssoLoginWithToken(const std::optional<std::string>& token,
                                                          const std::optional<std::string>& configId,
                                                          LoginCompletion completion) {
-  QKNetWork::shardstance()->ssoLoginWithToken(
+  userFacade()->ssoLoginWithToken(
       token, configId,
       [completion = std::move(completion)](bool success, const std::shared_ptr<ErrorInfo>&,
                                            const std::shared_ptr<SessionResponse>& response) {
@@ -179,7 +180,7 @@ void QKAuthorizeServiceVersionPrivate::ssoLoginWithToken(const std::optional<std
 void QKAuthorizeServiceVersionPrivate::LoginWithSessionId(
     const std::optional<std::string>& sessionId,
     SessionCompletion completion) {
-  QKNetWork::shardstance()->LoginWithSessionId(
+  userFacade()->LoginWithSessionId(
       sessionId,
       [completion = std::move(completion)](const std::shared_ptr<SessionResponse>& reply) {
         if (completion) completion(reply);
@@ -190,7 +191,7 @@ void QKAuthorizeServiceVersionPrivate::logout() {
   // Local first: a kill while the server is slow leaves nothing to resume.
   QKLoginMoreHelper::shareInstance().setIsFromLogout(true);
   QKHUDHelper::showHUDLoading();
-  QKLoginUserManager::manager().logout([] {
+  qk_userLoginManager(*this).logout([] {
     QKHUDHelper::hideHUDLoading();
     QKLoginUserManager::manager().presentLoginScreen(false);
   });

@@ -4,11 +4,14 @@
 
 #include "account/manager/QKAuthorizeServiceProtocol.h"
 #include "app/framework/QKMediatorObject.h"
+#include "server/api/QKUserContextClient.h"
 
 // The login service. A new object on every lookup; it keeps nothing between
 // calls. The public cloud signs in through the login user manager, the
 // private deployment through the facade and its own stored session.
-class QKAuthorizeService : public QKMediatorObject, public virtual QKAuthorizeServiceProtocol {
+class QKAuthorizeService : public QKMediatorObject,
+                           public virtual QKAuthorizeServiceProtocol,
+                           public virtual QKUserContextClient {
   QK_OBJECT(QKAuthorizeService)
 
  public:

@@ -6,6 +6,7 @@
 
 #include "account/login/QKUserLoginWebViewHandler.h"
 #include "account/manager/QKLoginUserManager.h"
+#include "account/manager/QKUserContextLoginManager.h"
 #include "account/session/QKLastLoginUser.h"
 #include "account/session/QKUserHistory.h"
 #include "account/session/QKUserInfo.h"
@@ -197,7 +198,7 @@ void QKUserLoginViewControllerVersionPublic::prepare() {
 }
 
 void QKUserLoginViewControllerVersionPublic::_getCustomLoginImage() {
-  if (!QKSettingsStore::shared().isCustomUser()) return;
+  if (!userSettings().isCustomUser()) return;
   const std::string path = QKUtil::getCustomLoginPath();
   std::error_code error;
   if (!std::filesystem::exists(path, error)) return;
@@ -216,12 +217,12 @@ void QKUserLoginViewControllerVersionPublic::setType(long type) {
       QKUnity::getLocalizedString(directory ? "Please input your AD account" : "enter e-mail/phone number"));
   const int64_t rowLoginType = directory ? 2 : 0;
   if (showLastLoginUser()) {
-    auto last = QKLoginUserManager::manager().lastLoginUser();
+    auto last = qk_userLoginManager(*this).lastLoginUser();
     if (last && last->loginType == rowLoginType) nameInputCell()->setText(last->userName);
   }
   std::string title;
   if (sso) {
-    title = QKSettingsStore::shared().settingEntSSOName().value_or("");
+    title = userSettings().settingEntSSOName().value_or("");
   } else if (directory) {
     title = QKUnity::getLocalizedString("halvex login");
     loginStateSwitchButton()->setImage(nullptr, platform::UIControlStateNormal);
@@ -303,7 +304,7 @@ std::string QKUserLoginViewControllerVersionPublic::typedName() { return nameInp
 
 void QKUserLoginViewControllerVersionPublic::switchButtonTaped() {
   if (ssoHalvex()) {
-    auto web = loginWebPage(QKSettingsStore::shared().settingEntSSOUrl().value_or(""), signIn());
+    auto web = loginWebPage(userSettings().settingEntSSOUrl().value_or(""), signIn());
     if (!web) return;
     web->setNavBarTitle(std::string());
     QKMediator::sharedInstance().navigator().presentServiceWithAnimated(std::dynamic_pointer_cast<platform::Object>(web),
@@ -362,7 +363,7 @@ void QKUserLoginViewControllerVersionPublic::moreLoginButtonTaped() {
 // answered, the second decides between home and the error's toast.
 void QKUserLoginViewControllerVersionPublic::guestLoginButtonTaped() {
   nameInputCell()->dismissMenu();
-  if (!QKNetWork::shardstance()->isConnectionAvailable()) return;
+  if (!userFacade()->isConnectionAvailable()) return;
   QKHUDHelper::showHUDLoadingWithMessage(QKUnity::getLocalizedString("logging in"), view());
   std::weak_ptr<QKUserLoginViewControllerVersionPublic> weak = sharedAs<QKUserLoginViewControllerVersionPublic>();
   const bool sent = QKLoginServices::loginWithLoginKey(
@@ -382,7 +383,7 @@ void QKUserLoginViewControllerVersionPublic::guestLoginButtonTaped() {
 void QKUserLoginViewControllerVersionPublic::_handleGuestLogined() {
   nameInputCell()->dismissMenu();
   endEditingInKeyWindow();
-  if (!QKNetWork::shardstance()->isConnectionAvailable()) return;
+  if (!userFacade()->isConnectionAvailable()) return;
   QKHUDHelper::showHUDLoadingWithMessage(QKUnity::getLocalizedString("logging in"), view());
   std::weak_ptr<QKUserLoginViewControllerVersionPublic> weak =
       sharedAs<QKUserLoginViewControllerVersionPublic>();
@@ -426,7 +427,7 @@ void QKUserLoginViewControllerVersionPublic::_login() {
   nameInputCell()->dismissMenu();
   endEditingInKeyWindow();
   if (!_canLogin()) return;
-  if (!QKNetWork::shardstance()->isConnectionAvailable()) return;
+  if (!userFacade()->isConnectionAvailable()) return;
   QKHUDHelper::showHUDLoadingWithMessage(QKUnity::getLocalizedString("logging in"), view());
   std::weak_ptr<QKUserLoginViewControllerVersionPublic> weak = sharedAs<QKUserLoginViewControllerVersionPublic>();
   const bool sent = QKLoginServices::loginWithLoginKey(
@@ -481,7 +482,7 @@ void QKUserLoginViewControllerVersionPublic::_gotoCheckMobile() {
   QKHUDHelper::showHUDLoadingInView(view());
   std::weak_ptr<QKUserLoginViewControllerVersionPublic> weak = sharedAs<QKUserLoginViewControllerVersionPublic>();
   const std::string mobile = typedName();
-  QKNetWork::shardstance()->sendMobileCodeWithNumber(
+  userFacade()->sendMobileCodeWithNumber(
       mobile, kCodeOperationVerify, [weak, mobile](bool success, const std::shared_ptr<HttpResponse>& response) {
         auto self = weak.lock();
         if (!self) return;
@@ -498,7 +499,7 @@ void QKUserLoginViewControllerVersionPublic::_gotoCheckEmail() {
   QKHUDHelper::showHUDLoadingInView(view());
   std::weak_ptr<QKUserLoginViewControllerVersionPublic> weak = sharedAs<QKUserLoginViewControllerVersionPublic>();
   const std::string email = typedName();
-  QKNetWork::shardstance()->sendEmailCodeWithEmailAddress(
+  userFacade()->sendEmailCodeWithEmailAddress(
       email, kCodeOperationVerify, [weak, email](bool success, const std::shared_ptr<HttpResponse>& response) {
         auto self = weak.lock();
         if (!self) return;
@@ -516,7 +517,7 @@ void QKUserLoginViewControllerVersionPublic::_gotoCheckEmail() {
 void QKUserLoginViewControllerVersionPublic::_gotoCheckAuthMobileWithMobile(const std::string& mobile) {
   QKHUDHelper::showHUDLoadingInView(view());
   std::weak_ptr<QKUserLoginViewControllerVersionPublic> weak = sharedAs<QKUserLoginViewControllerVersionPublic>();
-  QKNetWork::shardstance()->sendMobileCodeWithNumber(
+  userFacade()->sendMobileCodeWithNumber(
       mobile, kCodeOperationSecondAuth, [weak, mobile](bool success, const std::shared_ptr<HttpResponse>& response) {
         auto self = weak.lock();
         if (!self) return;
@@ -584,7 +585,7 @@ void QKUserLoginViewControllerVersionPublic::recievedLoginPasswordExpiredNotific
   const int64_t loginType = qk_loginTypeFromNotificationUserInfo(info);
   const std::string token = qk_tokenFromNotificationUserInfo(info);
   if (loginKey.empty() || token.empty() || (loginType != 0 && loginType != 2)) return;
-  if (loginType == 0 && QKSettingsStore::shared().settingEnterpriseAuthenticated()) return;
+  if (loginType == 0 && userSettings().settingEnterpriseAuthenticated()) return;
   setType(loginType == 2 ? 2 : 1);
   nameInputCell()->setText(loginKey);
   auto reset = QKUserResetPasswordViewController::userResetPasswordViewControllerWithLoginKey(typedName(), token);

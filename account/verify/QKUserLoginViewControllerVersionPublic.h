@@ -10,6 +10,7 @@
 #include "account/verify/QKSMSValidateViewController.h"
 #include "account/verify/QKUserResetPasswordViewController.h"
 #include "platform/ui/UINavigationController.h"
+#include "server/api/QKUserContextClient.h"
 
 class QKUserLoginViewControllerProtocolVersionPublic : public virtual QKUserLoginViewControllerProtocol {
   QK_PROTOCOL_NAME(QKUserLoginViewControllerProtocolVersionPublic)
@@ -31,7 +32,8 @@ class QKUserLoginViewControllerVersionPublic
       public platform::UINavigationControllerDelegate,
       public QKSMSValidateViewControllerDelegate,
       public QKEmailValidateViewControllerDelegate,
-      public QKUserResetPasswordViewControllerProtocol {
+      public QKUserResetPasswordViewControllerProtocol,
+      public virtual QKUserContextClient {
   QK_OBJECT(QKUserLoginViewControllerVersionPublic)
 
  public:

@@ -190,9 +190,10 @@ int QKAppRun::run(int argc, char** argv, QKSettingsStore& settings) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  // The signed-in user's session, made here and handed down before anything
-  // reads it.
-  QKAppSession::make(settings);
+  // The signed-in user's context (session, facade, preferences, login
+  // manager), made here and handed down before anything reads it; kept for
+  // the run.
+  const auto userContext = QKAppSession::make(settings);
   // The app's folders, under the home chosen above, before anything runs.
   platform::AppDirectories::documents();
   platform::AppDirectories::applicationSupport();

@@ -67,7 +67,7 @@ void QKExchangeFileTableViewCell::updateCellWithObj(const platform::ObjectPtr& o
   fileModel_ = file;
   nameLabel_->setAttributedText(
       QKUtil::formatedFileAttributedStringWithFileModel(file, platform::UIFont::systemFontOfSize(17)));
-  QKFileIconHelper::setFileIconForImageView(QKNetWork::shardstance()->session(), iconImageView_,
+  QKFileIconHelper::setFileIconForImageView(userSession(), iconImageView_,
                                             file, 35, 35);
   createDateLabel_->setText(QKUtil::formatedCreateTimeOfFileModel(file).value_or(""));
   setNeedsLayout();
@@ -183,7 +183,7 @@ void QKExchangeFileListViewController::requestExchangeFileList(
     int64_t page,
     std::function<void(const std::shared_ptr<HttpResponse>&, std::shared_ptr<QKExchangeFileList>)> completion) {
   const auto& list = exchangeFileList_;
-  QKNetWork::shardstance()->metadataPage(list ? list->neid : std::nullopt, list ? list->nsid : std::nullopt,
+  userFacade()->metadataPage(list ? list->neid : std::nullopt, list ? list->nsid : std::nullopt,
                                          std::to_string(page), std::to_string(QKExchangeHelper::kPageSize),
                                          std::move(completion));
 }

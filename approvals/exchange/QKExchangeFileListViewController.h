@@ -11,12 +11,13 @@
 #include "foundation/util/QKListingPages.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
+#include "server/api/QKUserContextClient.h"
 #include "transport/HttpResponse.h"
 #include "ui/screens/QKBaseTableViewCell.h"
 #include "ui/screens/QKBaseTableViewController.h"
 
 // One entry of an exchange task's content: icon, name and time.
-class QKExchangeFileTableViewCell : public QKBaseTableViewCell {
+class QKExchangeFileTableViewCell : public QKBaseTableViewCell, public virtual QKUserContextClient {
   QK_OBJECT(QKExchangeFileTableViewCell)
 
  public:
@@ -51,7 +52,8 @@ class QKExchangeFileTableViewCell : public QKBaseTableViewCell {
 // opens its own list, a file previews in the exchange mode. Main thread
 // only.
 class QKExchangeFileListViewController : public QKBaseTableViewController,
-                                         public QKExchangeFileListViewControllerProtocol {
+                                         public QKExchangeFileListViewControllerProtocol,
+                                         public virtual QKUserContextClient {
   QK_OBJECT(QKExchangeFileListViewController)
 
  public:

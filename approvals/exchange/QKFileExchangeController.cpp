@@ -250,7 +250,7 @@ std::shared_ptr<platform::UITableViewCell> QKFileExchangeController::tableViewCe
       const auto& file = fileModels_[static_cast<size_t>(path.row)];
       entry->setTitle(QKUtil::formatedfileNameOfFileModel(file));
       entry->setArrowIndicatorHidden(true);
-      QKFileIconHelper::setFileIconForImageView(QKNetWork::shardstance()->session(),
+      QKFileIconHelper::setFileIconForImageView(userSession(),
                                                 entry->iconImageView(), file, 26, 26);
       entry->setDeleteIconHidden(fileModels_.size() < 2);
       std::weak_ptr<QKFileExchangeController> weak = sharedAs<QKFileExchangeController>();
@@ -420,10 +420,10 @@ void QKFileExchangeController::launchWithDescription(const std::string& descript
     });
   };
   if (fileModels_.size() > 1) {
-    QKNetWork::shardstance()->exchangeLaunchBatch(detail->senderId, fileModels_, receiverToSend(), description, done);
+    userFacade()->exchangeLaunchBatch(detail->senderId, fileModels_, receiverToSend(), description, done);
   } else {
     const auto& file = fileModels_.front();
-    QKNetWork::shardstance()->exchangeLaunchWithSendId(detail->senderId, file->neid, file->nsid, receiverToSend(),
+    userFacade()->exchangeLaunchWithSendId(detail->senderId, file->neid, file->nsid, receiverToSend(),
                                                        description, done);
   }
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UITableView.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseLoadingViewController.h"
 #include "ui/widgets/QKDetailDeleteTableViewCell.h"
 #include "ui/widgets/QKDetailEditTableViewCell.h"
@@ -23,7 +24,8 @@
 // "setFileModels:" and "setFileExchangeType:". Main thread only.
 class QKFileExchangeController : public QKBaseLoadingViewController,
                                  public platform::UITableViewDataSource,
-                                 public platform::UITableViewDelegate {
+                                 public platform::UITableViewDelegate,
+                                 public virtual QKUserContextClient {
   QK_OBJECT(QKFileExchangeController)
 
  public:

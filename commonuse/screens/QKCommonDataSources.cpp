@@ -366,7 +366,7 @@ QKCommonRecentDataSource::Text QKCommonRecentDataSource::contentTitleWhenNoData(
 
 bool QKCommonRecentDataSourceVersionPublic::loginAllowsLoading() {
   auto screen = editableTableViewController();
-  const int64_t state = QKNetWork::shardstance()->session().loginState();
+  const int64_t state = userSession().loginState();
   if (state == QKLoginUserState::kLoginStateGuest) {
     if (screen) screen->showGuestView();
     return false;
@@ -396,7 +396,7 @@ void QKCommonRecentDataSource::_reloadDataAnimated(bool animated) {
 }
 
 void QKCommonRecentDataSource::_requestLatestRecentInfoList() {
-  auto network = QKNetWork::shardstance();
+  auto network = userFacade();
   const uint64_t request = beginRequest();
   if (!network->isConnectionAvailable()) {
     if (auto screen = editableTableViewController()) screen->showNoNetworkView();
@@ -677,7 +677,7 @@ void QKCommonRecentDataSource::_requestDeleteRecentInfos(const Records& records)
   auto screen = editableTableViewController();
   if (screen) QKHUDHelper::showHUDLoadingInView(screen->view());
   std::weak_ptr<QKCommonRecentDataSource> weak = sharedAs<QKCommonRecentDataSource>();
-  QKNetWork::shardstance()->deleteRecentInfos(
+  userFacade()->deleteRecentInfos(
       records, [weak](bool success, const QKNetWork::Error& error, const std::optional<Json>&) {
         auto self = weak.lock();
         if (!self) return;
@@ -903,7 +903,7 @@ void QKCommonRecentDataSourceVersionPrivate::_renameFileModel(const File& file, 
   // path component.
   platform::Error error;
   if (!QKFileModuleHelper::validateFileName(name, true, file->isDir, &error)) return;
-  if (!QKNetWork::shardstance()->isConnectionAvailable()) return;
+  if (!userFacade()->isConnectionAvailable()) return;
   auto service = QKMediator::sharedInstance().service<QKFileServiceProtocol>();
   if (!service) return;
   const std::string folder = QKFilePathText::deletingLastComponent(file->filePath.value_or(file->fileName.value_or("")));
@@ -942,7 +942,7 @@ void QKCommonRecentDataSourceVersionPrivate::_renameFileModel(const File& file, 
 
 void QKCommonRecentDataSourceVersionPrivate::didStartRefresh() {
   QKCommonRecentDataSource::didStartRefresh();
-  QKNetWork::shardstance()->refreshvDocsPrivilege();
+  userFacade()->refreshvDocsPrivilege();
 }
 
 std::vector<std::shared_ptr<QKBottomToolBarItem>> QKCommonRecentDataSourceVersionPrivate::bottomBarItems() {
@@ -986,8 +986,8 @@ QKCommonCollectionDataSource::Text QKCommonCollectionDataSourceVersionPublic::co
 void QKCommonCollectionDataSourceVersionPublic::_reloadDataAnimated(bool animated) {
   auto screen = editableTableViewController();
   const uint64_t request = beginRequest();
-  auto network = QKNetWork::shardstance();
-  const int64_t state = QKNetWork::shardstance()->session().loginState();
+  auto network = userFacade();
+  const int64_t state = userSession().loginState();
   if (state == QKLoginUserState::kLoginStateGuest || state == QKLoginUserState::kLoginStateRefused ||
       !network->isConnectionAvailable()) {
     if (screen) {
@@ -1137,7 +1137,7 @@ void QKCommonCollectionDataSourceVersionPrivate::_reloadDataAnimated(bool animat
 
 void QKCommonCollectionDataSourceVersionPrivate::_requestCollectionsWithPageNumber(int64_t page,
                                                                                   Completion completion) {
-  QKNetWork::shardstance()->getBookMarkListPageIndex(
+  userFacade()->getBookMarkListPageIndex(
       page, kPageSize,
       [completion](bool success, const QKNetWork::Error& error, const std::shared_ptr<HttpResponse>& response) {
         Files files;
@@ -1167,7 +1167,7 @@ void QKCommonCollectionDataSourceVersionPrivate::updateLoadMore(int64_t total) {
 
 void QKCommonCollectionDataSourceVersionPrivate::_requestLatestCollections() {
   const uint64_t request = beginRequest();
-  if (!QKNetWork::shardstance()->isConnectionAvailable()) {
+  if (!userFacade()->isConnectionAvailable()) {
     if (auto screen = editableTableViewController()) screen->showNoNetworkView();
     endPull();
     return;
@@ -1265,7 +1265,7 @@ std::shared_ptr<QKSelectableTableViewCell> QKCommonCollectionDataSourceVersionPr
 
 void QKCommonCollectionDataSourceVersionPrivate::didStartRefresh() {
   QKCommonCollectionDataSource::didStartRefresh();
-  QKNetWork::shardstance()->refreshvDocsPrivilege();
+  userFacade()->refreshvDocsPrivilege();
 }
 
 void QKCommonCollectionDataSourceVersionPrivate::_handleMoreButtonTapedAtIndexPath(const platform::NSIndexPath& path) {

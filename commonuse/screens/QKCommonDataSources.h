@@ -10,6 +10,7 @@
 #include "commonuse/model/QKCommonUseRecentInfo.h"
 #include "commonuse/screens/QKCommonUseRowSheet.h"
 #include "foundation/util/QKListingPages.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKActionSheet.h"
 #include "ui/screens/QKActionSheetItem.h"
 #include "ui/screens/QKBottomToolBarItem.h"
@@ -33,7 +34,8 @@ std::shared_ptr<QKActionSheet> qk_commonUseMoreActionSheet(const std::shared_ptr
 
 // What both pages of the Common tab share: whether they are the page shown,
 // which answers are still wanted, and the ends of a pull.
-class QKCommonPageDataSource : public QKBaseEditableTableViewControllerDataSource {
+class QKCommonPageDataSource : public QKBaseEditableTableViewControllerDataSource,
+                               public virtual QKUserContextClient {
   QK_OBJECT(QKCommonPageDataSource)
 
  public:

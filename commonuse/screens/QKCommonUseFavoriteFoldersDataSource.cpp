@@ -177,7 +177,7 @@ std::function<void(bool, const std::shared_ptr<ErrorInfo>&)> QKCommonUseFavorite
 void QKCommonUseFavoriteFoldersDataSource::_requestRenameFavoriteFolder(const Folder& folder, const std::string& name) {
   if (!folder || !QKCommonUseSelectFavoriteFolderViewController::isAcceptedFolderName(name)) return;
   showLoading(true);
-  QKNetWork::shardstance()->updateFavoriteFolder(folder, name, changeCompletion());
+  userFacade()->updateFavoriteFolder(folder, name, changeCompletion());
 }
 
 void QKCommonUseFavoriteFoldersDataSource::_wantDeleteFavoriteFolder(const Folder& folder) {
@@ -199,14 +199,14 @@ void QKCommonUseFavoriteFoldersDataSource::_wantDeleteFavoriteFolder(const Folde
 void QKCommonUseFavoriteFoldersDataSource::_deleteFavoriteFolder(const Folder& folder) {
   if (!folder) return;
   showLoading(true);
-  QKNetWork::shardstance()->deleteFavoriteFolder(folder, changeCompletion());
+  userFacade()->deleteFavoriteFolder(folder, changeCompletion());
 }
 
 void QKCommonUseFavoriteFoldersDataSource::_reloadDataAnimated(bool animated) {
   auto screen = editableTableViewController();
-  const int64_t state = QKNetWork::shardstance()->session().loginState();
+  const int64_t state = userSession().loginState();
   if (state == QKLoginUserState::kLoginStateGuest || state == QKLoginUserState::kLoginStateRefused ||
-      !QKNetWork::shardstance()->isConnectionAvailable()) {
+      !userFacade()->isConnectionAvailable()) {
     // Nothing is asked: a pull still running ends here.
     beginRequest();
     if (screen && state == QKLoginUserState::kLoginStateGuest) {
@@ -226,7 +226,7 @@ void QKCommonUseFavoriteFoldersDataSource::_reloadDataAnimated(bool animated) {
 void QKCommonUseFavoriteFoldersDataSource::_requestLatestFavoriteFolders() {
   const uint64_t request = beginRequest();
   std::weak_ptr<QKCommonUseFavoriteFoldersDataSource> weak = sharedAs<QKCommonUseFavoriteFoldersDataSource>();
-  QKNetWork::shardstance()->listFavoriteFoldersWitCompletion(
+  userFacade()->listFavoriteFoldersWitCompletion(
       [weak, request](bool success, const QKNetWork::Error& error, const std::optional<std::vector<Folder>>& folders) {
         auto self = weak.lock();
         if (!self) return;
@@ -248,7 +248,7 @@ void QKCommonUseFavoriteFoldersDataSource::_requestLatestFavoriteFolders() {
 void QKCommonUseFavoriteFoldersDataSource::_reloadView() {
   auto screen = editableTableViewController();
   if (!screen) return;
-  if (!QKNetWork::shardstance()->isConnectionAvailable()) {
+  if (!userFacade()->isConnectionAvailable()) {
     screen->showNoNetworkView();
     return;
   }

@@ -8,12 +8,14 @@
 
 #include "commonuse/screens/QKCommonDataSources.h"
 #include "commonuse/screens/QKCommonUseRowSheet.h"
+#include "server/api/QKUserContextClient.h"
 
 // The public cloud's favourite folders as the Common tab lists them, and a
 // folder's rename and delete, from a row's swipe or its more sheet. The
 // default folder keeps its name and stays. Main thread only.
 class QKCommonUseFavoriteFoldersDataSource : public QKCommonCollectionDataSourceVersionPublic,
-                                             public QKCommonUseRowSheet {
+                                             public QKCommonUseRowSheet,
+                                             public virtual QKUserContextClient {
   QK_OBJECT(QKCommonUseFavoriteFoldersDataSource)
 
  public:

@@ -57,7 +57,7 @@ void QKCommonUsePictureCollectionViewCell::updateCellWithObj(const ObjectPtr& ob
   auto file = std::dynamic_pointer_cast<QKFileListModel>(object);
   if (!file) return;
   fileModel_ = file;
-  QKFileIconHelper::setFileIconForImageView(QKNetWork::shardstance()->session(), imageView_, file,
+  QKFileIconHelper::setFileIconForImageView(userSession(), imageView_, file,
                                             40, 40);
 }
 
@@ -179,7 +179,7 @@ void QKCommonUsePictureListViewController::_requestPreviousPictureFileModels() {
 void QKCommonUsePictureListViewController::requestPage(const QKListingPages::Ticket& ticket) {
   if (!recentInfo_) return;
   std::weak_ptr<QKCommonUsePictureListViewController> weak = sharedAs<QKCommonUsePictureListViewController>();
-  QKNetWork::shardstance()->listPictureFileModelsWithRencentInfo(
+  userFacade()->listPictureFileModelsWithRencentInfo(
       recentInfo_, ticket.page, kPageLimit,
       [weak, ticket](bool success, const QKNetWork::Error& error, bool hasMore, const std::optional<Files>& files) {
         auto self = weak.lock();

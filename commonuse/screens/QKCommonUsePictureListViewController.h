@@ -5,16 +5,18 @@
 #include <vector>
 
 #include "commonuse/service/QKCommonUsePictureListViewControllerProtocol.h"
-#include "foundation/util/QKListingPages.h"
 #include "files/model/QKFileListModel.h"
+#include "foundation/util/QKListingPages.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIImageView.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseCollectionViewController.h"
 #include "ui/screens/QKBottomToolBar.h"
 #include "ui/widgets/QKSelectableCollectionView.h"
 
 // One picture of the grid.
-class QKCommonUsePictureCollectionViewCell : public QKSelectableCollectionViewCell {
+class QKCommonUsePictureCollectionViewCell : public QKSelectableCollectionViewCell,
+                                             public virtual QKUserContextClient {
   QK_OBJECT(QKCommonUsePictureCollectionViewCell)
 
  public:
@@ -44,7 +46,8 @@ class QKCommonUsePictureListViewController : public QKBaseCollectionViewControll
                                              public QKSelectableCollectionViewDelegate,
                                              public QKBottomToolBarDataSource,
                                              public QKBottomToolBarDelegate,
-                                             public QKCommonUsePictureListViewControllerProtocol {
+                                             public QKCommonUsePictureListViewControllerProtocol,
+                                             public virtual QKUserContextClient {
   QK_OBJECT(QKCommonUsePictureListViewController)
 
  public:

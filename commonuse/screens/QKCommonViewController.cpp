@@ -235,12 +235,12 @@ void QKCommonViewControllerVersionPublic::refreshRedSpot() {
 }
 
 void QKCommonViewControllerVersionPublic::showNoticeView() {
-  if (!QKNetWork::shardstance()->isConnectionAvailable()) {
+  if (!userFacade()->isConnectionAvailable()) {
     QKHUDHelper::showToastWithMessage(
         commonTabText("The current network environment is not available, check the network connection!"), view());
     return;
   }
-  if (QKNetWork::shardstance()->session().loginState() != QKLoginUserState::kLoginStateUser) return;
+  if (userSession().loginState() != QKLoginUserState::kLoginStateUser) return;
   qk_commonPushNoticePageVersionPublic();
 }
 

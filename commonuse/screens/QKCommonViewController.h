@@ -12,6 +12,7 @@
 #include "foundation/ui/QKViewControllerHelper.h"
 #include "messages/scan/QKScanFailedViewController.h"
 #include "platform/ui/UIBarButtonItem.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/widgets/QKBaseEditableTableViewController.h"
 #include "ui/widgets/QKSegmentedView.h"
 
@@ -27,7 +28,8 @@ class QKCommonViewControllerProtocol : public virtual QKMServiceProtocol {
 class QKCommonViewController : public QKBaseEditableTableViewController,
                                public QKSegmentedViewDelegate,
                                public QKLargeNavigationBarFrameObserving,
-                               public QKCommonViewControllerProtocol {
+                               public QKCommonViewControllerProtocol,
+                               public virtual QKUserContextClient {
   QK_OBJECT(QKCommonViewController)
 
  public:

@@ -59,7 +59,7 @@ void _QKCommonUseRecentPictureCollectionViewCell::setDisplayCountLabel(bool disp
 void _QKCommonUseRecentPictureCollectionViewCell::updateCellWithFileModel(
     const std::shared_ptr<QKFileListModel>& fileModel, double side) {
   if (!fileModel) return;
-  QKFileIconHelper::setFileIconForImageView(QKNetWork::shardstance()->session(), imageView_,
+  QKFileIconHelper::setFileIconForImageView(userSession(), imageView_,
                                             fileModel, side, side);
 }
 

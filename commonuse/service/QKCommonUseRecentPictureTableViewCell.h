@@ -8,11 +8,13 @@
 #include "platform/ui/UICollectionView.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/widgets/QKSelectableTableViewCell.h"
 
 // One picture tile of the row: the picture, and on the fourth tile of a
 // larger group the "+n" badge. Main thread only.
-class _QKCommonUseRecentPictureCollectionViewCell : public platform::UICollectionViewCell {
+class _QKCommonUseRecentPictureCollectionViewCell : public platform::UICollectionViewCell,
+                                                    public virtual QKUserContextClient {
   QK_OBJECT(_QKCommonUseRecentPictureCollectionViewCell)
 
  public:
@@ -41,8 +43,9 @@ class _QKCommonUseRecentPictureCollectionViewCell : public platform::UICollectio
 // the group's icon, up to four square tiles in a strip, the time under it.
 // A tap on a tile goes to imageTapedBlock; outside selection mode only.
 class QKCommonUseRecentPictureTableViewCell : public QKSelectableTableViewCell,
-                                             public platform::UICollectionViewDataSource,
-                                             public platform::UICollectionViewDelegate {
+                                              public platform::UICollectionViewDataSource,
+                                              public platform::UICollectionViewDelegate,
+                                              public virtual QKUserContextClient {
   QK_OBJECT(QKCommonUseRecentPictureTableViewCell)
 
  public:

@@ -112,7 +112,7 @@ void QKCommonUseRecentFileTableViewCell::updateCellWithObj(const ObjectPtr& obje
   auto file = info->fileModel;
   if (!file || info->type != QKCommonUseRecentInfo::kFileType) return;
   nameLabel()->setAttributedText(recentNameOf(file));
-  QKFileIconHelper::setFileIconForImageView(QKNetWork::shardstance()->session(), iconImageView(),
+  QKFileIconHelper::setFileIconForImageView(userSession(), iconImageView(),
                                             file, 40, 40);
   createDateLabel()->setText(QKUtil::formatedCreateTimeOfFileModel(file).value_or(""));
   const std::string size = QKUtil::formatedSizeOfFileModel(file).value_or("");

@@ -7,13 +7,15 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBorderLabel.h"
 #include "ui/widgets/QKSelectableTableViewCell.h"
 
 // The recent list's row of one file or folder (a record of type 1): icon,
 // name, time, size, version, protection and lock marks, and "more".
 // Main thread only.
-class QKCommonUseRecentFileTableViewCell : public QKSelectableTableViewCell {
+class QKCommonUseRecentFileTableViewCell : public QKSelectableTableViewCell,
+                                           public virtual QKUserContextClient {
   QK_OBJECT(QKCommonUseRecentFileTableViewCell)
 
  public:
@@ -59,7 +61,8 @@ class QKCommonUseRecentFileTableViewCell : public QKSelectableTableViewCell {
 
 // The recent list's row of a share link that was opened (type 7): the
 // link icon, the shared file's name, the time and who shared it.
-class QKCommonUseRecentDeliveryTableViewCell : public QKSelectableTableViewCell {
+class QKCommonUseRecentDeliveryTableViewCell : public QKSelectableTableViewCell,
+                                               public virtual QKUserContextClient {
   QK_OBJECT(QKCommonUseRecentDeliveryTableViewCell)
 
  public:

@@ -117,7 +117,7 @@ std::shared_ptr<platform::UIView> QKFileRevisionViewController::tableViewViewFor
     icon->setImage(
         UIImage::imageNamed(QKFileIconHelper::localFileIconNameWithFileModel(fileModel_)));
   } else {
-    QKFileIconHelper::setFileIconForImageView(QKNetWork::shardstance()->session(), icon, fileModel_,
+    QKFileIconHelper::setFileIconForImageView(userSession(), icon, fileModel_,
                                               40, 40);
   }
   auto name =
@@ -403,7 +403,7 @@ void QKFileRevisionViewController::_handleCustomMilestoneAlertDetermine() {
 }
 
 void QKFileRevisionViewController::updateVersion(bool milestone, const std::string& milestoneDesc) {
-  auto network = QKNetWork::shardstance();
+  auto network = userFacade();
   if (!selectFileModel_ || !network->isConnectionAvailable()) return;
   QKHUDHelper::showHUDLoadingInView(view());
   std::weak_ptr<QKFileRevisionViewController> weak = sharedAs<QKFileRevisionViewController>();

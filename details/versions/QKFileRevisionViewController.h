@@ -15,6 +15,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKActionSheet.h"
 #include "ui/screens/QKBaseTableViewController.h"
 
@@ -34,7 +35,8 @@ class QKFileRevisionViewController : public QKBaseTableViewController,
                                      public QKActionSheetDataSource,
                                      public QKActionSheetDelegate,
                                      public platform::SwipeTableCellDelegate,
-                                     public virtual QKFileRevisionViewControllerProtocol {
+                                     public virtual QKFileRevisionViewControllerProtocol,
+                                     public virtual QKUserContextClient {
   QK_OBJECT(QKFileRevisionViewController)
 
  public:

@@ -158,7 +158,7 @@ void QKFileListTableViewCell::updateCommon(const FileRecord& file, bool withViru
   nameLabel()->setAttributedText(nameOf(file, withVirusMark));
   moreButton()->setHidden(false);
   sharePersonLabel()->setHidden(true);
-  QKFileIconHelper::setFileIconForImageView(QKNetWork::shardstance()->session(), iconImageView(),
+  QKFileIconHelper::setFileIconForImageView(userSession(), iconImageView(),
                                             file, kIconSide, kIconSide);
   createDateLabel()->setText(QKUtil::formatedCreateTimeOfFileModel(file).value_or(""));
   sizeLabel()->setText(QKUtil::formatedSizeOfFileModel(file).value_or(""));

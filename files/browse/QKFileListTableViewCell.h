@@ -8,6 +8,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBorderLabel.h"
 #include "ui/widgets/QKSelectableTableViewCell.h"
 
@@ -19,7 +20,8 @@ class QKFileListModel;
 // more button at the right edge. What it shows and its height differ by
 // edition; the plain operations call the configured edition's twin. Heights are
 // cached on the record, so a new listing measures again. Main thread only.
-class QKFileListTableViewCell : public QKSelectableTableViewCell {
+class QKFileListTableViewCell : public QKSelectableTableViewCell,
+                                public virtual QKUserContextClient {
   QK_OBJECT(QKFileListTableViewCell)
 
  public:

@@ -536,14 +536,14 @@ void QKFilesViewController::requestFilesWithOffset(int64_t offset, PageCompletio
                                    .list = true,
                                    .limit = kPageSize,
                                    .offset = std::to_string(offset),
-                                   .sortBy = QKSettingsStore::shared().fileListSortType(),
-                                   .orderBy = QKSettingsStore::shared().fileListOrderName()};
+                                   .sortBy = userSettings().fileListSortType(),
+                                   .orderBy = userSettings().fileListOrderName()};
   // An answer to a request sent before the latest page-1 request belongs to
   // a space or folder no longer shown (or to rows since replaced): it must
   // not set the folder nor the rows.
   const uint64_t generation = listing_.generation();
   auto self = sharedAs<QKFilesViewController>();
-  QKNetWork::shardstance()->metaDatawithPathTypeWithPath(
+  userFacade()->metaDatawithPathTypeWithPath(
       listing, [self, generation, completion](const std::shared_ptr<EntryResponse>& response) {
         if (self->listing_.generation() != generation) return;
         if (response && response->errorInfo) {
@@ -906,7 +906,7 @@ std::vector<std::shared_ptr<QKPopoverMenuItem>> QKFilesViewController::menuItems
   for (uint64_t order = 0; order < 3; ++order) {
     auto item = std::make_shared<QKPopoverMenuItem>();
     item->title = localized(titles[order]);
-    item->icon = UIImage::imageNamed(QKSettingsStore::shared().iconImageByOrderName(order));
+    item->icon = UIImage::imageNamed(userSettings().iconImageByOrderName(order));
     item->tag = static_cast<long>(order);
     items.push_back(item);
   }
@@ -915,7 +915,7 @@ std::vector<std::shared_ptr<QKPopoverMenuItem>> QKFilesViewController::menuItems
 
 void QKFilesViewController::popoverMenuControllerDidDismissedWithSelectMenuItem(
     QKPopoverMenuController&, const std::shared_ptr<QKPopoverMenuItem>&, long index) {
-  QKSettingsStore::shared().changeSortTypeWithOrderName(index == 0 ? 0 : index == 1 ? 1 : 2);
+  userSettings().changeSortTypeWithOrderName(index == 0 ? 0 : index == 1 ? 1 : 2);
   _refreshFilesData();
 }
 
@@ -1140,7 +1140,7 @@ void QKFilesViewController::_createCopyFile(const FileRecord& file) {
 void QKFilesViewController::_createCopyFiles(const FileRecords& files) {
   if (files.empty()) return;
   const auto first = files.front();
-  if (!QKNetWork::shardstance()->isConnectionAvailable()) return;
+  if (!userFacade()->isConnectionAvailable()) return;
   auto service = QKMediator::sharedInstance().service<QKFileServiceProtocol>();
   if (!service) {
     showToastWithKey(kUnavailableKey);
@@ -1214,7 +1214,7 @@ void QKFilesViewController::_createDeliveryWithFileModel(const FileRecord& file)
   }
   QKHUDHelper::showHUDLoadingInView(view());
   auto self = sharedAs<QKFilesViewController>();
-  QKNetWork::shardstance()->requestMetaDataForFileModel(
+  userFacade()->requestMetaDataForFileModel(
       file, [self, file, service](const FileRecord& fetched) {
         QKHUDHelper::hideHUDLoadingInView(self->view());
         file->totalFile = fetched ? fetched->totalFile : std::nullopt;

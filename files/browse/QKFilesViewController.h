@@ -15,6 +15,7 @@
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UITextField.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKActionSheet.h"
 #include "ui/screens/QKActionSheetItem.h"
 #include "ui/screens/QKBaseTableViewController.h"
@@ -50,7 +51,8 @@ class QKFilesViewController : public QKBaseTableViewController,
                               public QKActionSheetDataSource,
                               public QKActionSheetDelegate,
                               public QKLargeNavigationBarFrameObserving,
-                              public virtual QKFilesViewControllerProtocol {
+                              public virtual QKFilesViewControllerProtocol,
+                              public virtual QKUserContextClient {
   QK_OBJECT(QKFilesViewController)
 
  public:

@@ -57,7 +57,7 @@ std::shared_ptr<QKFileServiceProtocol> fileService() {
 
 void PrivateFiles::didStartRefresh() {
   QKFilesViewController::didStartRefresh();
-  QKNetWork::shardstance()->refreshvDocsPrivilege();
+  userFacade()->refreshvDocsPrivilege();
 }
 
 void PrivateFiles::currentFileModelFromResponse(const std::shared_ptr<EntryResponse>& response) {
@@ -128,7 +128,7 @@ void PrivateFiles::bottomToolBarTapItem(QKBottomToolBar& bar, const BarItem& ite
 bool PrivateFiles::bottomToolBarTapMoreItem(QKBottomToolBar&) {
   std::weak_ptr<PrivateFiles> weak = sharedAs<PrivateFiles>();
   const FileRecord& folder = currentFileModel();
-  QKNetWork::shardstance()->expandedMenusWithPath(
+  userFacade()->expandedMenusWithPath(
       _currentFilePath(), _currentNeid(), folder ? folder->nsid.get() : std::nullopt,
       std::string(),
       [weak](bool, bool, bool manual, std::shared_ptr<QKFileExchange> exchange,
@@ -151,7 +151,7 @@ void PrivateFiles::showMoreActionSheetWithFileModel(const FileRecord& file) {
   Steps::fillSheet(*this, file, {});
   const uint64_t request = ++sheetRequest_;
   auto self = sharedAs<PrivateFiles>();  // kept until the answer: the sheet follows it
-  QKNetWork::shardstance()->expandedMenusWithPath(
+  userFacade()->expandedMenusWithPath(
       file->fileName, file->neid, file->nsid.get(), std::string(),
       [self, file, request](bool timer, bool timerCancel, bool manual,
                             std::shared_ptr<QKFileExchange> exchange, const QKNetWork::ErrorRef&) {
@@ -213,7 +213,7 @@ void PrivateFiles::_collectSelectedFilesWithCollectFlag(bool collect) {
 }
 
 void PrivateFiles::_deleteFileModels(const FileRecords& files, bool ignoreShare) {
-  if (!QKNetWork::shardstance()->isConnectionAvailable()) return;
+  if (!userFacade()->isConnectionAvailable()) return;
   if (QKPriviligeHelper::isLockedWithModels(files)) {
     return showToastWithKey("The file has been locked");
   }
@@ -257,7 +257,7 @@ void PrivateFiles::_createCopyWithSelectedFileModels() {
 
 void PrivateFiles::_createCopyOfFileModels(const FileRecords& files) {
   if (files.empty()) return;
-  if (!QKNetWork::shardstance()->isConnectionAvailable()) return;
+  if (!userFacade()->isConnectionAvailable()) return;
   if (!QKPriviligeHelper::canCopyWithModels(files)) {
     return showToastWithKey("You do not have permission to copy.");
   }
@@ -345,7 +345,7 @@ void PrivateFiles::_fileTimeCancelExchangeWithFileModel(const FileRecord& file) 
   auto window = platform::UIApplication::sharedApplication().keyWindow();
   QKHUDHelper::showHUDLoadingInView(window);
   std::weak_ptr<PrivateFiles> weak = sharedAs<PrivateFiles>();
-  QKNetWork::shardstance()->exchangeTimerCancel(
+  userFacade()->exchangeTimerCancel(
       sender, file->nsid.get(), file->neid,
       [weak, window](const std::shared_ptr<HttpResponse>& response) {
         QKHUDHelper::hideHUDLoadingInView(window);
@@ -362,7 +362,7 @@ void PrivateFiles::_fileReferenceFileModel(const FileRecord& file) {
   if (!file) return;
   QKHUDHelper::showHUDLoadingInView(view());
   std::weak_ptr<PrivateFiles> weak = sharedAs<PrivateFiles>();
-  QKNetWork::shardstance()->fileRefCreate(
+  userFacade()->fileRefCreate(
       file->neid, file->nsid.get(),
       [weak](bool success, const std::optional<std::string>& link,
              const std::shared_ptr<ErrorInfo>& error) {

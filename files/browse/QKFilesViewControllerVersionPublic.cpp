@@ -164,7 +164,7 @@ void PublicFiles::_collectSelectedFilesWithCollectFlag(bool collect) {
 
 void PublicFiles::_deleteFileModels(const FileRecords& files, bool ignoreShare) {
   if (files.empty()) return;
-  if (!QKNetWork::shardstance()->isConnectionAvailable()) return;
+  if (!userFacade()->isConnectionAvailable()) return;
   if (!QKPriviligeHelper::canDeleteWithModels(files)) {
     return showToastWithKey("You do not have permission to delete");
   }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "files/browse/QKFilesViewController.h"
+#include "server/api/QKUserContextClient.h"
 
 // The Files tab of the public cloud. Its set-up follows the login state
 // (read once): a guest sees the guest view, a refused session the
@@ -11,7 +12,8 @@
 // It asks the server nothing before a sheet; files inherit the listed
 // folder's authorisation flag. A deletion the server refuses over shared
 // entries is confirmed and sent again ignoring them. Main thread only.
-class QKFilesViewControllerVersionPublic : public QKFilesViewController {
+class QKFilesViewControllerVersionPublic : public QKFilesViewController,
+                                           public virtual QKUserContextClient {
   QK_OBJECT(QKFilesViewControllerVersionPublic)
 
  public:

@@ -75,7 +75,7 @@ void QKFileMoveTableViewCell::updateCellWithObj(const platform::ObjectPtr& objec
   if (!model) return;
   nameLabel_->setAttributedText(
       QKUtil::formatedFileAttributedStringWithFileModel(model, platform::UIFont::systemFontOfSize(17)));
-  QKFileIconHelper::setFileIconForImageView(QKNetWork::shardstance()->session(), iconImageView_,
+  QKFileIconHelper::setFileIconForImageView(userSession(), iconImageView_,
                                             model, 35, 35);
   createDateLabel_->setText(QKUtil::formatedCreateTimeOfFileModel(model).value_or(""));
 }

@@ -5,10 +5,11 @@
 
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseTableViewCell.h"
 
 // The row of one space in the pickers: its icon and name.
-class QKFileMoveMenuTableViewCell : public QKBaseTableViewCell {
+class QKFileMoveMenuTableViewCell : public QKBaseTableViewCell, public virtual QKUserContextClient {
   QK_OBJECT(QKFileMoveMenuTableViewCell)
 
  public:
@@ -30,7 +31,7 @@ class QKFileMoveMenuTableViewCell : public QKBaseTableViewCell {
 
 // The row of one folder (or file) in the pickers: icon, name on up to three
 // lines and the creation time.
-class QKFileMoveTableViewCell : public QKBaseTableViewCell {
+class QKFileMoveTableViewCell : public QKBaseTableViewCell, public virtual QKUserContextClient {
   QK_OBJECT(QKFileMoveTableViewCell)
 
  public:

@@ -59,9 +59,9 @@ using FileRecord = QKFileServiceProtocol::FileRecord;
 using FileRecords = QKFileServiceProtocol::FileRecords;
 
 // The file lists' order ("asc" or "desc", "mtime", "name" or "size").
-std::pair<std::string, std::string> fileListSort() {
-  return {QKSettingsStore::shared().fileListSortType(),
-          QKSettingsStore::shared().fileListOrderName()};
+std::pair<std::string, std::string> fileListSort(QKSettingsStore& settings) {
+  return {settings.fileListSortType(),
+          settings.fileListOrderName()};
 }
 
 std::string safe(const std::optional<std::string>& text) { return text.value_or(""); }
@@ -169,7 +169,7 @@ void QKFileService::setToCurrentLatestVersionWithFileModel(const FileRecord& fil
   revision.file.from = safe(file->from);
   revision.file.prefixNeid = safe(file->prefix_neid);
   revision.file.nsid = safe(file->nsid);
-  QKNetWork::shardstance()->restore(revision, [completion](const std::shared_ptr<EntryResponse>& reply) {
+  userFacade()->restore(revision, [completion](const std::shared_ptr<EntryResponse>& reply) {
     if (!completion) return;
     if (!reply) return completion(false, nullptr);  // offline: the facade told the user
     completion(!reply->errorInfo, reply->errorInfo);
@@ -213,7 +213,7 @@ void QKFileService::redirectToFolder(const FileRecord& folder) {
 
 void QKFileService::openFolderOrPreviewFileWithFileModel(const FileRecord& file, bool) {
   if (!file) return;
-  const auto [sortName, orderBy] = fileListSort();
+  const auto [sortName, orderBy] = fileListSort(userSettings());
   QKNetWork::MetadataRequest request{.fileModel = file,
                                      .includeDeletedFiles = false,
                                      .listSubFiles = true,
@@ -221,7 +221,7 @@ void QKFileService::openFolderOrPreviewFileWithFileModel(const FileRecord& file,
                                      .limit = 50,
                                      .sortName = sortName,
                                      .orderByName = orderBy};
-  QKNetWork::shardstance()->requestMetadataWithFileModel(
+  userFacade()->requestMetadataWithFileModel(
       request, [file](bool, const std::shared_ptr<EntryResponse>& reply) {
         if (!reply) return;
         if (reply->errorInfo) {
@@ -343,7 +343,7 @@ void QKFileService::saveImageToPhotoAlbumWithFileModel(const FileRecord& file) {
     } else {
       bool exist = false;
       const std::string cached = QKUnity::localPreviewImageFilePathWithFileModel(
-          QKNetWork::shardstance()->session(), file, &exist);
+          userSession(), file, &exist);
       if (exist) image = platform::UIImage::imageWithContentsOfFile(cached);
     }
   }
@@ -415,7 +415,7 @@ void QKFileService::postNotificationWhenCreatedFileModelToParentFileModel(const 
 }
 
 void QKFileService::currentUserCanHandleFiles(const FileRecords& files, ErrorCompletion completion) {
-  QKNetWork::shardstance()->currentUser(QKLoginModel::shardStance(), files,
+  userFacade()->currentUser(userLoginRecord(), files,
                                         [completion](bool allowed, const Error& error) {
                                           if (completion) completion(allowed, error);
                                         });
@@ -463,7 +463,7 @@ void QKFileServiceVersionPrivate::renameFileModel(const FileRecord& file,
   move.source.pathType = safe(file->pathType);
   move.source.from = safe(file->from);
   move.destination.neid.reset();
-  QKNetWork::shardstance()->moveWithSrcPathType(
+  userFacade()->moveWithSrcPathType(
       move, [completion](const std::shared_ptr<EntryResponse>& reply) {
         if (!completion) return;
         if (!reply) return completion(false, nullptr, std::nullopt);

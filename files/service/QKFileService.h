@@ -7,6 +7,7 @@
 
 #include "app/framework/QKMediatorObject.h"
 #include "files/model/QKFileServiceProtocol.h"
+#include "server/api/QKUserContextClient.h"
 
 namespace platform {
 class UINavigationController;
@@ -19,7 +20,9 @@ class UIViewController;
 // protocol name and get a new instance each time. Its edition twins hold
 // delete and rename. Stateless; what a running operation needs is held by
 // its request and blocks. Main thread.
-class QKFileService : public QKMediatorObject, public virtual QKFileServiceProtocol {
+class QKFileService : public QKMediatorObject,
+                      public virtual QKFileServiceProtocol,
+                      public virtual QKUserContextClient {
   QK_OBJECT(QKFileService)
 
  public:

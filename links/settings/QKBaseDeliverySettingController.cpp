@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "account/manager/QKLoginUserManager.h"
+#include "account/manager/QKUserContextLoginManager.h"
 #include "app/config/server/QKServerConfig.h"
 #include "app/config/settings/QKSettingsStore.h"
 #include "files/model/QKFileListModel.h"
@@ -414,7 +415,7 @@ void QKBaseDeliverySettingController::prepareData() {
     }
     self->reloadView();
   };
-  QKNetWork::shardstance()->statusOfDeliveryForFileModel(
+  userFacade()->statusOfDeliveryForFileModel(
       fileModel_, [self, finish](bool success, std::shared_ptr<QKDeliveryStatus> status,
                                  const QKNetWork::ErrorRef& error) {
         if (!success || !status) {
@@ -440,7 +441,7 @@ void QKBaseDeliverySettingController::prepareData() {
 // The banner and the rows ---------------------------------------------------------------
 
 void QKBaseDeliverySettingController::_setTipsHeaderView() {
-  const bool authenticated = QKLoginUserManager::manager().isAccountAuthStatus();
+  const bool authenticated = qk_userLoginManager(*this).isAccountAuthStatus();
   tipsHeaderView()->showWarningMessage(
       baseSettingText(authenticated ? "This link will be valid after approvement"
                                     : "Links only available for company members before real-name authentication"));
@@ -458,7 +459,7 @@ void QKBaseDeliverySettingController::reloadView() {
   reloadSecuritySection();
   _reloadFunctionCell();
   _reloadStaffOnly();
-  const bool authenticated = QKLoginUserManager::manager().isAccountAuthStatus();
+  const bool authenticated = qk_userLoginManager(*this).isAccountAuthStatus();
   if (!authenticated) {
     _setTipsHeaderView();
   } else if (deliveryType_ == 2) {
@@ -511,7 +512,7 @@ void QKBaseDeliverySettingController::_reloadFunctionCell() {
 
 void QKBaseDeliverySettingController::_reloadStaffOnly() {
   auto cell = enableOnlySigninedTableViewCell();
-  const bool authenticated = QKLoginUserManager::manager().isAccountAuthStatus();
+  const bool authenticated = qk_userLoginManager(*this).isAccountAuthStatus();
   const bool forced = !authenticated || (deliveryRule_ && deliveryRule_->isStaffOnly());
   if (forced) {
     // What is shown is sent: the forced switch sets the link's flag too.
@@ -767,7 +768,7 @@ void QKBaseDeliverySettingController::_handleBottomBarConfirmed() {
     return;
   }
   QKHUDHelper::showHUDLoadingInView(view());
-  QKNetWork::shardstance()->statusOfDeliveryForFileModel(
+  userFacade()->statusOfDeliveryForFileModel(
       fileModel_, [self, decide](bool success, std::shared_ptr<QKDeliveryStatus> status,
                                  const QKNetWork::ErrorRef& error) {
         QKHUDHelper::hideHUDLoadingInView(self->view());
@@ -814,7 +815,7 @@ void QKBaseDeliverySettingController::_showApprovalMenuWithApprovers(
 
 bool QKBaseDeliverySettingController::_shouldSaveDelivery() {
   delivery_->name = deliveryNameCell()->text();
-  const auto& config = QKLoginUserManager::manager().userConfig();
+  const auto& config = qk_userLoginManager(*this).userConfig();
   SaveInput input;
   input.name = delivery_->name;
   input.mode = delivery_->mode;
@@ -851,7 +852,7 @@ void QKBaseDeliverySettingController::_saveDelivery() {
   saving_ = true;
   const int64_t days = qk_numberOfDaysFromDate(today_, *delivery_->expiration);
   auto self = sharedAs<QKBaseDeliverySettingController>();
-  auto net = QKNetWork::shardstance();
+  auto net = userFacade();
   QKHUDHelper::showHUDLoadingInView(view());
   net->requestMetaDataForFileModel(fileModel_, [self, net, days](const std::shared_ptr<QKFileListModel>&) {
     auto done = [self, days](bool success, std::shared_ptr<QKDelivery> saved, const QKNetWork::ErrorRef& error) {

@@ -10,6 +10,7 @@
 #include "links/model/QKDeliveryScreenProtocols.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/ui/UITableView.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseLoadingViewController.h"
 
 class QKDelivery;
@@ -38,7 +39,8 @@ class UITextField;
 class QKBaseDeliverySettingController : public QKBaseLoadingViewController,
                                         public platform::UITableViewDataSource,
                                         public platform::UITableViewDelegate,
-                                        public virtual QKBaseDeliverySettingControllerProtocol {
+                                        public virtual QKBaseDeliverySettingControllerProtocol,
+                                        public virtual QKUserContextClient {
   QK_OBJECT(QKBaseDeliverySettingController)
 
  public:

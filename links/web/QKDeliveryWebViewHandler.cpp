@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "account/manager/QKLoginUserManager.h"
+#include "account/manager/QKUserContextLoginManager.h"
 #include "analytics/QKAnalysis.h"
 #include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMNavigator.h"
@@ -78,7 +79,7 @@ std::vector<std::shared_ptr<platform::NSHTTPCookie>> QKDeliveryWebViewHandler::c
   std::vector<std::shared_ptr<platform::NSHTTPCookie>> cookies;
   if (!deliveryPassword_.empty()) cookies.push_back(pageCookie(kPasswordCookie, deliveryPassword_));
   if (!deliveryToken_.empty()) cookies.push_back(pageCookie(kTokenCookie, deliveryToken_));
-  const auto& user = QKLoginUserManager::manager().currentLoginUserInfo;
+  const auto& user = qk_userLoginManager(*this).currentLoginUserInfo;
   if (user && user->email && !user->email->empty()) {
     cookies.push_back(pageCookie(kAccountCookie, *user->email));
   }
@@ -88,7 +89,7 @@ std::vector<std::shared_ptr<platform::NSHTTPCookie>> QKDeliveryWebViewHandler::c
 
 bool QKDeliveryWebViewHandler::isPageOrSessionURL(const platform::NSURL* url) const {
   if (!url || !url->host() || url->host()->empty()) return false;
-  if (QKShareCookie::isSessionOrigin(&QKNetWork::shardstance()->session(), url)) return true;
+  if (QKShareCookie::isSessionOrigin(&userSession(), url)) return true;
   auto controller = webViewController();
   if (!controller) return false;
   auto request = controller->request();
@@ -143,7 +144,7 @@ void QKDeliveryWebViewHandler::handleFilePreview(const Json& body) {
   auto self = sharedAs<QKDeliveryWebViewHandler>();
   QKHUDHelper::showHUDLoading();
   if (category == "notice") {
-    QKNetWork::shardstance()->pathInfo(url, [body](const std::shared_ptr<HttpResponse>& response) {
+    userFacade()->pathInfo(url, [body](const std::shared_ptr<HttpResponse>& response) {
       QKHUDHelper::hideHUDLoading();
       if (!response) return;
       if (response->errorInfo) {
@@ -159,7 +160,7 @@ void QKDeliveryWebViewHandler::handleFilePreview(const Json& body) {
     });
     return;
   }
-  QKNetWork::shardstance()->fileModelWithURL(
+  userFacade()->fileModelWithURL(
       url, [self](const std::shared_ptr<QKFileListModel>& file, const std::shared_ptr<ErrorInfo>& error) {
         QKHUDHelper::hideHUDLoading();
         if (error) {
@@ -174,7 +175,7 @@ void QKDeliveryWebViewHandler::handleShareLink(const Json& body) {
   auto delivery = QKDelivery::modelWithDictionary(body);
   if (!delivery) return;
   QKHUDHelper::showHUDLoading();
-  QKNetWork::shardstance()->requestMetadataWithNeid(
+  userFacade()->requestMetadataWithNeid(
       delivery->neid, [delivery](const std::shared_ptr<QKFileListModel>& file) {
         QKHUDHelper::hideHUDLoading();
         if (!file) return;
@@ -239,7 +240,7 @@ void QKDeliveryWebViewHandler::handleGotoAuth() {
   // Reopened after the next sign-in: only an address of the service.
   auto url = platform::NSURL::URLWithString(base);
   if (url && isPageOrSessionURL(url.get())) {
-    QKSettingsStore::shared().setOpenToDeliveryAddress(base);
+    userSettings().setOpenToDeliveryAddress(base);
   }
   platform::NSNotificationCenter::defaultCenter().postNotificationName(kLoginOutNotification, nullptr);
 }

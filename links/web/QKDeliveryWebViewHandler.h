@@ -7,6 +7,7 @@
 #include "app/config/settings/QKSettingsStore.h"
 #include "messages/web/QKBaseWebViewHandler.h"
 #include "platform/foundation/Json.h"
+#include "server/api/QKUserContextClient.h"
 
 class QKFileListModel;
 
@@ -16,7 +17,7 @@ class QKFileListModel;
 // and turns the page's seven messages into app actions. Only the main
 // frame of the opened page's host or of the session's hosts is heard; a
 // page the user reached elsewhere says nothing. Main thread only.
-class QKDeliveryWebViewHandler : public QKBaseWebViewHandler {
+class QKDeliveryWebViewHandler : public QKBaseWebViewHandler, public virtual QKUserContextClient {
   QK_OBJECT(QKDeliveryWebViewHandler)
 
  public:

@@ -121,7 +121,7 @@ void QKUnzipOnlineHelper::autoRefreshTaskInfo(const std::string& taskId, long ta
 
 long QKUnzipOnlineHelper::refreshTaskStatus(const std::string& taskId, long) {
   ErrorRef error;
-  const long status = QKNetWork::shardstance()->requestUnzipTaskStatus(taskId, &error);
+  const long status = userFacade()->requestUnzipTaskStatus(taskId, &error);
   if (error) unzipLog().logWithLevel(QKLoggerLevelError, "Unizp task error: %s", error->description().c_str());
   return unzipTaskStatus(status);
 }
@@ -169,7 +169,7 @@ void QKUnzipOnlineHelper::getTaskResponseWithTaskId(const std::string& taskId, l
 
 void QKUnzipOnlineHelper::extractFilesWithTaskId(const std::string& taskId) {
   std::weak_ptr<QKUnzipOnlineHelper> weak = sharedAs<QKUnzipOnlineHelper>();
-  QKNetWork::shardstance()->extractFilesWithTaskId(
+  userFacade()->extractFilesWithTaskId(
       taskId, [weak, taskId](const QKNetWork::ListingRef& listing, const ErrorRef& error) {
         auto self = weak.lock();
         if (!self) return;
@@ -180,7 +180,7 @@ void QKUnzipOnlineHelper::extractFilesWithTaskId(const std::string& taskId) {
 
 void QKUnzipOnlineHelper::onlineUnzipWithTaskId(const std::string& taskId) {
   std::weak_ptr<QKUnzipOnlineHelper> weak = sharedAs<QKUnzipOnlineHelper>();
-  QKNetWork::shardstance()->onlineUnzipWithTaskId(
+  userFacade()->onlineUnzipWithTaskId(
       taskId, [weak](const std::optional<Json>& result, const ErrorRef& error) {
         auto self = weak.lock();
         auto d = self ? self->delegate() : nullptr;
@@ -193,7 +193,7 @@ void QKUnzipOnlineHelper::onlineUnzipWithTaskId(const std::string& taskId) {
 
 void QKUnzipOnlineHelper::unzipAndDownloadWithTaskId(const std::string& taskId) {
   std::weak_ptr<QKUnzipOnlineHelper> weak = sharedAs<QKUnzipOnlineHelper>();
-  QKNetWork::shardstance()->unzipAndDownloadFilesWithTaskId(
+  userFacade()->unzipAndDownloadFilesWithTaskId(
       taskId, [weak](const std::optional<Json>&, const ErrorRef& error) {
         auto self = weak.lock();
         auto d = self ? self->delegate() : nullptr;
@@ -205,7 +205,7 @@ void QKUnzipOnlineHelper::unzipAndDownloadWithTaskId(const std::string& taskId) 
 
 void QKUnzipOnlineHelper::requestPreviewUrlWithTaskId(const std::string& taskId) {
   std::weak_ptr<QKUnzipOnlineHelper> weak = sharedAs<QKUnzipOnlineHelper>();
-  QKNetWork::shardstance()->previewExtractWithTaskId(
+  userFacade()->previewExtractWithTaskId(
       taskId, [weak](const std::optional<Json>& result, const ErrorRef& error) {
         auto self = weak.lock();
         auto d = self ? self->delegate() : nullptr;
@@ -293,13 +293,13 @@ void QKUnzipOnlineHelper::getStepAddress(const std::string& url,
   auto address = platform::NSURL::URLWithString(url);
   // The session's cookie and pair go only to the session's own server.
   if (!address ||
-      !QKShareCookie::isSessionOrigin(&QKNetWork::shardstance()->session(), address.get())) {
+      !QKShareCookie::isSessionOrigin(&userSession(), address.get())) {
     if (d) d->unzipHelperDidReceivedPreviewError(
         ErrorInfo::errorInfoWithType(kHelperClassName, kForeignAddressCode, kForeignAddressMessage));
     return;
   }
   std::weak_ptr<QKUnzipOnlineHelper> weak = sharedAs<QKUnzipOnlineHelper>();
-  QKNetWork::shardstance()->normalRequestWithUrlString(
+  userFacade()->normalRequestWithUrlString(
       url, "GET", [weak, reply = std::move(reply)](const std::shared_ptr<HttpResponse>& response) {
         auto self = weak.lock();
         auto d = self ? self->delegate() : nullptr;

@@ -12,6 +12,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Object.h"
 #include "server/api/QKNetWork.h"
+#include "server/api/QKUserContextClient.h"
 #include "transport/ErrorInfo.h"
 
 class QKExtractModel;
@@ -49,7 +50,7 @@ class QKUnzipOnlineHelperDelegate {
 // server converts. Passwords are encrypted off the main thread before they
 // leave; none is logged or kept. Start operations and callbacks are on the
 // main thread; the task map is guarded by its lock.
-class QKUnzipOnlineHelper : public platform::Object {
+class QKUnzipOnlineHelper : public platform::Object, public virtual QKUserContextClient {
   QK_OBJECT(QKUnzipOnlineHelper)
 
  public:

@@ -57,10 +57,11 @@ bool isFileEntry(const QKPkgFileModel& file) {
 
 // A task of a host that is not the session's is not created: the session
 // would go with it.
-bool refusedForeignTask(const std::string& url, const std::function<void(bool, const ErrorRef&)>& completion) {
+bool refusedForeignTask(QKSession& session, const std::string& url,
+                        const std::function<void(bool, const ErrorRef&)>& completion) {
   auto address = platform::NSURL::URLWithString(url);
   if (address &&
-      QKShareCookie::isSessionOrigin(&QKNetWork::shardstance()->session(), address.get()))
+      QKShareCookie::isSessionOrigin(&session, address.get()))
     return false;
   auto refused = failedWith(QKPkgManager::kForeignAddressCode, QKPkgManager::kForeignAddressMessage)->errorInfo;
   platform::DispatchQueue::main().async([completion, refused] { completion(false, refused); });
@@ -108,12 +109,12 @@ void QKPkgManager::getHandedOut(const std::string& url, ResponseBlock completion
   auto address = platform::NSURL::URLWithString(url);
   // The session's cookie and pair go only to the session's own server.
   if (!address ||
-      !QKShareCookie::isSessionOrigin(&QKNetWork::shardstance()->session(), address.get())) {
+      !QKShareCookie::isSessionOrigin(&userSession(), address.get())) {
     auto refused = failedWith(kForeignAddressCode, kForeignAddressMessage);
     platform::DispatchQueue::main().async([completion, refused] { completion(refused); });
     return;
   }
-  QKNetWork::shardstance()->requestWithUrlString(url, "GET", std::move(completion));
+  userFacade()->requestWithUrlString(url, "GET", std::move(completion));
 }
 
 void QKPkgManager::metaData(const std::optional<std::string>& neid, const std::optional<std::string>& pathType,
@@ -134,7 +135,7 @@ void QKPkgManager::metaData(const std::optional<std::string>& neid, const std::o
         },
         owner);
   }
-  QKNetWork::shardstance()->pkgRouter(
+  userFacade()->pkgRouter(
       neid.value_or(""), pathType.value_or(""), [this, completion, withOffset, owner](const Response& router) {
         if (!ownerAlive(owner)) return;
         if (!router || router->errorInfo) return completion(std::nullopt, router ? router->errorInfo : nullptr);
@@ -196,8 +197,8 @@ void QKPkgManager::extractPkgTask(const Files& files, const std::shared_ptr<QKFi
     task.file.pathType = folder->pathType.value_or("");
     task.file.prefixNeid = folder->prefix_neid.value_or("");
   }
-  if (refusedForeignTask(task.url, completion)) return;
-  QKNetWork::shardstance()->pkgTaskCreate(task, [this, completion, owner](const Response& response) {
+  if (refusedForeignTask(userSession(), task.url, completion)) return;
+  userFacade()->pkgTaskCreate(task, [this, completion, owner](const Response& response) {
     if (!ownerAlive(owner)) return;
     if (!response || response->errorInfo) return completion(false, response ? response->errorInfo : nullptr);
     extractPkgTaskInfo(
@@ -229,8 +230,8 @@ void QKPkgManager::dlPkgTask(const Files& files, const std::string& password,
   task.file.neid = "";
   task.file.pathType = "";
   task.file.prefixNeid = "";
-  if (refusedForeignTask(task.url, completion)) return;
-  QKNetWork::shardstance()->pkgTaskCreate(
+  if (refusedForeignTask(userSession(), task.url, completion)) return;
+  userFacade()->pkgTaskCreate(
       task, [this, completion, owner, fileArr, dirArr, password](const Response& response) {
         if (!ownerAlive(owner)) return;
         if (!response || response->errorInfo) return completion(false, response ? response->errorInfo : nullptr);
@@ -282,7 +283,7 @@ void QKPkgManager::followDownload(DownloadFollow follow) {
         task.file.neid = "";
         task.file.pathType = "";
         task.file.prefixNeid = "";
-        QKNetWork::shardstance()->pkgTaskCreate(task, [records, completion, owner](const Response& second) {
+        userFacade()->pkgTaskCreate(task, [records, completion, owner](const Response& second) {
           if (!ownerAlive(owner)) return;
           if (!second || second->errorInfo) return completion(second);
           auto all = records;

@@ -10,6 +10,7 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Object.h"
+#include "server/api/QKUserContextClient.h"
 #include "transport/ErrorInfo.h"
 #include "transport/HttpResponse.h"
 
@@ -26,7 +27,7 @@ class NSURL;
 // server are followed only on the session's own origin, a second apart, for
 // a bounded number of rounds, and only while their owner (when one is given)
 // lives. Main thread only.
-class QKPkgManager : public platform::Object {
+class QKPkgManager : public platform::Object, public virtual QKUserContextClient {
   QK_OBJECT(QKPkgManager)
 
  public:

@@ -45,5 +45,5 @@ void QKBaseWebViewHandler::injectCookies() {
 
 bool QKBaseWebViewHandler::acceptsScriptMessageSender(const platform::WKFrameInfo& frame) const {
   return frame.mainFrame && frame.request &&
-         QKShareCookie::isSessionOrigin(&QKNetWork::shardstance()->session(), frame.request.get());
+         QKShareCookie::isSessionOrigin(&userSession(), frame.request.get());
 }

@@ -10,11 +10,14 @@
 #include "platform/net/NSHTTPCookie.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/web/WKWebView.h"
+#include "server/api/QKUserContextClient.h"
 
 // The base of a page's script-message handlers: the names it listens to,
 // the bar items and cookies it brings, and what it does with a message.
 // It holds its web screen weakly. Main thread only.
-class QKBaseWebViewHandler : public platform::Object, public platform::WKScriptMessageHandler {
+class QKBaseWebViewHandler : public platform::Object,
+                             public platform::WKScriptMessageHandler,
+                             public virtual QKUserContextClient {
   QK_OBJECT(QKBaseWebViewHandler)
 
  public:

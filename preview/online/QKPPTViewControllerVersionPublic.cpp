@@ -44,7 +44,7 @@ void QKPPTViewControllerVersionPublic::viewDidLoad() {
     if (auto url = platform::NSURL::URLWithString(QKNetWork::previewImage(parts))) {
       auto request = platform::NSURLRequest::requestWithURL(url);
       const std::string cookie =
-          QKShareCookie::shareCookieStringForURL(&QKNetWork::shardstance()->session(), url.get());
+          QKShareCookie::shareCookieStringForURL(&userSession(), url.get());
       if (!cookie.empty()) (void)request->setValue(cookie, "Cookie");
       pptWebView_->loadRequest(request);
     }

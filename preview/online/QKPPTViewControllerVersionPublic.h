@@ -7,6 +7,7 @@
 #include "platform/ui/UIProgressView.h"
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/web/UIWebView.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseBackViewController.h"
 
 class QKFileListModel;
@@ -25,7 +26,8 @@ class QKPPTViewControllerProtocol : public virtual QKMServiceProtocol {
 class QKPPTViewControllerVersionPublic : public QKBaseBackViewController,
                                          public platform::UIGestureRecognizerDelegate,
                                          public platform::UIWebViewDelegate,
-                                         public virtual QKPPTViewControllerProtocol {
+                                         public virtual QKPPTViewControllerProtocol,
+                                         public virtual QKUserContextClient {
   QK_OBJECT(QKPPTViewControllerVersionPublic)
 
  public:

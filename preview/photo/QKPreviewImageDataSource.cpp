@@ -71,7 +71,7 @@ void QKPreviewImageDataSource::downloadPreview(Progress progress, Completion com
     return;
   }
   std::weak_ptr<QKPreviewImageDataSource> weak = sharedAs<QKPreviewImageDataSource>();
-  QKNetWork::shardstance()->downloadImageWith(
+  userFacade()->downloadImageWith(
       url->absoluteString(),
       [progress](uint64_t, int64_t read, int64_t expected) {
         if (progress) progress({.totalUnitCount = expected, .completedUnitCount = read});
@@ -86,7 +86,7 @@ void QKPreviewImageDataSource::downloadPreview(Progress progress, Completion com
         }
         bool exist = false;
         const std::string destination = QKUnity::localPreviewImageFilePathWithFileModel(
-            QKNetWork::shardstance()->session(), self->fileModel_, &exist);
+            self->userSession(), self->fileModel_, &exist);
         const Decoder decoder = self->fileModel_ && self->fileModel_->fileType() == "gif" ? Decoder::kGIF : Decoder::kGeneral;
         // Written, then read back and decoded, off the main thread.
         auto data = std::make_shared<std::vector<uint8_t>>(operation.responseData);
@@ -193,7 +193,7 @@ void QKPreviewImageDataSource::photoPreviewController(QKPhotoPreviewViewControll
 void QKPreviewImageDataSource::imageCollect(const File& file) {
   if (!file) return;
   std::weak_ptr<QKPreviewImageDataSource> weak = sharedAs<QKPreviewImageDataSource>();
-  QKNetWork::shardstance()->metaDatawithPathTypeWithPath(
+  userFacade()->metaDatawithPathTypeWithPath(
       {.file = {.path = file->filePath,
                 .pathType = file->pathType,
                 .from = std::string(file->from),
@@ -205,8 +205,8 @@ void QKPreviewImageDataSource::imageCollect(const File& file) {
        .list = true,
        .limit = 50,
        .offset = std::string("0"),
-       .sortBy = QKSettingsStore::shared().fileListSortType(),
-       .orderBy = QKSettingsStore::shared().fileListOrderName()},
+       .sortBy = userSettings().fileListSortType(),
+       .orderBy = userSettings().fileListOrderName()},
       [weak](const std::shared_ptr<EntryResponse>& reply) {
         auto self = weak.lock();
         if (!self) return;

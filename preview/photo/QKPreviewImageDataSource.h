@@ -3,11 +3,13 @@
 #include <memory>
 
 #include "preview/photo/QKPhotoPreviewFileSource.h"
+#include "server/api/QKUserContextClient.h"
 
 // A picture on the server: the preview image downloaded at the size shown
 // (a local HEIF copy decoded instead), the full-size picture through the
 // transmission service; download, favourite, comment, share link and save.
-class QKPreviewImageDataSource : public QKPhotoPreviewFileSource {
+class QKPreviewImageDataSource : public QKPhotoPreviewFileSource,
+                                 public virtual QKUserContextClient {
   QK_OBJECT(QKPreviewImageDataSource)
 
  public:

@@ -469,7 +469,7 @@ void QKTransmissionService::checkCloudSpace(int64_t size,
                                             const std::vector<std::string>& types,
                                             const Model& target,
                                             CheckCompletion completion) {
-  QKNetWork::shardstance()->checkCloudSpaceWithFileSize(
+  userFacade()->checkCloudSpaceWithFileSize(
       {.fileSize = size, .target = folderOf(target), .fileTypes = types}, std::move(completion));
 }
 
@@ -572,7 +572,7 @@ void QKTransmissionServiceVersionPublic::addDownloadTransmissionsWithFileModels(
     const Models& models) {
   if (models.empty()) return;
   if (!QKPriviligeHelper::canDownloadWithModels(models)) return toastKey(kNoOfflinePermissionKey);
-  QKNetWork::shardstance()->userODCManagedWithFileModels(
+  userFacade()->userODCManagedWithFileModels(
       models, [models](bool succeeded, const std::shared_ptr<ErrorInfo>& error, bool managed) {
         if (!succeeded) return toastError(error);
         if (managed) return toastKey(kManagedKey);
@@ -710,7 +710,7 @@ void QKTransmissionServiceVersionPublic::checkCloudSpace(int64_t size,
   auto text = [](const std::optional<std::string>& value) {
     return std::optional<std::string>(value.value_or(""));
   };
-  QKNetWork::shardstance()->checkCloudSpaceWithFileSize(
+  userFacade()->checkCloudSpaceWithFileSize(
       size, text(target->filePath), text(target->pathType), std::string(target->from),
       text(target->prefix_neid),
       [completion](const std::shared_ptr<EntryResponse>& reply, bool permitted) {
@@ -724,7 +724,7 @@ bool QKTransmissionServiceVersionPublic::mayDownloadForPreview(const Model& mode
 
 void QKTransmissionServiceVersionPublic::permitPreview(const Model& model,
                                                        PreviewPermission permission) {
-  QKNetWork::shardstance()->userODCManagedWithFileModel(
+  userFacade()->userODCManagedWithFileModel(
       model, [permission](bool succeeded, const std::shared_ptr<ErrorInfo>& error, bool managed) {
         if (!succeeded) {
           toastError(error);
@@ -749,7 +749,7 @@ void QKTransmissionServiceVersionPublic::checkCanDownloadForPreviewWithFileModel
     toastKey(kNoOfflinePermissionKey);
     return answer(true, nullptr, false);
   }
-  QKNetWork::shardstance()->userODCManagedWithFileModel(
+  userFacade()->userODCManagedWithFileModel(
       model, [answer](bool succeeded, const std::shared_ptr<ErrorInfo>& error, bool managed) {
         if (!succeeded) {
           toastError(error);

@@ -9,6 +9,7 @@
 
 #include "app/framework/QKMediatorObject.h"
 #include "platform/foundation/Value.h"
+#include "server/api/QKUserContextClient.h"
 #include "transfer/engine/QKTransmissionCallBackProxy.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
 
@@ -23,7 +24,8 @@ class QKImagePickerResult;
 // state. The base's edition bodies are the private edition's. Main queue
 // only.
 class QKTransmissionService : public QKMediatorObject,
-                              public virtual QKTransmissionServiceProtocol {
+                              public virtual QKTransmissionServiceProtocol,
+                              public virtual QKUserContextClient {
   QK_OBJECT(QKTransmissionService)
 
  public:

@@ -306,7 +306,7 @@ void PublicList::actionSheetDidDismissedAfterTapItem(QKActionSheet& sheet, const
 void PublicList::_deleteFileModels(const FileRecords& files, bool ignoreShare) {
   if (files.empty()) return;
   if (files.size() == 1 && !ignoreShare) recordAction(files.front(), "delete");
-  if (!QKNetWork::shardstance()->isConnectionAvailable()) return;
+  if (!userFacade()->isConnectionAvailable()) return;
   if (!QKPriviligeHelper::canDeleteWithModels(files)) {
     return showToastWithKey("You do not have permission to delete");
   }
@@ -321,7 +321,7 @@ void PublicList::_renameFileModel(const FileRecord& file, const std::string& nam
     return showToastWithKey("File names can not contain any of the following characters /: *? “<> | ”");
   }
   if (qk_utf16Length(name) > kNameLimit) return showToastWithKey("Character can not be longer than 255 bytes.");
-  if (!QKNetWork::shardstance()->isConnectionAvailable() || !file) return;
+  if (!userFacade()->isConnectionAvailable() || !file) return;
   const auto& request = renameRequest();
   request->willRenameFileModel = file;
   request->theFileName = renamedPath("/", file, name);
@@ -384,7 +384,7 @@ void PublicList::pushToFileList(const std::shared_ptr<EntryResponse>& response) 
   const auto& entry = response->entry;
   const std::string pathType = qk_safeStringWithAnyValue(entry->path_type);
   const std::string listed = currentFileModel() ? currentFileModel()->pathType.value_or("") : "";
-  const auto& user = QKLoginModel::shardStance();
+  const auto& user = userLoginRecord();
   if (pathType != listed && user.role.value_or("") != "admin" && !user.disable_personal_space.get()) {
     if (pathType.empty()) entry->path_type = Json("ent");
     const std::string type = qk_safeStringWithAnyValue(entry->path_type);

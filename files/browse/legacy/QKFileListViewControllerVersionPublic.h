@@ -5,6 +5,7 @@
 #include <string>
 
 #include "files/browse/legacy/QKFileListViewController.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/widgets/QKSegmentedControl.h"
 
 class Entry;
@@ -20,7 +21,8 @@ class QKGuestLoginView;
 // shared entries is confirmed and sent again ignoring them. Main thread
 // only.
 class QKFileListViewControllerVersionPublic : public QKFileListViewController,
-                                              public QKSegmentedControlDelegate {
+                                              public QKSegmentedControlDelegate,
+                                              public virtual QKUserContextClient {
   QK_OBJECT(QKFileListViewControllerVersionPublic)
 
  public:

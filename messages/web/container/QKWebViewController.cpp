@@ -1,6 +1,7 @@
 #include "messages/web/container/QKWebViewController.h"
 
 #include "account/manager/QKLoginUserManager.h"
+#include "account/manager/QKUserContextLoginManager.h"
 #include "account/session/QKLoginModel.h"
 #include "app/config/QKUtilNetworkLanguage.h"
 #include "platform/foundation/NSURLRequest.h"
@@ -29,9 +30,9 @@ namespace {
 constexpr int64_t kWebGuestLoginState = 2;
 
 // The hosts the session's credentials go to, each as an address.
-std::vector<std::shared_ptr<platform::NSURL>> webSessionHosts() {
+std::vector<std::shared_ptr<platform::NSURL>> webSessionHosts(QKSession& session) {
   std::vector<std::shared_ptr<platform::NSURL>> out;
-  for (const auto& origin : QKNetWork::shardstance()->session().cookieOrigins()) {
+  for (const auto& origin : session.cookieOrigins()) {
     if (auto url = platform::NSURL::URLWithString(origin + "/"); url && url->host() && !url->host()->empty())
       out.push_back(url);
   }
@@ -86,7 +87,7 @@ void QKWebViewController::addSessionCookies() {
   // Into the view's own store, for each session host alone: the shared
   // storage's other cookies and other sites get nothing.
   const auto own = editionCookies();
-  for (const auto& host : webSessionHosts()) {
+  for (const auto& host : webSessionHosts(userSession())) {
     // The values come from the server: encoded, none can end its cookie
     // in the page's header and start another.
     for (const auto& cookie : QKPreviewWebCookies::sessionCookiesForURL(*host)) webView_->addCookie(cookie);
@@ -114,7 +115,7 @@ void QKWebViewController::addCookie(const std::shared_ptr<platform::NSHTTPCookie
   auto page = request();
   const auto& url = page ? page->URL() : nullptr;
   // A page's cookie goes to its own host alone, and only to a session host.
-  if (!url || !QKShareCookie::isSessionOrigin(&QKNetWork::shardstance()->session(), url.get())) {
+  if (!url || !QKShareCookie::isSessionOrigin(&userSession(), url.get())) {
     (void)webView();
     return;
   }
@@ -215,19 +216,19 @@ void QKWebViewController::showLoadFailure() {
 // The editions ----------------------------------------------------------------
 
 std::vector<std::pair<std::string, std::string>> QKWebViewControllerVersionPublic::editionCookies() const {
-  const auto& login = QKLoginModel::shardStance();
-  return {{"is_login", QKLoginUserManager::manager().isLogin() ? "true" : "false"},
+  const auto& login = userLoginRecord();
+  return {{"is_login", qk_userLoginManager(*this).isLogin() ? "true" : "false"},
           {"isMacEquipment", "true"},
           {"user_role", login.role.value_or("")}};
 }
 
 bool QKWebViewControllerVersionPublic::sharesCookiesNow() const {
-  return QKLoginUserManager::manager().loginState() != kWebGuestLoginState;
+  return qk_userLoginManager(*this).loginState() != kWebGuestLoginState;
 }
 
 std::vector<std::pair<std::string, std::string>> QKWebViewControllerVersionPrivate::editionCookies() const {
   std::vector<std::pair<std::string, std::string>> out;
-  const auto& login = QKLoginModel::shardStance();
+  const auto& login = userLoginRecord();
   if (login.userId && !login.userId->empty()) out.emplace_back("uid", *login.userId);
   out.emplace_back("isMacEquipment", "true");
   return out;

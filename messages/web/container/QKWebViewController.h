@@ -9,6 +9,7 @@
 #include "messages/web/QKWebView.h"
 #include "messages/web/QKWebViewControllerProtocol.h"
 #include "platform/foundation/Value.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseLoadingViewController.h"
 
 namespace platform {
@@ -24,7 +25,8 @@ class NSURLRequest;
 class QKWebViewController : public QKBaseLoadingViewController,
                             public QKWebViewDelegate,
                             public platform::WKNavigationDelegate,
-                            public virtual QKWebViewControllerProtocol {
+                            public virtual QKWebViewControllerProtocol,
+                            public virtual QKUserContextClient {
   QK_OBJECT(QKWebViewController)
 
  public:

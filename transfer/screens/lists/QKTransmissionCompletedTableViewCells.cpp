@@ -86,7 +86,7 @@ void QKTransmissionUploadedTableViewCell::updateCellWithObj(const platform::Obje
   if (!model) return;
   fileModel_ = model;
   showName(*nameLabel_, model);
-  QKFileIconHelper::setFileIconForImageView(QKNetWork::shardstance()->session(), iconImageView_,
+  QKFileIconHelper::setFileIconForImageView(userSession(), iconImageView_,
                                             model, 35, 35);
   auto text = targetDirAttributedStringWithFileModel(*model);
   targetLabel_->setAttributedText(text);
@@ -142,7 +142,7 @@ void QKTransmissionDownloadedTableViewCell::updateCellWithObj(const platform::Ob
   auto model = std::dynamic_pointer_cast<QKFileListModel>(object);
   if (!model) return;
   showName(*nameLabel_, model);
-  QKFileIconHelper::setFileIconForImageView(QKNetWork::shardstance()->session(), iconImageView_,
+  QKFileIconHelper::setFileIconForImageView(userSession(), iconImageView_,
                                             model, 35, 35);
   createDateLabel_->setText(QKUtil::formatedCreateTimeOfFileModel(model).value_or(""));
   const std::string size = QKUtil::formatedSizeOfFileModel(model).value_or("");

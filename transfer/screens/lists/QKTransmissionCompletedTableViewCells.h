@@ -8,6 +8,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKTapRangeLabel.h"
 #include "ui/widgets/QKSelectableTableViewCell.h"
 
@@ -15,7 +16,8 @@ class QKFileListModel;
 
 // The row of a finished upload: icon, name and "upload to:" with the
 // receiving folder as a tap range. Main thread only.
-class QKTransmissionUploadedTableViewCell : public QKSelectableTableViewCell {
+class QKTransmissionUploadedTableViewCell : public QKSelectableTableViewCell,
+                                            public virtual QKUserContextClient {
   QK_OBJECT(QKTransmissionUploadedTableViewCell)
 
  public:
@@ -52,7 +54,8 @@ class QKTransmissionUploadedTableViewCell : public QKSelectableTableViewCell {
 
 // The row of a finished download: icon, name, creation time, size and the
 // more button. Main thread only.
-class QKTransmissionDownloadedTableViewCell : public QKSelectableTableViewCell {
+class QKTransmissionDownloadedTableViewCell : public QKSelectableTableViewCell,
+                                              public virtual QKUserContextClient {
   QK_OBJECT(QKTransmissionDownloadedTableViewCell)
 
  public:

@@ -101,7 +101,7 @@ void QKTransmissionLoadingTableViewCell::updateCellWithFileModel(const std::shar
   if (!model) return;
   nameLabel_->setAttributedText(QKUtil::formatedFileAttributedStringWithFileModel(
       model, platform::UIFont::systemFontOfSize(17), platform::CGSize{26, 16}));
-  QKFileIconHelper::setFileIconForImageView(QKNetWork::shardstance()->session(), iconImageView_,
+  QKFileIconHelper::setFileIconForImageView(userSession(), iconImageView_,
                                             model, 35, 35);
   const std::string total = qk_formatedStringWithBytes(qk_longLongValue(model->fileSize.value_or("")), 1);
   const std::string done = qk_formatedStringWithBytes(qk_longLongValue(model->finishSize.value_or("")), 1);

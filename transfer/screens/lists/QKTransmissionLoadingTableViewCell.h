@@ -7,6 +7,7 @@
 #include "platform/ui/StripedProgressBar.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/widgets/QKSelectableTableViewCell.h"
 
 class QKFileListModel;
@@ -15,7 +16,8 @@ class QKFileListModel;
 // name, the state's icon and text, the transferred and total size, the
 // speed, and a fill behind the whole row. It only reads the model. Main
 // thread only.
-class QKTransmissionLoadingTableViewCell : public QKSelectableTableViewCell {
+class QKTransmissionLoadingTableViewCell : public QKSelectableTableViewCell,
+                                           public virtual QKUserContextClient {
   QK_OBJECT(QKTransmissionLoadingTableViewCell)
 
  public:
