@@ -2,6 +2,7 @@
 
 #include "account/manager/QKLoginUserManager.h"
 #include "files/model/QKArchiveEntryCopies.h"
+#include "files/model/QKPreviewCaches.h"
 #include "preview/float/QKPreviewFloatManager.h"
 #include "server/api/QKNetWork.h"
 #include "transport/QKSession.h"
@@ -18,5 +19,6 @@ std::shared_ptr<QKSession> QKAppSession::make(QKSettingsStore& settings) {
   qk_setImageRequestSession(session);
   QKPreviewFloatManager::shareInstance()->endWithSession(*session);
   QKArchiveEntryCopies::sharedInstance().endWithSession(*session);
+  QKPreviewCaches::endWithSession(*session);
   return session;
 }

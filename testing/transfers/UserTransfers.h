@@ -28,10 +28,14 @@ class UserTransfers {
   std::string engineLists() const;
   // The preview's partial file in the engine's temporary folder.
   std::string partialFiles() const;
+  // Whether what the engine stores now goes under the name it took when
+  // they were started.
+  std::string storeOwner() const;
 
  private:
   RefServer& server_;
   std::string previewPartial_;
+  std::string ownerAtStart_;
 };
 
 }  // namespace qktest
