@@ -16,7 +16,7 @@
 #include "transfer/engine/QKTaskInfo.h"
 #include "transfer/engine/QKTransferInfo.h"
 #include "transfer/engine/QKTransferManager.h"
-#include "transfer/engine/QKTransferOperation.h"
+#include "transfer/engine/QKTransferStoreOwner.h"
 #include "transfer/engine/QKTransmission.h"
 #include "transfer/engine/QKTransmissionInterface.h"
 #include "transfer/engine/QKTransmissionLocalFileManager.h"
@@ -61,7 +61,7 @@ void UserTransfers::start(const std::string& sessionId, const std::string& userI
   QKTransmission::setUpNetworkParams(
       NetworkParam::initWithServer(server_.baseURL(), server_.baseURL(), sessionId));
   QKTransmission::userloginedWithUserId(userId);
-  ownerAtStart_ = QKTransferOperation::storeOwner();
+  ownerAtStart_ = QKTransferStoreOwner::engine().owner().value_or("");
 
   // Held mid-way: every block answers late.
   const size_t size = static_cast<size_t>(4 * EngineConfig::enginConfig().downloadNormalBlockSize());
@@ -119,7 +119,7 @@ std::string UserTransfers::engineLists() const {
 }
 
 std::string UserTransfers::storeOwner() const {
-  return !ownerAtStart_.empty() && QKTransferOperation::storeOwner() == ownerAtStart_
+  return !ownerAtStart_.empty() && QKTransferStoreOwner::engine().owner() == ownerAtStart_
              ? "stores under " + ownerAtStart_
              : "";
 }

@@ -28,8 +28,8 @@ class UserTransfers {
   std::string engineLists() const;
   // The preview's partial file in the engine's temporary folder.
   std::string partialFiles() const;
-  // Whether what the engine stores now goes under the name it took when
-  // they were started.
+  // Whether the engine still keeps the name it took for its rows when they
+  // were started (the login's, read again only when none is kept).
   std::string storeOwner() const;
 
  private:
