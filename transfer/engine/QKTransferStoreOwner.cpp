@@ -29,8 +29,8 @@ QKTransferStoreOwner& QKTransferStoreOwner::engine() {
 void QKTransferStoreOwner::endWithSession(const QKSession& session) {
   EngineOwner& held = engineOwner();
   std::lock_guard hold(held.lock);
-  held.record = held.record ? session.adoptUserState(held.record)
-                            : session.userState<QKTransferStoreOwner>();
+  held.record =
+      held.record ? session.adoptUserState(held.record) : session.userState<QKTransferStoreOwner>();
 }
 
 std::optional<std::string> QKTransferStoreOwner::owner() const {
