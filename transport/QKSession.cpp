@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/runtime/KeyValueObserving.h"
 
 // Observers run outside the lock: they may well read the value back.
@@ -136,4 +137,8 @@ void QKSession::addClearer(Clearer clearer) {
   if (!clearer) return;
   std::lock_guard lock(mutex_);
   clearers_.push_back(std::move(clearer));
+}
+
+QKSession::Clearer QKSession::endOnMain(Clearer end) {
+  return [end = std::move(end)] { platform::runOnMain(end); };
 }

@@ -96,28 +96,42 @@ class QKSession : public platform::Object {
   void addClearer(Clearer clearer);
 
   // What the layers above keep of the signed-in user (the login record,
-  // the user's configuration): one object of each type per session, made
-  // on first use and held as long as the session. A record made before
-  // the session was handed out is taken over with adoptUserState, unless
-  // the session already holds one of that type. Any thread; the object's
+  // the user's configuration, a cache of the user's): one object of each
+  // type per session, made on first use and held as long as the session.
+  // A record made before the session was handed out is taken over with
+  // adoptUserState, unless the session already holds one of that type.
+  // A record with a member userEnded() ends with the user: every end runs
+  // it on the main queue, so that each per-user cache clears itself where
+  // it is made and nobody else needs to know it. Any thread; the object's
   // own fields are its owner's to guard.
   template <class State>
-  std::shared_ptr<State> userState() {
+  std::shared_ptr<State> userState() const {
     std::lock_guard lock(mutex_);
     std::shared_ptr<void>& held = userStates_[std::type_index(typeid(State))];
-    if (!held) held = std::make_shared<State>();
+    if (!held) held = registerEnd(std::make_shared<State>());
     return std::static_pointer_cast<State>(held);
   }
   template <class State>
-  std::shared_ptr<State> adoptUserState(std::shared_ptr<State> state) {
+  std::shared_ptr<State> adoptUserState(std::shared_ptr<State> state) const {
     std::lock_guard lock(mutex_);
     std::shared_ptr<void>& held = userStates_[std::type_index(typeid(State))];
-    if (!held) held = std::move(state);
+    if (!held) held = registerEnd(std::move(state));
     return std::static_pointer_cast<State>(held);
   }
 
  private:
   void setText(std::string_view key, Text QKSession::*field, Text value);
+  // Under mutex_.
+  template <class State>
+  std::shared_ptr<State> registerEnd(std::shared_ptr<State> state) const {
+    if constexpr (requires(State& record) { record.userEnded(); }) {
+      if (state) clearers_.push_back(endOnMain([weak = std::weak_ptr<State>(state)] {
+          if (const std::shared_ptr<State> record = weak.lock()) record->userEnded();
+        }));
+    }
+    return state;
+  }
+  static Clearer endOnMain(Clearer end);
 
   mutable std::mutex fieldsMutex_;
   Text serverHost_;
@@ -129,7 +143,8 @@ class QKSession : public platform::Object {
   std::atomic<int64_t> loginState_{kLoginStateNone};
 
   std::atomic<Generation> generation_{1};
-  std::mutex mutex_;
-  std::vector<Clearer> clearers_;
-  std::unordered_map<std::type_index, std::shared_ptr<void>> userStates_;
+  // The records are made on first use, a const session's too.
+  mutable std::mutex mutex_;
+  mutable std::vector<Clearer> clearers_;
+  mutable std::unordered_map<std::type_index, std::shared_ptr<void>> userStates_;
 };

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/runtime/KeyValueObserving.h"
+#include "testing/RunLoop.h"
 #include "testing/server/SessionScope.h"
 #include "transport/QKAgreementPages.h"
 
@@ -149,6 +151,43 @@ TEST(QKSessionTest, EachSessionHoldsItsOwnUserState) {
   QKSession third;
   EXPECT_EQ(third.adoptUserState(handed), handed);
   EXPECT_EQ(third.userState<Kept>()->user, "handed");
+}
+
+// A record that ends with the user ends at every end of its own session
+// only, on the main queue, whether the session made it or took it over; it
+// ends once an end, however often it is asked for, and a record gone before
+// the end is not reached.
+TEST(QKSessionTest, ARecordThatEndsWithTheUserEndsWithItsSession) {
+  struct Cache {
+    std::vector<std::string> kept;
+    int ends = 0;
+    bool onMain = false;
+    void userEnded() {
+      onMain = platform::isMainThread();
+      kept.clear();
+      ++ends;
+    }
+  };
+  QKSession session;
+  QKSession other;
+  session.userState<Cache>()->kept = {"A's"};
+  (void)session.userState<Cache>();
+  other.userState<Cache>()->kept = {"other's"};
+  QKSession adopting;
+  auto handed = std::make_shared<Cache>();
+  handed->kept = {"handed"};
+  (void)adopting.adoptUserState(handed);
+
+  session.end();
+  adopting.end();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return session.userState<Cache>()->ends == 1 && handed->ends == 1; }));
+  EXPECT_TRUE(session.userState<Cache>()->kept.empty());
+  EXPECT_TRUE(session.userState<Cache>()->onMain);
+  EXPECT_TRUE(handed->kept.empty());
+  EXPECT_EQ(other.userState<Cache>()->kept, std::vector<std::string>{"other's"});
+  qktest::pumpUntilIdle();
+  EXPECT_EQ(session.userState<Cache>()->ends, 1);
+  EXPECT_EQ(other.userState<Cache>()->ends, 0);
 }
 
 // The agreement pages are on the process's session's server; no page for

@@ -45,4 +45,12 @@ class QKLoginUserState : public platform::Object {
   std::shared_ptr<QKUserInfo> currentLoginUserInfo;
   // The user's data lives in a private data centre.
   bool privateDc = false;
+
+  // None of it is the next user's.
+  void userEnded() {
+    userConfig.reset();
+    accountAuthStatus = false;
+    currentLoginUserInfo.reset();
+    privateDc = false;
+  }
 };

@@ -5,7 +5,8 @@
 class QKSession;
 
 // Where the records' doors (QKLoginModel::shardStance(),
-// QKLoginUserState::sharedInstance()) find the process's signed-in session.
+// QKLoginUserState::sharedInstance(), QKUserSecurityManager::manager(),
+// QKTenantCapability::sharedInstance()) find the process's signed-in session.
 // The facade installs its session when the process's facade is made; the
 // records are that session's from then on. A record read before (a test, a
 // launch step ahead of the facade) is taken over by the session installed,

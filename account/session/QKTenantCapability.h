@@ -1,18 +1,26 @@
 #pragma once
 
 #include "platform/foundation/Object.h"
+#include "transport/QKSession.h"
 
-// What the signed-in user's tenant has switched on. One record for the
-// process, written by the facade from the tenant's switches (main queue).
+// What the signed-in user's tenant has switched on: one record per
+// session, written by the facade from the tenant's switches and forgotten
+// at every end of its user (main queue).
 class QKTenantCapability : public platform::Object {
   QK_OBJECT(QKTenantCapability)
 
  public:
-  static QKTenantCapability& sharedInstance() {
-    static QKTenantCapability* instance = new QKTenantCapability;  // read at exit
-    return *instance;
+  // The record of the session given.
+  static QKTenantCapability& of(const QKSession& session) {
+    return *session.userState<QKTenantCapability>();
   }
+  // The record of the process's signed-in session (QKSignedInUser), for
+  // the screens and helpers that are not handed a session.
+  static QKTenantCapability& sharedInstance();
 
   // Files are classified by security level.
   bool securityLevelEnable = false;
+
+  // The next user's tenant says for itself.
+  void userEnded() { securityLevelEnable = false; }
 };

@@ -7,11 +7,6 @@
 #include "platform/net/NSHTTPURLResponse.h"
 #include "transport/HttpResponse.h"
 
-QKUserSecurityManager& QKUserSecurityManager::manager() {
-  static QKUserSecurityManager* instance = new QKUserSecurityManager;  // read at exit
-  return *instance;
-}
-
 void QKUserSecurityManager::handleLoginedWithSessionResponse(
     const std::shared_ptr<HttpResponse>& response) {
   reset();

@@ -7,13 +7,14 @@
 
 #include "account/session/QKUserLoginException.h"
 #include "platform/foundation/Object.h"
+#include "transport/QKSession.h"
 
 class HttpResponse;
 
 // The login security tip: where the account was last signed in, as the
 // reply of a successful login reports it, so that the home screen can warn
-// the user once. One per process; the logins hand it their replies from any
-// thread, so its state is guarded.
+// the user once. One per session, forgotten at every end of its user; the
+// logins hand it their replies from any thread, so its state is guarded.
 class QKUserSecurityManager : public platform::Object {
   QK_OBJECT(QKUserSecurityManager)
 
@@ -21,6 +22,12 @@ class QKUserSecurityManager : public platform::Object {
   static constexpr const char* kLastLoginCookie = "last_login_info";
   static constexpr const char* kMessageFormatKey = "Last time you logined in %@";
 
+  // The tip of the session given.
+  static QKUserSecurityManager& of(const QKSession& session) {
+    return *session.userState<QKUserSecurityManager>();
+  }
+  // The tip of the process's signed-in session (QKSignedInUser), for the
+  // screens that are not handed a session.
   static QKUserSecurityManager& manager();
 
   // Forgets the earlier tip, then takes the last "last_login_info" cookie
@@ -39,6 +46,9 @@ class QKUserSecurityManager : public platform::Object {
   // One cookie's value, percent-decoded: a JSON object becomes the tip;
   // an empty text, or one that is no JSON object, is no report.
   void _handleExceptionString(const std::string& value);
+
+  // The next user is not warned of this one's logins.
+  void userEnded() { reset(); }
 
  private:
   mutable std::mutex mutex_;

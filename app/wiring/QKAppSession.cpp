@@ -3,6 +3,7 @@
 #include "account/manager/QKLoginUserManager.h"
 #include "app/framework/QKMediator.h"
 #include "files/model/QKArchiveEntryCopies.h"
+#include "files/model/QKPreviewCaches.h"
 #include "preview/float/QKPreviewFloatManager.h"
 #include "server/api/QKNetWork.h"
 #include "server/api/QKUserContextClient.h"
@@ -21,6 +22,7 @@ std::shared_ptr<const QKUserContext> QKAppSession::make(QKSettingsStore& setting
   qk_setImageRequestSession(session);
   QKPreviewFloatManager::shareInstance()->endWithSession(*session);
   QKArchiveEntryCopies::sharedInstance().endWithSession(*session);
+  QKPreviewCaches::endWithSession(*session);
   auto context = std::make_shared<const QKUserContext>(session, facade, settings, std::move(loginUserManager));
   // Every screen and service the container makes from now on reads the
   // user's facade, session and preferences from here.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "files/model/QKFileListModel.h"
+#include "files/model/QKPreviewCaches.h"
 #include "files/model/QKUtilDisplayTexts.h"
 #include "foundation/ui/QKAlertViewHelper.h"
 #include "foundation/util/QKUnity.h"
@@ -112,6 +113,7 @@ std::string QKUnity::localPreviewImageFilePathWithFileModel(
     const QKSession& session,
     const std::shared_ptr<QKFileListModel>& model,
     bool* exist) {
+  QKPreviewCaches::endWithSession(session);
   std::string folder = (home() / kPreviewImageCacheFolder).string();
   createDir(folder);
   std::shared_ptr<platform::NSURL> url = getPreViewImageUrl(session, model);

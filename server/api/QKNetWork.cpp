@@ -1,14 +1,12 @@
 #include "server/api/QKNetWork.h"
 
 #include <atomic>
-#include <filesystem>
 #include <mutex>
 #include <utility>
 
 #include "account/session/QKLoginModel.h"
 #include "account/session/QKLoginUserState.h"
 #include "account/session/QKSignedInUser.h"
-#include "account/session/QKUserSecurityManager.h"
 #include "app/config/QKUtilNetworkLanguage.h"
 #include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMEdition.h"
@@ -20,14 +18,12 @@
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringHelper.h"
 #include "foundation/values/QKURLHelper.h"
-#include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/KeyValueObserving.h"
-#include "platform/ui/QLDocumentConverter.h"
 #include "platform/ui/UIApplication.h"
 #include "server/api/QKNetWorkFileModelRequests.h"
 #include "server/requests/QKNewSeverApi.h"
@@ -74,32 +70,9 @@ QKNetWork::QKNetWork(std::shared_ptr<QKSession> session, QKSettingsStore& settin
     : session_(std::move(session)),
       settings_(settings),
       replyMakers_(std::make_shared<QKReplyMakers>()) {
-  // What is kept of the signed-in user besides the session's own fields
-  // ends with the session, whichever way it ends: the account's
-  // authentication, the user's configuration, the user the login user
-  // manager took over, the login's security tip,
-  // the keywords the user searched for, the preview pictures cached for
-  // the user (named by the preview address, which in the public edition
-  // names no session) and the PDFs the user's documents were converted to
-  // for their preview are none of the next user's.
-  session_->addClearer([weakSession = std::weak_ptr<QKSession>(session_), store = &settings_] {
-    platform::runOnMain([weakSession, store] {
-      if (const std::shared_ptr<QKSession> session = weakSession.lock()) {
-        QKLoginUserState& state = QKLoginUserState::of(*session);
-        state.userConfig.reset();
-        state.accountAuthStatus = false;
-        state.currentLoginUserInfo.reset();
-        state.privateDc = false;
-      }
-      QKUserSecurityManager::manager().reset();
-      store->cleanSearchKeywords();
-      const auto previews = platform::AppDirectories::home() / QKUnity::kPreviewImageCacheFolder;
-      std::error_code error;
-      std::filesystem::remove_all(previews, error);
-      std::filesystem::create_directories(previews, error);
-      platform::QLDocumentConverter::removeCachedPdfs();
-    });
-  });
+  // The user's search history in the preferences handed ends with the
+  // session's user.
+  settings_.endSearchKeywordsWith(*session_);
 }
 
 QKLoginModel& QKNetWork::loginRecord() const { return QKLoginModel::of(*session_); }

@@ -224,14 +224,16 @@ void QKNetWork::requestTenantCapabilities(const std::string& tenant,
                                           ErrorCompletion completion) {
   auto done = QKNetWorkCompletion::once(std::move(completion));
   getNewSeverApi()->requestTenantCapabilities(
-      tenant, currentUser, [done](const std::shared_ptr<HttpResponse>& reply) {
+      tenant, currentUser,
+      [done, weakSession = std::weak_ptr<QKSession>(session_)](const std::shared_ptr<HttpResponse>& reply) {
         std::shared_ptr<ErrorInfo> error = reply ? reply->errorInfo : nullptr;
         std::optional<Json> parsed = parsedReply(reply);
         const bool enabled =
             parsed && qk_boolValueForKey(*parsed, "security_classification_switch");
         // The reply runs on the main queue, where the record lives.
-        platform::runOnMain([enabled, done, error] {
-          QKTenantCapability::sharedInstance().securityLevelEnable = enabled;
+        platform::runOnMain([enabled, done, error, weakSession] {
+          if (const std::shared_ptr<QKSession> session = weakSession.lock())
+            QKTenantCapability::of(*session).securityLevelEnable = enabled;
           done(error);
         });
       });

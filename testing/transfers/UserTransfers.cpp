@@ -16,6 +16,7 @@
 #include "transfer/engine/QKTaskInfo.h"
 #include "transfer/engine/QKTransferInfo.h"
 #include "transfer/engine/QKTransferManager.h"
+#include "transfer/engine/QKTransferStoreOwner.h"
 #include "transfer/engine/QKTransmission.h"
 #include "transfer/engine/QKTransmissionInterface.h"
 #include "transfer/engine/QKTransmissionLocalFileManager.h"
@@ -60,6 +61,7 @@ void UserTransfers::start(const std::string& sessionId, const std::string& userI
   QKTransmission::setUpNetworkParams(
       NetworkParam::initWithServer(server_.baseURL(), server_.baseURL(), sessionId));
   QKTransmission::userloginedWithUserId(userId);
+  ownerAtStart_ = QKTransferStoreOwner::engine().owner().value_or("");
 
   // Held mid-way: every block answers late.
   const size_t size = static_cast<size_t>(4 * EngineConfig::enginConfig().downloadNormalBlockSize());
@@ -114,6 +116,12 @@ std::string UserTransfers::engineLists() const {
   if (uploads + downloads + previews == 0) return "";
   return "uploads " + std::to_string(uploads) + ", downloads " + std::to_string(downloads) +
          ", previews " + std::to_string(previews);
+}
+
+std::string UserTransfers::storeOwner() const {
+  return !ownerAtStart_.empty() && QKTransferStoreOwner::engine().owner() == ownerAtStart_
+             ? "stores under " + ownerAtStart_
+             : "";
 }
 
 std::string UserTransfers::partialFiles() const {

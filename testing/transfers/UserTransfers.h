@@ -28,10 +28,14 @@ class UserTransfers {
   std::string engineLists() const;
   // The preview's partial file in the engine's temporary folder.
   std::string partialFiles() const;
+  // Whether the engine still keeps the name it took for its rows when they
+  // were started (the login's, read again only when none is kept).
+  std::string storeOwner() const;
 
  private:
   RefServer& server_;
   std::string previewPartial_;
+  std::string ownerAtStart_;
 };
 
 }  // namespace qktest

@@ -4,19 +4,10 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "transfer/engine/QKDownloadTableOperation.h"
 #include "transfer/engine/QKTransferManager.h"
+#include "transfer/engine/QKTransferStoreOwner.h"
 #include "transfer/engine/QKTransmissionError.h"
 
 namespace {
-
-std::mutex& ownerLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-std::optional<std::string>& ownerValue() {
-  static std::optional<std::string> owner;
-  return owner;
-}
 
 // Whether two snapshots differ only in their byte counts.
 bool progressOnly(const QKTaskInfoFields& a, const QKTaskInfoFields& b) {
@@ -50,15 +41,11 @@ void storeChange(const char* kind, const std::shared_ptr<QKTaskInfo>& info, cons
 QKTransferOperation::~QKTransferOperation() = default;
 
 void QKTransferOperation::setStoreOwner(std::string owner) {
-  std::lock_guard hold(ownerLock());
-  ownerValue() = std::move(owner);
+  QKTransferStoreOwner::engine().setOwner(std::move(owner));
 }
 
 std::string QKTransferOperation::storeOwner() {
-  {
-    std::lock_guard hold(ownerLock());
-    if (ownerValue()) return *ownerValue();
-  }
+  if (auto owner = QKTransferStoreOwner::engine().owner()) return *owner;
   return platform::isMainThread() ? QKDownloadTableOperation::currentOwner()
                                   : QKDownloadTableOperation::guestOwner();
 }

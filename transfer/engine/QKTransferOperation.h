@@ -60,7 +60,8 @@ class QKTransferOperation : public BLOperation, public DownloadTaskDelegate {
   const std::shared_ptr<QKTransferTask>& task() const { return task_; }
 
   // Whose rows the operations write: taken on the main thread when the
-  // managers get their session (the login's name, else the guest's).
+  // managers get their session (the login's name, else the guest's), and
+  // kept by the engine's session until its user ends (QKTransferStoreOwner).
   static void setStoreOwner(std::string owner);
   static std::string storeOwner();
 

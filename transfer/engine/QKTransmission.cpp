@@ -7,6 +7,7 @@
 #include "transfer/engine/QKDownloadTransmission.h"
 #include "transfer/engine/QKPreviewTransmission.h"
 #include "transfer/engine/QKTransferManager.h"
+#include "transfer/engine/QKTransferStoreOwner.h"
 #include "transfer/engine/QKTransmissionConfig.h"
 #include "transfer/engine/QKTransmissionList.h"
 #include "transfer/engine/QKTransmissionLocalFileManager.h"
@@ -174,6 +175,7 @@ void QKTransmission::logout() {
 }
 
 void QKTransmission::endWithSession(QKSession& session) {
+  QKTransferStoreOwner::endWithSession(session);
   std::weak_ptr<QKTransmission> weak = sharedAs<QKTransmission>();
   session.addClearer([weak] {
     platform::runOnMain([weak] {

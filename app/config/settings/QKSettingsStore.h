@@ -24,6 +24,8 @@ class NSUserDefaults;
 // builds; the rest reach that same store through shared().
 //
 // Main thread, like its callers; the stores themselves are thread-safe.
+class QKSession;
+
 class QKSettingsStore : public QKServerAddressSetting {
  public:
   static constexpr const char* kWechatMiniProgramShareEnableKey = "WeChatMiniProgramShareEnable";
@@ -171,6 +173,10 @@ class QKSettingsStore : public QKServerAddressSetting {
   void removeSearchKeyword(const std::optional<std::string>& keyword);
   std::optional<std::vector<std::string>> searchKeywords();
   void cleanSearchKeywords();
+  // The search history is the signed-in user's: every end of the
+  // session's user cleans it here. Once per session; the store outlives
+  // the session (the process's, or a test's static one).
+  void endSearchKeywordsWith(const QKSession& session);
 
   // The file lists' order: 0 name, 1 time, 2 size ("name", "mtime",
   // "size"), and the direction "asc" or "desc".

@@ -2,6 +2,8 @@
 // sign-on, share-link validity, search history and the file lists' order.
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "transport/QKDomainHelper.h"
+#include "transport/QKSession.h"
 
 namespace {
 
@@ -220,6 +223,32 @@ std::optional<std::vector<std::string>> QKSettingsStore::searchKeywords() {
 
 void QKSettingsStore::cleanSearchKeywords() {
   removeEntry(kSearchKeywordsKey, suiteName_);
+}
+
+namespace {
+
+// The stores whose search history ends with the session's user.
+struct UserSearchKeywords {
+  std::mutex lock;
+  std::vector<QKSettingsStore*> stores;
+
+  void userEnded() {
+    std::vector<QKSettingsStore*> ending;
+    {
+      std::lock_guard hold(lock);
+      ending = stores;
+    }
+    for (QKSettingsStore* store : ending) store->cleanSearchKeywords();
+  }
+};
+
+}  // namespace
+
+void QKSettingsStore::endSearchKeywordsWith(const QKSession& session) {
+  const std::shared_ptr<UserSearchKeywords> keywords = session.userState<UserSearchKeywords>();
+  std::lock_guard hold(keywords->lock);
+  if (std::find(keywords->stores.begin(), keywords->stores.end(), this) == keywords->stores.end())
+    keywords->stores.push_back(this);
 }
 
 std::string QKSettingsStore::fileListOrderName() {

@@ -12,6 +12,7 @@
 
 #include "account/session/QKLoginModel.h"
 #include "account/session/QKLoginUserState.h"
+#include "account/session/QKTenantCapability.h"
 #include "account/session/QKUserInfo.h"
 #include "app/config/settings/QKSettingsStore.h"
 #include "commonuse/model/QKCommonUseFavoriteFolder.h"
@@ -254,6 +255,10 @@ TEST_P(QKSessionEndTest, NothingOfTheLastUserReachesTheNext) {
                ? ""
                : "A's search history";
   };
+  const auto tenantLevels = [] {
+    return QKTenantCapability::sharedInstance().securityLevelEnable ? "A's tenant's security levels"
+                                                                    : "";
+  };
   const Row rows[] = {
       {"the account's authentication", [&] { state.accountAuthStatus = true; },
        [&] { return state.accountAuthStatus ? "A's authentication" : ""; }, [] { return ""; }},
@@ -304,6 +309,18 @@ TEST_P(QKSessionEndTest, NothingOfTheLastUserReachesTheNext) {
        }},
       {"the search history", [] { QKSettingsStore::shared().addSearchKeyword(kKeywordOfA); }, keywords,
        keywords},
+      // What the screens read of the tenant's switches.
+      {"the tenant's capability",
+       [&] {
+         server().setState("security_switches", {{"security_classification_switch", true}});
+         bool asked = false;
+         facade_->requestTenantCapabilities(
+             "1", idOfA, [&](const std::shared_ptr<ErrorInfo>&) { asked = true; });
+         ASSERT_TRUE(qktest::pumpUntil([&] { return asked; }));
+         ASSERT_TRUE(QKTenantCapability::sharedInstance().securityLevelEnable);
+         server().setState("security_switches", {{"security_classification_switch", false}});
+       },
+       tenantLevels, tenantLevels},
       {"a cached preview picture",
        [&] {
          std::ofstream(QKUnity::localPreviewImageFilePathWithFileModel(
@@ -384,6 +401,8 @@ TEST_P(QKSessionEndTest, NothingOfTheLastUserReachesTheNext) {
        [&] { return transfers.engineLists(); }},
       {"the partial files", [] {}, [&] { return transfers.partialFiles(); },
        [&] { return transfers.partialFiles(); }},
+      {"the transfer store's owner", [] {}, [&] { return transfers.storeOwner(); },
+       [&] { return transfers.storeOwner(); }},
       // Last: its listing is a request of B's own.
       {"an archive opened with its password",
        [&] {
