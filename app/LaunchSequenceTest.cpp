@@ -112,7 +112,7 @@ class LaunchSequenceTest : public ::testing::Test {
     fs::remove_all(home);
     fs::create_directories(home);
     inHome(home, [&] {
-      if (agreed) QKPrivacyAgreementHelper::agree();
+      if (agreed) QKPrivacyAgreementHelper::agree(QKSettingsStore::shared());
       QKSetting::setSettingServerAddress(server_.baseURL());
       QKSettingsStore::shared().setSettingEnterpriseCode(std::string(kEnterprise));
       (void)QKUserDefaults::qk_setObject(earlierConfigs(),

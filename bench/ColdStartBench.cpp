@@ -248,7 +248,7 @@ class Homes {
     fs::create_directories(home);
     platform::AppDirectories::setHome(home);
     platform::NSUserDefaults::resetStandardUserDefaults();
-    QKPrivacyAgreementHelper::agree();
+    QKPrivacyAgreementHelper::agree(QKSettingsStore::shared());
     QKSetting::setSettingServerAddress(server_.baseURL());
     QKSettingsStore::shared().setSettingEnterpriseCode(std::string("acme"));
     if (session) {

@@ -108,7 +108,7 @@ const std::shared_ptr<platform::UIView>& QKAppSheet::lineView() {
 }
 
 void QKAppSheet::_updateExchangeVisibility() {
-  const bool exchange = QKLoginModel::shardStance().dczSwitch;
+  const bool exchange = userLoginRecord().dczSwitch;
   exchangeButton()->setHidden(!exchange);
   exchangeLabel()->setHidden(!exchange);
   emptyLabel()->setHidden(exchange);

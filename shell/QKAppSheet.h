@@ -6,12 +6,13 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIView.h"
+#include "server/api/QKUserContextClient.h"
 
 // The panel of extra applications that slides up above the home tab bar.
 // It lists the exchange space while the signed-in user has it, else says
 // there is nothing; it only reports taps. The strip of the tab bar stays
 // uncovered so that its buttons can still be tapped. Main thread only.
-class QKAppSheet : public platform::UIView {
+class QKAppSheet : public platform::UIView, public virtual QKUserContextClient {
   QK_OBJECT(QKAppSheet)
 
  public:

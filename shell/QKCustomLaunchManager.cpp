@@ -199,8 +199,8 @@ void QKCustomLaunchManager::_downloadImage(const std::string& url, const std::st
       nullptr);
 }
 
-std::shared_ptr<platform::UIImage> QKAuthorizeHelper::customLaunchImage() {
-  const auto name = QKSettingsStore::shared().customLaunchImageName();
+std::shared_ptr<platform::UIImage> QKAuthorizeHelper::customLaunchImage(QKSettingsStore& settings) {
+  const auto name = settings.customLaunchImageName();
   if (!name || name->empty()) return nullptr;
   if (!isBaseName(*name)) return nullptr;
   const fs::path file = platform::AppDirectories::documents() / "customImage" / *name;

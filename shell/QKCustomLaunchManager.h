@@ -60,5 +60,5 @@ class QKCustomLaunchManager : public platform::Object {
 // "kCustomLaunchImageName", in "Documents/customImage".
 namespace QKAuthorizeHelper {
 inline constexpr const char* kCustomLaunchImageNameKey = QKSettingsStore::kCustomLaunchImageNameKey;
-std::shared_ptr<platform::UIImage> customLaunchImage();
+std::shared_ptr<platform::UIImage> customLaunchImage(QKSettingsStore& settings);
 }  // namespace QKAuthorizeHelper

@@ -350,8 +350,8 @@ void QKEnterpriseSettingControllerVersionPublic::_getCustomEnterprisePage() {
               self->view());
           return;
         }
-        QKSettingsStore::shared().setSettingEnterpriseAuthenticated(true);
-        QKSettingsStore::shared().setSettingEnterpriseCode(code);
+        self->userSettings().setSettingEnterpriseAuthenticated(true);
+        self->userSettings().setSettingEnterpriseCode(code);
         if (response->entSSOLoginType != "sso_redirect") {
           self->_goLogPage();
           return;
@@ -359,10 +359,12 @@ void QKEnterpriseSettingControllerVersionPublic::_getCustomEnterprisePage() {
         auto web = QKMediator::sharedInstance().service<QKWebViewControllerProtocol>();
         if (!web) return;
         web->setRequestURL(platform::NSURL::URLWithString(
-            QKSettingsStore::shared().settingEntSSOUrl().value_or("")));
+            self->userSettings().settingEntSSOUrl().value_or("")));
         web->setNavBarStyle(0);
         web->setNavBarTitle(std::string());
-        web->addHandler(std::make_shared<QKUserLoginWebViewHandler>(self->signIn()));
+        auto handler = std::make_shared<QKUserLoginWebViewHandler>(self->signIn());
+        handler->setUserContext(self->userContext());
+        web->addHandler(handler);
         QKMediator::sharedInstance().navigator().replaceAppWindowRootViewControllerWithService(
             std::dynamic_pointer_cast<platform::Object>(web), true, false);
       });

@@ -174,7 +174,9 @@ void QKLaunchImageViewController::_loginWithIsEntSSOLogin(bool entSSOLogin) {
     web->setRequestURL(address ? platform::NSURL::URLWithString(*address) : nullptr);
     web->setNavBarStyle(0);
     web->setNavBarTitle(std::string());
-    web->addHandler(std::make_shared<QKUserLoginWebViewHandler>(signIn()));
+    auto handler = std::make_shared<QKUserLoginWebViewHandler>(signIn());
+    handler->setUserContext(userContext());
+    web->addHandler(handler);
     next = std::dynamic_pointer_cast<platform::Object>(web);
   } else {
     auto login = mediator().service<QKUserLoginViewControllerProtocol>();
@@ -195,7 +197,7 @@ void QKLaunchImageViewControllerVersionPrivate::viewDidLoad() {
 
 void QKLaunchImageViewControllerVersionPrivate::viewDidAppear(bool animated) {
   QKLaunchImageViewController::viewDidAppear(animated);
-  if (!QKPrivacyAgreementHelper::needAlert()) {
+  if (!QKPrivacyAgreementHelper::needAlert(userSettings())) {
     prepareData();
     return;
   }
@@ -209,7 +211,7 @@ void QKLaunchImageViewControllerVersionPrivate::viewDidAppear(bool animated) {
 void QKLaunchImageViewControllerVersionPrivate::privacyAgreementViewDidDismissAfterAggreed(
     QKPrivacyAgreementView&, bool agreed) {
   if (!agreed) QKPrivacyAgreementHelper::refuse();
-  QKPrivacyAgreementHelper::agree();
+  QKPrivacyAgreementHelper::agree(userSettings());
   prepareData();
 }
 
@@ -234,10 +236,11 @@ void QKLaunchImageViewControllerVersionPrivate::privacyAgreementViewDidCheckAgre
 void QKLaunchImageViewControllerVersionPrivate::prepareData() {
   // Each step starts without waiting for the one before. The share targets
   // are registered once the consent report is answered, whatever it says.
+  if (userContext()) QKShareHelper::helper().setUserContext(userContext());
   platform::ShareAggregatorSDK::instance().uploadPrivacyPermissionStatus(
       true, [](bool) { QKShareHelper::registSharePlatforms(); });
   QKOAuthHelper::helper().initialize();
-  QKUpdate::sharedInstance().checkNewVersion();
+  QKUpdate::sharedInstance().checkNewVersion(*userFacade());
   autoLogin();
 }
 

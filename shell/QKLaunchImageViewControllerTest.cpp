@@ -149,7 +149,7 @@ TEST_P(QKLaunchImageViewControllerTest, TheAgreementIsAskedOnceAndAgreeingStarts
   EXPECT_EQ(answered(), 0);
 
   launch->privacyAgreementViewDidDismissAfterAggreed(*dialog, true);
-  EXPECT_FALSE(QKPrivacyAgreementHelper::needAlert());
+  EXPECT_FALSE(QKPrivacyAgreementHelper::needAlert(QKSettingsStore::shared()));
   EXPECT_TRUE(qktest::pumpUntil([] { return answered() >= 1; }) && answered() == 1);
 }
 
@@ -157,7 +157,7 @@ TEST_P(QKLaunchImageViewControllerTest, TheAgreementIsAskedOnceAndAgreeingStarts
 // shows the app's launch picture over everything else, as the view tree
 // and the drawing both say.
 TEST_P(QKLaunchImageViewControllerTest, AnAcceptedAgreementGoesStraightToTheLaunchPicture) {
-  QKPrivacyAgreementHelper::agree();
+  QKPrivacyAgreementHelper::agree(QKSettingsStore::shared());
   auto launch = showLaunch<CountingPrivate>();
   EXPECT_FALSE(launch->agreementView());
   EXPECT_TRUE(qktest::pumpUntil([] { return answered() >= 1; }) && answered() == 1);

@@ -2,12 +2,12 @@
 
 #include <cstdlib>
 
-bool QKPrivacyAgreementHelper::needAlert() {
-  return QKSettingsStore::shared().privacyAgreementVersion() < kCurrentVersion;
+bool QKPrivacyAgreementHelper::needAlert(QKSettingsStore& settings) {
+  return settings.privacyAgreementVersion() < kCurrentVersion;
 }
 
-void QKPrivacyAgreementHelper::agree() {
-  QKSettingsStore::shared().setPrivacyAgreementVersion(kCurrentVersion);
+void QKPrivacyAgreementHelper::agree(QKSettingsStore& settings) {
+  settings.setPrivacyAgreementVersion(kCurrentVersion);
 }
 
 void QKPrivacyAgreementHelper::refuse() { std::_Exit(0); }

@@ -10,10 +10,11 @@ class QKPrivacyAgreementHelper {
 
   QKPrivacyAgreementHelper() = delete;
 
-  // The accepted version (none reads as 0) is below the current one.
-  static bool needAlert();
+  // The accepted version in the store (none reads as 0) is below the
+  // current one.
+  static bool needAlert(QKSettingsStore& settings);
   // Stores the current version, also over a later one.
-  static void agree();
+  static void agree(QKSettingsStore& settings);
   // The user will not use the app: it ends at once with status 0.
   [[noreturn]] static void refuse();
 };

@@ -41,16 +41,16 @@ namespace {
 
 TEST(QKPrivacyAgreementHelperTest, TheDialogIsDueBelowTheCurrentVersionAndAgreeingStoresIt) {
   qktest::clearStandardPreferences();
-  EXPECT_TRUE(QKPrivacyAgreementHelper::needAlert()) << "none stored";
+  EXPECT_TRUE(QKPrivacyAgreementHelper::needAlert(QKSettingsStore::shared())) << "none stored";
   struct Case {
     long stored;
     bool due;
   } cases[] = {{-1, true}, {0, true}, {1, true}, {2, true}, {3, false}, {4, false}};
   for (const auto& c : cases) {
     QKUserDefaults::qk_setInteger(c.stored, QKPrivacyAgreementHelper::kVersionKey);
-    EXPECT_EQ(QKPrivacyAgreementHelper::needAlert(), c.due) << c.stored;
+    EXPECT_EQ(QKPrivacyAgreementHelper::needAlert(QKSettingsStore::shared()), c.due) << c.stored;
   }
-  QKPrivacyAgreementHelper::agree();
+  QKPrivacyAgreementHelper::agree(QKSettingsStore::shared());
   EXPECT_EQ(QKUserDefaults::qk_integerForKey(QKPrivacyAgreementHelper::kVersionKey), 3)
       << "also over a later version";
   qktest::clearStandardPreferences();

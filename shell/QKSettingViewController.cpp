@@ -351,7 +351,7 @@ QKSettingViewController::customPicNameAlertController() {
               self->view());
           return;
         }
-        QKSettingsStore::shared().setPrefixName(text);
+        self->userSettings().setPrefixName(text);
       });
   alert->addAction(determineAction_);
   alert->addTextFieldWithConfigurationHandler([weakSelf](const std::shared_ptr<platform::UITextField>& field) {
@@ -425,7 +425,7 @@ void QKSettingViewController::_handleGesturePasswordSwitchCellChanged(bool on) {
       self->forceLogout();
       return;
     }
-    QKSettingsStore::shared().removeGesturePassword();
+    self->userSettings().removeGesturePassword();
     QKHUDHelper::showToastWithMessage(
         QKUnity::getLocalizedString("Password verified. Gesture verification is disabled."),
         platform::UIApplication::sharedApplication().keyWindow());
@@ -448,7 +448,7 @@ void QKSettingViewController::_reloadCloudSize() {
         if (!self) return;
         auto quota = qk_quotaFromUserInfo(response ? response->userInfo : std::nullopt);
         if (!quota) return;
-        auto& login = QKLoginModel::shardStance();
+        auto& login = self->userLoginRecord();
         login.size = std::to_string(quota->used);
         login.quota = std::to_string(quota->total);
         self->cloudSizeLabel()->setText(QKUtil::capacityWithAll(quota->total, quota->used));

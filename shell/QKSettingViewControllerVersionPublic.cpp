@@ -20,7 +20,7 @@
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
-#include "server/api/QKNetWork.h"
+#include "transport/QKSession.h"
 #include "shell/QKAboutUsViewController.h"
 #include "shell/QKSetting.h"
 #include "shell/QKSettingTexts.h"
@@ -57,8 +57,8 @@ QKSettingViewControllerVersionPublic::setDebugInfoScreenPresenter(std::shared_pt
   return std::exchange(debugInfoPresenter_, std::move(presenter));
 }
 
-int64_t QKSettingViewControllerVersionPublic::loginState() {
-  return QKNetWork::shardstance()->session().loginState();
+int64_t QKSettingViewControllerVersionPublic::loginState() const {
+  return userSession().loginState();
 }
 
 void QKSettingViewControllerVersionPublic::initWithParams(const platform::Dictionary&) {
@@ -117,8 +117,8 @@ const std::shared_ptr<QKDetailTableViewCell>& QKSettingViewControllerVersionPubl
   return deviceInfoCell_;
 }
 
-std::optional<long> QKSettingViewControllerVersionPublic::secondAuthKind() {
-  const auto& login = QKLoginModel::shardStance();
+std::optional<long> QKSettingViewControllerVersionPublic::secondAuthKind() const {
+  const auto& login = userLoginRecord();
   if (!qk_boolValue(login.second_auth.value_or(""))) return std::nullopt;
   return static_cast<long>(qk_integerValue(login.second_auth_type.value_or(""))) & ~8L;
 }

@@ -73,13 +73,13 @@ class QKSettingViewControllerVersionPublic
   static std::string versionText();
   // The second verification's kind with the value 8 masked off; none when
   // it is off.
-  static std::optional<long> secondAuthKind();
+  std::optional<long> secondAuthKind() const;
 
  protected:
   bool nameLabelAtPictureTop() const override;
 
  private:
-  static int64_t loginState();
+  int64_t loginState() const;
   void _checkRemotePushSetting();
   void _logoutWaitServerResponse(bool wait);
 

@@ -158,9 +158,9 @@ bool QKUpdate::isNewerVersion(const std::string& published, const std::string& c
   return compareVersions(current, published) < 0;
 }
 
-void QKUpdate::checkNewVersion() {
+void QKUpdate::checkNewVersion(QKNetWork& facade) {
   auto self = sharedAs<QKUpdate>();
-  QKNetWork::shardstance()->requestVersionUpdateConfigWithCompletion(
+  facade.requestVersionUpdateConfigWithCompletion(
       [self](const auto& versionPath, const auto& tenantAlias, const auto& configFile,
              const QKNetWork::Error& error) {
         if (error) {

@@ -8,6 +8,7 @@
 #include "platform/foundation/JsonFwd.h"
 #include "platform/foundation/Object.h"
 
+class QKNetWork;
 namespace platform {
 class NSURL;
 }
@@ -40,8 +41,9 @@ class QKUpdate : public platform::Object {
   const std::optional<std::string>& versionInfoName() const { return versionInfoName_; }
   void setVersionInfoName(std::optional<std::string> name) { versionInfoName_ = std::move(name); }
 
-  // The whole check; returns at once.
-  void checkNewVersion();
+  // The whole check, asking the upgrade configuration of the given facade;
+  // returns at once.
+  void checkNewVersion(QKNetWork& facade);
   // Loads the description the properties name.
   void requestLatestVersionInfo();
   // Prompts when the description is this app's and its build is later.

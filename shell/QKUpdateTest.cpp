@@ -151,7 +151,7 @@ class QKUpdateTest : public qktest::FacadeWireTest {
   // only reference left and no prompt, the description was read and refused.
   std::shared_ptr<platform::UIAlertController> check() {
     const size_t before = updateHost_->requestCount();
-    update_->checkNewVersion();
+    update_->checkNewVersion(*QKNetWork::shardstance());
     EXPECT_TRUE(qktest::pumpUntil([&] { return updateHost_->requestCount() > before; }));
     EXPECT_TRUE(qktest::pumpUntil([&] {
       clock_->advanceSeconds(0.25);
@@ -237,7 +237,7 @@ TEST_P(QKUpdateTest, AnUpdateHostWithoutTLSIsNeverAsked) {
   ASSERT_TRUE(plain.start());
   qktest::publishVersion(plain, {.bundleIdentifier = "com.vantorhalvex.client", .bundleVersion = "10"});
   update_->setHost(plain.baseURL());
-  update_->checkNewVersion();
+  update_->checkNewVersion(*QKNetWork::shardstance());
   ASSERT_TRUE(qktest::pumpUntil([&] { return server().requestCount() > 0 && update_->versionGroup(); }));
   clock_->advanceSeconds(3);
   qktest::pumpUntilIdle();

@@ -9,7 +9,6 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/net/ImageCache.h"
 #include "platform/ui/UIAlertView.h"
-#include "server/api/QKNetWork.h"
 #include "shell/QKUtilCaches.h"
 #include "storage/QKDBHelper.h"
 
@@ -65,11 +64,11 @@ void QKUtil::cleanImageCachesWithCompletion(std::function<void()> completion) {
   cache->clearDiskOnCompletion(std::move(completion));
 }
 
-std::string QKUtil::preViewImagePathOfFileModel(const std::shared_ptr<QKFileListModel>& model) {
+std::string QKUtil::preViewImagePathOfFileModel(const QKSession& session,
+                                                const std::shared_ptr<QKFileListModel>& model) {
   if (!model) return "";
   bool cached = false;
-  std::string thumbnail = QKUnity::localPreviewImageFilePathWithFileModel(
-      QKNetWork::shardstance()->session(), model, &cached);
+  std::string thumbnail = QKUnity::localPreviewImageFilePathWithFileModel(session, model, &cached);
   if (cached) return thumbnail;
   if (model->fileState == kFileStateOnDevice) {
     return QKUnity::getLocalFilePath(model).value_or("");
@@ -78,12 +77,13 @@ std::string QKUtil::preViewImagePathOfFileModel(const std::shared_ptr<QKFileList
 }
 
 void QKUtil::localImageFilePathWithFileModel(
+    std::shared_ptr<const QKSession> session,
     const std::shared_ptr<QKFileListModel>& model,
     std::function<void(bool found, const std::optional<std::string>& path)> completion) {
   if (!completion) return;
-  DispatchQueue::global().async([model, completion = std::move(completion)] {
+  DispatchQueue::global().async([session = std::move(session), model, completion = std::move(completion)] {
     // Both lookups answer only paths that exist.
-    std::string preview = preViewImagePathOfFileModel(model);
+    std::string preview = preViewImagePathOfFileModel(*session, model);
     if (!preview.empty()) return completion(true, preview);
     std::optional<std::string> local = QKUnity::getLocalFilePath(model);
     completion(local.has_value(), local);

@@ -7,6 +7,7 @@
 #include <string>
 
 class QKFileListModel;
+class QKSession;
 
 namespace QKUtil {
 
@@ -30,11 +31,14 @@ void cleanImageCachesWithCompletion(std::function<void()> completion);
 // The file's cached thumbnail when it is there (making the cache folder),
 // else its downloaded copy when the record says it is on the device
 // (fileState 5), else "".
-std::string preViewImagePathOfFileModel(const std::shared_ptr<QKFileListModel>& model);
+std::string preViewImagePathOfFileModel(const QKSession& session,
+                                        const std::shared_ptr<QKFileListModel>& model);
 // Looks for a local image of the file on a background queue and reports
 // there: (true, path) for the thumbnail or the downloaded copy, (false,
-// none) when there is no copy. No completion: nothing runs.
+// none) when there is no copy. No completion: nothing runs. The session
+// (not null; its user's thumbnails are looked at) is kept until then.
 void localImageFilePathWithFileModel(
+    std::shared_ptr<const QKSession> session,
     const std::shared_ptr<QKFileListModel>& model,
     std::function<void(bool found, const std::optional<std::string>& path)> completion);
 

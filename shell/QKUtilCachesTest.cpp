@@ -200,20 +200,20 @@ TEST_F(QKUtilCachesTest, ImageCacheSizeAndCleaning) {
 
 TEST_F(QKUtilCachesTest, ThumbnailFirstThenTheDownloadedCopy) {
   auto record = model("ent", "/a/b.png");
-  EXPECT_EQ(QKUtil::preViewImagePathOfFileModel(record), "");
-  EXPECT_EQ(QKUtil::preViewImagePathOfFileModel(nullptr), "");
+  EXPECT_EQ(QKUtil::preViewImagePathOfFileModel(savedSession_.session(), record), "");
+  EXPECT_EQ(QKUtil::preViewImagePathOfFileModel(savedSession_.session(), nullptr), "");
 
   fs::path copy = home() / "Documents/File/ent/a/b.png";
   qktest::writeFile(copy, "copy");
-  EXPECT_EQ(QKUtil::preViewImagePathOfFileModel(record), "");  // not marked as on the device
+  EXPECT_EQ(QKUtil::preViewImagePathOfFileModel(savedSession_.session(), record), "");  // not marked as on the device
   record->fileState = 5;
-  EXPECT_EQ(QKUtil::preViewImagePathOfFileModel(record), copy.string());
+  EXPECT_EQ(QKUtil::preViewImagePathOfFileModel(savedSession_.session(), record), copy.string());
 
   bool cached = false;
   std::string thumbnail = QKUnity::localPreviewImageFilePathWithFileModel(
       QKNetWork::shardstance()->session(), record, &cached);
   qktest::writeFile(thumbnail, "thumbnail");
-  EXPECT_EQ(QKUtil::preViewImagePathOfFileModel(record), thumbnail);
+  EXPECT_EQ(QKUtil::preViewImagePathOfFileModel(savedSession_.session(), record), thumbnail);
 }
 
 TEST_F(QKUtilCachesTest, LocalImageLookupReportsOffTheMainThread) {
@@ -227,7 +227,7 @@ TEST_F(QKUtilCachesTest, LocalImageLookupReportsOffTheMainThread) {
   auto lookUp = [](const std::shared_ptr<QKFileListModel>& record) {
     auto report = std::make_shared<Report>();
     QKUtil::localImageFilePathWithFileModel(
-        record, [report](bool found, const std::optional<std::string>& path) {
+        QKNetWork::shardstance()->signedIn(), record, [report](bool found, const std::optional<std::string>& path) {
           std::lock_guard lock(report->mutex);
           report->found = found;
           report->path = path;
@@ -256,7 +256,7 @@ TEST_F(QKUtilCachesTest, LocalImageLookupReportsOffTheMainThread) {
   qktest::writeFile(thumbnail, "thumbnail");
   EXPECT_EQ(lookUp(record), std::make_pair(true, std::optional<std::string>(thumbnail)));
 
-  QKUtil::localImageFilePathWithFileModel(record, nullptr);  // nothing to report to
+  QKUtil::localImageFilePathWithFileModel(QKNetWork::shardstance()->signedIn(), record, nullptr);  // nothing to report to
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "account/gesture/QKGestureSettingViewControllerProtocol.h"
 #include "account/login/QKLoginMoreHelper.h"
 #include "account/login/QKUserLoginViewController.h"
-#include "account/manager/QKLoginUserManager.h"
+#include "account/manager/QKUserContextLoginManager.h"
 #include "account/session/QKLoginModel.h"
 #include "app/framework/QKMediator.h"
 #include "platform/runtime/ClassBuilder.h"
@@ -32,7 +32,7 @@ void QKGesturePasswordService::_gotoGestruePassword() {
   }
   flow->setCanSwitchAccount(true);
   flow->setOriginPassword(QKGesturePasswordStore::gesturePassword());
-  flow->setCurrentUserName(QKLoginModel::shardStance().createrName);
+  flow->setCurrentUserName(userLoginRecord().createrName);
   auto self = sharedAs<QKGesturePasswordService>();
   flow->setDidValigatedBlock([self](bool validated) {
     if (validated) {
@@ -70,5 +70,5 @@ void QKGesturePasswordService::logout() {
   // The manager's local logout: the login screen follows at once, without
   // waiting for the server under a spinner.
   QKLoginMoreHelper::shareInstance().setIsFromLogout(true);
-  QKLoginUserManager::manager().logout();
+  qk_userLoginManager(*this).logout();
 }

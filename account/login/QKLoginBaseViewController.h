@@ -9,6 +9,7 @@
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UIView.h"
 #include "platform/ui/UIViewController.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseTableViewCell.h"
 #include "ui/screens/QKKeyboardHandler.h"
 #include "ui/screens/QKTableView.h"
@@ -16,8 +17,12 @@
 // The base of the login flow's screens: a white screen under a white
 // navigation bar tinted in the login text colour, the back arrow from the
 // second screen of a stack on, portrait only. Each appearance styles the
-// bar and each disappearance gives it back its defaults. Main thread only.
-class QKLoginBaseViewController : public platform::UIViewController, public QKPopHelerProtocol {
+// bar and each disappearance gives it back its defaults. A screen of the
+// flow reads the user's context it is handed by the screen that opens it.
+// Main thread only.
+class QKLoginBaseViewController : public platform::UIViewController,
+                                  public QKPopHelerProtocol,
+                                  public virtual QKUserContextClient {
   QK_OBJECT(QKLoginBaseViewController)
 
  public:

@@ -134,7 +134,7 @@ void QKUserLoginViewControllerVersionPrivate::prepare() {
         sharedAs<QKUserLoginViewControllerVersionPrivate>(),
         static_cast<platform::UINavigationControllerDelegate*>(this)));
   }
-  handleSelectedUserName(QKLoginModel::shardStance().userName);
+  handleSelectedUserName(userLoginRecord().userName);
 }
 
 void QKUserLoginViewControllerVersionPrivate::placeSubViews() {
@@ -225,7 +225,7 @@ void QKUserLoginViewControllerVersionPrivate::loginButtonTaped() {
     QKHUDHelper::showToastWithMessage(QKUnity::getLocalizedString("password can not be blank"), view());
     return;
   }
-  if (!QKNetWork::shardstance()->isConnectionAvailable()) return;
+  if (!userFacade()->isConnectionAvailable()) return;
 
   bool domainLogin = false;
   std::string domainTimeSid;
@@ -265,6 +265,7 @@ void QKUserLoginViewControllerVersionPrivate::_smsLogin(const std::optional<std:
   endEditingInKeyWindow();
   const auto maker = secondVerificationMaker();
   auto verify = maker ? maker->secondVerificationScreen(token.value_or(""), name) : nullptr;
+  if (auto client = std::dynamic_pointer_cast<QKUserContextClient>(verify)) client->setUserContext(userContext());
   auto navigation = navigationController();
   if (verify && navigation) navigation->pushViewController(verify, true);
 }
@@ -343,7 +344,9 @@ void QKUserLoginViewControllerVersionPrivate::moreLoginButtonTaped() {
         web->setRequestURL(platform::NSURL::URLWithString(entry.url));
         web->setNavBarStyle(0);
         web->setNavBarTitle(std::string());
-        web->addHandler(std::make_shared<QKUserLoginWebViewHandler>(self->signIn()));
+        auto handler = std::make_shared<QKUserLoginWebViewHandler>(self->signIn());
+        handler->setUserContext(self->userContext());
+        web->addHandler(handler);
         mediator.navigator().pushServiceWithAnimated(std::dynamic_pointer_cast<platform::Object>(web),
                                                      true);
       });

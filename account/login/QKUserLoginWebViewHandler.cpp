@@ -33,7 +33,7 @@ std::vector<std::string> QKUserLoginWebViewHandler::jsListnerStrings() {
 
 std::optional<std::vector<std::shared_ptr<platform::UIBarButtonItem>>>
 QKUserLoginWebViewHandler::addBarButtonItems() {
-  const auto type = QKSettingsStore::shared().settingSSOLoginType();
+  const auto type = userSettings().settingSSOLoginType();
   if (type != "sso_redirect" && type != "sso_halvex") return std::nullopt;
   std::weak_ptr<QKUserLoginWebViewHandler> weak = sharedAs<QKUserLoginWebViewHandler>();
   return std::vector<std::shared_ptr<platform::UIBarButtonItem>>{std::make_shared<platform::UIBarButtonItem>(
@@ -48,8 +48,8 @@ bool QKUserLoginWebViewHandler::acceptsSender(const platform::WKFrameInfo& frame
   std::vector<std::optional<platform::WKSecurityOrigin>> allowed;
   if (auto web = webViewController(); web && web->requestURL())
     allowed.push_back(platform::WKSecurityOrigin::originOfURL(*web->requestURL()));
-  allowed.push_back(originOfText(QKSettingsStore::shared().settingEntSSOUrl()));
-  allowed.push_back(originOfText(QKNetWork::shardstance()->hostUrl()));
+  allowed.push_back(originOfText(userSettings().settingEntSSOUrl()));
+  allowed.push_back(originOfText(userFacade()->hostUrl()));
   for (const auto& origin : allowed) {
     if (origin && *origin == *frame.securityOrigin) return true;
   }
@@ -72,7 +72,7 @@ void QKUserLoginWebViewHandler::userContentControllerDidReceiveScriptMessage(
     csrf = qk_stringValueForKey(body, "s", std::nullopt);
   }
   QKSessionItems::write(kAutoLoginSessionItem, session);
-  auto facade = QKNetWork::shardstance();
+  auto facade = userFacade();
   facade->setCsrfString(csrf);
   QKSessionItems::write(QKSessionItems::kCsrfString, facade->csrfString());
   _loginWithSession(session);

@@ -7,6 +7,7 @@
 
 #include "account/login/QKOAuthHelper.h"
 #include "account/manager/QKLoginUserManager.h"
+#include "account/manager/QKUserContextLoginManager.h"
 #include "account/session/QKLoginModel.h"
 #include "app/framework/QKMEdition.h"
 #include "foundation/values/QKURLHelper.h"
@@ -49,7 +50,7 @@ bool QKAuthorizeManager::acceptsHandedOverURL(const std::shared_ptr<platform::NS
   }
   if (scheme != "https" && scheme != "http") return false;
   // A web address only of the session's own server.
-  const std::optional<std::string> host = QKNetWork::shardstance()->hostUrl();
+  const std::optional<std::string> host = userFacade()->hostUrl();
   auto server = host ? platform::NSURL::URLWithString(*host) : nullptr;
   return server && server->host() && url->host() && *server->host() == *url->host() &&
          server->scheme() == scheme && server->port() == url->port();
@@ -153,7 +154,7 @@ void QKAuthorizeManager::handleContinueUserActivity(
 void QKAuthorizeManager::_linkFileReference(const std::shared_ptr<platform::NSURL>& url) {
   auto& pasteboard = platform::UIPasteboard::generalPasteboard();
   const std::optional<std::string> text = pasteboard.string();
-  const std::optional<std::string> host = QKNetWork::shardstance()->hostUrl();
+  const std::optional<std::string> host = userFacade()->hostUrl();
   if (text && host && !host->empty() && text->find(*host + "/v/f") != std::string::npos) {
     pasteboard.setString("");
   }
@@ -176,14 +177,14 @@ void QKAuthorizeManager::handleLaunchActionVersionPrivate(
     const std::shared_ptr<QKAuthorizeAction>& action) {
   if (!action) return;
   action_ = action;
-  if (QKLoginModel::shardStance().isLogin == "1") notifyToHandleLaunchAction();
+  if (userLoginRecord().isLogin == "1") notifyToHandleLaunchAction();
 }
 
 void QKAuthorizeManager::handleLaunchActionVersionPublic(
     const std::shared_ptr<QKAuthorizeAction>& action) {
   if (!action) return;
   action_ = action;
-  const auto& users = QKLoginUserManager::manager();
+  const auto& users = qk_userLoginManager(*this);
   if (users.isLogin() ||
       (users.loginState() == QKLoginUserManager::kLoginStateGuest && !action->needUserLogin())) {
     notifyToHandleLaunchAction();
@@ -206,7 +207,7 @@ void QKAuthorizeManager::notifyToHandleLaunchActionVersionPrivate() {
   notifiedHanleLaunchAction_ = true;
   // Only while someone is signed in: not before the first login, nor
   // after a logout.
-  if (QKLoginModel::shardStance().isLogin != "1" || !action_) {
+  if (userLoginRecord().isLogin != "1" || !action_) {
     notifiedHanleLaunchAction_ = false;
     return;
   }
@@ -231,7 +232,7 @@ void QKAuthorizeManager::notifyToHandleLaunchActionVersionPublic() {
     notifiedHanleLaunchAction_ = false;
     return;
   }
-  if (!QKLoginUserManager::manager().isLogin()) {
+  if (!qk_userLoginManager(*this).isLogin()) {
     notifiedHanleLaunchAction_ = false;
     // A share link can be opened as a guest; it stays pending until then.
     if (!action_->needUserLogin()) _dispatchGuestLoginAction();

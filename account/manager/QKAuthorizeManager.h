@@ -10,6 +10,7 @@
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
+#include "server/api/QKUserContextClient.h"
 
 class QKAuthorizeManager;
 
@@ -24,8 +25,9 @@ class QKAuthorizeManagerDelegate {
 
 // Turns opened links into launch actions, keeps the latest one while nobody
 // is signed in and hands it to the delegate once, when the session allows.
-// One per process, main-queue state.
-class QKAuthorizeManager : public platform::Object {
+// One per process, main-queue state; the session and the server are those
+// of the context the open-in module hands it.
+class QKAuthorizeManager : public platform::Object, public virtual QKUserContextClient {
   QK_OBJECT(QKAuthorizeManager)
 
  public:

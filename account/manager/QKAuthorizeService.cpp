@@ -52,8 +52,8 @@ void QKAuthorizeService::notifyToHandleLaunchAction() {
 
 void QKAuthorizeServiceVersionPublic::autoLoginWithCompletion(AutoLoginCompletion completion) {
   qk_userLoginManager(*this).autoLoginWithCompletion(
-      [completion = std::move(completion)](long result) {
-        auto& manager = QKLoginUserManager::manager();
+      [context = userContext(), completion = std::move(completion)](long result) {
+        auto& manager = qk_userLoginManager(context);
         if (result != QKLoginUserManager::kAutoLoginSucceeded &&
             manager.loginState() != QKLoginUserManager::kLoginStateOffline) {
           report(completion, false, result == QKLoginUserManager::kAutoLoginRedirectRefused);
@@ -66,10 +66,11 @@ void QKAuthorizeServiceVersionPublic::autoLoginWithCompletion(AutoLoginCompletio
 void QKAuthorizeServiceVersionPublic::logout() { logoutWaitServerResponse(true); }
 
 void QKAuthorizeServiceVersionPublic::logoutWaitServerResponse(bool wait) {
-  auto localLogout = [] {
+  auto localLogout = [context = userContext()] {
     QKLoginMoreHelper::shareInstance().setIsFromLogout(true);
-    QKLoginUserManager::manager().logout();
-    QKLoginUserManager::manager().presentLoginScreen(true);
+    auto& manager = qk_userLoginManager(context);
+    manager.logout();
+    manager.presentLoginScreen(true);
   };
   // Unregistered while the session still holds, so that the next user of
   // the device gets none of this user's pushes.
@@ -95,12 +96,12 @@ void QKAuthorizeServiceVersionPublic::loginWithLoginKey(const std::optional<std:
                                                         LoginCompletion completion) {
   userFacade()->loginWithLoginKey(
       loginKey, password, loginType, false,
-      [completion = std::move(completion)](bool success, const std::optional<std::string>& key,
-                                           const std::optional<std::string>& secret, long type,
-                                           const std::shared_ptr<SessionResponse>& response) {
+      [context = userContext(), completion = std::move(completion)](
+          bool success, const std::optional<std::string>& key, const std::optional<std::string>& secret,
+          long type, const std::shared_ptr<SessionResponse>& response) {
         // Click tracking describes the user of every reply, guests included.
         QKAOPAnalysisManager::manager().registerUserInfo();
-        auto& manager = QKLoginUserManager::manager();
+        auto& manager = qk_userLoginManager(context);
         if (type == QKNetWork::kLoginTypeGuest) {
           manager.handleGuestLoginInfo();
         } else {
@@ -115,16 +116,18 @@ void QKAuthorizeServiceVersionPublic::loginWithLoginKey(const std::optional<std:
 void QKAuthorizeServiceVersionPrivate::autoLoginWithCompletion(AutoLoginCompletion completion) {
   const std::optional<std::string> session =
       QKSessionItems::read(QKLoginUserManager::kAutoLoginSessionItem);
+  auto facade = userFacade();
   if (!session || session->empty()) {
-    normalLogin(std::move(completion));
+    normalLogin(qk_userLoginManager(*this), userSettings(), *facade, std::move(completion));
     return;
   }
-  auto facade = userFacade();
   facade->setCsrfString(QKSessionItems::read(QKSessionItems::kCsrfString));
-  facade->LoginWithSessionId(session, [session, completion = std::move(completion)](
+  // The store outlives the service and its completions.
+  facade->LoginWithSessionId(session, [context = userContext(), settings = &userSettings(), facade, session,
+                                       completion = std::move(completion)](
                                           const std::shared_ptr<SessionResponse>& reply) {
     if (!reply || reply->errorInfo) {
-      normalLogin(completion);
+      normalLogin(qk_userLoginManager(context), *settings, *facade, completion);
       return;
     }
     QKSessionItems::write(QKLoginUserManager::kAutoLoginSessionItem, session);
@@ -132,19 +135,22 @@ void QKAuthorizeServiceVersionPrivate::autoLoginWithCompletion(AutoLoginCompleti
   });
 }
 
-void QKAuthorizeServiceVersionPrivate::normalLogin(AutoLoginCompletion completion) {
+void QKAuthorizeServiceVersionPrivate::normalLogin(QKLoginUserManager& users,
+                                                   QKSettingsStore& settings,
+                                                   QKNetWork& facade,
+                                                   AutoLoginCompletion completion) {
   // A refused session is never tried twice.
   QKSessionItems::write(QKLoginUserManager::kAutoLoginSessionItem, std::nullopt);
-  if (!QKLoginUserManager::manager().canAutoLogin()) {
+  if (!users.canAutoLogin()) {
     report(completion, false, false);
     return;
   }
-  const std::optional<std::string> name = QKSettingsStore::shared().loginUserName();
-  const bool domainLogin = QKSettingsStore::shared().isDomainLogin();
-  const std::optional<std::string> domainTimeSid = QKSettingsStore::shared().domainTimeSid();
+  const std::optional<std::string> name = settings.loginUserName();
+  const bool domainLogin = settings.isDomainLogin();
+  const std::optional<std::string> domainTimeSid = settings.domainTimeSid();
   // The facade keeps the password in its keychain item and hands it back
   // clear: nothing to turn back here.
-  QKNetWork::shardstance()->loginWithUserName(
+  facade.loginWithUserName(
       name, QKNetWork::loginUserPassword(), domainLogin, domainTimeSid,
       [completion = std::move(completion)](bool success, const std::shared_ptr<ErrorInfo>&,
                                            const std::shared_ptr<SessionResponse>&) {
@@ -191,8 +197,8 @@ void QKAuthorizeServiceVersionPrivate::logout() {
   // Local first: a kill while the server is slow leaves nothing to resume.
   QKLoginMoreHelper::shareInstance().setIsFromLogout(true);
   QKHUDHelper::showHUDLoading();
-  qk_userLoginManager(*this).logout([] {
+  qk_userLoginManager(*this).logout([context = userContext()] {
     QKHUDHelper::hideHUDLoading();
-    QKLoginUserManager::manager().presentLoginScreen(false);
+    qk_userLoginManager(context).presentLoginScreen(false);
   });
 }

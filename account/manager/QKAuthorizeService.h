@@ -6,6 +6,10 @@
 #include "app/framework/QKMediatorObject.h"
 #include "server/api/QKUserContextClient.h"
 
+class QKLoginUserManager;
+class QKNetWork;
+class QKSettingsStore;
+
 // The login service. A new object on every lookup; it keeps nothing between
 // calls. The public cloud signs in through the login user manager, the
 // private deployment through the facade and its own stored session.
@@ -66,5 +70,9 @@ class QKAuthorizeServiceVersionPrivate : public QKAuthorizeService,
   void notifyToOpenDelivery() {}
 
  private:
-  static void normalLogin(AutoLoginCompletion completion);
+  // The stored account through the given manager, preferences and facade.
+  static void normalLogin(QKLoginUserManager& users,
+                          QKSettingsStore& settings,
+                          QKNetWork& facade,
+                          AutoLoginCompletion completion);
 };

@@ -50,14 +50,15 @@ void stopSessionTasks() {
 }
 
 // The region's file server carries the session's tasks; they end with it.
-void startTasksInRegion(const std::shared_ptr<QKNewSeverApi>& api, const std::optional<std::string>& host) {
+void startTasksInRegion(const std::shared_ptr<QKNetWork>& facade,
+                        const std::shared_ptr<QKNewSeverApi>& api,
+                        const std::optional<std::string>& host) {
   const auto sessionid = session().sessionid();
-  api->regionGet([host, sessionid](const std::shared_ptr<RegionResponse>& region) {
+  api->regionGet([facade, host, sessionid](const std::shared_ptr<RegionResponse>& region) {
     if (!region || region->errorInfo) return;
     // Logged out, or in again, since it was asked: not this session's.
     if (!sessionid || session().sessionid() != sessionid) return;
     stopSessionTasks();
-    auto facade = QKNetWork::shardstance();
     auto param = NetworkParam::initWithServer(host, region->serverPath, sessionid,
                                               facade->signedIn(), facade->transportEnvironment());
     QKUserSessionTasks::shareUserSession().setTaskManager(QKTaskManager::initWithNetworkParam(param));
@@ -70,17 +71,17 @@ void startTasksInRegion(const std::shared_ptr<QKNewSeverApi>& api, const std::op
 
 }  // namespace
 
-std::shared_ptr<QKNewSeverApi> QKUserSessionLogin::getLDNewServerApi() {
-  auto facade = QKNetWork::shardstance();
-  auto api = QKNewSeverApi::initWithServer(facade->hostUrl(), configuredServerHost(),
-                                           session().sessionid(), facade->signedIn(),
-                                           facade->transportEnvironment());
-  api->setReplyMakers(facade->replyMakers());
+std::shared_ptr<QKNewSeverApi> QKUserSessionLogin::getLDNewServerApi(const QKNetWork& facade) {
+  auto api = QKNewSeverApi::initWithServer(facade.hostUrl(), configuredServerHost(),
+                                           session().sessionid(), facade.signedIn(),
+                                           facade.transportEnvironment());
+  api->setReplyMakers(facade.replyMakers());
   return api;
 }
 
-void QKUserSessionLogin::getUserInfo(std::function<void(const std::shared_ptr<SessionResponse>&)> completion) {
-  getLDNewServerApi()->getUserInfoByUserInformationResult(std::move(completion));
+void QKUserSessionLogin::getUserInfo(const QKNetWork& facade,
+                                     std::function<void(const std::shared_ptr<SessionResponse>&)> completion) {
+  getLDNewServerApi(facade)->getUserInfoByUserInformationResult(std::move(completion));
 }
 
 std::optional<std::string> QKUserSessionLogin::savedPasswordForUser(const std::string& user) {
@@ -112,18 +113,18 @@ void QKUserSessionLogin::startAllTasks() {
   for (auto it = tasks.rbegin(); it != tasks.rend(); ++it) (void)manager->startTask((*it)->getTaskId());
 }
 
-void QKUserSessionLogin::loginWithUsername(const std::string& name, const std::string& password, bool isAutoLogin,
-                                           bool isSavePassword, std::function<void(bool)> result) {
+void QKUserSessionLogin::loginWithUsername(const std::shared_ptr<QKNetWork>& facade, const std::string& name,
+                                           const std::string& password, bool isAutoLogin, bool isSavePassword,
+                                           std::function<void(bool)> result) {
   const std::string user = qk_trimWhiteSpaceAndNewline(name);
   const std::string secret = qk_trimWhiteSpaceAndNewline(password);
   const bool email = QKUtil::predicteEmail(user);
   const auto host = configuredServerHost();
-  auto facade = QKNetWork::shardstance();
   auto api = QKNewSeverApi::initWithServer(host, host, std::nullopt, facade->signedIn(),
                                            facade->transportEnvironment());
   api->setReplyMakers(facade->replyMakers());
   const std::string loginKey = (email ? "email:" : "mobile:") + user;
-  api->loginWithUserName(loginKey, secret, [api, user, secret, email, isAutoLogin, isSavePassword,
+  api->loginWithUserName(loginKey, secret, [facade, api, user, secret, email, isAutoLogin, isSavePassword,
                                             result = std::move(result)](const std::shared_ptr<SessionResponse>& reply) {
     if (!reply || reply->errorInfo) {
       keepError(reply);
@@ -134,7 +135,8 @@ void QKUserSessionLogin::loginWithUsername(const std::string& name, const std::s
     auto loginUser = reply->userInfo ? QKUserInfo::userInfoWithDictionary(*reply->userInfo) : nullptr;
     session().setLoginUserInfo(loginUser);
     session().setUserName(loginUser ? loginUser->userName : std::nullopt);
-    getUserInfo([api, user, secret, email, isAutoLogin, isSavePassword, result](const std::shared_ptr<SessionResponse>& info) {
+    getUserInfo(*facade, [facade, api, user, secret, email, isAutoLogin, isSavePassword,
+                          result](const std::shared_ptr<SessionResponse>& info) {
       if (!info || info->errorInfo) {
         keepError(info);
         if (result) result(false);
@@ -149,18 +151,18 @@ void QKUserSessionLogin::loginWithUsername(const std::string& name, const std::s
         config->autoLoginUserId = isSavePassword && isAutoLogin ? user : std::string();
         (void)QKConfig::saveConfigInfo(*config);
       }
-      startTasksInRegion(api, configuredServerHost());
+      startTasksInRegion(facade, api, configuredServerHost());
       if (result) result(true);
     });
   });
 }
 
-void QKUserSessionLogin::isAutoLogin(std::function<void(bool)> result) {
+void QKUserSessionLogin::isAutoLogin(const std::shared_ptr<QKNetWork>& facade, std::function<void(bool)> result) {
   auto config = QKConfig::getInfoFromXMLConfig();
   const std::string user = config && config->autoLoginUserId ? *config->autoLoginUserId : std::string();
   if (user.empty()) {
     if (result) result(false);
     return;
   }
-  loginWithUsername(user, savedPasswordForUser(user).value_or(""), true, true, std::move(result));
+  loginWithUsername(facade, user, savedPasswordForUser(user).value_or(""), true, true, std::move(result));
 }

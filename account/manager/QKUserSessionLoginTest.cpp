@@ -47,7 +47,7 @@ class QKUserSessionLoginTest : public qktest::FacadeWireTest {
   // makes, or none.
   std::shared_ptr<QKTaskManager> logIn() {
     std::optional<bool> done;
-    QKUserSessionLogin::loginWithUsername("13800138000", "pw", false, false,
+    QKUserSessionLogin::loginWithUsername(QKNetWork::shardstance(), "13800138000", "pw", false, false,
                                           [&](bool ok) { done = ok; });
     EXPECT_TRUE(qktest::pumpUntil([&] { return done.has_value(); }));
     EXPECT_EQ(done, true) << QKUserSession::shareUserSession().getLoginError().value_or("");
@@ -64,9 +64,9 @@ class QKUserSessionLoginTest : public qktest::FacadeWireTest {
 // name is what the configuration and the user table get, the password only
 // the sealed keychain. The region's answer sets up the session's tasks.
 TEST_P(QKUserSessionLoginTest, LogsInTrimmedAndSavesThePasswordOnlyInTheKeychain) {
-  EXPECT_EQ(QKUserSessionLogin::getLDNewServerApi()->fileHost(), server().baseURL());
+  EXPECT_EQ(QKUserSessionLogin::getLDNewServerApi(*QKNetWork::shardstance())->fileHost(), server().baseURL());
   std::optional<bool> done;
-  QKUserSessionLogin::loginWithUsername("  13800138000\n", " pw ", true, true, [&](bool ok) { done = ok; });
+  QKUserSessionLogin::loginWithUsername(QKNetWork::shardstance(), "  13800138000\n", " pw ", true, true, [&](bool ok) { done = ok; });
   ASSERT_TRUE(qktest::pumpUntil([&] { return done.has_value(); }));
   ASSERT_TRUE(*done) << QKUserSession::shareUserSession().getLoginError().value_or("");
   EXPECT_EQ(server().requestsTo("/v2/user/login").back().parameter("user_slug"), "mobile:13800138000");
@@ -90,7 +90,7 @@ TEST_P(QKUserSessionLoginTest, LogsInTrimmedAndSavesThePasswordOnlyInTheKeychain
 
   // A wrong password keeps the server's error.
   done.reset();
-  QKUserSessionLogin::loginWithUsername("13800138000", "bad", false, false, [&](bool ok) { done = ok; });
+  QKUserSessionLogin::loginWithUsername(QKNetWork::shardstance(), "13800138000", "bad", false, false, [&](bool ok) { done = ok; });
   ASSERT_TRUE(qktest::pumpUntil([&] { return done.has_value(); }));
   EXPECT_FALSE(*done);
   EXPECT_TRUE(session.getLoginErrorCode().has_value());
@@ -144,7 +144,7 @@ TEST_P(QKUserSessionLoginTest, TheSessionsTasksLiveUnderTheUserRowAndEndWithTheL
 
 TEST_P(QKUserSessionLoginTest, AutomaticLoginWithoutAConfiguredUserSendsNothing) {
   std::optional<bool> done;
-  QKUserSessionLogin::isAutoLogin([&](bool ok) { done = ok; });
+  QKUserSessionLogin::isAutoLogin(QKNetWork::shardstance(), [&](bool ok) { done = ok; });
   EXPECT_EQ(done, false);
   EXPECT_TRUE(server().requestsTo("/v2/user/login").empty());
 }

@@ -76,7 +76,7 @@ void QKEmailValidateViewController::placeSubViews() {
 }
 
 void QKEmailValidateViewController::sendCode(SendCompletion completion) {
-  QKNetWork::shardstance()->sendEmailCodeWithEmailAddress(email_, codeOperation(), std::move(completion));
+  userFacade()->sendEmailCodeWithEmailAddress(email_, codeOperation(), std::move(completion));
 }
 
 std::optional<bool> QKEmailValidateViewController::navigationShouldPop() {
@@ -101,7 +101,7 @@ void QKEmailValidateViewController::codeInputViewDidCodeInputCompleteWihtCode(QK
   if (codeOperation() != kCodeOperationVerify) return;
   QKHUDHelper::showHUDLoading();
   std::weak_ptr<QKEmailValidateViewController> weak = sharedAs<QKEmailValidateViewController>();
-  QKNetWork::shardstance()->checkEmail(
+  userFacade()->checkEmail(
       email_, code, kCodeOperationVerify, [weak](bool success, const std::shared_ptr<HttpResponse>& response) {
         QKHUDHelper::hideHUDLoading();
         auto self = weak.lock();

@@ -1,5 +1,6 @@
 #include "account/verify/QKInternationalViewController.h"
 
+#include "account/manager/QKUserContextLoginManager.h"
 #include "account/verify/QKLoginServices.h"
 #include "app/config/QKAppStyle.h"
 #include "foundation/values/QKLocalizedString.h"
@@ -104,7 +105,7 @@ void QKInternationalViewController::_handleAreaCodeButtonTaped() {
 
 void QKInternationalViewController::loginButtonTaped() {
   endEditingInKeyWindow();
-  if (!QKNetWork::shardstance()->isConnectionAvailable()) return;
+  if (!userFacade()->isConnectionAvailable()) return;
   QKHUDHelper::showHUDLoadingWithMessage(QKUnity::getLocalizedString("logging in"), view());
   std::weak_ptr<QKInternationalViewController> weak = sharedAs<QKInternationalViewController>();
   const bool sent = QKLoginServices::loginWithLoginKey(
@@ -123,6 +124,6 @@ void QKInternationalViewController::loginButtonTaped() {
 }
 
 void QKInternationalViewController::_gotoHomePage() {
-  QKLoginServices::saveLogin(QKNetWork::kLoginTypeAccount);
+  QKLoginServices::saveLogin(qk_userLoginManager(*this), userLoginRecord(), QKNetWork::kLoginTypeAccount);
   QKLoginServices::showLoginGesturePasswordValidate();
 }

@@ -28,9 +28,8 @@ void showLoginGesturePasswordValidate() {
   }
 }
 
-void saveLogin(long loginType) {
-  QKLoginUserManager::manager().saveUserInfoToUserDefaultsWithLoginModel(&QKLoginModel::shardStance(),
-                                                                         loginType);
+void saveLogin(QKLoginUserManager& manager, const QKLoginModel& login, long loginType) {
+  manager.saveUserInfoToUserDefaultsWithLoginModel(&login, loginType);
 }
 
 }  // namespace QKLoginServices

@@ -6,6 +6,9 @@
 
 #include "account/manager/QKAuthorizeServiceProtocol.h"
 
+class QKLoginModel;
+class QKLoginUserManager;
+
 // What the public edition's code and phone screens ask of the services
 // they reach by protocol name: the login service, the gesture check after
 // a sign-in, and the storing of the login for the next start. Main thread
@@ -22,8 +25,9 @@ bool loginWithLoginKey(const std::optional<std::string>& loginKey,
                        QKAuthorizeServiceProtocolVersionPublic::LoginCompletion completion);
 // The gesture check when a pattern is set, else the home screen.
 void showLoginGesturePasswordValidate();
-// Stores the current login for the next start under the type.
-void saveLogin(long loginType);
+// Stores the login record with the login user manager for the next start
+// under the type.
+void saveLogin(QKLoginUserManager& manager, const QKLoginModel& login, long loginType);
 
 }  // namespace QKLoginServices
 

@@ -137,7 +137,7 @@ void QKQuickLoginViewController::requestVerificationCodeButtonTaped() {
   }
   QKHUDHelper::showHUDLoadingInView(view());
   std::weak_ptr<QKQuickLoginViewController> weak = sharedAs<QKQuickLoginViewController>();
-  QKNetWork::shardstance()->sendMobileCodeWithNumber(
+  userFacade()->sendMobileCodeWithNumber(
       QKLoginServices::phoneLoginKey(*cellPhoneNumberInputCell()), kCodeOperationLogin,
       [weak](bool success, const std::shared_ptr<HttpResponse>& response) {
         auto self = weak.lock();
@@ -151,6 +151,7 @@ void QKQuickLoginViewController::requestVerificationCodeButtonTaped() {
 void QKQuickLoginViewController::_gotoLoginWithSMSCode() {
   auto screen = QKSMSValidateViewController::validateSMSViewControllerWithMobile(
       QKLoginServices::phoneLoginKey(*cellPhoneNumberInputCell()), kCodeOperationLogin);
+  screen->setUserContext(userContext());
   screen->startCountDown();
   if (auto navigation = navigationController()) navigation->pushViewController(screen, true);
 }

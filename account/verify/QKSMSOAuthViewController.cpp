@@ -323,7 +323,7 @@ void QKSMSOAuthViewController::takeSentCode(const Json& reply) {
 void QKSMSOAuthViewController::_reloadData() {
   QKHUDHelper::showHUDLoadingInView(view());
   std::weak_ptr<QKSMSOAuthViewController> weak = sharedAs<QKSMSOAuthViewController>();
-  QKNetWork::shardstance()->userCaptcheSend(
+  userFacade()->userCaptcheSend(
       userSlug_, vantorToken_, [weak](const std::shared_ptr<HttpResponse>& response) {
         auto self = weak.lock();
         if (!self) return;
@@ -350,7 +350,7 @@ void QKSMSOAuthViewController::handleSendButtonTaped() {
   endEditingInKeyWindow();
   QKHUDHelper::showHUDLoadingInView(view());
   std::weak_ptr<QKSMSOAuthViewController> weak = sharedAs<QKSMSOAuthViewController>();
-  QKNetWork::shardstance()->userCaptcheSend(
+  userFacade()->userCaptcheSend(
       userSlug_, vantorToken_, [weak](const std::shared_ptr<HttpResponse>& response) {
         auto self = weak.lock();
         if (!self) return;
@@ -373,7 +373,7 @@ void QKSMSOAuthViewController::loginButtonTaped() {
   endEditingInKeyWindow();
   QKHUDHelper::showHUDLoadingInView(view());
   auto self = sharedAs<QKSMSOAuthViewController>();  // held until the answer has run
-  QKNetWork::shardstance()->userCaptcheVerify(
+  userFacade()->userCaptcheVerify(
       userSlug_, vantorToken_, smsCodeTextField()->text(),
       [self](bool success, const std::shared_ptr<ErrorInfo>& error,
              const std::shared_ptr<SessionResponse>& response) {

@@ -44,7 +44,7 @@ void QKSMSValidateViewController::placeSubViews() {
 }
 
 void QKSMSValidateViewController::sendCode(SendCompletion completion) {
-  QKNetWork::shardstance()->sendMobileCodeWithNumber(mobileNumber_, codeOperation(), std::move(completion));
+  userFacade()->sendMobileCodeWithNumber(mobileNumber_, codeOperation(), std::move(completion));
 }
 
 void QKSMSValidateViewController::codeInputViewDidCodeInputCompleteWihtCode(QKCodeInputView&,
@@ -79,7 +79,7 @@ void QKSMSValidateViewController::codeInputViewDidCodeInputCompleteWihtCode(QKCo
   }
   if (operation != kCodeOperationVerify) return;
   QKHUDHelper::showHUDLoading();
-  QKNetWork::shardstance()->checkMobile(
+  userFacade()->checkMobile(
       mobileNumber_, code, kCodeOperationVerify, [weak](bool success, const std::shared_ptr<HttpResponse>& response) {
         QKHUDHelper::hideHUDLoading();
         auto self = weak.lock();

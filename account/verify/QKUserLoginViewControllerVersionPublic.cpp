@@ -53,8 +53,8 @@ constexpr long kCodeOperationSecondAuth = 5;
 
 double loginScreenWidth() { return platform::UIScreen::mainScreen().bounds().size.width; }
 
-bool ssoHalvex() {
-  return QKSettingsStore::shared().settingSSOLoginType() == kSSOHalvex;
+bool ssoHalvex(QKSettingsStore& settings) {
+  return settings.settingSSOLoginType() == kSSOHalvex;
 }
 
 const std::string* errorCodeOf(const std::shared_ptr<HttpResponse>& response) {
@@ -62,15 +62,18 @@ const std::string* errorCodeOf(const std::shared_ptr<HttpResponse>& response) {
 }
 
 // The web container from the mediator with the login page handler, which
-// signs in through the screen's sign-in.
+// signs in through the screen's sign-in and reads the screen's context.
 std::shared_ptr<QKWebViewControllerProtocol> loginWebPage(const std::string& address,
-                                                          const QKLoginSignIn& signIn) {
+                                                          const QKLoginSignIn& signIn,
+                                                          const std::shared_ptr<const QKUserContext>& context) {
   auto web = std::dynamic_pointer_cast<QKWebViewControllerProtocol>(
       QKMediator::sharedInstance().serviceWithProtocolString(QKWebViewControllerProtocol::kProtocolName));
   if (!web) return nullptr;
   web->setRequestURL(platform::NSURL::URLWithString(address));
   web->setNavBarStyle(0);
-  web->addHandler(std::make_shared<QKUserLoginWebViewHandler>(signIn));
+  auto handler = std::make_shared<QKUserLoginWebViewHandler>(signIn);
+  handler->setUserContext(context);
+  web->addHandler(handler);
   return web;
 }
 
@@ -178,22 +181,22 @@ void QKUserLoginViewControllerVersionPublic::prepare() {
   }
   handleInputTextChanged();
   std::weak_ptr<QKUserLoginViewControllerVersionPublic> weak = sharedAs<QKUserLoginViewControllerVersionPublic>();
-  setQk_loginTypePicker([weak](const std::shared_ptr<QKCustomConfig>& config) -> long {
+  // The store outlives the screen's pickers.
+  QKSettingsStore* settings = &userSettings();
+  setQk_loginTypePicker([weak, settings](const std::shared_ptr<QKCustomConfig>& config) -> long {
     auto self = weak.lock();
     if (!config || !config->isEnterpriseAuthenticatedEnable()) return 1;
-    if (QKSettingsStore::shared().settingEnterpriseAuthenticated()) return 2;
+    if (settings->settingEnterpriseAuthenticated()) return 2;
     if (!self || !self->showLastLoginUser()) return 1;
-    auto last = QKLoginUserManager::manager().lastLoginUser();
+    auto last = qk_userLoginManager(*self).lastLoginUser();
     if (!last) return 1;
     return last->userRole && *last->userRole == "ent" ? 2 : 1;
   });
-  qk_setHiddenPicker(*quickLoginButton(), [](const std::shared_ptr<QKCustomConfig>& config) {
-    return !(config && config->isQuickLoginEnable() &&
-             !QKSettingsStore::shared().settingEnterpriseAuthenticated());
+  qk_setHiddenPicker(*quickLoginButton(), [settings](const std::shared_ptr<QKCustomConfig>& config) {
+    return !(config && config->isQuickLoginEnable() && !settings->settingEnterpriseAuthenticated());
   });
-  qk_setHiddenPicker(*loginStateSwitchButton(), [](const std::shared_ptr<QKCustomConfig>& config) {
-    return !(config && config->isEnterpriseAuthenticatedEnable() &&
-             QKSettingsStore::shared().settingEnterpriseAuthenticated());
+  qk_setHiddenPicker(*loginStateSwitchButton(), [settings](const std::shared_ptr<QKCustomConfig>& config) {
+    return !(config && config->isEnterpriseAuthenticatedEnable() && settings->settingEnterpriseAuthenticated());
   });
 }
 
@@ -211,7 +214,7 @@ void QKUserLoginViewControllerVersionPublic::setType(long type) {
   showError(std::nullopt);
   nameInputCell()->setText(std::nullopt);
   passInputCell()->setText(std::nullopt);
-  const bool sso = ssoHalvex();
+  const bool sso = ssoHalvex(userSettings());
   const bool directory = !sso && type != 1;
   nameInputCell()->setPlaceHolder(
       QKUnity::getLocalizedString(directory ? "Please input your AD account" : "enter e-mail/phone number"));
@@ -303,8 +306,8 @@ std::string QKUserLoginViewControllerVersionPublic::typedName() { return nameInp
 // --- Buttons ---
 
 void QKUserLoginViewControllerVersionPublic::switchButtonTaped() {
-  if (ssoHalvex()) {
-    auto web = loginWebPage(userSettings().settingEntSSOUrl().value_or(""), signIn());
+  if (ssoHalvex(userSettings())) {
+    auto web = loginWebPage(userSettings().settingEntSSOUrl().value_or(""), signIn(), userContext());
     if (!web) return;
     web->setNavBarTitle(std::string());
     QKMediator::sharedInstance().navigator().presentServiceWithAnimated(std::dynamic_pointer_cast<platform::Object>(web),
@@ -325,14 +328,18 @@ void QKUserLoginViewControllerVersionPublic::switchButtonTaped() {
 void QKUserLoginViewControllerVersionPublic::quickLoginButtonTaped() {
   endEditingInKeyWindow();
   if (auto navigation = navigationController()) {
-    navigation->pushViewController(std::make_shared<QKQuickLoginViewController>(), true);
+    auto quickLogin = std::make_shared<QKQuickLoginViewController>();
+    quickLogin->setUserContext(userContext());
+    navigation->pushViewController(quickLogin, true);
   }
 }
 
 void QKUserLoginViewControllerVersionPublic::internationalLoginButtonTaped() {
   endEditingInKeyWindow();
   if (auto navigation = navigationController()) {
-    navigation->pushViewController(std::make_shared<QKInternationalViewController>(), true);
+    auto international = std::make_shared<QKInternationalViewController>();
+    international->setUserContext(userContext());
+    navigation->pushViewController(international, true);
   }
 }
 
@@ -474,7 +481,8 @@ void QKUserLoginViewControllerVersionPublic::_handleLoginCompletion(bool success
 }
 
 void QKUserLoginViewControllerVersionPublic::_gotoHomePage() {
-  QKLoginServices::saveLogin(type() == 2 ? QKNetWork::kLoginTypeEnterprise : QKNetWork::kLoginTypeAccount);
+  QKLoginServices::saveLogin(qk_userLoginManager(*this), userLoginRecord(),
+                             type() == 2 ? QKNetWork::kLoginTypeEnterprise : QKNetWork::kLoginTypeAccount);
   QKLoginServices::showLoginGesturePasswordValidate();
 }
 
@@ -535,6 +543,7 @@ void QKUserLoginViewControllerVersionPublic::_gotoCheckAuthMobileWithMobile(cons
 void QKUserLoginViewControllerVersionPublic::_gotoSMSValidatePageWithMobile(const std::string& mobile,
                                                                            long codeOperation, long tag) {
   auto screen = QKSMSValidateViewController::validateSMSViewControllerWithMobile(mobile, codeOperation);
+  screen->setUserContext(userContext());
   screen->setTag(tag);
   screen->setDelegate(std::shared_ptr<QKSMSValidateViewControllerDelegate>(
       sharedAs<QKUserLoginViewControllerVersionPublic>(), static_cast<QKSMSValidateViewControllerDelegate*>(this)));
@@ -545,6 +554,7 @@ void QKUserLoginViewControllerVersionPublic::_gotoSMSValidatePageWithMobile(cons
 void QKUserLoginViewControllerVersionPublic::_gotoEmailValidatePageWithEmail(const std::string& email,
                                                                             long codeOperation) {
   auto screen = QKEmailValidateViewController::validateEmailViewControllerWithEmail(email, codeOperation);
+  screen->setUserContext(userContext());
   screen->setDelegate(std::shared_ptr<QKEmailValidateViewControllerDelegate>(
       sharedAs<QKUserLoginViewControllerVersionPublic>(), static_cast<QKEmailValidateViewControllerDelegate*>(this)));
   screen->startCountDown();
@@ -589,6 +599,7 @@ void QKUserLoginViewControllerVersionPublic::recievedLoginPasswordExpiredNotific
   setType(loginType == 2 ? 2 : 1);
   nameInputCell()->setText(loginKey);
   auto reset = QKUserResetPasswordViewController::userResetPasswordViewControllerWithLoginKey(typedName(), token);
+  reset->setUserContext(userContext());
   reset->setDelegate(std::shared_ptr<QKUserResetPasswordViewControllerProtocol>(
       sharedAs<QKUserLoginViewControllerVersionPublic>(),
       static_cast<QKUserResetPasswordViewControllerProtocol*>(this)));
@@ -610,7 +621,7 @@ void QKUserLoginViewControllerVersionPublic::_gotoResetPwdForcedNewMobileWithExt
   auto url = platform::NSURL::URLWithString(server);
   if (!url || url->host().value_or("").empty()) return;
   auto web = loginWebPage(setupPasswordAddress(server, qk_stringValueForKey(*extraInfo, "token")),
-                          signIn());
+                          signIn(), userContext());
   if (!web) return;
   pendingSetupPage_ = std::dynamic_pointer_cast<platform::Object>(web);
   std::weak_ptr<QKUserLoginViewControllerVersionPublic> weak = sharedAs<QKUserLoginViewControllerVersionPublic>();

@@ -148,7 +148,7 @@ bool QKUserResetPasswordViewController::_canSubmitResetPassword() {
 void QKUserResetPasswordViewController::_requestModifyPassword() {
   QKHUDHelper::showHUDLoadingInView(view());
   std::weak_ptr<QKUserResetPasswordViewController> weak = sharedAs<QKUserResetPasswordViewController>();
-  QKNetWork::shardstance()->modifyPasswordWithOriginPassword(
+  userFacade()->modifyPasswordWithOriginPassword(
       originPasswordTableViewCell()->text(), passwordTableViewCell()->text(), token_,
       [weak](bool success, const std::shared_ptr<HttpResponse>& response) {
         auto self = weak.lock();

@@ -123,7 +123,7 @@ void QKAOPAnalysisManager::registerDeviceInfo() {
 }
 
 void QKAOPAnalysisManager::registerUserInfo() {
-  const auto& login = QKLoginModel::shardStance();
+  const auto& login = userLoginRecord();
   Json info = {{"uid", login.userId.value_or("")}, {"aid", login.accountId.value_or("")}};
   userInfoJsonString_ = info.dump(2);
 }
@@ -162,7 +162,7 @@ bool QKAOPAnalysisManager::uploadDue(size_t count) const {
 }
 
 void QKAOPAnalysisManager::aopActionWith(const std::string& elementId) {
-  if (!QKSettingsStore::shared().isAopAnalysisManagerEnable()) return;
+  if (!userSettings().isAopAnalysisManagerEnable()) return;
   const auto seconds =
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   Json record = {{"element_id", elementId}, {"timestamp", std::to_string(seconds)}};
@@ -182,7 +182,7 @@ void QKAOPAnalysisManager::handleActionInfo() {
   if (uploading_ || featureInfoArr_.empty()) return;
   uploading_ = true;
   const Json sent = featureInfoArr_;
-  QKNetWork::shardstance()->action(
+  userFacade()->action(
       userInfoJsonString_.value_or(""), aop_analysis::recordsText(sent), deviceInfoJsonString_.value_or(""),
       [this, sent](const std::shared_ptr<HttpResponse>& response) {
         uploading_ = false;

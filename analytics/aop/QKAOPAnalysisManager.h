@@ -8,6 +8,7 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Object.h"
+#include "server/api/QKUserContextClient.h"
 
 namespace platform {
 class UIControl;
@@ -23,8 +24,10 @@ struct NSIndexPath;
 // are kept (the oldest go first); after a failed upload the next try waits
 // until 20 more records came, then 40, 80... (at most 640); a records file
 // that cannot be read is moved aside, never emptied, and no empty batch is
-// sent. Records added while an upload runs stay. Main thread only.
-class QKAOPAnalysisManager : public platform::Object {
+// sent. Records added while an upload runs stay. The user, the switch and
+// the facade are those of the context the app's set-up hands it. Main
+// thread only.
+class QKAOPAnalysisManager : public platform::Object, public virtual QKUserContextClient {
   QK_OBJECT(QKAOPAnalysisManager)
 
  public:

@@ -50,6 +50,9 @@ void QKDebugInfoViewController::presentFromViewController(
     const std::shared_ptr<platform::UIViewController>& presenter) {
   if (shown_ || !presenter) return;
   shown_ = true;
+  if (auto client = std::dynamic_pointer_cast<QKUserContextClient>(presenter); client && client->userContext()) {
+    setUserContext(client->userContext());
+  }
   auto navigation =
       std::make_shared<platform::UINavigationController>(sharedAs<QKDebugInfoViewController>());
   std::weak_ptr<QKDebugInfoViewController> weak = weakSelf();
@@ -142,9 +145,11 @@ QKDebugInfoViewController::wechatMiniProgramShareCell() {
   if (!wechatMiniProgramShareCell_) {
     auto cell = std::make_shared<QKSwitchTableViewCell>();
     cell->setTitle("分享到小程序");
-    cell->setSwitchOn(QKSettingsStore::shared().isWechatMiniProgramShareEnable());
-    cell->setSwitchStateChangedBlock([](bool on) {
-      QKSettingsStore::shared().setWechatMiniProgramShareEnable(on);
+    cell->setSwitchOn(userSettings().isWechatMiniProgramShareEnable());
+    cell->setSwitchStateChangedBlock([weak = weakSelf()](bool on) {
+      auto self = weak.lock();
+      if (!self) return;
+      self->userSettings().setWechatMiniProgramShareEnable(on);
       QKHUDHelper::showToastWithMessage(on ? "开启微信小程序分享" : "关闭微信小程序分享");
     });
     wechatMiniProgramShareCell_ = std::move(cell);
@@ -157,9 +162,11 @@ QKDebugInfoViewController::wechatMiniProgramShareMethodCell() {
   if (!wechatMiniProgramShareMethodCell_) {
     auto cell = std::make_shared<QKSwitchTableViewCell>();
     cell->setTitle("小程序是否为体验版");
-    cell->setSwitchOn(!QKSettingsStore::shared().issetWechatMiniProgramShareMethodProduction());
-    cell->setSwitchStateChangedBlock([](bool trial) {
-      QKSettingsStore::shared().setWechatMiniProgramShareMethodProduction(!trial);
+    cell->setSwitchOn(!userSettings().issetWechatMiniProgramShareMethodProduction());
+    cell->setSwitchStateChangedBlock([weak = weakSelf()](bool trial) {
+      auto self = weak.lock();
+      if (!self) return;
+      self->userSettings().setWechatMiniProgramShareMethodProduction(!trial);
       QKHUDHelper::showToastWithMessage(trial ? "切换到体验版小程序" : "切换到正式版小程序");
     });
     wechatMiniProgramShareMethodCell_ = std::move(cell);
@@ -172,8 +179,10 @@ const std::shared_ptr<QKSwitchTableViewCell>& QKDebugInfoViewController::analysi
     auto cell = std::make_shared<QKSwitchTableViewCell>();
     cell->setTitle("埋点开关");
     cell->setSwitchOn(false);  // whatever the setting
-    cell->setSwitchStateChangedBlock([](bool on) {
-      QKSettingsStore::shared().setAopAnalysisManagerEnable(on);
+    cell->setSwitchStateChangedBlock([weak = weakSelf()](bool on) {
+      auto self = weak.lock();
+      if (!self) return;
+      self->userSettings().setAopAnalysisManagerEnable(on);
       QKHUDHelper::showToastWithMessage(on ? "埋点开启" : "埋点关闭");
     });
     analysisSwitchCell_ = std::move(cell);
@@ -242,7 +251,7 @@ void QKDebugInfoViewController::confirmButtonTaped(
     auto self = weak.lock();
     if (!self) return;
     QKSetting::setSettingServerAddress(address);
-    QKNetWork::shardstance()->isSetSeverInfo();
+    self->userFacade()->isSetSeverInfo();
     self->naviPopBack();
     platform::NSNotificationCenter::defaultCenter().postNotificationName(kLoginOutNotification);
   });

@@ -10,15 +10,18 @@
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UIViewController.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/widgets/QKSwitchTableViewCell.h"
 
 // The testers' diagnostics screen, one per process: switches the server
 // address between the preset environments and flips a few feature switches
 // of the settings store. Opened by a shake at the development and test
-// levels (QKDebug). Main thread only.
+// levels (QKDebug). It reads the user's context of the screen it is shown
+// over. Main thread only.
 class QKDebugInfoViewController : public platform::UIViewController,
                                   public platform::UITableViewDataSource,
-                                  public platform::UITableViewDelegate {
+                                  public platform::UITableViewDelegate,
+                                  public virtual QKUserContextClient {
   QK_OBJECT(QKDebugInfoViewController)
 
  public:

@@ -172,7 +172,7 @@ TEST_P(WebPagesEngineTest, TheLaunchSignOnRoadOpensTheEnterprisesDefaultSignOnPa
                                             {"serviceType", "web"},
                                             {"url", server().url(qktest::kSignOnPagePath)},
                                             {"defaultLogin", true}}})}});
-  QKPrivacyAgreementHelper::agree();
+  QKPrivacyAgreementHelper::agree(QKSettingsStore::shared());
   QKSetting::setSettingServerAddress(server().baseURL());
   QKSettingsStore::shared().setSettingEnterpriseCode(std::string("acme"));
   window()->setRootViewController(std::make_shared<QKLaunchImageViewControllerVersionPrivate>());

@@ -93,8 +93,8 @@ void QKWebModule::moduleSetUp(const Context&) {}
 
 // Transfers ----------------------------------------------------------------------------
 
-bool QKTransmissionModule::transmissViaWWANEnable() {
-  return !QKSettingsStore::shared().isTransferOnlyByWIFI();
+bool QKTransmissionModule::transmissViaWWANEnable(QKSettingsStore& settings) {
+  return !settings.isTransferOnlyByWIFI();
 }
 
 namespace {
@@ -106,18 +106,20 @@ platform::UIApplication* applicationOf(const Context& context) {
 }  // namespace
 
 void QKTransmissionModule::moduleSetUp(const Context&) {
-  QKTransmission::configWithBlock([](QKTransmissionConfig& config) {
-    config.setTransmissViaWWANEnable(transmissViaWWANEnable());
+  // The store outlives the process's modules and listeners.
+  QKSettingsStore* settings = &userSettings();
+  QKTransmission::configWithBlock([settings](QKTransmissionConfig& config) {
+    config.setTransmissViaWWANEnable(transmissViaWWANEnable(*settings));
     config.setAutoStartUnCompletedTransmission(false);
   });
   // The settings screen's Wi-Fi switch takes effect at once, not at the
   // next launch: the running transfers wait, or go on over cellular data.
   // One listener for the process, however often the module is set up.
-  static const bool listening = [] {
+  static const bool listening = [settings] {
     platform::NSNotificationCenter::defaultCenter().addObserver(
-        &listening, QKSetting::kWifiSwitchValueNotification, [](const auto&) {
-          QKTransmission::configWithBlock([](QKTransmissionConfig& config) {
-            config.setTransmissViaWWANEnable(transmissViaWWANEnable());
+        &listening, QKSetting::kWifiSwitchValueNotification, [settings](const auto&) {
+          QKTransmission::configWithBlock([settings](QKTransmissionConfig& config) {
+            config.setTransmissViaWWANEnable(transmissViaWWANEnable(*settings));
           });
         });
     return true;
@@ -149,7 +151,7 @@ void QKBasicModuleVersionPrivate::moduleSetUp(const Context&) {
   createImageCacheFolder();
   QKCustomManager::manager().setup();
   QKDatabaseService::setupDatabase();
-  QKNetWork::shardstance()->isSetSeverInfo();
+  userFacade()->isSetSeverInfo();
 }
 
 void QKBasicModuleVersionPublic::moduleSetUp(const Context& context) {
@@ -158,27 +160,30 @@ void QKBasicModuleVersionPublic::moduleSetUp(const Context& context) {
   auto& custom = QKCustomManager::manager();
   custom.setForceUpdate(true);
   custom.setup();
-  QKSettingsStore::shared().initData();
+  userSettings().initData();
   QKDebug::setUp();
   QKAppStyle::setupWithDefaultStyle();
   if (context && context->application) context->application->setApplicationIconBadgeNumber(0);
   QKDatabaseService::checkDataBaseVersion();
   createImageCacheFolder();
   QKDatabaseService::setupDatabase();
-  QKNetWork::shardstance()->isSetSeverInfo();
+  userFacade()->isSetSeverInfo();
   QKAnalysis::initWithConfigUseBlock([](QKAnalysisConfig& config) { config.setLogEnable(QKDebug::logEnable()); });
   QKAnalysis::handleApplication();
-  // Click tracking's device description, right after the statistics.
-  QKAOPAnalysisManager::manager().registerDeviceInfo();
+  // Click tracking's device description, right after the statistics; its
+  // records go with this user's facade.
+  auto& clickTracking = QKAOPAnalysisManager::manager();
+  if (userContext()) clickTracking.setUserContext(userContext());
+  clickTracking.registerDeviceInfo();
   if (firstUse) QKAnalysis::handleInstallation();
   auto& analyticsConfig = Config::singleton();
-  analyticsConfig.setApplicationToken(analyticsApplicationToken());
+  analyticsConfig.setApplicationToken(analyticsApplicationToken(userSettings()));
   VantorAnalytics::shareInstance().startWithConfigure(analyticsConfig);
   QKOstrelTools::startup(QKOstrelTools::kStartedByTap);
 }
 
-std::string QKBasicModuleVersionPublic::analyticsApplicationToken() {
-  auto stored = QKSettingsStore::shared().analyticsApplicationToken();
+std::string QKBasicModuleVersionPublic::analyticsApplicationToken(QKSettingsStore& settings) {
+  auto stored = settings.analyticsApplicationToken();
   return stored && !stored->empty() ? *stored : kDefaultAnalyticsToken;
 }
 

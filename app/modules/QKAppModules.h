@@ -6,6 +6,7 @@
 #include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMModuleProtocol.h"
 #include "app/framework/QKMediatorObject.h"
+#include "server/api/QKUserContextClient.h"
 
 class QKMContext;
 
@@ -37,7 +38,9 @@ class QKWebModule : public QKMediatorObject, public virtual QKMModuleProtocol {
 
 // Transfers: the cellular switch from the Wi-Fi-only preference, then the
 // lifecycle calls of the transfer facade.
-class QKTransmissionModule : public QKMediatorObject, public virtual QKMModuleProtocol {
+class QKTransmissionModule : public QKMediatorObject,
+                             public virtual QKMModuleProtocol,
+                             public virtual QKUserContextClient {
   QK_OBJECT(QKTransmissionModule)
 
  public:
@@ -47,7 +50,7 @@ class QKTransmissionModule : public QKMediatorObject, public virtual QKMModulePr
 
   // Cellular transfers are allowed exactly when the Wi-Fi-only preference
   // (on when never set) is off.
-  static bool transmissViaWWANEnable();
+  static bool transmissViaWWANEnable(QKSettingsStore& settings);
 
   void moduleSetUp(const std::shared_ptr<QKMContext>& context);
   void moduleDidEnterBackground(const std::shared_ptr<QKMContext>& context);
@@ -71,7 +74,9 @@ class QKTransmissionModuleVersionPublic : public QKTransmissionModule {
 
 // The private deployment's basic set-up: debug facility, audit log, style,
 // the databases, the image cache folder, the customisation and the server.
-class QKBasicModuleVersionPrivate : public QKMediatorObject, public virtual QKMModuleProtocol {
+class QKBasicModuleVersionPrivate : public QKMediatorObject,
+                                    public virtual QKMModuleProtocol,
+                                    public virtual QKUserContextClient {
   QK_OBJECT(QKBasicModuleVersionPrivate)
 
  public:
@@ -82,7 +87,9 @@ class QKBasicModuleVersionPrivate : public QKMediatorObject, public virtual QKMM
 
 // The public cloud's basic set-up; the customisation is read again on each
 // return to the foreground.
-class QKBasicModuleVersionPublic : public QKMediatorObject, public virtual QKMModuleProtocol {
+class QKBasicModuleVersionPublic : public QKMediatorObject,
+                                   public virtual QKMModuleProtocol,
+                                   public virtual QKUserContextClient {
   QK_OBJECT(QKBasicModuleVersionPublic)
 
  public:
@@ -95,7 +102,7 @@ class QKBasicModuleVersionPublic : public QKMediatorObject, public virtual QKMMo
   static constexpr const char* kAnalyticsTokenDefaultsKey =
       QKSettingsStore::kAnalyticsApplicationTokenKey;
   static constexpr const char* kDefaultAnalyticsToken = "VHXPUBLIC001";
-  static std::string analyticsApplicationToken();
+  static std::string analyticsApplicationToken(QKSettingsStore& settings);
 
   // Also sets up the usage events, sends the launch's and, on the first
   // use, the installation's, and starts the analytics library.

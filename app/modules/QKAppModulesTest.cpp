@@ -52,7 +52,7 @@ TEST(QKAppModulesTest, EachEditionsModulesRunInTheirOrder) {
             (std::vector<std::string>{"QKBasicModuleVersionPublic", "QKTransmissionModuleVersionPublic",
                                       "QKPushModuleVersionPublic", "QKFileModule",
                                       "QKAuthorizeModuleVersionPublic", "QKWebModule"}));
-  EXPECT_FALSE(QKTransmissionModule::transmissViaWWANEnable()) << "Wi-Fi only when never set";
+  EXPECT_FALSE(QKTransmissionModule::transmissViaWWANEnable(QKSettingsStore::shared())) << "Wi-Fi only when never set";
 }
 
 // The platform waits on the handlers: each is called once, with the
@@ -261,7 +261,7 @@ TEST(QKTransmissionModuleTest, LaunchAndTheLifecycleEventsReachTheTransferFacade
   auto module = std::make_shared<QKTransmissionModuleVersionPrivate>();
   auto context = std::make_shared<QKMContext>();
   module->moduleSetUp(context);
-  EXPECT_EQ(config.isTransmissViaWWANEnable(), QKTransmissionModule::transmissViaWWANEnable());
+  EXPECT_EQ(config.isTransmissViaWWANEnable(), QKTransmissionModule::transmissViaWWANEnable(QKSettingsStore::shared()));
   EXPECT_FALSE(config.isAutoStartUnCompletedTransmission());
   auto& facade = QKTransmission::sharedInstance();
   EXPECT_EQ(facade.networkChecker()->isTransmissViaWWANEnable(), config.isTransmissViaWWANEnable());

@@ -14,6 +14,7 @@
 #include "app/modules/QKAppRun.h"
 
 #include "app/modules/QKAppDelegate.h"
+#include "app/framework/QKMModuleManager.h"
 #include "app/wiring/QKAppSession.h"
 #include "app/wiring/QKAppWiring.h"
 #include "platform/foundation/AppDirectories.h"
@@ -28,6 +29,7 @@
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/display/SDLDisplay.h"
+#include "server/api/QKUserContextClient.h"
 #include "shell/QKHandedFiles.h"
 #include "shell/QKLaunchImageViewController.h"
 
@@ -194,6 +196,13 @@ int QKAppRun::run(int argc, char** argv, QKSettingsStore& settings) {
   // manager), made here and handed down before anything reads it; kept for
   // the run.
   const auto userContext = QKAppSession::make(settings);
+  // The modules were made as the program loaded, before the context: they
+  // are handed it here, before their first event.
+  for (const auto& module : QKMModuleManager::sharedManager().modules()) {
+    if (auto client = std::dynamic_pointer_cast<QKUserContextClient>(module->moduleInstance)) {
+      client->setUserContext(userContext);
+    }
+  }
   // The app's folders, under the home chosen above, before anything runs.
   platform::AppDirectories::documents();
   platform::AppDirectories::applicationSupport();

@@ -6,6 +6,7 @@
 #include "account/manager/QKAuthorizeAction.h"
 #include "account/manager/QKAuthorizeServiceProtocol.h"
 #include "account/manager/QKLoginUserManager.h"
+#include "account/manager/QKUserContextLoginManager.h"
 #include "account/session/QKLoginModel.h"
 #include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMContext.h"
@@ -112,7 +113,9 @@ void openFileOrFolder(const std::shared_ptr<QKFileListModel>& file) {
 // Both editions ------------------------------------------------------------------------
 
 void QKAuthorizeModule::moduleSetUp(const Context&) {
-  QKAuthorizeManager::manager().setDelegate(sharedAs<QKAuthorizeModule>());
+  auto& launchActions = QKAuthorizeManager::manager();
+  if (userContext()) launchActions.setUserContext(userContext());
+  launchActions.setDelegate(sharedAs<QKAuthorizeModule>());
   // A logout the server did not hear before the app ended is told now.
   QKServerLogout::tellPending();
 }
@@ -141,7 +144,7 @@ void QKAuthorizeModule::pushToSelectType(const std::string& localFilePath) {
   auto screen = std::dynamic_pointer_cast<platform::Object>(move);
   move->setTargetFileLocalPath(localFilePath);
   move->setMoveAction(kMoveActionSaveLocalFile);
-  if (QKLoginModel::shardStance().role == "admin") {
+  if (userLoginRecord().role == "admin") {
     auto root = std::make_shared<QKFileListModel>();
     root->pathType = std::string("ent");
     root->filePath = std::string("/");
@@ -164,7 +167,7 @@ void QKAuthorizeModule::pushToSelectType(const std::string& localFilePath) {
 }
 
 void QKAuthorizeModule::openFileReference(const std::string& text) {
-  QKNetWork::shardstance()->fileRefCode(
+  userFacade()->fileRefCode(
       lastPathComponent(text),
       [text](bool success, const std::shared_ptr<QKFileListModel>& file,
              const std::shared_ptr<ErrorInfo>& error) {
@@ -217,10 +220,10 @@ std::optional<std::string> QKAuthorizeModuleVersionPrivate::fileReferenceLinkIn(
 void QKAuthorizeModuleVersionPrivate::moduleDidBecomeActive(const Context&) {
   auto& pasteboard = platform::UIPasteboard::generalPasteboard();
   const std::optional<std::string> text = pasteboard.string();
-  const auto link = fileReferenceLinkIn(text, QKNetWork::shardstance()->hostUrl());
+  const auto link = fileReferenceLinkIn(text, userFacade()->hostUrl());
   if (!link) return;
-  if (QKSettingsStore::shared().pasteContent() == text) return;
-  if (!textIsTrue(QKLoginModel::shardStance().isLogin)) {
+  if (userSettings().pasteContent() == text) return;
+  if (!textIsTrue(userLoginRecord().isLogin)) {
     QKAuthorizeManager::manager().handleLaunchAction(QKAuthorizeAction::actionWithType(
         QKAuthorizeAction::kActionLinkFileReference, platform::NSURL::URLWithString(*link)));
   } else {
@@ -258,15 +261,15 @@ void QKAuthorizeModuleVersionPublic::moduleContinueUserActivity(const Context& c
 void QKAuthorizeModuleVersionPublic::moduleWillEnterForeground(const Context&) {
   if (QKSetting::settingServerAddress().empty()) return;
   if (rootScreenIsA("QKUserLoginViewController")) return;
-  if (QKSettingsStore::shared().settingSSOLoginType() ==
+  if (userSettings().settingSSOLoginType() ==
       std::optional<std::string>(QKLoginUserManager::kSSORedirect)) {
     return;
   }
-  const auto& login = QKLoginModel::shardStance();
+  const auto& login = userLoginRecord();
   const bool hasSession = login.sessionId && !login.sessionId->empty();
-  if (QKLoginUserManager::manager().loginState() == QKLoginUserManager::kLoginStateUser &&
+  if (qk_userLoginManager(*this).loginState() == QKLoginUserManager::kLoginStateUser &&
       hasSession) {
-    QKNetWork::shardstance()->getUserInfoByUserInformationResult(nullptr);
+    userFacade()->getUserInfoByUserInformationResult(nullptr);
   } else if (!hasSession && login.userId != std::optional<std::string>(QKUtil::UUIDOfCurrentDevice())) {
     platform::NSNotificationCenter::defaultCenter().postNotificationName(
         QKLoginUserManager::kLoginOutNotification, nullptr);

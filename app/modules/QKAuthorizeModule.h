@@ -8,16 +8,18 @@
 #include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMModuleProtocol.h"
 #include "app/framework/QKMediatorObject.h"
+#include "server/api/QKUserContextClient.h"
 
 class QKMContext;
 
 // Connects the app's outside entry points (opened URLs, universal links,
 // links of the current server copied to the pasteboard) to the launch-action
 // manager, and performs the actions it hands back once someone is signed in.
-// Main thread only.
+// Main thread only. Handed the user's context by the app's root.
 class QKAuthorizeModule : public QKMediatorObject,
                           public virtual QKMModuleProtocol,
-                          public QKAuthorizeManagerDelegate {
+                          public QKAuthorizeManagerDelegate,
+                          public virtual QKUserContextClient {
   QK_OBJECT(QKAuthorizeModule)
 
  public:

@@ -6,6 +6,7 @@
 #include "files/model/QKFileIconHelper.h"
 #include "files/model/QKPriviligeHelper.h"
 #include "preview/QKPreviewHelper.h"
+#include "server/api/QKNetWork.h"
 #include "shell/QKUtilCaches.h"
 
 namespace {
@@ -30,7 +31,8 @@ class PreviewImageAnswers final : public QKFileIconHelper::ImageAnswers {
   void localImagePath(
       const std::shared_ptr<QKFileListModel>& model,
       std::function<void(bool, const std::optional<std::string>&)> completion) override {
-    QKUtil::localImageFilePathWithFileModel(model, std::move(completion));
+    // The process's facade's session: the hook is process-wide.
+    QKUtil::localImageFilePathWithFileModel(QKNetWork::shardstance()->signedIn(), model, std::move(completion));
   }
 };
 

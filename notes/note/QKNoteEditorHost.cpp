@@ -647,7 +647,7 @@ void QKNoteEditorHost::withServersRecordOf(const File& file,
     }
     then(*host, record);
   };
-  auto facade = QKNetWork::shardstance();
+  auto facade = userFacade();
   if (file->neid && !file->neid->empty()) {
     facade->requestMetaDataOfFileModel(file, [answered](bool success, const File& record,
                                                         const std::shared_ptr<ErrorInfo>& error) {
@@ -703,7 +703,7 @@ void QKNoteEditorHost::createImageFolderWithCompletion(std::function<void()>) {}
 void QKNoteEditorHost::uploadImageWithFilePath(const std::string&) {}
 
 void QKNoteEditorHost::createNoteImageFolders(bool privateEdition, std::function<void()> completion) {
-  auto facade = QKNetWork::shardstance();
+  auto facade = userFacade();
   if (!facade->isConnectionAvailable()) return;
   const File parent = noteParentFileModel();
   if (!parent) return;

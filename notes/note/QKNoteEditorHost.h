@@ -19,6 +19,7 @@
 #include "platform/ui/UIPopoverPresentationController.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/web/UIWebView.h"
+#include "server/api/QKUserContextClient.h"
 
 class ErrorInfo;
 class QKFileListModel;
@@ -28,12 +29,14 @@ class QKNoteResourceHandler;
 // formatting bar with its pop-over menus, the image insertion (album or
 // the user's files) and the common part of saving. The screen supplies
 // its controller, the note's folder and name, and the edition's folder
-// creation, image upload and save. Main thread only; completions hold the
-// screen weakly unless they say otherwise.
+// creation, image upload and save. It asks the facade of the user's context
+// the screen is handed. Main thread only; completions hold the screen
+// weakly unless they say otherwise.
 class QKNoteEditorHost : public platform::UIWebViewDelegate,
                          public platform::UIPopoverPresentationControllerDelegate,
                          public QKFileSelectionViewControllerDelegate,
-                         public platform::UIImagePickerControllerDelegate {
+                         public platform::UIImagePickerControllerDelegate,
+                         public virtual QKUserContextClient {
  public:
   using File = std::shared_ptr<QKFileListModel>;
   using Button = std::shared_ptr<platform::UIButton>;

@@ -200,7 +200,7 @@ void QKShareHelper::shareDelivery(const std::shared_ptr<QKDelivery>& delivery,
     target = PlatformType::WeChatSession;
     const std::string text = addPassword(delivery, description);
     const bool folderOfHybridCloud = fileModel && qk_integerValue(fileModel->folder_dc_type.get().value_or("")) == 4;
-    if (QKSettingsStore::shared().isWechatMiniProgramShareEnable() && !folderOfHybridCloud) {
+    if (userSettings().isWechatMiniProgramShareEnable() && !folderOfHybridCloud) {
       auto card = QKUtil::shareImageForMiniProgramWithDelivery(delivery, fileModel);
       parameters.setupWeChatMiniProgram(
           {.title = title,
@@ -211,7 +211,7 @@ void QKShareHelper::shareDelivery(const std::shared_ptr<QKDelivery>& delivery,
            .hdThumbImage = card,
            .userName = shareCredential("MiniProgramUserName"),
            .withShareTicket = false,
-           .programType = QKSettingsStore::shared().issetWechatMiniProgramShareMethodProduction()
+           .programType = userSettings().issetWechatMiniProgramShareMethodProduction()
                               ? platform::WeChatMiniProgramType::Release
                               : platform::WeChatMiniProgramType::Preview,
            .subType = PlatformType::WeChatSession});

@@ -8,6 +8,7 @@
 
 #include "platform/foundation/Object.h"
 #include "platform/sdk/ShareAggregatorSDK.h"
+#include "server/api/QKUserContextClient.h"
 
 class QKDelivery;
 class QKFileListModel;
@@ -18,8 +19,9 @@ class UIImage;
 // Sends a share link to an outside channel through the share aggregator
 // and tells the user how it went. Both editions use it. The credentials
 // given to the aggregator are the build configuration's (Info values).
-// Main thread only.
-class QKShareHelper : public platform::Object {
+// The mini-program switches are read from the preferences of the context
+// the launch screen hands it. Main thread only.
+class QKShareHelper : public platform::Object, public virtual QKUserContextClient {
   QK_OBJECT(QKShareHelper)
 
  public:

@@ -180,6 +180,7 @@ class QKServerConfigDomainReader final : public QKNetWork::ConfigDomainReader {
 void QKServerConfigHelper::installSources(QKReplyMakers& makers) {
   makers.install(QKReplyMakers::kConfigResponse, &QKServerConfig::configResponseWithHttpResponse);
   makers.install(QKNewSeverApi::kStyleModelRecord, &QKStyleModel::styleRecordWithResponse);
-  QKNetWork::shardstance()->setSelfSpaceSink(std::make_shared<QKServerConfigSelfSpaceSink>());
-  QKNetWork::shardstance()->setConfigDomainReader(std::make_shared<QKServerConfigDomainReader>());
+  const auto facade = QKNetWork::shardstance();
+  facade->setSelfSpaceSink(std::make_shared<QKServerConfigSelfSpaceSink>());
+  facade->setConfigDomainReader(std::make_shared<QKServerConfigDomainReader>());
 }
