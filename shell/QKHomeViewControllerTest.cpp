@@ -19,7 +19,9 @@
 #include "app/framework/QKMContext.h"
 #include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMServiceProtocol.h"
+#include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMediator.h"
+#include "app/framework/QKUserContext.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/AppDirectories.h"
@@ -43,6 +45,7 @@
 #include "testing/UITestSupport.h"
 #include "transfer/engine/QKTransferInfo.h"
 #include "transfer/engine/QKTransmission.h"
+#include "transport/QKSession.h"
 #include "transfer/engine/QKTransmissionList.h"
 #include "transfer/engine/QKTransmissionLocalFileManager.h"
 #include "transfer/screens/upload/QKUploadFileViewController.h"
@@ -328,6 +331,20 @@ TEST_F(QKHomeViewControllerTest, PlusMenuListsItsItemsWithTheirEnabledStates) {
     if (c.opens) EXPECT_EQ(home->items().size(), 8u) << "the built-in customisation";
     if (auto menu = shownMenu()) menu->dismissAnimated(false);
   }
+}
+
+// The sheet the home screen makes reads the user of the context the screen
+// was handed, not the process's.
+TEST_F(QKHomeViewControllerTest, TheApplicationSheetShowsTheHandedUsersExchangeSpace) {
+  auto session = std::make_shared<QKSession>();
+  QKLoginModel::of(*session).dczSwitch = true;
+  auto facade = std::make_shared<QKNetWork>(session, QKSettingsStore::shared());
+  auto home = showHome<QKHomeViewControllerVersionPrivate>();
+  home->setUserContext(std::make_shared<const QKUserContext>(session, facade, QKSettingsStore::shared(), nullptr));
+  ASSERT_TRUE(qktest::tap(home->homeTabBar()->moreAppButton()));
+  const auto& sheet = home->moreAppSheet();
+  EXPECT_FALSE(sheet->exchangeButton()->isHidden());
+  EXPECT_TRUE(sheet->emptyLabel()->isHidden());
 }
 
 TEST_F(QKHomeViewControllerTest, ApplicationSheetListsTheExchangeSpaceOnlyWhenSwitchedOn) {

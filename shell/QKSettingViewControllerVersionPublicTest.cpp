@@ -11,6 +11,8 @@
 #include "account/manager/QKAuthorizeServiceProtocol.h"
 #include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
+#include "app/framework/QKUserContext.h"
+#include "transport/QKSession.h"
 #include "platform/runtime/Runtime.h"
 #include "account/session/QKLoginModel.h"
 #include "account/session/QKLoginUserState.h"
@@ -80,6 +82,25 @@ class QKSettingViewControllerVersionPublicTest : public qktest::FacadeWireTest {
 
 using Tags = std::vector<std::vector<long>>;
 using S = QKSettingViewController;
+
+// The footer and the quota follow the login state of the user whose context
+// the screen was handed, not the process's.
+TEST_P(QKSettingViewControllerVersionPublicTest, TheFooterFollowsTheHandedUsersLoginState) {
+  QKNetWork::shardstance()->session().setLoginState(QKLoginUserState::kLoginStateNone);
+  auto session = std::make_shared<QKSession>();
+  session->setLoginState(QKLoginUserState::kLoginStateUser);
+  auto facade = std::make_shared<QKNetWork>(session, QKSettingsStore::shared());
+  auto screen = std::make_shared<QKSettingViewControllerVersionPublic>();
+  screen->setUserContext(std::make_shared<const QKUserContext>(session, facade, QKSettingsStore::shared(), nullptr));
+  screen->initWithParams({});
+  settingsWindow_ = std::make_shared<platform::UIWindow>();
+  settingsWindow_->setRootViewController(std::make_shared<platform::UINavigationController>(screen));
+  settingsWindow_->makeKeyAndVisible();
+  settingsWindow_->layoutIfNeeded();
+  EXPECT_TRUE(screen->logoutButton()->superview() != nullptr);
+  EXPECT_FALSE(screen->guestCardView()->superview());
+  EXPECT_FALSE(screen->cloudSizeLabel()->isHidden());
+}
 
 // The sections, the footer and the header per login state.
 TEST_P(QKSettingViewControllerVersionPublicTest, ShowsTheRightSectionsPerLoginState) {
