@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "account/gesture/QKGesturePasswordStore.h"
+#include "app/config/settings/QKSettingsStore.h"
 #include "account/manager/QKLoginUserManager.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKFileServiceProtocol.h"
@@ -109,7 +110,7 @@ TEST_P(HomeScanTest, AfterALoginADownloadAndALogoutTheHomeIsPrivateAndHoldsNoSec
   ASSERT_FALSE(sessionId.empty());
   ASSERT_FALSE(csrf.empty());
   const std::string pattern = "0,3,6,7,8,5";
-  QKGesturePasswordStore::setGesturePassword(pattern);
+  QKGesturePasswordStore::setGesturePassword(QKSettingsStore::shared(), pattern);
 
   openFolder(projects(), "VersionPrivate");
   ASSERT_TRUE(qktest::pumpUntil([&] { return !server().requestsTo("/v2/preview_router").empty(); }));

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "account/gesture/QKGesturePasswordStore.h"
+#include "app/config/settings/QKSettingsStore.h"
 #include "account/login/QKLoginMoreHelper.h"
 #include "account/manager/QKLoginUserManager.h"
 #include "foundation/util/QKUserDefaults.h"
@@ -259,7 +260,7 @@ TEST_F(LaunchSequenceTest, TheAgreementComesFirstAndTheGestureCheckBeforeHome) {
   EXPECT_EQ(again.output.find("QKPrivacyAgreementView"), std::string::npos);
 
   keepSession(home);
-  inHome(home, [] { QKGesturePasswordStore::setGesturePassword(std::string("0124")); });
+  inHome(home, [] { QKGesturePasswordStore::setGesturePassword(QKSettingsStore::shared(), std::string("0124")); });
   const AppRun locked = launch(home);
   EXPECT_EQ(locked.root().rfind("root: UINavigationController > QKValidateGesturePassword", 0), 0u)
       << locked.root();

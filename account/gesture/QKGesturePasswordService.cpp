@@ -16,7 +16,7 @@ QK_CLASS(QKGesturePasswordService, QKMediatorObject, QKGesturePasswordServicePro
     .method("showLoginGesturePasswordValidate", &QKGesturePasswordService::showLoginGesturePasswordValidate);
 
 void QKGesturePasswordService::showLoginGesturePasswordValidate() {
-  if (QKGesturePasswordStore::hasSetGesturePassword()) {
+  if (QKGesturePasswordStore::hasSetGesturePassword(userSettings())) {
     _gotoGestruePassword();
   } else {
     _gotoHomePage();
@@ -31,7 +31,7 @@ void QKGesturePasswordService::_gotoGestruePassword() {
     return;
   }
   flow->setCanSwitchAccount(true);
-  flow->setOriginPassword(QKGesturePasswordStore::gesturePassword());
+  flow->setOriginPassword(QKGesturePasswordStore::gesturePassword(userSettings()));
   flow->setCurrentUserName(userLoginRecord().createrName);
   auto self = sharedAs<QKGesturePasswordService>();
   flow->setDidValigatedBlock([self](bool validated) {
@@ -66,7 +66,7 @@ void QKGesturePasswordService::_gotoLoginPage() {
 
 void QKGesturePasswordService::logout() {
   // The pattern belongs to the signed-in user; the next one sets their own.
-  QKGesturePasswordStore::setGesturePassword(std::nullopt);
+  QKGesturePasswordStore::setGesturePassword(userSettings(), std::nullopt);
   // The manager's local logout: the login screen follows at once, without
   // waiting for the server under a spinner.
   QKLoginMoreHelper::shareInstance().setIsFromLogout(true);

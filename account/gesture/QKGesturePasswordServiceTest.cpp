@@ -10,6 +10,7 @@
 
 #include "account/gesture/GestureTestSupport.h"
 #include "account/gesture/QKGesturePasswordStore.h"
+#include "app/config/settings/QKSettingsStore.h"
 #include "account/gesture/QKGestureSettingViewController.h"
 #include "account/manager/QKAuthorizeServiceProtocol.h"
 #include "platform/ui/UIViewSnapshot.h"
@@ -36,11 +37,11 @@ class QKGesturePasswordServiceTest : public login_screen_testing::LoginScreenTes
       mediator.registerServiceWithProtocol(platform::Runtime::protocolNamed(protocol),
                                            platform::Runtime::classNamed(cls));
     }
-    QKGesturePasswordStore::setGesturePassword(std::nullopt);
+    QKGesturePasswordStore::setGesturePassword(QKSettingsStore::shared(), std::nullopt);
     window()->makeKeyAndVisible();
   }
   void TearDown() override {
-    QKGesturePasswordStore::setGesturePassword(std::nullopt);
+    QKGesturePasswordStore::setGesturePassword(QKSettingsStore::shared(), std::nullopt);
     QKLoginModel::shardStance().createrName.reset();
     LoginScreenTest::TearDown();
   }
@@ -95,7 +96,7 @@ TEST_P(QKGesturePasswordServiceTest, WithoutAPatternHomeComesAtOnce) {
     SCOPED_TRACE(stored ? "empty" : "none");
     window()->setRootViewController(nullptr);
     const std::string session = signIn();
-    QKGesturePasswordStore::setGesturePassword(stored);
+    QKGesturePasswordStore::setGesturePassword(QKSettingsStore::shared(), stored);
     showLock();
     EXPECT_TRUE(login_screen_testing::isHomeScreen(window()->rootViewController()));
     EXPECT_TRUE(server().session(session).has_value());
@@ -104,7 +105,7 @@ TEST_P(QKGesturePasswordServiceTest, WithoutAPatternHomeComesAtOnce) {
 
 TEST_P(QKGesturePasswordServiceTest, TheRightPatternLeadsHomeUnderTheUsersName) {
   const std::string session = signIn();
-  QKGesturePasswordStore::setGesturePassword("357");
+  QKGesturePasswordStore::setGesturePassword(QKSettingsStore::shared(), "357");
   QKLoginModel::shardStance().createrName = "Mei Lin";
   showLock();
   auto flow = shownFlow();
@@ -120,7 +121,7 @@ TEST_P(QKGesturePasswordServiceTest, TheRightPatternLeadsHomeUnderTheUsersName) 
   qktest::pumpUntilIdle();
   EXPECT_TRUE(login_screen_testing::isHomeScreen(window()->rootViewController()));
   EXPECT_TRUE(server().session(session).has_value());
-  EXPECT_EQ(QKGesturePasswordStore::gesturePassword(), "357");
+  EXPECT_EQ(QKGesturePasswordStore::gesturePassword(QKSettingsStore::shared()), "357");
 }
 
 // Either way out ends the session on the server and on the device: the
@@ -145,7 +146,7 @@ TEST_P(QKGesturePasswordServiceTest, FiveWrongPatternsOrSwitchingAccountLogOut) 
     SCOPED_TRACE(c.name);
     clearLogin();
     const std::string session = signIn();
-    QKGesturePasswordStore::setGesturePassword("357");
+    QKGesturePasswordStore::setGesturePassword(QKSettingsStore::shared(), "357");
     showLock();
     auto flow = shownFlow();
     ASSERT_TRUE(flow);
@@ -159,7 +160,7 @@ TEST_P(QKGesturePasswordServiceTest, FiveWrongPatternsOrSwitchingAccountLogOut) 
     qktest::pumpUntilIdle();
     auto login = std::dynamic_pointer_cast<QKUserLoginViewControllerVersionPrivate>(shownScreen());
     ASSERT_TRUE(login);
-    EXPECT_FALSE(QKGesturePasswordStore::hasSetGesturePassword());
+    EXPECT_FALSE(QKGesturePasswordStore::hasSetGesturePassword(QKSettingsStore::shared()));
     EXPECT_FALSE(QKSessionItems::read(QKLoginUserManager::kAutoLoginSessionItem).has_value());
     EXPECT_FALSE(signsInAgainAtLaunch());
   }

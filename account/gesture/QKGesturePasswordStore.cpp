@@ -18,18 +18,18 @@ std::string service() {
 
 }  // namespace
 
-std::optional<std::string> QKGesturePasswordStore::gesturePassword() {
-  return QKSettingsStore::shared().gesturePassword();
+std::optional<std::string> QKGesturePasswordStore::gesturePassword(QKSettingsStore& settings) {
+  return settings.gesturePassword();
 }
 
-void QKGesturePasswordStore::setGesturePassword(const std::optional<std::string>& password) {
-  QKSettingsStore::shared().setGesturePassword(qk_isEmptyWithString(password) ? std::nullopt
-                                                                              : password);
+void QKGesturePasswordStore::setGesturePassword(QKSettingsStore& settings,
+                                                const std::optional<std::string>& password) {
+  settings.setGesturePassword(qk_isEmptyWithString(password) ? std::nullopt : password);
   resetAttempts();
 }
 
-bool QKGesturePasswordStore::hasSetGesturePassword() {
-  return !qk_isEmptyWithString(gesturePassword());
+bool QKGesturePasswordStore::hasSetGesturePassword(QKSettingsStore& settings) {
+  return !qk_isEmptyWithString(gesturePassword(settings));
 }
 
 uint64_t QKGesturePasswordStore::attemptsLeft() {

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+class QKSettingsStore;
+
 // The gesture pattern and the attempts left to draw it, both kept with the
 // user's secrets (the keychain stand-in of the app's service), never in the
 // clear in the user defaults or a file. The pattern is the settings store's
@@ -17,12 +19,13 @@ class QKGesturePasswordStore {
   static constexpr const char* kAttemptsItem = "KPasswordGestureAttemptsLeft";
   static constexpr uint64_t kAttempts = 5;
 
-  static std::optional<std::string> gesturePassword();
+  // The pattern lives in the given preferences' store (the user's).
+  static std::optional<std::string> gesturePassword(QKSettingsStore& settings);
   // An empty text (qk_isEmptyWithString) removes the item. Either way the
   // attempts start again.
-  static void setGesturePassword(const std::optional<std::string>& password);
+  static void setGesturePassword(QKSettingsStore& settings, const std::optional<std::string>& password);
   // Whether a non-empty pattern is stored.
-  static bool hasSetGesturePassword();
+  static bool hasSetGesturePassword(QKSettingsStore& settings);
 
   // Attempts left to draw the stored pattern: five unless wrong drawings
   // were counted since the last right one.

@@ -231,7 +231,7 @@ void QKGestureSettingViewController::saveAndClose(const std::string& password,
   } else {
     QKHUDHelper::showToastWithMessage(toast, view());
   }
-  QKGesturePasswordStore::setGesturePassword(password);
+  QKGesturePasswordStore::setGesturePassword(userSettings(), password);
   closeWithNewPassword(password);
 }
 

@@ -9,6 +9,7 @@
 
 #include "account/gesture/GestureTestSupport.h"
 #include "account/gesture/QKGesturePasswordStore.h"
+#include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMediator.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/UINavigationController.h"
@@ -65,12 +66,12 @@ class QKGestureSettingViewControllerTest : public qktest::UITest {
     // The lock's services by their plain names, whatever edition another
     // test left configured.
     savedVersion_ = std::exchange(QKMediator::sharedInstance().context()->versionString, std::nullopt);
-    QKGesturePasswordStore::setGesturePassword(std::nullopt);
+    QKGesturePasswordStore::setGesturePassword(QKSettingsStore::shared(), std::nullopt);
     root_ = std::make_shared<platform::UIViewController>();
     window_ = show(root_);
   }
   void TearDown() override {
-    QKGesturePasswordStore::setGesturePassword(std::nullopt);
+    QKGesturePasswordStore::setGesturePassword(QKSettingsStore::shared(), std::nullopt);
     QKMediator::sharedInstance().context()->versionString = savedVersion_;
     UITest::TearDown();
   }
@@ -123,10 +124,10 @@ TEST_F(QKGestureSettingViewControllerTest, TheSetUpFlowTakesThePatternDrawnTwice
     EXPECT_EQ(title(*flow), step.title) << step.drawn;
   }
   EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/gesture-setup.png"), std::nullopt);
-  EXPECT_FALSE(QKGesturePasswordStore::hasSetGesturePassword());
+  EXPECT_FALSE(QKGesturePasswordStore::hasSetGesturePassword(QKSettingsStore::shared()));
   ASSERT_TRUE(drawOn(*flow, "5"));
   ASSERT_TRUE(qktest::pumpUntil([&] { return !blocks.empty(); }));
-  EXPECT_EQ(QKGesturePasswordStore::gesturePassword(), "5");
+  EXPECT_EQ(QKGesturePasswordStore::gesturePassword(QKSettingsStore::shared()), "5");
   EXPECT_EQ(reports_->said, std::vector<std::string>{"new 5"});
   EXPECT_EQ(blocks, std::vector<std::string>{"new 5"});
   EXPECT_EQ(root_->presentedViewController(), nullptr);
@@ -210,7 +211,7 @@ TEST_F(QKGestureSettingViewControllerTest, WrongDrawingsCountAcrossAKillAndARela
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.wrongBeforeKill) + " then " + c.drawnAfter);
-    QKGesturePasswordStore::setGesturePassword("2589");
+    QKGesturePasswordStore::setGesturePassword(QKSettingsStore::shared(), "2589");
     {
       auto first = validateFlow(std::make_shared<Reports>());
       for (size_t i = 0; i < c.wrongBeforeKill; ++i) ASSERT_TRUE(drawOn(*first, "1"));
@@ -252,7 +253,7 @@ TEST_F(QKGestureSettingViewControllerTest, TheModifyFlowChecksTheOldPatternThenT
   ASSERT_TRUE(drawOn(*flow, "1478", 1));
   ASSERT_TRUE(qktest::pumpUntil([&] { return !reports_->said.empty(); }));
   EXPECT_EQ(reports_->said, std::vector<std::string>{"new 1478"});
-  EXPECT_EQ(QKGesturePasswordStore::gesturePassword(), "1478");
+  EXPECT_EQ(QKGesturePasswordStore::gesturePassword(QKSettingsStore::shared()), "1478");
 
   // Five wrong old patterns end it as a failed check.
   auto again = lookUp<QKModifyGesturePasswordViewController>("QKModifyGesturePasswordViewControllerProtocol",
@@ -266,7 +267,7 @@ TEST_F(QKGestureSettingViewControllerTest, TheModifyFlowChecksTheOldPatternThenT
   EXPECT_EQ(title(*again), "Wrong pattern, 0 attempts left");
   ASSERT_TRUE(qktest::pumpUntil([&] { return !reports->said.empty(); }));
   EXPECT_EQ(reports->said, std::vector<std::string>{"validated NO"});
-  EXPECT_EQ(QKGesturePasswordStore::gesturePassword(), "1478");
+  EXPECT_EQ(QKGesturePasswordStore::gesturePassword(QKSettingsStore::shared()), "1478");
 }
 
 TEST_F(QKGestureSettingViewControllerTest, ClosingReportsOnceInTheWayTheFlowWasShown) {
