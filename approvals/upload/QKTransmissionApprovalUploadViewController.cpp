@@ -407,7 +407,7 @@ void QKTransmissionApprovalUploadViewController::handlePickerResults(const Resul
                  .nsid = folder->nsid.get()},
       .fileTypes = QKTransmissionHelper::fileTypesWithImagePickerResults(results).value_or(
           std::vector<std::string>{})};
-  QKNetWork::shardstance()->checkCloudSpaceWithFileSize(
+  userFacade()->checkCloudSpaceWithFileSize(
       check, [weak, results, folder](bool allowed, const std::shared_ptr<ErrorInfo>& error) {
         auto self = weak.lock();
         if (!self) return;
