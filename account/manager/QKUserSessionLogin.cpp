@@ -123,7 +123,8 @@ void QKUserSessionLogin::loginWithUsername(const std::string& name, const std::s
                                            facade->transportEnvironment());
   api->setReplyMakers(facade->replyMakers());
   const std::string loginKey = (email ? "email:" : "mobile:") + user;
-  api->loginWithUserName(loginKey, secret, [api, user, secret, email, isAutoLogin, isSavePassword,
+  api->loginWithUserName(loginKey, secret, [api, signedIn = facade->signedIn(), user, secret, email, isAutoLogin,
+                                            isSavePassword,
                                             result = std::move(result)](const std::shared_ptr<SessionResponse>& reply) {
     if (!reply || reply->errorInfo) {
       keepError(reply);
@@ -134,7 +135,8 @@ void QKUserSessionLogin::loginWithUsername(const std::string& name, const std::s
     auto loginUser = reply->userInfo ? QKUserInfo::userInfoWithDictionary(*reply->userInfo) : nullptr;
     session().setLoginUserInfo(loginUser);
     session().setUserName(loginUser ? loginUser->userName : std::nullopt);
-    getUserInfo([api, user, secret, email, isAutoLogin, isSavePassword, result](const std::shared_ptr<SessionResponse>& info) {
+    getUserInfo([api, signedIn, user, secret, email, isAutoLogin, isSavePassword,
+                 result](const std::shared_ptr<SessionResponse>& info) {
       if (!info || info->errorInfo) {
         keepError(info);
         if (result) result(false);
@@ -143,8 +145,9 @@ void QKUserSessionLogin::loginWithUsername(const std::string& name, const std::s
       session().setFirstUserInfo(info->userInfo ? QKUserInfo::userInfoWithDictionary(*info->userInfo) : nullptr);
       session().setLegacyLogin(user, secret, email);
       session().setUserUUID(recordUser(user, secret, isSavePassword));
-      // The tasks of this session are written under that row.
-      QKTaskStore::setUserId(session().userUUID());
+      // The tasks of this session are written under that row until its
+      // user ends.
+      QKTaskStore::setUserId(*signedIn, session().userUUID());
       if (auto config = QKConfig::getInfoFromXMLConfig()) {
         config->autoLoginUserId = isSavePassword && isAutoLogin ? user : std::string();
         (void)QKConfig::saveConfigInfo(*config);

@@ -410,7 +410,7 @@ void QKTransmissionService::addUploadImagePickerResults(const Results& results,
                   [self, results, target](bool succeeded, const std::shared_ptr<ErrorInfo>& error) {
                     if (!succeeded) return toastError(error);
                     auto models = QKTransmissionHelper::uploadFileModelsWithImagePickerResults(
-                        results, target);
+                        results, target, self->userSettings());
                     if (models && !models->empty())
                       self->addUploadTransmissionsWithFileModels(*models, target);
                   });
@@ -652,10 +652,11 @@ void QKTransmissionServiceVersionPublic::addUploadImagePickerResults(const Resul
   }
   auto self = sharedAs<QKTransmissionService>();
   checkCloudSpace(totalSize, {}, target,
-                  [self, results, target](bool succeeded, const std::shared_ptr<ErrorInfo>& error) {
+                  [self, results, target, &settings = userSettings()](
+                      bool succeeded, const std::shared_ptr<ErrorInfo>& error) {
                     if (!succeeded) return toastError(error);
                     auto models = QKTransmissionHelper::uploadFileModelsWithImagePickerResults(
-                        results, target);
+                        results, target, settings);
                     if (models && !models->empty())
                       self->addUploadTransmissionsWithFileModels(*models, target);
                     recordPickerUpload(results);
