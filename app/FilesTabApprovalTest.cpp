@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/config/settings/QKSettingsStore.h"
 #include "approvals/popup/QKApprovalCommitView.h"
 #include "approvals/popup/QKApprovalTipsView.h"
 #include "approvals/upload/QKTransmissionApprovalUploadViewController.h"
@@ -294,7 +295,7 @@ TEST_P(FilesTabApprovalTest, AnUploadUnderApprovalGoesIntoTheTasksSnapshotFolder
     return Json();
   });
   server().setState("task_approve_uids", Json::array({approver("u5", "Dana Intake")}));
-  QKApprovalTipsView::setDisplayUploadApprovalTips(true);
+  QKApprovalTipsView::setDisplayUploadApprovalTips(QKSettingsStore::shared(), true);
   // In the foreground the finished uploads are told by a toast.
   platform::UIApplicationDriver::becomeActive();
   openFolder("/Intake", "i1");

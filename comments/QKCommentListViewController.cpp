@@ -513,7 +513,8 @@ void QKCommentListViewControllerVersionPrivate::addCommentUser(
     bool containsAtChar) {
   if (!user || !inputBar()) return;
   inputBar()->addCommentAtUser(user->userName.value_or(""), user,
-                               QKUnity::colorForUserNameWithUser(user), containsAtChar);
+                               QKUnity::colorForUserNameWithUser(user, userLoginRecord()),
+                               containsAtChar);
 }
 
 bool QKCommentListViewControllerVersionPrivate::_handleShouldSelectCommentUser(const platform::ObjectPtr& chosen) {
@@ -924,7 +925,8 @@ void QKCommentListViewControllerVersionPublic::inputBarDidChangedWithChangedText
     std::string name;
     if (auto model = std::dynamic_pointer_cast<QKCommentUserModel>(copy)) name = model->userName.value_or("");
     if (auto user = std::dynamic_pointer_cast<QKCommentUser>(copy)) name = user->userName.value_or("");
-    self->inputBar()->addCommentAtUser(name, copy, QKUnity::colorForUserNameWithUser(copy), false);
+    self->inputBar()->addCommentAtUser(
+        name, copy, QKUnity::colorForUserNameWithUser(copy, self->userLoginRecord()), false);
     // The picker has gone: writing goes on after the name.
     self->inputBar()->notAndBecomeFirstResponder();
   });

@@ -90,7 +90,7 @@ void QKMyCommentsViewController::didStartLoadMoreIsComplete(bool) {
 void QKMyCommentsViewController::requestLatestComments() {
   const QKListingPages::Ticket ticket = pages_.beginFirstPage();
   std::weak_ptr<QKMyCommentsViewController> weak = sharedAs<QKMyCommentsViewController>();
-  QKNetWork::shardstance()->requestMyCommentsWithPageIndex(
+  userFacade()->requestMyCommentsWithPageIndex(
       ticket.page, kPageSize,
       [weak, ticket](bool success, const QKNetWork::Error& error, int64_t, int64_t,
                      const std::optional<QKNetWork::Comments>& comments) {
@@ -121,7 +121,7 @@ void QKMyCommentsViewController::requestLatestComments() {
 void QKMyCommentsViewController::requestPreviousComments() {
   const QKListingPages::Ticket ticket = pages_.beginNextPage();
   std::weak_ptr<QKMyCommentsViewController> weak = sharedAs<QKMyCommentsViewController>();
-  QKNetWork::shardstance()->requestMyCommentsWithPageIndex(
+  userFacade()->requestMyCommentsWithPageIndex(
       ticket.page, kPageSize,
       [weak, ticket](bool success, const QKNetWork::Error& error, int64_t, int64_t,
                      const std::optional<QKNetWork::Comments>& comments) {
@@ -153,7 +153,7 @@ void QKMyCommentsViewController::requestPreviousComments() {
 void QKMyCommentsViewController::requestUpdateComments() {
   if (comments_.empty()) return;
   std::weak_ptr<QKMyCommentsViewController> weak = sharedAs<QKMyCommentsViewController>();
-  QKNetWork::shardstance()->commentBatchUpdate(
+  userFacade()->commentBatchUpdate(
       comments_.front()->commentId.value_or(""),
       [weak](const std::shared_ptr<HttpResponse>& response) {
         auto self = weak.lock();
@@ -177,8 +177,8 @@ void QKMyCommentsViewController::deleteAllComments() {
   std::weak_ptr<QKMyCommentsViewController> weak = sharedAs<QKMyCommentsViewController>();
   qk_clearMessagesAfterAsking(
       sharedAs<platform::UIViewController>(),
-      [](QKNetWork::Result result, QKNetWork::Failure failure) {
-        QKNetWork::shardstance()->pingLunClear(std::move(result), std::move(failure));
+      [facade = userFacade()](QKNetWork::Result result, QKNetWork::Failure failure) {
+        facade->pingLunClear(std::move(result), std::move(failure));
       },
       [weak] {
         if (auto self = weak.lock()) {
@@ -220,7 +220,7 @@ void QKMyCommentsViewController::tableViewDidSelectRowAtIndexPath(platform::UITa
   if (!file) return;
   QKHUDHelper::showHUDLoadingInView(view());
   auto self = sharedAs<QKMyCommentsViewController>();
-  QKNetWork::shardstance()->requestMetaDataOfFileModel(
+  userFacade()->requestMetaDataOfFileModel(
       file, [self, file](bool success, const QKNetWork::FileRecord& fresh,
                          const std::shared_ptr<ErrorInfo>& error) {
         QKHUDHelper::hideHUDLoadingInView(self->view());

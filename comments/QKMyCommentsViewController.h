@@ -7,6 +7,7 @@
 #include "platform/ui/UILabel.h"
 #include "comments/QKUserMessageTableViewCell.h"
 #include "foundation/util/QKListingPages.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseTableViewCell.h"
 #include "ui/screens/QKBaseTableViewController.h"
 #include "ui/widgets/QKScrollPageProtocols.h"
@@ -52,7 +53,8 @@ class QKUserMessageCommentTableViewCell : public QKUserMessageTableViewCell {
 // count. Main thread only.
 class QKMyCommentsViewController : public QKBaseTableViewController,
                                    public QKScrollPageControllerContentSubViewControllerDelegate,
-                                   public QKUserMessagesSubViewControllerProtocol {
+                                   public QKUserMessagesSubViewControllerProtocol,
+                                   public virtual QKUserContextClient {
   QK_OBJECT(QKMyCommentsViewController)
 
  public:

@@ -240,8 +240,10 @@ bool ruleAllows(const QKDeliveryHelper::Rule& rule, bool QKDeliveryRuleFields::*
 }
 
 // The validity of a new public link in days.
-int64_t publicValidDays(long deliveryType, const QKDeliveryHelper::Rule& rule) {
-  int64_t days = QKSettingsStore::shared().deliveryValidDays();
+int64_t publicValidDays(QKSettingsStore& settings,
+                        long deliveryType,
+                        const QKDeliveryHelper::Rule& rule) {
+  int64_t days = settings.deliveryValidDays();
   if (days < 0) days = 30;
   const auto& config = QKLoginUserManager::manager().userConfig();
   if (config) days = std::min<int64_t>(days, config->deliveryMaxValid);
@@ -289,22 +291,24 @@ void QKDeliveryHelper::_intervalDisplayDelivery(const std::shared_ptr<QKDelivery
   delivery->minutesRemaining = past ? 0 : part(left.minute);
 }
 
-std::optional<std::string> QKDeliveryHelper::_passwordFromDataBase(const FileModel& file) {
+std::optional<std::string> QKDeliveryHelper::_passwordFromDataBase(QKSettingsStore& settings,
+                                                                   const FileModel& file) {
   auto helper = QKDBHelper::sharedDBHelper();
   if (!file || !helper) return std::nullopt;
   // The table keeps the validity; the password itself stays in the keychain.
-  auto stored = QKDBShareInfo::settings(
-      *helper, QKSettingsStore::shared().loginUserId().value_or(""), file->fileName.value_or(""));
+  auto stored = QKDBShareInfo::settings(*helper, settings.loginUserId().value_or(""),
+                                        file->fileName.value_or(""));
   if (!stored || !stored->password || stored->password->empty()) return std::nullopt;
   return stored->password;
 }
 
-void QKDeliveryHelper::savePasswordAndValidDate(const FileModel& file,
+void QKDeliveryHelper::savePasswordAndValidDate(QKSettingsStore& settings,
+                                                const FileModel& file,
                                                 const std::optional<std::string>& password,
                                                 const std::optional<std::string>& validDate) {
   auto helper = QKDBHelper::sharedDBHelper();
   if (!file || !helper) return;
-  (void)QKDBShareInfo::saveSettings(*helper, QKSettingsStore::shared().loginUserId().value_or(""),
+  (void)QKDBShareInfo::saveSettings(*helper, settings.loginUserId().value_or(""),
                                     file->fileName.value_or(""), password, validDate.value_or(""));
 }
 
@@ -318,11 +322,13 @@ std::shared_ptr<QKDelivery> QKDeliveryHelper::defaultDeliveryWithFileModel(const
                    qk_stringWithFormat(now, "yyyy-MM-dd HH:mm:ss");
   if (deliveryType == QKDelivery::kRedazEvudeKind) delivery->redazEvude = true;
   if (file) delivery->neid = file->neid;
-  delivery->expiration = endOfDayAfter(now, publicValidDays(deliveryType, rule));
+  // A static helper is handed no context: the process's preferences.
+  QKSettingsStore& settings = QKSettingsStore::shared();
+  delivery->expiration = endOfDayAfter(now, publicValidDays(settings, deliveryType, rule));
   delivery->hasExpiration = true;
   _intervalDisplayDelivery(delivery, *delivery->expiration);
   delivery->hasPassword = true;
-  delivery->password = _passwordFromDataBase(file).value_or(qk_randomDeliveryPassword());
+  delivery->password = _passwordFromDataBase(settings, file).value_or(qk_randomDeliveryPassword());
   delivery->mirrorVersion = false;
   delivery->downloadTimesRemaining = (!file || file->isDir || !rule) ? -1 : rule->maxDownloadTimes;
   delivery->mode = deliveryType == QKDelivery::kRedazEvudeKind

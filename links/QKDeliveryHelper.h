@@ -15,6 +15,7 @@ class QKDeliveryPrecondition;
 class QKDeliveryRule;
 class ErrorInfo;
 class QKFileListModel;
+class QKSettingsStore;
 namespace platform {
 class NSAttributedString;
 }  // namespace platform
@@ -81,10 +82,12 @@ class QKDeliveryHelper {
                                        std::optional<platform::NSDate> now = std::nullopt);
   // The file's remembered link password of the signed-in user; none when
   // nothing (or an empty text) is remembered.
-  static std::optional<std::string> _passwordFromDataBase(const FileModel& file);
+  static std::optional<std::string> _passwordFromDataBase(QKSettingsStore& settings,
+                                                          const FileModel& file);
   // Remembers the password and validity picked for the file; failures are
   // not reported.
-  static void savePasswordAndValidDate(const FileModel& file,
+  static void savePasswordAndValidDate(QKSettingsStore& settings,
+                                       const FileModel& file,
                                        const std::optional<std::string>& password,
                                        const std::optional<std::string>& validDate);
   // Refreshes the file's metadata, then creates the link on the server:

@@ -187,8 +187,9 @@ void toastErrorMessage(const QKNetWork::ErrorRef& error) {
   }
 }
 
-void addAuthTipIfNeeded(QKShareMenu& menu) {
-  if (QKLoginUserManager::manager().isAccountAuthStatus()) return;
+// The tip for an account not yet authenticated by its real name.
+void addAuthTipIfNeeded(QKShareMenu& menu, const QKLoginUserManager& login) {
+  if (login.isAccountAuthStatus()) return;
   auto tips = std::make_shared<QKShareMenuTipsAction>();
   tips->messageType = 1;
   tips->message = serviceText(QKDeliveryServiceVersionPublic::kAuthTipKey);
@@ -234,6 +235,7 @@ void QKDeliveryServiceVersionPublic::openKindScreen(long kind, const FileModel& 
 
 void QKDeliveryServiceVersionPublic::createDeliveryWithFileModel(const FileModel& file) {
   auto chooser = QKDeliverySelectViewController::selectDeliveryViewControllerWithFileModel(file);
+  chooser->setUserContext(userContext());
   auto self = sharedAs<QKDeliveryServiceVersionPublic>();
   chooser->setDismissedWithSelectTypeTapedBlock([self, file](unsigned long kind, bool mustApproval) {
     self->afterChoosing(file, kind, mustApproval);
@@ -290,7 +292,7 @@ std::shared_ptr<QKShareMenu> QKDeliveryServiceVersionPublic::showOneTapPanel(con
                                                                              long kind) {
   if (!draft) return nullptr;
   auto menu = QKShareMenu::shareMenuWithConfigUseBlock([](QKShareMenuConfig&) {});
-  addAuthTipIfNeeded(*menu);
+  addAuthTipIfNeeded(*menu, qk_userLoginManager(*this));
   auto title = std::make_shared<QKShareMenuTitleAction>();
   title->title = serviceText("Share Link");
   title->titleColor = serviceColor(40, 46, 61);
@@ -302,7 +304,7 @@ std::shared_ptr<QKShareMenu> QKDeliveryServiceVersionPublic::showOneTapPanel(con
   row->enable = true;
   row->didTapedBlock = [self, file, kind] {
     QKHUDHelper::showHUDLoading();
-    QKNetWork::shardstance()->deliveryRuleWithFileModel(
+    self->userFacade()->deliveryRuleWithFileModel(
         file, false,
         [self, file, kind](bool ok, const QKNetWork::ErrorRef& error, std::shared_ptr<QKDeliveryRule> rule) {
           QKHUDHelper::hideHUDLoading();
@@ -382,7 +384,7 @@ std::shared_ptr<QKShareMenu> QKDeliveryServiceVersionPublic::showSharePanel(cons
                                                                             const FileModel& file) {
   if (!delivery) return nullptr;
   auto menu = QKShareMenu::shareMenuWithConfigUseBlock([](QKShareMenuConfig&) {});
-  addAuthTipIfNeeded(*menu);
+  addAuthTipIfNeeded(*menu, qk_userLoginManager(*this));
   auto title = std::make_shared<QKShareMenuTitleAction>();
   title->title = serviceText("Share Link");
   title->titleColor = serviceColor(40, 46, 61);

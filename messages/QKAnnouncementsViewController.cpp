@@ -66,7 +66,7 @@ QKAnnouncementsViewController::Text QKAnnouncementsViewController::buttonTitleWh
 }
 
 void QKAnnouncementsViewController::requestPage(int64_t page, PageCompletion completion) {
-  QKNetWork::shardstance()->gongGaoList(
+  userFacade()->gongGaoList(
       kPageSize, page, std::string("mtime"), std::string("desc"),
       [completion](const std::shared_ptr<HttpResponse>& response) {
         if (!response || response->errorInfo)
@@ -83,7 +83,7 @@ void QKAnnouncementsViewController::markRead() {
   auto latest = latestIdOf(announcements());
   if (!latest) return;
   auto self = sharedAs<QKAnnouncementsViewController>();
-  QKNetWork::shardstance()->noticeBatchModify(
+  userFacade()->noticeBatchModify(
       *latest,
       [self](const std::shared_ptr<HttpResponse>& response) {
         if (response && !response->errorInfo) self->tellUnreadUpdated();

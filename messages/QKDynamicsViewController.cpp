@@ -80,7 +80,7 @@ QKDynamicsViewController::Text QKDynamicsViewController::buttonTitleWhenNoData()
 }
 
 void QKDynamicsViewController::requestPage(int64_t page, PageCompletion completion) {
-  QKNetWork::shardstance()->dongTaiListPageNumber(
+  userFacade()->dongTaiListPageNumber(
       page, kPageSize,
       [completion](const std::shared_ptr<HttpResponse>& response) {
         if (!response || response->errorInfo)
@@ -99,7 +99,7 @@ void QKDynamicsViewController::markRead() {
   auto list = dynamics();
   if (list.empty()) return;
   auto self = sharedAs<QKDynamicsViewController>();
-  QKNetWork::shardstance()->setMessageStatus(
+  userFacade()->setMessageStatus(
       list.front()->dongTaiId,
       [self](const std::shared_ptr<HttpResponse>& response) {
         if (response && !response->errorInfo) self->tellUnreadUpdated();
@@ -111,8 +111,8 @@ void QKDynamicsViewController::deleteAllDynamics() {
   std::weak_ptr<QKDynamicsViewController> weak = sharedAs<QKDynamicsViewController>();
   qk_clearMessagesAfterAsking(
       sharedAs<platform::UIViewController>(),
-      [](QKNetWork::Result result, QKNetWork::Failure failure) {
-        QKNetWork::shardstance()->dongTaiClear(QKLoginModel::shardStance().userId.value_or(""), std::move(result),
+      [facade = userFacade()](QKNetWork::Result result, QKNetWork::Failure failure) {
+        facade->dongTaiClear(facade->loginRecord().userId.value_or(""), std::move(result),
                                                std::move(failure));
       },
       [weak] {
@@ -162,7 +162,7 @@ void QKDynamicsViewController::openFile(const std::shared_ptr<QKDongTaiModel>& d
   if (!file) return;
   QKHUDHelper::showHUDLoading();
   auto self = sharedAs<QKDynamicsViewController>();
-  QKNetWork::shardstance()->requestMetaDataOfFileModel(
+  userFacade()->requestMetaDataOfFileModel(
       file, [self, file](bool success, const QKNetWork::FileRecord& fresh,
                          const std::shared_ptr<ErrorInfo>& error) {
         QKHUDHelper::hideHUDLoading();

@@ -44,7 +44,7 @@ void QKGongGaoDetailViewController::viewDidLoad() {
   contentWebView()->loadHTMLString(detailHTML(gonggaoModel_), nullptr);
   if (!gonggaoModel_) return;
   auto self = sharedAs<QKGongGaoDetailViewController>();
-  QKNetWork::shardstance()->gongGaoViewed(
+  userFacade()->gongGaoViewed(
       gonggaoModel_->idText(),
       [self](const std::shared_ptr<HttpResponse>& response) {
         if (response && !response->errorInfo && self->gonggaoModel_) self->gonggaoModel_->isviewed = true;

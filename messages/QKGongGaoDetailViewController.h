@@ -6,6 +6,7 @@
 #include "messages/QKGongGaoDetailViewControllerProtocol.h"
 #include "platform/foundation/Value.h"
 #include "platform/web/UIWebView.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseBackViewController.h"
 
 // One announcement as a page: its title, its time and its body. The title
@@ -13,7 +14,8 @@
 // markup (QKAnnouncementHTML.h); the page has no origin and runs no script.
 // Opening it marks the announcement viewed. Main thread only.
 class QKGongGaoDetailViewController : public QKBaseBackViewController,
-                                      public QKGongGaoDetailViewControllerProtocol {
+                                      public QKGongGaoDetailViewControllerProtocol,
+                                      public virtual QKUserContextClient {
   QK_OBJECT(QKGongGaoDetailViewController)
 
  public:

@@ -9,6 +9,7 @@
 #include "comments/QKMyCommentsViewController.h"
 #include "foundation/util/QKListingPages.h"
 #include "platform/foundation/Json.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseTableViewController.h"
 #include "ui/widgets/QKScrollPageProtocols.h"
 
@@ -21,7 +22,8 @@ class ErrorInfo;
 // thread only.
 class QKUserMessagesListPage : public QKBaseTableViewController,
                                public QKScrollPageControllerContentSubViewControllerDelegate,
-                               public QKUserMessagesSubViewControllerProtocol {
+                               public QKUserMessagesSubViewControllerProtocol,
+                               public virtual QKUserContextClient {
   QK_OBJECT(QKUserMessagesListPage)
 
  public:

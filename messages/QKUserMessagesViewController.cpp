@@ -108,6 +108,7 @@ const std::shared_ptr<QKDynamicsViewController>& QKUserMessagesViewController::d
   if (!dynamicsViewController_) {
     dynamicsViewController_ = std::make_shared<QKDynamicsViewController>();
     dynamicsViewController_->setDelegate(sharedAs<QKUserMessagesViewController>());
+    dynamicsViewController_->setUserContext(userContext());
   }
   return dynamicsViewController_;
 }
@@ -116,6 +117,7 @@ const std::shared_ptr<QKMyCommentsViewController>& QKUserMessagesViewController:
   if (!myCommentsViewController_) {
     myCommentsViewController_ = std::make_shared<QKMyCommentsViewController>();
     myCommentsViewController_->setDelegate(sharedAs<QKUserMessagesViewController>());
+    myCommentsViewController_->setUserContext(userContext());
   }
   return myCommentsViewController_;
 }
@@ -124,6 +126,7 @@ const std::shared_ptr<QKAnnouncementsViewController>& QKUserMessagesViewControll
   if (!annoucementsViewController_) {
     annoucementsViewController_ = std::make_shared<QKAnnouncementsViewController>();
     annoucementsViewController_->setDelegate(sharedAs<QKUserMessagesViewController>());
+    annoucementsViewController_->setUserContext(userContext());
   }
   return annoucementsViewController_;
 }
@@ -232,7 +235,7 @@ void QKUserMessagesViewController::didUnReadMessageUpdatedAtSubViewController(pl
 
 void QKUserMessagesViewController::requestUnreadCounts() {
   std::weak_ptr<QKUserMessagesViewController> weak = sharedAs<QKUserMessagesViewController>();
-  QKNetWork::shardstance()->pingLunGetRedPoint(
+  userFacade()->pingLunGetRedPoint(
       [weak](const std::shared_ptr<HttpResponse>& response) {
         auto self = weak.lock();
         if (!self || !response || response->errorInfo) return;

@@ -11,6 +11,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/ui/UIBarButtonItem.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseBackViewController.h"
 #include "ui/widgets/QKScrollPageController.h"
 
@@ -30,7 +31,8 @@ class QKUserMessagesViewController : public QKBaseBackViewController,
                                      public QKScrollPageControllerDataSource,
                                      public QKScrollPageControllerDelegate,
                                      public QKUserMessagesSubViewControllerDelegate,
-                                     public QKUserMessagesViewControllerProtocol {
+                                     public QKUserMessagesViewControllerProtocol,
+                                     public virtual QKUserContextClient {
   QK_OBJECT(QKUserMessagesViewController)
 
  public:

@@ -145,8 +145,9 @@ void QKUserSessionLogin::loginWithUsername(const std::shared_ptr<QKNetWork>& fac
       session().setFirstUserInfo(info->userInfo ? QKUserInfo::userInfoWithDictionary(*info->userInfo) : nullptr);
       session().setLegacyLogin(user, secret, email);
       session().setUserUUID(recordUser(user, secret, isSavePassword));
-      // The tasks of this session are written under that row.
-      QKTaskStore::setUserId(session().userUUID());
+      // The tasks of this session are written under that row until its
+      // user ends.
+      QKTaskStore::setUserId(*facade->signedIn(), session().userUUID());
       if (auto config = QKConfig::getInfoFromXMLConfig()) {
         config->autoLoginUserId = isSavePassword && isAutoLogin ? user : std::string();
         (void)QKConfig::saveConfigInfo(*config);

@@ -36,7 +36,7 @@ class QKUserSessionLoginTest : public qktest::FacadeWireTest {
     platform::SCNetworkReachability::clearDeviceFlags();
     QKUserSession::shareUserSession().logout();
     for (const auto& id : tasks_) (void)QKTaskStore().deleteTask(id);
-    QKTaskStore::setUserId(std::nullopt);
+    QKTaskStore::setUserId(*qktest::facadeSession(), std::nullopt);
     QKUserSession::shareUserSession().setSessionid(saved_);
     QKUserSessionTasks::shareUserSession().setTaskManager(nullptr);
     if (auto id = QKDatabase().uuidInDBWithUserSlug("13800138000")) (void)QKDatabase().deleteUserWithId(*id);

@@ -619,10 +619,10 @@ TEST_F(QKAppWiringTest, TheSettingsStoreIsWhereItsReadersLook) {
        }},
       {"the approval popup's switch writes the preference",
        [] {
-         QKApprovalTipsView::setDisplayUploadApprovalTips(false);
+         QKApprovalTipsView::setDisplayUploadApprovalTips(QKSettingsStore::shared(), false);
          const bool off = !QKSettingsStore::shared().isDisplayUploadApprovalTips();
          QKSettingsStore::shared().removeDisplayUploadApprovalTips();
-         return off && QKApprovalTipsView::isDisplayUploadApprovalTips();
+         return off && QKApprovalTipsView::isDisplayUploadApprovalTips(QKSettingsStore::shared());
        }},
       {"the login manager stores a login where the preferences read it",
        [] {
@@ -644,7 +644,8 @@ TEST_F(QKAppWiringTest, TheSettingsStoreIsWhereItsReadersLook) {
          auto picked = std::make_shared<QKImagePickerResult>();
          picked->absoluteURL = "kVantorDoredaLocalIdentifier:1";
          picked->fileName = "a.jpg";
-         auto model = QKTransmissionHelper::uploadFileModelWithImagePickerResult(picked, target);
+         auto model = QKTransmissionHelper::uploadFileModelWithImagePickerResult(
+             picked, target, QKSettingsStore::shared());
          return model && model->fileName == "wired-a.jpg";
        }},
   };

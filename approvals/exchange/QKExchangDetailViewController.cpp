@@ -115,7 +115,7 @@ const std::shared_ptr<QKExchangeSingleLineCell>& QKExchangDetailViewController::
     ownerCell_->setIsScheduled(task.mode == 0);
     const std::string word = detailText(send ? "To" : "From");
     const auto& party = send ? task.taskReceiver : task.taskSender;
-    const std::optional<std::string> me = QKLoginModel::shardStance().userName;
+    const std::optional<std::string> me = userLoginRecord().userName;
     const bool named = task.senderNamespace != 0 && party && party->slug && party->slug != me;
     // The words may end in a blank of their own; one blank between.
     std::string trimmed = word;
@@ -311,14 +311,15 @@ void QKExchangDetailViewController::retryButtonTapped() {
   if (!fileExchangeTask_) return;
   QKHUDHelper::showHUDLoadingInView(view());
   std::weak_ptr<QKExchangDetailViewController> weak = sharedAs<QKExchangDetailViewController>();
-  QKNetWork::shardstance()->exchangeTaskSendRetry(
-      fileExchangeTask_->serialNumber, QKLoginModel::shardStance().accountId,
+  userFacade()->exchangeTaskSendRetry(
+      fileExchangeTask_->serialNumber, userLoginRecord().accountId,
       [weak](const std::shared_ptr<HttpResponse>& response) {
         auto self = weak.lock();
         if (!self) return;
         QKHUDHelper::hideHUDLoadingInView(self->view());
         if (!response || response->errorInfo) {
-          if (response) QKHUDHelper::showToastWithMessage(response->errorInfo->message, self->view());
+          if (response)
+            QKHUDHelper::showToastWithMessage(response->errorInfo->message, self->view());
           return;
         }
         QKHUDHelper::showToastWithMessage(detailText("Retry successful"), self->view());
@@ -374,17 +375,20 @@ void QKExchangDetailViewController::openContent() {
         detailText("Due to abnormal data exchange, the content cannot be displayed, please exchange data again"));
     return;
   }
-  QKExchangeFileListViewController::pushFolderListing(fileExchangeTask_->snapshotNeid, fileExchangeTask_->snapshotNsid,
-                                                      fileExchangeTask_->exchangeContent.value_or(""), view());
+  QKExchangeFileListViewController::pushFolderListing(
+      *userFacade(), fileExchangeTask_->snapshotNeid, fileExchangeTask_->snapshotNsid,
+      fileExchangeTask_->exchangeContent.value_or(""), view());
 }
 
 void QKExchangDetailViewController::_requestDetailDate() {
   if (!fileExchangeTask_) return;
   QKHUDHelper::showHUDLoadingInView(view());
   std::weak_ptr<QKExchangDetailViewController> weak = sharedAs<QKExchangDetailViewController>();
-  QKNetWork::shardstance()->exchangeTask(
-      static_cast<unsigned long>(QKExchangeHelper::numberOf(fileExchangeTask_->type)), fileExchangeTask_->serialNumber,
-      [weak](const std::shared_ptr<HttpResponse>& response, std::shared_ptr<QKFileExchangeTask> task) {
+  userFacade()->exchangeTask(
+      static_cast<unsigned long>(QKExchangeHelper::numberOf(fileExchangeTask_->type)),
+      fileExchangeTask_->serialNumber,
+      [weak](const std::shared_ptr<HttpResponse>& response,
+             std::shared_ptr<QKFileExchangeTask> task) {
         auto self = weak.lock();
         if (!self) return;
         QKHUDHelper::hideHUDLoadingInView(self->view());

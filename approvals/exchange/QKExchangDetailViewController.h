@@ -8,6 +8,7 @@
 #include "approvals/exchange/QKExchangeScreensProtocols.h"
 #include "approvals/model/QKFileExchange.h"
 #include "files/model/QKFileListModel.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseTableViewController.h"
 
 // One exchange task: parties, state with its reason, channel, approvers,
@@ -16,7 +17,8 @@
 // here. Main thread only.
 class QKExchangDetailViewController : public QKBaseTableViewController,
                                       public QKExchangeMultiLineCellDelegate,
-                                      public QKExchangDetailViewControllerProtocol {
+                                      public QKExchangDetailViewControllerProtocol,
+                                      public virtual QKUserContextClient {
   QK_OBJECT(QKExchangDetailViewController)
 
  public:

@@ -100,7 +100,7 @@ void QKExchangeSearchDataSource::removeTask(const std::shared_ptr<QKFileExchange
 
 void QKExchangeSearchDataSource::request(const std::string& keyword, long field, long page, Completion completion) {
   const bool sent = currentExchangeSpaceType == 0;
-  const std::string me = QKLoginModel::shardStance().userName.value_or("");
+  const std::string me = userLoginRecord().userName.value_or("");
   QKExchangeTaskQuery query;
   query.type = currentExchangeSpaceType;
   query.sender = sent ? me : std::string();
@@ -114,7 +114,7 @@ void QKExchangeSearchDataSource::request(const std::string& keyword, long field,
   query.pageSize = requestLimit;
   const unsigned long generation = ++generation_;
   std::weak_ptr<QKExchangeSearchDataSource> weak = sharedAs<QKExchangeSearchDataSource>();
-  QKNetWork::shardstance()->exchangeTasksList(
+  userFacade()->exchangeTasksList(
       query, [weak, generation, page, keyword, completion](const std::shared_ptr<HttpResponse>& response,
                                                           QKNetWork::ExchangeTasks tasks) {
         auto self = weak.lock();
@@ -138,7 +138,10 @@ void QKExchangeSearchDataSource::request(const std::string& keyword, long field,
 // Screen ----------------------------------------------------------------------------------------
 
 const std::shared_ptr<QKExchangeSearchDataSource>& QKExchangSearchViewController::datasource() {
-  if (!datasource_) datasource_ = std::make_shared<QKExchangeSearchDataSource>(currentExchangeSpaceType_);
+  if (!datasource_) {
+    datasource_ = std::make_shared<QKExchangeSearchDataSource>(currentExchangeSpaceType_);
+    datasource_->setUserContext(userContext());
+  }
   return datasource_;
 }
 
@@ -339,7 +342,7 @@ void QKExchangSearchViewController::tableViewDidSelectRowAtIndexPath(platform::U
   auto task = std::dynamic_pointer_cast<QKFileExchangeTask>(object);
   if (!task) return;
   std::weak_ptr<QKExchangSearchViewController> weak = sharedAs<QKExchangSearchViewController>();
-  QKNetWork::shardstance()->exchangeTask(
+  userFacade()->exchangeTask(
       static_cast<unsigned long>(QKExchangeHelper::numberOf(task->type)), task->serialNumber,
       [weak](const std::shared_ptr<HttpResponse>& response, std::shared_ptr<QKFileExchangeTask> fetched) {
         auto self = weak.lock();
@@ -389,7 +392,7 @@ void QKExchangSearchViewController::deleteTask(const std::shared_ptr<QKFileExcha
                                        const std::shared_ptr<platform::UIAlertAction>&, long index) {
                             auto self = weak.lock();
                             if (!self || index != qk_destructiveButtonIndex(shown)) return;
-                            QKNetWork::shardstance()->exchangeTasksBatchDelete(
+                            self->userFacade()->exchangeTasksBatchDelete(
                                 std::to_string(self->currentExchangeSpaceType_), {task},
                                 [weak, task](const std::shared_ptr<HttpResponse>& response) {
                                   auto again = weak.lock();

@@ -8,6 +8,7 @@
 #include "approvals/exchange/QKExchangeScreensProtocols.h"
 #include "approvals/model/QKFileExchange.h"
 #include "platform/ui/UILabel.h"
+#include "server/api/QKUserContextClient.h"
 #include "transport/ErrorInfo.h"
 #include "ui/screens/QKActionSheet.h"
 #include "ui/screens/QKActionSheetItem.h"
@@ -55,7 +56,8 @@ class QKExchangSearchTitleTableViewCell : public QKBaseTableViewCell {
 
 // The options for a keyword, or one field's matching tasks page by page.
 // Only the answer to the newest request reaches its completion.
-class QKExchangeSearchDataSource : public platform::Object {
+class QKExchangeSearchDataSource : public platform::Object,
+                                   public virtual QKUserContextClient {
   QK_OBJECT(QKExchangeSearchDataSource)
 
  public:
@@ -87,7 +89,8 @@ class QKExchangSearchViewController : public QKBaseTableViewController,
                                       public QKNavSearchBarDelegate,
                                       public QKActionSheetDataSource,
                                       public QKActionSheetDelegate,
-                                      public QKExchangeSearchViewControllerProtocol {
+                                      public QKExchangeSearchViewControllerProtocol,
+                                      public virtual QKUserContextClient {
   QK_OBJECT(QKExchangSearchViewController)
 
  public:

@@ -139,14 +139,16 @@ void QKExchangeFileListViewController::tableViewDidSelectRowAtIndexPath(platform
   handleSelectCellAtIndexPath(path);
 }
 
-void QKExchangeFileListViewController::pushFolderListing(const std::optional<std::string>& neid,
-                                                         const std::optional<std::string>& nsid,
-                                                         const std::string& title,
-                                                         const std::shared_ptr<platform::UIView>& toastView) {
-  QKNetWork::shardstance()->metadataPage(
+void QKExchangeFileListViewController::pushFolderListing(
+    QKNetWork& facade,
+    const std::optional<std::string>& neid,
+    const std::optional<std::string>& nsid,
+    const std::string& title,
+    const std::shared_ptr<platform::UIView>& toastView) {
+  facade.metadataPage(
       neid, nsid, "1", std::to_string(QKExchangeHelper::kPageSize),
-      [title, weakView = std::weak_ptr<platform::UIView>(toastView)](const std::shared_ptr<HttpResponse>& response,
-                                                                     std::shared_ptr<QKExchangeFileList> list) {
+      [title, weakView = std::weak_ptr<platform::UIView>(toastView)](
+          const std::shared_ptr<HttpResponse>& response, std::shared_ptr<QKExchangeFileList> list) {
         // A failed listing says why rather than showing an empty folder.
         if (!response || response->errorInfo || !list) {
           if (response && response->errorInfo)
@@ -166,7 +168,8 @@ void QKExchangeFileListViewController::handleSelectCellAtIndexPath(const platfor
   if (path.row < 0 || path.row >= static_cast<long>(exchangeFiles_.size())) return;
   auto entry = exchangeFiles_[static_cast<size_t>(path.row)];
   if (entry->isDir && qk_boolValue(*entry->isDir)) {
-    pushFolderListing(entry->neid, entry->nsid, exchangeLastComponent(entry->path.value_or("")), view());
+    pushFolderListing(*userFacade(), entry->neid, entry->nsid,
+                      exchangeLastComponent(entry->path.value_or("")), view());
     return;
   }
   auto file = QKFileListModel::fileListModelWithExchangeFile(entry);

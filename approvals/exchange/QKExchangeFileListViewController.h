@@ -77,7 +77,8 @@ class QKExchangeFileListViewController : public QKBaseTableViewController,
 
   // Opens the listing of an exchange folder as a pushed list titled so;
   // a failed listing shows its message and opens nothing.
-  static void pushFolderListing(const std::optional<std::string>& neid,
+  static void pushFolderListing(QKNetWork& facade,
+                                const std::optional<std::string>& neid,
                                 const std::optional<std::string>& nsid,
                                 const std::string& title,
                                 const std::shared_ptr<platform::UIView>& toastView);

@@ -108,8 +108,8 @@ void QKExchangeRulesViewController::viewDidLoad() {
   QKBaseLoadingViewController::viewDidLoad();
   QKHUDHelper::showHUDLoadingInView(view());
   std::weak_ptr<QKExchangeRulesViewController> weak = sharedAs<QKExchangeRulesViewController>();
-  QKNetWork::shardstance()->exchangeRuleReceivesList(
-      QKLoginModel::shardStance().userId, [weak](const std::shared_ptr<HttpResponse>& response) {
+  userFacade()->exchangeRuleReceivesList(
+      userLoginRecord().userId, [weak](const std::shared_ptr<HttpResponse>& response) {
         auto self = weak.lock();
         if (!self) return;
         QKHUDHelper::hideHUDLoadingInView(self->view());

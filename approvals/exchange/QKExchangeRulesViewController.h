@@ -5,13 +5,15 @@
 
 #include "approvals/exchange/QKExchangeScreensProtocols.h"
 #include "platform/ui/UILabel.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseLoadingViewController.h"
 
 // The user's receiving rule, read only: the same path as at the source, or
 // one fixed folder of a space. The rule is set on the web or desktop.
 // Main thread only.
 class QKExchangeRulesViewController : public QKBaseLoadingViewController,
-                                      public QKExchangeRulesViewControllerProtocol {
+                                      public QKExchangeRulesViewControllerProtocol,
+                                      public virtual QKUserContextClient {
   QK_OBJECT(QKExchangeRulesViewController)
 
  public:

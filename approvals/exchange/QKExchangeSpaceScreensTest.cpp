@@ -963,7 +963,8 @@ TEST_P(QKExchangeSpaceScreensTest, TheTaskListAndAFoldersEntriesPageAsTheirServe
     delegate_->window()->setRootViewController(navigation_);
     delegate_->window()->makeKeyAndVisible();
     folder = nullptr;
-    QKExchangeFileListViewController::pushFolderListing("snap-batch", "1", "Batch", nullptr);
+    QKExchangeFileListViewController::pushFolderListing(*QKNetWork::shardstance(), "snap-batch",
+                                                        "1", "Batch", nullptr);
     ASSERT_TRUE(qktest::pumpUntil([&] {
       folder = std::dynamic_pointer_cast<QKExchangeFileListViewController>(navigation_->topViewController());
       return folder != nullptr;

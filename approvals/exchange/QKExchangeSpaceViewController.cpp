@@ -479,7 +479,7 @@ void QKExchangeSpaceViewController::stateSelectButtonTaped() {
 
 void QKExchangeSpaceViewController::requestExchangeTaskList(int64_t page, Reply completion) {
   const bool sent = exchangeSpaceType_ == 0;
-  const std::string me = QKLoginModel::shardStance().userName.value_or("");
+  const std::string me = userLoginRecord().userName.value_or("");
   const long all = sent ? QKExchangeHelper::kSendAllStates : QKExchangeHelper::kReceiveAllStates;
   QKExchangeTaskQuery query;
   query.type = exchangeSpaceType_;
@@ -492,7 +492,7 @@ void QKExchangeSpaceViewController::requestExchangeTaskList(int64_t page, Reply 
   query.exchangeSender = std::string();
   query.page = page;
   query.pageSize = QKExchangeHelper::kPageSize;
-  QKNetWork::shardstance()->exchangeTasksList(query, std::move(completion));
+  userFacade()->exchangeTasksList(query, std::move(completion));
 }
 
 void QKExchangeSpaceViewController::requestLatestTasks() {
@@ -568,7 +568,7 @@ void QKExchangeSpaceViewController::openTask(const Task& task) {
   std::weak_ptr<QKExchangeSpaceViewController> weak = sharedAs<QKExchangeSpaceViewController>();
   const auto type = static_cast<unsigned long>(QKExchangeHelper::numberOf(task->type));
   auto receiver = task->taskReceiver;
-  QKNetWork::shardstance()->exchangeTask(
+  userFacade()->exchangeTask(
       type, task->serialNumber, [weak, receiver](const std::shared_ptr<HttpResponse>& response, Task fetched) {
         auto self = weak.lock();
         if (!self) return;
@@ -711,7 +711,7 @@ void QKExchangeSpaceViewController::_deleteExchangeTasks(const Tasks& tasks) {
         auto self = weak.lock();
         if (!self || index != qk_destructiveButtonIndex(shown)) return;
         QKHUDHelper::showHUDLoadingInView(self->view());
-        QKNetWork::shardstance()->exchangeTasksBatchDelete(std::to_string(self->exchangeSpaceType_), tasks,
+        self->userFacade()->exchangeTasksBatchDelete(std::to_string(self->exchangeSpaceType_), tasks,
                                                            self->actionReply("MixShare_toast_delete_successfully"));
       });
 }
@@ -719,7 +719,7 @@ void QKExchangeSpaceViewController::_deleteExchangeTasks(const Tasks& tasks) {
 void QKExchangeSpaceViewController::_retryExchangeTasks(const Tasks& tasks) {
   if (tasks.empty() || !tasks.front()) return;
   QKHUDHelper::showHUDLoadingInView(view());
-  QKNetWork::shardstance()->exchangeTaskSendRetry(tasks.front()->serialNumber, QKLoginModel::shardStance().accountId,
+  userFacade()->exchangeTaskSendRetry(tasks.front()->serialNumber, userLoginRecord().accountId,
                                                   actionReply("Retry successful"));
 }
 

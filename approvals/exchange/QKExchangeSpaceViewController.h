@@ -10,6 +10,7 @@
 #include "approvals/model/QKFileExchange.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/util/QKListingPages.h"
+#include "server/api/QKUserContextClient.h"
 #include "transport/HttpResponse.h"
 #include "foundation/ui/QKViewControllerHelper.h"
 #include "platform/ui/UIBarButtonItem.h"
@@ -30,7 +31,8 @@ class QKExchangeSpaceViewController : public QKBaseEditableTableViewController,
                                       public QKLargeNavigationBarFrameObserving,
                                       public QKActionSheetDataSource,
                                       public QKActionSheetDelegate,
-                                      public QKExchangeSpaceViewControllerProtocol {
+                                      public QKExchangeSpaceViewControllerProtocol,
+                                      public virtual QKUserContextClient {
   QK_OBJECT(QKExchangeSpaceViewController)
 
  public:

@@ -49,12 +49,12 @@ using namespace approval_tips_view;
 
 // The setting ----------------------------------------------------------------------------
 
-bool QKApprovalTipsView::isDisplayUploadApprovalTips() {
-  return QKSettingsStore::shared().isDisplayUploadApprovalTips();
+bool QKApprovalTipsView::isDisplayUploadApprovalTips(QKSettingsStore& settings) {
+  return settings.isDisplayUploadApprovalTips();
 }
 
-void QKApprovalTipsView::setDisplayUploadApprovalTips(bool display) {
-  QKSettingsStore::shared().setDisplayUploadApprovalTips(display);
+void QKApprovalTipsView::setDisplayUploadApprovalTips(QKSettingsStore& settings, bool display) {
+  settings.setDisplayUploadApprovalTips(display);
 }
 
 // A step row -------------------------------------------------------------------------------
@@ -110,21 +110,25 @@ CGFloat QKApprovalTipsView::viewHeight(size_t steps) {
   return static_cast<CGFloat>(std::min(steps, kVisibleSteps)) * kStepHeight + kFixedHeight;
 }
 
-QKApprovalTipsView::QKApprovalTipsView(Passkey, std::vector<std::string> tips)
-    : tips_(std::move(tips)) {
+QKApprovalTipsView::QKApprovalTipsView(Passkey,
+                                       std::vector<std::string> tips,
+                                       QKSettingsStore& settings)
+    : tips_(std::move(tips)), settings_(settings) {
   setFrame({0, qk_approval_popup::screenHeight(), qk_approval_popup::screenWidth(),
             viewHeight(tips_.size())});
   setBackgroundColor(UIColor::whiteColor());
 }
 
 std::shared_ptr<QKApprovalTipsView> QKApprovalTipsView::approvalTipsViewWithTips(
-    const std::vector<std::string>& tips) {
-  return initWithTips(tips);
+    const std::vector<std::string>& tips,
+    QKSettingsStore& settings) {
+  return initWithTips(tips, settings);
 }
 
 std::shared_ptr<QKApprovalTipsView> QKApprovalTipsView::initWithTips(
-    const std::vector<std::string>& tips) {
-  auto view = std::make_shared<QKApprovalTipsView>(Passkey{}, tips);
+    const std::vector<std::string>& tips,
+    QKSettingsStore& settings) {
+  auto view = std::make_shared<QKApprovalTipsView>(Passkey{}, tips, settings);
   view->_prepare();
   view->_placeSubViews();
   return view;
@@ -245,11 +249,11 @@ const std::shared_ptr<platform::UISwitch>& QKApprovalTipsView::alwaysDisplaySwit
   if (!alwaysDisplaySwitch_) {
     alwaysDisplaySwitch_ = std::make_shared<platform::UISwitch>();
     alwaysDisplaySwitch_->setOnTintColor(kOnColor);
-    alwaysDisplaySwitch_->setOn(isDisplayUploadApprovalTips());
+    alwaysDisplaySwitch_->setOn(isDisplayUploadApprovalTips(settings_));
     alwaysDisplaySwitch_->addAction(
-        [](platform::UIControl& sender, const platform::UIEvent*) {
+        [&settings = settings_](platform::UIControl& sender, const platform::UIEvent*) {
           if (auto* control = dynamic_cast<platform::UISwitch*>(&sender)) {
-            setDisplayUploadApprovalTips(control->isOn());
+            setDisplayUploadApprovalTips(settings, control->isOn());
           }
         },
         platform::UIControlEventValueChanged);

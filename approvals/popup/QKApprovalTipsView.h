@@ -13,6 +13,8 @@
 #include "platform/ui/UIView.h"
 #include "ui/screens/QKBaseTableViewCell.h"
 
+class QKSettingsStore;
+
 // One step of the upload-approval timeline. A plain value.
 class QKApprovalTip : public platform::Object {
   QK_OBJECT(QKApprovalTip)
@@ -70,15 +72,19 @@ class QKApprovalTipsView : public platform::UIView,
  public:
   static constexpr double kAnimationSeconds = 0.25;
 
-  // The "always display" setting, as the settings store keeps it.
-  static bool isDisplayUploadApprovalTips();
-  static void setDisplayUploadApprovalTips(bool display);
+  // The "always display" setting, as the user's preferences keep it.
+  static bool isDisplayUploadApprovalTips(QKSettingsStore& settings);
+  static void setDisplayUploadApprovalTips(QKSettingsStore& settings, bool display);
 
-  QKApprovalTipsView(Passkey, std::vector<std::string> tips);
+  QKApprovalTipsView(Passkey, std::vector<std::string> tips, QKSettingsStore& settings);
 
+  // The switch reads and writes the given preferences, which outlive the
+  // view.
   static std::shared_ptr<QKApprovalTipsView> approvalTipsViewWithTips(
-      const std::vector<std::string>& tips);
-  static std::shared_ptr<QKApprovalTipsView> initWithTips(const std::vector<std::string>& tips);
+      const std::vector<std::string>& tips,
+      QKSettingsStore& settings);
+  static std::shared_ptr<QKApprovalTipsView> initWithTips(const std::vector<std::string>& tips,
+                                                          QKSettingsStore& settings);
 
   const std::vector<std::string>& tips() const { return tips_; }
   std::function<void()> didDismissedBlock() const { return didDismissedBlock_; }
@@ -120,6 +126,7 @@ class QKApprovalTipsView : public platform::UIView,
   void dismissThen(std::function<void()> completion);
 
   std::vector<std::string> tips_;
+  QKSettingsStore& settings_;
   std::function<void()> didDismissedBlock_;
   bool closing_ = false;
 

@@ -35,7 +35,8 @@ class QKApprovalTipsViewTest : public qktest::UITest {
     auto view = QKApprovalTipsView::approvalTipsViewWithTips(
         {QKUnity::getLocalizedString("File transfer succeeded"),
          QKUnity::getLocalizedString("Submit approval"),
-         QKUnity::getLocalizedString("Approved, the file is displayed in the directory")});
+         QKUnity::getLocalizedString("Approved, the file is displayed in the directory")},
+        QKSettingsStore::shared());
     view->setDidDismissedBlock([this] { ++dismissed; });
     view->show();
     clock.advanceSeconds(0.3);
@@ -57,7 +58,8 @@ TEST_F(QKApprovalTipsViewTest, ItsHeightFollowsTheSteps) {
   const std::vector<std::pair<size_t, double>> rows = {{0, 0}, {1, 291.5}, {3, 391.5}, {5, 391.5}};
   for (const auto& [steps, height] : rows) {
     SCOPED_TRACE(steps);
-    auto view = QKApprovalTipsView::initWithTips(std::vector<std::string>(steps, "step"));
+    auto view = QKApprovalTipsView::initWithTips(std::vector<std::string>(steps, "step"),
+                                                 QKSettingsStore::shared());
     EXPECT_EQ(view->frame().height(), height);
     EXPECT_EQ(view->frame().minY(), platform::UIScreen::mainScreen().bounds().height());
   }
@@ -90,7 +92,7 @@ TEST_F(QKApprovalTipsViewTest, TheSwitchWritesAtOnceAndContinueAloneCallsTheBloc
   auto view = shown();
   ASSERT_TRUE(qktest::tapSwitch(view->alwaysDisplaySwitch()));
   EXPECT_FALSE(QKSettingsStore::shared().isDisplayUploadApprovalTips());
-  EXPECT_FALSE(QKApprovalTipsView::isDisplayUploadApprovalTips());
+  EXPECT_FALSE(QKApprovalTipsView::isDisplayUploadApprovalTips(QKSettingsStore::shared()));
   ASSERT_TRUE(qktest::tap(view->confirmButton()));
   EXPECT_EQ(dismissed, 0);  // not before it has left the window
   clock.advanceSeconds(0.3);

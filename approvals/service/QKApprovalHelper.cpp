@@ -40,15 +40,17 @@ void QKApprovalHelper::showApprovalCommitViewWithApprocalPolicy(
   showApprovalCommitViewWithApprovers(policy->approvers, std::move(completion));
 }
 
-void QKApprovalHelper::showApprovalTipsViewWithCompletion(std::function<void()> completion) {
-  if (!QKApprovalTipsView::isDisplayUploadApprovalTips()) {
+void QKApprovalHelper::showApprovalTipsViewWithCompletion(QKSettingsStore& settings,
+                                                          std::function<void()> completion) {
+  if (!QKApprovalTipsView::isDisplayUploadApprovalTips(settings)) {
     if (completion) completion();
     return;
   }
   auto view = QKApprovalTipsView::initWithTips(
       {QKUnity::getLocalizedString("File transfer succeeded"),
        QKUnity::getLocalizedString("Submit approval"),
-       QKUnity::getLocalizedString("Approved, the file is displayed in the directory")});
+       QKUnity::getLocalizedString("Approved, the file is displayed in the directory")},
+      settings);
   view->setDidDismissedBlock(std::move(completion));
   view->show();
 }

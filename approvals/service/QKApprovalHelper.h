@@ -7,6 +7,7 @@
 
 class QKApprovalPolicy;
 class QKApprover;
+class QKSettingsStore;
 
 // Shows the approval popups: the commit popup, once the server has said
 // which kind of approval it runs, and the upload tips. Class methods only;
@@ -29,7 +30,9 @@ class QKApprovalHelper {
   static void showApprovalCommitViewWithApprocalPolicy(
       const std::shared_ptr<QKApprovalPolicy>& policy,
       CommitCompletion completion);
-  // Completes at once when the user switched the tips off; after "Continue"
-  // otherwise, and never when the user taps beside the popup.
-  static void showApprovalTipsViewWithCompletion(std::function<void()> completion);
+  // Completes at once when the user switched the tips off in the given
+  // preferences; after "Continue" otherwise, and never when the user taps
+  // beside the popup.
+  static void showApprovalTipsViewWithCompletion(QKSettingsStore& settings,
+                                                 std::function<void()> completion);
 };

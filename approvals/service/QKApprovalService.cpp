@@ -175,7 +175,7 @@ void QKApprovalService::requestUploadApprovalWithTargetFileModel(FileModel targe
                 if (verdict == Answer::failed) return answer(completion, false, false, false, error);
                 if (verdict == Answer::notNeeded) return answer(completion, true, false, true);
                 QKApprovalHelper::showApprovalTipsViewWithCompletion(
-                    [completion] { answer(completion, true, true, false); });
+                    facade().settings(), [completion] { answer(completion, true, true, false); });
               });
 }
 

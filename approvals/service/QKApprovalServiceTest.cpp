@@ -1,3 +1,4 @@
+#include "app/config/settings/QKSettingsStore.h"
 #include "approvals/service/QKApprovalService.h"
 
 #include <gtest/gtest.h>
@@ -160,11 +161,11 @@ class QKApprovalServiceTest : public qktest::FacadeWireTest {
                                     {"p2", json::array({approver("u3", "Dlp Officer")})}});
     server().setState("third_approve", false);
     server().setState("task_approve_uids", json::array({approver("u2", "Alice")}));
-    QKApprovalTipsView::setDisplayUploadApprovalTips(true);
+    QKApprovalTipsView::setDisplayUploadApprovalTips(QKSettingsStore::shared(), true);
     ScreenLog::entries().clear();
   }
   void TearDown() override {
-    QKApprovalTipsView::setDisplayUploadApprovalTips(true);
+    QKApprovalTipsView::setDisplayUploadApprovalTips(QKSettingsStore::shared(), true);
     bindUploadScreen(false);
     FacadeWireTest::TearDown();
   }
@@ -397,7 +398,7 @@ TEST_P(QKApprovalServiceTest, UploadsShowTheTipsOrOpenTheUploadApprovalScreen) {
   EXPECT_TRUE(ScreenLog::entries().empty());
 
   // With the tips switched off the check answers at once.
-  QKApprovalTipsView::setDisplayUploadApprovalTips(false);
+  QKApprovalTipsView::setDisplayUploadApprovalTips(QKSettingsStore::shared(), false);
   runRows({{"the tips switched off", before(review), Popup::none, "", "YES YES NO", std::nullopt,
             std::nullopt, {}}});
 

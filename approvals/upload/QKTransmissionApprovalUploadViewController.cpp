@@ -365,6 +365,7 @@ void QKTransmissionApprovalUploadViewController::openPickerForMenuIndex(long ind
       cls ? std::dynamic_pointer_cast<QKImagePickerController>(cls->instantiate()) : nullptr;
   auto from = QKMediator::sharedInstance().navigator().topmostNavigationController();
   if (!picker || !from) return;
+  picker->setUserContext(userContext());
   picker->config()->setSourceType()(source);
   picker->config()->setShowEmptyAlbum()(true);
   picker->setUploadDataSource(uploadFileDataSource());
@@ -407,12 +408,13 @@ void QKTransmissionApprovalUploadViewController::handlePickerResults(const Resul
                  .nsid = folder->nsid.get()},
       .fileTypes = QKTransmissionHelper::fileTypesWithImagePickerResults(results).value_or(
           std::vector<std::string>{})};
-  QKNetWork::shardstance()->checkCloudSpaceWithFileSize(
+  userFacade()->checkCloudSpaceWithFileSize(
       check, [weak, results, folder](bool allowed, const std::shared_ptr<ErrorInfo>& error) {
         auto self = weak.lock();
         if (!self) return;
         if (!allowed) return approvalUploadToast(approvalUploadErrorText(error), self->view());
-        auto models = QKTransmissionHelper::uploadFileModelsWithImagePickerResults(results, folder);
+        auto models = QKTransmissionHelper::uploadFileModelsWithImagePickerResults(
+            results, folder, self->userSettings());
         if (models) self->addPreparedFileModels(*models);
         self->reloadButtonStates();
       });

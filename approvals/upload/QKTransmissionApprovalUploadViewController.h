@@ -9,6 +9,7 @@
 #include "approvals/model/QKApproval.h"
 #include "approvals/service/QKTransmissionApprovalUploadViewControllerProtocol.h"
 #include "files/model/QKFileListModel.h"
+#include "server/api/QKUserContextClient.h"
 #include "transfer/engine/QKTransmissionInterface.h"
 #include "transfer/screens/lists/QKTransmissionSectionView.h"
 #include "transfer/screens/lists/QKTransmissionTableViewSource.h"
@@ -34,7 +35,8 @@ class QKTransmissionApprovalUploadViewController
       public QKPopoverMenuControllerDataSource,
       public QKPopoverMenuControllerDelegate,
       public QKSelectableTableViewDataSource,
-      public QKSelectableTableViewDelegate {
+      public QKSelectableTableViewDelegate,
+      public virtual QKUserContextClient {
   QK_OBJECT(QKTransmissionApprovalUploadViewController)
 
  public:

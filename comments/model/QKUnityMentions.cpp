@@ -48,8 +48,8 @@ NSAttributes foreground(const UIColor& color) {
 
 // Whether the text is "@", the signed-in user's display name and the ending;
 // a user without a name has no mentions of their own.
-bool isOwnMention(std::string_view text, std::string_view ending) {
-  const std::optional<std::string>& name = QKLoginModel::shardStance().createrName;
+bool isOwnMention(const QKLoginModel& signedIn, std::string_view text, std::string_view ending) {
+  const std::optional<std::string>& name = signedIn.createrName;
   if (qk_isEmptyWithString(name)) return false;
   return text == "@" + *name + std::string(ending);
 }
@@ -94,10 +94,11 @@ std::shared_ptr<platform::NSAttributedString> QKUnity::commentAttributedContentW
   return attributed->copy();
 }
 
-std::optional<UIColor> QKUnity::colorForUserNameWithUser(const platform::ObjectPtr& user) {
+std::optional<UIColor> QKUnity::colorForUserNameWithUser(const platform::ObjectPtr& user,
+                                                         const QKLoginModel& signedInUser) {
   if (!user) return std::nullopt;
   UIColor color = linkBlue();
-  const std::string signedIn = qk_safeStringWithAnyValue(QKLoginModel::shardStance().userId);
+  const std::string signedIn = qk_safeStringWithAnyValue(signedInUser.userId);
   if (auto model = std::dynamic_pointer_cast<QKCommentUserModel>(user)) {
     if (qk_safeStringWithAnyValue(model->currentUid) == signedIn) color = platformRed();
   }
@@ -107,7 +108,9 @@ std::optional<UIColor> QKUnity::colorForUserNameWithUser(const platform::ObjectP
   return color;
 }
 
-std::shared_ptr<platform::NSMutableAttributedString> QKUnity::markWorks(const std::string& text) {
+std::shared_ptr<platform::NSMutableAttributedString> QKUnity::markWorks(
+    const std::string& text,
+    const QKLoginModel& signedIn) {
   if (text.empty()) return nullptr;
   auto attributed = platform::NSMutableAttributedString::make(text);
   const std::u16string units = qk_utf8ToUTF16(text);
@@ -118,7 +121,8 @@ std::shared_ptr<platform::NSMutableAttributedString> QKUnity::markWorks(const st
       start = i;
     } else if (units[i] == kMentionEnd16 && start != std::u16string::npos) {
       NSRange run{start, i - start};
-      UIColor color = isOwnMention(attributed->substring(run), "") ? platformRed() : platformBlue();
+      UIColor color =
+          isOwnMention(signedIn, attributed->substring(run), "") ? platformRed() : platformBlue();
       attributed->addAttributes(foreground(color), run);
       start = std::u16string::npos;
     }

@@ -168,7 +168,7 @@ TEST_F(QKUnityMentionsTest, NobodySignedInOwnsNoMention) {
   QKLoginModel::shardStance().createrName = std::nullopt;
   EXPECT_EQ(colouredRuns(*QKUnity::commentAttributedContentWithContent("@张三\u2005")),
             (std::vector<ColouredRun>{{"@张三\u2005", kLinkBlue}}));
-  EXPECT_EQ(colouredRuns(*QKUnity::markWorks("@\u2005")),
+  EXPECT_EQ(colouredRuns(*QKUnity::markWorks("@\u2005", QKLoginModel::shardStance())),
             (std::vector<ColouredRun>{{"@", kMentionBlue}, {"\u2005", kBlack}}));
 }
 
@@ -198,12 +198,12 @@ TEST_F(QKUnityMentionsTest, UserNameColours) {
       {std::make_shared<platform::Object>(), kLinkBlue, "not a user"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(QKUnity::colorForUserNameWithUser(c.user), c.color) << c.what;
+    EXPECT_EQ(QKUnity::colorForUserNameWithUser(c.user, QKLoginModel::shardStance()), c.color) << c.what;
   }
 }
 
 TEST_F(QKUnityMentionsTest, MarkingRunsFromAnAtToASeparator) {
-  EXPECT_FALSE(QKUnity::markWorks(""));
+  EXPECT_FALSE(QKUnity::markWorks("", QKLoginModel::shardStance()));
   const struct {
     const char* text;
     std::vector<ColouredRun> runs;
@@ -222,7 +222,7 @@ TEST_F(QKUnityMentionsTest, MarkingRunsFromAnAtToASeparator) {
       {"@Li\u2005", {{"@Li", kMentionBlue}, {"\u2005", kBlack}}, "the separator last"},
   };
   for (const auto& c : cases) {
-    auto marked = QKUnity::markWorks(c.text);
+    auto marked = QKUnity::markWorks(c.text, QKLoginModel::shardStance());
     ASSERT_TRUE(marked) << c.what;
     EXPECT_EQ(marked->string(), c.text) << c.what;
     EXPECT_EQ(colouredRuns(*marked), c.runs) << c.what;

@@ -205,7 +205,7 @@ void QKDeliveryListViewControllerVersionPrivate::requestDeliveryHistoryList() {
   const unsigned long request = nextRequest();
   std::weak_ptr<QKDeliveryListViewControllerVersionPrivate> weak =
       sharedAs<QKDeliveryListViewControllerVersionPrivate>();
-  QKNetWork::shardstance()->deliveryListOfFileModel(
+  userFacade()->deliveryListOfFileModel(
       fileModel_, [weak, request](bool success, const Deliveries& deliveries,
                                   const QKNetWork::ErrorRef&) {
         auto self = weak.lock();
@@ -251,8 +251,8 @@ void QKDeliveryListViewControllerVersionPrivate::deleteConfirmed(
   std::weak_ptr<QKDeliveryListViewControllerVersionPrivate> weak =
       sharedAs<QKDeliveryListViewControllerVersionPrivate>();
   const std::string code = delivery->code.value_or("");
-  auto remove = [weak, code] {
-    QKNetWork::shardstance()->batchDeleteDelivery(
+  auto remove = [weak, code, facade = userFacade()] {
+    facade->batchDeleteDelivery(
         std::vector<std::string>{code},
         [weak] {
           if (auto self = weak.lock()) self->requestDeliveryHistoryList();
@@ -339,7 +339,7 @@ void QKDeliveryListViewControllerVersionPublic::requestPage(unsigned long offset
   const unsigned long request = nextRequest();
   std::weak_ptr<QKDeliveryListViewControllerVersionPublic> weak =
       sharedAs<QKDeliveryListViewControllerVersionPublic>();
-  QKNetWork::shardstance()->deliveryHistoryListOfFileModel(
+  userFacade()->deliveryHistoryListOfFileModel(
       fileModel_, offset, kPageSize,
       [weak, request, offset](bool success, const Deliveries& deliveries,
                               const QKNetWork::ErrorRef& error) {
@@ -406,7 +406,7 @@ void QKDeliveryListViewControllerVersionPublic::handleSelectedCellAtIndexPath(
   QKHUDHelper::showHUDLoadingInView(view());
   std::weak_ptr<QKDeliveryListViewControllerVersionPublic> weak =
       sharedAs<QKDeliveryListViewControllerVersionPublic>();
-  QKNetWork::shardstance()->getNewSeverApi()->deliverySmartListTotal(
+  userFacade()->getNewSeverApi()->deliverySmartListTotal(
       delivery->code, [weak, delivery](const std::shared_ptr<HttpResponse>& response) {
         auto self = weak.lock();
         if (!self) return;
@@ -444,7 +444,7 @@ void QKDeliveryListViewControllerVersionPublic::deleteConfirmed(
     const std::shared_ptr<QKDelivery>& delivery) {
   std::weak_ptr<QKDeliveryListViewControllerVersionPublic> weak =
       sharedAs<QKDeliveryListViewControllerVersionPublic>();
-  QKNetWork::shardstance()->deleteOneDelevery(
+  userFacade()->deleteOneDelevery(
       delivery, [weak](bool success, const QKNetWork::ErrorRef& error) {
         auto self = weak.lock();
         if (!self) return;

@@ -6,6 +6,7 @@
 #include "app/framework/QKMServiceProtocol.h"
 #include "links/model/QKDeliveryScreenProtocols.h"
 #include "platform/ui/SwipeTableCell.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseTableViewController.h"
 
 class QKDelivery;
@@ -21,7 +22,8 @@ class UIBarButtonItem;
 // makes the edition's subclass. Main thread only.
 class QKDeliveryListViewController : public QKBaseTableViewController,
                                      public platform::SwipeTableCellDelegate,
-                                     public virtual QKDeliveryListViewControllerProtocol {
+                                     public virtual QKDeliveryListViewControllerProtocol,
+                                     public virtual QKUserContextClient {
   QK_OBJECT(QKDeliveryListViewController)
 
  public:

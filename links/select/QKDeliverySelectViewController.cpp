@@ -1,6 +1,7 @@
 #include "links/select/QKDeliverySelectViewController.h"
 
 #include "account/manager/QKLoginUserManager.h"
+#include "account/manager/QKUserContextLoginManager.h"
 #include "account/session/QKUserInfo.h"
 #include "app/config/server/QKServerConfig.h"
 #include "app/framework/QKMNavigator.h"
@@ -169,7 +170,7 @@ void QKDeliverySelectViewController::runShowSequence() {
       0.2, [self] { self->view()->setBackgroundColor(UIColor::colorWithWhite(0, 0.5)); },
       [self](bool) {
         self->showLoadingView();
-        QKNetWork::shardstance()->statusOfDeliveryForFileModel(
+        self->userFacade()->statusOfDeliveryForFileModel(
             self->fileModel_, [self](bool, std::shared_ptr<QKDeliveryStatus> status,
                                      const QKNetWork::ErrorRef& error) {
               self->hideEmptyView();
@@ -199,7 +200,7 @@ std::shared_ptr<QKDeliverySelectTableViewCell> QKDeliverySelectViewController::c
 
 void QKDeliverySelectViewController::buildRows() {
   rows_.clear();
-  for (long kind : rowKindsFor(QKLoginUserManager::manager().userConfig(), fileModel_, deliveryStatus_)) {
+  for (long kind : rowKindsFor(qk_userLoginManager(*this).userConfig(), fileModel_, deliveryStatus_)) {
     rows_.push_back(cellForKind(kind));
   }
   const bool mustApproval = deliveryStatus_ && deliveryStatus_->mustApproval;
@@ -281,7 +282,7 @@ void QKDeliverySelectViewController::tableViewDidSelectRowAtIndexPath(platform::
   const long kind = rows_[static_cast<size_t>(path.row)]->tag();
   if (kind == QKDelivery::kRedazEvudeKind) {
     // A smart share needs a verified e-mail address.
-    const auto& user = QKLoginUserManager::manager().currentLoginUserInfo;
+    const auto& user = qk_userLoginManager(*this).currentLoginUserInfo;
     const std::string checked = user && user->emailChk ? *user->emailChk : "";
     if (checked.empty() || checked == "0" || checked == "false") return;
   }

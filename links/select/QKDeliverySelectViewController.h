@@ -6,6 +6,7 @@
 
 #include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UITableView.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseLoadingViewController.h"
 #include "ui/screens/QKBaseTableViewCell.h"
 
@@ -45,7 +46,8 @@ class QKDeliverySelectTableViewCell : public QKBaseTableViewCell {
 class QKDeliverySelectViewController : public QKBaseLoadingViewController,
                                        public platform::UITableViewDataSource,
                                        public platform::UITableViewDelegate,
-                                       public platform::UIGestureRecognizerDelegate {
+                                       public platform::UIGestureRecognizerDelegate,
+                                       public virtual QKUserContextClient {
   QK_OBJECT(QKDeliverySelectViewController)
 
  public:

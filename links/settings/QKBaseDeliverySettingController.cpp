@@ -426,7 +426,7 @@ void QKBaseDeliverySettingController::prepareData() {
         }
         self->deliveryStatus_ = status;
         if (self->settingType_ == 1 && self->delivery_->isSecure()) {
-          QKNetWork::shardstance()->securityInfoOfDelivery(
+          self->userFacade()->securityInfoOfDelivery(
               self->delivery_, [self, finish](bool ok, std::shared_ptr<QKDeliverySecurity> security,
                                               const QKNetWork::ErrorRef& failure) {
                 if (ok && security) self->delivery_->securitySetting = security;
@@ -526,7 +526,7 @@ void QKBaseDeliverySettingController::_reloadStaffOnly() {
 
 void QKBaseDeliverySettingController::_handlePasswordSwitchChanged(bool on) {
   if (on) {
-    auto remembered = QKDeliveryHelper::_passwordFromDataBase(fileModel_);
+    auto remembered = QKDeliveryHelper::_passwordFromDataBase(userSettings(), fileModel_);
     delivery_->password = !blankText(remembered) ? *remembered : qk_randomDeliveryPassword();
     delivery_->hasPassword = true;
     setCodeHint(kCodeHintKey, false);
@@ -674,7 +674,7 @@ void QKBaseDeliverySettingController::addLinesForCell(platform::UITableView& tab
 
 void QKBaseDeliverySettingController::saveDeliveryWithPassword(const std::optional<std::string>& password,
                                                                const std::string& expiryDate) {
-  QKDeliveryHelper::savePasswordAndValidDate(fileModel_, password, expiryDate);
+  QKDeliveryHelper::savePasswordAndValidDate(userSettings(), fileModel_, password, expiryDate);
 }
 
 void QKBaseDeliverySettingController::endEditingInKeyWindow() const {
@@ -864,7 +864,7 @@ void QKBaseDeliverySettingController::_saveDelivery() {
         }
         return;
       }
-      QKSettingsStore::shared().setDeliveryValidDays(static_cast<long>(days));
+      self->userSettings().setDeliveryValidDays(static_cast<long>(days));
       self->saveDeliveryWithPassword(self->delivery_->password, qk_stringWithISOFormat(*self->delivery_->expiration));
       if (!saved->deliverySelectType) saved->deliverySelectType = self->deliveryType_;
       self->_didCreateAnDelivery(saved);

@@ -421,7 +421,7 @@ void QKDeliverySettingViewController::viewWillLayoutSubviews() {
 void QKDeliverySettingViewController::_prepareData() {
   showLoadingView();
   auto weak = weakSelf();
-  QKNetWork::shardstance()->preconditionOfDeliveryForFileModel(
+  userFacade()->preconditionOfDeliveryForFileModel(
       fileModel_, settingType_ == 0,
       [weak](bool success, std::shared_ptr<QKDeliveryPrecondition> precondition,
              const QKNetWork::ErrorRef& error) {
@@ -433,7 +433,7 @@ void QKDeliverySettingViewController::_prepareData() {
           return;
         }
         // The status is taken as it comes, whatever its own flag says.
-        QKNetWork::shardstance()->waterMarkAndEODStatusOfServerWithCompletion(
+        self->userFacade()->waterMarkAndEODStatusOfServerWithCompletion(
             [weak, precondition](bool, const std::shared_ptr<ErrorInfo>&, bool waterMarkEnabled,
                                  bool downloadWaterMark, const std::optional<std::string>& text,
                                  bool eodOpened) {
@@ -1272,12 +1272,11 @@ QKDeliverySettingViewController::Delivery QKDeliverySettingViewController::commi
   return copy;
 }
 
-bool QKDeliverySettingViewController::encryptCode(QKDelivery& copy) {
+bool QKDeliverySettingViewController::encryptCode(QKNetWork& facade, QKDelivery& copy) {
   if (!notEmpty(copy.password)) return true;
   // Never sent in clear: without the server's key there is nothing to send.
-  auto facade = QKNetWork::shardstance();
-  auto encrypted = QKPasswordHelper::encryptedStringWithPassword(facade->session(), *copy.password,
-                                                                 facade->transportEnvironment());
+  auto encrypted = QKPasswordHelper::encryptedStringWithPassword(facade.session(), *copy.password,
+                                                                 facade.transportEnvironment());
   if (!encrypted || encrypted->empty()) return false;
   copy.password = *encrypted;
   return true;
@@ -1285,7 +1284,7 @@ bool QKDeliverySettingViewController::encryptCode(QKDelivery& copy) {
 
 QKDeliverySettingViewController::Delivery QKDeliverySettingViewController::_willCommitedDelivery() const {
   auto copy = commitCopy();
-  if (!copy || !encryptCode(*copy)) return nullptr;
+  if (!copy || !encryptCode(*userFacade(), *copy)) return nullptr;
   return copy;
 }
 
@@ -1299,15 +1298,15 @@ void QKDeliverySettingViewController::_saveDelivery() {
   auto file = fileModel_;
   // The server's key may have to be fetched, which the main queue must not
   // wait for.
-  platform::DispatchQueue::global().async([weak, copy, shown, file] {
-    const bool encrypted = encryptCode(*copy);
-    platform::DispatchQueue::main().async([weak, copy, shown, file, encrypted] {
+  platform::DispatchQueue::global().async([weak, facade = userFacade(), copy, shown, file] {
+    const bool encrypted = encryptCode(*facade, *copy);
+    platform::DispatchQueue::main().async([weak, facade, copy, shown, file, encrypted] {
       if (!encrypted) {
         QKHUDHelper::hideHUDLoadingInView(shown);
         QKHUDHelper::showToastWithMessage(settingText("Operation failed"));
         return;
       }
-      QKNetWork::shardstance()->createAnDelivery(
+      facade->createAnDelivery(
           copy, file, [weak, shown](bool success, const QKNetWork::ErrorRef& error, Delivery saved) {
             QKHUDHelper::hideHUDLoadingInView(shown);
             auto self = weak.lock();

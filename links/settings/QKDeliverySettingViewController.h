@@ -10,6 +10,7 @@
 #include "links/model/QKDeliveryScreenProtocols.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/ui/UITableView.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseLoadingViewController.h"
 #include "links/model/QKDeliverySettings.h"
 #include "ui/widgets/QKDatePickerViewController.h"
@@ -24,6 +25,7 @@ class QKDeliverySettingTipsHeaderView;
 class QKDetailSwitchTableViewCell;
 class QKDetailTableViewCell;
 class QKEditTextTableViewCell;
+class QKNetWork;
 class QKPasswordTableViewCell;
 class QKSwitchTableViewCell;
 
@@ -37,7 +39,8 @@ class QKDeliverySettingViewController : public QKBaseLoadingViewController,
                                         public platform::UITableViewDataSource,
                                         public platform::UITableViewDelegate,
                                         public QKDatePickerViewControllerDelegate,
-                                        public virtual QKDeliverySettingViewControllerProtocol {
+                                        public virtual QKDeliverySettingViewControllerProtocol,
+                                        public virtual QKUserContextClient {
   QK_OBJECT(QKDeliverySettingViewController)
 
  public:
@@ -224,7 +227,7 @@ class QKDeliverySettingViewController : public QKBaseLoadingViewController,
   // The copy that is sent, its code still in clear.
   Delivery commitCopy() const;
   // Puts the server's encryption of the code in place; false without a key.
-  static bool encryptCode(QKDelivery& copy);
+  static bool encryptCode(QKNetWork& facade, QKDelivery& copy);
 
   std::shared_ptr<QKFileListModel> fileModel_;
   Delivery delivery_;

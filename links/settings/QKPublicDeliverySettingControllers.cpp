@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "account/manager/QKLoginUserManager.h"
+#include "account/manager/QKUserContextLoginManager.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringHelper.h"
@@ -16,8 +17,8 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/runtime/ClassBuilder.h"
-#include "platform/ui/UILabel.h"
 #include "platform/ui/UIKeyboard.h"
+#include "platform/ui/UILabel.h"
 #include "platform/ui/UISwitch.h"
 #include "platform/ui/UITextField.h"
 #include "ui/widgets/QKDetailEditTableViewCell.h"
@@ -499,7 +500,7 @@ void QKRedazEvudeDeliverySettingController::reloadView() {
 void QKRedazEvudeDeliverySettingController::_reloadRedazEvude() {
   Cells code{expiryTimeTableViewCell(), passwordSwitchTableViewCell()};
   if (passwordSwitchTableViewCell()->isSwitchOn()) code.push_back(passwordSettingTableViewCell());
-  const bool authenticated = QKLoginUserManager::manager().isAccountAuthStatus();
+  const bool authenticated = qk_userLoginManager(*this).isAccountAuthStatus();
   const int64_t receiver = delivery()->receiverSetting;
   redazEvudeCells_.clear();
   sectionKinds_.clear();
@@ -550,7 +551,8 @@ platform::CGFloat QKRedazEvudeDeliverySettingController::tableViewHeightForFoote
   if (sectionKinds_[static_cast<size_t>(section)] != SectionKind::Code) return kCodeHintHeight;
   if (passwordSwitchTableViewCell()->isSwitchOn()) return kCodeHintHeight;
   // The five-section list keeps a blank footer under the code rows.
-  const bool fiveSections = QKLoginUserManager::manager().isAccountAuthStatus() && delivery()->receiverSetting != 0;
+  const bool fiveSections =
+      qk_userLoginManager(*this).isAccountAuthStatus() && delivery()->receiverSetting != 0;
   return fiveSections ? kCodeHintHeight : 0;
 }
 

@@ -56,12 +56,11 @@ bool emptyAction(const std::optional<std::string>& action) {
 
 // Whom an unregistration is for: the signed-in user, the server and the
 // device token. None while nobody is signed in.
-std::optional<Json> currentRegistration() {
-  auto facade = QKNetWork::shardstance();
-  const auto user = facade->userid();
-  if (!facade->sessionid() || !user || user->empty()) return std::nullopt;
+std::optional<Json> currentRegistration(const QKNetWork& facade) {
+  const auto user = facade.userid();
+  if (!facade.sessionid() || !user || user->empty()) return std::nullopt;
   return Json{{"userId", *user},
-              {"server", facade->hostUrl().value_or("")},
+              {"server", facade.hostUrl().value_or("")},
               {"deviceToken", RemoteNotiStore::deviceTokenString().value_or("")}};
 }
 
@@ -70,20 +69,24 @@ std::optional<Json> currentRegistration() {
 // later user's own registration must not go with it. Signed in as someone
 // else (or with another token) it is dropped; signed in as nobody it waits.
 // A bare flag of earlier versions says for whom nothing, and is dropped.
+//
+// The push client's steps run from the launch and the push service's
+// callbacks, which nobody hands a user: each reads the process's facade
+// once, and the preferences it was made on.
 void retryPendingUnregistration() {
-  const auto pending = QKSettingsStore::shared().pendingPushUnregistration();
+  auto facade = QKNetWork::shardstance();
+  QKSettingsStore& settings = facade->settings();
+  const auto pending = settings.pendingPushUnregistration();
   if (!pending) return;
-  const auto current = currentRegistration();
+  const auto current = currentRegistration(*facade);
   if (pending->is_object() && !current) return;
   if (!pending->is_object() || *pending != *current) {
     pushLog("pending unregistration dropped: not this user's");
-    return QKSettingsStore::shared().removePendingPushUnregistration();
+    return settings.removePendingPushUnregistration();
   }
-  QKNetWork::shardstance()->requestTFAUnregisterWithCompletion(
-      [](const std::shared_ptr<HttpResponse>& response) {
-        if (response && !response->errorInfo)
-          QKSettingsStore::shared().removePendingPushUnregistration();
-      });
+  facade->requestTFAUnregisterWithCompletion([facade](const std::shared_ptr<HttpResponse>& response) {
+    if (response && !response->errorInfo) facade->settings().removePendingPushUnregistration();
+  });
 }
 
 }  // namespace
@@ -156,7 +159,8 @@ void QKPush::registerDevice(const std::optional<std::vector<uint8_t>>& token,
 }
 
 void QKPush::_registerServerWithDeviceToken(const std::vector<uint8_t>&) {
-  QKNetWork::shardstance()->requestTFARegisterWithCompletion([](const std::shared_ptr<HttpResponse>& response) {
+  auto facade = QKNetWork::shardstance();
+  facade->requestTFARegisterWithCompletion([facade](const std::shared_ptr<HttpResponse>& response) {
     if (!response || response->errorInfo) return pushLog("two-factor registration failed");
     auto reply = QKUtil::stringToDictionary(response->response);
     std::string secret;
@@ -166,27 +170,28 @@ void QKPush::_registerServerWithDeviceToken(const std::vector<uint8_t>&) {
     }
     pushState().lastSecret = secret;
     // Kept by the union-key store, sealed; never logged.
-    (void)platform::UnionKeySDK::instance().saveUnionUser(QKLoginModel::shardStance().userId.value_or(""), secret);
+    (void)platform::UnionKeySDK::instance().saveUnionUser(facade->loginRecord().userId.value_or(""), secret);
   });
 }
 
 void QKPush::unregisterRemotePushWithCompletion(std::function<void(bool)> completion) {
   // Taken now: the logout that waits for this ends the session.
-  const auto registration = qk_push::currentRegistration();
-  QKNetWork::shardstance()->requestTFAUnregisterWithCompletion(
-      [completion, registration](const std::shared_ptr<HttpResponse>& response) {
+  auto facade = QKNetWork::shardstance();
+  const auto registration = qk_push::currentRegistration(*facade);
+  facade->requestTFAUnregisterWithCompletion(
+      [completion, registration, facade](const std::shared_ptr<HttpResponse>& response) {
         const bool confirmed = response && !response->errorInfo;
         if (confirmed) {
           pushClient().clearLocalNotifications();
           pushClient().unRegisterDevice();
-          QKSettingsStore::shared().removePendingPushUnregistration();
+          facade->settings().removePendingPushUnregistration();
         } else {
           // The next user of the device must get none of this user's pushes.
           pushClient().setAccount("");
           if (registration) {
-            QKSettingsStore::shared().setPendingPushUnregistration(*registration);
+            facade->settings().setPendingPushUnregistration(*registration);
           } else {
-            QKSettingsStore::shared().removePendingPushUnregistration();
+            facade->settings().removePendingPushUnregistration();
           }
         }
         if (completion) completion(confirmed);

@@ -18,6 +18,7 @@
 #include "platform/foundation/NSURLComponents.h"
 #include "platform/foundation/PercentEncoding.h"
 #include "server/api/QKNetWork.h"
+#include "transfer/engine/QKTransferFacade.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "transfer/engine/QKTaskHelper.h"
 #include "transport/HttpResponse.h"
@@ -164,10 +165,12 @@ struct QKTaskOperation::StreamedBlock {
 
 QKTaskOperation::QKTaskOperation(std::shared_ptr<QKTaskInfo> taskInfo,
                                  int index,
-                                 std::shared_ptr<NetworkParam> networkParam)
+                                 std::shared_ptr<NetworkParam> networkParam,
+                                 std::shared_ptr<QKNetWork> facade)
     : taskInfo_(std::move(taskInfo)),
       index_(index),
       networkParam_(std::move(networkParam)),
+      facade_(std::move(facade)),
       currentTmpFile_(taskInfo_ ? taskInfo_->temporaryDownloadPath().value_or("") : "") {}
 
 QKTaskOperation::~QKTaskOperation() {
@@ -188,8 +191,12 @@ QKTaskOperation::~QKTaskOperation() {
 }
 
 std::shared_ptr<QKTaskOperation> QKTaskOperation::initWithTaskInfo(
-    std::shared_ptr<QKTaskInfo> taskInfo, int index, std::shared_ptr<NetworkParam> networkParam) {
-  return std::make_shared<QKTaskOperation>(std::move(taskInfo), index, std::move(networkParam));
+    std::shared_ptr<QKTaskInfo> taskInfo,
+    int index,
+    std::shared_ptr<NetworkParam> networkParam,
+    std::shared_ptr<QKNetWork> facade) {
+  return std::make_shared<QKTaskOperation>(std::move(taskInfo), index, std::move(networkParam),
+                                           std::move(facade));
 }
 
 QKTaskOperation::Block QKTaskOperation::block() const {
@@ -769,15 +776,14 @@ void QKTaskOperation::finishDownload(const std::optional<platform::Error>& error
 // Archive entries ----------------------------------------------------------------
 
 std::optional<QKTaskOperation::ArchiveRequest> QKTaskOperation::archiveRequest(
-    const std::string& address, const std::string& password) {
+    QKNetWork& facade, const std::string& address, const std::string& password) {
   auto components = platform::NSURLComponents::componentsWithString(address);
   const auto origin = originOf(address);
   if (!components || !origin) return std::nullopt;
   // The request carries the session and the archive's password: only to
   // the session's own hosts.
-  auto network = QKNetWork::shardstance();
-  const auto host = originOf(network->hostUrl().value_or(""));
-  const auto fileHost = originOf(network->fileHostUrl().value_or(""));
+  const auto host = originOf(facade.hostUrl().value_or(""));
+  const auto fileHost = originOf(facade.fileHostUrl().value_or(""));
   if (origin != host && origin != fileHost) return std::nullopt;
 
   ArchiveRequest request{*origin + components->path().value_or(""), Json::object()};
@@ -786,9 +792,8 @@ std::optional<QKTaskOperation::ArchiveRequest> QKTaskOperation::archiveRequest(
     request.params[item.name] = item.value.value_or("");
   }
   if (!password.empty()) {
-    auto facade = QKNetWork::shardstance();
     const auto encrypted = QKPasswordHelper::encryptedStringWithPassword(
-        facade->session(), password, facade->transportEnvironment());
+        facade.session(), password, facade.transportEnvironment());
     // Never sent in the clear.
     if (!encrypted) return std::nullopt;
     request.params["password"] = *encrypted;
@@ -798,7 +803,7 @@ std::optional<QKTaskOperation::ArchiveRequest> QKTaskOperation::archiveRequest(
 
 std::optional<std::string> QKTaskOperation::requestContentUrlString(const std::string& address,
                                                                     const std::string& password) {
-  auto made = archiveRequest(address, password);
+  auto made = archiveRequest(*qk_transferFacade(facade_), address, password);
   if (!made) return std::nullopt;
   const std::string& base = made->base;
   const Json& params = made->params;
@@ -821,7 +826,7 @@ std::optional<std::string> QKTaskOperation::requestContentUrlString(const std::s
 // Session ------------------------------------------------------------------------
 
 std::shared_ptr<QKNewSeverApi> QKTaskOperation::getServerApi() const {
-  return QKNetWork::shardstance()->getNewSeverApi();
+  return qk_transferFacade(facade_)->getNewSeverApi();
 }
 
 namespace {

@@ -18,6 +18,7 @@
 #include "transport/QKTypedResponses.h"
 
 class QKBlockHasher;
+class QKNetWork;
 class QKNewSeverApi;
 
 // What a block operation tells its scheduler. Both are optional; the
@@ -85,14 +86,18 @@ class QKTaskOperation : public platform::Object {
   static constexpr std::chrono::milliseconds kServerRetryDelay{500};
   static constexpr std::chrono::milliseconds kMaxRetryAfter{30000};
 
+  // The facade is the manager's (qk_transferFacade: none reads the
+  // process's).
   QKTaskOperation(std::shared_ptr<QKTaskInfo> taskInfo,
                   int index,
-                  std::shared_ptr<NetworkParam> networkParam);
+                  std::shared_ptr<NetworkParam> networkParam,
+                  std::shared_ptr<QKNetWork> facade = nullptr);
   ~QKTaskOperation() override;
 
   static std::shared_ptr<QKTaskOperation> initWithTaskInfo(std::shared_ptr<QKTaskInfo> taskInfo,
                                                            int index,
-                                                           std::shared_ptr<NetworkParam> networkParam);
+                                                           std::shared_ptr<NetworkParam> networkParam,
+                                                           std::shared_ptr<QKNetWork> facade = nullptr);
 
   // An upload (direction 0 or 4) resets its retries and finds its block; a
   // download sends its request.
@@ -139,7 +144,8 @@ class QKTaskOperation : public platform::Object {
     std::string base;
     Json params;
   };
-  static std::optional<ArchiveRequest> archiveRequest(const std::string& address,
+  static std::optional<ArchiveRequest> archiveRequest(QKNetWork& facade,
+                                                      const std::string& address,
                                                       const std::string& password);
   std::optional<std::string> requestContentUrlString(const std::string& address,
                                                      const std::string& password);
@@ -248,6 +254,7 @@ class QKTaskOperation : public platform::Object {
   const std::shared_ptr<QKTaskInfo> taskInfo_;
   const int index_;
   const std::shared_ptr<NetworkParam> networkParam_;
+  const std::shared_ptr<QKNetWork> facade_;
   const std::string currentTmpFile_;
 
   mutable std::mutex mutex_;

@@ -15,6 +15,7 @@
 #include "server/requests/QKNewSeverApi.h"
 #include "transfer/engine/EngineConfig.h"
 #include "transfer/engine/QKTaskHelper.h"
+#include "transfer/engine/QKTransferFacade.h"
 #include "transfer/engine/QKTransmissionError.h"
 #include "transport/QKSessionManager.h"
 
@@ -40,9 +41,11 @@ constexpr const char* kContentMismatchKey = "The downloaded file does not match 
 }  // namespace
 
 QKTaskOperationQueue::QKTaskOperationQueue(std::shared_ptr<QKTaskInfo> taskInfo,
-                                           std::shared_ptr<NetworkParam> networkParam)
+                                           std::shared_ptr<NetworkParam> networkParam,
+                                           std::shared_ptr<QKNetWork> facade)
     : taskInfo_(std::move(taskInfo)),
       networkParam_(std::move(networkParam)),
+      facade_(std::move(facade)),
       maxConcurrenceCount_(std::max<int32_t>(1, EngineConfig::enginConfig().maxBlockCount())) {
   if (taskInfo_ && taskInfo_->read([](const QKTaskInfoFields& f) { return f.isUpload(); })) {
     const size_t count = taskInfo_->read(
@@ -54,8 +57,11 @@ QKTaskOperationQueue::QKTaskOperationQueue(std::shared_ptr<QKTaskInfo> taskInfo,
 QKTaskOperationQueue::~QKTaskOperationQueue() = default;
 
 std::shared_ptr<QKTaskOperationQueue> QKTaskOperationQueue::initTaskOperationQueue(
-    std::shared_ptr<QKTaskInfo> taskInfo, std::shared_ptr<NetworkParam> networkParam) {
-  return std::make_shared<QKTaskOperationQueue>(std::move(taskInfo), std::move(networkParam));
+    std::shared_ptr<QKTaskInfo> taskInfo,
+    std::shared_ptr<NetworkParam> networkParam,
+    std::shared_ptr<QKNetWork> facade) {
+  return std::make_shared<QKTaskOperationQueue>(std::move(taskInfo), std::move(networkParam),
+                                                std::move(facade));
 }
 
 QKTaskOperationQueue::Finish QKTaskOperationQueue::operationFinish() const {
@@ -212,7 +218,7 @@ void QKTaskOperationQueue::startNextTask() {
     const size_t count = taskInfo_->read(
         [](const QKTaskInfoFields& f) { return f.fileBits ? f.fileBits->size() : size_t{0}; });
     if (index < 0 || static_cast<size_t>(index) >= count) return;
-    operation = QKTaskOperation::initWithTaskInfo(taskInfo_, index, networkParam_);
+    operation = QKTaskOperation::initWithTaskInfo(taskInfo_, index, networkParam_, facade_);
     operation->setBlockHasher(hasher_);
     operation->setIsCancelState(false);
     operation->setOperationDelegate(sharedAs<QKTaskOperationQueue>());
@@ -336,12 +342,14 @@ void QKTaskOperationQueue::landDownload(uint64_t pass) {
     // Neither the listing nor the size lookup named a hash (or the lookup
     // did not run: a resumed download): asked once more before landing.
     std::weak_ptr<QKTaskOperationQueue> weak = sharedAs<QKTaskOperationQueue>();
-    fetchMetadata(fields, [weak, pass](long status, const std::optional<Json>& metadata) {
-      auto self = weak.lock();
-      if (!self || !self->isCurrent(pass)) return;
-      platform::DispatchQueue::global().async(
-          [self, pass, status, metadata] { self->landWithMetadata(pass, status, metadata); });
-    });
+    fetchMetadata(*qk_transferFacade(facade_), fields,
+                  [weak, pass](long status, const std::optional<Json>& metadata) {
+                    auto self = weak.lock();
+                    if (!self || !self->isCurrent(pass)) return;
+                    platform::DispatchQueue::global().async([self, pass, status, metadata] {
+                      self->landWithMetadata(pass, status, metadata);
+                    });
+                  });
     return;
   }
   landCompared(pass, content);
@@ -515,7 +523,7 @@ void QKTaskOperationQueue::commitHash() {
       return;
     }
   }
-  auto api = QKNetWork::shardstance()->getNewSeverApi();
+  auto api = qk_transferFacade(facade_)->getNewSeverApi();
   const std::string fileServer = networkParam_ ? networkParam_->fileServer.value_or("") : "";
   auto request = api ? api->getCommitReuest(
                            {.file = {.path = fields.path,
@@ -595,25 +603,28 @@ void QKTaskOperationQueue::commitReplied(const std::vector<uint8_t>& data,
     // ours only when it holds the same bytes.
     const QKTaskInfoFields fields = taskInfo_->snapshot();
     std::weak_ptr<QKTaskOperationQueue> weak = sharedAs<QKTaskOperationQueue>();
-    fetchMetadata(fields, [weak, fields, pass, reply](long, const std::optional<Json>& metadata) {
-      auto self = weak.lock();
-      if (!self || !self->isCurrent(pass)) return;
-      const auto local = fields.realLocalPath().value_or("");
-      const std::string hash = metadata ? text(*metadata, "hash") : std::string();
-      // An empty file has no content hash (nor has a missing one): the
-      // sizes alone tell it apart, here and on the server.
-      std::error_code code;
-      const bool emptyHere = fs::is_regular_file(local, code) && fs::file_size(local, code) == 0 && !code;
-      const bool same = fields.fileSize == 0 ? hash.empty() && emptyHere
-                                             : !hash.empty() && hash == QKUtil::createFileHash(local);
-      if (metadata && metadata->is_object() &&
-          metadata->value("bytes", int64_t{-1}) == fields.fileSize && same) {
-        self->finishWithMetadata(*metadata);
-        return;
-      }
-      self->fail(QKTransmissionError::kCommitRefused,
-                 "A different file with this name is already on the server", reply);
-    });
+    fetchMetadata(*qk_transferFacade(facade_), fields,
+                  [weak, fields, pass, reply](long, const std::optional<Json>& metadata) {
+                    auto self = weak.lock();
+                    if (!self || !self->isCurrent(pass)) return;
+                    const auto local = fields.realLocalPath().value_or("");
+                    const std::string hash = metadata ? text(*metadata, "hash") : std::string();
+                    // An empty file has no content hash (nor has a missing one): the
+                    // sizes alone tell it apart, here and on the server.
+                    std::error_code code;
+                    const bool emptyHere = fs::is_regular_file(local, code) &&
+                                           fs::file_size(local, code) == 0 && !code;
+                    const bool same = fields.fileSize == 0
+                                          ? hash.empty() && emptyHere
+                                          : !hash.empty() && hash == QKUtil::createFileHash(local);
+                    if (metadata && metadata->is_object() &&
+                        metadata->value("bytes", int64_t{-1}) == fields.fileSize && same) {
+                      self->finishWithMetadata(*metadata);
+                      return;
+                    }
+                    self->fail(QKTransmissionError::kCommitRefused,
+                               "A different file with this name is already on the server", reply);
+                  });
     return;
   }
   const std::string message = reply && reply->is_object() ? text(*reply, "message") : std::string();
@@ -667,8 +678,10 @@ void QKTaskOperationQueue::finishWithMetadata(const Json& metadata) {
   report();
 }
 
-void QKTaskOperationQueue::fetchMetadata(const QKTaskInfoFields& fields, MetadataReply reply) {
-  auto api = QKNetWork::shardstance()->getNewSeverApi();
+void QKTaskOperationQueue::fetchMetadata(QKNetWork& facade,
+                                         const QKTaskInfoFields& fields,
+                                         MetadataReply reply) {
+  auto api = facade.getNewSeverApi();
   auto request = api ? api->getmetaDataRequest({.file = {.path = fields.path,
                                                          .pathType = fields.path_type,
                                                          .from = fields.from,

@@ -43,10 +43,16 @@ class QKTaskOperationQueue : public platform::Object, public QKOperationDelegate
     int64_t modified = 0;
   };
 
-  QKTaskOperationQueue(std::shared_ptr<QKTaskInfo> taskInfo, std::shared_ptr<NetworkParam> networkParam);
+  // The facade is the manager's, handed to each block's operation
+  // (qk_transferFacade: none reads the process's).
+  QKTaskOperationQueue(std::shared_ptr<QKTaskInfo> taskInfo,
+                       std::shared_ptr<NetworkParam> networkParam,
+                       std::shared_ptr<QKNetWork> facade = nullptr);
   ~QKTaskOperationQueue() override;
   static std::shared_ptr<QKTaskOperationQueue> initTaskOperationQueue(
-      std::shared_ptr<QKTaskInfo> taskInfo, std::shared_ptr<NetworkParam> networkParam);
+      std::shared_ptr<QKTaskInfo> taskInfo,
+      std::shared_ptr<NetworkParam> networkParam,
+      std::shared_ptr<QKNetWork> facade = nullptr);
 
   void start();
   void pause();
@@ -80,7 +86,7 @@ class QKTaskOperationQueue : public platform::Object, public QKOperationDelegate
   // JSON (none for a transport failure or a body that is not JSON), handed
   // to the callback on the session's queue.
   using MetadataReply = std::function<void(long status, const std::optional<Json>& metadata)>;
-  static void fetchMetadata(const QKTaskInfoFields& fields, MetadataReply reply);
+  static void fetchMetadata(QKNetWork& facade, const QKTaskInfoFields& fields, MetadataReply reply);
 
   // How the file at the path compares with what the server said of the
   // record's bytes: the content hash (computed as the server does: QKUtil::
@@ -129,6 +135,7 @@ class QKTaskOperationQueue : public platform::Object, public QKOperationDelegate
 
   const std::shared_ptr<QKTaskInfo> taskInfo_;
   const std::shared_ptr<NetworkParam> networkParam_;
+  const std::shared_ptr<QKNetWork> facade_;
   const int32_t maxConcurrenceCount_;
   std::atomic<int32_t> queueTaskState_{0};
   std::atomic<uint64_t> pass_{0};

@@ -83,11 +83,12 @@ std::vector<std::shared_ptr<QKTransferManager>> QKTransferManager::getAllTransfe
   return {managers.begin(), managers.end()};
 }
 
-void QKTransferManager::setNetworkParamForAll(const std::shared_ptr<NetworkParam>& networkParam) {
+void QKTransferManager::setNetworkParamForAll(const std::shared_ptr<NetworkParam>& networkParam,
+                                              const std::shared_ptr<QKNetWork>& facade) {
   // Before any list is rebuilt: no transfer of this process has begun.
   static std::once_flag cleared;
   std::call_once(cleared, [] { (void)clearOrphanedTemporaryFiles(); });
-  for (const auto& each : getAllTransferManagers()) each->setNetworkParam(networkParam);
+  for (const auto& each : getAllTransferManagers()) each->setNetworkParam(networkParam, facade);
 }
 
 std::vector<std::string> QKTransferManager::clearOrphanedTemporaryFiles() {
@@ -166,6 +167,11 @@ std::shared_ptr<NetworkParam> QKTransferManager::networkParam() const {
   return networkParam_;
 }
 
+std::shared_ptr<QKNetWork> QKTransferManager::facade() const {
+  std::lock_guard hold(mutex_);
+  return facade_;
+}
+
 std::vector<std::shared_ptr<QKTransferOperation>> QKTransferManager::allOperationArray() const {
   std::lock_guard hold(mutex_);
   return operations_;
@@ -173,7 +179,7 @@ std::vector<std::shared_ptr<QKTransferOperation>> QKTransferManager::allOperatio
 
 std::string QKTransferManager::addFileToManager(const QKTransferInfo& request) {
   auto info = taskInfoWithTransferInfo(request);
-  auto operation = QKTransferOperation::initWithTransferInfo(info, networkParam());
+  auto operation = QKTransferOperation::initWithTransferInfo(info, networkParam(), facade());
   if (!operation) return {};
   {
     std::lock_guard hold(mutex_);
@@ -295,11 +301,13 @@ void QKTransferManager::dropOperations() {
   }
 }
 
-void QKTransferManager::setNetworkParam(const std::shared_ptr<NetworkParam>& networkParam) {
+void QKTransferManager::setNetworkParam(const std::shared_ptr<NetworkParam>& networkParam,
+                                        const std::shared_ptr<QKNetWork>& facade) {
   if (platform::isMainThread()) QKTransferOperation::setStoreOwner(QKDownloadTableOperation::currentOwner());
   {
     std::lock_guard hold(mutex_);
     networkParam_ = networkParam;
+    if (facade) facade_ = facade;
   }
   initTransferListFromDb();
   observeRegion();
@@ -338,6 +346,7 @@ void QKTransferManager::initTransferListFromDb() {
   if (const auto& writes = QKDownloadTableOperation::shardDownloadTable()->queue()) writes->sync([] {});
   auto infos = addGuestTaskInfos(getTaskInfosFromDb());
   auto param = networkParam();
+  auto facade = this->facade();
   std::vector<std::shared_ptr<QKTransferOperation>> rebuilt;
   for (const auto& info : infos) {
     info->update([](QKTaskInfoFields& f) {
@@ -345,7 +354,8 @@ void QKTransferManager::initTransferListFromDb() {
         f.task_state = kQKTaskStatePaused;
       }
     });
-    if (auto operation = QKTransferOperation::initWithTransferInfo(info, param)) rebuilt.push_back(operation);
+    if (auto operation = QKTransferOperation::initWithTransferInfo(info, param, facade))
+      rebuilt.push_back(operation);
   }
   {
     std::lock_guard hold(mutex_);

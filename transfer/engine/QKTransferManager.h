@@ -14,6 +14,7 @@
 #include "transfer/engine/QKTransferInfo.h"
 #include "transport/QKTypedResponses.h"
 
+class QKNetWork;
 class QKTransferOperation;
 
 // The transfer manager of one direction (0 upload, 1 download, 2 preview,
@@ -36,7 +37,11 @@ class QKTransferManager : public platform::Object {
   static std::shared_ptr<QKTransferManager> manager(int direction);
   static std::vector<std::shared_ptr<QKTransferManager>> getAllTransferManagers();
   // The first call of a process clears the orphaned temporary files first.
-  static void setNetworkParamForAll(const std::shared_ptr<NetworkParam>& networkParam);
+  // The facade is the signed-in user's, which the operations send through;
+  // none keeps the one handed before (qk_transferFacade: the process's
+  // until one is handed).
+  static void setNetworkParamForAll(const std::shared_ptr<NetworkParam>& networkParam,
+                                    const std::shared_ptr<QKNetWork>& facade = nullptr);
   // Removes the engine's temporary files that neither a stored record (of
   // any user) nor an operation of a manager names: what a killed process
   // left of transfers no record keeps. Nothing when the records cannot be
@@ -67,8 +72,11 @@ class QKTransferManager : public platform::Object {
   int direction() const { return direction_; }
   void setDirection(int direction) { direction_ = direction; }
   std::shared_ptr<NetworkParam> networkParam() const;
-  // Stores the parameters and rebuilds the list from the store.
-  void setNetworkParam(const std::shared_ptr<NetworkParam>& networkParam);
+  // Stores the parameters (and the facade, when one is given) and rebuilds
+  // the list from the store.
+  void setNetworkParam(const std::shared_ptr<NetworkParam>& networkParam,
+                       const std::shared_ptr<QKNetWork>& facade = nullptr);
+  std::shared_ptr<QKNetWork> facade() const;
   const std::shared_ptr<BLOperationQueue>& transferringQueue() const { return queue_; }
   std::vector<std::shared_ptr<QKTransferOperation>> allOperationArray() const;
 
@@ -120,6 +128,7 @@ class QKTransferManager : public platform::Object {
   const std::shared_ptr<BLOperationQueue> queue_ = BLOperationQueue::make();
   mutable std::mutex mutex_;
   std::shared_ptr<NetworkParam> networkParam_;
+  std::shared_ptr<QKNetWork> facade_;
   std::vector<std::shared_ptr<QKTransferOperation>> operations_;
   bool observing_ = false;
 };

@@ -51,7 +51,9 @@ std::string QKTransferOperation::storeOwner() {
 }
 
 std::shared_ptr<QKTransferOperation> QKTransferOperation::initWithTransferInfo(
-    const std::shared_ptr<QKTaskInfo>& info, const std::shared_ptr<NetworkParam>& networkParam) {
+    const std::shared_ptr<QKTaskInfo>& info,
+    const std::shared_ptr<NetworkParam>& networkParam,
+    const std::shared_ptr<QKNetWork>& facade) {
   if (!info) return nullptr;
   auto operation = std::make_shared<QKTransferOperation>();
   // Every start of an upload splits and checks the whole file again.
@@ -62,6 +64,7 @@ std::shared_ptr<QKTransferOperation> QKTransferOperation::initWithTransferInfo(
   operation->task_ = QKTransferTask::initDownloadTask(info);
   operation->task_->setDownloadTaskDelegate(operation);
   operation->task_->setNetworkParam(networkParam);
+  operation->task_->setFacade(facade);
   operation->taskInfo_ = operation->task_->taskInfo()->copy();
   if (!info->read([](const QKTaskInfoFields& f) { return f.isOriginalImage; })) {
     operation->insertTaskInfoToDb(operation->taskInfo_);

@@ -28,8 +28,11 @@ class QKTransferOperation : public BLOperation, public DownloadTaskDelegate {
   QKTransferOperation() = default;
   ~QKTransferOperation() override;
 
+  // The facade is the manager's, handed to the task (none: the process's).
   static std::shared_ptr<QKTransferOperation> initWithTransferInfo(
-      const std::shared_ptr<QKTaskInfo>& info, const std::shared_ptr<NetworkParam>& networkParam);
+      const std::shared_ptr<QKTaskInfo>& info,
+      const std::shared_ptr<NetworkParam>& networkParam,
+      const std::shared_ptr<QKNetWork>& facade = nullptr);
 
   void start() override;
   void cancel() override;

@@ -9,19 +9,20 @@
 #include <system_error>
 #include <thread>
 
+#include "app/framework/QKMEdition.h"
+#include "files/model/QKPrivilege.h"
 #include "foundation/util/QKUtil.h"
 #include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKNumberHelper.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Json.h"
-#include "app/framework/QKMEdition.h"
-#include "files/model/QKPrivilege.h"
 #include "platform/graphics/PHAsset.h"
 #include "transfer/engine/EngineConfig.h"
 #include "transfer/engine/QKLocalFileHelper.h"
 #include "transfer/engine/QKTaskHelper.h"
 #include "transfer/engine/QKTaskOperationQueue.h"
+#include "transfer/engine/QKTransferFacade.h"
 #include "transfer/engine/QKTransferManager.h"
 #include "transfer/engine/QKTransmissionError.h"
 
@@ -89,6 +90,16 @@ std::shared_ptr<NetworkParam> QKTransferTask::networkParam() const {
 void QKTransferTask::setNetworkParam(std::shared_ptr<NetworkParam> networkParam) {
   std::lock_guard hold(mutex_);
   networkParam_ = std::move(networkParam);
+}
+
+std::shared_ptr<QKNetWork> QKTransferTask::facade() const {
+  std::lock_guard hold(mutex_);
+  return facade_;
+}
+
+void QKTransferTask::setFacade(std::shared_ptr<QKNetWork> facade) {
+  std::lock_guard hold(mutex_);
+  facade_ = std::move(facade);
 }
 
 std::shared_ptr<DownloadTaskDelegate> QKTransferTask::downloadTaskDelegate() const {
@@ -409,7 +420,8 @@ void QKTransferTask::fetchSizeByMetadata(SizeCompletion completion) {
   const QKTaskInfoFields fields = taskInfo_->snapshot();
   std::weak_ptr<QKTransferTask> weak = sharedAs<QKTransferTask>();
   QKTaskOperationQueue::fetchMetadata(
-      fields, [weak, completion = std::move(completion)](long status, const std::optional<Json>& reply) {
+      *qk_transferFacade(facade()), fields,
+      [weak, completion = std::move(completion)](long status, const std::optional<Json>& reply) {
         auto self = weak.lock();
         if (!self || !self->isRunning()) return;
         if (isSessionExpired(status)) {
@@ -496,7 +508,8 @@ void QKTransferTask::run(uint64_t pass) {
     {
       std::lock_guard hold(self->mutex_);
       if (!self->operationQueue_) {
-        self->operationQueue_ = QKTaskOperationQueue::initTaskOperationQueue(self->taskInfo_, self->networkParam_);
+        self->operationQueue_ = QKTaskOperationQueue::initTaskOperationQueue(
+            self->taskInfo_, self->networkParam_, self->facade_);
         std::weak_ptr<QKTransferTask> weak = self;
         self->operationQueue_->setOperationFinish([weak](const std::shared_ptr<QKTaskInfo>&) {
           if (auto task = weak.lock()) task->report();

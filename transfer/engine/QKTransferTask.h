@@ -16,6 +16,7 @@
 
 class Entry;
 class HttpResponse;
+class QKNetWork;
 class QKTransferInfo;
 class QKTransmissionError;
 
@@ -127,6 +128,10 @@ class QKTransferTask : public platform::Object {
   const std::shared_ptr<QKTaskInfo>& taskInfo() const { return taskInfo_; }
   std::shared_ptr<NetworkParam> networkParam() const;
   void setNetworkParam(std::shared_ptr<NetworkParam> networkParam);
+  // The facade of the manager that made the task, handed on to its block
+  // scheduler (qk_transferFacade: none reads the process's).
+  std::shared_ptr<QKNetWork> facade() const;
+  void setFacade(std::shared_ptr<QKNetWork> facade);
   std::shared_ptr<DownloadTaskDelegate> downloadTaskDelegate() const;
   void setDownloadTaskDelegate(const std::shared_ptr<DownloadTaskDelegate>& delegate);
   std::shared_ptr<QKTaskOperationQueue> operationQueue() const;
@@ -167,6 +172,7 @@ class QKTransferTask : public platform::Object {
   std::recursive_mutex passLock_;
   mutable std::mutex mutex_;
   std::shared_ptr<NetworkParam> networkParam_;
+  std::shared_ptr<QKNetWork> facade_;
   std::weak_ptr<DownloadTaskDelegate> delegate_;
   std::shared_ptr<QKTaskOperationQueue> operationQueue_;
   std::shared_ptr<TaskList> resumeTasks_;

@@ -23,6 +23,7 @@
 #include "server/requests/QKNewSeverApi.h"
 #include "transfer/engine/QKTaskHelper.h"
 #include "transfer/engine/QKTaskOperation.h"
+#include "transfer/engine/QKTransferFacade.h"
 #include "transfer/engine/QKTransferInfo.h"
 #include "transfer/engine/QKTransferManager.h"
 #include "transfer/engine/QKTransferOperation.h"
@@ -182,14 +183,14 @@ std::shared_ptr<QKTransferInfo> QKTransferTask::_convertEntryToTransferInfoVersi
 
 QKTransferTask::Entries QKTransferTask::_getEntries(const std::shared_ptr<QKTaskInfo>& folder) {
   const QKTaskInfoFields f = folder->snapshot();
-  return QKNetWork::shardstance()->syncRequestAllSubEntriesWithFilePathType(
+  return qk_transferFacade(facade())->syncRequestAllSubEntriesWithFilePathType(
       {.path = f.path, .pathType = f.path_type, .from = f.from, .prefixNeid = f.prefix_neid, .neid = f.neid});
 }
 
 QKTransferTask::Entries QKTransferTask::_getEntries(const std::shared_ptr<QKTaskInfo>& folder,
                                                     const std::string& password) {
   const QKTaskInfoFields f = folder->snapshot();
-  auto network = QKNetWork::shardstance();
+  auto network = qk_transferFacade(facade());
   if (f.isDir && !f.pkgExtractUrl.empty()) {
     std::mutex lock;
     std::condition_variable changed;
@@ -241,10 +242,11 @@ QKTransferTask::Entries QKTransferTask::fetchSubfiles(const std::shared_ptr<QKTa
                                                       const std::string& password) {
   const QKTaskInfoFields f = folder->snapshot();
   if (!f.isDir) return std::nullopt;
-  auto request = QKTaskOperation::archiveRequest(f.extractDownloadUrlString, password);
+  auto network = qk_transferFacade(facade());
+  auto request = QKTaskOperation::archiveRequest(*network, f.extractDownloadUrlString, password);
   if (!request) return std::nullopt;
   request->params["limit"] = "1000";
-  auto response = QKNetWork::shardstance()->syncRequestSubfilesInPackageWithUrlString(request->base, request->params);
+  auto response = network->syncRequestSubfilesInPackageWithUrlString(request->base, request->params);
   return parseSubfilesFromResponse(response, f.path, password);
 }
 
@@ -289,7 +291,7 @@ QKTransferTask::Entries QKTransferTask::parseSubfilesFromResponse(const std::sha
 void QKTransferTask::resetFolderSize(const std::shared_ptr<QKTaskInfo>& folder) {
   const QKTaskInfoFields f = folder->snapshot();
   if (!f.isDir || f.fileSize != 0) return;
-  auto info = QKNetWork::shardstance()->getFolder(
+  auto info = qk_transferFacade(facade())->getFolder(
       {.path = f.path, .pathType = f.path_type, .from = f.from, .prefixNeid = f.prefix_neid, .neid = f.neid});
   if (!info) return;
   const int64_t size = qk_longLongValue(info->size.value_or(""));

@@ -30,8 +30,7 @@ QKTransmission& QKTransmission::sharedInstance() {
   auto& facade = transmission_facade::shared();
   if (!facade) {
     facade = make(QKTransmissionConfig::sharedConfig(),
-                  QKTransmissionNetworkChecker::StatusSource::sharedMonitor());
-    facade->endWithSession(QKNetWork::shardstance()->session());
+                  QKTransmissionNetworkChecker::StatusSource::sharedMonitor(), QKNetWork::shardstance());
   }
   return *facade;
 }
@@ -49,8 +48,9 @@ void QKTransmission::startUp() {
   sharedInstance().start();
 }
 
-void QKTransmission::setUpNetworkParams(const std::shared_ptr<NetworkParam>& params) {
-  QKTransferManager::setNetworkParamForAll(params);
+void QKTransmission::setUpNetworkParams(const std::shared_ptr<NetworkParam>& params,
+                                        const std::shared_ptr<QKNetWork>& facade) {
+  QKTransferManager::setNetworkParamForAll(params, facade);
 }
 
 void QKTransmission::applicationDidEnterBackground(platform::UIApplication*) {
@@ -65,8 +65,10 @@ void QKTransmission::applicationWillTerminate(platform::UIApplication*) {
 
 std::shared_ptr<QKTransmission> QKTransmission::make(
     QKTransmissionConfig& config,
-    QKTransmissionNetworkChecker::StatusSource source) {
+    QKTransmissionNetworkChecker::StatusSource source,
+    const std::shared_ptr<QKNetWork>& user) {
   auto facade = std::make_shared<QKTransmission>(config, std::move(source));
+  if (user) facade->endWithSession(user->session());
   std::weak_ptr<QKTransmission> weak = facade;
   // Every set reaches the checker, which ignores a value it already has.
   config.observeTransmissViaWWANEnable([weak](bool flag) {

@@ -12,6 +12,7 @@
 #include "transfer/engine/QKUploadTransmission.h"
 
 class NetworkParam;
+class QKNetWork;
 class QKSession;
 class QKTransmissionConfig;
 class QKTransmissionInterface;
@@ -34,14 +35,17 @@ class QKTransmission : public platform::Object,
  public:
   using List = std::shared_ptr<QKTransmissionInterface>;
 
-  // The process's facade, made on first use; it ends with the process
-  // facade's session.
+  // The process's facade, made on first use by whoever asks first, so that
+  // nobody hands it a user: its lists are the process facade's user's.
   static QKTransmission& sharedInstance();
   static bool hasSharedInstance();
   // Calls the block with the shared config; no block makes nothing.
   static void configWithBlock(const std::function<void(QKTransmissionConfig&)>& block);
   static void startUp();
-  static void setUpNetworkParams(const std::shared_ptr<NetworkParam>& params);
+  // The facade is the signed-in user's, which the engine's operations send
+  // through (QKTransferManager::setNetworkParamForAll).
+  static void setUpNetworkParams(const std::shared_ptr<NetworkParam>& params,
+                                 const std::shared_ptr<QKNetWork>& facade = nullptr);
   static void userloginedWithUserId(const std::string& userId) {
     sharedInstance().userLogined(userId);
   }
@@ -50,9 +54,12 @@ class QKTransmission : public platform::Object,
   static void applicationWillEnterForeground(platform::UIApplication* application);
   static void applicationWillTerminate(platform::UIApplication* application);
 
-  // A facade of its own over the given config and reachability (tests).
+  // A facade of its own over the given config and reachability; its lists
+  // are the user's of the given facade, and end with its session (none:
+  // with no session, as a test makes them).
   static std::shared_ptr<QKTransmission> make(QKTransmissionConfig& config,
-                                              QKTransmissionNetworkChecker::StatusSource source);
+                                              QKTransmissionNetworkChecker::StatusSource source,
+                                              const std::shared_ptr<QKNetWork>& user = nullptr);
   QKTransmission(QKTransmissionConfig& config, QKTransmissionNetworkChecker::StatusSource source);
   ~QKTransmission() override;
 

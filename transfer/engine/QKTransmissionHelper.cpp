@@ -58,8 +58,10 @@ std::optional<std::vector<std::string>> distinct(const std::vector<T>& items, F 
 
 }  // namespace transmission_helper
 
-QKTransmissionHelper::Model QKTransmissionHelper::uploadFileModelWithImagePickerResult(const Result& result,
-                                                                                        const Model& target) {
+QKTransmissionHelper::Model QKTransmissionHelper::uploadFileModelWithImagePickerResult(
+    const Result& result,
+    const Model& target,
+    QKSettingsStore& settings) {
   using namespace transmission_helper;
   if (!result || !target) return nullptr;
   auto model = std::make_shared<QKFileListModel>();
@@ -73,7 +75,7 @@ QKTransmissionHelper::Model QKTransmissionHelper::uploadFileModelWithImagePicker
       model->uploadedPath = "/" + name;
       return model;
     }
-    const std::string prefix = QKSettingsStore::shared().prefixName().value_or("");
+    const std::string prefix = settings.prefixName().value_or("");
     if (!prefix.empty()) name = prefix + name;
     model->fileName = name;
     model->uploadedPath = inFolder(folder, name);
@@ -97,10 +99,12 @@ QKTransmissionHelper::Model QKTransmissionHelper::uploadFileModelWithImagePicker
   return model;
 }
 
-std::optional<std::vector<QKTransmissionHelper::Model>> QKTransmissionHelper::uploadFileModelsWithImagePickerResults(
-    const std::vector<Result>& results, const Model& target) {
-  return transmission_helper::each(results, target, [](const Result& r, const Model& t) {
-    return uploadFileModelWithImagePickerResult(r, t);
+std::optional<std::vector<QKTransmissionHelper::Model>>
+QKTransmissionHelper::uploadFileModelsWithImagePickerResults(const std::vector<Result>& results,
+                                                             const Model& target,
+                                                             QKSettingsStore& settings) {
+  return transmission_helper::each(results, target, [&settings](const Result& r, const Model& t) {
+    return uploadFileModelWithImagePickerResult(r, t, settings);
   });
 }
 

@@ -9,6 +9,7 @@
 
 class QKFileListModel;
 class QKImagePickerResult;
+class QKSettingsStore;
 
 // Upload file models for what the user picked (picker results, local
 // files) in a target folder, the size and type summaries the cloud-space
@@ -19,9 +20,14 @@ class QKTransmissionHelper {
   using Model = std::shared_ptr<QKFileListModel>;
   using Result = std::shared_ptr<QKImagePickerResult>;
 
-  static Model uploadFileModelWithImagePickerResult(const Result& result, const Model& target);
-  static std::optional<std::vector<Model>> uploadFileModelsWithImagePickerResults(const std::vector<Result>& results,
-                                                                                 const Model& target);
+  // A library item's name below the root takes the preferences' prefix.
+  static Model uploadFileModelWithImagePickerResult(const Result& result,
+                                                    const Model& target,
+                                                    QKSettingsStore& settings);
+  static std::optional<std::vector<Model>> uploadFileModelsWithImagePickerResults(
+      const std::vector<Result>& results,
+      const Model& target,
+      QKSettingsStore& settings);
   // By the configured edition; the public one makes none.
   static Model uploadFileModelWithFileLocalPath(const std::optional<std::string>& path, const Model& target);
   static Model uploadFileModelWithFileLocalPathVersionPrivate(const std::optional<std::string>& path,

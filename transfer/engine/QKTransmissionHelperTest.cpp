@@ -62,7 +62,8 @@ TEST_F(TransmissionHelperTest, PickedItemsGetTheirServerPaths) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto model = QKTransmissionHelper::uploadFileModelWithImagePickerResult(c.result, folder(c.target));
+    auto model = QKTransmissionHelper::uploadFileModelWithImagePickerResult(
+        c.result, folder(c.target), QKSettingsStore::shared());
     ASSERT_TRUE(model);
     EXPECT_EQ(model->fileName, c.fileName);
     EXPECT_EQ(model->uploadedPath, c.uploadedPath);
@@ -70,8 +71,10 @@ TEST_F(TransmissionHelperTest, PickedItemsGetTheirServerPaths) {
     EXPECT_EQ(model->fileState, 7);
     EXPECT_EQ(model->neid, "n1");
   }
-  EXPECT_FALSE(QKTransmissionHelper::uploadFileModelWithImagePickerResult(nullptr, folder("/")));
-  EXPECT_FALSE(QKTransmissionHelper::uploadFileModelsWithImagePickerResults({}, folder("/")));
+  EXPECT_FALSE(QKTransmissionHelper::uploadFileModelWithImagePickerResult(
+      nullptr, folder("/"), QKSettingsStore::shared()));
+  EXPECT_FALSE(QKTransmissionHelper::uploadFileModelsWithImagePickerResults(
+      {}, folder("/"), QKSettingsStore::shared()));
 }
 
 TEST_F(TransmissionHelperTest, TypesAreDistinctInTheOrderFirstMet) {

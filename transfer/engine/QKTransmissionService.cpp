@@ -266,7 +266,7 @@ QK_CLASS(QKTransmissionServiceVersionPublic, QKTransmissionService);
 // Session and settings -----------------------------------------------------------------
 
 void QKTransmissionService::setNetworkParams(std::shared_ptr<NetworkParam> params) {
-  QKTransmission::setUpNetworkParams(params);
+  QKTransmission::setUpNetworkParams(params, userFacade());
 }
 
 void QKTransmissionService::setTransmissViaWWANEnable(bool flag) {
@@ -410,7 +410,7 @@ void QKTransmissionService::addUploadImagePickerResults(const Results& results,
                   [self, results, target](bool succeeded, const std::shared_ptr<ErrorInfo>& error) {
                     if (!succeeded) return toastError(error);
                     auto models = QKTransmissionHelper::uploadFileModelsWithImagePickerResults(
-                        results, target);
+                        results, target, self->userSettings());
                     if (models && !models->empty())
                       self->addUploadTransmissionsWithFileModels(*models, target);
                   });
@@ -572,11 +572,12 @@ void QKTransmissionServiceVersionPublic::addDownloadTransmissionsWithFileModels(
     const Models& models) {
   if (models.empty()) return;
   if (!QKPriviligeHelper::canDownloadWithModels(models)) return toastKey(kNoOfflinePermissionKey);
-  userFacade()->userODCManagedWithFileModels(
-      models, [models](bool succeeded, const std::shared_ptr<ErrorInfo>& error, bool managed) {
+  auto facade = userFacade();
+  facade->userODCManagedWithFileModels(
+      models, [models, facade](bool succeeded, const std::shared_ptr<ErrorInfo>& error, bool managed) {
         if (!succeeded) return toastError(error);
         if (managed) return toastKey(kManagedKey);
-        _downloadFileModels(models);
+        _downloadFileModels(*facade, models);
       });
 }
 
@@ -623,7 +624,7 @@ void followDLPRefusal(const std::shared_ptr<HttpResponse>& reply, const Models& 
 
 }  // namespace transmission_service
 
-void QKTransmissionServiceVersionPublic::_downloadFileModels(const Models& models) {
+void QKTransmissionServiceVersionPublic::_downloadFileModels(QKNetWork& facade, const Models& models) {
   Models copies;
   for (const auto& model : models) {
     if (!QKPriviligeHelper::canDownloadWithModel(model)) return toastKey(kNoOfflinePermissionKey);
@@ -631,10 +632,10 @@ void QKTransmissionServiceVersionPublic::_downloadFileModels(const Models& model
     copy->fileState = QKFileListModel::kFileStateTransferItem;
     copies.push_back(copy);
   }
-  const QKLoginModel& login = QKLoginModel::shardStance();
+  const QKLoginModel& login = facade.loginRecord();
   if (!login.openDLPAi.get() && !login.openAV.get()) return addDownloads(copies);
   QKHUDHelper::showHUDLoading();
-  QKNetWork::shardstance()->checkDLPStateWithFileModels(
+  facade.checkDLPStateWithFileModels(
       copies, [copies](bool succeeded, const std::shared_ptr<HttpResponse>& reply) {
         QKHUDHelper::hideHUDLoading();
         if (succeeded) return addDownloads(copies);
@@ -651,10 +652,11 @@ void QKTransmissionServiceVersionPublic::addUploadImagePickerResults(const Resul
   }
   auto self = sharedAs<QKTransmissionService>();
   checkCloudSpace(totalSize, {}, target,
-                  [self, results, target](bool succeeded, const std::shared_ptr<ErrorInfo>& error) {
+                  [self, results, target, &settings = userSettings()](
+                      bool succeeded, const std::shared_ptr<ErrorInfo>& error) {
                     if (!succeeded) return toastError(error);
                     auto models = QKTransmissionHelper::uploadFileModelsWithImagePickerResults(
-                        results, target);
+                        results, target, settings);
                     if (models && !models->empty())
                       self->addUploadTransmissionsWithFileModels(*models, target);
                     recordPickerUpload(results);

@@ -177,6 +177,6 @@ class QKTransmissionServiceVersionPublic : public QKTransmissionService {
  private:
   // The download step once the managed-file rule let the models through:
   // the single-model privilege, then the copies, through the
-  // data-loss-prevention check when the login has it on.
-  static void _downloadFileModels(const Models& models);
+  // data-loss-prevention check when the login of the facade has it on.
+  static void _downloadFileModels(QKNetWork& facade, const Models& models);
 };

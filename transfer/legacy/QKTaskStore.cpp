@@ -10,6 +10,7 @@
 #include "storage/QKDBSecrets.h"
 #include "storage/QKDatabase.h"
 #include "storage/QKSQLite.h"
+#include "transport/QKSession.h"
 
 namespace {
 
@@ -20,17 +21,27 @@ std::mutex& writerLock() {
   return lock;
 }
 
-// The row the legacy session named, and the settings store's login user
-// at that moment: a login since then that stored another user takes over.
+// The record of the session that named a row last. Read at exit by
+// writers still ending: never destroyed.
 struct NamedTaskUser {
   std::mutex lock;
-  std::optional<std::string> userId;
-  std::optional<std::string> loginUserWhenNamed;
+  std::shared_ptr<QKTaskStoreUser> record;
 };
 
 NamedTaskUser& namedTaskUser() {
-  static NamedTaskUser named;
-  return named;
+  static auto* named = new NamedTaskUser;
+  return *named;
+}
+
+std::shared_ptr<QKTaskStoreUser> namedRecord() {
+  NamedTaskUser& named = namedTaskUser();
+  std::lock_guard hold(named.lock);
+  return named.record;
+}
+
+// The store's own fallback; a static store is handed no preferences.
+std::optional<std::string> settingsLoginUser() {
+  return QKSettingsStore::shared().loginUserId();
 }
 
 std::string orEmpty(const std::optional<std::string>& text) {
@@ -78,19 +89,33 @@ void insertRow(QKSQLiteDatabase& db, const TaskInfo& task, const RenderedTask& r
 
 QKTaskStore::QKTaskStore() : filePath_(QKUtil::getDatabaseFilePath()) {}
 
-void QKTaskStore::setUserId(const std::optional<std::string>& userId) {
-  auto login = QKSettingsStore::shared().loginUserId();
-  auto& named = namedTaskUser();
+void QKTaskStoreUser::name(std::optional<std::string> userId,
+                           std::optional<std::string> loginUserWhenNamed) {
+  std::lock_guard hold(lock_);
+  userId_ = std::move(userId);
+  loginUserWhenNamed_ = std::move(loginUserWhenNamed);
+}
+
+std::optional<std::string> QKTaskStoreUser::rowFor(
+    const std::optional<std::string>& loginUser) const {
+  std::lock_guard hold(lock_);
+  if (userId_ && loginUserWhenNamed_ == loginUser) return userId_;
+  return std::nullopt;
+}
+
+void QKTaskStore::setUserId(const QKSession& session, const std::optional<std::string>& userId) {
+  auto record = session.userState<QKTaskStoreUser>();
+  record->name(userId, settingsLoginUser());
+  NamedTaskUser& named = namedTaskUser();
   std::lock_guard hold(named.lock);
-  named.userId = userId;
-  named.loginUserWhenNamed = std::move(login);
+  named.record = std::move(record);
 }
 
 std::optional<std::string> QKTaskStore::getUserId() {
-  auto login = QKSettingsStore::shared().loginUserId();
-  auto& named = namedTaskUser();
-  std::lock_guard hold(named.lock);
-  if (named.userId && named.loginUserWhenNamed == login) return named.userId;
+  auto login = settingsLoginUser();
+  if (auto record = namedRecord()) {
+    if (auto row = record->rowFor(login)) return row;
+  }
   return login;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,26 @@
 
 class QKSQLiteDatabase;
 class QKSQLiteResultSet;
+class QKSession;
+
+// The user row the legacy session named for its tasks, and the settings
+// store's login user at that moment. A record of the session it was named
+// on, forgotten at every end of that session's user, so that no task of
+// the next user goes under the row of the last. Any thread.
+class QKTaskStoreUser {
+ public:
+  void name(std::optional<std::string> userId, std::optional<std::string> loginUserWhenNamed);
+  // The named row while the login user is still the one it was named
+  // under; none otherwise.
+  std::optional<std::string> rowFor(const std::optional<std::string>& loginUser) const;
+
+  void userEnded() { name(std::nullopt, std::nullopt); }
+
+ private:
+  mutable std::mutex lock_;
+  std::optional<std::string> userId_;
+  std::optional<std::string> loginUserWhenNamed_;
+};
 
 // The older engine's tasks and its list of users in the legacy task
 // database (QKUtil::getDatabaseFilePath()). A store has no state of its own:
@@ -28,10 +49,11 @@ class QKTaskStore {
   explicit QKTaskStore(std::string filePath) : filePath_(std::move(filePath)) {}
 
   // The user whose tasks are written and counted. The legacy session
-  // names its user row here; until then, and once a later login has stored
+  // names its user row here, for the session it signed in on; until then,
+  // once that session's user has ended, and once a later login has stored
   // another user in the settings store, it is the id that store keeps from
   // each login. Any thread.
-  static void setUserId(const std::optional<std::string>& userId);
+  static void setUserId(const QKSession& session, const std::optional<std::string>& userId);
   static std::optional<std::string> getUserId();
 
   const std::string& filePath() const { return filePath_; }

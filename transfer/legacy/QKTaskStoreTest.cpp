@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "app/config/settings/QKSettingsStore.h"
 #include "foundation/util/QKUtil.h"
 #include "storage/QKDBSecrets.h"
 #include "storage/QKSQLite.h"
 #include "storage/QKStorageTesting.h"
+#include "testing/RunLoop.h"
+#include "transport/QKSession.h"
 
 namespace task_store_test {
 
@@ -20,7 +23,7 @@ class QKTaskStoreTest : public testing::Test {
     ASSERT_TRUE(store_.createDatabase());
   }
   void TearDown() override {
-    QKTaskStore::setUserId(std::nullopt);
+    QKTaskStore::setUserId(*session_, std::nullopt);
     QKSettingsStore::shared().setLoginUserId(std::nullopt);
   }
 
@@ -37,6 +40,7 @@ class QKTaskStoreTest : public testing::Test {
 
   qktest::DatabaseFile file_;
   QKTaskStore store_;
+  const std::shared_ptr<QKSession> session_ = std::make_shared<QKSession>();
 };
 
 TEST(QKTaskStorePathTest, IsTheLegacyTaskDatabase) {
@@ -127,7 +131,7 @@ TEST_F(QKTaskStoreTest, CountsAndDirectionsBelongToTheCurrentUser) {
 // The row the legacy session names keys the tasks until a later login
 // stores another user.
 TEST_F(QKTaskStoreTest, TheNamedUserRowHoldsUntilAnotherLogin) {
-  QKTaskStore::setUserId(std::string("row-1"));
+  QKTaskStore::setUserId(*session_, std::string("row-1"));
   store_.saveTaskInfo(task("legacy"));
   EXPECT_EQ(QKTaskStore::getUserId(), "row-1");
   EXPECT_EQ(store_.loadAllTaskByUserId(std::string("row-1"))->size(), 1u);
@@ -135,8 +139,24 @@ TEST_F(QKTaskStoreTest, TheNamedUserRowHoldsUntilAnotherLogin) {
   QKSettingsStore::shared().setLoginUserId(std::string("u2"));
   EXPECT_EQ(QKTaskStore::getUserId(), "u2");
   EXPECT_EQ(store_.getAllTaskCount(), 0);
-  QKTaskStore::setUserId(std::nullopt);
+  QKTaskStore::setUserId(*session_, std::nullopt);
   EXPECT_EQ(QKTaskStore::getUserId(), "u2");
+}
+
+// The row is the named session's user's: once that user ends (a logout
+// that leaves the settings store's login user as it was), the next tasks
+// go under the login user, not under the ended user's row.
+TEST_F(QKTaskStoreTest, TheNamedUserRowEndsWithItsSessionsUser) {
+  QKTaskStore::setUserId(*session_, std::string("row-1"));
+  ASSERT_EQ(QKTaskStore::getUserId(), "row-1");
+  session_->end();
+  EXPECT_TRUE(qktest::pumpUntil([] { return QKTaskStore::getUserId() == "u1"; }));
+  store_.saveTaskInfo(task("after"));
+  EXPECT_EQ(store_.loadAllTaskByUserId(std::string("row-1"))->size(), 0u);
+  EXPECT_EQ(store_.loadAllTaskByUserId(std::string("u1"))->size(), 1u);
+  // The next user of the session names a row of their own.
+  QKTaskStore::setUserId(*session_, std::string("row-2"));
+  EXPECT_EQ(QKTaskStore::getUserId(), "row-2");
 }
 
 TEST_F(QKTaskStoreTest, AMissingFileAnswersNothing) {

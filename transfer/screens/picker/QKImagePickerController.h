@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/foundation/Object.h"
+#include "server/api/QKUserContextClient.h"
 #include "transfer/screens/picker/QKImagePickerConfig.h"
 
 class QKImagePickerResult;
@@ -21,7 +22,7 @@ class UIViewController;
 // naming screen. Refusals reach the error block as a code, which callers
 // usually show with showAlertViewWithError(). The screens live above this
 // folder; so does the implementation of what opens them. Main thread.
-class QKImagePickerController : public platform::Object {
+class QKImagePickerController : public platform::Object, public virtual QKUserContextClient {
   QK_OBJECT(QKImagePickerController)
 
  public:

@@ -224,7 +224,7 @@ void QKUploadFileByAppViewController::showTitle() {
 }
 
 void QKUploadFileByAppViewController::isEditUpload() {
-  auto info = QKSettingsStore::shared().fileEditInfo();
+  auto info = userSettings().fileEditInfo();
   if (!info || !info->is_object()) return;
   const auto version = jsonText(*info, "fileVersion");
   if (!version || version->empty() || chooserSafe(fileSourcePath_).find(*version) == std::string::npos) return;
@@ -285,7 +285,7 @@ void QKUploadFileByAppViewController::_updateButtons() {
 }
 
 void QKUploadFileByAppViewController::_initDataArray() {
-  auto network = QKNetWork::shardstance();
+  auto network = userFacade();
   if (!network->isConnectionAvailable()) return;
   QKHUDHelper::showHUDLoadingInView(view());
   QKNetWork::FolderListing listing{
@@ -372,7 +372,7 @@ void QKUploadFileByAppViewController::createFolderWithTypedName(const std::strin
   if (qk_utf16Length(name) >= 256) return showChooserAlert(chooserText("Character can not be longer than 255 bytes."), false);
   // ".", ".." and hidden names, with the file service's own texts.
   if (!QKFileModuleHelper::validateFileName(name, true, true, nullptr)) return;
-  auto network = QKNetWork::shardstance();
+  auto network = userFacade();
   if (!network->isConnectionAvailable()) return;
   QKHUDHelper::showHUDLoadingInView(view());
   // The checked name, not the text as typed: surrounding blanks would make

@@ -13,6 +13,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UITableViewCell.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseBackViewController.h"
 
 class QKFileListModel;
@@ -69,7 +70,8 @@ class QKMoveFileTableViewCell : public platform::UITableViewCell {
 class QKUploadFileByAppViewController : public QKBaseBackViewController,
                                         public QKUploadFileByAppViewControllerProtocol,
                                         public platform::UITableViewDataSource,
-                                        public platform::UITableViewDelegate {
+                                        public platform::UITableViewDelegate,
+                                        public virtual QKUserContextClient {
   QK_OBJECT(QKUploadFileByAppViewController)
 
  public:

@@ -26,8 +26,8 @@ std::shared_ptr<QKImagePickerCameraPhoto> QKImagePickerCameraPhoto::cameraPhotoW
   return photo;
 }
 
-std::string QKImagePickerCameraPhoto::photoName() const {
-  const auto& creator = QKLoginModel::shardStance().createrName;
+std::string QKImagePickerCameraPhoto::photoName(const QKLoginModel& signedIn) const {
+  const auto& creator = signedIn.createrName;
   const auto when = photoCreation.value_or(std::chrono::system_clock::now());
   return creator.value_or("(null)") + "_" + QKImagePickerUtil::dateStringWithDate(when, kNameDateFormat);
 }

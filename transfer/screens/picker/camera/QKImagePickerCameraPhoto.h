@@ -9,6 +9,8 @@
 #include "platform/foundation/Value.h"
 #include "platform/graphics/UIImage.h"
 
+class QKLoginModel;
+
 // A photo just taken, on its way to the naming screen: the picture, when it
 // was taken and the name offered for it. Kept by the screens that hold it.
 class QKImagePickerCameraPhoto : public platform::Object {
@@ -29,6 +31,6 @@ class QKImagePickerCameraPhoto : public platform::Object {
   std::optional<platform::NSDate> photoCreation;
 
   // "<creator name>_yyyyMMddHHmmss", built on every read from the signed-in
-  // user and the local time of taking.
-  std::string photoName() const;
+  // user's login record and the local time of taking.
+  std::string photoName(const QKLoginModel& signedIn) const;
 };

@@ -480,15 +480,16 @@ TEST(QKImagePickerCameraPhotoTest, TheNameIsTheCreatorAndTheLocalTimeOfTakingToT
   login.createrName = "demo";
   QKImagePickerCameraPhoto photo;
   photo.photoCreation = qktest::utc(2024, 3, 5, 6, 7, 9);
-  EXPECT_EQ(photo.photoName(), "demo_20240305140709");
+  EXPECT_EQ(photo.photoName(login), "demo_20240305140709");
   photo.photoCreation = qktest::utc(2024, 12, 30, 1);  // the week-based year is 2025 there
-  EXPECT_EQ(photo.photoName(), "demo_20241230090000");
+  EXPECT_EQ(photo.photoName(login), "demo_20241230090000");
   login.createrName = "other";
-  EXPECT_EQ(photo.photoName(), "other_20241230090000") << "built on every read";
+  EXPECT_EQ(photo.photoName(login), "other_20241230090000") << "built on every read";
   // The system camera's metadata time, or the moment it arrived.
   platform::Dictionary exif{{"DateTimeDigitized", std::string("2024:03:05 14:07:09")}};
   platform::Dictionary info{{QKImagePickerUtil::kMediaMetadataKey, platform::Dictionary{{"{Exif}", exif}}}};
-  EXPECT_EQ(QKImagePickerCameraPhoto::cameraPhotoWithPhotoInfo(info)->photoName(), "other_20240305140709");
+  EXPECT_EQ(QKImagePickerCameraPhoto::cameraPhotoWithPhotoInfo(info)->photoName(login),
+            "other_20240305140709");
   EXPECT_TRUE(QKImagePickerCameraPhoto::cameraPhotoWithPhotoInfo({})->photoCreation.has_value());
   login.createrName = saved;
   platform::NSTimeZone::setSystemTimeZone(nullptr);

@@ -175,6 +175,7 @@ void QKImagePickerController::_presentRenameScreen(const platform::ObjectPtr& ph
   if (!from) return;
   delegates();
   auto rename = QKImagePickerPhotoRenameViewController::photoRenameViewControllerWithConfig(config_);
+  rename->setUserContext(userContext());
   rename->setPhoto(std::dynamic_pointer_cast<QKImagePickerCameraPhoto>(photo));
   rename->setPickAssetsFinishBlock(pickAssetsFinishBlock_);
   rename->setPickAssetsErrorBlock(pickAssetsErrorBlock_);

@@ -1,15 +1,16 @@
 #include "transfer/screens/picker/screens/QKImagePickerPhotoRenameViewController.h"
 
+#include "account/session/QKLoginModel.h"
 #include "foundation/ui/QKImageHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/graphics/UIFont.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/CALayer.h"
-#include "platform/ui/UILabel.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIKeyboard.h"
+#include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIScreen.h"
 #include "transfer/engine/QKImagePickerResult.h"
@@ -184,7 +185,7 @@ void QKImagePickerPhotoRenameViewController::_prepare() {
 
 void QKImagePickerPhotoRenameViewController::_prepareData() {
   if (photo_) {
-    bottomBar()->setPhotoName(photo_->photoName());
+    bottomBar()->setPhotoName(photo_->photoName(userLoginRecord()));
     photoImageView()->setImage(photo_->orignalPhoto);
   }
   bottomToolBar()->reloadData();

@@ -5,12 +5,13 @@
 #include <string>
 
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/ui/UIImagePickerController.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UIToolbar.h"
-#include "platform/ui/UIImagePickerController.h"
 #include "platform/ui/UIViewController.h"
+#include "server/api/QKUserContextClient.h"
 #include "transfer/screens/picker/QKImagePickerController.h"
 #include "transfer/screens/picker/QKImagePickerToolBar.h"
 
@@ -59,7 +60,8 @@ class QKImagePickerPhotoRenameViewControllerDelegate {
 class QKImagePickerPhotoRenameViewController : public platform::UIViewController,
                                                public platform::UIImagePickerControllerDelegate,
                                                public QKImagePickerToolBarDataSource,
-                                               public QKImagePickerToolBarDelegate {
+                                               public QKImagePickerToolBarDelegate,
+                                               public virtual QKUserContextClient {
   QK_OBJECT(QKImagePickerPhotoRenameViewController)
 
  public:
