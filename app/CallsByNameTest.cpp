@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +25,8 @@
 #include "app/framework/QKMModuleManager.h"
 #include "app/framework/QKMediatorString.h"
 #include "platform/foundation/NSBundle.h"
+#include "platform/foundation/Object.h"
+#include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
 
 namespace calls_by_name_test {
@@ -70,14 +74,6 @@ const std::vector<KnownReceiver>& knownReceivers() {
   static const std::vector<KnownReceiver> table = {
       {"app/framework/QKMModuleManager.cpp", {}, {{Target::kModules, ""}}},
       {"app/framework/QKMServiceManager.cpp", {}, {{Target::kServiceClasses, ""}}},
-      // The Files tab's root screen, found in the tab's stack.
-      {"files/service/QKFileService.cpp",
-       {"setRootPathType:", "setNeedRefresh:"},
-       {{Target::kProtocol, "QKFilesViewControllerProtocol"}}},
-      // The topmost stack, once it is known to be the Files tab's.
-      {"shell/QKHomeViewController.cpp",
-       {"currentFileModel"},
-       {{Target::kProtocol, "QKFilesViewControllerProtocol"}}},
       // The approval panel, by the class name the settings keep.
       {"links/settings/QKBaseDeliverySettingController.cpp",
        {"approalViewWithApprovers:"},
@@ -114,10 +110,6 @@ const std::vector<Wrapper>& wrappers() {
       {"qk_performSelectorWithArgsOnThread", 1, 0, false, nullptr},
       {"qk_performSelectorWithArgsInBackground", 1, 0, false, nullptr},
       {"qk_performSelector", 1, 0, false, nullptr},
-      {"sendIfAnswered", 1, 0, false, nullptr, 2},
-      {"tellTransmission", 0, -1, false, "QKTransmissionServiceProtocol", 1},
-      {"callService", 1, 0, true, nullptr, 2},
-      {"askApproval", 0, -1, false, "QKApprovalServiceProtocol"},
   };
   return table;
 }
@@ -566,7 +558,7 @@ std::vector<Site> sitesOf(const Sources& sources) {
           // These send one argument, nil when none is given.
           if (site.arguments->empty() && name != "platform::Runtime::send" &&
               name != "platform::Runtime::perform" && name != "Runtime::send" &&
-              name != "Runtime::perform" && name != "sendIfAnswered") {
+              name != "Runtime::perform") {
             site.arguments->push_back("");
           }
         }
@@ -765,39 +757,110 @@ fs::path sourceRoot() {
   return fs::path(platform::NSBundle::mainBundle()->bundlePath()).parent_path();
 }
 
-TEST(CallsByNameTest, EverySelectorSentByNameIsRegisteredOnItsReceiver) {
-  const fs::path root = sourceRoot();
-  ASSERT_TRUE(fs::exists(root / "app/framework/QKMSections.cpp")) << "no source tree at " << root;
-  const Sources sources(root);
-  const auto bound = boundClasses();
-  const auto sites = sitesOf(sources);
-  ASSERT_FALSE(sites.empty()) << "no message by name found under " << root;
-  for (const auto& site : sites) {
+// What is wrong with each message sent by name under the sources, one
+// text per fault, with its file and line.
+std::vector<std::string> faultsOf(const Sources& sources,
+                                  const std::map<std::string, std::string>& bound) {
+  std::vector<std::string> faults;
+  for (const auto& site : sitesOf(sources)) {
     const std::string where =
         site.source->path + ":" + std::to_string(site.source->lineOf(site.offset)) + ": ";
     if (site.forwards) continue;
     const bool modules = site.targets.size() == 1 && site.targets[0].kind == Target::kModules;
     if (modules) continue;
     if (site.targets.empty()) {
-      ADD_FAILURE() << where << site.function << " sends " << site.selector << " to \""
-                    << site.receiver
-                    << "\", which cannot be told from the text: name the lookup it comes from, "
-                       "or add it to knownReceivers()";
+      faults.push_back(where + site.function + " sends " + site.selector + " to \"" +
+                       site.receiver +
+                       "\", which cannot be told from the text: name the lookup it comes from, "
+                       "or add it to knownReceivers()");
       continue;
     }
     if (!site.selectorText) {
-      ADD_FAILURE()
-          << where << site.function << " sends " << site.selector
-          << ", which is no text constant: write the selector as a literal or a named constant";
+      faults.push_back(
+          where + site.function + " sends " + site.selector +
+          ", which is no text constant: write the selector as a literal or a named constant");
       continue;
     }
     for (const auto& target : site.targets) {
       if (auto why = refusal(sources, target, *site.selectorText, site.arguments, bound)) {
-        ADD_FAILURE() << where << "\"" << *site.selectorText << "\" is sent to " << site.receiver
-                      << ", but " << *why;
+        faults.push_back(where + "\"" + *site.selectorText + "\" is sent to " + site.receiver +
+                         ", but " + *why);
       }
     }
   }
+  return faults;
+}
+
+TEST(CallsByNameTest, EverySelectorSentByNameIsRegisteredOnItsReceiver) {
+  const fs::path root = sourceRoot();
+  ASSERT_TRUE(fs::exists(root / "app/framework/QKMSections.cpp")) << "no source tree at " << root;
+  const Sources sources(root);
+  ASSERT_FALSE(sitesOf(sources).empty()) << "no message by name found under " << root;
+  for (const auto& fault : faultsOf(sources, boundClasses())) ADD_FAILURE() << fault;
+}
+
+// A class the probe sources below send a message to by name.
+class CallsByNameProbe : public platform::Object {
+  QK_OBJECT(CallsByNameProbe)
+
+ public:
+  void setTitle(std::string title) { title_ = std::move(title); }
+
+ private:
+  std::string title_;
+};
+QK_CLASS(CallsByNameProbe, platform::Object).method("setTitle:", &CallsByNameProbe::setTitle);
+
+// The guard refuses a message whose arguments the registered method cannot
+// take, read off a source tree of one file that declares the probe as the
+// program does and sends it one message.
+TEST(CallsByNameTest, AMessageWithArgumentsTheMethodCannotTakeIsRefused) {
+  const std::string declaration = R"(
+class CallsByNameProbe : public platform::Object {
+ public:
+  void setTitle(std::string title);
+};
+QK_CLASS(CallsByNameProbe, platform::Object)
+    .method("setTitle:", &CallsByNameProbe::setTitle);
+)";
+  struct Case {
+    const char* arguments;
+    const char* fault;  // in the guard's text; none: the message passes
+  };
+  const Case cases[] = {
+      {"platform::Arguments({platform::Value(std::string(\"Plans\"))})", nullptr},
+      {"platform::Arguments({platform::Value(\"Plans\")})", nullptr},
+      {"platform::Arguments({platform::Value(3L)})",
+       "argument 1 of \"setTitle:\" is a text, and the call sends a number (platform::Value(3L))"},
+      {"platform::Arguments({platform::Value(true)})", "is a text, and the call sends a number"},
+      {"platform::Arguments({platform::Value(\"Plans\"), platform::Value(1L)})",
+       "takes 1 argument(s), and the call sends 2"},
+  };
+  const fs::path root =
+      fs::temp_directory_path() / ("calls-by-name-probe-" + std::to_string(::getpid()));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    fs::remove_all(root);
+    fs::create_directories(root / "feature");
+    std::ofstream(root / "feature" / "QKProbeCaller.cpp")
+        << declaration << "void call() {\n"
+        << "  auto cls = platform::Runtime::classNamed(\"CallsByNameProbe\");\n"
+        << "  auto probe = cls->instantiate();\n"
+        << "  (void)platform::Runtime::send(probe, \"setTitle:\", " << c.arguments << ");\n"
+        << "}\n";
+    const Sources sources(root);
+    ASSERT_EQ(sitesOf(sources).size(), 1u);
+    const auto faults = faultsOf(sources, {});
+    if (!c.fault) {
+      EXPECT_TRUE(faults.empty()) << faults.front();
+      continue;
+    }
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_NE(faults.front().find(c.fault), std::string::npos) << faults.front();
+    EXPECT_NE(faults.front().find("feature/QKProbeCaller.cpp:11: "), std::string::npos)
+        << faults.front();
+  }
+  fs::remove_all(root);
 }
 
 // The other half of the module events: what a module answers by a

@@ -16,7 +16,7 @@
 #include "approvals/popup/QKApprovalTipsView.h"
 #include "approvals/upload/QKTransmissionApprovalUploadViewController.h"
 #include "approvals/service/QKApprovalService.h"
-#include "approvals/service/QKApprovalServiceProtocol.h"
+#include "approvals/model/QKApprovalServiceProtocol.h"
 #include "files/browse/QKFilesScreenTesting.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKUnityLocalFilePaths.h"

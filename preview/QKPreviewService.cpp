@@ -12,6 +12,7 @@
 #include "preview/QKPDFDocument.h"
 #include "preview/QKPreviewHelper.h"
 #include "preview/QKPreviewViewControllerProtocols.h"
+#include "preview/QKWebPageStyleProtocol.h"
 #include "ui/screens/QKHUDHelper.h"
 
 QK_CLASS(QKPreviewService, QKMediatorObject, QKPreviewServiceProtocol);
@@ -272,8 +273,10 @@ void QKPreviewServiceVersionPrivate::handleDeliveryURLPreviewRequest(const Reque
   auto& mediator = QKMediator::sharedInstance();
   auto web = mediator.serviceWithProtocolString(kWebScreen);
   if (!web) return;
-  (void)platform::Runtime::perform(web, "setShareUserCookies:", true);
-  (void)platform::Runtime::perform(web, "setNavBarStyle:", 0L);
+  if (auto page = std::dynamic_pointer_cast<QKWebPageStyleProtocol>(web)) {
+    page->setShareUserCookies(true);
+    page->setNavBarStyle(0);
+  }
   mediator.navigator().presentServiceWithAnimated(web, true);
 }
 

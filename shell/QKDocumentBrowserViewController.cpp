@@ -10,6 +10,7 @@
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
+#include "transfer/screens/upload/QKUploadFileViewControllerProtocol.h"
 
 QK_CLASS(QKDocumentBrowserViewController, platform::UIDocumentBrowserViewController);
 
@@ -60,13 +61,14 @@ bool QKDocumentBrowserViewController::presentUploadScreen(const std::shared_ptr<
   // The upload screen, by its name: the user confirms or changes the folder.
   const auto cls = platform::Runtime::classNamed(kUploadScreenClassName);
   auto screen = cls ? std::dynamic_pointer_cast<platform::UIViewController>(cls->instantiate()) : nullptr;
+  auto upload = std::dynamic_pointer_cast<QKUploadFileViewControllerProtocol>(screen);
   auto window = QKMediator::sharedInstance().navigator().appWindow();
   if (!window) window = platform::UIApplication::sharedApplication().keyWindow();
   auto root = window ? window->rootViewController() : nullptr;
-  if (!screen || !root) return false;
-  platform::Runtime::perform(screen, "setFileModel:", platform::ObjectPtr(folder));
-  platform::Runtime::perform(screen, "setFilePathArr:", picked.filePathArr);
-  platform::Runtime::perform(screen, "setFileSizes:", picked.fileSizes);
+  if (!upload || !root) return false;
+  upload->setFileModel(folder);
+  upload->setFilePathArr(picked.filePathArr);
+  upload->setFileSizes(picked.fileSizes);
   // Over whatever the root already shows.
   auto from = root;
   while (from->presentedViewController()) from = from->presentedViewController();

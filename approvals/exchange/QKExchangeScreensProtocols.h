@@ -1,11 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "app/framework/QKMServiceProtocol.h"
 
-class QKFileExchangeTask;
 class QKExchangeFileList;
+class QKFileExchange;
+class QKFileExchangeTask;
+class QKFileListModel;
 
 // The exchange screens, reached by protocol name through the container.
 
@@ -44,4 +47,17 @@ class QKExchangeSearchViewControllerProtocol : public virtual QKMServiceProtocol
 // The receiving rules.
 class QKExchangeRulesViewControllerProtocol : public virtual QKMServiceProtocol {
   QK_PROTOCOL_NAME(QKExchangeRulesViewControllerProtocol)
+};
+
+// The screen that sends files through a channel, which the Files tab makes
+// by its class name ("QKFileExchangeController") and fills before it is
+// presented: the channels, the files, and the kind of sending (0 by hand,
+// 1 on the channel's cycle).
+class QKFileExchangeControllerProtocol {
+ public:
+  virtual ~QKFileExchangeControllerProtocol() = default;
+
+  virtual void initWith(std::shared_ptr<QKFileExchange> exchange) = 0;
+  virtual void setFileModels(std::vector<std::shared_ptr<QKFileListModel>> files) = 0;
+  virtual void setFileExchangeType(long type) = 0;
 };

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "approvals/exchange/QKExchangeScreensProtocols.h"
 #include "approvals/model/QKFileExchange.h"
 #include "files/model/QKFileListModel.h"
 #include "platform/ui/UIBarButtonItem.h"
@@ -20,12 +21,13 @@
 // cycle: the user picks a channel and, from a personal space, whether the
 // files go to the user's own space or to a typed account, sees the
 // channel's limits and the entries, and sends; an approving channel asks
-// for a note first. The Files tab makes it by class name with "initWith:",
-// "setFileModels:" and "setFileExchangeType:". Main thread only.
+// for a note first. The Files tab makes it by class name and fills it
+// through its interface. Main thread only.
 class QKFileExchangeController : public QKBaseLoadingViewController,
                                  public platform::UITableViewDataSource,
                                  public platform::UITableViewDelegate,
-                                 public virtual QKUserContextClient {
+                                 public virtual QKUserContextClient,
+                                 public QKFileExchangeControllerProtocol {
   QK_OBJECT(QKFileExchangeController)
 
  public:
@@ -34,9 +36,9 @@ class QKFileExchangeController : public QKBaseLoadingViewController,
   enum Row { kChannel, kMode, kAccount, kSizeLimit, kTypeLimit, kCycle, kEntry };
 
   QKFileExchangeController() = default;
-  void initWith(std::shared_ptr<QKFileExchange> exchange);
-  void setFileModels(FileRecords files) { fileModels_ = std::move(files); }
-  void setFileExchangeType(long type) { fileExchangeType_ = type; }
+  void initWith(std::shared_ptr<QKFileExchange> exchange) override;
+  void setFileModels(FileRecords files) override { fileModels_ = std::move(files); }
+  void setFileExchangeType(long type) override { fileExchangeType_ = type; }
 
   const std::shared_ptr<QKFileExchange>& fileExchange() const { return fileExchange_; }
   const FileRecords& fileModels() const { return fileModels_; }

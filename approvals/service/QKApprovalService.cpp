@@ -14,7 +14,6 @@
 #include "transport/ErrorInfo.h"
 #include "ui/screens/QKHUDHelper.h"
 
-QK_PROTOCOL(QKApprovalServiceProtocol, QKMServiceProtocol);
 QK_PROTOCOL(QKTransmissionApprovalUploadViewControllerProtocol, QKMServiceProtocol);
 QK_CLASS(QKApprovalService, QKMediatorObject, QKApprovalServiceProtocol)
     .method("commitDownloadApprovalWithFileModels:completion:",

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/framework/QKMediatorObject.h"
-#include "approvals/service/QKApprovalServiceProtocol.h"
+#include "approvals/model/QKApprovalServiceProtocol.h"
 
 class QKApprovalPolicy;
 

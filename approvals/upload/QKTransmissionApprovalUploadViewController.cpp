@@ -5,7 +5,7 @@
 
 #include "app/framework/QKMediator.h"
 #include "approvals/model/QKApproval.h"
-#include "approvals/service/QKApprovalServiceProtocol.h"
+#include "approvals/model/QKApprovalServiceProtocol.h"
 #include "approvals/upload/QKApprovalFileUploadDataSource.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKFilePathText.h"

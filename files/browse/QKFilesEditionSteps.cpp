@@ -5,6 +5,7 @@
 
 #include "app/framework/QKMNavigator.h"
 #include "app/framework/QKMediator.h"
+#include "approvals/exchange/QKExchangeScreensProtocols.h"
 #include "files/model/QKFileListModel.h"
 #include "files/service/QKFileModuleHelper.h"
 #include "files/model/QKFileServiceProtocol.h"
@@ -298,12 +299,11 @@ void presentTimedExchange(Screen& screen, const Screen::FileRecords& files) {
   if (files.empty()) return;
   platform::Class exchangeClass = platform::Runtime::classNamed(Screen::kExchangeControllerClass);
   platform::ObjectPtr controller = exchangeClass ? exchangeClass->instantiate() : nullptr;
-  if (!controller || !platform::Runtime::respondsTo(controller, "initWith:")) {
-    return toast(screen, QKUnity::getLocalizedString(Screen::kUnavailableKey));
-  }
-  platform::Runtime::perform(controller, "initWith:", screen.currentFileExchange());
-  platform::Runtime::perform(controller, "setFileModels:", files);
-  platform::Runtime::perform(controller, "setFileExchangeType:", 1L);
+  auto exchange = std::dynamic_pointer_cast<QKFileExchangeControllerProtocol>(controller);
+  if (!exchange) return toast(screen, QKUnity::getLocalizedString(Screen::kUnavailableKey));
+  exchange->initWith(screen.currentFileExchange());
+  exchange->setFileModels(files);
+  exchange->setFileExchangeType(1);
   QKMNavigator::sharedInstance().presentServiceWithAnimated(controller, true);
 }
 

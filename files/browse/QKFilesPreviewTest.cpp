@@ -33,6 +33,7 @@
 #include "testing/Edition.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
+#include "testing/files/ApprovalServiceDouble.h"
 #include "testing/filestab/FilesTabTransfersTest.h"
 #include "testing/refserver/RefDemoMedia.h"
 #include "testing/refserver/RefDemoTree.h"
@@ -52,16 +53,15 @@ using Record = std::shared_ptr<QKFileListModel>;
 
 // The private edition's download gate, which lets every download through:
 // the approvals a preview checks itself come from the server.
-class PreviewDownloadGate : public QKMediatorObject {
+class PreviewDownloadGate : public qktest::ApprovalServiceDouble {
   QK_OBJECT(PreviewDownloadGate)
 
  public:
-  void requestDownloadApproval(QKTransmissionService::Models, QKTransmissionService::ApprovalCompletion completion) {
+  void requestDownloadApprovalWithFileModels(FileModels, Completion completion) override {
     completion(true, false, true, nullptr);
   }
 };
-QK_CLASS(PreviewDownloadGate, QKMediatorObject)
-    .method("requestDownloadApprovalWithFileModels:completion:", &PreviewDownloadGate::requestDownloadApproval);
+QK_CLASS(PreviewDownloadGate, QKMediatorObject, QKApprovalServiceProtocol);
 
 constexpr int kPreviewOnly = 0x1;
 constexpr int kUploadOnly = 0x2;  // no preview right

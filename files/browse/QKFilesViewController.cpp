@@ -8,6 +8,7 @@
 #include "app/config/server/QKServerConfigHelper.h"
 #include "app/framework/QKMNavigator.h"
 #include "app/framework/QKMediator.h"
+#include "approvals/exchange/QKExchangeScreensProtocols.h"
 #include "approvals/model/QKFileExchange.h"
 #include "commonuse/model/QKCollectServiceProtocol.h"
 #include "details/grants/QKAuthoriseProtocols.h"
@@ -1185,13 +1186,14 @@ void QKFilesViewController::_fileExchangeFileModels(const FileRecords& files) {
   if (files.empty()) return;
   auto exchangeClass = Runtime::classNamed(kExchangeControllerClass);
   auto screen = exchangeClass ? exchangeClass->instantiate() : nullptr;
-  if (!screen || !Runtime::respondsTo(screen, "initWith:")) {
+  auto exchange = std::dynamic_pointer_cast<QKFileExchangeControllerProtocol>(screen);
+  if (!exchange) {
     showToastWithKey(kUnavailableKey);
     return;
   }
-  (void)Runtime::send(screen, "initWith:", Arguments({Value(ObjectPtr(currentFileExchange_))}));
-  (void)Runtime::send(screen, "setFileModels:", Arguments({Value(files)}));
-  (void)Runtime::send(screen, "setFileExchangeType:", Arguments({Value(0L)}));
+  exchange->initWith(currentFileExchange_);
+  exchange->setFileModels(files);
+  exchange->setFileExchangeType(0);
   QKMNavigator::sharedInstance().presentServiceWithAnimated(screen, true);
 }
 

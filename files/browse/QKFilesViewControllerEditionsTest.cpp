@@ -15,6 +15,7 @@
 #include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
 #include "app/framework/QKMediatorObject.h"
+#include "approvals/exchange/QKExchangeScreensProtocols.h"
 #include "approvals/model/QKFileExchange.h"
 #include "comments/model/QKCommentProtocols.h"
 #include "commonuse/model/QKCollectServiceProtocol.h"
@@ -44,6 +45,7 @@
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/files/ApprovalServiceDouble.h"
 #include "testing/previews/PreviewServiceDouble.h"
 #include "transport/ErrorInfo.h"
 #include "ui/screens/QKActionSheetCollectionViewCell.h"
@@ -139,27 +141,27 @@ class EditionNoService : public QKMediatorObject {
   QK_OBJECT(EditionNoService)
 };
 
-class EditionApprovalDouble : public QKMediatorObject {
+class EditionApprovalDouble : public qktest::ApprovalServiceDouble {
   QK_OBJECT(EditionApprovalDouble)
 
  public:
-  using Answer = std::function<void(bool, bool, bool, const std::shared_ptr<ErrorInfo>&)>;
-  void commit(Records files, Answer answer) {
+  void commitDeleteApprovalWithFileModels(FileModels files, Completion answer) override {
     heard().push_back("approval " + recordNames(files));
     answer(true, false, true, nullptr);
   }
 };
 
 // The exchange screen under the name the Files screen makes it by.
-class QKFileExchangeController : public platform::UIViewController {
+class QKFileExchangeController : public platform::UIViewController,
+                                 public QKFileExchangeControllerProtocol {
   QK_OBJECT(QKFileExchangeController)
 
  public:
-  void initWith(std::shared_ptr<QKFileExchange> exchange) {
+  void initWith(std::shared_ptr<QKFileExchange> exchange) override {
     rules_ = exchange ? exchange->exchangeManual.size() + exchange->exchangeTimer.size() : 0;
   }
-  void setFileModels(Records files) { files_ = recordNames(files); }
-  void setFileExchangeType(long type) {
+  void setFileModels(Records files) override { files_ = recordNames(files); }
+  void setFileExchangeType(long type) override {
     heard().push_back("exchange " + files_ + " type " + std::to_string(type) + " rules " +
                       std::to_string(rules_));
   }
@@ -179,8 +181,7 @@ QK_CLASS(EditionOnlineEditorDouble,
          platform::UIViewController,
          QKPreviewOnlineViewControllerProtocol);
 QK_CLASS(EditionNoService, QKMediatorObject);
-QK_CLASS(EditionApprovalDouble, QKMediatorObject)
-    .method("commitDeleteApprovalWithFileModels:completion:", &EditionApprovalDouble::commit);
+QK_CLASS(EditionApprovalDouble, QKMediatorObject, QKApprovalServiceProtocol);
 
 namespace files_view_controller_editions_test {
 

@@ -39,6 +39,7 @@
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/files/ApprovalServiceDouble.h"
 #include "testing/refserver/RefDemoTree.h"
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "transport/QKShareCookie.h"
@@ -122,23 +123,16 @@ class ListingScreen : public QKFilesViewController {
 };
 QK_CLASS(ListingScreen, QKFilesViewController);
 
-// The approval policy of the private edition's deletions, adopted by name,
-// deleting at once.
-class ApprovalProtocolByName : public virtual QKMServiceProtocol {
- public:
-  static constexpr const char* kProtocolName = "QKApprovalServiceProtocol";
-};
-class DeleteAtOnceApprovals : public QKMediatorObject, public virtual ApprovalProtocolByName {
+// The approval policy of the private edition's deletions, deleting at once.
+class DeleteAtOnceApprovals : public qktest::ApprovalServiceDouble {
   QK_OBJECT(DeleteAtOnceApprovals)
 
  public:
-  std::string currentVersion() const override { return "Default"; }
-  void commit(QKFileServiceProtocol::FileRecords, QKFileService::ApprovalCompletion completion) {
+  void commitDeleteApprovalWithFileModels(FileModels, Completion completion) override {
     completion(true, false, true, nullptr);
   }
 };
-QK_CLASS(DeleteAtOnceApprovals, QKMediatorObject, ApprovalProtocolByName)
-    .method("commitDeleteApprovalWithFileModels:completion:", &DeleteAtOnceApprovals::commit);
+QK_CLASS(DeleteAtOnceApprovals, QKMediatorObject, QKApprovalServiceProtocol);
 
 // The settings screen, adopted by name.
 class SettingProtocolByName : public virtual QKMServiceProtocol {
@@ -641,7 +635,7 @@ TEST_P(QKFilesViewControllerTest, SelectionModeChecksRowsAndFollowsWithTheTitleA
 
 TEST_P(QKFilesViewControllerTest, DeletingAsksFirstAndOnlyDetermineDeletes) {
   QKMServiceManager::sharedManager().rebindServiceForTesting(
-      platform::Runtime::protocolNamed(ApprovalProtocolByName::kProtocolName),
+      platform::Runtime::protocolNamed(QKApprovalServiceProtocol::kProtocolName),
       platform::Runtime::classNamed("DeleteAtOnceApprovals"));
   auto screen = showFolder("/Projects", "p");
   ASSERT_TRUE(listed(*screen, 1));

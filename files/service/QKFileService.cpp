@@ -5,6 +5,7 @@
 #include "app/framework/QKMNavigator.h"
 #include "app/framework/QKMediator.h"
 #include "app/framework/QKMediatorPerform.h"
+#include "approvals/model/QKApprovalServiceProtocol.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKFilesViewControllerProtocol.h"
 #include "files/model/QKLocalEdit.h"
@@ -423,16 +424,16 @@ void QKFileService::currentUserCanHandleFiles(const FileRecords& files, ErrorCom
 
 void QKFileServiceVersionPrivate::deleteFileModels(const FileRecords& files, bool ignoreShare,
                                                    Progress progress, BatchCompletion completion) {
-  platform::ObjectPtr approvals =
-      QKMediator::sharedInstance().serviceWithProtocolString(kApprovalServiceProtocol);
+  auto approvals = QKMediator::sharedInstance().service<QKApprovalServiceProtocol>();
   if (!approvals) {
     // Never delete past a check that cannot be asked.
     if (completion) completion(false, nullptr, std::nullopt, false);
     return;
   }
   auto self = sharedAs<QKFileServiceVersionPrivate>();
-  ApprovalCompletion answered = [self, files, ignoreShare, progress, completion](
-                                    bool success, bool submitted, bool deleteNow, const Error& error) {
+  QKApprovalServiceProtocol::Completion answered = [self, files, ignoreShare, progress, completion](
+                                                       bool success, bool submitted, bool deleteNow,
+                                                       const Error& error) {
     QKHUDHelper::hideHUDLoading();
     if (!success) {
       QKHUDHelper::showToastWithMessage(error ? error->message : std::nullopt);
@@ -442,12 +443,7 @@ void QKFileServiceVersionPrivate::deleteFileModels(const FileRecords& files, boo
     if (deleteNow) return self->runDelete(files, ignoreShare, progress, completion);
     if (completion) completion(true, error, std::nullopt, submitted);
   };
-  constexpr const char* kCommit = "commitDeleteApprovalWithFileModels:completion:";
-  if (!platform::Runtime::respondsTo(approvals, kCommit)) {
-    if (completion) completion(false, nullptr, std::nullopt, false);
-    return;
-  }
-  (void)platform::Runtime::perform(approvals, kCommit, files, answered);
+  approvals->commitDeleteApprovalWithFileModels(files, std::move(answered));
 }
 
 void QKFileServiceVersionPrivate::renameFileModel(const FileRecord& file,

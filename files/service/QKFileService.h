@@ -30,11 +30,6 @@ class QKFileService : public QKMediatorObject,
   static constexpr const char* kApprovalServiceProtocol = "QKApprovalServiceProtocol";
   static constexpr size_t kFilesTabIndex = 1;
 
-  // The private edition's approval check of a deletion: (success,
-  // approval submitted, may delete now, error).
-  using ApprovalCompletion =
-      std::function<void(bool success, bool submitted, bool deleteNow, const Error& error)>;
-
   std::string currentVersion() const override { return "Default"; }
 
   void setToCurrentLatestVersionWithFileModel(const FileRecord& file,

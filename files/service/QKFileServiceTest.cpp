@@ -25,15 +25,9 @@
 #include "testing/Preferences.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/files/ApprovalServiceDouble.h"
 #include "transport/ErrorInfo.h"
 #include "ui/screens/QKHUDHelper.h"
-
-// The approval gate registers its protocol in its own library, which this
-// program links; the stand-in adopts it by name too.
-class ApprovalGateProtocolByName : public virtual QKMServiceProtocol {
- public:
-  static constexpr const char* kProtocolName = "QKApprovalServiceProtocol";
-};
 
 namespace {
 
@@ -78,12 +72,11 @@ struct ApprovalAnswer {
   }
 };
 
-class ApprovalDouble : public QKMediatorObject, public virtual ApprovalGateProtocolByName {
+class ApprovalDouble : public qktest::ApprovalServiceDouble {
   QK_OBJECT(ApprovalDouble)
 
  public:
-  std::string currentVersion() const override { return "Default"; }
-  void commit(QKFileServiceProtocol::FileRecords, QKFileService::ApprovalCompletion completion) {
+  void commitDeleteApprovalWithFileModels(FileModels, Completion completion) override {
     ++ApprovalAnswer::asked();
     auto [success, submitted, now] = ApprovalAnswer::next();
     completion(success, submitted, now, nullptr);
@@ -93,8 +86,7 @@ class ApprovalDouble : public QKMediatorObject, public virtual ApprovalGateProto
 }  // namespace
 
 QK_CLASS(FilesScreenDouble, platform::UIViewController, QKFilesViewControllerProtocol);
-QK_CLASS(ApprovalDouble, QKMediatorObject, ApprovalGateProtocolByName)
-    .method("commitDeleteApprovalWithFileModels:completion:", &ApprovalDouble::commit);
+QK_CLASS(ApprovalDouble, QKMediatorObject, QKApprovalServiceProtocol);
 
 namespace {
 

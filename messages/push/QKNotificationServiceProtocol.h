@@ -5,19 +5,20 @@
 
 #include "app/framework/QKMServiceProtocol.h"
 #include "platform/foundation/Value.h"
+#include "server/api/QKLoginServiceProtocols.h"
 
 // The notification service, reached through the mediator by this name. A
-// login registers the signed-in user for push; the facade, which sits below
-// this service, sends it by its selector, which an implementation registers
-// with its class:
+// login registers the signed-in user for push, through the part of this
+// interface the facade below this service declares; an implementation also
+// registers it under its selector for the callers by name:
 //   .method(kRegisterPushSelector, &Impl::registerPushWIthUserId)
-class QKNotificationServiceProtocol : public virtual QKMServiceProtocol {
+class QKNotificationServiceProtocol : public virtual QKMServiceProtocol,
+                                      public virtual QKPushRegistrationProtocol {
   QK_PROTOCOL_NAME(QKNotificationServiceProtocol)
 
  public:
   static constexpr const char* kRegisterPushSelector = "registerPushWIthUserId:";
 
-  virtual void registerPushWIthUserId(std::string userId) = 0;
   // The completion (may be none) gets whether the server confirmed it.
   virtual void unregisterRemotePushWithCompletion(std::function<void(bool)> completion) = 0;
   // A payload that arrived while the app is in front: a forced logout asks

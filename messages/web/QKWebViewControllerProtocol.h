@@ -7,6 +7,7 @@
 #include "app/framework/QKMServiceProtocol.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/net/NSHTTPCookie.h"
+#include "preview/QKWebPageStyleProtocol.h"
 
 namespace platform {
 class NSURLRequest;
@@ -18,7 +19,8 @@ class QKBaseWebViewHandler;
 // addHandler sets the handler's webViewController, registers its script
 // message names with the page, injects its cookies, keeps it once and shows
 // its first bar item at the right of the bar. Main thread only.
-class QKWebViewControllerProtocol : public virtual QKMServiceProtocol {
+class QKWebViewControllerProtocol : public virtual QKMServiceProtocol,
+                                    public virtual QKWebPageStyleProtocol {
   QK_PROTOCOL_NAME(QKWebViewControllerProtocol)
 
  public:
@@ -29,12 +31,9 @@ class QKWebViewControllerProtocol : public virtual QKMServiceProtocol {
   virtual void setRequest(std::shared_ptr<platform::NSURLRequest>) {}
   // 0: the bar shown; 1: the bar hidden while the page is shown.
   virtual long navBarStyle() const = 0;
-  virtual void setNavBarStyle(long style) = 0;
   virtual std::optional<std::string> navBarTitle() const { return std::nullopt; }
   virtual void setNavBarTitle(std::optional<std::string> title) = 0;
-  // Read once, when the page's view is made: set it first.
   virtual bool shareUserCookies() const { return false; }
-  virtual void setShareUserCookies(bool share) = 0;
   virtual void addHandler(const std::shared_ptr<QKBaseWebViewHandler>& handler) = 0;
   // For the page's host only, and only when it is a session host.
   virtual void addCookie(const std::shared_ptr<platform::NSHTTPCookie>&) {}

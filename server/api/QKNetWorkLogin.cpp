@@ -12,13 +12,12 @@
 #include "account/session/QKLoginUserState.h"
 #include "account/session/QKUserSession.h"
 #include "app/config/settings/QKSettingsStore.h"
-#include "app/framework/QKMediator.h"
-#include "app/framework/QKMediatorPerform.h"
 #include "foundation/util/QKUtil.h"
 #include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/Dispatch.h"
 #include "server/api/QKBlockingCall.h"
+#include "server/api/QKLoginServiceProtocols.h"
 #include "server/api/QKNetWork.h"
 #include "server/api/QKNetWorkLoginSupport.h"
 #include "server/requests/QKNewSeverApi.h"
@@ -117,13 +116,13 @@ void qklogin::endLiveSession(QKNetWork& facade) {
 
 namespace {
 
-const char* kTransmissionSetNetworkParams = "setNetworkParams:";
-const char* kTransmissionUserLogined = "userLoginedWithUserId:";
-
-void tellTransmission(const char* selector, platform::Value argument) {
-  platform::ObjectPtr service = QKMediator::sharedInstance().serviceWithProtocolString(
-      QKNetWork::kTransmissionServiceProtocol);
-  if (service) (void)qkm_performSelector(service, selector, argument);
+// A login without a session: the transfers get no hosts, and the user's
+// records.
+void tellTransfersSignedInWithoutSession(const std::string& userId) {
+  auto transfers = QKTransmissionLoginProtocol::boundService();
+  if (!transfers) return;
+  transfers->setNetworkParams(nullptr);
+  transfers->userLoginedWithUserId(userId);
 }
 
 }  // namespace
@@ -266,8 +265,7 @@ void QKNetWork::guestLoginWithLoginKey(const std::optional<std::string>& loginKe
   setUserid(device);
   qklogin::publishLoginRecord(*this);
   QKUserSession::shareUserSession().setSessionid(std::nullopt);
-  tellTransmission(kTransmissionSetNetworkParams, platform::Value());
-  tellTransmission(kTransmissionUserLogined, platform::Value(device));
+  tellTransfersSignedInWithoutSession(device);
   QKNetWorkCompletion::now(completion, true, std::shared_ptr<SessionResponse>());
 }
 
@@ -298,8 +296,7 @@ void QKNetWork::offlineLoginWithLoginKey(const std::optional<std::string>& /*log
   login.disable_personal_space = settings_.isLastUserPersonalSpaceDisabled();
   login.userName = lastName;
   login.userId = settings_.lastUserId();
-  tellTransmission(kTransmissionSetNetworkParams, platform::Value());
-  tellTransmission(kTransmissionUserLogined, platform::Value(login.userId.value_or("")));
+  tellTransfersSignedInWithoutSession(login.userId.value_or(""));
   QKNetWorkCompletion::now(completion, true, std::shared_ptr<SessionResponse>());
 }
 

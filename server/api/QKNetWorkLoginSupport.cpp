@@ -4,11 +4,10 @@
 #include "account/session/QKUserSecurityManager.h"
 #include "account/session/QKUserSession.h"
 #include "app/config/settings/QKSettingsStore.h"
-#include "app/framework/QKMediator.h"
-#include "app/framework/QKMediatorPerform.h"
 #include "foundation/values/QKDictionaryHelper.h"
 #include "platform/foundation/Dispatch.h"
 #include "server/api/QKBlockingCall.h"
+#include "server/api/QKLoginServiceProtocols.h"
 #include "server/api/QKNetWork.h"
 #include "server/api/QKNetWorkCompletion.h"
 #include "server/requests/QKNewSeverApi.h"
@@ -66,16 +65,12 @@ void takeRegion(const std::shared_ptr<QKNetWork>& facade,
     if (self->sessionid() != api->sessionid()) return;
     self->setFileHostUrl(region->serverPath);
     // The transfers follow the session to its file host.
-    platform::ObjectPtr transfers = QKMediator::sharedInstance().serviceWithProtocolString(
-        QKNetWork::kTransmissionServiceProtocol);
+    auto transfers = QKTransmissionLoginProtocol::boundService();
     if (!transfers) return;
-    auto params =
-        NetworkParam::initWithServer(self->hostUrl(), region->serverPath, api->sessionid(),
-                                     self->signedIn(), self->transportEnvironment());
-    (void)qkm_performSelector(transfers, "setNetworkParams:",
-                              platform::Value(platform::ObjectPtr(params)));
-    (void)qkm_performSelector(transfers, "userLoginedWithUserId:",
-                              platform::Value(self->loginRecord().userId.value_or("")));
+    transfers->setNetworkParams(NetworkParam::initWithServer(self->hostUrl(), region->serverPath,
+                                                             api->sessionid(), self->signedIn(),
+                                                             self->transportEnvironment()));
+    transfers->userLoginedWithUserId(self->loginRecord().userId.value_or(""));
   });
 }
 

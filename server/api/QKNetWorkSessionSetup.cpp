@@ -16,11 +16,10 @@
 #include "app/config/QKConfig.h"
 #include "app/config/QKConfigInfoModel.h"
 #include "app/config/settings/QKSettingsStore.h"
-#include "app/framework/QKMediator.h"
-#include "app/framework/QKMediatorPerform.h"
 #include "foundation/values/QKDictionaryHelper.h"
 #include "platform/foundation/Dispatch.h"
 #include "server/api/QKBlockingCall.h"
+#include "server/api/QKLoginServiceProtocols.h"
 #include "server/api/QKNetWork.h"
 #include "server/api/QKNetWorkLoginSupport.h"
 #include "server/requests/QKNewSeverApi.h"
@@ -32,7 +31,6 @@
 
 namespace {
 
-constexpr const char* kRegisterPushSelector = "registerPushWIthUserId:";
 constexpr long kUserConfigAttempts = 3;
 
 // The server the user's configuration names becomes the latest server
@@ -180,11 +178,6 @@ void rollBack(QKNetWork& facade) {
   QKSessionItems::write(QKSessionItems::kOfflineSessionID, std::nullopt);
 }
 
-void callService(const char* protocol, const char* selector, platform::Value argument) {
-  platform::ObjectPtr service = QKMediator::sharedInstance().serviceWithProtocolString(protocol);
-  if (service) (void)qkm_performSelector(service, selector, argument);
-}
-
 void startBackgroundRequests(const std::shared_ptr<QKNetWork>& facade) {
   // The region's reply is taken only while this session is still the
   // facade's: not after a logout or another login.
@@ -249,8 +242,9 @@ std::shared_ptr<SessionResponse> establish(const std::shared_ptr<QKNetWork>& fac
       (void)QKConfig::saveConfigInfo(*config);
     }
   }
-  callService(QKNetWork::kNotificationServiceProtocol, kRegisterPushSelector,
-              platform::Value(login.userId.value_or("")));
+  if (auto push = QKPushRegistrationProtocol::boundService()) {
+    push->registerPushWIthUserId(login.userId.value_or(""));
+  }
   facade->setUserid(user->uid);
   QKUserSession::shareUserSession().setSessionid(sessionId);
   startBackgroundRequests(facade);

@@ -14,6 +14,7 @@
 #include "foundation/values/QKLocalizedString.h"
 #include "ui/screens/QKHUDHelper.h"
 #include "platform/runtime/ClassBuilder.h"
+#include "server/api/QKLoginServiceProtocols.h"
 #include "server/api/QKNetWork.h"
 #include "testing/Preferences.h"
 #include "testing/RunLoop.h"
@@ -31,7 +32,9 @@ std::vector<std::string>& told() {
   return calls;
 }
 
-// The services of the layers above, by the names the facade asks for.
+// The services of the layers above, by the names the facade asks for; the
+// doubles take the login through the parts of their interfaces the facade
+// declares.
 class QKTransmissionServiceProtocol : public virtual QKMServiceProtocol {
   QK_PROTOCOL_NAME(QKTransmissionServiceProtocol)
 };
@@ -42,32 +45,37 @@ class QKNotificationServiceProtocol : public virtual QKMServiceProtocol {
 };
 QK_PROTOCOL(QKNotificationServiceProtocol, QKMServiceProtocol);
 
-class TransmissionDouble : public QKMediatorObject, public virtual QKTransmissionServiceProtocol {
+class TransmissionDouble : public QKMediatorObject,
+                           public virtual QKTransmissionServiceProtocol,
+                           public virtual QKTransmissionLoginProtocol {
   QK_OBJECT(TransmissionDouble)
 
  public:
   std::string currentVersion() const override { return "Default"; }
-  void setNetworkParams(std::shared_ptr<NetworkParam> params) {
+  void setNetworkParams(std::shared_ptr<NetworkParam> params) override {
     told().push_back(params ? "params " + params->server.value_or("-") + " " +
                                   params->fileServer.value_or("-") + " " +
                                   (params->sessionId ? "session" : "-")
                             : "params none");
   }
-  void userLoginedWithUserId(std::string userId) { told().push_back("transfers of " + userId); }
+  void userLoginedWithUserId(std::string userId) override {
+    told().push_back("transfers of " + userId);
+  }
 };
-QK_CLASS(TransmissionDouble, QKMediatorObject, QKTransmissionServiceProtocol)
-    .method("setNetworkParams:", &TransmissionDouble::setNetworkParams)
-    .method("userLoginedWithUserId:", &TransmissionDouble::userLoginedWithUserId);
+QK_CLASS(TransmissionDouble, QKMediatorObject, QKTransmissionServiceProtocol);
 
-class NotificationDouble : public QKMediatorObject, public virtual QKNotificationServiceProtocol {
+class NotificationDouble : public QKMediatorObject,
+                           public virtual QKNotificationServiceProtocol,
+                           public virtual QKPushRegistrationProtocol {
   QK_OBJECT(NotificationDouble)
 
  public:
   std::string currentVersion() const override { return "Default"; }
-  void registerPush(std::string userId) { told().push_back("push of " + userId); }
+  void registerPushWIthUserId(std::string userId) override {
+    told().push_back("push of " + userId);
+  }
 };
-QK_CLASS(NotificationDouble, QKMediatorObject, QKNotificationServiceProtocol)
-    .method("registerPushWIthUserId:", &NotificationDouble::registerPush);
+QK_CLASS(NotificationDouble, QKMediatorObject, QKNotificationServiceProtocol);
 
 class QKNetWorkSessionSetupTest : public qktest::FacadeWireTest {
  protected:

@@ -7,6 +7,7 @@
 #include "analytics/QKOstrelTools.h"
 #include "app/framework/QKMNavigator.h"
 #include "app/framework/QKMediator.h"
+#include "approvals/model/QKApprovalServiceProtocol.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKFileModelHelper.h"
 #include "files/model/QKFileNameCheck.h"
@@ -69,20 +70,13 @@ std::shared_ptr<ErrorInfo> approvalUnavailable() {
       QKUnity::getLocalizedString(QKTransmissionService::kApprovalUnavailableKey));
 }
 
-// Asks the approval service by name. Nothing goes past a check that cannot
-// be asked: without the service the answer is a refusal with its error.
-template <class... A>
-void askApproval(const char* selector,
-                 QKTransmissionService::ApprovalCompletion completion,
-                 A&&... arguments) {
-  auto approvals = QKMediator::sharedInstance().serviceWithProtocolString(
-      QKTransmissionService::kApprovalServiceProtocol);
-  if (!approvals || !platform::Runtime::respondsTo(approvals, selector)) {
-    completion(false, false, false, approvalUnavailable());
-    return;
-  }
-  platform::Runtime::perform(approvals, selector, std::forward<A>(arguments)...,
-                             std::move(completion));
+// The approval service, or none after answering `completion` with a
+// refusal: nothing goes past a check that cannot be asked.
+std::shared_ptr<QKApprovalServiceProtocol> approvalsOrRefuse(
+    const QKTransmissionService::ApprovalCompletion& completion) {
+  auto approvals = QKMediator::sharedInstance().service<QKApprovalServiceProtocol>();
+  if (!approvals) completion(false, false, false, approvalUnavailable());
+  return approvals;
 }
 
 QKTransmission& facade() {
@@ -303,13 +297,13 @@ void QKTransmissionService::addUpdateDownloadTransmissionWithFileModel(const Mod
 void QKTransmissionService::addDownloadTransmissionsWithFileModels(const Models& models) {
   if (models.empty()) return;
   if (!QKPriviligeHelper::canDownloadWithModels(models)) return toastKey(kNoOfflinePermissionKey);
-  askApproval(
-      "commitDownloadApprovalWithFileModels:completion:",
+  QKTransmissionService::ApprovalCompletion answered =
       [models](bool succeeded, bool, bool mayTransfer, const std::shared_ptr<ErrorInfo>& error) {
         if (!succeeded) return toastError(error);
         if (mayTransfer) facade().downloadTransmission()->addToTransmissionWithFileModels(models);
-      },
-      models);
+      };
+  if (auto approvals = approvalsOrRefuse(answered))
+    approvals->commitDownloadApprovalWithFileModels(models, answered);
 }
 
 void QKTransmissionService::removeAllDownloadedFileModels() {
@@ -419,12 +413,12 @@ void QKTransmissionService::addUploadImagePickerResults(const Results& results,
 void QKTransmissionService::checkApprovalBeforeAddUploadTransmissionWithTargetFileModel(
     const Model& target,
     CheckCompletion completion) {
-  askApproval(
-      "requestUploadApprovalWithTargetFileModel:completion:",
-      [completion](bool succeeded, bool, bool, const std::shared_ptr<ErrorInfo>& error) {
-        if (completion) completion(succeeded, error);
-      },
-      target);
+  ApprovalCompletion answered = [completion](bool succeeded, bool, bool,
+                                             const std::shared_ptr<ErrorInfo>& error) {
+    if (completion) completion(succeeded, error);
+  };
+  if (auto approvals = approvalsOrRefuse(answered))
+    approvals->requestUploadApprovalWithTargetFileModel(target, answered);
 }
 
 void QKTransmissionService::addUploadTransmissionWithFileModel(const Model& model,
@@ -453,16 +447,15 @@ void QKTransmissionService::uploadThroughPolicy(const Models& models,
     if (added) added(false, nullptr);
     return;
   }
-  askApproval(
-      "uploadApprovalWithFileModels:targetFileModel:completion:",
-      [named, added](bool succeeded, bool approvalNeeded, bool mayUpload,
-                      const std::shared_ptr<ErrorInfo>& error) {
-        const bool goes = succeeded && !approvalNeeded && mayUpload;
-        if (goes) facade().uploadTransmission()->addToTransmissionWithFileModels(named, !added);
-        toastError(error);
-        if (added) added(goes, error);
-      },
-      named, target);
+  ApprovalCompletion answered = [named, added](bool succeeded, bool approvalNeeded, bool mayUpload,
+                                               const std::shared_ptr<ErrorInfo>& error) {
+    const bool goes = succeeded && !approvalNeeded && mayUpload;
+    if (goes) facade().uploadTransmission()->addToTransmissionWithFileModels(named, !added);
+    toastError(error);
+    if (added) added(goes, error);
+  };
+  if (auto approvals = approvalsOrRefuse(answered))
+    approvals->uploadApprovalWithFileModels(named, target, answered);
 }
 
 void QKTransmissionService::checkCloudSpace(int64_t size,
@@ -480,13 +473,12 @@ bool QKTransmissionService::mayDownloadForPreview(const Model& model) {
 }
 
 void QKTransmissionService::permitPreview(const Model& model, PreviewPermission permission) {
-  askApproval(
-      "requestDownloadApprovalWithFileModels:completion:",
-      [permission](bool succeeded, bool, bool mayTransfer,
-                   const std::shared_ptr<ErrorInfo>& error) {
-        permission(succeeded && mayTransfer, error);
-      },
-      Models{model});
+  ApprovalCompletion answered = [permission](bool succeeded, bool, bool mayTransfer,
+                                             const std::shared_ptr<ErrorInfo>& error) {
+    permission(succeeded && mayTransfer, error);
+  };
+  if (auto approvals = approvalsOrRefuse(answered))
+    approvals->requestDownloadApprovalWithFileModels({model}, answered);
 }
 
 void QKTransmissionService::addPreviewTransmissionWithFileModel(const Model& model,

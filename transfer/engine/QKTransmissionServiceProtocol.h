@@ -8,18 +8,20 @@
 #include <vector>
 
 #include "app/framework/QKMServiceProtocol.h"
+#include "server/api/QKLoginServiceProtocols.h"
 #include "transfer/engine/QKTransmissionCallBackProxy.h"
 #include "transport/QKTypedResponses.h"
 
 class QKImagePickerResult;
 
 // The transfer service, reached through the mediator by this name. A login
-// tells it the session's hosts and who signed in; the facade, which sits
-// below the transfers, sends both by their selectors, which an
-// implementation registers with its class:
+// tells it the session's hosts and who signed in, through the part of this
+// interface the facade below the transfers declares; an implementation
+// also registers both under their selectors for the callers by name:
 //   .method(kSetNetworkParamsSelector, &Impl::setNetworkParams)
 //   .method(kUserLoginedSelector, &Impl::userLoginedWithUserId)
-class QKTransmissionServiceProtocol : public virtual QKMServiceProtocol {
+class QKTransmissionServiceProtocol : public virtual QKMServiceProtocol,
+                                      public virtual QKTransmissionLoginProtocol {
   QK_PROTOCOL_NAME(QKTransmissionServiceProtocol)
 
  public:
@@ -32,11 +34,6 @@ class QKTransmissionServiceProtocol : public virtual QKMServiceProtocol {
   static constexpr const char* kAddUploadFilesSelector = "addUploadFilesWithPathArray:toTargetFileModel:";
   // Queues the download of files (an array of QKFileListModel objects).
   static constexpr const char* kAddDownloadsSelector = "addDownloadTransmissionsWithFileModels:";
-
-  // None: no session (a guest or an offline login).
-  virtual void setNetworkParams(std::shared_ptr<NetworkParam> params) = 0;
-  // Loads that user's transfer records.
-  virtual void userLoginedWithUserId(std::string userId) = 0;
 
   using FileModel = std::shared_ptr<QKFileListModel>;
   using FileModels = std::vector<FileModel>;

@@ -1,3 +1,4 @@
+#include "testing/files/ApprovalServiceDouble.h"
 #include "transfer/engine/QKTransmissionService.h"
 
 #include <gtest/gtest.h>
@@ -66,37 +67,30 @@ struct ApprovalScript {
 
 }  // namespace transmission_service_test
 
-// The approval gate registers its protocol in its own library, which this
-// program links; the stand-in adopts it by name.
-class ApprovalGateProtocolByName : public virtual QKMServiceProtocol {
- public:
-  static constexpr const char* kProtocolName = "QKApprovalServiceProtocol";
-};
-
-class ApprovalStandIn : public QKMediatorObject, public virtual ApprovalGateProtocolByName {
+class ApprovalStandIn : public qktest::ApprovalServiceDouble {
   QK_OBJECT(ApprovalStandIn)
 
  public:
-  using Models = transmission_service_test::Models;
-  using Model = transmission_service_test::Model;
-  using Completion = QKTransmissionService::ApprovalCompletion;
-  std::string currentVersion() const override { return "Default"; }
   static void answer(const std::string& what, const Completion& completion) {
     auto& script = transmission_service_test::ApprovalScript::current();
     script.asked.push_back(what);
     completion(script.succeeded, script.approvalNeeded, script.mayTransfer, script.error);
   }
-  void commitDownload(Models, Completion completion) { answer("download", completion); }
-  void requestDownload(Models, Completion completion) { answer("preview", completion); }
-  void requestUpload(Model, Completion completion) { answer("before upload", completion); }
-  void upload(Models, Model, Completion completion) { answer("upload", completion); }
+  void commitDownloadApprovalWithFileModels(FileModels, Completion completion) override {
+    answer("download", completion);
+  }
+  void requestDownloadApprovalWithFileModels(FileModels, Completion completion) override {
+    answer("preview", completion);
+  }
+  void requestUploadApprovalWithTargetFileModel(FileModel, Completion completion) override {
+    answer("before upload", completion);
+  }
+  void uploadApprovalWithFileModels(FileModels, FileModel, Completion completion) override {
+    answer("upload", completion);
+  }
 };
 
-QK_CLASS(ApprovalStandIn, QKMediatorObject, ApprovalGateProtocolByName)
-    .method("commitDownloadApprovalWithFileModels:completion:", &ApprovalStandIn::commitDownload)
-    .method("requestDownloadApprovalWithFileModels:completion:", &ApprovalStandIn::requestDownload)
-    .method("requestUploadApprovalWithTargetFileModel:completion:", &ApprovalStandIn::requestUpload)
-    .method("uploadApprovalWithFileModels:targetFileModel:completion:", &ApprovalStandIn::upload);
+QK_CLASS(ApprovalStandIn, QKMediatorObject, QKApprovalServiceProtocol);
 
 namespace transmission_service_test {
 

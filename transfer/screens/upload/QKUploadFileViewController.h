@@ -8,6 +8,7 @@
 #include "files/picker/QKFileSelectionViewControllerProtocol.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
+#include "transfer/screens/upload/QKUploadFileViewControllerProtocol.h"
 #include "transfer/screens/upload/QKUploadToolBar.h"
 #include "ui/screens/QKBaseBackViewController.h"
 
@@ -21,20 +22,22 @@ class QKFileListModel;
 // transmission service and closes. A copy made for the upload (below
 // "Documents/uploadTemp") goes when it is not handed over: its name is
 // refused, or the screen is cancelled; other paths are left alone. Made by
-// name ("QKUploadFileViewController") by those who open it. Main thread.
+// name ("QKUploadFileViewController") by those who open it, and filled
+// through its interface. Main thread.
 class QKUploadFileViewController : public QKBaseBackViewController,
-                                   public QKFileSelectionViewControllerDelegate {
+                                   public QKFileSelectionViewControllerDelegate,
+                                   public QKUploadFileViewControllerProtocol {
   QK_OBJECT(QKUploadFileViewController)
 
  public:
   using Folder = std::shared_ptr<QKFileListModel>;
 
   const Folder& fileModel() const { return fileModel_; }
-  void setFileModel(Folder folder) { fileModel_ = std::move(folder); }
+  void setFileModel(Folder folder) override { fileModel_ = std::move(folder); }
   const std::vector<std::string>& filePathArr() const { return filePathArr_; }
-  void setFilePathArr(std::vector<std::string> paths) { filePathArr_ = std::move(paths); }
+  void setFilePathArr(std::vector<std::string> paths) override { filePathArr_ = std::move(paths); }
   uint64_t fileSizes() const { return fileSizes_; }
-  void setFileSizes(uint64_t bytes) { fileSizes_ = bytes; }
+  void setFileSizes(uint64_t bytes) override { fileSizes_ = bytes; }
 
   const std::shared_ptr<QKUploadToolBar>& uploadToolBar();
   const std::shared_ptr<platform::UILabel>& fileNameLabel();
