@@ -414,7 +414,7 @@ void QKCommonRecentDataSource::_requestLatestRecentInfoList() {
       self->_reloadTableView();
       return;
     }
-    QKNetWork::shardstance()->extraMetaDataRecentInfoArray(
+    self->userFacade()->extraMetaDataRecentInfoArray(
         infos.value_or(QKNetWork::RecentInfos{}), [weak, request](const QKNetWork::RecentInfos& marked) {
           auto again = weak.lock();
           if (!again || !again->wantsAnswer(request)) return;
@@ -545,7 +545,7 @@ void QKCommonRecentDataSource::_handleSelectCellAtIndexPath(const platform::NSIn
   auto record = recordAt(path);
   if (!record) return;
   if (record->type == QKCommonUseRecentInfo::kShareLinkType) {
-    qk_commonPresentSharePage(record->deliveryURL);
+    qk_commonPresentSharePage(userSession(), record->deliveryURL);
     return;
   }
   if (record->type == QKCommonUseRecentInfo::kPictureGroupType) {
@@ -1057,6 +1057,7 @@ void QKCommonCollectionDataSourceVersionPublic::tableViewDidSelectedCell(QKSelec
   if (path.row < 0 || path.row >= static_cast<long>(folders_.size())) return;
   auto screen = QKCommonUseCollectionListViewController::collectionListViewControllerWithFavoriteFolder(
       folders_[static_cast<size_t>(path.row)]);
+  screen->setUserContext(userContext());
   QKMediator::sharedInstance().navigator().pushServiceWithAnimated(screen, true, true);
 }
 
