@@ -552,7 +552,7 @@ void QKFilesViewController::requestFilesWithOffset(int64_t offset, PageCompletio
         }
         self->currentFileModelFromResponse(response);
         auto models = self->fileModelsFromResponse(response);
-        QKNetWork::shardstance()->reqExtraMetaWithDataArray(
+        self->userFacade()->reqExtraMetaWithDataArray(
             models, [self, generation, response, completion](const std::shared_ptr<ErrorInfo>&,
                                                              const FileRecords& merged) {
               if (self->listing_.generation() != generation) return;
