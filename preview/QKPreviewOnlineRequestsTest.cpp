@@ -17,6 +17,7 @@
 #include "testing/Edition.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/refserver/RefEndpointsMedia.h"
 #include "transport/QKShareCookie.h"
 #include "transport/QKUserAgentHelper.h"
@@ -212,6 +213,23 @@ TEST_P(QKPreviewOnlineRequestsTest, EditingOpensTheEditorsPageAndTheSessionGoesO
   Routed refused = route(requestFor(record("/docs/report.docx", "n1"), QKPreviewRequest::kWpsEditingMode));
   EXPECT_FALSE(refused.request);
   EXPECT_TRUE(refused.error);
+}
+
+// The requests are built from the facade the caller hands (the signed-in
+// user's, read from the screen's context): its server, and the session's
+// cookies for that server's host, not for the process's.
+TEST_P(QKPreviewOnlineRequestsTest, RequestsAreTheHandedUsers) {
+  qktest::HandedUser user;
+  const std::string host = server().baseURL("localhost");
+  user.facade->setHostUrl(host);
+  user.facade->setFileHostUrl(host);
+  auto made = QKPreviewHelper::onlinePreviewRequestWithPreviewRequest(
+      *user.facade, requestFor(record("/docs/report.docx", "n1"), QKPreviewRequest::kDocsEditingMode));
+  EXPECT_EQ(addressOf(made), host + "/" + QKPreviewHelper::kDocsEditPath + "?neid=n1");
+  expectSessionHeaders(made, session_.id);
+  auto shown = platform::NSURL::URLWithString(host + "/x");
+  expectSessionHeaders(QKPreviewHelper::sessionRequestWithURL(user.facade->session(), shown), session_.id);
+  expectSessionHeaders(QKPreviewHelper::sessionRequestWithURL(facade_->session(), shown), "");
 }
 
 TEST_P(QKPreviewOnlineRequestsTest, TheRequestAtOnceAndThePreviewImageByEdition) {

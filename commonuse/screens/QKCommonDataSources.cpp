@@ -121,6 +121,7 @@ std::shared_ptr<QKFileListTableViewCell> QKCommonPageDataSource::fileRowCell(QKS
   auto cell = std::dynamic_pointer_cast<QKFileListTableViewCell>(
       table.dequeueReusableCellWithIdentifier(QKFileListTableViewCell::cellReuseIdentifier(), path));
   if (!cell) cell = std::make_shared<QKFileListTableViewCell>();
+  cell->setUserContext(userContext());
   if (path.row >= 0 && path.row < static_cast<long>(files.size())) cell->updateCellWithObj(files[static_cast<size_t>(path.row)]);
   return cell;
 }
@@ -469,12 +470,14 @@ std::shared_ptr<QKSelectableTableViewCell> QKCommonRecentDataSource::tableViewCe
     auto row = std::dynamic_pointer_cast<QKCommonUseRecentDeliveryTableViewCell>(
         table.dequeueReusableCellWithIdentifier(QKBaseSwipTableViewCell::reuseIdentifierFor<QKCommonUseRecentDeliveryTableViewCell>()));
     if (!row) row = std::make_shared<QKCommonUseRecentDeliveryTableViewCell>();
+    row->setUserContext(userContext());
     row->moreButtonTapedBlock = moreBlockFor(row);
     cell = row;
   } else if (!record || record->type == QKCommonUseRecentInfo::kFileType) {
     auto row = std::dynamic_pointer_cast<QKCommonUseRecentFileTableViewCell>(
         table.dequeueReusableCellWithIdentifier(QKBaseSwipTableViewCell::reuseIdentifierFor<QKCommonUseRecentFileTableViewCell>()));
     if (!row) row = std::make_shared<QKCommonUseRecentFileTableViewCell>();
+    row->setUserContext(userContext());
     row->moreButtonTapedBlock = moreBlockFor(row);
     cell = row;
   } else {
@@ -482,6 +485,7 @@ std::shared_ptr<QKSelectableTableViewCell> QKCommonRecentDataSource::tableViewCe
     auto row = std::dynamic_pointer_cast<QKCommonUseRecentPictureTableViewCell>(
         table.dequeueReusableCellWithIdentifier(QKBaseSwipTableViewCell::reuseIdentifierFor<QKCommonUseRecentPictureTableViewCell>()));
     if (!row) row = std::make_shared<QKCommonUseRecentPictureTableViewCell>();
+    row->setUserContext(userContext());
     const long at = path.row;
     row->imageTapedBlock = [weak, at](long index, const std::shared_ptr<platform::UIImageView>& imageView,
                                       bool isMoreButton) {

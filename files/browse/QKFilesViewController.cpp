@@ -756,6 +756,7 @@ std::shared_ptr<QKSelectableTableViewCell> QKFilesViewController::tableViewCellF
   auto cell = std::dynamic_pointer_cast<QKFileListTableViewCell>(
       table.dequeueReusableCellWithIdentifier(QKFileListTableViewCell::cellReuseIdentifier(), path));
   if (!cell) return nullptr;
+  cell->setUserContext(userContext());
   std::weak_ptr<QKFilesViewController> weak = sharedAs<QKFilesViewController>();
   cell->setMoreButtonTapedBlock([weak, path](UIButton&) {
     if (auto self = weak.lock()) self->_handleMoreButtonTapedForCellAtIndexPath(path);

@@ -307,6 +307,7 @@ std::shared_ptr<platform::UITableViewCell> QKFileMoveViewController::tableViewCe
       QKCellConventions::reuseIdentifierFor<QKFileMoveTableViewCell>(), path);
   if (auto row = std::dynamic_pointer_cast<QKFileMoveTableViewCell>(cell);
       row && path.row < static_cast<long>(fileModels_.size())) {
+    row->setUserContext(userContext());
     row->updateCellWithObj(fileModels_[static_cast<size_t>(path.row)]);
   }
   return cell;

@@ -1,10 +1,10 @@
-#include "account/manager/QKUserContextLoginManager.h"
 #include "media/legacy_archive/QKPkgPreviewController.h"
 
 #include <algorithm>
 #include <chrono>
 
 #include "account/manager/QKLoginUserManager.h"
+#include "account/manager/QKUserContextLoginManager.h"
 #include "app/config/server/QKServerConfig.h"
 #include "app/framework/QKMediator.h"
 #include "app/framework/QKMNavigator.h"
