@@ -10,6 +10,7 @@
 #include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "preview/QKPreviewViewControllerProtocols.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseLoadingViewController.h"
 #include "ui/screens/QKBottomToolBar.h"
 #include "ui/screens/QKBottomToolBarItem.h"
@@ -32,7 +33,8 @@ class QKBasePreviewViewController : public QKBaseLoadingViewController,
                                     public platform::UIGestureRecognizerDelegate,
                                     public platform::UIDocumentInteractionControllerDelegate,
                                     public QKPopHelerProtocol,
-                                    public virtual QKPreviewScreenProtocol {
+                                    public virtual QKPreviewScreenProtocol,
+                                    public virtual QKUserContextClient {
   QK_OBJECT(QKBasePreviewViewController)
 
  public:

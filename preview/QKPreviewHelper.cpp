@@ -199,8 +199,8 @@ std::string text(const std::optional<std::string>& value) {
 }
 
 // The server address the editor's and the CAD viewer's pages sit under.
-std::string serverAddress() {
-  return QKNetWork::shardstance()->hostUrl().value_or("");
+std::string serverAddress(const QKNetWork& facade) {
+  return facade.hostUrl().value_or("");
 }
 
 }  // namespace
@@ -283,16 +283,16 @@ bool QKPreviewHelper::isOneTypeOfVideoSupportOnlineWithFileModelVersionPublic(co
 bool QKPreviewHelper::isOneTypeOfVideoWithFileModel(const File& f) {
   return isOneTypeOfVideoSupportOfflineWithFileModel(f) || isOneTypeOfVideoSupportOnlineWithFileModel(f);
 }
-bool QKPreviewHelper::isOneTypeOfVideoSupportPreviewWithFileModel(const File& f) {
-  return isPublic() ? isOneTypeOfVideoSupportPreviewWithFileModelVersionPublic(f)
-                    : isOneTypeOfVideoSupportPreviewWithFileModelVersionPrivate(f);
+bool QKPreviewHelper::isOneTypeOfVideoSupportPreviewWithFileModel(const File& f, const QKLoginModel& login) {
+  return isPublic() ? isOneTypeOfVideoSupportPreviewWithFileModelVersionPublic(f, login)
+                    : isOneTypeOfVideoSupportPreviewWithFileModelVersionPrivate(f, login);
 }
-bool QKPreviewHelper::isOneTypeOfVideoSupportPreviewWithFileModelVersionPrivate(const File& f) {
+bool QKPreviewHelper::isOneTypeOfVideoSupportPreviewWithFileModelVersionPrivate(const File& f, const QKLoginModel&) {
   return isOneTypeOfVideoWithFileModel(f);
 }
-bool QKPreviewHelper::isOneTypeOfVideoSupportPreviewWithFileModelVersionPublic(const File& f) {
+bool QKPreviewHelper::isOneTypeOfVideoSupportPreviewWithFileModelVersionPublic(const File& f, const QKLoginModel& login) {
   if (!isOneTypeOfVideoWithFileModel(f)) return false;
-  if (QKLoginModel::shardStance().canPreviewVideoOnline.get()) return true;
+  if (login.canPreviewVideoOnline.get()) return true;
   return isOneTypeOfVideoSupportOfflineWithFileModel(f) && QKPriviligeHelper::canDownloadWithModel(f);
 }
 bool QKPreviewHelper::isOneTypeOfAudioSupportOfflineWithFileModel(const File& f) {
@@ -311,16 +311,16 @@ bool QKPreviewHelper::isOneTypeOfAudioSupportOnlineWithFileModelVersionPublic(co
 bool QKPreviewHelper::isOneTypeOfAudioWithFileModel(const File& f) {
   return isOneTypeOfAudioSupportOnlineWithFileModel(f) || isOneTypeOfAudioSupportOfflineWithFileModel(f);
 }
-bool QKPreviewHelper::isOneTypeOfAudioSupportPreviewWithFileModel(const File& f) {
-  return isPublic() ? isOneTypeOfAudioSupportPreviewWithFileModelVersionPublic(f)
-                    : isOneTypeOfAudioSupportPreviewWithFileModelVersionPrivate(f);
+bool QKPreviewHelper::isOneTypeOfAudioSupportPreviewWithFileModel(const File& f, const QKLoginModel& login) {
+  return isPublic() ? isOneTypeOfAudioSupportPreviewWithFileModelVersionPublic(f, login)
+                    : isOneTypeOfAudioSupportPreviewWithFileModelVersionPrivate(f, login);
 }
-bool QKPreviewHelper::isOneTypeOfAudioSupportPreviewWithFileModelVersionPrivate(const File& f) {
+bool QKPreviewHelper::isOneTypeOfAudioSupportPreviewWithFileModelVersionPrivate(const File& f, const QKLoginModel&) {
   return isOneTypeOfAudioWithFileModel(f);
 }
-bool QKPreviewHelper::isOneTypeOfAudioSupportPreviewWithFileModelVersionPublic(const File& f) {
+bool QKPreviewHelper::isOneTypeOfAudioSupportPreviewWithFileModelVersionPublic(const File& f, const QKLoginModel& login) {
   if (!isOneTypeOfAudioWithFileModel(f)) return false;
-  if (QKLoginModel::shardStance().canPreviewVideoOnline.get()) return true;
+  if (login.canPreviewVideoOnline.get()) return true;
   return isOneTypeOfAudioSupportOfflineWithFileModel(f) && QKPriviligeHelper::canDownloadWithModel(f);
 }
 bool QKPreviewHelper::isOneTypeOfMediaWithFileModel(const File& f) {
@@ -332,9 +332,9 @@ bool QKPreviewHelper::isOneTypeOfMediaSupportOnlineWithFileModel(const File& f) 
 bool QKPreviewHelper::isOneTypeOfMediaSupportOfflineWithFileModel(const File& f) {
   return isOneTypeOfVideoSupportOfflineWithFileModel(f) || isOneTypeOfAudioSupportOfflineWithFileModel(f);
 }
-bool QKPreviewHelper::isOneTypeOfMediaSupportPreviewWithFileModel(const File& f) {
+bool QKPreviewHelper::isOneTypeOfMediaSupportPreviewWithFileModel(const File& f, const QKLoginModel& login) {
   return f && isOneTypeOfMediaWithFileModel(f) &&
-         (isOneTypeOfAudioSupportPreviewWithFileModel(f) || isOneTypeOfVideoSupportPreviewWithFileModel(f));
+         (isOneTypeOfAudioSupportPreviewWithFileModel(f, login) || isOneTypeOfVideoSupportPreviewWithFileModel(f, login));
 }
 bool QKPreviewHelper::isOneTypeOfPDFWithFileModel(const File& f) {
   return in(f, pdfs());
@@ -476,11 +476,11 @@ void QKPreviewHelper::previewFileLocalPathWithPreviewFileModel(const File& file,
   });
 }
 
-std::optional<std::string> QKPreviewHelper::previewImageLocalPathWithFileModel(const File& file) {
+std::optional<std::string> QKPreviewHelper::previewImageLocalPathWithFileModel(const QKSession& session,
+                                                                              const File& file) {
   if (!file) return std::nullopt;
   bool exist = false;
-  std::string path = QKUnity::localPreviewImageFilePathWithFileModel(
-      QKNetWork::shardstance()->session(), file, &exist);
+  std::string path = QKUnity::localPreviewImageFilePathWithFileModel(session, file, &exist);
   return exist ? std::optional<std::string>(path) : std::nullopt;
 }
 
@@ -506,7 +506,8 @@ std::shared_ptr<ErrorInfo> QKPreviewHelper::publicSizeLimitError(const File& fil
   return ErrorInfo::errorInfoWithType("", "", message);
 }
 
-void QKPreviewHelper::preCheckWithPreviewRequest(const Request& request, PreCheckCompletion completion) {
+void QKPreviewHelper::preCheckWithPreviewRequest(QKNetWork& facade, const Request& request,
+                                                 PreCheckCompletion completion) {
   auto done = [completion](bool passed, const std::shared_ptr<ErrorInfo>& error) {
     if (completion) completion(passed, error);
   };
@@ -517,15 +518,16 @@ void QKPreviewHelper::preCheckWithPreviewRequest(const Request& request, PreChec
     auto beyond = publicSizeLimitError(file);
     return done(!beyond, beyond);
   }
-  QKNetWork::shardstance()->checkFileSizeByWpsPreview(file, done);
+  facade.checkFileSizeByWpsPreview(file, done);
 }
 
-void QKPreviewHelper::requestPreviewInfo(const Request& request, InfoCompletion completion) {
-  if (isPublic()) return requestPreviewInfoVersionPublic(request, std::move(completion));
-  requestPreviewInfoVersionPrivate(request, std::move(completion));
+void QKPreviewHelper::requestPreviewInfo(QKNetWork& facade, const Request& request, InfoCompletion completion) {
+  if (isPublic()) return requestPreviewInfoVersionPublic(facade, request, std::move(completion));
+  requestPreviewInfoVersionPrivate(facade, request, std::move(completion));
 }
 
-void QKPreviewHelper::requestPreviewInfoVersionPrivate(const Request& request, InfoCompletion completion) {
+void QKPreviewHelper::requestPreviewInfoVersionPrivate(QKNetWork& facade, const Request& request,
+                                                       InfoCompletion completion) {
   auto done = [completion](const Response& response) {
     if (completion) completion(response);
   };
@@ -541,7 +543,8 @@ void QKPreviewHelper::requestPreviewInfoVersionPrivate(const Request& request, I
   const bool mayDownload = QKPriviligeHelper::canDownloadWithModel(file);
   const long mode = request ? request->previewMode : 0;
   // The copy's whole-file hash is read off the main queue.
-  previewFileLocalPathWithPreviewFileModel(file, [=](const std::optional<std::string>& local) {
+  previewFileLocalPathWithPreviewFileModel(file, [=, owner = facade.sharedAs<QKNetWork>()](
+                                                     const std::optional<std::string>& local) {
     response->localFilePath = local;
     if (mode == QKPreviewRequest::kLocalFileMode) {
       response->isSucceed = true;
@@ -563,7 +566,7 @@ void QKPreviewHelper::requestPreviewInfoVersionPrivate(const Request& request, I
     response->hasPreviewPrivilege = true;
     response->hasDownloadPrivilege = mayDownload;
     response->deletedFromServer = false;
-    QKNetWork::shardstance()->approvalExistForFileModel(
+    owner->approvalExistForFileModel(
         file, [response, done](bool succeeded, bool hasPolicy,
                                const std::shared_ptr<QKApprovalPolicy>& policy,
                                const std::shared_ptr<ErrorInfo>& error) {
@@ -580,28 +583,36 @@ void QKPreviewHelper::requestPreviewInfoVersionPrivate(const Request& request, I
 // Online requests --------------------------------------------------------------------
 
 std::shared_ptr<platform::NSURLRequest> QKPreviewHelper::sessionRequestWithURL(
-    const std::shared_ptr<platform::NSURL>& url) {
+    const QKSession& session, const std::shared_ptr<platform::NSURL>& url) {
   if (!url) return nullptr;
   auto request = platform::NSURLRequest::requestWithURL(url);
   (void)request->setValue(QKUserAgentHelper::userAgentString(), "User-Agent");
   // The session's cookies go to the session's hosts only.
-  const std::string cookie =
-      QKShareCookie::shareCookieStringForURL(&QKNetWork::shardstance()->session(), url.get());
+  const std::string cookie = QKShareCookie::shareCookieStringForURL(&session, url.get());
   if (!cookie.empty()) (void)request->setValue(cookie, "Cookie");
   return request;
 }
 
 namespace {
 
-std::shared_ptr<platform::NSURLRequest> docsEditRequest(const File& file) {
-  auto url = qk_URLWithBaseServer(serverAddress(), QKPreviewHelper::kDocsEditPath,
+// A reply's request, with the session's headers while the session lasts;
+// the reply's closure holds no session, which may own the request in flight.
+std::shared_ptr<platform::NSURLRequest> sessionRequestOnReply(const std::weak_ptr<QKSession>& session,
+                                                               const std::shared_ptr<platform::NSURL>& url) {
+  auto held = session.lock();
+  return held ? QKPreviewHelper::sessionRequestWithURL(*held, url) : nullptr;
+}
+
+std::shared_ptr<platform::NSURLRequest> docsEditRequest(QKNetWork& facade, const File& file) {
+  auto url = qk_URLWithBaseServer(serverAddress(facade), QKPreviewHelper::kDocsEditPath,
                                   Json{{"neid", file ? text(file->neid) : std::string()}});
-  return QKPreviewHelper::sessionRequestWithURL(url);
+  return QKPreviewHelper::sessionRequestWithURL(facade.session(), url);
 }
 
 }  // namespace
 
-void QKPreviewHelper::routerOnlinePreviewRequestWithPreviewRequest(const Request& request,
+void QKPreviewHelper::routerOnlinePreviewRequestWithPreviewRequest(QKNetWork& facade,
+                                                                   const Request& request,
                                                                    RouterCompletion completion) {
   if (!request) return;
   auto done = [completion](bool converting, const std::shared_ptr<platform::NSURLRequest>& r,
@@ -610,71 +621,75 @@ void QKPreviewHelper::routerOnlinePreviewRequestWithPreviewRequest(const Request
   };
   File file = request->fileModel;
   if (request->previewMode == QKPreviewRequest::kDocsEditingMode)
-    return done(false, docsEditRequest(file), std::nullopt, nullptr);
+    return done(false, docsEditRequest(facade, file), std::nullopt, nullptr);
   if (request->previewMode == QKPreviewRequest::kWpsEditingMode) {
-    QKNetWork::shardstance()->wpsOnlineEditingURLWithFileNeid(
+    facade.wpsOnlineEditingURLWithFileNeid(
         file ? file->neid : std::nullopt,
-        [done](const std::shared_ptr<platform::NSURL>& url, const std::shared_ptr<ErrorInfo>& error) {
-          done(false, sessionRequestWithURL(url), std::nullopt, error);
+        [done, session = std::weak_ptr<QKSession>(facade.signedIn())](const std::shared_ptr<platform::NSURL>& url,
+                                                                      const std::shared_ptr<ErrorInfo>& error) {
+          done(false, sessionRequestOnReply(session, url), std::nullopt, error);
         });
     return;
   }
-  if (isOneTypeOfCADWithFileModel(file)) return _onlinePreviewCADRequest(request, done);
-  _onlinePreviewRequest(request, done);
+  if (isOneTypeOfCADWithFileModel(file)) return _onlinePreviewCADRequest(facade, request, done);
+  _onlinePreviewRequest(facade, request, done);
 }
 
-void QKPreviewHelper::_onlinePreviewCADRequest(const Request& request, RouterCompletion completion) {
-  QKNetWork::shardstance()->onlinePreviewRouterWithFileModel(
+void QKPreviewHelper::_onlinePreviewCADRequest(QKNetWork& facade, const Request& request,
+                                               RouterCompletion completion) {
+  facade.onlinePreviewRouterWithFileModel(
       request->fileModel, request->previewMode, std::nullopt,
-      [completion](bool converting, std::optional<std::string> address, std::optional<std::string> type,
+      [completion, session = std::weak_ptr<QKSession>(facade.signedIn()), host = serverAddress(facade)](
+          bool converting, std::optional<std::string> address, std::optional<std::string> type,
                    const std::shared_ptr<ErrorInfo>& error) {
         if (error || converting) return completion(converting, nullptr, std::nullopt, error);
         if (text(address).empty())
           return completion(false, nullptr, std::nullopt, localizedError("", kDeletedKey));
-        std::string host = serverAddress();
-        while (!host.empty() && host.back() == '/') host.pop_back();
-        auto url = host.empty() ? nullptr
-                                : platform::NSURL::URLWithString(host + kCADPageFormat + qk_URLEncode(*address));
-        completion(false, sessionRequestWithURL(url), type, nullptr);
+        std::string base = host;
+        while (!base.empty() && base.back() == '/') base.pop_back();
+        auto url = base.empty() ? nullptr
+                                : platform::NSURL::URLWithString(base + kCADPageFormat + qk_URLEncode(*address));
+        completion(false, sessionRequestOnReply(session, url), type, nullptr);
       });
 }
 
-void QKPreviewHelper::_onlinePreviewRequest(const Request& request, RouterCompletion completion) {
-  QKNetWork::shardstance()->onlinePreviewRouterWithFileModel(
+void QKPreviewHelper::_onlinePreviewRequest(QKNetWork& facade, const Request& request, RouterCompletion completion) {
+  facade.onlinePreviewRouterWithFileModel(
       request->fileModel, request->previewMode, std::nullopt,
-      [completion](bool converting, std::optional<std::string> address, std::optional<std::string> type,
+      [completion, session = std::weak_ptr<QKSession>(facade.signedIn())](
+          bool converting, std::optional<std::string> address, std::optional<std::string> type,
                    const std::shared_ptr<ErrorInfo>& error) {
         if (error || converting) return completion(converting, nullptr, std::nullopt, error);
         if (text(address).empty())
           return completion(false, nullptr, std::nullopt, localizedError("", kDeletedKey));
         std::string shown = *address;
         if (type.value_or("") == "stream") shown = QKNetWork::previewStreamJs(shown);
-        completion(false, sessionRequestWithURL(platform::NSURL::URLWithString(shown)), type, nullptr);
+        completion(false, sessionRequestOnReply(session, platform::NSURL::URLWithString(shown)), type, nullptr);
       });
 }
 
 std::shared_ptr<platform::NSURLRequest> QKPreviewHelper::onlinePreviewRequestWithPreviewRequest(
-    const Request& request) {
-  return isPublic() ? onlinePreviewRequestWithPreviewRequestVersionPublic(request)
-                    : onlinePreviewRequestWithPreviewRequestVersionPrivate(request);
+    QKNetWork& facade, const Request& request) {
+  return isPublic() ? onlinePreviewRequestWithPreviewRequestVersionPublic(facade, request)
+                    : onlinePreviewRequestWithPreviewRequestVersionPrivate(facade, request);
 }
 
 std::shared_ptr<platform::NSURLRequest> QKPreviewHelper::onlinePreviewRequestWithPreviewRequestVersionPrivate(
-    const Request& request) {
+    QKNetWork& facade, const Request& request) {
   if (!request) return nullptr;
   File file = request->fileModel;
-  if (request->previewMode == QKPreviewRequest::kDocsEditingMode) return docsEditRequest(file);
+  if (request->previewMode == QKPreviewRequest::kDocsEditingMode) return docsEditRequest(facade, file);
   const bool uploadRev = request->previewMode == QKPreviewRequest::kRevisionMode;
   const std::string address =
       isOneTypeOfPDFWithFileModel(file) || isOneTypeOfOtherSupportOnlineWithFileModel(file)
           ? QKNetWork::URLStringForPreviewFileWithFileModel(file, uploadRev)
           : QKNetWork::URLStringForPreviewImageWithFileModel(file, uploadRev, "", "");
   if (address.empty()) return nullptr;
-  return sessionRequestWithURL(platform::NSURL::URLWithString(address));
+  return sessionRequestWithURL(facade.session(), platform::NSURL::URLWithString(address));
 }
 
 std::shared_ptr<platform::NSURLRequest> QKPreviewHelper::onlinePreviewRequestWithPreviewRequestVersionPublic(
-    const Request& request) {
+    QKNetWork& facade, const Request& request) {
   if (!request || !request->fileModel) return nullptr;
   const File& f = request->fileModel;
   QKPreviewImageParts parts{.path = text(f->fileName),
@@ -696,7 +711,7 @@ std::shared_ptr<platform::NSURLRequest> QKPreviewHelper::onlinePreviewRequestWit
     address = QKNetWork::previewImage(parts);
   }
   if (address.empty()) return nullptr;
-  return sessionRequestWithURL(platform::NSURL::URLWithString(address));
+  return sessionRequestWithURL(facade.session(), platform::NSURL::URLWithString(address));
 }
 
 std::shared_ptr<platform::NSURL> QKPreviewHelper::previewImageURLWithFileModel(const File& f,

@@ -13,8 +13,11 @@
 #include "transport/ErrorInfo.h"
 
 class QKFileListModel;
+class QKLoginModel;
+class QKNetWork;
 class QKPreviewRequest;
 class QKPreviewResponse;
+class QKSession;
 namespace platform {
 class NSURL;
 class NSURLRequest;
@@ -71,21 +74,21 @@ class QKPreviewHelper : public platform::Object {
   static bool isOneTypeOfVideoSupportOnlineWithFileModelVersionPrivate(const File& file);
   static bool isOneTypeOfVideoSupportOnlineWithFileModelVersionPublic(const File& file);
   static bool isOneTypeOfVideoWithFileModel(const File& file);
-  static bool isOneTypeOfVideoSupportPreviewWithFileModel(const File& file);
-  static bool isOneTypeOfVideoSupportPreviewWithFileModelVersionPrivate(const File& file);
-  static bool isOneTypeOfVideoSupportPreviewWithFileModelVersionPublic(const File& file);
+  static bool isOneTypeOfVideoSupportPreviewWithFileModel(const File& file, const QKLoginModel& login);
+  static bool isOneTypeOfVideoSupportPreviewWithFileModelVersionPrivate(const File& file, const QKLoginModel& login);
+  static bool isOneTypeOfVideoSupportPreviewWithFileModelVersionPublic(const File& file, const QKLoginModel& login);
   static bool isOneTypeOfAudioSupportOfflineWithFileModel(const File& file);
   static bool isOneTypeOfAudioSupportOnlineWithFileModel(const File& file);
   static bool isOneTypeOfAudioSupportOnlineWithFileModelVersionPrivate(const File& file);
   static bool isOneTypeOfAudioSupportOnlineWithFileModelVersionPublic(const File& file);
   static bool isOneTypeOfAudioWithFileModel(const File& file);
-  static bool isOneTypeOfAudioSupportPreviewWithFileModel(const File& file);
-  static bool isOneTypeOfAudioSupportPreviewWithFileModelVersionPrivate(const File& file);
-  static bool isOneTypeOfAudioSupportPreviewWithFileModelVersionPublic(const File& file);
+  static bool isOneTypeOfAudioSupportPreviewWithFileModel(const File& file, const QKLoginModel& login);
+  static bool isOneTypeOfAudioSupportPreviewWithFileModelVersionPrivate(const File& file, const QKLoginModel& login);
+  static bool isOneTypeOfAudioSupportPreviewWithFileModelVersionPublic(const File& file, const QKLoginModel& login);
   static bool isOneTypeOfMediaWithFileModel(const File& file);
   static bool isOneTypeOfMediaSupportOnlineWithFileModel(const File& file);
   static bool isOneTypeOfMediaSupportOfflineWithFileModel(const File& file);
-  static bool isOneTypeOfMediaSupportPreviewWithFileModel(const File& file);
+  static bool isOneTypeOfMediaSupportPreviewWithFileModel(const File& file, const QKLoginModel& login);
   static bool isOneTypeOfPDFWithFileModel(const File& file);
   static bool isOneTypeOfOfficeWithFileModel(const File& file);
   static bool isOneTypeOfWPSWithFileModel(const File& file);
@@ -132,42 +135,44 @@ class QKPreviewHelper : public platform::Object {
   static void previewFileLocalPathWithPreviewFileModel(const File& file,
                                                        LocalPathCompletion completion);
   // The cached preview image of the file, when one is there.
-  static std::optional<std::string> previewImageLocalPathWithFileModel(const File& file);
+  static std::optional<std::string> previewImageLocalPathWithFileModel(const QKSession& session, const File& file);
 
   // Pre-check and preview information -----------------------------------------
   // Mode 1 and folders pass at once; otherwise the server's size check, in
   // the public edition its own table.
   using PreCheckCompletion = std::function<void(bool passed, const std::shared_ptr<ErrorInfo>& error)>;
-  static void preCheckWithPreviewRequest(const Request& request, PreCheckCompletion completion);
+  static void preCheckWithPreviewRequest(QKNetWork& facade, const Request& request, PreCheckCompletion completion);
   // The public edition's size check, by its own table: the refusal, or none.
   static std::shared_ptr<ErrorInfo> publicSizeLimitError(const File& file);
   // Type, rights, deletion, approval flags and local copy.
   using InfoCompletion = std::function<void(const Response& response)>;
-  static void requestPreviewInfo(const Request& request, InfoCompletion completion);
-  static void requestPreviewInfoVersionPrivate(const Request& request, InfoCompletion completion);
+  static void requestPreviewInfo(QKNetWork& facade, const Request& request, InfoCompletion completion);
+  static void requestPreviewInfoVersionPrivate(QKNetWork& facade, const Request& request, InfoCompletion completion);
   // The public cloud answers the same checks.
-  static void requestPreviewInfoVersionPublic(const Request& request, InfoCompletion completion) {
-    requestPreviewInfoVersionPrivate(request, std::move(completion));
+  static void requestPreviewInfoVersionPublic(QKNetWork& facade, const Request& request, InfoCompletion completion) {
+    requestPreviewInfoVersionPrivate(facade, request, std::move(completion));
   }
 
   // Online requests ---------------------------------------------------------------
   // Each carries "User-Agent" and the session's cookies, the latter only to
-  // a host of the session (QKShareCookie::shareCookieStringForURL).
+  // a host of the session (QKShareCookie::shareCookieStringForURL); the
+  // facade is the signed-in user's, handed by the caller.
   using RouterCompletion =
       std::function<void(bool converting,
                          const std::shared_ptr<platform::NSURLRequest>& request,
                          const std::optional<std::string>& previewType,
                          const std::shared_ptr<ErrorInfo>& error)>;
-  static void routerOnlinePreviewRequestWithPreviewRequest(const Request& request,
+  static void routerOnlinePreviewRequestWithPreviewRequest(QKNetWork& facade,
+                                                           const Request& request,
                                                            RouterCompletion completion);
-  static void _onlinePreviewCADRequest(const Request& request, RouterCompletion completion);
-  static void _onlinePreviewRequest(const Request& request, RouterCompletion completion);
+  static void _onlinePreviewCADRequest(QKNetWork& facade, const Request& request, RouterCompletion completion);
+  static void _onlinePreviewRequest(QKNetWork& facade, const Request& request, RouterCompletion completion);
   static std::shared_ptr<platform::NSURLRequest> onlinePreviewRequestWithPreviewRequest(
-      const Request& request);
+      QKNetWork& facade, const Request& request);
   static std::shared_ptr<platform::NSURLRequest> onlinePreviewRequestWithPreviewRequestVersionPrivate(
-      const Request& request);
+      QKNetWork& facade, const Request& request);
   static std::shared_ptr<platform::NSURLRequest> onlinePreviewRequestWithPreviewRequestVersionPublic(
-      const Request& request);
+      QKNetWork& facade, const Request& request);
   // The server's preview image of the file at a size in points; none for
   // no model.
   static std::shared_ptr<platform::NSURL> previewImageURLWithFileModel(const File& file,
@@ -176,7 +181,7 @@ class QKPreviewHelper : public platform::Object {
                                                                        bool uploadRev);
   // The session's headers on a request for the address.
   static std::shared_ptr<platform::NSURLRequest> sessionRequestWithURL(
-      const std::shared_ptr<platform::NSURL>& url);
+      const QKSession& session, const std::shared_ptr<platform::NSURL>& url);
 
   // Size limit --------------------------------------------------------------------
   // Whether the size is beyond the edition's limit for the extension as

@@ -14,6 +14,7 @@
 #include "platform/foundation/AppDirectories.h"
 #include "preview/QKPreviewRequest.h"
 #include "preview/QKPreviewResponse.h"
+#include "server/api/QKNetWork.h"
 #include "testing/Edition.h"
 #include "testing/Files.h"
 #include "testing/ProgrammingErrors.h"
@@ -157,16 +158,16 @@ TEST_F(QKPreviewHelperTest, FoldersAndLocalModePassWithoutAsking) {
   auto request = QKPreviewRequest::previewRequestWithPreviewFileModel(deleted);
   request->previewMode = QKPreviewRequest::kLocalFileMode;
   bool passed = false;
-  QKPreviewHelper::preCheckWithPreviewRequest(request, [&](bool ok, const std::shared_ptr<ErrorInfo>&) { passed = ok; });
+  QKPreviewHelper::preCheckWithPreviewRequest(*QKNetWork::shardstance(), request, [&](bool ok, const std::shared_ptr<ErrorInfo>&) { passed = ok; });
   EXPECT_TRUE(passed) << "answered at once";
   std::shared_ptr<QKPreviewResponse> info;
-  QKPreviewHelper::requestPreviewInfo(request, [&](const std::shared_ptr<QKPreviewResponse>& r) { info = r; });
+  QKPreviewHelper::requestPreviewInfo(*QKNetWork::shardstance(), request, [&](const std::shared_ptr<QKPreviewResponse>& r) { info = r; });
   ASSERT_TRUE(qktest::pumpUntil([&] { return info != nullptr; }));
   EXPECT_TRUE(info->isSucceed);
   EXPECT_TRUE(info->hasPreviewPrivilege && info->hasDownloadPrivilege) << "mode 1 grants both";
   request->previewMode = 0;
   info.reset();
-  QKPreviewHelper::requestPreviewInfo(request, [&](const std::shared_ptr<QKPreviewResponse>& r) { info = r; });
+  QKPreviewHelper::requestPreviewInfo(*QKNetWork::shardstance(), request, [&](const std::shared_ptr<QKPreviewResponse>& r) { info = r; });
   ASSERT_TRUE(qktest::pumpUntil([&] { return info != nullptr; }));
   EXPECT_FALSE(info->isSucceed);
   ASSERT_TRUE(info->error);
@@ -175,7 +176,7 @@ TEST_F(QKPreviewHelperTest, FoldersAndLocalModePassWithoutAsking) {
       << "deletion is tested before rights";
   auto folder = QKPreviewRequest::previewRequestWithPreviewFileModel(named("Docs", true));
   info.reset();
-  QKPreviewHelper::requestPreviewInfo(folder, [&](const std::shared_ptr<QKPreviewResponse>& r) { info = r; });
+  QKPreviewHelper::requestPreviewInfo(*QKNetWork::shardstance(), folder, [&](const std::shared_ptr<QKPreviewResponse>& r) { info = r; });
   ASSERT_TRUE(info) << "a folder is answered at once";
   EXPECT_TRUE(info->isSucceed);
 }

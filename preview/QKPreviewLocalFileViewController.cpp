@@ -262,6 +262,7 @@ std::shared_ptr<QKSelectableTableViewCell> QKPreviewLocalFileViewController::tab
   auto cell = std::dynamic_pointer_cast<QKLocalFileListTableViewCell>(
       table.dequeueReusableCellWithIdentifier(QKLocalFileListTableViewCell::cellReuseIdentifier(), path));
   if (!cell) return nullptr;
+  cell->setUserContext(userContext());
   if (path.row >= 0 && static_cast<size_t>(path.row) < fileModels_.size())
     cell->updateCellWithObj(fileModels_[static_cast<size_t>(path.row)]);
   qk_addLinesForCell(

@@ -7,6 +7,7 @@
 
 #include "platform/ui/UIBarButtonItem.h"
 #include "preview/QKPreviewViewControllerProtocols.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseTableViewController.h"
 #include "ui/screens/QKBottomToolBar.h"
 #include "ui/screens/QKBottomToolBarItem.h"
@@ -26,7 +27,8 @@ class QKPreviewLocalFileViewController : public QKBaseTableViewController,
                                          public QKSelectableTableViewDelegate,
                                          public QKBottomToolBarDataSource,
                                          public QKBottomToolBarDelegate,
-                                         public virtual QKPreviewLocalFileViewControllerProtocol {
+                                         public virtual QKPreviewLocalFileViewControllerProtocol,
+                                         public virtual QKUserContextClient {
   QK_OBJECT(QKPreviewLocalFileViewController)
 
  public:

@@ -17,6 +17,7 @@
 #include "testing/Edition.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/refserver/RefEndpointsMedia.h"
 #include "transport/QKShareCookie.h"
 #include "transport/QKUserAgentHelper.h"
@@ -95,7 +96,7 @@ class QKPreviewOnlineRequestsTest : public qktest::FacadeWireTest {
     Routed routed;
     FacadeCalls calls = run([&](FacadeCalls& into) {
       QKPreviewHelper::routerOnlinePreviewRequestWithPreviewRequest(
-          request, [&routed, &into](bool converting, const URLRequest& made, const std::optional<std::string>& type,
+          *facade_, request, [&routed, &into](bool converting, const URLRequest& made, const std::optional<std::string>& type,
                                     const std::shared_ptr<ErrorInfo>& error) {
             routed = {converting, made, type, error};
             into.add("routed");
@@ -179,7 +180,7 @@ TEST_P(QKPreviewOnlineRequestsTest, AFailedRouteAnswersItsErrorOnceAndNoRequest)
   EXPECT_TRUE(unknown.error);
   // No request: nothing at all.
   bool called = false;
-  QKPreviewHelper::routerOnlinePreviewRequestWithPreviewRequest(nullptr, [&](bool, const URLRequest&, const auto&,
+  QKPreviewHelper::routerOnlinePreviewRequestWithPreviewRequest(*facade_, nullptr, [&](bool, const URLRequest&, const auto&,
                                                                              const auto&) { called = true; });
   qktest::pumpFor(std::chrono::milliseconds(20));
   EXPECT_FALSE(called);
@@ -205,13 +206,30 @@ TEST_P(QKPreviewOnlineRequestsTest, EditingOpensTheEditorsPageAndTheSessionGoesO
   // Nor does any other host a request is made for.
   for (const char* address : {"https://evil.example/x", "http://127.0.0.1:1/x"}) {
     SCOPED_TRACE(address);
-    expectSessionHeaders(QKPreviewHelper::sessionRequestWithURL(platform::NSURL::URLWithString(address)), "");
+    expectSessionHeaders(QKPreviewHelper::sessionRequestWithURL(facade_->session(), platform::NSURL::URLWithString(address)), "");
   }
   // An editor the server has no page for: the error, no request.
   server().injectFault("/v2/third_party/edit", RefFault::withBody(RefFault::Body::ServiceError));
   Routed refused = route(requestFor(record("/docs/report.docx", "n1"), QKPreviewRequest::kWpsEditingMode));
   EXPECT_FALSE(refused.request);
   EXPECT_TRUE(refused.error);
+}
+
+// The requests are built from the facade the caller hands (the signed-in
+// user's, read from the screen's context): its server, and the session's
+// cookies for that server's host, not for the process's.
+TEST_P(QKPreviewOnlineRequestsTest, RequestsAreTheHandedUsers) {
+  qktest::HandedUser user;
+  const std::string host = server().baseURL("localhost");
+  user.facade->setHostUrl(host);
+  user.facade->setFileHostUrl(host);
+  auto made = QKPreviewHelper::onlinePreviewRequestWithPreviewRequest(
+      *user.facade, requestFor(record("/docs/report.docx", "n1"), QKPreviewRequest::kDocsEditingMode));
+  EXPECT_EQ(addressOf(made), host + "/" + QKPreviewHelper::kDocsEditPath + "?neid=n1");
+  expectSessionHeaders(made, session_.id);
+  auto shown = platform::NSURL::URLWithString(host + "/x");
+  expectSessionHeaders(QKPreviewHelper::sessionRequestWithURL(user.facade->session(), shown), session_.id);
+  expectSessionHeaders(QKPreviewHelper::sessionRequestWithURL(facade_->session(), shown), "");
 }
 
 TEST_P(QKPreviewOnlineRequestsTest, TheRequestAtOnceAndThePreviewImageByEdition) {
@@ -232,12 +250,12 @@ TEST_P(QKPreviewOnlineRequestsTest, TheRequestAtOnceAndThePreviewImageByEdition)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.address);
-    auto made = QKPreviewHelper::onlinePreviewRequestWithPreviewRequest(requestFor(c.file, c.mode));
+    auto made = QKPreviewHelper::onlinePreviewRequestWithPreviewRequest(*facade_, requestFor(c.file, c.mode));
     EXPECT_EQ(addressOf(made), c.address);
     expectSessionHeaders(made, session_.id);
   }
   EXPECT_NE(cases[0].address, cases[1].address) << "the revision is asked for";
-  EXPECT_FALSE(QKPreviewHelper::onlinePreviewRequestWithPreviewRequest(nullptr));
+  EXPECT_FALSE(QKPreviewHelper::onlinePreviewRequestWithPreviewRequest(*facade_, nullptr));
 
   // The preview image: the size as text, a thumbnail when not logging.
   auto image = QKPreviewHelper::previewImageURLWithFileModel(docx, {120, 80}, false, false);

@@ -77,13 +77,13 @@ void QKPreviewServiceVersionPrivate::previewFileWithRequest(const Request& reque
   if (!mayGoOn) return refuse(completion, serviceText(kNotOnlineKey));
   auto self = sharedAs<QKPreviewServiceVersionPrivate>();
   QKSecurityLevelInspector::inspectFiles(
-      {file}, [self, request, completion, mode](bool pass, const std::optional<std::string>& message) {
+      {file}, userLoginRecord(), [self, request, completion, mode](bool pass, const std::optional<std::string>& message) {
         if (!pass && mode != QKPreviewRequest::kLocalFileMode) return refuse(completion, message);
-        H::preCheckWithPreviewRequest(request, [self, request, completion](bool ok,
+        H::preCheckWithPreviewRequest(*self->userFacade(), request, [self, request, completion](bool ok,
                                                                           const std::shared_ptr<ErrorInfo>& error) {
           if (!ok) return refuse(completion, error ? error->message : std::nullopt);
           QKHUDHelper::showHUDLoading();
-          H::requestPreviewInfo(request, [self, request, completion](const Response& response) {
+          H::requestPreviewInfo(*self->userFacade(), request, [self, request, completion](const Response& response) {
             QKHUDHelper::hideHUDLoading();
             self->handlePreviewRequest(request, response, completion);
           });

@@ -4,6 +4,7 @@
 
 #include "app/framework/QKMediatorObject.h"
 #include "preview/QKPreviewServiceProtocol.h"
+#include "server/api/QKUserContextClient.h"
 
 // The one door through which every screen shows a file: the checks that
 // may refuse the preview (server permission, security level, size,
@@ -11,7 +12,9 @@
 // through the container's navigator. The base dispatches nothing; both
 // editions dispatch alike, their differences lying in the helper's edition
 // twins. Keeps no state; main queue only.
-class QKPreviewService : public QKMediatorObject, public virtual QKPreviewServiceProtocol {
+class QKPreviewService : public QKMediatorObject,
+                         public virtual QKPreviewServiceProtocol,
+                         public virtual QKUserContextClient {
   QK_OBJECT(QKPreviewService)
 
  public:

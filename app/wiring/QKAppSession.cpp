@@ -21,6 +21,7 @@ std::shared_ptr<const QKUserContext> QKAppSession::make(QKSettingsStore& setting
   QKLoginUserManager::installShared(loginUserManager);
   qk_setImageRequestSession(session);
   QKPreviewFloatManager::shareInstance()->endWithSession(*session);
+  QKPreviewFloatManager::shareInstance()->setSettings(settings);
   QKArchiveEntryCopies::sharedInstance().endWithSession(*session);
   QKPreviewCaches::endWithSession(*session);
   auto context = std::make_shared<const QKUserContext>(session, facade, settings, std::move(loginUserManager));

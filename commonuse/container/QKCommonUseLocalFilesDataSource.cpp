@@ -54,8 +54,8 @@ bool anyDeletedOnServer(const QKCommonPageDataSource::Files& files) {
 
 using commonuse_local_files::localFilesText;
 
-std::optional<std::string> QKCommonUseLocalFilesDataSource::currentUserId() {
-  return QKSettingsStore::shared().loginUserId();
+std::optional<std::string> QKCommonUseLocalFilesDataSource::currentUserId() const {
+  return userSettings().loginUserId();
 }
 
 void QKCommonUseLocalFilesDataSource::registerCellClassWithTableView(platform::UITableView& table) {
@@ -110,7 +110,7 @@ void QKCommonUseLocalFilesDataSource::_requestLocalRecentFileModelsWithCompletio
     return;
   }
   // The list waits for every look-up, whatever each answered.
-  QKNetWork::shardstance()->requestAndUpdateMetaDataOfFileModels(
+  userFacade()->requestAndUpdateMetaDataOfFileModels(
       files, [completion, read, files](bool, const std::shared_ptr<ErrorInfo>&) { completion(read, files); });
 }
 
@@ -314,7 +314,7 @@ std::shared_ptr<platform::UIImage> QKCommonUseOfflineDataSource::imageWhenNoData
 }
 
 QKCommonPageDataSource::Text QKCommonUseOfflineDataSource::contentTitleWhenNoData() {
-  if (!keepsFiles_ && !QKNetWork::shardstance()->isConnectionAvailable()) {
+  if (!keepsFiles_ && !userFacade()->isConnectionAvailable()) {
     return qk_noDataStyleTipWithString(localFilesText("Your company can't browse offline files \n without network status"));
   }
   return qk_noDataStyleTipWithString(localFilesText("No offline files"));

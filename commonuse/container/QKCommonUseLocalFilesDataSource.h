@@ -55,7 +55,7 @@ class QKCommonUseLocalFilesDataSource : public QKCommonPageDataSource,
   Files selectedFiles();
 
   // The signed-in user, or none.
-  static std::optional<std::string> currentUserId();
+  std::optional<std::string> currentUserId() const;
 
  protected:
   // The table's name and what removing one file means; false keeps it.

@@ -39,6 +39,7 @@ QK_CLASS(QKCommonUseOfflineViewControllerVersionPrivate, QKCommonUseOfflineViewC
 const std::shared_ptr<QKBaseEditableTableViewControllerDataSource>& QKCommonUseSubPageViewController::pageDataSource() {
   if (!source_) {
     source_ = makeDataSource();
+    if (auto client = std::dynamic_pointer_cast<QKUserContextClient>(source_)) client->setUserContext(userContext());
     if (source_) source_->registerCellClassWithTableView(*tableView());
   }
   return source_;

@@ -7,6 +7,7 @@
 #include "commonuse/container/QKCommonUseSubViewControllerProtocol.h"
 #include "platform/foundation/Value.h"
 #include "preview/photo/QKPhotoPreviewPhoto.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/widgets/QKBaseEditableTableViewController.h"
 #include "ui/widgets/QKScrollPageProtocols.h"
 
@@ -17,7 +18,8 @@
 // thread only.
 class QKCommonUseSubPageViewController : public QKBaseEditableTableViewController,
                                          public QKCommonUseSubViewControllerProtocol,
-                                         public QKScrollPageControllerContentSubViewControllerDelegate {
+                                         public QKScrollPageControllerContentSubViewControllerDelegate,
+                                         public virtual QKUserContextClient {
   QK_OBJECT(QKCommonUseSubPageViewController)
 
  public:

@@ -127,7 +127,7 @@ void QKCommonUseRecentRecordsDataSource::_handleSelectCellAtIndexPath(const plat
     return;
   }
   auto url = record->deliveryURL ? platform::NSURL::URLWithString(*record->deliveryURL) : nullptr;
-  auto web = qk_commonWebScreen(url, 0);
+  auto web = qk_commonWebScreen(userSession(), url, 0);
   if (!web) return;
   QKMediator::sharedInstance().navigator().presentServiceWithAnimated(std::dynamic_pointer_cast<platform::Object>(web),
                                                                       true);

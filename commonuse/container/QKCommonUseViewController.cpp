@@ -33,8 +33,8 @@ namespace {
 std::string containerText(const char* key) { return QKUnity::getLocalizedString(std::string(key)); }
 
 // The network as the HTTP client sees it, without the offline toast.
-bool containerNetworkReachable() {
-  const auto environment = QKNetWork::shardstance()->transportEnvironment();
+bool containerNetworkReachable(const QKNetWork& facade) {
+  const auto environment = facade.transportEnvironment();
   return environment ? environment->connectedToNetwork() : true;
 }
 
@@ -390,22 +390,22 @@ void QKCommonUseViewControllerVersionPublic::showBrowsingBarItems() {
 
 void QKCommonUseViewControllerVersionPublic::refreshRedSpot() {
   std::weak_ptr<QKCommonUseViewControllerVersionPublic> weak = sharedAs<QKCommonUseViewControllerVersionPublic>();
-  qk_commonRequestRedSpotVersionPublic([weak](std::optional<long> value) {
+  qk_commonRequestRedSpotVersionPublic(*userFacade(), [weak](std::optional<long> value) {
     if (auto self = weak.lock()) self->showRedSpot(value);
   });
 }
 
 void QKCommonUseViewControllerVersionPublic::noticeButtonTaped() {
-  if (!commonuse_container::containerNetworkReachable()) {
+  if (!commonuse_container::containerNetworkReachable(*userFacade())) {
     QKHUDHelper::showToastWithMessage(
         containerText("The current network environment is not available, check the network connection!"), view());
     return;
   }
-  qk_commonPushNoticePageVersionPublic();
+  qk_commonPushNoticePageVersionPublic(userSession());
 }
 
 void QKCommonUseViewControllerVersionPublic::handleReachabilityChangeNotification() {
-  const bool reachable = commonuse_container::containerNetworkReachable();
+  const bool reachable = commonuse_container::containerNetworkReachable(*userFacade());
   commonuse_container::setBarButtonEnabled(*noticeButtonItem(), reachable);
   commonuse_container::setBarButtonEnabled(*scanButtonItem(), reachable);
 }
@@ -431,7 +431,7 @@ void QKCommonUseViewControllerVersionPublic::readerDidScanResult(platform::QRCod
     auto self = weak.lock();
     if (!self) return;
     self->reader_.reset();
-    qk_commonHandleScanedCode(text, self, std::static_pointer_cast<QKScanCodeConfirmViewControllerDelegate>(self),
+    qk_commonHandleScanedCode(*self->userFacade(), text, self, std::static_pointer_cast<QKScanCodeConfirmViewControllerDelegate>(self),
                               std::static_pointer_cast<QKScanFailedViewControllerDelegate>(self));
   });
 }
@@ -449,7 +449,7 @@ void QKCommonUseViewControllerVersionPublic::scanCodeConfirmViewControllerDidDis
     const std::optional<std::string>& scanCode) {
   if (result != QKScanCodeConfirmViewController::kNewScan || !scanCode) return;
   auto self = sharedAs<QKCommonUseViewControllerVersionPublic>();
-  qk_commonHandleScanedCode(*scanCode, self, std::static_pointer_cast<QKScanCodeConfirmViewControllerDelegate>(self),
+  qk_commonHandleScanedCode(*userFacade(), *scanCode, self, std::static_pointer_cast<QKScanCodeConfirmViewControllerDelegate>(self),
                             std::static_pointer_cast<QKScanFailedViewControllerDelegate>(self));
 }
 
@@ -482,7 +482,7 @@ void QKCommonUseViewControllerVersionPrivate::showBrowsingBarItems() {
 
 void QKCommonUseViewControllerVersionPrivate::refreshRedSpot() {
   std::weak_ptr<QKCommonUseViewControllerVersionPrivate> weak = sharedAs<QKCommonUseViewControllerVersionPrivate>();
-  qk_commonRequestRedSpotVersionPrivate([weak](std::optional<long> value) {
+  qk_commonRequestRedSpotVersionPrivate(*userFacade(), [weak](std::optional<long> value) {
     if (auto self = weak.lock()) self->showRedSpot(value);
   });
 }

@@ -12,6 +12,7 @@
 #include "platform/scan/QRCodeReaderViewController.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIDocumentInteractionController.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseBackViewController.h"
 #include "ui/screens/QKBottomToolBar.h"
 #include "ui/widgets/QKScrollPageController.h"
@@ -29,7 +30,8 @@ class QKCommonUseViewController : public QKBaseBackViewController,
                                   public QKBottomToolBarDataSource,
                                   public QKBottomToolBarDelegate,
                                   public platform::UIDocumentInteractionControllerDelegate,
-                                  public QKCommonUseViewControllerProtocol {
+                                  public QKCommonUseViewControllerProtocol,
+                                  public virtual QKUserContextClient {
   QK_OBJECT(QKCommonUseViewController)
 
  public:

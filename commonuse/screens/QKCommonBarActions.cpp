@@ -33,14 +33,14 @@ std::string barActionText(const char* key) { return QKUnity::getLocalizedString(
 
 // The web container for an address; the user's cookies only go to the
 // session's own hosts.
-std::shared_ptr<QKWebViewControllerProtocol> commonWebScreen(const std::shared_ptr<platform::NSURL>& url,
+std::shared_ptr<QKWebViewControllerProtocol> commonWebScreen(const QKSession& session,
+                                                             const std::shared_ptr<platform::NSURL>& url,
                                                              long navBarStyle) {
   auto web = QKMediator::sharedInstance().service<QKWebViewControllerProtocol>();
   if (!web || !url) return nullptr;
   web->setRequestURL(url);
   web->setNavBarStyle(navBarStyle);
-  const bool sessionHost =
-      QKShareCookie::isSessionOrigin(&QKNetWork::shardstance()->session(), url.get());
+  const bool sessionHost = QKShareCookie::isSessionOrigin(&session, url.get());
   web->setShareUserCookies(sessionHost);
   // The share-link page's handler, once its class is part of the program,
   // and only where the page is the session's.
@@ -56,9 +56,10 @@ std::shared_ptr<QKWebViewControllerProtocol> commonWebScreen(const std::shared_p
 using common_bar_actions::barActionText;
 using common_bar_actions::commonWebScreen;
 
-std::shared_ptr<QKWebViewControllerProtocol> qk_commonWebScreen(const std::shared_ptr<platform::NSURL>& url,
+std::shared_ptr<QKWebViewControllerProtocol> qk_commonWebScreen(const QKSession& session,
+                                                                const std::shared_ptr<platform::NSURL>& url,
                                                                 long navBarStyle) {
-  return commonWebScreen(url, navBarStyle);
+  return commonWebScreen(session, url, navBarStyle);
 }
 
 std::shared_ptr<platform::UIBarButtonItem> qk_commonBarButton(double side, const char* image,
@@ -82,8 +83,8 @@ std::shared_ptr<platform::UIBarButtonItem> qk_commonNoticeBarButton(std::functio
   return item;
 }
 
-void qk_commonRequestRedSpotVersionPublic(std::function<void(std::optional<long>)> show) {
-  QKNetWork::shardstance()->msgUnreadResult([show](const std::shared_ptr<HttpResponse>& response) {
+void qk_commonRequestRedSpotVersionPublic(QKNetWork& facade, std::function<void(std::optional<long>)> show) {
+  facade.msgUnreadResult([show](const std::shared_ptr<HttpResponse>& response) {
     if (!response || !response->response || response->response->empty()) return;
     auto reply = QKUtil::stringToDictionary(response->response);
     if (!reply || !reply->is_object()) return;
@@ -92,8 +93,8 @@ void qk_commonRequestRedSpotVersionPublic(std::function<void(std::optional<long>
   });
 }
 
-void qk_commonRequestRedSpotVersionPrivate(std::function<void(std::optional<long>)> show) {
-  QKNetWork::shardstance()->pingLunGetRedPoint(
+void qk_commonRequestRedSpotVersionPrivate(QKNetWork& facade, std::function<void(std::optional<long>)> show) {
+  facade.pingLunGetRedPoint(
       [show](const std::shared_ptr<HttpResponse>& response) {
         if (!response || response->errorInfo) return;
         const Json* reply = response->responseObject ? &*response->responseObject : nullptr;
@@ -111,18 +112,18 @@ void qk_commonRequestRedSpotVersionPrivate(std::function<void(std::optional<long
       [](const std::shared_ptr<ErrorInfo>&) {});
 }
 
-void qk_commonPushNoticePageVersionPublic() {
+void qk_commonPushNoticePageVersionPublic(const QKSession& session) {
   QKAnalysis::recordDefaultEventWithStatType(std::string("halvex_act_hit"), std::string("notice"), std::string("0"));
   platform::UIApplication::sharedApplication().setApplicationIconBadgeNumber(0);
   auto url = qk_URLWithBaseServer(QKServerAddressSetting::settingServerAddress(), "/mobile/messageBox.html", {});
-  auto web = commonWebScreen(url, 1);
+  auto web = commonWebScreen(session, url, 1);
   if (!web) return;
   QKMediator::sharedInstance().navigator().pushServiceWithAnimated(std::dynamic_pointer_cast<platform::Object>(web),
                                                                    true);
 }
 
-void qk_commonPresentSharePage(const std::optional<std::string>& address) {
-  auto web = commonWebScreen(address ? platform::NSURL::URLWithString(*address) : nullptr, 0);
+void qk_commonPresentSharePage(const QKSession& session, const std::optional<std::string>& address) {
+  auto web = commonWebScreen(session, address ? platform::NSURL::URLWithString(*address) : nullptr, 0);
   if (!web) return;
   web->setNavBarTitle(barActionText("Share details"));
   QKMediator::sharedInstance().navigator().presentServiceWithAnimated(std::dynamic_pointer_cast<platform::Object>(web),
@@ -138,7 +139,7 @@ void qk_commonPushMessagesScreenVersionPrivate() {
   QKMediator::sharedInstance().navigator().pushServiceWithAnimated(screen, true);
 }
 
-void qk_commonHandleScanedCode(const std::string& text,
+void qk_commonHandleScanedCode(QKNetWork& facade, const std::string& text,
                                const std::shared_ptr<platform::UIViewController>& host,
                                const std::shared_ptr<QKScanCodeConfirmViewControllerDelegate>& confirmDelegate,
                                const std::shared_ptr<QKScanFailedViewControllerDelegate>& failedDelegate) {
@@ -147,7 +148,7 @@ void qk_commonHandleScanedCode(const std::string& text,
   if (parsed && parsed->is_object() && qk_containsObjectForKey(*parsed, "challenge")) {
     std::weak_ptr<platform::UIViewController> weakHost = host;
     std::weak_ptr<QKScanCodeConfirmViewControllerDelegate> weakDelegate = confirmDelegate;
-    QKNetWork::shardstance()->tfa_scanNotify(
+    facade.tfa_scanNotify(
         qk_stringValueForKey(*parsed, "challenge"), qk_stringValueForKey(*parsed, "tfa_sid"),
         [weakHost, weakDelegate, text](const std::shared_ptr<HttpResponse>& response) {
           auto self = weakHost.lock();
@@ -163,7 +164,7 @@ void qk_commonHandleScanedCode(const std::string& text,
     return;
   }
   if (!text.empty() && qk_isWebURL(text)) {
-    auto web = commonWebScreen(platform::NSURL::URLWithString(text), 0);
+    auto web = commonWebScreen(facade.session(), platform::NSURL::URLWithString(text), 0);
     if (web) {
       QKMediator::sharedInstance().navigator().presentService(std::dynamic_pointer_cast<platform::Object>(web), host,
                                                               true, nullptr);

@@ -121,6 +121,7 @@ std::shared_ptr<QKFileListTableViewCell> QKCommonPageDataSource::fileRowCell(QKS
   auto cell = std::dynamic_pointer_cast<QKFileListTableViewCell>(
       table.dequeueReusableCellWithIdentifier(QKFileListTableViewCell::cellReuseIdentifier(), path));
   if (!cell) cell = std::make_shared<QKFileListTableViewCell>();
+  cell->setUserContext(userContext());
   if (path.row >= 0 && path.row < static_cast<long>(files.size())) cell->updateCellWithObj(files[static_cast<size_t>(path.row)]);
   return cell;
 }
@@ -256,10 +257,10 @@ namespace {
 
 // Once the security check lets the file be edited: an editable request in
 // that mode; a refusal shows the check's message.
-void commonWithEditingRequest(const QKCommonPageDataSource::File& file, long mode,
+void commonWithEditingRequest(const QKLoginModel& login, const QKCommonPageDataSource::File& file, long mode,
                               std::function<void(const std::shared_ptr<QKPreviewRequest>&)> then) {
   if (!file) return;
-  QKSecurityLevelInspector::inspectFiles({file}, [file, mode, then](bool pass, const std::optional<std::string>& message) {
+  QKSecurityLevelInspector::inspectFiles({file}, login, [file, mode, then](bool pass, const std::optional<std::string>& message) {
     if (!pass) {
       QKHUDHelper::showToastWithMessage(message);
       return;
@@ -274,7 +275,7 @@ void commonWithEditingRequest(const QKCommonPageDataSource::File& file, long mod
 }  // namespace
 
 void QKCommonPageDataSource::_openTovDocsEditWith(const File& file) {
-  commonWithEditingRequest(file, QKPreviewRequest::kDocsEditingMode, [](const std::shared_ptr<QKPreviewRequest>& request) {
+  commonWithEditingRequest(userLoginRecord(), file, QKPreviewRequest::kDocsEditingMode, [](const std::shared_ptr<QKPreviewRequest>& request) {
     auto preview = QKMediator::sharedInstance().service<QKPreviewServiceProtocol>();
     if (!preview) return;
     preview->previewFileWithRequest(request, [](const std::shared_ptr<QKPreviewResponse>& response) {
@@ -284,7 +285,7 @@ void QKCommonPageDataSource::_openTovDocsEditWith(const File& file) {
 }
 
 void QKCommonPageDataSource::onlineEditingWithWps(const File& file) {
-  commonWithEditingRequest(file, QKPreviewRequest::kWpsEditingMode, [](const std::shared_ptr<QKPreviewRequest>& request) {
+  commonWithEditingRequest(userLoginRecord(), file, QKPreviewRequest::kWpsEditingMode, [](const std::shared_ptr<QKPreviewRequest>& request) {
     auto online = QKMediator::sharedInstance().service<QKPreviewOnlineViewControllerProtocol>();
     if (!online) {
       QKHUDHelper::showToastWithMessage(commonText("This feature is not available yet"));
@@ -414,7 +415,7 @@ void QKCommonRecentDataSource::_requestLatestRecentInfoList() {
       self->_reloadTableView();
       return;
     }
-    QKNetWork::shardstance()->extraMetaDataRecentInfoArray(
+    self->userFacade()->extraMetaDataRecentInfoArray(
         infos.value_or(QKNetWork::RecentInfos{}), [weak, request](const QKNetWork::RecentInfos& marked) {
           auto again = weak.lock();
           if (!again || !again->wantsAnswer(request)) return;
@@ -469,12 +470,14 @@ std::shared_ptr<QKSelectableTableViewCell> QKCommonRecentDataSource::tableViewCe
     auto row = std::dynamic_pointer_cast<QKCommonUseRecentDeliveryTableViewCell>(
         table.dequeueReusableCellWithIdentifier(QKBaseSwipTableViewCell::reuseIdentifierFor<QKCommonUseRecentDeliveryTableViewCell>()));
     if (!row) row = std::make_shared<QKCommonUseRecentDeliveryTableViewCell>();
+    row->setUserContext(userContext());
     row->moreButtonTapedBlock = moreBlockFor(row);
     cell = row;
   } else if (!record || record->type == QKCommonUseRecentInfo::kFileType) {
     auto row = std::dynamic_pointer_cast<QKCommonUseRecentFileTableViewCell>(
         table.dequeueReusableCellWithIdentifier(QKBaseSwipTableViewCell::reuseIdentifierFor<QKCommonUseRecentFileTableViewCell>()));
     if (!row) row = std::make_shared<QKCommonUseRecentFileTableViewCell>();
+    row->setUserContext(userContext());
     row->moreButtonTapedBlock = moreBlockFor(row);
     cell = row;
   } else {
@@ -482,6 +485,7 @@ std::shared_ptr<QKSelectableTableViewCell> QKCommonRecentDataSource::tableViewCe
     auto row = std::dynamic_pointer_cast<QKCommonUseRecentPictureTableViewCell>(
         table.dequeueReusableCellWithIdentifier(QKBaseSwipTableViewCell::reuseIdentifierFor<QKCommonUseRecentPictureTableViewCell>()));
     if (!row) row = std::make_shared<QKCommonUseRecentPictureTableViewCell>();
+    row->setUserContext(userContext());
     const long at = path.row;
     row->imageTapedBlock = [weak, at](long index, const std::shared_ptr<platform::UIImageView>& imageView,
                                       bool isMoreButton) {
@@ -545,7 +549,7 @@ void QKCommonRecentDataSource::_handleSelectCellAtIndexPath(const platform::NSIn
   auto record = recordAt(path);
   if (!record) return;
   if (record->type == QKCommonUseRecentInfo::kShareLinkType) {
-    qk_commonPresentSharePage(record->deliveryURL);
+    qk_commonPresentSharePage(userSession(), record->deliveryURL);
     return;
   }
   if (record->type == QKCommonUseRecentInfo::kPictureGroupType) {
@@ -1057,6 +1061,7 @@ void QKCommonCollectionDataSourceVersionPublic::tableViewDidSelectedCell(QKSelec
   if (path.row < 0 || path.row >= static_cast<long>(folders_.size())) return;
   auto screen = QKCommonUseCollectionListViewController::collectionListViewControllerWithFavoriteFolder(
       folders_[static_cast<size_t>(path.row)]);
+  screen->setUserContext(userContext());
   QKMediator::sharedInstance().navigator().pushServiceWithAnimated(screen, true, true);
 }
 

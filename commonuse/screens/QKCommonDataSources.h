@@ -59,10 +59,10 @@ class QKCommonPageDataSource : public QKBaseEditableTableViewControllerDataSourc
   static void toastError(const std::shared_ptr<ErrorInfo>& error);
   // From the tapped row's icon when the row is a file row.
   void previewFile(const File& file, const Files& files, bool editable, QKSelectableTableViewCell* row = nullptr);
-  // A list of files: the Files tab's row of the file at the path, its
-  // height, and the ticked files.
-  static std::shared_ptr<QKFileListTableViewCell> fileRowCell(QKSelectableTableView& table, const Files& files,
-                                                              const platform::NSIndexPath& path);
+  // A list of files: the Files tab's row of the file at the path (handed
+  // this source's user), its height, and the ticked files.
+  std::shared_ptr<QKFileListTableViewCell> fileRowCell(QKSelectableTableView& table, const Files& files,
+                                                       const platform::NSIndexPath& path);
   static double fileRowHeight(const Files& files, const platform::NSIndexPath& path);
   Files selectedFileModels() const;
   // A sheet entry made on first use, in the common-use look.

@@ -210,7 +210,9 @@ void QKCommonUseCollectionListViewController::viewDidLoad() {
   QKBaseEditableTableViewController::viewDidLoad();
   tableView()->registerClassForCellReuseIdentifier<QKFileListTableViewCell>(
       QKFileListTableViewCell::cellReuseIdentifier());
-  reloadDataSource(std::make_shared<QKCommonUseFavoriteFolderFilesSource>(), false);
+  auto source = std::make_shared<QKCommonUseFavoriteFolderFilesSource>();
+  source->setUserContext(userContext());
+  reloadDataSource(source, false);
   // This list's selection bar shows its items' icons only.
   bottomToolBar()->config()->setDisplayTitle()(false);
   showLoadingView();
@@ -218,7 +220,7 @@ void QKCommonUseCollectionListViewController::viewDidLoad() {
 }
 
 void QKCommonUseCollectionListViewController::_requestFirstPage() {
-  auto network = QKNetWork::shardstance();
+  auto network = userFacade();
   if (!network->isConnectionAvailable()) {
     showNoNetworkView();
     endRefresh();
@@ -254,7 +256,7 @@ void QKCommonUseCollectionListViewController::_requestFirstPage() {
 void QKCommonUseCollectionListViewController::_requestNextPage() {
   std::weak_ptr<QKCommonUseCollectionListViewController> weak = sharedAs<QKCommonUseCollectionListViewController>();
   const QKListingPages::Ticket ticket = pages_.beginNextPage();
-  QKNetWork::shardstance()->listBookmarksWithFavoritFolder(
+  userFacade()->listBookmarksWithFavoritFolder(
       folder_, ticket.page, kPageSize,
       [weak, ticket](bool success, const QKNetWork::Error& error, bool hasMore, const std::optional<Files>& files) {
         auto self = weak.lock();
@@ -296,7 +298,7 @@ void QKCommonUseCollectionListViewController::_removeFileModels(const Files& fil
     auto self = weak.lock();
     if (!self || index == qk_cancelButtonIndex(shown)) return;
     QKHUDHelper::showHUDLoadingInView(self->view());
-    QKNetWork::shardstance()->deleteBookmarksWithFileModels(
+    self->userFacade()->deleteBookmarksWithFileModels(
         files, [weak](bool success, const QKNetWork::Error& error, const std::optional<Json>& content) {
           auto again = weak.lock();
           if (!again) return;

@@ -7,6 +7,7 @@
 
 #include "commonuse/model/QKCommonUseFavoriteFolder.h"
 #include "foundation/util/QKListingPages.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/widgets/QKBaseEditableTableViewController.h"
 
 class QKFileListModel;
@@ -15,7 +16,8 @@ class QKFileListModel;
 // a file, a swipe removes it from the favourites or shares it. Removing
 // tells the other lists through "kDelBookmarkNotification". Main thread
 // only.
-class QKCommonUseCollectionListViewController : public QKBaseEditableTableViewController {
+class QKCommonUseCollectionListViewController : public QKBaseEditableTableViewController,
+                                                public virtual QKUserContextClient {
   QK_OBJECT(QKCommonUseCollectionListViewController)
 
  public:

@@ -227,6 +227,7 @@ std::shared_ptr<QKSelectableCollectionViewCell> QKCommonUsePictureListViewContro
   auto cell = std::dynamic_pointer_cast<QKCommonUsePictureCollectionViewCell>(
       view.dequeueReusableCellWithReuseIdentifier(QKCommonUsePictureCollectionViewCell::kReuseIdentifier, path));
   if (!cell) cell = std::make_shared<QKCommonUsePictureCollectionViewCell>();
+  cell->setUserContext(userContext());
   if (path.item() >= 0 && path.item() < static_cast<long>(fileModels_.size())) {
     cell->updateCellWithObj(fileModels_[static_cast<size_t>(path.item())]);
   }

@@ -58,7 +58,9 @@ void QKCommonViewController::initWithParams(const platform::Dictionary&) { navig
 template <class Source, class Base>
 std::shared_ptr<Base> QKCommonViewController::made(std::shared_ptr<Base>& slot) {
   if (!slot) {
-    slot = std::make_shared<Source>();
+    auto source = std::make_shared<Source>();
+    source->setUserContext(userContext());
+    slot = source;
     slot->registerCellClassWithTableView(*tableView());
   }
   return slot;
@@ -229,7 +231,7 @@ void QKCommonViewController::showRedSpot(std::optional<long> value) {
 
 void QKCommonViewControllerVersionPublic::refreshRedSpot() {
   std::weak_ptr<QKCommonViewControllerVersionPublic> weak = sharedAs<QKCommonViewControllerVersionPublic>();
-  qk_commonRequestRedSpotVersionPublic([weak](std::optional<long> value) {
+  qk_commonRequestRedSpotVersionPublic(*userFacade(), [weak](std::optional<long> value) {
     if (auto self = weak.lock()) self->showRedSpot(value);
   });
 }
@@ -241,7 +243,7 @@ void QKCommonViewControllerVersionPublic::showNoticeView() {
     return;
   }
   if (userSession().loginState() != QKLoginUserState::kLoginStateUser) return;
-  qk_commonPushNoticePageVersionPublic();
+  qk_commonPushNoticePageVersionPublic(userSession());
 }
 
 void QKCommonViewControllerVersionPublic::didReLogin() {
@@ -266,7 +268,7 @@ void QKCommonViewControllerVersionPublic::scanButtonTaped() {
 
 void QKCommonViewControllerVersionPublic::_handleScanedCode(const std::string& text) {
   auto self = sharedAs<QKCommonViewControllerVersionPublic>();
-  qk_commonHandleScanedCode(text, self, std::static_pointer_cast<QKScanCodeConfirmViewControllerDelegate>(self),
+  qk_commonHandleScanedCode(*self->userFacade(), text, self, std::static_pointer_cast<QKScanCodeConfirmViewControllerDelegate>(self),
                             std::static_pointer_cast<QKScanFailedViewControllerDelegate>(self));
 }
 
@@ -285,7 +287,7 @@ void QKCommonViewControllerVersionPublic::scanCodeConfirmViewControllerDidDismis
 
 void QKCommonViewControllerVersionPrivate::refreshRedSpot() {
   std::weak_ptr<QKCommonViewControllerVersionPrivate> weak = sharedAs<QKCommonViewControllerVersionPrivate>();
-  qk_commonRequestRedSpotVersionPrivate([weak](std::optional<long> value) {
+  qk_commonRequestRedSpotVersionPrivate(*userFacade(), [weak](std::optional<long> value) {
     if (auto self = weak.lock()) self->showRedSpot(value);
   });
 }

@@ -11,6 +11,7 @@
 #include "app/framework/QKMAppDelegate.h"
 #include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
+#include "app/framework/QKUserContext.h"
 #include "commonuse/screens/QKCommonUseFavoriteFolderTableViewCell.h"
 #include "commonuse/screens/QKCommonUsePictureListViewController.h"
 #include "commonuse/screens/QKCommonUseCollectionListViewController.h"
@@ -18,6 +19,7 @@
 #include "files/model/QKFilePathText.h"
 #include "messages/web/QKWebViewControllerProtocol.h"
 #include "server/api/QKNetWork.h"
+#include "server/api/QKUserContextClient.h"
 #include "transport/ErrorInfo.h"
 #include "commonuse/service/QKCommonUseRecentPictureTableViewCell.h"
 #include "commonuse/service/QKCommonUseRecentRows.h"
@@ -45,6 +47,7 @@
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/previews/PreviewServiceDouble.h"
 #include "testing/transfers/TransferServiceDouble.h"
 #include "ui/screens/QKActionSheet.h"
@@ -124,6 +127,7 @@ class QKCommonViewControllerTest : public qktest::FacadeWireTest {
     } else {
       screen_ = std::make_shared<QKCommonViewControllerVersionPrivate>();
     }
+    if (handed_) screen_->setUserContext(handed_);
     screen_->initWithParams({});
     navigation_ = std::make_shared<platform::UINavigationController>(screen_);
     shownWindow_->setRootViewController(navigation_);
@@ -239,6 +243,8 @@ class QKCommonViewControllerTest : public qktest::FacadeWireTest {
   }
 
   std::shared_ptr<QKCommonViewController> screen_;
+  // What the container would hand the tab, when set.
+  std::shared_ptr<const QKUserContext> handed_;
   std::shared_ptr<platform::UINavigationController> navigation_;
   std::shared_ptr<platform::UIWindow> shownWindow_;
   // Which files were asked for, by name.
@@ -868,6 +874,28 @@ TEST_P(QKCommonViewControllerTest, CollectionRowsOpenTheirSheets) {
 
 // A folder's files: the sheet, selection with its tool bar, and removal
 // from the favourites.
+// The tab hands the user's context it was handed to its pages' sources, to
+// a favourite folder's screen, and on to that screen's source and rows.
+TEST_P(QKCommonViewControllerTest, TheHandedContextReachesTheSourcesAndAFolderScreensRows) {
+  if (!isPublic()) GTEST_SKIP() << "the private deployment has no favourite folders";
+  handed_ = std::make_shared<const QKUserContext>(facade_->signedIn(), facade_, qktest::HandedUser::settings(), nullptr);
+  server().setState("bookmarks", Json::array({{{"id", "b1"}, {"neid", neidOf("/Welcome.txt")}, {"favorite_id", "f1"}, {"type", "1"}}}));
+  auto folder = openReportsFolder(1);
+  ASSERT_TRUE(folder);
+  EXPECT_EQ(screen_->recentDataSource()->userContext(), handed_);
+  EXPECT_EQ(screen_->collectDataSource()->userContext(), handed_);
+  EXPECT_EQ(folder->userContext(), handed_);
+  auto source = std::dynamic_pointer_cast<QKUserContextClient>(folder->dataSource());
+  ASSERT_TRUE(source);
+  EXPECT_EQ(source->userContext(), handed_);
+  auto list = folder->selectableTableView();
+  list->layoutIfNeeded();
+  auto row = std::dynamic_pointer_cast<QKFileListTableViewCell>(
+      list->cellForRowAtIndexPath(platform::NSIndexPath::indexPathForRow(0, 0)));
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->userContext(), handed_);
+}
+
 TEST_P(QKCommonViewControllerTest, AFolderScreenSelectsAndRemovesFiles) {
   if (!isPublic()) GTEST_SKIP() << "the private deployment has no favourite folders";
   server().setState("bookmarks", Json::array({{{"id", "b1"}, {"neid", neidOf("/Welcome.txt")}, {"favorite_id", "f1"}, {"type", "1"}},

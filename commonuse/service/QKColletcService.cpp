@@ -43,9 +43,9 @@ bool collectStartsWithPicture(const QKColletcService::Files& files) {
   return !files.empty() && files.front() && QKUnity::isImageType(files.front()->fileName.value_or(""));
 }
 
-void sendRecentParams(const std::shared_ptr<QKCommonUseCreateRecentInfoParams>& params) {
+void sendRecentParams(QKNetWork& facade, const std::shared_ptr<QKCommonUseCreateRecentInfoParams>& params) {
   // What the server says is not the viewer's business.
-  QKNetWork::shardstance()->createRecentInfoWithParams(params, [](bool, const QKNetWork::Error&) {});
+  facade.createRecentInfoWithParams(params, [](bool, const QKNetWork::Error&) {});
 }
 
 std::optional<std::string> collectErrorMessage(const QKNetWork::Error& error) {
@@ -82,6 +82,7 @@ void QKColletcServiceVersionPublic::collectFileModels(const Files& files, bool c
       std::string(file->isDir ? "halvex_folder_act_hit" : "halvex_file_act_hit"), std::string("book_mark"), std::nullopt);
   if (collectFlag) {
     auto picker = QKCommonUseSelectFavoriteFolderViewController::selectFavoriteViewControllerWithFileModel(file);
+    picker->setUserContext(userContext());
     picker->didDismissBlock = [file, completion](bool success, const std::optional<std::string>& bookmarkId) {
       if (success) {
         file->is_bookmark = std::string("1");
@@ -93,7 +94,7 @@ void QKColletcServiceVersionPublic::collectFileModels(const Files& files, bool c
     return;
   }
   QKHUDHelper::showHUDLoading();
-  QKNetWork::shardstance()->deleteFavoriteFromAllFoldersWithFileModel(
+  userFacade()->deleteFavoriteFromAllFoldersWithFileModel(
       file, [file, completion](bool success, const QKNetWork::Error& error) {
         QKHUDHelper::hideHUDLoading();
         if (success) {
@@ -113,7 +114,7 @@ void QKColletcServiceVersionPrivate::collectFileModels(const Files& files, bool 
     return;
   }
   QKHUDHelper::showHUDLoading();
-  auto network = QKNetWork::shardstance();
+  auto network = userFacade();
   if (collectFlag) {
     network->collectFileModels(files, [completion](bool success, const QKNetWork::Error& error) {
       QKHUDHelper::hideHUDLoading();
@@ -152,7 +153,7 @@ void QKRecentServiceVersionPublic::recordWithFileModel(const std::shared_ptr<QKF
 
 void QKRecentServiceVersionPublic::recordWithFileModels(const Files& files) {
   if (files.empty() || !files.front()) return;
-  sendRecentParams(collectStartsWithPicture(files) ? QKCommonUseCreateRecentInfoParams::paramsWithImages(files)
+  sendRecentParams(*userFacade(), collectStartsWithPicture(files) ? QKCommonUseCreateRecentInfoParams::paramsWithImages(files)
                                                    : QKCommonUseCreateRecentInfoParams::paramsWithFile(files.front()));
 }
 
@@ -162,14 +163,14 @@ void QKRecentServiceVersionPrivate::recordWithFileModel(const std::shared_ptr<QK
 
 void QKRecentServiceVersionPrivate::recordWithFileModels(const Files& files) {
   if (!collectStartsWithPicture(files)) return;
-  sendRecentParams(QKCommonUseCreateRecentInfoParams::paramsWithImages(files));
+  sendRecentParams(*userFacade(), QKCommonUseCreateRecentInfoParams::paramsWithImages(files));
 }
 
 // The local recent table -------------------------------------------------------------
 
 void QKCommonUseServiceVersionPublic::savePreviewFileModel(const std::shared_ptr<QKFileListModel>& file) {
   if (!file) return;
-  sendRecentParams(QKUnity::isImageType(file->fileName.value_or(""))
+  sendRecentParams(*userFacade(), QKUnity::isImageType(file->fileName.value_or(""))
                        ? QKCommonUseCreateRecentInfoParams::paramsWithImages({file})
                        : QKCommonUseCreateRecentInfoParams::paramsWithFile(file));
 }
@@ -177,7 +178,7 @@ void QKCommonUseServiceVersionPublic::savePreviewFileModel(const std::shared_ptr
 void QKCommonUseServiceVersionPrivate::savePreviewFileModel(const std::shared_ptr<QKFileListModel>& file) {
   if (!file) return;
   const std::optional<std::string> path = file->filePath;
-  const std::optional<std::string> user = QKSettingsStore::shared().loginUserId();
+  const std::optional<std::string> user = userSettings().loginUserId();
   const std::string now = QKUnity::currentDateTime();
   // A missing value is NULL.
   auto text = [](const std::optional<std::string>& value) { return value ? QKSQLValue(*value) : QKSQLValue::null(); };

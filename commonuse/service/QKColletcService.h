@@ -8,12 +8,15 @@
 #include "commonuse/model/QKCollectServiceProtocol.h"
 #include "commonuse/model/QKRecentServiceProtocol.h"
 #include "platform/foundation/Value.h"
+#include "server/api/QKUserContextClient.h"
 
 // The favourites, by edition: the public cloud asks for a favourite folder
 // through the picker and takes the first file only; the private deployment
 // bookmarks every file at once. Both write the new state into the records.
 // Stateless; main thread only.
-class QKColletcService : public QKMediatorObject, public virtual QKCollectServiceProtocol {
+class QKColletcService : public QKMediatorObject,
+                         public virtual QKCollectServiceProtocol,
+                         public virtual QKUserContextClient {
   QK_OBJECT(QKColletcService)
 
  public:
@@ -45,7 +48,9 @@ class QKColletcServiceVersionPrivate : public QKColletcService {
 };
 
 // Which files were viewed, told to the server per edition.
-class QKRecentService : public QKMediatorObject, public virtual QKRecentServiceProtocol {
+class QKRecentService : public QKMediatorObject,
+                        public virtual QKRecentServiceProtocol,
+                        public virtual QKUserContextClient {
   QK_OBJECT(QKRecentService)
 
  public:
@@ -79,7 +84,9 @@ class QKRecentServiceVersionPrivate : public QKRecentService {
   void recordWithFileModels(const Files& files) override;
 };
 
-class QKCommonUseServiceVersionPublic : public QKMediatorObject, public virtual QKCommonUseServiceProtocol {
+class QKCommonUseServiceVersionPublic : public QKMediatorObject,
+                                        public virtual QKCommonUseServiceProtocol,
+                                        public virtual QKUserContextClient {
   QK_OBJECT(QKCommonUseServiceVersionPublic)
 
  public:
@@ -88,7 +95,9 @@ class QKCommonUseServiceVersionPublic : public QKMediatorObject, public virtual 
 };
 
 // Keeps the file in the local RecentInfo table, one row per path and user.
-class QKCommonUseServiceVersionPrivate : public QKMediatorObject, public virtual QKCommonUseServiceProtocol {
+class QKCommonUseServiceVersionPrivate : public QKMediatorObject,
+                                         public virtual QKCommonUseServiceProtocol,
+                                         public virtual QKUserContextClient {
   QK_OBJECT(QKCommonUseServiceVersionPrivate)
 
  public:

@@ -155,6 +155,7 @@ std::shared_ptr<UICollectionViewCell> QKCommonUseRecentPictureTableViewCell::col
   auto cell = std::dynamic_pointer_cast<_QKCommonUseRecentPictureCollectionViewCell>(
       view.dequeueReusableCellWithReuseIdentifier(_QKCommonUseRecentPictureCollectionViewCell::kReuseIdentifier, path));
   if (!cell) cell = std::make_shared<_QKCommonUseRecentPictureCollectionViewCell>();
+  cell->setUserContext(userContext());
   const auto index = static_cast<size_t>(path.item());
   if (recentInfo_ && recentInfo_->subFiles && index < recentInfo_->subFiles->size()) {
     cell->updateCellWithFileModel((*recentInfo_->subFiles)[index], _pictureCellSize());

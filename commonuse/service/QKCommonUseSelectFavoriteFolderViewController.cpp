@@ -189,7 +189,7 @@ void Picker::showFromViewController(const std::shared_ptr<platform::UIViewContro
 
 void Picker::loadFolders() {
   std::weak_ptr<Picker> weak = sharedAs<Picker>();
-  QKNetWork::shardstance()->listFavoriteFoldersWitCompletion(
+  userFacade()->listFavoriteFoldersWitCompletion(
       [weak](bool success, const QKNetWork::Error& error,
              const std::optional<std::vector<std::shared_ptr<QKCommonUseFavoriteFolder>>>& folders) {
         auto self = weak.lock();
@@ -283,7 +283,7 @@ void Picker::createFolderWithName(const std::string& name) {
   QKHUDHelper::showHUDLoadingInView(view());
   std::weak_ptr<Picker> weak = sharedAs<Picker>();
   // Sent as typed: the blanks are the user's.
-  QKNetWork::shardstance()->createFavoriteFolderWithName(name, [weak](bool success, const QKNetWork::Error& error) {
+  userFacade()->createFavoriteFolderWithName(name, [weak](bool success, const QKNetWork::Error& error) {
     auto self = weak.lock();
     if (!self) return;
     if (success) return self->loadFolders();
@@ -337,7 +337,7 @@ void Picker::tableViewDidSelectRowAtIndexPath(platform::UITableView& table, cons
   auto folder = favoriteFolders_[indexPath.row];
   QKHUDHelper::showHUDLoadingInView(view());
   std::weak_ptr<Picker> weak = sharedAs<Picker>();
-  QKNetWork::shardstance()->collectFileModel(
+  userFacade()->collectFileModel(
       fileModel_, folder,
       [weak](bool success, const QKNetWork::Error& error, const std::optional<std::string>& bookmarkId) {
         auto self = weak.lock();

@@ -14,6 +14,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UITapGestureRecognizer.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseLoadingViewController.h"
 #include "ui/screens/QKBaseTableViewCell.h"
 
@@ -66,7 +67,8 @@ class QKCommonUseSelectFavoriteFolderTableViewCell : public QKBaseTableViewCell 
 class QKCommonUseSelectFavoriteFolderViewController : public QKBaseLoadingViewController,
                                                       public platform::UITableViewDataSource,
                                                       public platform::UITableViewDelegate,
-                                                      public platform::UIGestureRecognizerDelegate {
+                                                      public platform::UIGestureRecognizerDelegate,
+                                                      public virtual QKUserContextClient {
   QK_OBJECT(QKCommonUseSelectFavoriteFolderViewController)
 
  public:

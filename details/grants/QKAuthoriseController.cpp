@@ -147,7 +147,7 @@ void QKAuthoriseController::viewDidLayoutSubviews() {
 void QKAuthoriseController::loadGrants() {
   QKHUDHelper::showHUDLoadingInView(view());
   std::weak_ptr<QKAuthoriseController> weak = sharedAs<QKAuthoriseController>();
-  QKNetWork::shardstance()->listAuthWithFileModel(
+  userFacade()->listAuthWithFileModel(
       fileModel_, std::nullopt, std::nullopt, false, true,
       [weak](bool success, const std::shared_ptr<ErrorInfo>& error,
              const std::optional<QKAuthoriseModel::Grants>& grants) {
@@ -310,7 +310,7 @@ void QKAuthoriseController::save() {
     if (grant->authId && !grant->authId->empty()) removed.push_back(grant);
   }
   std::weak_ptr<QKAuthoriseController> weak = sharedAs<QKAuthoriseController>();
-  QKNetWork::shardstance()->batchCreateAuthWithFileModel(
+  userFacade()->batchCreateAuthWithFileModel(
       fileModel_, authoriseData_, removed,
       [weak](bool success, const std::shared_ptr<ErrorInfo>& error) {
         if (auto self = weak.lock()) self->saved(success, error);

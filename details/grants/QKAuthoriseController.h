@@ -12,6 +12,7 @@
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITableView.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseBackViewController.h"
 
 class ErrorInfo;
@@ -53,7 +54,8 @@ class QKAuthoriseController : public QKBaseBackViewController,
                               public platform::UITableViewDataSource,
                               public platform::UITableViewDelegate,
                               public platform::SwipeTableCellDelegate,
-                              public virtual QKAuthoriseControllerProtocol {
+                              public virtual QKAuthoriseControllerProtocol,
+                              public virtual QKUserContextClient {
   QK_OBJECT(QKAuthoriseController)
 
  public:

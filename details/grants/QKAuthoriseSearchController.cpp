@@ -79,7 +79,7 @@ std::string QKAuthoriseSearchController::displayNameOf(const QKAuthoriseModel& g
 const QKAuthoriseModel::Grant& QKAuthoriseSearchController::allUserModel() {
   if (!allUserModel_) {
     allUserModel_ = std::make_shared<QKAuthoriseModel>();
-    allUserModel_->agent_id = QKLoginModel::shardStance().accountId.value_or("");
+    allUserModel_->agent_id = userLoginRecord().accountId.value_or("");
     allUserModel_->agent_type = "all";
     allUserModel_->agent_name = grantText(QKAuthoriseModel::kAllUserKey);
     allUserModel_->name = grantText(QKAuthoriseModel::kAllUserKey);
@@ -195,7 +195,7 @@ void QKAuthoriseSearchController::reqUserWithKeyword(const std::string& input) {
   const std::u16string units = utf16(input);
   const std::string keyword = qk_utf16ToUTF8(units.substr(std::min(local_, units.size())));
   std::weak_ptr<QKAuthoriseSearchController> weak = sharedAs<QKAuthoriseSearchController>();
-  QKNetWork::shardstance()->userTeamSearch(
+  userFacade()->userTeamSearch(
       keyword, std::string("15"), std::nullopt, std::string("all"),
       [weak, input, keyword](const std::shared_ptr<HttpResponse>& reply) {
         if (auto self = weak.lock()) self->applyReply(input, keyword, reply);

@@ -12,6 +12,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UITextView.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseBackViewController.h"
 #include "ui/screens/QKPlaceHolderTextView.h"
 
@@ -26,7 +27,8 @@ class QKAuthoriseSearchController : public QKBaseBackViewController,
                                     public platform::UITableViewDataSource,
                                     public platform::UITableViewDelegate,
                                     public platform::UITextViewDelegate,
-                                    public virtual QKAuthoriseSearchControllerProtocol {
+                                    public virtual QKAuthoriseSearchControllerProtocol,
+                                    public virtual QKUserContextClient {
   QK_OBJECT(QKAuthoriseSearchController)
 
  public:

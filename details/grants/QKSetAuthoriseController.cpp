@@ -253,7 +253,7 @@ void QKSetAuthoriseControllerVersionPublic::loadRoles() {
   if (!fileModel_ || fileModel_->pathType != "ent") return QKSetAuthoriseController::loadRoles();
   std::weak_ptr<QKSetAuthoriseControllerVersionPublic> weak =
       sharedAs<QKSetAuthoriseControllerVersionPublic>();
-  QKNetWork::shardstance()->listPrivilegeOffset(
+  userFacade()->listPrivilegeOffset(
       std::string(), std::string("200"), [weak](const std::shared_ptr<HttpResponse>& reply) {
         if (auto self = weak.lock()) self->addServerRoles(reply);
       });

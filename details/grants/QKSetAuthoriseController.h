@@ -9,6 +9,7 @@
 #include "details/grants/QKAuthoriseProtocols.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/UITableView.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseBackViewController.h"
 #include "ui/widgets/QKDetailTableViewCell.h"
 #include "ui/widgets/QKSwitchTableViewCell.h"
@@ -22,7 +23,8 @@ class HttpResponse;
 class QKSetAuthoriseController : public QKBaseBackViewController,
                                  public platform::UITableViewDataSource,
                                  public platform::UITableViewDelegate,
-                                 public virtual QKSetAuthoriseControllerProtocol {
+                                 public virtual QKSetAuthoriseControllerProtocol,
+                                 public virtual QKUserContextClient {
   QK_OBJECT(QKSetAuthoriseController)
 
  public:

@@ -193,7 +193,7 @@ void QKFilePropertyViewController::_beginShowAnimation() {
 }
 
 bool QKFilePropertyViewController::checkedOnline() {
-  if (QKNetWork::shardstance()->isConnectionAvailable()) return true;
+  if (userFacade()->isConnectionAvailable()) return true;
   hideEmptyView();
   dismiss();
   return false;
@@ -337,7 +337,7 @@ void QKFilePropertyViewControllerVersionPublic::_prepareData() {
   if (!file || !file->isDir) return _reloadData();
   std::weak_ptr<QKFilePropertyViewControllerVersionPublic> weak =
       sharedAs<QKFilePropertyViewControllerVersionPublic>();
-  QKNetWork::shardstance()->requestFolderInfoWithFileModel(
+  userFacade()->requestFolderInfoWithFileModel(
       file, [weak](bool success, const std::shared_ptr<FolderInfoResponse>&,
                    const std::shared_ptr<Folder_Info>& info) {
         auto self = weak.lock();
@@ -376,7 +376,7 @@ void QKFilePropertyViewControllerVersionPrivate::_prepareData() {
   if (!checkedOnline()) return;
   std::weak_ptr<QKFilePropertyViewControllerVersionPrivate> weak =
       sharedAs<QKFilePropertyViewControllerVersionPrivate>();
-  QKNetWork::shardstance()->requestFileInfo(fileModel(),
+  userFacade()->requestFileInfo(fileModel(),
                                             [weak](const std::shared_ptr<ErrorInfo>& error) {
                                               platform::DispatchQueue::main().async([weak, error] {
                                                 auto self = weak.lock();

@@ -11,6 +11,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UITapGestureRecognizer.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseLoadingViewController.h"
 #include "ui/screens/QKBaseTableViewCell.h"
 #include "ui/screens/QKLabelTextView.h"
@@ -62,7 +63,8 @@ class QKFilePropertyViewController : public QKBaseLoadingViewController,
                                      public platform::UITableViewDataSource,
                                      public platform::UITableViewDelegate,
                                      public platform::UIGestureRecognizerDelegate,
-                                     public virtual QKFilePropertyViewControllerProtocol {
+                                     public virtual QKFilePropertyViewControllerProtocol,
+                                     public virtual QKUserContextClient {
   QK_OBJECT(QKFilePropertyViewController)
 
  public:

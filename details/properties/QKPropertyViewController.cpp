@@ -255,7 +255,7 @@ void QKPropertyViewController::requestFolderValues() {
                          .prefixNeid = file->prefix_neid,
                          .neid = file->neid};
   std::weak_ptr<QKPropertyViewController> weak = sharedAs<QKPropertyViewController>();
-  auto network = QKNetWork::shardstance();
+  auto network = userFacade();
   // The folder request blocks its thread until the answer.
   platform::DispatchQueue::global().async([weak, folder, network] {
     std::shared_ptr<Folder_Info> info = network->getFolder(folder);
@@ -275,7 +275,7 @@ void QKPropertyViewController::requestFolderValues() {
 }
 
 void QKPropertyViewControllerVersionPublic::prepareData() {
-  auto network = QKNetWork::shardstance();
+  auto network = userFacade();
   if (!network->isConnectionAvailable()) return;
   const auto& file = fileModel();
   if (!file) return;
@@ -295,7 +295,7 @@ void QKPropertyViewControllerVersionPublic::prepareData() {
 }
 
 void QKPropertyViewControllerVersionPrivate::prepareData() {
-  auto network = QKNetWork::shardstance();
+  auto network = userFacade();
   if (!network->isConnectionAvailable()) return;
   const auto& file = fileModel();
   if (!file) return;

@@ -8,6 +8,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIViewController.h"
+#include "server/api/QKUserContextClient.h"
 
 class QKFileListModel;
 
@@ -19,7 +20,8 @@ class QKFileListModel;
 // folder request, off the main thread) and a file's version number. Main
 // thread only.
 class QKPropertyViewController : public platform::UIViewController,
-                                 public virtual QKPropertyViewControllerProtocol {
+                                 public virtual QKPropertyViewControllerProtocol,
+                                 public virtual QKUserContextClient {
   QK_OBJECT(QKPropertyViewController)
 
  public:

@@ -207,7 +207,7 @@ void QKFileRevisionViewControllerVersionPrivate::_requestFilesWithPageIndex(
     PageCompletion completion) {
   std::weak_ptr<QKFileRevisionViewControllerVersionPrivate> weak =
       sharedAs<QKFileRevisionViewControllerVersionPrivate>();
-  QKNetWork::shardstance()->listRevisionsWithFileModel(
+  userFacade()->listRevisionsWithFileModel(
       fileModel_, pageIndex, kPageSize,
       [weak, pageIndex, isAllVersion,
        completion](const std::shared_ptr<RevisionResponse>& response) {
@@ -288,7 +288,7 @@ std::string QKFileRevisionViewControllerVersionPublic::tagTextOf(const FileModel
 }
 
 void QKFileRevisionViewControllerVersionPublic::_prepareData(bool allVersions) {
-  auto network = QKNetWork::shardstance();
+  auto network = userFacade();
   if (!network->isConnectionAvailable()) return;
   QKHUDHelper::showHUDLoadingInView(view());
   std::weak_ptr<QKFileRevisionViewControllerVersionPublic> weak =

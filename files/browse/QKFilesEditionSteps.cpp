@@ -273,7 +273,7 @@ void renameWithService(Screen& screen,
                        ShareRefusal refusal) {
   platform::Error error;
   if (!QKFileModuleHelper::validateFileName(typedName, true, file && file->isDir, &error)) return;
-  if (!QKNetWork::shardstance()->isConnectionAvailable() || !file) return;
+  if (!screen.userFacade()->isConnectionAvailable() || !file) return;
   auto service = fileServiceOrToast(screen);
   if (!service) return;
   QKHUDHelper::showHUDLoadingInView(screen.view());

@@ -553,7 +553,7 @@ void QKFilesViewController::requestFilesWithOffset(int64_t offset, PageCompletio
         }
         self->currentFileModelFromResponse(response);
         auto models = self->fileModelsFromResponse(response);
-        QKNetWork::shardstance()->reqExtraMetaWithDataArray(
+        self->userFacade()->reqExtraMetaWithDataArray(
             models, [self, generation, response, completion](const std::shared_ptr<ErrorInfo>&,
                                                              const FileRecords& merged) {
               if (self->listing_.generation() != generation) return;
@@ -757,6 +757,7 @@ std::shared_ptr<QKSelectableTableViewCell> QKFilesViewController::tableViewCellF
   auto cell = std::dynamic_pointer_cast<QKFileListTableViewCell>(
       table.dequeueReusableCellWithIdentifier(QKFileListTableViewCell::cellReuseIdentifier(), path));
   if (!cell) return nullptr;
+  cell->setUserContext(userContext());
   std::weak_ptr<QKFilesViewController> weak = sharedAs<QKFilesViewController>();
   cell->setMoreButtonTapedBlock([weak, path](UIButton&) {
     if (auto self = weak.lock()) self->_handleMoreButtonTapedForCellAtIndexPath(path);

@@ -64,6 +64,9 @@ class QKFilesViewController : public QKBaseTableViewController,
   using PageCompletion = std::function<void(const std::shared_ptr<EntryResponse>& response,
                                             const std::optional<FileRecords>& models)>;
 
+  // The edition steps act for the screen with its user's facade.
+  using QKUserContextClient::userFacade;
+
   static constexpr int64_t kPageSize = 50;
   static constexpr const char* kFileListNeedRefreshNotification =
       "kQKFileListNeedRefreshNotification";

@@ -28,10 +28,6 @@ const std::vector<Tool>& publicToolItems() {
   return Rules::toolItemsVersionPublic();
 }
 
-int64_t loginState() {
-  return QKNetWork::shardstance()->session().loginState();
-}
-
 }  // namespace
 
 // Set-up -------------------------------------------------------------------------------
@@ -49,7 +45,7 @@ void PublicFiles::prepare() {
     segmentedControl()->reloadData();
   }
   setEditing(false);
-  switch (loginState()) {
+  switch (userSession().loginState()) {
     case LoginState::kLoginStateUser:
       usePullToRefresh();
       _prepareData();
@@ -69,7 +65,7 @@ void PublicFiles::prepare() {
 }
 
 void PublicFiles::didContentViewTouched() {
-  if (loginState() == LoginState::kLoginStateGuest) return;
+  if (userSession().loginState() == LoginState::kLoginStateGuest) return;
   QKFilesViewController::didContentViewTouched();
 }
 

@@ -18,7 +18,7 @@ void QKFullTextSearchDataSource::showSearchHistoryWithCompletion(Completion comp
   ++sequence_;  // the rows shown now: a search still running answers nothing
   datasArray_.clear();
   for (const std::string& keyword :
-       QKSettingsStore::shared().searchKeywords().value_or(std::vector<std::string>())) {
+       userSettings().searchKeywords().value_or(std::vector<std::string>())) {
     datasArray_.emplace_back(keyword);
   }
   dataType = kHistory;
@@ -26,7 +26,7 @@ void QKFullTextSearchDataSource::showSearchHistoryWithCompletion(Completion comp
 }
 
 void QKFullTextSearchDataSource::cleanSearchHistoryWithCompletion(Completion completion) {
-  QKSettingsStore::shared().cleanSearchKeywords();
+  userSettings().cleanSearchKeywords();
   showSearchHistoryWithCompletion(std::move(completion));
 }
 
@@ -51,7 +51,7 @@ void QKFullTextSearchDataSource::showSearchOptionsWithKeywordVersionPublic(const
                                                                          Completion completion) {
   ++sequence_;  // a new keyword: the search of the old one answers nothing
   datasArray_ = {platform::ObjectPtr(QKFullTextSearchOption::notIncludeOptionWithKeyword(keyword))};
-  if (QKLoginModel::shardStance().openFTS.get()) {
+  if (userLoginRecord().openFTS.get()) {
     datasArray_.emplace_back(
         platform::ObjectPtr(QKFullTextSearchOption::includeOptionWithKeyword(keyword)));
   }
@@ -115,7 +115,7 @@ void QKFullTextSearchDataSource::send(bool isPrivate,
                                       bool content,
                                       int64_t offset,
                                       Answer answer) {
-  auto facade = QKNetWork::shardstance();
+  auto facade = userFacade();
   if (isPrivate) {
     return facade->requestFTSSearchWithKeyword(keyword, fileModel, offset, requestLimit, content,
                                                std::move(answer));
@@ -157,7 +157,7 @@ void QKFullTextSearchDataSource::firstPage(bool isPrivate,
          if (!success || !reply || !reply->searchResult) {
            return failWith(reply ? reply->errorInfo : nullptr);
          }
-         QKSettingsStore::shared().addSearchKeyword(keyword);
+         self->userSettings().addSearchKeyword(keyword);
          std::shared_ptr<QKSearchResult> page = reply->searchResult;
          auto finish = [weakSelf, stale, failWith, completion, keyword, content, page](
                            const QKSearchResultItem::Hits& hits) {
@@ -171,7 +171,7 @@ void QKFullTextSearchDataSource::firstPage(bool isPrivate,
          if (isPrivate) return finish(page->results);
          // The public cloud's hits take their virus flags first; the list
          // comes back whether or not that worked.
-         QKNetWork::shardstance()->reqExtraMetaWithResultArray(
+         self->userFacade()->reqExtraMetaWithResultArray(
              page->results,
              [finish](const std::shared_ptr<ErrorInfo>&, const QKSearchResultItem::Hits& hits) {
                finish(hits);

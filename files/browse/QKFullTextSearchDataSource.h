@@ -9,6 +9,7 @@
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
+#include "server/api/QKUserContextClient.h"
 
 class ErrorInfo;
 class QKFileListModel;
@@ -24,7 +25,7 @@ class QKSearchResultResponse;
 // the latest request changes the rows; an older one (another keyword, or a
 // page of the search before) is answered as a failure without an error,
 // which changes nothing.
-class QKFullTextSearchDataSource : public platform::Object {
+class QKFullTextSearchDataSource : public platform::Object, public virtual QKUserContextClient {
   QK_OBJECT(QKFullTextSearchDataSource)
 
  public:

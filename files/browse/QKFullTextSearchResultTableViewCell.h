@@ -8,6 +8,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseTableViewCell.h"
 #include "ui/widgets/QKTagsView.h"
 
@@ -16,7 +17,7 @@ class QKSearchResultItem;
 // One search hit: the marked title, its tags, the marked passage, time and
 // size, icon or thumbnail and a more button. Its height is measured once and
 // kept on the hit. Main thread.
-class QKFullTextSearchResultTableViewCell : public QKBaseTableViewCell {
+class QKFullTextSearchResultTableViewCell : public QKBaseTableViewCell, public virtual QKUserContextClient {
   QK_OBJECT(QKFullTextSearchResultTableViewCell)
 
  public:

@@ -217,7 +217,7 @@ void QKFullTextSearchResultTableViewCell::update(const Hit& hit, bool isPrivate)
   fileNameLabel_->sizeToFit();
   tagsView_->reloadWithTags(tagsOfSearchResult(hit));
   const double side = isPrivate ? 45 : 40;
-  QKFileIconHelper::setFileIconForImageView(QKNetWork::shardstance()->session(), iconImageView_,
+  QKFileIconHelper::setFileIconForImageView(userSession(), iconImageView_,
                                             hit->copyToFileModel(), side, side);
   contentLabel_->setAttributedText(
       hit->resultContent

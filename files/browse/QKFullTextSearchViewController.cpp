@@ -83,6 +83,7 @@ void QKFullTextSearchViewController::tellUnavailable() {
 const std::shared_ptr<DataSource>& QKFullTextSearchViewController::datasource() {
   if (!datasource_) {
     datasource_ = std::make_shared<DataSource>();
+    datasource_->setUserContext(userContext());
     datasource_->fileModel = currentFileModel_;
   }
   return datasource_;
@@ -457,6 +458,7 @@ std::shared_ptr<platform::UITableViewCell> QKFullTextSearchViewController::table
           table.dequeueReusableCellWithIdentifier(
               QKCellConventions::reuseIdentifierFor<QKFullTextSearchResultTableViewCell>(), indexPath));
       if (!cell) return nullptr;
+      cell->setUserContext(userContext());
       std::weak_ptr<QKFullTextSearchViewController> weakSelf = sharedAs<QKFullTextSearchViewController>();
       std::weak_ptr<QKFullTextSearchResultTableViewCell> weakCell = cell;
       const platform::NSIndexPath path = indexPath;
@@ -547,7 +549,7 @@ void QKFullTextSearchViewController::_handleResultTapedAtIndexPath(const platfor
   QKHUDHelper::showHUDLoadingInView(view());
   // Held until the parent look-up answers.
   auto self = sharedAs<QKFullTextSearchViewController>();
-  QKNetWork::shardstance()->requestParentMetadataWithFileModel(
+  userFacade()->requestParentMetadataWithFileModel(
       tapped, [self, tapped, neighbours](bool, const std::shared_ptr<ErrorInfo>&, const File& parent) {
         QKHUDHelper::hideHUDLoadingInView(self->view());
         auto request = std::make_shared<QKPreviewRequest>(tapped);

@@ -12,6 +12,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/UILabel.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKActionSheet.h"
 #include "ui/screens/QKActionSheetItem.h"
 #include "ui/screens/QKBaseTableViewController.h"
@@ -29,7 +30,8 @@ class QKFullTextSearchViewController : public QKBaseTableViewController,
                                        public QKNavSearchBarDelegate,
                                        public QKActionSheetDataSource,
                                        public QKActionSheetDelegate,
-                                       public virtual QKFullTextSearchViewControllerProtocol {
+                                       public virtual QKFullTextSearchViewControllerProtocol,
+                                       public virtual QKUserContextClient {
   QK_OBJECT(QKFullTextSearchViewController)
 
  public:

@@ -27,6 +27,7 @@
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/previews/PreviewServiceDouble.h"
 #include "testing/wiring/AppSources.h"
 #include "preview/float/QKPreviewFloatManager.h"
@@ -117,7 +118,8 @@ class QKFullTextSearchViewControllerTest : public qktest::FacadeWireTest {
   // As the Files tab opens it: the screen of its protocol name, the folder
   // set, then presented. The registration tables were read for the build's
   // edition, so the test makes the subclass of its own edition.
-  void open() {
+  // A context, when given, is the user the container would hand it.
+  void open(std::shared_ptr<const QKUserContext> context = nullptr) {
     auto service = QKMediator::sharedInstance().service<QKFullTextSearchViewControllerProtocol>();
     ASSERT_TRUE(std::dynamic_pointer_cast<QKFullTextSearchViewController>(service))
         << "registered under its protocol name";
@@ -126,6 +128,7 @@ class QKFullTextSearchViewControllerTest : public qktest::FacadeWireTest {
     } else {
       screen_ = std::make_shared<QKFullTextSearchViewControllerVersionPublic>();
     }
+    if (context) screen_->setUserContext(std::move(context));
     screen_->setCurrentFileModel(docs());
     screen_->presentFromViewController(root_, false);
     settle();
@@ -223,6 +226,20 @@ TEST_P(QKFullTextSearchViewControllerTest, OpensOnTheHistoryAndClearsIt) {
   EXPECT_FALSE(screen_->noDataLabel()->isHidden()) << "\"No History Record\"";
   EXPECT_TRUE(
       QKSettingsStore::shared().searchKeywords().value_or(std::vector<std::string>()).empty());
+}
+
+// The screen hands the user's context it was handed to the source it
+// makes: the history shown is that user's, not the process's.
+TEST_P(QKFullTextSearchViewControllerTest, TheHistoryIsTheHandedUsers) {
+  qktest::HandedUser user;
+  user.settings().cleanSearchKeywords();
+  user.settings().addSearchKeyword(std::string("handed"));
+  QKSettingsStore::shared().addSearchKeyword(std::string("process"));
+  open(user.context);
+  EXPECT_EQ(screen_->datasource()->userContext(), user.context);
+  EXPECT_EQ(rowTexts(), (std::vector<std::string>{"handed"}));
+  user.settings().cleanSearchKeywords();
+  QKSettingsStore::shared().cleanSearchKeywords();
 }
 
 TEST_P(QKFullTextSearchViewControllerTest, TypingShowsTheOptionsAndAnEmptySearchKeyDoesNothing) {

@@ -300,12 +300,12 @@ bool QKPriviligeHelper::canCopyToDirFileModel(const Model& folder) {
   return canUploadWithModel(folder);
 }
 
-bool QKPriviligeHelper::canMoveToDirFileModel(const Model& folder) {
+bool QKPriviligeHelper::canMoveToDirFileModel(const Model& folder, const QKLoginModel& login) {
   if (!folder || !folder->isDir) return false;
   if (rootFolder(folder)) {
     switch (spaceOf(folder)) {
       case 0:
-        return QKLoginModel::shardStance().isAdmin();
+        return login.isAdmin();
       case 1:
         return true;
       default:
@@ -319,8 +319,8 @@ bool QKPriviligeHelper::canCopyFileModel(const Model& file, const Model& folder)
   return canCopyWithModel(file) && canCopyToDirFileModel(folder);
 }
 
-bool QKPriviligeHelper::canMoveFileModel(const Model& file, const Model& folder) {
-  return canMoveWithModel(file) && canMoveToDirFileModel(folder);
+bool QKPriviligeHelper::canMoveFileModel(const Model& file, const Model& folder, const QKLoginModel& login) {
+  return canMoveWithModel(file) && canMoveToDirFileModel(folder, login);
 }
 
 bool QKPriviligeHelper::canCopyFileModels(const Models& files, const Model& folder) {
@@ -328,9 +328,9 @@ bool QKPriviligeHelper::canCopyFileModels(const Models& files, const Model& fold
          every(files, [&folder](const Model& m) { return canCopyFileModel(m, folder); });
 }
 
-bool QKPriviligeHelper::canMoveFileModels(const Models& files, const Model& folder) {
+bool QKPriviligeHelper::canMoveFileModels(const Models& files, const Model& folder, const QKLoginModel& login) {
   return !files.empty() &&
-         every(files, [&folder](const Model& m) { return canMoveFileModel(m, folder); });
+         every(files, [&folder, &login](const Model& m) { return canMoveFileModel(m, folder, login); });
 }
 
 // Creation and online editing ------------------------------------------------
@@ -343,9 +343,9 @@ bool QKPriviligeHelper::canCreateFileFromTempleteWithModel(const Model& model) {
   return model && model->pathType == "ent" && canUploadWithModel(model);
 }
 
-bool QKPriviligeHelper::canCreateHybirdCloudFolderWithModel(const Model& model) {
+bool QKPriviligeHelper::canCreateHybirdCloudFolderWithModel(const Model& model, const QKLoginModel& login) {
   if (!model || !model->isDir) return false;
-  if (rootFolder(model) && spaceOf(model) == 0 && QKLoginModel::shardStance().role == "admin") {
+  if (rootFolder(model) && spaceOf(model) == 0 && login.role == "admin") {
     return true;
   }
   return qk_integerValue(model->folder_dc_type.value_or("")) == 4;

@@ -8,6 +8,7 @@
 #include "platform/foundation/Object.h"
 
 class QKFileListModel;
+class QKLoginModel;
 
 // Which actions the user may take on an entry, a selection or into a
 // folder, from the records' privilege masks and state alone. The plain
@@ -69,19 +70,21 @@ class QKPriviligeHelper : public platform::Object, public QKMediatorRedirectMeth
   static bool canRenameWithModels(const Models& models);
   static bool isLockedWithModels(const Models& models);
 
-  // Destinations: no for no folder or a file.
+  // Destinations: no for no folder or a file. A move into the enterprise
+  // space's root is the signed-in user's (`login`) as an administrator.
   static bool canCopyToDirFileModel(const Model& folder);
-  static bool canMoveToDirFileModel(const Model& folder);
+  static bool canMoveToDirFileModel(const Model& folder, const QKLoginModel& login);
   static bool canCopyFileModel(const Model& file, const Model& folder);
-  static bool canMoveFileModel(const Model& file, const Model& folder);
+  static bool canMoveFileModel(const Model& file, const Model& folder, const QKLoginModel& login);
   // No for an empty selection.
   static bool canCopyFileModels(const Models& files, const Model& folder);
-  static bool canMoveFileModels(const Models& files, const Model& folder);
+  static bool canMoveFileModels(const Models& files, const Model& folder, const QKLoginModel& login);
 
   // Creation and online editing.
   static bool canCreateFolderFromTempleteWithModel(const Model& model);
   static bool canCreateFileFromTempleteWithModel(const Model& model);
-  static bool canCreateHybirdCloudFolderWithModel(const Model& model);
+  // At the enterprise space's root, for an administrator (`login`).
+  static bool canCreateHybirdCloudFolderWithModel(const Model& model, const QKLoginModel& login);
   // The preview service decides whether the type opens in the online
   // document editor; it sits above this layer and answers through
   // isOneTypeOfvDocsEdit (no while none is installed).

@@ -198,7 +198,7 @@ void QKCreateFolderDataSourceVersionPublic::setTargetDirFileModel(const FileReco
 }
 
 void QKCreateFolderDataSourceVersionPublic::refreshNeedSelectDataCenterState() {
-  needSelectDataCenter_ = QKPriviligeHelper::canCreateHybirdCloudFolderWithModel(targetDirFileModel());
+  needSelectDataCenter_ = QKPriviligeHelper::canCreateHybirdCloudFolderWithModel(targetDirFileModel(), userLoginRecord());
 }
 
 std::vector<QKCreateFolderDataSource::Section> QKCreateFolderDataSourceVersionPublic::sections() const {
@@ -214,7 +214,7 @@ void QKCreateFolderDataSourceVersionPublic::reloadData() {
   }
   QKHUDHelper::showHUDLoading();
   std::weak_ptr<QKCreateFolderDataSourceVersionPublic> weak = sharedAs<QKCreateFolderDataSourceVersionPublic>();
-  QKNetWork::shardstance()->requestDataCenterListWithCompletion(
+  userFacade()->requestDataCenterListWithCompletion(
       [weak](bool success, const std::shared_ptr<ErrorInfo>& error,
              const std::optional<std::vector<std::shared_ptr<QKDcModel>>>& list) {
         QKHUDHelper::hideHUDLoading();
@@ -261,7 +261,7 @@ void QKCreateFolderDataSourceVersionPublic::dataCenterRowTapped() {
 }
 
 void QKCreateFolderDataSourceVersionPublic::handleCreateFolderWithName(const std::string& name) {
-  auto facade = QKNetWork::shardstance();
+  auto facade = userFacade();
   if (!facade->isConnectionAvailable()) return;
   const FileRecord target = targetDirFileModel();
   if (!target) return;
@@ -294,7 +294,7 @@ void QKCreateFolderDataSourceVersionPrivate::setTargetDirFileModel(const FileRec
 }
 
 void QKCreateFolderDataSourceVersionPrivate::handleCreateFolderWithName(const std::string& name) {
-  auto facade = QKNetWork::shardstance();
+  auto facade = userFacade();
   if (!facade->isConnectionAvailable()) return;
   const FileRecord target = targetDirFileModel();
   if (!target) return;

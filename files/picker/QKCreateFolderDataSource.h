@@ -8,6 +8,7 @@
 #include "files/model/QKDcModel.h"
 #include "files/picker/QKCreateItemDataSource.h"
 #include "files/picker/QKCreateItemEditTextTableViewCell.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/widgets/QKDetailTableViewCell.h"
 
 class EntryResponse;
@@ -17,7 +18,7 @@ class EntryResponse;
 // edition's request is sent; a created folder is announced to the file
 // lists and the form closes. A refused one leaves the form open with the
 // name typed. Main thread.
-class QKCreateFolderDataSource : public QKCreateItemDataSource {
+class QKCreateFolderDataSource : public QKCreateItemDataSource, public virtual QKUserContextClient {
   QK_OBJECT(QKCreateFolderDataSource)
 
  public:

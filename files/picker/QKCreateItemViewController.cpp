@@ -30,6 +30,7 @@ void QKCreateItemViewController::initWithItemType(long itemType, const FileRecor
   itemType_ = itemType;
   dataSource_ = QKCreateItemDataSource::createItemDataSourceWithType(itemType);
   if (!dataSource_) return;
+  if (auto client = std::dynamic_pointer_cast<QKUserContextClient>(dataSource_)) client->setUserContext(userContext());
   dataSource_->setDelegate(sharedAs<QKCreateItemViewController>());
   dataSource_->setCreateItemViewController(sharedAs<QKCreateItemViewController>());
   dataSource_->setTargetDirFileModel(folder);

@@ -6,6 +6,7 @@
 #include "files/picker/QKCreateItemViewControllerProtocol.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/UITableView.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseLoadingViewController.h"
 #include "ui/screens/QKBottomButton.h"
 
@@ -15,7 +16,8 @@
 // Presented in a navigation controller of its own. Main thread.
 class QKCreateItemViewController : public QKBaseLoadingViewController,
                                    public QKCreateItemDataSourceDelegate,
-                                   public virtual QKCreateItemViewControllerProtocol {
+                                   public virtual QKCreateItemViewControllerProtocol,
+                                   public virtual QKUserContextClient {
   QK_OBJECT(QKCreateItemViewController)
 
  public:

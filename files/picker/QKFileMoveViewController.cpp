@@ -307,6 +307,7 @@ std::shared_ptr<platform::UITableViewCell> QKFileMoveViewController::tableViewCe
       QKCellConventions::reuseIdentifierFor<QKFileMoveTableViewCell>(), path);
   if (auto row = std::dynamic_pointer_cast<QKFileMoveTableViewCell>(cell);
       row && path.row < static_cast<long>(fileModels_.size())) {
+    row->setUserContext(userContext());
     row->updateCellWithObj(fileModels_[static_cast<size_t>(path.row)]);
   }
   return cell;
@@ -389,7 +390,7 @@ void QKFileMoveViewController::requestFilesWithOffset(const QKListingPages::Tick
       .sortBy = std::string("asc"),
       .orderBy = std::string("mtime")};
   std::weak_ptr<QKFileMoveViewController> weak = sharedAs<QKFileMoveViewController>();
-  QKNetWork::shardstance()->metaDatawithPathTypeWithPath(
+  userFacade()->metaDatawithPathTypeWithPath(
       listing, [weak, ticket, completion](const std::shared_ptr<EntryResponse>& response) {
         auto self = weak.lock();
         // A page of a folder left since must not replace the shown folder's record.
@@ -498,7 +499,7 @@ void QKFileMoveViewController::reloadNavButtons() {
 bool QKFileMoveViewController::actionAllowedOn(const FileRecord& folder) const {
   switch (moveAction_) {
     case kMoveAction:
-      return QKPriviligeHelper::canMoveToDirFileModel(folder);
+      return QKPriviligeHelper::canMoveToDirFileModel(folder, userLoginRecord());
     case kCopyAction:
       return QKPriviligeHelper::canCopyToDirFileModel(folder);
     case kUploadAction:
@@ -532,6 +533,7 @@ void QKFileMoveViewController::showActionButtonState() {
 const std::shared_ptr<QKFileMoveRequest>& QKFileMoveViewController::fileMoveRequest() {
   if (!fileMoveRequest_) {
     fileMoveRequest_ = std::make_shared<QKFileMoveRequest>();
+    fileMoveRequest_->setUserContext(userContext());
     std::weak_ptr<QKFileMoveViewController> weak = sharedAs<QKFileMoveViewController>();
     fileMoveRequest_->requestProgressBlock = [](uint64_t, double fraction) {
       QKHUDHelper::showProgressHUDWithProgress(fraction, localized("Moving/Copying items"));
@@ -548,6 +550,7 @@ const std::shared_ptr<QKFileMoveRequest>& QKFileMoveViewController::fileMoveRequ
 const std::shared_ptr<QKFileCopyRequest>& QKFileMoveViewController::fileCopyRequest() {
   if (!fileCopyRequest_) {
     fileCopyRequest_ = std::make_shared<QKFileCopyRequest>();
+    fileCopyRequest_->setUserContext(userContext());
     std::weak_ptr<QKFileMoveViewController> weak = sharedAs<QKFileMoveViewController>();
     fileCopyRequest_->requestProgressBlock = [weak](uint64_t, double fraction) {
       auto self = weak.lock();
@@ -570,7 +573,7 @@ void QKFileMoveViewController::toast(const std::optional<std::string>& message) 
 
 void QKFileMoveViewController::startMove(bool ignoreShare, std::optional<bool> autoRename) {
   if (targetFileModels_.empty()) return;
-  if (!QKPriviligeHelper::canMoveFileModels(targetFileModels_, fileModel_)) {
+  if (!QKPriviligeHelper::canMoveFileModels(targetFileModels_, fileModel_, userLoginRecord())) {
     toast(localized("You do not have permission to move."));
     return;
   }
@@ -734,7 +737,7 @@ void QKFileMoveViewControllerVersionPrivate::createFolderWithName(const std::str
   const std::string name = qk_trim(typed);
   // The file service's own name rules, with their toasts, before anything is sent.
   if (!QKFileModuleHelper::validateFileName(name, true, true, nullptr)) return;
-  auto network = QKNetWork::shardstance();
+  auto network = userFacade();
   if (!network->isConnectionAvailable()) return;
   const auto& folder = fileModel();
   if (!folder) return;

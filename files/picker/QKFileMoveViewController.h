@@ -12,6 +12,7 @@
 #include "foundation/util/QKListingPages.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIButton.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseTableViewController.h"
 #include "ui/screens/QKBreadcrumb.h"
 
@@ -31,7 +32,8 @@ class QKSpaceNode;
 // Main thread.
 class QKFileMoveViewController : public QKBaseTableViewController,
                                  public QKBreadcrumbDelegate,
-                                 public virtual QKFileMoveViewControllerProtocol {
+                                 public virtual QKFileMoveViewControllerProtocol,
+                                 public virtual QKUserContextClient {
   QK_OBJECT(QKFileMoveViewController)
 
  public:

@@ -85,7 +85,7 @@ void QKFileTempleteListViewController::viewDidLoad() {
 
   showLoadingView();
   std::optional<std::string> region = fileModel_ ? fileModel_->region_id.get() : std::nullopt;
-  QKNetWork::shardstance()->listFileTempleteInfosWithRegionId(
+  userFacade()->listFileTempleteInfosWithRegionId(
       region, [weak](bool success, const std::shared_ptr<ErrorInfo>& error,
                      const std::optional<QKNetWork::TempleteCategories>& categories) {
         auto self = weak.lock();
@@ -161,6 +161,7 @@ void QKFileTempleteListViewController::tableViewDidSelectRowAtIndexPath(platform
   if (path.row < 0 || path.row >= static_cast<long>(currentTempletes_.size())) return;
   auto detail = QKFileTempleteDetailViewController::templeteDetailViewControllerWithTemplete(
       currentTempletes_[static_cast<size_t>(path.row)], fileModel_);
+  detail->setUserContext(userContext());
   detail->setDelegate(std::static_pointer_cast<QKFileTempleteDetailViewControllerDelegate>(
       sharedAs<QKFileTempleteListViewController>()));
   if (auto navigation = navigationController()) navigation->pushViewController(detail, true);
@@ -268,7 +269,7 @@ void QKFileTempleteDetailViewController::createWithTypedName(const std::string& 
   copy->userId = templete_->userId;
   QKHUDHelper::showHUDLoadingInView(view());
   std::weak_ptr<QKFileTempleteDetailViewController> weak = sharedAs<QKFileTempleteDetailViewController>();
-  QKNetWork::shardstance()->createFileWithName(
+  userFacade()->createFileWithName(
       fileName, copy, targetFileModel_,
       [weak](bool success, const std::shared_ptr<ErrorInfo>& error, const std::shared_ptr<QKFileListModel>& file) {
         auto self = weak.lock();

@@ -6,6 +6,7 @@
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseLoadingViewController.h"
 #include "ui/screens/QKBaseTableViewCell.h"
 #include "ui/screens/QKBaseTableViewController.h"
@@ -60,7 +61,8 @@ class QKFileTempleteTableViewCell : public QKBaseTableViewCell {
 // folder. It works as the root of a presented navigation stack and pushes
 // the detail screen of the template tapped. Main thread.
 class QKFileTempleteListViewController : public QKBaseTableViewController,
-                                         public QKFileTempleteDetailViewControllerDelegate {
+                                         public QKFileTempleteDetailViewControllerDelegate,
+                                         public virtual QKUserContextClient {
   QK_OBJECT(QKFileTempleteListViewController)
 
  public:
@@ -122,7 +124,7 @@ class QKFileTempleteListViewController : public QKBaseTableViewController,
 
 // One template and the folder to create in: the confirm button asks for a
 // name and creates "<name>.<extension of the template>". Main thread.
-class QKFileTempleteDetailViewController : public QKBaseLoadingViewController {
+class QKFileTempleteDetailViewController : public QKBaseLoadingViewController, public virtual QKUserContextClient {
   QK_OBJECT(QKFileTempleteDetailViewController)
 
  public:

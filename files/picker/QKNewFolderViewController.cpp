@@ -180,7 +180,7 @@ void QKNewFolderViewControllerVersionPublic::prepareData() {
   dcListButton_->setHidden(false);
   // The facade reads the account and user of the current login.
   auto self = sharedAs<QKNewFolderViewControllerVersionPublic>();
-  QKNetWork::shardstance()->requestDataCenterListWithCompletion(
+  userFacade()->requestDataCenterListWithCompletion(
       [self](bool success, const std::shared_ptr<ErrorInfo>& error,
              const std::optional<std::vector<std::shared_ptr<QKDcModel>>>& list) {
         if (!success || error || !list) return;
@@ -208,7 +208,7 @@ void QKNewFolderViewControllerVersionPublic::creatNewFolder() {
   endEditingOnKeyWindow();
   const std::string name = typedName();
   if (auto problem = nameProblem(name, "")) return QKHUDHelper::showToastWithMessage(problem, view());
-  auto facade = QKNetWork::shardstance();
+  auto facade = userFacade();
   if (!facade->isConnectionAvailable()) return;
   QKHUDHelper::showHUDLoadingWithMessage(folderText("Loading..."), view());
   auto self = sharedAs<QKNewFolderViewControllerVersionPublic>();
@@ -234,7 +234,7 @@ void QKNewFolderViewControllerVersionPrivate::creatNewFolder() {
   if (auto problem = nameProblem(name, qk_fileNameRegularStringVersionPrivate())) {
     return QKHUDHelper::showToastWithMessage(problem);
   }
-  auto facade = QKNetWork::shardstance();
+  auto facade = userFacade();
   if (!facade->isConnectionAvailable()) return;
   QKHUDHelper::showHUDLoadingInView(view());
   auto self = sharedAs<QKNewFolderViewControllerVersionPrivate>();

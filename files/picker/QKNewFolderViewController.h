@@ -11,12 +11,13 @@
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITextField.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseBackViewController.h"
 
 // The small new-folder dialog: one name field, created inside the folder
 // its caller configured through the setters. On success it closes and runs
 // didDismissBlock; a cancel closes without it. Main thread.
-class QKNewFolderViewController : public QKBaseBackViewController {
+class QKNewFolderViewController : public QKBaseBackViewController, public virtual QKUserContextClient {
   QK_OBJECT(QKNewFolderViewController)
 
  public:

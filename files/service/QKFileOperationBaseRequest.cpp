@@ -21,15 +21,14 @@ constexpr int64_t kProgressCap = 99;
 std::string textOr(const std::optional<std::string>& text) { return text.value_or(""); }
 
 // The facade's client for one of the operation's fixed paths.
-std::shared_ptr<QKHttpClient> clientFor(const std::string& method, const std::string& path,
+std::shared_ptr<QKHttpClient> clientFor(QKNetWork& facade, const std::string& method, const std::string& path,
                                         const Json& params) {
   static const char* const kPaths[] = {"/fileops/batch_delete", "/fileops/batch_move",
                                        "/fileops/batch_copy", "/fileops/manage",
                                        QKFileOperationBaseRequest::kProgressPath};
   for (const char* fixed : kPaths) {
     if (path == fixed) {
-      return QKNetWork::shardstance()->httpClientWithRequestMethod(method, kAPIVersion, fixed,
-                                                                   params);
+      return facade.httpClientWithRequestMethod(method, kAPIVersion, fixed, params);
     }
   }
   return nullptr;  // no path of a batch operation
@@ -120,7 +119,7 @@ void QKFileOperationBaseRequest::startVersionPublic() {
 }
 
 void QKFileOperationBaseRequest::send(const std::string& path, const Json& params) {
-  httpClient_ = clientFor(requestMethod() == kMethodPOST ? "POST" : "GET", path, params);
+  httpClient_ = clientFor(*userFacade(), requestMethod() == kMethodPOST ? "POST" : "GET", path, params);
   if (!httpClient_) {
     _handleFailedWithResponse(nullptr);
     return;
@@ -175,7 +174,7 @@ void QKFileOperationBaseRequest::_requestProgressWithTaskId(
     _handleFailedWithResponse(nullptr);
     return;
   }
-  pollClient_ = clientFor("GET", kProgressPath, Json{{"task_id", taskId}});
+  pollClient_ = clientFor(*userFacade(), "GET", kProgressPath, Json{{"task_id", taskId}});
   if (!pollClient_) return _handleFailedWithResponse(nullptr);
   const uint64_t run = run_;
   std::weak_ptr<QKFileOperationBaseRequest> weak = sharedAs<QKFileOperationBaseRequest>();

@@ -10,6 +10,7 @@
 #include "app/framework/QKMediatorObject.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Object.h"
+#include "server/api/QKUserContextClient.h"
 
 class QKHttpClient;
 class QKFileListModel;
@@ -26,7 +27,9 @@ class QKFileOperationProgressResponse;
 // The poll chain ends, telling nobody, on cancel() (checked before every
 // poll) and when the owner given to setOwner() is gone; after
 // kMaximumPollingTime it fails with no response. Main queue only.
-class QKFileOperationBaseRequest : public platform::Object, public QKMediatorRedirectMethodEnable {
+class QKFileOperationBaseRequest : public platform::Object,
+                                   public QKMediatorRedirectMethodEnable,
+                                   public virtual QKUserContextClient {
   QK_OBJECT(QKFileOperationBaseRequest)
 
  public:

@@ -327,6 +327,7 @@ void QKFileService::runDelete(const FileRecords& files, bool ignoreShare, Progre
     return;
   }
   auto request = std::make_shared<QKFileDeleteRequest>();
+  request->setUserContext(userContext());
   for (const auto& file : files) request->willDeleteFileModels.push_back(file ? file->qk_copy() : nullptr);
   request->ignoreShare = ignoreShare;
   runBatch(request, "deleting items", std::move(progress), std::move(completion));

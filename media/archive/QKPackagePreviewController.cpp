@@ -128,6 +128,7 @@ void QKPackagePreviewController::viewDidLoad() {
   fileListTableView_->setDelegate(self);
   breadcrumbView_->setDelegate(self);
   unzipOnlineHelper_ = QKUnzipOnlineHelper::initWithDelegate(self);
+  unzipOnlineHelper_->setUserContext(userContext());
   qk_setEmptySetDataSource(*this, self);
   qk_setEmptySetDelegate(*this, self);
 
@@ -543,7 +544,7 @@ void QKPackagePreviewController::unzipHelperReadyToDownloadFiles() {
     whole->pathType = "extract";
     whole->isDir = true;
     whole->extractDownloadUrlString =
-        QKNetWork::shardstance()->generatePackageMetaUrlStringWithFileModel(fileModel_, std::nullopt);
+        userFacade()->generatePackageMetaUrlStringWithFileModel(fileModel_, std::nullopt);
     whole->extractPassword = passwordCache_;
     const std::string folder = qk_archive_path::deletingPathExtension(fileModel_->filePath.value_or(""));
     whole->filePath = folder;
@@ -567,6 +568,7 @@ void QKPackagePreviewController::unzipHelperFailedToDownloadFiles(const ErrorRef
 
 void QKPackagePreviewController::unzipOnline() {
   auto screen = QKUnzipOnlineViewController::unzipOnlineViewControllerWithFileModel(fileModel_, parentFileModel_);
+  screen->setUserContext(userContext());
   screen->setDelegate(sharedAs<QKPackagePreviewController>());
   if (auto navigation = navigationController()) navigation->pushViewController(screen, true);
 }

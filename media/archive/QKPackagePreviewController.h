@@ -15,6 +15,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITableView.h"
 #include "preview/QKPreviewViewControllerProtocols.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseBackViewController.h"
 #include "ui/screens/QKBreadcrumb.h"
 #include "ui/screens/QKEmptySet.h"
@@ -39,7 +40,8 @@ class QKPackagePreviewController : public QKBaseBackViewController,
                                    public QKUnzipOnlineHelperDelegate,
                                    public QKEmptySetDataSource,
                                    public QKEmptySetDelegate,
-                                   public QKUnzipOnlineViewControllerDelegate {
+                                   public QKUnzipOnlineViewControllerDelegate,
+                                   public virtual QKUserContextClient {
   QK_OBJECT(QKPackagePreviewController)
 
  public:

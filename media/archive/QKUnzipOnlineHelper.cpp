@@ -56,8 +56,7 @@ std::map<std::string, std::string> QKUnzipOnlineHelper::tasksMappingDict() const
 void QKUnzipOnlineHelper::withEncryptedPassword(const Password& password, std::function<void(Password)> next) {
   if (!password) return next(std::nullopt);
   std::weak_ptr<QKUnzipOnlineHelper> weak = sharedAs<QKUnzipOnlineHelper>();
-  platform::DispatchQueue::global().async([weak, password, next = std::move(next)] {
-    auto facade = QKNetWork::shardstance();
+  platform::DispatchQueue::global().async([weak, facade = userFacade(), password, next = std::move(next)] {
     Password encrypted = QKPasswordHelper::encryptedStringWithPassword(
         facade->session(), *password, facade->transportEnvironment());
     platform::DispatchQueue::main().async([weak, encrypted, next] {
@@ -84,7 +83,9 @@ void QKUnzipOnlineHelper::extractFilesInPackage(const FileModel& package, const 
                           static_cast<int>(range.location), static_cast<int>(range.length));
   std::weak_ptr<QKUnzipOnlineHelper> weak = sharedAs<QKUnzipOnlineHelper>();
   withEncryptedPassword(password, [weak, package, range, parentPath](Password encrypted) {
-    QKNetWork::shardstance()->extractFilesInPackage(
+    auto self = weak.lock();
+    if (!self) return;
+    self->userFacade()->extractFilesInPackage(
         package, encrypted, range, parentPath,
         [weak, parentPath](QKNetWork::TaskId taskId, const QKNetWork::ListingRef& listing, const ErrorRef& error) {
           auto self = weak.lock();
@@ -231,7 +232,9 @@ void QKUnzipOnlineHelper::onlineUnzipFiles(const Entries& files, const Package& 
                                            const Password& password) {
   std::weak_ptr<QKUnzipOnlineHelper> weak = sharedAs<QKUnzipOnlineHelper>();
   withEncryptedPassword(password, [weak, files, package, folder](Password encrypted) {
-    QKNetWork::shardstance()->onlineUnzipFiles(
+    auto self = weak.lock();
+    if (!self) return;
+    self->userFacade()->onlineUnzipFiles(
         files, package, folder, encrypted,
         [weak](QKNetWork::TaskId taskId, const std::optional<Json>& result, const ErrorRef& error) {
           auto self = weak.lock();
@@ -250,7 +253,9 @@ void QKUnzipOnlineHelper::prepareToDownloadExtracts(const Entries& files, const 
                                                     const FileModel& originalFileModel, const Password& password) {
   std::weak_ptr<QKUnzipOnlineHelper> weak = sharedAs<QKUnzipOnlineHelper>();
   withEncryptedPassword(password, [weak, files, package, originalFileModel](Password encrypted) {
-    QKNetWork::shardstance()->unzipAndDownloadFiles(
+    auto self = weak.lock();
+    if (!self) return;
+    self->userFacade()->unzipAndDownloadFiles(
         files, package, originalFileModel, encrypted,
         [weak](QKNetWork::TaskId taskId, const std::optional<Json>&, const ErrorRef& error) {
           auto self = weak.lock();
@@ -272,7 +277,9 @@ void QKUnzipOnlineHelper::requestPreviewFile(const std::shared_ptr<QKExtractMode
   previewRetryCount_ = 0;
   std::weak_ptr<QKUnzipOnlineHelper> weak = sharedAs<QKUnzipOnlineHelper>();
   withEncryptedPassword(password, [weak, entry, package, originalFileModel](Password encrypted) {
-    QKNetWork::shardstance()->previewExtract(
+    auto self = weak.lock();
+    if (!self) return;
+    self->userFacade()->previewExtract(
         entry, package, originalFileModel, encrypted,
         [weak](QKNetWork::TaskId taskId, const std::optional<Json>& result, const ErrorRef& error) {
           auto self = weak.lock();

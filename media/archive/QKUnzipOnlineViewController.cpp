@@ -174,7 +174,7 @@ void QKUnzipOnlineViewController::startUnzip() {
 void QKUnzipOnlineViewController::unzipIntoFolderOfArchive() {
   std::weak_ptr<QKUnzipOnlineViewController> weak = sharedAs<QKUnzipOnlineViewController>();
   QKHUDHelper::showHUDLoadingInView(view());
-  QKNetWork::shardstance()->requestParentMetadataWithFileModel(
+  userFacade()->requestParentMetadataWithFileModel(
       fileModel_, [weak](bool succeeded, const std::shared_ptr<ErrorInfo>& error, const FileModel& folder) {
         auto self = weak.lock();
         if (!self) return;

@@ -8,6 +8,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UITableViewCell.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseBackViewController.h"
 
 class QKFileListModel;
@@ -62,7 +63,8 @@ class QKUnzipOnlineViewControllerDelegate {
 class QKUnzipOnlineViewController : public QKBaseBackViewController,
                                     public platform::UITableViewDataSource,
                                     public platform::UITableViewDelegate,
-                                    public QKFileSelectionViewControllerDelegate {
+                                    public QKFileSelectionViewControllerDelegate,
+                                    public virtual QKUserContextClient {
   QK_OBJECT(QKUnzipOnlineViewController)
 
  public:

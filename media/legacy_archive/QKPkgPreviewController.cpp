@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "account/manager/QKLoginUserManager.h"
+#include "account/manager/QKUserContextLoginManager.h"
 #include "app/config/server/QKServerConfig.h"
 #include "app/framework/QKMediator.h"
 #include "app/framework/QKMNavigator.h"
@@ -354,7 +355,7 @@ void QKPkgPreviewController::extractButtonTaped() {
   const Files entries = workingEntries();
   if (entries.empty()) return;
   if (entries.front()->isHasVirus) {
-    const auto& config = QKLoginUserManager::manager().userConfig();
+    const auto& config = qk_userLoginManager(*this).userConfig();
     const bool virusSwitchOn = config && config->isVirusFileDownload();
     if (virusSwitchOn) {
       auto alert = platform::UIAlertController::alertControllerWithTitle(
@@ -479,6 +480,7 @@ void QKPkgPreviewController::taskFailed(const std::shared_ptr<ErrorInfo>& error)
 
 void QKPkgPreviewController::handleExtractTask() {
   auto screen = std::make_shared<QKSelectExtractController>();
+  screen->setUserContext(userContext());
   screen->setFileModel(fileModel_);
   screen->setDelegate(sharedAs<QKPkgPreviewController>());
   if (auto navigation = navigationController()) navigation->pushViewController(screen, true);

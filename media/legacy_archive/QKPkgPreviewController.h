@@ -13,6 +13,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UITableView.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseBackViewController.h"
 #include "ui/screens/QKBreadcrumb.h"
 #include "ui/screens/QKProgressView.h"
@@ -31,7 +32,8 @@ class QKPkgPreviewController : public QKBaseBackViewController,
                                public platform::UITableViewDataSource,
                                public platform::UITableViewDelegate,
                                public QKBreadcrumbDelegate,
-                               public QKSelectExtractControllerDelegate {
+                               public QKSelectExtractControllerDelegate,
+                               public virtual QKUserContextClient {
   QK_OBJECT(QKPkgPreviewController)
 
  public:

@@ -191,7 +191,7 @@ void QKSelectExtractController::pkgPathButtonTaped() {
   listing.sortBy = "asc";
   listing.orderBy = "mtime";
   std::weak_ptr<QKSelectExtractController> weak = sharedAs<QKSelectExtractController>();
-  QKNetWork::shardstance()->metaDatawithPathTypeWithPath(listing, [weak](const std::shared_ptr<EntryResponse>& reply) {
+  userFacade()->metaDatawithPathTypeWithPath(listing, [weak](const std::shared_ptr<EntryResponse>& reply) {
     auto self = weak.lock();
     if (!self) return;
     QKHUDHelper::hideHUDLoadingInView(self->view());

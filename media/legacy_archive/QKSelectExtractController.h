@@ -6,6 +6,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseBackViewController.h"
 
 class QKFileListModel;
@@ -22,7 +23,9 @@ class QKSelectExtractControllerDelegate {
 // Where the older previewer extracts entries: the archive's own folder or
 // one picked in the location chooser. Reports the folder only once it has
 // closed. Main thread only.
-class QKSelectExtractController : public QKBaseBackViewController, public QKFileSelectionViewControllerDelegate {
+class QKSelectExtractController : public QKBaseBackViewController,
+                                  public QKFileSelectionViewControllerDelegate,
+                                  public virtual QKUserContextClient {
   QK_OBJECT(QKSelectExtractController)
 
  public:

@@ -233,7 +233,7 @@ void QKVideoPlayerViewControllerVersionPrivate::_prepareData() {
   const auto& file = previewRequest() ? previewRequest()->fileModel : nullptr;
   const auto route = qk_videoPlayerRoute({
       .publicEdition = false,
-      .playableType = H::isOneTypeOfMediaSupportPreviewWithFileModel(file),
+      .playableType = H::isOneTypeOfMediaSupportPreviewWithFileModel(file, userLoginRecord()),
       .canPreview = QKPriviligeHelper::canPreviewWithModel(file),
       .canDownload = QKPriviligeHelper::canDownloadWithModel(file),
       .onlineType = H::isOneTypeOfAudioSupportOnlineWithFileModel(file) || H::isOneTypeOfVideoSupportOnlineWithFileModel(file),
@@ -257,9 +257,9 @@ void QKVideoPlayerViewControllerVersionPublic::_prepareData() {
   const auto& file = previewRequest() ? previewRequest()->fileModel : nullptr;
   const auto route = qk_videoPlayerRoute({
       .publicEdition = true,
-      .playableType = H::isOneTypeOfMediaSupportPreviewWithFileModel(file),
+      .playableType = H::isOneTypeOfMediaSupportPreviewWithFileModel(file, userLoginRecord()),
       .canDownload = QKPriviligeHelper::canDownloadWithModel(file),
-      .canPreviewVideoOnline = QKLoginModel::shardStance().canPreviewVideoOnline.get(),
+      .canPreviewVideoOnline = userLoginRecord().canPreviewVideoOnline.get(),
   });
   switch (route) {
     case QKVideoPlayerRoute::Unsupported:
@@ -279,7 +279,7 @@ void QKVideoPlayerViewController::_playOnline() {
   if (*retryCancelled_) return;
   QKHUDHelper::showHUDLoadingInView(view());
   std::weak_ptr<QKVideoPlayerViewController> weak = sharedAs<QKVideoPlayerViewController>();
-  QKNetWork::shardstance()->requestPreviewMovieOnlineWithFileMole(
+  userFacade()->requestPreviewMovieOnlineWithFileMole(
       previewRequest_ ? previewRequest_->fileModel : nullptr,
       [weak](bool success, const std::shared_ptr<platform::NSURL>& stream, const std::shared_ptr<ErrorInfo>& error) {
         auto self = weak.lock();

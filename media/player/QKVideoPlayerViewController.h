@@ -17,6 +17,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIProgressView.h"
 #include "preview/QKPreviewViewControllerProtocols.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKActionSheet.h"
 #include "ui/screens/QKBaseBackViewController.h"
 
@@ -32,7 +33,8 @@ class QKVideoPlayerViewController : public QKBaseBackViewController,
                                     public QKPopHelerProtocol,
                                     public QKActionSheetDataSource,
                                     public QKActionSheetDelegate,
-                                    public platform::UIDocumentInteractionControllerDelegate {
+                                    public platform::UIDocumentInteractionControllerDelegate,
+                                    public virtual QKUserContextClient {
   QK_OBJECT(QKVideoPlayerViewController)
 
  public:

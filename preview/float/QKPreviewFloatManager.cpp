@@ -79,13 +79,17 @@ platform::Dictionary recordFromStore(const Json& stored) {
   return record;
 }
 
-std::optional<std::string> floatUserId() {
-  auto id = QKSettingsStore::shared().loginUserId();
+}  // namespace
+
+QKSettingsStore& QKPreviewFloatManager::settings() const {
+  return settings_ ? *settings_ : QKSettingsStore::shared();
+}
+
+std::optional<std::string> QKPreviewFloatManager::floatUserId() const {
+  auto id = settings().loginUserId();
   if (!id || id->empty()) return std::nullopt;
   return id;
 }
-
-}  // namespace
 
 const std::vector<std::string>& QKPreviewFloatManager::parkRecordKeys() {
   static const std::vector<std::string> keys{"neid", "name", "icon", "path", "path_type", "hash", "rev", "nsid"};
@@ -253,7 +257,7 @@ void QKPreviewFloatManager::beginFloatBall() {
   isHaveFloatBall_ = true;
   auto userId = floatUserId();
   if (!userId) return;
-  auto store = QKSettingsStore::shared().previewFloatInfo();
+  auto store = settings().previewFloatInfo();
   if (!store || !store->is_object()) return;
   auto list = store->find(*userId);
   if (list == store->end() || !list->is_array()) return;
@@ -368,12 +372,12 @@ void QKPreviewFloatManager::updateCache(const std::string& neid) {
 void QKPreviewFloatManager::persist() const {
   auto userId = floatUserId();
   if (!userId) return;  // no one to keep it for: it stays in memory
-  Json store = QKSettingsStore::shared().previewFloatInfo().value_or(Json::object());
+  Json store = settings().previewFloatInfo().value_or(Json::object());
   if (!store.is_object()) store = Json::object();
   Json list = Json::array();
   for (const auto& record : floatInfos_) list.push_back(storedRecord(record));
   store[*userId] = std::move(list);
-  QKSettingsStore::shared().setPreviewFloatInfo(store);
+  settings().setPreviewFloatInfo(store);
 }
 
 void QKPreviewFloatManager::navigationControllerWillShowViewController(platform::UINavigationController& navigation,

@@ -59,6 +59,9 @@ class QKPreviewFloatManager : public platform::Object,
   // The parked items in memory and the ball end with the session, however
   // it ends (as a logout does); the store keeps each user's list for them.
   void endWithSession(QKSession& session);
+  // The preferences' store the parked lists are kept in: the root's, handed
+  // as it makes the user's context; the process's until then.
+  void setSettings(QKSettingsStore& settings) { settings_ = &settings; }
   bool cacheViewController() const { return cacheViewController_; }
   void setCacheViewController(bool cache) { cacheViewController_ = cache; }
   bool showFloatBall() const { return showFloatBall_; }
@@ -128,7 +131,10 @@ class QKPreviewFloatManager : public platform::Object,
   // Writes the current user's list, leaving every other user's as it is;
   // nothing without a user.
   void persist() const;
+  QKSettingsStore& settings() const;
+  std::optional<std::string> floatUserId() const;
 
+  QKSettingsStore* settings_ = nullptr;
   bool isHaveFloatBall_ = false;
   bool cacheViewController_ = true;
   bool showFloatBall_ = false;

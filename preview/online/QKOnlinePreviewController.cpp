@@ -79,7 +79,7 @@ void QKOnlinePreviewController::viewDidLayoutSubviews() {
 }
 
 void QKOnlinePreviewController::setupCookiesForUserContentController(const platform::NSURL& shown) {
-  if (webView_) QKPreviewWebCookies::installInWebView(*webView_, shown);
+  if (webView_) QKPreviewWebCookies::installInWebView(userSession(), *webView_, shown);
 }
 
 std::string QKOnlinePreviewController::extension() const {
@@ -109,7 +109,7 @@ std::string QKOnlinePreviewController::previewAddress() const {
 
 void QKOnlinePreviewController::loadPreviewUrl() {
   if (!webView_) return;
-  auto request = QKPreviewHelper::sessionRequestWithURL(platform::NSURL::URLWithString(previewAddress()));
+  auto request = QKPreviewHelper::sessionRequestWithURL(userSession(), platform::NSURL::URLWithString(previewAddress()));
   if (!request) return;
   setupCookiesForUserContentController(*request->URL());
   webView_->loadRequest(request);

@@ -5,6 +5,7 @@
 
 #include "platform/web/WKWebView.h"
 #include "platform/web/WebViewProgressView.h"
+#include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseBackViewController.h"
 
 // A plain web screen for one entry of an archive on the server: a stream
@@ -14,7 +15,8 @@
 // archive browser. Main thread only.
 class QKOnlinePreviewController : public QKBaseBackViewController,
                                   public platform::WKNavigationDelegate,
-                                  public platform::WKUIDelegate {
+                                  public platform::WKUIDelegate,
+                                  public virtual QKUserContextClient {
   QK_OBJECT(QKOnlinePreviewController)
 
  public:

@@ -23,7 +23,7 @@ void QKPreviewCADOnlineViewController::reloadURL() {
   if (!QKUtil::connectedToNetwork()) return showNoNetworkView();
   auto self = sharedAs<QKPreviewCADOnlineViewController>();
   QKPreviewHelper::routerOnlinePreviewRequestWithPreviewRequest(
-      request, [self](bool converting, const std::shared_ptr<platform::NSURLRequest>& url,
+      *userFacade(), request, [self](bool converting, const std::shared_ptr<platform::NSURLRequest>& url,
                       const std::optional<std::string>&, const std::shared_ptr<ErrorInfo>& error) {
         if (!error && !converting && url) return self->loadShownRequest(url);
         self->showPreviewFailedView();

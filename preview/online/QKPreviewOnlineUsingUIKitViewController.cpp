@@ -81,7 +81,7 @@ void QKPreviewOnlineUsingUIKitViewController::_reloadURL() {
   if (!previewRequest()) return;
   showLoadingView();
   if (!QKUtil::connectedToNetwork()) return showNoNetworkView();
-  auto request = QKPreviewHelper::onlinePreviewRequestWithPreviewRequest(previewRequest());
+  auto request = QKPreviewHelper::onlinePreviewRequestWithPreviewRequest(*userFacade(), previewRequest());
   shownURL_ = request ? request->URL() : nullptr;
   webView()->loadRequest(request);
 }
@@ -98,7 +98,7 @@ bool QKPreviewOnlineUsingUIKitViewController::webView(platform::UIWebView&, cons
     case QKPreviewWebNavigation::Kind::InPage:
       break;
   }
-  if (sameHost(url.get(), shownURL_.get())) QKPreviewWebCookies::storeSharedCookiesForURL(*url);
+  if (sameHost(url.get(), shownURL_.get())) QKPreviewWebCookies::storeSharedCookiesForURL(userSession(), *url);
   return true;
 }
 

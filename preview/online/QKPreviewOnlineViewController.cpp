@@ -116,7 +116,7 @@ void QKPreviewOnlineViewController::_reloadURL() {
   showPreviewLoadingView();
   std::weak_ptr<QKPreviewOnlineViewController> weak = sharedAs<QKPreviewOnlineViewController>();
   QKPreviewHelper::routerOnlinePreviewRequestWithPreviewRequest(
-      request, [weak](bool converting, const std::shared_ptr<platform::NSURLRequest>& url,
+      *userFacade(), request, [weak](bool converting, const std::shared_ptr<platform::NSURLRequest>& url,
                       const std::optional<std::string>&, const std::shared_ptr<ErrorInfo>& error) {
         if (auto self = weak.lock()) self->routerAnswered(converting, url, error);
       });
@@ -152,7 +152,7 @@ void QKPreviewOnlineViewController::routerAnswered(bool converting,
 
 void QKPreviewOnlineViewController::loadShownRequest(const std::shared_ptr<platform::NSURLRequest>& request) {
   shownURL_ = request ? request->URL() : nullptr;
-  if (shownURL_) QKPreviewWebCookies::installInWebView(*webView(), *shownURL_);
+  if (shownURL_) QKPreviewWebCookies::installInWebView(userSession(), *webView(), *shownURL_);
   webView()->loadRequest(request);
 }
 

@@ -260,7 +260,7 @@ TEST_P(QKPreviewOnlineViewControllerTest, TheSessionsCookiesGoToTheSessionsHostO
     facade_->setFileHostUrl(c.sessionHost);
     auto url = platform::NSURL::URLWithString(c.address);
     ASSERT_TRUE(url);
-    const auto cookies = QKPreviewWebCookies::cookiesForURL(*url);
+    const auto cookies = QKPreviewWebCookies::cookiesForURL(facade_->session(), *url);
     std::shared_ptr<platform::NSHTTPCookie> id;
     std::shared_ptr<platform::NSHTTPCookie> language;
     for (const auto& cookie : cookies) {

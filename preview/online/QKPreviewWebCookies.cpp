@@ -7,7 +7,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/net/NSHTTPCookieStorage.h"
-#include "server/api/QKNetWork.h"
+#include "transport/QKSession.h"
 #include "transport/QKShareCookie.h"
 
 namespace {
@@ -40,11 +40,11 @@ std::shared_ptr<platform::NSHTTPCookie> QKPreviewWebCookies::hostOnlyCookieForUR
 }
 
 std::vector<std::shared_ptr<platform::NSHTTPCookie>> QKPreviewWebCookies::sessionCookiesForURL(
-    const platform::NSURL& shown) {
+    const QKSession& session, const platform::NSURL& shown) {
   std::vector<std::shared_ptr<platform::NSHTTPCookie>> out;
   // The session's credentials never leave its own servers.
   if (!shown.host() || shown.host()->empty() ||
-      !QKShareCookie::isSessionOrigin(&QKNetWork::shardstance()->session(), &shown))
+      !QKShareCookie::isSessionOrigin(&session, &shown))
     return out;
   const Json shared = QKShareCookie::shareCookies();
   if (!shared.is_object()) return out;
@@ -68,16 +68,18 @@ std::string QKPreviewWebCookies::cookieSafeValue(const std::string& value) {
   return out;
 }
 
-std::vector<std::shared_ptr<platform::NSHTTPCookie>> QKPreviewWebCookies::cookiesForURL(const platform::NSURL& shown) {
+std::vector<std::shared_ptr<platform::NSHTTPCookie>> QKPreviewWebCookies::cookiesForURL(const QKSession& session,
+                                                                                      const platform::NSURL& shown) {
   std::vector<std::shared_ptr<platform::NSHTTPCookie>> out;
   for (const auto& cookie : platform::NSHTTPCookieStorage::sharedHTTPCookieStorage().cookies()) {
     if (cookie->matchesURL(shown)) out.push_back(cookie);
   }
-  for (auto& cookie : sessionCookiesForURL(shown)) out.push_back(std::move(cookie));
+  for (auto& cookie : sessionCookiesForURL(session, shown)) out.push_back(std::move(cookie));
   return out;
 }
 
-std::vector<platform::WKUserScript> QKPreviewWebCookies::scriptsForURL(const platform::NSURL& shown) {
+std::vector<platform::WKUserScript> QKPreviewWebCookies::scriptsForURL(QKSession& session,
+                                                                      const platform::NSURL& shown) {
   const std::string host = shown.host().value_or("");
   if (host.empty()) return {};
   auto script = [&host](std::string source) {
@@ -88,20 +90,21 @@ std::vector<platform::WKUserScript> QKPreviewWebCookies::scriptsForURL(const pla
     made.allowedHosts = {host};
     return made;
   };
-  const std::string role = cookieSafeValue(QKLoginModel::shardStance().role.value_or(""));
+  const std::string role = cookieSafeValue(QKLoginModel::of(session).role.value_or(""));
   return {script(kMacEquipmentScript), script("document.cookie='user_role=" + role + ";path=/;'")};
 }
 
-void QKPreviewWebCookies::installInWebView(platform::WKWebView& webView, const platform::NSURL& shown) {
+void QKPreviewWebCookies::installInWebView(QKSession& session, platform::WKWebView& webView,
+                                           const platform::NSURL& shown) {
   auto& controller = *webView.userContentController();
   controller.removeAllUserScripts();
-  for (auto& script : scriptsForURL(shown)) controller.addUserScript(std::move(script));
+  for (auto& script : scriptsForURL(session, shown)) controller.addUserScript(std::move(script));
   if (const auto& store = webView.httpCookieStore()) {
-    for (const auto& cookie : cookiesForURL(shown)) store->setCookie(cookie);
+    for (const auto& cookie : cookiesForURL(session, shown)) store->setCookie(cookie);
   }
 }
 
-void QKPreviewWebCookies::storeSharedCookiesForURL(const platform::NSURL& shown) {
+void QKPreviewWebCookies::storeSharedCookiesForURL(const QKSession& session, const platform::NSURL& shown) {
   auto& storage = platform::NSHTTPCookieStorage::sharedHTTPCookieStorage();
-  for (const auto& cookie : sessionCookiesForURL(shown)) storage.setCookie(cookie);
+  for (const auto& cookie : sessionCookiesForURL(session, shown)) storage.setCookie(cookie);
 }

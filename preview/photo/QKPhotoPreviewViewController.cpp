@@ -198,6 +198,7 @@ void QKPhotoPreviewViewController::showPhotosWithPreviewRequest(const std::share
       photo = QKPreviewOfflineImageDataSource::imageFileModelWithFileModel(file);
     else
       photo = QKPreviewImageDataSource::imageFileModelWithFileModel(file);
+    if (auto client = std::dynamic_pointer_cast<QKUserContextClient>(photo)) client->setUserContext(userContext());
     if (!first && request->fileModel && file->isEqualToFileModel(request->fileModel)) {
       first = photo;
       photo->setDefaultImage(request->defaultReferenceImage);

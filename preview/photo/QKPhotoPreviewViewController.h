@@ -12,6 +12,7 @@
 #include "preview/photo/QKPhotoPreviewDetailViewController.h"
 #include "preview/photo/QKPhotoPreviewOverlayView.h"
 #include "preview/photo/QKPhotoPreviewPhoto.h"
+#include "server/api/QKUserContextClient.h"
 
 namespace platform {
 class UIPanGestureRecognizer;
@@ -32,7 +33,8 @@ class QKPhotoPreviewViewController : public platform::UIViewController,
                                      public QKPhotoPreviewDetailViewControllerDelegate,
                                      public QKPhotoPreviewPhotoDelegate,
                                      public platform::UIGestureRecognizerDelegate,
-                                     public QKPhotoPreviewViewControllerProtocol {
+                                     public QKPhotoPreviewViewControllerProtocol,
+                                     public virtual QKUserContextClient {
   QK_OBJECT(QKPhotoPreviewViewController)
 
  public:

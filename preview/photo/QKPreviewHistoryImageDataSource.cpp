@@ -31,7 +31,7 @@ void QKPreviewHistoryImageDataSource::requestPreviewImageWithProgress(Progress p
       }))
     return;
   auto path = localCopyPath();
-  if (!path) path = QKPreviewHelper::previewImageLocalPathWithFileModel(fileModel_);
+  if (!path) path = QKPreviewHelper::previewImageLocalPathWithFileModel(userSession(), fileModel_);
   if (path) {
     decodeFileInBackground(*path, Decoder::kGeneral, [progress, completion](Image image, int64_t length) {
       answerFromLocalData(length, image, progress, completion);
@@ -40,6 +40,7 @@ void QKPreviewHistoryImageDataSource::requestPreviewImageWithProgress(Progress p
   }
   // Downloaded like a server picture's, every picture through the general decoder.
   auto server = std::make_shared<QKPreviewImageDataSource>(fileModel_);
+  server->setUserContext(userContext());
   server->setDisplayPixelSize(decodeBox().first, decodeBox().second);
   server->requestPreviewImageWithProgress(std::move(progress),
                                           [server, completion](const Image& image, const std::optional<Error>& error) {

@@ -3,10 +3,11 @@
 #include <memory>
 
 #include "preview/photo/QKPhotoPreviewFileSource.h"
+#include "server/api/QKUserContextClient.h"
 
 // An older version of a picture: any valid local copy or cached preview
 // first, else the preview downloaded; download and set as current version.
-class QKPreviewHistoryImageDataSource : public QKPhotoPreviewFileSource {
+class QKPreviewHistoryImageDataSource : public QKPhotoPreviewFileSource, public virtual QKUserContextClient {
   QK_OBJECT(QKPreviewHistoryImageDataSource)
 
  public:

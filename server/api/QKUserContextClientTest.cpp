@@ -14,6 +14,7 @@
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
 #include "server/api/QKNetWork.h"
+#include "testing/facade/HandedUser.h"
 #include "transport/QKSession.h"
 
 namespace {
@@ -31,17 +32,7 @@ class TSContextReader : public platform::Object, public virtual QKUserContextCli
 
 QK_CLASS(TSContextReader, platform::Object);
 
-struct HandedUser {
-  // Outlives what the user's session still runs on the main queue.
-  static QKSettingsStore& settings() {
-    static QKSettingsStore store{std::string("QKUserContextClientTestPreferences")};
-    return store;
-  }
-  std::shared_ptr<QKSession> session = std::make_shared<QKSession>();
-  std::shared_ptr<QKNetWork> facade = std::make_shared<QKNetWork>(session, settings());
-  std::shared_ptr<const QKUserContext> context =
-      std::make_shared<const QKUserContext>(session, facade, settings(), nullptr);
-};
+using qktest::HandedUser;
 
 }  // namespace
 

@@ -169,7 +169,7 @@ void QKFileListViewController::showSortMenu() {
 void QKFileListViewController::popoverMenuControllerDidDismissedWithSelectMenuItem(
     QKPopoverMenuController& menu, const std::shared_ptr<QKPopoverMenuItem>&, long index) {
   if (menu.tag != 1) return;
-  QKSettingsStore::shared().changeSortTypeWithOrderName(index == 0 ? 0 : index == 1 ? 1 : 2);
+  userSettings().changeSortTypeWithOrderName(index == 0 ? 0 : index == 1 ? 1 : 2);
   refreshFileListData();
 }
 

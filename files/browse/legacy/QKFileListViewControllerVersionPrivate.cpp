@@ -53,11 +53,11 @@ PrivateList::MenuItems itemsOfNodes() {
 // Space menu -----------------------------------------------------------------------------
 
 void PrivateList::_dropDownBtnItems(std::function<void(MenuItems)> done) {
-  const std::string userId = QKLoginModel::shardStance().userId.value_or("");
+  const std::string userId = userLoginRecord().userId.value_or("");
   // The user information is a blocking request: it waits on a global queue,
   // never on the main thread, and the entries land back on the main queue.
-  platform::DispatchQueue::global().async([userId, done = std::move(done)]() mutable {
-    auto response = QKNetWork::shardstance()->getUserInfoByUserId(userId);
+  platform::DispatchQueue::global().async([userId, facade = userFacade(), done = std::move(done)]() mutable {
+    auto response = facade->getUserInfoByUserId(userId);
     platform::runOnMain([response, done = std::move(done)] {
       if (!response || response->errorInfo) return done({});
       const auto user = QKPrivateSessionUser::fromReply(response->userInfo);
@@ -236,7 +236,7 @@ void PrivateList::_collectSelectedFilesWithCollectFlag(bool collect) {
 
 void PrivateList::_deleteFileModels(const FileRecords& files, bool ignoreShare) {
   if (files.empty()) return;
-  if (!QKNetWork::shardstance()->isConnectionAvailable()) return;
+  if (!userFacade()->isConnectionAvailable()) return;
   if (QKPriviligeHelper::isLockedWithModels(files)) return showToastWithKey("The file has been locked");
   if (!QKPriviligeHelper::canDeleteWithModels(files)) {
     return showToastWithKey("You do not have permission to delete");
@@ -270,7 +270,7 @@ void PrivateList::_createCopyOfFileModels(const FileRecords& files) {
   }
   QKHUDHelper::showHUDLoadingInView(view());
   std::weak_ptr<PrivateList> weak = sharedAs<PrivateList>();
-  QKNetWork::shardstance()->copyFileModels(
+  userFacade()->copyFileModels(
       files, currentFileModel(), [weak](bool success, const std::shared_ptr<ErrorInfo>& error) {
         auto self = weak.lock();
         if (!self) return;

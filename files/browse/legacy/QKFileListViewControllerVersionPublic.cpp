@@ -52,10 +52,6 @@ namespace Steps = QKFilesEditionSteps;
 constexpr const char* kWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
 constexpr double kSwitcherHeight = 44;
 
-int64_t loginState() {
-  return QKNetWork::shardstance()->session().loginState();
-}
-
 std::string listText(const char* key) { return QKUnity::getLocalizedString(std::string(key)); }
 
 // Longest name a rename may send, in UTF-16 units.
@@ -123,7 +119,7 @@ void PublicList::prepareListing() {
   // The space is chosen before the first request, which the switcher may
   // send at once.
   setSpaceFlag(type() != 0 ? "share_out" : "ent");
-  const int64_t state = loginState();
+  const int64_t state = userSession().loginState();
   if (state == QKLoginUserState::kLoginStateGuest) {
     if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true);
     view()->addSubview(guestLoginView());
@@ -199,11 +195,11 @@ void PublicList::setRootPathType(const std::string& pathType) {
 void PublicList::viewWillAppear(bool animated) {
   QKFileListViewController::viewWillAppear(animated);
   // Every screen shows the bar as it appears; a guest's stays hidden.
-  if (loginState() == QKLoginUserState::kLoginStateGuest && guestLoginView_) {
+  if (userSession().loginState() == QKLoginUserState::kLoginStateGuest && guestLoginView_) {
     if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true);
   }
   if (!QKUtil::connectedToNetwork()) return showNoNetworkView();
-  const int64_t state = loginState();
+  const int64_t state = userSession().loginState();
   if (state == QKLoginUserState::kLoginStateUser) {
     if (firstInit_) {
       firstInit_ = false;

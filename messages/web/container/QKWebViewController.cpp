@@ -90,7 +90,7 @@ void QKWebViewController::addSessionCookies() {
   for (const auto& host : webSessionHosts(userSession())) {
     // The values come from the server: encoded, none can end its cookie
     // in the page's header and start another.
-    for (const auto& cookie : QKPreviewWebCookies::sessionCookiesForURL(*host)) webView_->addCookie(cookie);
+    for (const auto& cookie : QKPreviewWebCookies::sessionCookiesForURL(userSession(), *host)) webView_->addCookie(cookie);
     for (const auto& [name, value] : own) {
       if (auto cookie = QKPreviewWebCookies::hostOnlyCookieForURL(name, QKPreviewWebCookies::cookieSafeValue(value), *host))
         webView_->addCookie(cookie);
