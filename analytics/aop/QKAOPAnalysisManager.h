@@ -10,6 +10,7 @@
 #include "platform/foundation/Object.h"
 
 namespace platform {
+class UIApplication;
 class UIControl;
 class UICollectionView;
 struct NSIndexPath;
@@ -37,8 +38,9 @@ class QKAOPAnalysisManager : public platform::Object {
 
   static QKAOPAnalysisManager& manager();
 
-  // Installs the control and collection-view hooks (the wiring, at launch).
-  static void installHookSources();
+  // Sets the control and collection-view hooks on the application the
+  // wiring makes at launch.
+  static void installHookSources(platform::UIApplication& app);
 
   void registerDeviceInfo();
   void registerUserInfo();
