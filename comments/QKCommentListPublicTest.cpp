@@ -25,6 +25,7 @@
 #include "platform/ui/UIWindow.h"
 #include "testing/Edition.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "ui/screens/QKHUDHelper.h"
@@ -48,7 +49,6 @@ class QKCommentListPublicTest : public qktest::FacadeWireTest {
         platform::Runtime::protocolNamed(QKCommentListViewControllerProtocol::kProtocolName),
         platform::Runtime::classNamed("QKCommentListViewControllerVersionPublic"));
     platform::UIApplicationDriver::becomeActive();
-    savedDelegate_ = platform::UIApplication::sharedApplication().delegate();
     delegate_ = std::make_shared<QKMAppDelegate>();
     delegate_->setWindow(std::make_shared<platform::UIWindow>());
     platform::UIApplication::sharedApplication().setDelegate(delegate_);
@@ -66,7 +66,6 @@ class QKCommentListPublicTest : public qktest::FacadeWireTest {
 
   void TearDown() override {
     if (delegate_->window()) delegate_->window()->setRootViewController(nullptr);
-    platform::UIApplication::sharedApplication().setDelegate(savedDelegate_);
     if (saved_) {
       QKMServiceManager::sharedManager().rebindServiceForTesting(
           platform::Runtime::protocolNamed(QKCommentListViewControllerProtocol::kProtocolName),
@@ -138,7 +137,8 @@ class QKCommentListPublicTest : public qktest::FacadeWireTest {
   std::optional<qktest::EditionScope> publicEdition_;
   std::optional<std::string> saved_;
   std::shared_ptr<QKMAppDelegate> delegate_;
-  std::shared_ptr<platform::UIApplicationDelegate> savedDelegate_;
+  qktest::ScopedOverride<std::shared_ptr<platform::UIApplicationDelegate>> savedDelegate_ =
+      qktest::applicationDelegateKept();
   std::shared_ptr<platform::UINavigationController> navigation_;
 };
 

@@ -32,6 +32,7 @@
 #include "testing/Edition.h"
 #include "testing/ListPagingWalk.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "transport/QKCommentUser.h"
@@ -57,7 +58,6 @@ class QKCommentListTest : public qktest::FacadeWireTest {
   void SetUp() override {
     FacadeWireTest::SetUp();
     platform::UIApplicationDriver::becomeActive();
-    savedDelegate_ = platform::UIApplication::sharedApplication().delegate();
     delegate_ = std::make_shared<QKMAppDelegate>();
     delegate_->setWindow(std::make_shared<platform::UIWindow>());
     platform::UIApplication::sharedApplication().setDelegate(delegate_);
@@ -80,7 +80,6 @@ class QKCommentListTest : public qktest::FacadeWireTest {
   void TearDown() override {
     if (delegate_->window()) delegate_->window()->setRootViewController(nullptr);
     navigation_.reset();
-    platform::UIApplication::sharedApplication().setDelegate(savedDelegate_);
     FacadeWireTest::TearDown();
   }
 
@@ -161,7 +160,8 @@ class QKCommentListTest : public qktest::FacadeWireTest {
   }
 
   std::shared_ptr<QKMAppDelegate> delegate_;
-  std::shared_ptr<platform::UIApplicationDelegate> savedDelegate_;
+  qktest::ScopedOverride<std::shared_ptr<platform::UIApplicationDelegate>> savedDelegate_ =
+      qktest::applicationDelegateKept();
   std::shared_ptr<platform::UINavigationController> navigation_;
 };
 

@@ -19,6 +19,8 @@
 #include "testing/AlertTesting.h"
 #include "testing/Edition.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
+#include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "ui/screens/QKHUDHelper.h"
 
@@ -42,7 +44,6 @@ class QKMyCommentsTest : public qktest::FacadeWireTest {
   void SetUp() override {
     FacadeWireTest::SetUp();
     platform::UIApplicationDriver::becomeActive();
-    savedDelegate_ = platform::UIApplication::sharedApplication().delegate();
     delegate_ = std::make_shared<QKMAppDelegate>();
     delegate_->setWindow(std::make_shared<platform::UIWindow>());
     platform::UIApplication::sharedApplication().setDelegate(delegate_);
@@ -52,7 +53,6 @@ class QKMyCommentsTest : public qktest::FacadeWireTest {
 
   void TearDown() override {
     if (delegate_->window()) delegate_->window()->setRootViewController(nullptr);
-    platform::UIApplication::sharedApplication().setDelegate(savedDelegate_);
     FacadeWireTest::TearDown();
   }
 
@@ -84,7 +84,8 @@ class QKMyCommentsTest : public qktest::FacadeWireTest {
   }
 
   std::shared_ptr<QKMAppDelegate> delegate_;
-  std::shared_ptr<platform::UIApplicationDelegate> savedDelegate_;
+  qktest::ScopedOverride<std::shared_ptr<platform::UIApplicationDelegate>> savedDelegate_ =
+      qktest::applicationDelegateKept();
   std::shared_ptr<MessagesScreen> messages_ = std::make_shared<MessagesScreen>();
 };
 

@@ -18,6 +18,7 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIWindow.h"
 #include "testing/Edition.h"
+#include "testing/ScopedOverride.h"
 #include "ui/screens/QKHUDHelper.h"
 
 namespace {
@@ -167,14 +168,6 @@ class QKDeliveryHelperPublicTest : public ::testing::Test {
  protected:
   qktest::EditionScope edition_{"VersionPublic"};
 
-  void SetUp() override {
-    savedAuth_ = QKLoginUserState::sharedInstance().accountAuthStatus;
-    savedDays_ = QKSettingsStore::shared().deliveryValidDays();
-  }
-  void TearDown() override {
-    QKLoginUserState::sharedInstance().accountAuthStatus = savedAuth_;
-    QKSettingsStore::shared().setDeliveryValidDays(savedDays_);
-  }
 
   static std::shared_ptr<QKFileListModel> publicFile(bool folder) {
     auto model = std::make_shared<QKFileListModel>();
@@ -187,8 +180,13 @@ class QKDeliveryHelperPublicTest : public ::testing::Test {
     return model;
   }
 
-  bool savedAuth_ = false;
-  long savedDays_ = -1;
+  // The account's authentication and the links' validity the tests set,
+  // put back after them.
+  qktest::ScopedOverride<bool> auth_{
+      [] { return QKLoginUserState::sharedInstance().accountAuthStatus; },
+      [](bool status) { QKLoginUserState::sharedInstance().accountAuthStatus = status; }};
+  qktest::ScopedOverride<long> days_{[] { return QKSettingsStore::shared().deliveryValidDays(); },
+                                     [](long days) { QKSettingsStore::shared().setDeliveryValidDays(days); }};
 };
 
 TEST_F(QKDeliveryHelperPublicTest, KindRuleAndAccountShapeTheNewLink) {

@@ -24,6 +24,7 @@
 #include "share/panel/QKShareMenuActionTableViewCell.h"
 #include "testing/Edition.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "testing/share/ShareMenuTesting.h"
@@ -51,8 +52,6 @@ class QKDeliveryServicePublicTest : public qktest::FacadeWireTest {
 
   void SetUp() override {
     FacadeWireTest::SetUp();
-    savedConfig_ = QKLoginUserManager::manager().userConfig();
-    savedAuth_ = QKLoginUserState::sharedInstance().accountAuthStatus;
     auto config = std::make_shared<QKServerConfig>();
     config->secureDeliveryEnabled = true;
     QKLoginUserManager::manager().setUserConfig(config);
@@ -62,7 +61,6 @@ class QKDeliveryServicePublicTest : public qktest::FacadeWireTest {
     window_->setRootViewController(root_);
     window_->makeKeyAndVisible();
     // The app's window, from which the service presents.
-    savedDelegate_ = platform::UIApplication::sharedApplication().delegate();
     delegate_ = std::make_shared<QKMAppDelegate>();
     delegate_->setWindow(window_);
     platform::UIApplication::sharedApplication().setDelegate(delegate_);
@@ -74,9 +72,6 @@ class QKDeliveryServicePublicTest : public qktest::FacadeWireTest {
     if (auto menu = QKShareMenu::shownMenu()) menu->removeFromSuperview();
     if (root_->presentedViewController()) root_->dismissViewControllerAnimated(false);
     qktest::pumpUntilIdle();
-    QKLoginUserManager::manager().setUserConfig(savedConfig_);
-    QKLoginUserState::sharedInstance().accountAuthStatus = savedAuth_;
-    platform::UIApplication::sharedApplication().setDelegate(savedDelegate_);
     delegate_.reset();
     window_.reset();
     root_.reset();
@@ -121,9 +116,12 @@ class QKDeliveryServicePublicTest : public qktest::FacadeWireTest {
 
   std::shared_ptr<platform::UINavigationController> root_;
   std::shared_ptr<platform::UIWindow> window_;
-  std::shared_ptr<QKServerConfig> savedConfig_;
-  bool savedAuth_ = false;
-  std::shared_ptr<platform::UIApplicationDelegate> savedDelegate_;
+  // The user's configuration and the account's authentication the tests
+  // set, put back after them.
+  qktest::ScopedOverride<std::shared_ptr<QKServerConfig>> config_ = qktest::userConfigKept();
+  qktest::ScopedOverride<bool> auth_ = qktest::accountAuthStatusKept();
+  qktest::ScopedOverride<std::shared_ptr<platform::UIApplicationDelegate>> savedDelegate_ =
+      qktest::applicationDelegateKept();
   std::shared_ptr<QKMAppDelegate> delegate_;
 };
 

@@ -35,6 +35,7 @@
 #include "testing/Edition.h"
 #include "testing/ListPagingWalk.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "testing/previews/PreviewServiceDouble.h"
@@ -94,7 +95,6 @@ class QKUserMessagesScreensTest : public qktest::FacadeWireTest {
     FacadeWireTest::SetUp();
     opened().clear();
     platform::UIApplicationDriver::becomeActive();
-    savedDelegate_ = platform::UIApplication::sharedApplication().delegate();
     delegate_ = std::make_shared<QKMAppDelegate>();
     delegate_->setWindow(std::make_shared<platform::UIWindow>());
     platform::UIApplication::sharedApplication().setDelegate(delegate_);
@@ -129,7 +129,6 @@ class QKUserMessagesScreensTest : public qktest::FacadeWireTest {
 
   void TearDown() override {
     if (delegate_->window()) delegate_->window()->setRootViewController(nullptr);
-    platform::UIApplication::sharedApplication().setDelegate(savedDelegate_);
     for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
       QKMServiceManager::sharedManager().rebindServiceForTesting(platform::Runtime::protocolNamed(it->first),
                                                                  platform::Runtime::classNamed(it->second));
@@ -164,7 +163,8 @@ class QKUserMessagesScreensTest : public qktest::FacadeWireTest {
   }
 
   std::shared_ptr<QKMAppDelegate> delegate_;
-  std::shared_ptr<platform::UIApplicationDelegate> savedDelegate_;
+  qktest::ScopedOverride<std::shared_ptr<platform::UIApplicationDelegate>> savedDelegate_ =
+      qktest::applicationDelegateKept();
   std::shared_ptr<platform::UINavigationController> navigation_;
   std::vector<std::pair<std::string, std::string>> saved_;
   qktest::PreviewServiceDouble previews_;

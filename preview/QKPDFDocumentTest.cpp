@@ -8,6 +8,7 @@
 #include "preview/QKPDFPage.h"
 #include "testing/Files.h"
 #include "testing/PDFFixtures.h"
+#include "testing/ScopedOverride.h"
 
 namespace {
 
@@ -15,11 +16,6 @@ namespace {
 // the file reader of older systems (version 10).
 class QKPDFDocumentTest : public ::testing::TestWithParam<const char*> {
  protected:
-  void SetUp() override {
-    saved_ = platform::UIDevice::currentDevice().systemVersion();
-    platform::UIDevice::currentDevice().setSystemVersion(GetParam());
-  }
-  void TearDown() override { platform::UIDevice::currentDevice().setSystemVersion(saved_); }
   bool framework() const { return std::string(GetParam()) == "15.0"; }
   std::shared_ptr<QKPDFDocument> open(const qktest::PdfFixture& fixture,
                                       const std::string& name = "doc.pdf") {
@@ -27,7 +23,11 @@ class QKPDFDocumentTest : public ::testing::TestWithParam<const char*> {
         platform::NSURL::fileURLWithPath(qktest::writePdfFixture(name, fixture)));
   }
 
-  std::string saved_;
+  // The device's system version, put back after the test.
+  qktest::ScopedOverride<std::string> version_{
+      [] { return platform::UIDevice::currentDevice().systemVersion(); },
+      [](std::string version) { platform::UIDevice::currentDevice().setSystemVersion(std::move(version)); },
+      GetParam()};
 };
 
 TEST_P(QKPDFDocumentTest, APlainFileOpensWithItsPagesKeptByIndex) {

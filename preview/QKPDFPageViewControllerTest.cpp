@@ -24,6 +24,7 @@
 #include "testing/PDFFixtures.h"
 #include "testing/PDFTestSupport.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
 
 namespace {
 
@@ -31,11 +32,6 @@ namespace {
 // stand-in, as on systems before 11.
 class QKPDFPageRenderViewTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved_ = platform::UIDevice::currentDevice().systemVersion();
-    platform::UIDevice::currentDevice().setSystemVersion("10.3");
-  }
-  void TearDown() override { platform::UIDevice::currentDevice().setSystemVersion(saved_); }
 
   static std::shared_ptr<QKPDFDocument> open(const std::string& path) {
     return QKPDFDocument::documentWithURL(platform::NSURL::fileURLWithPath(path));
@@ -58,7 +54,11 @@ class QKPDFPageRenderViewTest : public ::testing::Test {
     return platform::snapshotView(view, scale);
   }
 
-  std::string saved_;
+  // The device's system version, put back after the test.
+  qktest::ScopedOverride<std::string> version_{
+      [] { return platform::UIDevice::currentDevice().systemVersion(); },
+      [](std::string version) { platform::UIDevice::currentDevice().setSystemVersion(std::move(version)); },
+      "10.3"};
 };
 
 TEST_F(QKPDFPageRenderViewTest, TheTilesOfAZoomAreCutFromOneDrawingOfThePage) {

@@ -23,6 +23,7 @@
 #include "testing/Files.h"
 #include "testing/PDFFixtures.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
 #include "testing/UITestSupport.h"
 
 namespace {
@@ -31,15 +32,9 @@ class QKPreviewPDFViewControllerTest : public qktest::UITest {
  protected:
   void SetUp() override {
     UITest::SetUp();
-    saved_ = platform::UIDevice::currentDevice().systemVersion();
-    platform::UIDevice::currentDevice().setSystemVersion("10.3");
     navigation_ = std::make_shared<platform::UINavigationController>(
         std::make_shared<platform::UIViewController>());
     window_ = show(navigation_);
-  }
-  void TearDown() override {
-    platform::UIDevice::currentDevice().setSystemVersion(saved_);
-    UITest::TearDown();
   }
   std::shared_ptr<QKPreviewPDFViewController> open(const std::string& name,
                                                    const qktest::PdfFixture& fixture) {
@@ -78,7 +73,11 @@ class QKPreviewPDFViewControllerTest : public qktest::UITest {
     EXPECT_EQ(platform::writeViewPNG(*window_, picture), std::nullopt);
   }
 
-  std::string saved_;
+  // The device's system version, put back after the test.
+  qktest::ScopedOverride<std::string> version_{
+      [] { return platform::UIDevice::currentDevice().systemVersion(); },
+      [](std::string version) { platform::UIDevice::currentDevice().setSystemVersion(std::move(version)); },
+      "10.3"};
   std::shared_ptr<platform::UINavigationController> navigation_;
   std::shared_ptr<platform::UIWindow> window_;
 };

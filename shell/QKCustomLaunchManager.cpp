@@ -161,8 +161,8 @@ class QKLaunchImageCacheOfLaunchManager : public QKLoginUserManager::LaunchImage
 
 }  // namespace
 
-void QKCustomLaunchManager::installSources() {
-  QKLoginUserManager::manager().setLaunchImageCache(std::make_shared<QKLaunchImageCacheOfLaunchManager>());
+void QKCustomLaunchManager::installSources(QKLoginUserManager& loginUserManager) {
+  loginUserManager.setLaunchImageCache(std::make_shared<QKLaunchImageCacheOfLaunchManager>());
 }
 
 void QKCustomLaunchManager::cacheLaunchImage() {

@@ -10,6 +10,7 @@
 #include "platform/foundation/Object.h"
 
 class ErrorInfo;
+class QKLoginUserManager;
 namespace platform {
 class UIImage;
 }
@@ -30,8 +31,9 @@ class QKCustomLaunchManager : public platform::Object {
                                         const std::shared_ptr<platform::UIImage>& image)>;
 
   static QKCustomLaunchManager& shareInstance();
-  // The login user manager's set-up caches the images through this one.
-  static void installSources();
+  // The login user manager's set-up caches the images through this one:
+  // the wiring, on the manager the root made.
+  static void installSources(QKLoginUserManager& loginUserManager);
 
   // Completes once, on the main queue.
   void requestCurrentLaunchImageWithCompletion(Completion completion);

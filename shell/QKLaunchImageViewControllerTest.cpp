@@ -31,6 +31,7 @@
 #include "shell/QKPrivacyAgreementHelper.h"
 #include "testing/Preferences.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
 
@@ -70,20 +71,15 @@ class QKLaunchImageViewControllerTest : public qktest::FacadeWireTest {
  protected:
   void SetUp() override {
     FacadeWireTest::SetUp();
-    languages_ = platform::NSLocale::preferredLanguages();
-    platform::NSLocale::setPreferredLanguages({"en"});
     qktest::clearStandardPreferences();
     answered() = 0;
     auto& mediator = QKMediator::sharedInstance();
     mediator.registerServiceWithProtocol(platform::Runtime::protocolNamed("QKWebViewControllerProtocol"),
                                          platform::Runtime::classNamed("QKWebPageDouble"));
-    savedConfig_ = QKCustomManager::manager().customConfig();
   }
   void TearDown() override {
     qktest::pumpUntilIdle();
     if (window_) window_->setRootViewController(nullptr);
-    QKCustomManager::manager().setCustomConfig(savedConfig_);
-    platform::NSLocale::setPreferredLanguages(languages_);
     qktest::clearStandardPreferences();
     platform::UIApplication::resetForTesting();
     FacadeWireTest::TearDown();
@@ -101,8 +97,13 @@ class QKLaunchImageViewControllerTest : public qktest::FacadeWireTest {
   }
 
   std::shared_ptr<platform::UIWindow> window_;
-  std::vector<std::string> languages_;
-  std::shared_ptr<QKCustomConfig> savedConfig_;
+  // The preferred languages, English for the test.
+  qktest::ScopedOverride<std::vector<std::string>> languages_{
+      &platform::NSLocale::preferredLanguages, &platform::NSLocale::setPreferredLanguages, {"en"}};
+  // The customisation the tests set, put back after them.
+  qktest::ScopedOverride<std::shared_ptr<QKCustomConfig>> config_{
+      [] { return QKCustomManager::manager().customConfig(); },
+      [](std::shared_ptr<QKCustomConfig> config) { QKCustomManager::manager().setCustomConfig(std::move(config)); }};
 };
 
 // The dialog comes on the first appearance and never twice; the start-up

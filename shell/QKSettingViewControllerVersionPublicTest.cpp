@@ -27,6 +27,7 @@
 #include "shell/QKSettingTexts.h"
 #include "testing/Edition.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
 
@@ -205,7 +206,10 @@ TEST_P(QKSettingPublicLogoutTest, LogoutsDropThePushRegistrationThroughTheLoginS
       platform::Runtime::classNamed("QKAuthorizeService"));
   ASSERT_TRUE(std::dynamic_pointer_cast<QKAuthorizeServiceProtocolVersionPublic>(
       QKMediator::sharedInstance().service<QKAuthorizeServiceProtocol>()));
-  const auto saved = QKLoginUserManager::manager().setLoginScreenPresenter(std::make_shared<CountingLoginScreenPresenter>());
+  // On the process's manager, which the logout reaches.
+  const qktest::ScopedOverride<std::shared_ptr<QKLoginUserManager::LoginScreenPresenter>> presenter{
+      [](auto presenter) { return QKLoginUserManager::manager().setLoginScreenPresenter(std::move(presenter)); },
+      std::make_shared<CountingLoginScreenPresenter>()};
   gLoginScreensShown = 0;
   QKNetWork::shardstance()->session().setLoginState(QKLoginUserState::kLoginStateUser);
   auto screen = showSettings();
@@ -223,7 +227,6 @@ TEST_P(QKSettingPublicLogoutTest, LogoutsDropThePushRegistrationThroughTheLoginS
       QKSettingViewControllerVersionPublic::kLoginOutNotification);
   EXPECT_EQ(gLoginScreensShown, 2);
   ASSERT_TRUE(qktest::pumpUntil([&] { return unregistrations() == 1; }));
-  QKLoginUserManager::manager().setLoginScreenPresenter(saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Public,

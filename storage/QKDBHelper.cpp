@@ -10,6 +10,7 @@
 #include "foundation/util/QKUnity.h"
 #include "foundation/util/QKUtil.h"
 #include "platform/foundation/AppDirectories.h"
+#include "platform/foundation/InstalledInstance.h"
 
 namespace {
 
@@ -46,8 +47,12 @@ QKDBHelper::QKDBHelper(Passkey, std::string filePath)
 }
 
 std::shared_ptr<QKDBHelper> QKDBHelper::sharedDBHelper() {
-  static const std::shared_ptr<QKDBHelper> helper = helperWithFilePath(databaseFilePath());
-  return helper;
+  return platform::installedInstanceOf<QKDBHelper>().get(
+      [] { return helperWithFilePath(databaseFilePath()); });
+}
+
+std::shared_ptr<QKDBHelper> QKDBHelper::installShared(std::shared_ptr<QKDBHelper> made) {
+  return platform::installedInstanceOf<QKDBHelper>().install(std::move(made));
 }
 
 std::shared_ptr<QKDBHelper> QKDBHelper::helperWithFilePath(std::string filePath) {

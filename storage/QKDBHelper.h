@@ -96,12 +96,16 @@ class QKDBHelper : public platform::Object {
 
   QKDBHelper(Passkey, std::string filePath);
 
-  // The one helper of the process, made on first use (thread-safe). Making
-  // a helper creates the folders of the database path, and sets a damaged
-  // file aside ("<path>.damaged-<n>", kept for support) so that the tables
-  // start in a new one.
+  // The one helper of the process: the one the app's root made on
+  // databaseFilePath() with its hooks and installed, else one made there on
+  // first use with none (thread-safe). Making a helper creates the folders
+  // of the database path, and sets a damaged file aside
+  // ("<path>.damaged-<n>", kept for support) so that the tables start in a
+  // new one.
   static std::shared_ptr<QKDBHelper> sharedDBHelper();
-  // A helper of its own on another file: for tests and tools.
+  // Answers the one it replaced (nullptr: none was made yet).
+  static std::shared_ptr<QKDBHelper> installShared(std::shared_ptr<QKDBHelper> made);
+  // A helper of its own on a file: the root's, a test's, a tool's.
   static std::shared_ptr<QKDBHelper> helperWithFilePath(std::string filePath);
 
   // The Library folder, then "Documents/sqlfile/appsqlite.sqlite".

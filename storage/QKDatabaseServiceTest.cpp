@@ -18,6 +18,7 @@
 #include "storage/QKStorageTesting.h"
 #include "testing/Edition.h"
 #include "testing/Preferences.h"
+#include "testing/ScopedOverride.h"
 
 namespace {
 
@@ -32,11 +33,8 @@ class QKDatabaseServiceTest : public testing::Test {
     removeFiles();
     defaults()->removeObjectForKey(QKDatabaseService::kDataBaseVersionKey);
     defaults()->setObject(Json("1"), QKUnity::kIsFirstUseKey);
-    savedRebuilder_ = QKDBHelper::sharedDBHelper()->setTransferRecordTableRebuilder(
-        std::make_shared<CountingTransferRebuilder>(transferRebuilds_));
   }
   void TearDown() override {
-    QKDBHelper::sharedDBHelper()->setTransferRecordTableRebuilder(savedRebuilder_);
     removeFiles();
     defaults()->removeObjectForKey(QKDatabaseService::kDataBaseVersionKey);
   }
@@ -91,7 +89,15 @@ class QKDatabaseServiceTest : public testing::Test {
   int transferRebuilds_ = 0;
 
  private:
-  std::shared_ptr<QKDBHelper::TransferRecordTableRebuilder> savedRebuilder_;
+  // The helper behind the door is the test's own, on the app's file, with
+  // a rebuilder that counts.
+  std::shared_ptr<QKDBHelper> countingHelper() {
+    auto helper = QKDBHelper::helperWithFilePath(QKDBHelper::databaseFilePath());
+    helper->setTransferRecordTableRebuilder(std::make_shared<CountingTransferRebuilder>(transferRebuilds_));
+    return helper;
+  }
+  const qktest::ScopedOverride<std::shared_ptr<QKDBHelper>> helper_{&QKDBHelper::installShared,
+                                                                    countingHelper()};
 };
 
 TEST_F(QKDatabaseServiceTest, AFirstLaunchBuildsEverythingAndStoresTheVersion) {

@@ -26,6 +26,7 @@
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
+#include "testing/ScopedOverride.h"
 
 namespace qktest {
 
@@ -210,6 +211,15 @@ class RecordingViewController : public platform::UIViewController {
   std::string name_;
   CallLog log_;
 };
+
+// The application's delegate as it is now, put back when the scope ends:
+// a fixture's member, for a test that sets a delegate of its own.
+inline ScopedOverride<std::shared_ptr<platform::UIApplicationDelegate>> applicationDelegateKept() {
+  return {[] { return platform::UIApplication::sharedApplication().delegate(); },
+          [](std::shared_ptr<platform::UIApplicationDelegate> delegate) {
+            platform::UIApplication::sharedApplication().setDelegate(std::move(delegate));
+          }};
+}
 
 class UITest : public ::testing::Test {
  protected:

@@ -17,6 +17,7 @@
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
 #include "testing/UITestSupport.h"
 
 namespace gesturesettingtest {
@@ -63,16 +64,12 @@ class QKGestureSettingViewControllerTest : public qktest::UITest {
 
   void SetUp() override {
     UITest::SetUp();
-    // The lock's services by their plain names, whatever edition another
-    // test left configured.
-    savedVersion_ = std::exchange(QKMediator::sharedInstance().context()->versionString, std::nullopt);
     QKGesturePasswordStore::setGesturePassword(QKSettingsStore::shared(), std::nullopt);
     root_ = std::make_shared<platform::UIViewController>();
     window_ = show(root_);
   }
   void TearDown() override {
     QKGesturePasswordStore::setGesturePassword(QKSettingsStore::shared(), std::nullopt);
-    QKMediator::sharedInstance().context()->versionString = savedVersion_;
     UITest::TearDown();
   }
 
@@ -91,7 +88,14 @@ class QKGestureSettingViewControllerTest : public qktest::UITest {
     return page(flow, index)->titleLabel()->text();
   }
 
-  std::optional<std::string> savedVersion_;
+  // The lock's services by their plain names, whatever edition another
+  // test left configured.
+  qktest::ScopedOverride<std::optional<std::string>> version_{
+      [] { return QKMediator::sharedInstance().context()->versionString; },
+      [](std::optional<std::string> version) {
+        QKMediator::sharedInstance().context()->versionString = std::move(version);
+      },
+      std::nullopt};
   std::shared_ptr<platform::UIViewController> root_;
   std::shared_ptr<platform::UIWindow> window_;
   std::shared_ptr<Reports> reports_ = std::make_shared<Reports>();

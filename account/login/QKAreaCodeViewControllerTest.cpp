@@ -12,6 +12,7 @@
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
 #include "testing/UITestSupport.h"
 
 namespace area_code_test {
@@ -25,15 +26,12 @@ class Chosen : public QKAreaCodeViewControllerDelegate {
 class QKAreaCodeViewControllerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = platform::NSLocale::currentLocale()->localeIdentifier();
-    platform::NSLocale::setCurrentLocaleIdentifier("zh_CN");
     window_ = std::make_shared<platform::UIWindow>();
     window_->makeKeyAndVisible();
   }
   void TearDown() override {
     window_->setRootViewController(nullptr);
     qktest::pumpUntilIdle();
-    platform::NSLocale::setCurrentLocaleIdentifier(saved_);
   }
 
   // The picker pushed on a screen, as the phone screens push it.
@@ -55,7 +53,10 @@ class QKAreaCodeViewControllerTest : public ::testing::Test {
     return out;
   }
 
-  std::string saved_;
+  // The current locale, China's for the test.
+  qktest::ScopedOverride<std::string> locale_{
+      [] { return platform::NSLocale::currentLocale()->localeIdentifier(); },
+      &platform::NSLocale::setCurrentLocaleIdentifier, "zh_CN"};
   std::shared_ptr<platform::UIWindow> window_;
   std::shared_ptr<platform::UIViewController> root_;
   std::shared_ptr<Chosen> chosen_ = std::make_shared<Chosen>();

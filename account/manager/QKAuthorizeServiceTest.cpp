@@ -19,6 +19,7 @@
 #include "server/requests/QKSessionItems.h"
 #include "testing/Preferences.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "testing/wiring/AppSources.h"
 
@@ -192,11 +193,19 @@ std::vector<bool> gPresented;
 struct RecordingLoginScreenPresenter : Manager::LoginScreenPresenter {
   void presentLoginScreen(bool showLastLoginUser) override { gPresented.push_back(showLastLoginUser); }
 };
+// The process's manager shows the login screen into gPresented while it
+// lives. A manager of the test's own would not do: the process's would
+// answer the refused sessions as well.
+struct RecordedLoginScreen {
+  qktest::ScopedOverride<std::shared_ptr<Manager::LoginScreenPresenter>> presenter{
+      [](auto presenter) { return Manager::manager().setLoginScreenPresenter(std::move(presenter)); },
+      std::make_shared<RecordingLoginScreenPresenter>()};
+};
 
 // Both logouts end in the login screen, whatever the server said, with
 // nothing left to sign in with.
 TEST_P(QKAuthorizeServicePrivateTest, LogoutEndsTheSessionAndShowsTheLoginScreen) {
-  const auto saved = Manager::manager().setLoginScreenPresenter(std::make_shared<RecordingLoginScreenPresenter>());
+  const RecordedLoginScreen recorded;
   for (bool serverAnswers : {true, false}) {
     SCOPED_TRACE(serverAnswers);
     reset();
@@ -220,14 +229,13 @@ TEST_P(QKAuthorizeServicePrivateTest, LogoutEndsTheSessionAndShowsTheLoginScreen
     EXPECT_TRUE(server().requestsTo("/tfa/unregister").empty());
     EXPECT_TRUE(server().requestsTo("/v2/tfa/unregister").empty());
   }
-  Manager::manager().setLoginScreenPresenter(saved);
 }
 
 // The public logout drops the push registration first, while the session
 // still holds, and logs out locally only once the push service answered,
 // whatever it answered; a forced one logs out at once.
 TEST_P(QKAuthorizeServicePublicTest, LogoutUnregistersPushFirstThenShowsTheLoginScreenWithTheLastUser) {
-  const auto saved = Manager::manager().setLoginScreenPresenter(std::make_shared<RecordingLoginScreenPresenter>());
+  const RecordedLoginScreen recorded;
   struct Case {
     const char* name;
     bool wait;
@@ -278,7 +286,6 @@ TEST_P(QKAuthorizeServicePublicTest, LogoutUnregistersPushFirstThenShowsTheLogin
       EXPECT_LT(*indexOf("/tfa/unregister"), *indexOf("/user/logout"));
     }
   }
-  Manager::manager().setLoginScreenPresenter(saved);
 }
 
 // What a new launch finds after a logout: the preferences read again from
@@ -326,7 +333,7 @@ class QKAuthorizeServiceRelaunchTest : public QKAuthorizeServiceTest {
 };
 
 TEST_P(QKAuthorizeServiceRelaunchTest, AfterEveryLogoutTheNextLaunchDoesNotSignIn) {
-  const auto saved = Manager::manager().setLoginScreenPresenter(std::make_shared<RecordingLoginScreenPresenter>());
+  const RecordedLoginScreen recorded;
   struct Case {
     const char* name;
     std::function<void()> logout;
@@ -367,7 +374,6 @@ TEST_P(QKAuthorizeServiceRelaunchTest, AfterEveryLogoutTheNextLaunchDoesNotSignI
     EXPECT_FALSE(autoLogin(service()).success);
     EXPECT_EQ(facade_->sessionid(), std::nullopt);
   }
-  Manager::manager().setLoginScreenPresenter(saved);
 }
 
 // A logout cut short by a kill leaves no session item, and the next start

@@ -94,10 +94,11 @@ QKLoginUserManager& QKLoginUserManager::manager() {
   return *shared.manager;
 }
 
-void QKLoginUserManager::installShared(std::shared_ptr<QKLoginUserManager> manager) {
+std::shared_ptr<QKLoginUserManager> QKLoginUserManager::installShared(
+    std::shared_ptr<QKLoginUserManager> manager) {
   SharedManager& shared = sharedManager();
   std::lock_guard lock(shared.lock);
-  shared.manager = std::move(manager);
+  return std::exchange(shared.manager, std::move(manager));
 }
 
 QKLoginUserManager::QKLoginUserManager(std::shared_ptr<QKNetWork> facade)

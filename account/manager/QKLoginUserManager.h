@@ -88,7 +88,8 @@ class QKLoginUserManager : public platform::Object {
   // is not handed to; a process without one (a test) gets one on the
   // process's facade at first use.
   static QKLoginUserManager& manager();
-  static void installShared(std::shared_ptr<QKLoginUserManager> manager);
+  // Answers the one it replaced (nullptr: none was made yet).
+  static std::shared_ptr<QKLoginUserManager> installShared(std::shared_ptr<QKLoginUserManager> manager);
 
   // The launch images are fetched on the main queue's next turn, so that
   // whoever makes the manager sets its cache first.

@@ -11,6 +11,7 @@
 #include "platform/foundation/SCNetworkReachability.h"
 #include "storage/DBUserInfo.h"
 #include "storage/QKDatabase.h"
+#include "testing/ScopedOverride.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "transfer/legacy/QKTask.h"
 #include "transfer/legacy/QKTaskStore.h"
@@ -24,7 +25,6 @@ class QKUserSessionLoginTest : public qktest::FacadeWireTest {
  protected:
   void SetUp() override {
     FacadeWireTest::SetUp();
-    saved_ = QKUserSession::shareUserSession().sessionid();
     server().addAccount({.user = "13800138000", .password = "pw", .userId = "u-legacy"});
     std::filesystem::create_directories(QKConfig::configFilePath().parent_path());
     QKConfigInfoModel config;
@@ -37,7 +37,6 @@ class QKUserSessionLoginTest : public qktest::FacadeWireTest {
     QKUserSession::shareUserSession().logout();
     for (const auto& id : tasks_) (void)QKTaskStore().deleteTask(id);
     QKTaskStore::setUserId(*qktest::facadeSession(), std::nullopt);
-    QKUserSession::shareUserSession().setSessionid(saved_);
     QKUserSessionTasks::shareUserSession().setTaskManager(nullptr);
     if (auto id = QKDatabase().uuidInDBWithUserSlug("13800138000")) (void)QKDatabase().deleteUserWithId(*id);
     std::filesystem::remove(QKConfig::configFilePath());
@@ -56,7 +55,10 @@ class QKUserSessionLoginTest : public qktest::FacadeWireTest {
     return QKUserSessionTasks::shareUserSession().taskManager();
   }
 
-  std::optional<std::string> saved_;
+  // The legacy session's id, put back after the test.
+  qktest::ScopedOverride<std::optional<std::string>> sessionId_{
+      [] { return QKUserSession::shareUserSession().sessionid(); },
+      [](std::optional<std::string> id) { QKUserSession::shareUserSession().setSessionid(std::move(id)); }};
   std::vector<std::string> tasks_;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "testing/ScopedOverride.h"
 
 namespace otpauthurltest {
 
@@ -18,11 +19,11 @@ class OTPAuthURLTest : public ::testing::Test {
  protected:
   void TearDown() override {
     for (auto& account : stored_) (void)account->removeFromKeychain();
-    OTPGenerator::setNowSource(saved_);
   }
   void keep(const std::shared_ptr<OTPAuthURL>& account) { stored_.push_back(account); }
 
-  OTPGenerator::NowSource saved_ = OTPGenerator::setNowSource(nullptr);
+  // The generator on the real clock for the test.
+  qktest::ScopedOverride<OTPGenerator::NowSource> now_{&OTPGenerator::setNowSource, nullptr};
   std::vector<std::shared_ptr<OTPAuthURL>> stored_;
 };
 

@@ -14,6 +14,7 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
 #include "testing/UITestSupport.h"
 
 namespace dongtaikoulingtest {
@@ -26,15 +27,11 @@ class QKDongTaiKouLingViewControllerTest : public qktest::UITest {
     UITest::SetUp();
     clock_ = std::make_unique<platform::ManualClock>();
     start_ = clock_->now();
-    saved_ = OTPGenerator::setNowSource([this] {
-      return base_ + std::chrono::duration_cast<Date::duration>(clock_->now() - start_);
-    });
     QKLoginModel::shardStance().userId = "user-1";
     root_ = std::make_shared<platform::UIViewController>();
     window_ = show(root_);
   }
   void TearDown() override {
-    OTPGenerator::setNowSource(saved_);
     QKLoginModel::shardStance().userId.reset();
     clock_.reset();
     UITest::TearDown();
@@ -53,7 +50,10 @@ class QKDongTaiKouLingViewControllerTest : public qktest::UITest {
   std::unique_ptr<platform::ManualClock> clock_;
   platform::Clock::time_point start_;
   Date base_ = Date(std::chrono::seconds(1800000000));
-  OTPGenerator::NowSource saved_;
+  // The generator on the test's clock, made in SetUp.
+  qktest::ScopedOverride<OTPGenerator::NowSource> now_{&OTPGenerator::setNowSource, [this] {
+    return base_ + std::chrono::duration_cast<Date::duration>(clock_->now() - start_);
+  }};
   std::shared_ptr<platform::UIViewController> root_;
   std::shared_ptr<platform::UIWindow> window_;
 };

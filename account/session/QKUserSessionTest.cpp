@@ -6,6 +6,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/SCNetworkReachability.h"
+#include "testing/ScopedOverride.h"
 
 namespace user_session_test {
 
@@ -15,15 +16,16 @@ class QKUserSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     session().logout();
-    saved_ = session().sessionid();
   }
   void TearDown() override {
     Reachability::clearDeviceFlags();
     session().logout();
-    session().setSessionid(saved_);
   }
   static QKUserSession& session() { return QKUserSession::shareUserSession(); }
-  std::optional<std::string> saved_;
+  // The legacy session's id, put back after the test.
+  qktest::ScopedOverride<std::optional<std::string>> sessionId_{
+      [] { return QKUserSession::shareUserSession().sessionid(); },
+      [](std::optional<std::string> id) { QKUserSession::shareUserSession().setSessionid(std::move(id)); }};
 };
 
 // Checks every 60 s while a session lasts: offline rounds are counted, the

@@ -62,8 +62,7 @@ std::filesystem::path QKAOPAnalysisManager::recordsFile() {
   return platform::AppDirectories::documents() / kFolderName / kFileName;
 }
 
-void QKAOPAnalysisManager::installHookSources() {
-  auto& app = platform::UIApplication::sharedApplication();
+void QKAOPAnalysisManager::installHookSources(platform::UIApplication& app) {
   app.setSentActionHook([](platform::UIControl& control, const std::string& selector) {
     manager().aopActionWith(elementIdentifier(controlPath(control, selector)));
   });

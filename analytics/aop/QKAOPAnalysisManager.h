@@ -11,6 +11,7 @@
 #include "server/api/QKUserContextClient.h"
 
 namespace platform {
+class UIApplication;
 class UIControl;
 class UICollectionView;
 struct NSIndexPath;
@@ -40,8 +41,9 @@ class QKAOPAnalysisManager : public platform::Object, public virtual QKUserConte
 
   static QKAOPAnalysisManager& manager();
 
-  // Installs the control and collection-view hooks (the wiring, at launch).
-  static void installHookSources();
+  // Sets the control and collection-view hooks on the application the
+  // wiring makes at launch.
+  static void installHookSources(platform::UIApplication& app);
 
   void registerDeviceInfo();
   void registerUserInfo();

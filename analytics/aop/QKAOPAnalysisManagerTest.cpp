@@ -21,6 +21,7 @@
 #include "platform/ui/UIWindow.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
 
@@ -58,30 +59,15 @@ class QKAOPAnalysisManagerTest : public qktest::FacadeWireTest {
     collector_ = std::make_unique<qktest::RefServer>(options);
     ASSERT_TRUE(collector_->start());
     platform::NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(collector_->certificateFile());
-    savedCollector_ = QKNewSeverApi::clickCollectorAddress();
     QKNewSeverApi::setClickCollectorAddress(collector_->baseURL());
     manager().resetForTesting();
     std::error_code ignored;
     fs::remove_all(QKAOPAnalysisManager::recordsFile().parent_path(), ignored);
-    // As the wiring installs them.
-    savedControlHook_ = platform::UIApplication::sharedApplication().setSentActionHook(
-        [](platform::UIControl& control, const std::string& selector) {
-          manager().aopActionWith(QKAOPAnalysisManager::elementIdentifier(
-              QKAOPAnalysisManager::controlPath(control, selector)));
-        });
-    savedItemHook_ = platform::UIApplication::sharedApplication().setItemSelectionHook(
-        [](platform::UICollectionView& view, const platform::NSIndexPath& path) {
-          manager().aopActionWith(
-              QKAOPAnalysisManager::elementIdentifier(QKAOPAnalysisManager::collectionItemPath(view, path)));
-        });
     QKSettingsStore::shared().setAopAnalysisManagerEnable(true);
   }
   void TearDown() override {
     qktest::pumpUntil([] { return !manager().isUploading(); });
     QKSettingsStore::shared().setAopAnalysisManagerEnable(false);
-    platform::UIApplication::sharedApplication().setSentActionHook(savedControlHook_);
-    platform::UIApplication::sharedApplication().setItemSelectionHook(savedItemHook_);
-    QKNewSeverApi::setClickCollectorAddress(savedCollector_);
     platform::NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(std::nullopt);
     collector_->stop();
     manager().resetForTesting();
@@ -98,9 +84,25 @@ class QKAOPAnalysisManagerTest : public qktest::FacadeWireTest {
   }
 
   std::unique_ptr<qktest::RefServer> collector_;
-  std::string savedCollector_;
-  platform::UIApplication::SentActionHook savedControlHook_;
-  platform::UIApplication::ItemSelectionHook savedItemHook_;
+  // The click collector's address, put back after the test.
+  qktest::ScopedOverride<std::string> collectorAddress_{&QKNewSeverApi::clickCollectorAddress,
+                                                        &QKNewSeverApi::setClickCollectorAddress};
+  // An application of the test's own, with the hooks as the wiring sets
+  // them.
+  static std::shared_ptr<platform::UIApplication> trackedApplication() {
+    auto app = std::make_shared<platform::UIApplication>();
+    app->setSentActionHook([](platform::UIControl& control, const std::string& selector) {
+      manager().aopActionWith(
+          QKAOPAnalysisManager::elementIdentifier(QKAOPAnalysisManager::controlPath(control, selector)));
+    });
+    app->setItemSelectionHook([](platform::UICollectionView& view, const platform::NSIndexPath& path) {
+      manager().aopActionWith(
+          QKAOPAnalysisManager::elementIdentifier(QKAOPAnalysisManager::collectionItemPath(view, path)));
+    });
+    return app;
+  }
+  qktest::ScopedOverride<std::shared_ptr<platform::UIApplication>> app_{
+      &platform::UIApplication::installShared, trackedApplication()};
 };
 
 // What the record file holds and what was sent, over a sequence of

@@ -8,6 +8,7 @@
 #include "platform/ui/UIApplicationDriver.h"
 #include "platform/ui/UIDevice.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
 
 namespace {
 
@@ -51,7 +52,6 @@ class QKMAppDelegateTest : public testing::Test {
   void SetUp() override {
     reset();
     events().clear();
-    savedVersion_ = platform::UIDevice::currentDevice().systemVersion();
     QKMModuleManager::sharedManager().registerModule(
         platform::Runtime::classNamed("TDLaunchModule"));
   }
@@ -60,7 +60,6 @@ class QKMAppDelegateTest : public testing::Test {
         platform::Runtime::classNamed("TDLaunchModule"));
     QKMModuleManager::sharedManager().unregisterModule(
         platform::Runtime::classNamed("TDPushModule"));
-    platform::UIDevice::currentDevice().setSystemVersion(savedVersion_);
     reset();
   }
   static void reset() {
@@ -70,7 +69,10 @@ class QKMAppDelegateTest : public testing::Test {
   }
 
   std::shared_ptr<QKMAppDelegate> delegate_ = std::make_shared<QKMAppDelegate>();
-  std::string savedVersion_;
+  // The device's system version, put back after the test.
+  qktest::ScopedOverride<std::string> version_{
+      [] { return platform::UIDevice::currentDevice().systemVersion(); },
+      [](std::string version) { platform::UIDevice::currentDevice().setSystemVersion(std::move(version)); }};
 };
 
 TEST_F(QKMAppDelegateTest, LaunchSendsSetUpAndInitAtOnceAndSplashAfterwards) {

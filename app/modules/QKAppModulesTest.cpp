@@ -24,6 +24,7 @@
 #include "server/api/QKNetWork.h"
 #include "testing/Preferences.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
 #include "transfer/engine/QKTransmission.h"
 #include "transfer/engine/QKTransmissionConfig.h"
 
@@ -183,14 +184,9 @@ class QKAuthorizeModuleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     qktest::clearStandardPreferences();
-    savedHost_ = QKNetWork::shardstance()->hostUrl();
-    QKNetWork::shardstance()->setHostUrl(std::string("https://pan.example.com"));
-    savedLogin_ = QKLoginModel::shardStance().isLogin;
     QKAuthorizeManager::manager().setDelegate(module_);
   }
   void TearDown() override {
-    QKNetWork::shardstance()->setHostUrl(savedHost_);
-    QKLoginModel::shardStance().isLogin = savedLogin_;
     platform::UIPasteboard::generalPasteboard().setString(std::nullopt);
     QKAuthorizeManager::manager().setDelegate(nullptr);
     qktest::clearStandardPreferences();
@@ -198,8 +194,15 @@ class QKAuthorizeModuleTest : public ::testing::Test {
 
   std::shared_ptr<QKAuthorizeModuleVersionPrivate> module_ =
       std::make_shared<QKAuthorizeModuleVersionPrivate>();
-  std::optional<std::string> savedHost_;
-  std::optional<std::string> savedLogin_;
+  // The facade's host and the login record's state, put back after the
+  // test.
+  qktest::ScopedOverride<std::optional<std::string>> host_{
+      [] { return QKNetWork::shardstance()->hostUrl(); },
+      [](std::optional<std::string> host) { QKNetWork::shardstance()->setHostUrl(std::move(host)); },
+      std::string("https://pan.example.com")};
+  qktest::ScopedOverride<std::optional<std::string>> isLogin_{
+      [] { return QKLoginModel::shardStance().isLogin; },
+      [](std::optional<std::string> isLogin) { QKLoginModel::shardStance().isLogin = std::move(isLogin); }};
 };
 
 // Only a link of this server that the client did not copy itself is taken;

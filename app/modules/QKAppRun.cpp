@@ -13,6 +13,7 @@
 
 #include "app/modules/QKAppRun.h"
 
+#include "app/framework/QKUserContext.h"
 #include "app/modules/QKAppDelegate.h"
 #include "app/framework/QKMModuleManager.h"
 #include "app/wiring/QKAppSession.h"
@@ -221,7 +222,7 @@ int QKAppRun::run(int argc, char** argv, QKSettingsStore& settings) {
   });
   if (!channel) std::fprintf(stderr, "vantorhalvex: files handed by later starts cannot be taken (%s)\n", socketPath.c_str());
 
-  QKAppWiring::installSources();
+  QKAppWiring::installSources(*userContext->loginUserManager());
   if (!platform::UIApplicationDriver::launch(std::make_shared<QKAppDelegate>())) {
     std::fprintf(stderr, "vantorhalvex: the launch was refused\n");
     return 1;

@@ -124,7 +124,7 @@ class QKAppWiringTest : public qktest::RefServerTest {
   void SetUp() override {
     RefServerTest::SetUp();
     qktest::clearStandardPreferences();
-    QKAppWiring::installSources();
+    QKAppWiring::installSources(QKLoginUserManager::manager());
   }
 
   void TearDown() override {

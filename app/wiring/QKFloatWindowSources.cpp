@@ -21,6 +21,6 @@ class QKPreviewFloatWindow : public platform::UIApplication::ScreenObserver {
 
 }  // namespace
 
-void QKFloatWindowSources::installSources() {
-  platform::UIApplication::sharedApplication().setScreenObserver(std::make_shared<QKPreviewFloatWindow>());
+void QKFloatWindowSources::installSources(platform::UIApplication& app) {
+  app.setScreenObserver(std::make_shared<QKPreviewFloatWindow>());
 }

@@ -66,7 +66,7 @@ class QKLoginScreenAsWindowRoot : public QKLoginUserManager::LoginScreenPresente
 
 }  // namespace
 
-void QKLoginScreenSources::installSources() {
+void QKLoginScreenSources::installSources(QKLoginUserManager& loginUserManager) {
   // The screens that sign in are made by the container; each gets the one
   // service as it is made, and hands it to the pages it opens.
   auto service = std::make_shared<QKLoginScreensSignInService>();
@@ -78,5 +78,5 @@ void QKLoginScreenSources::installSources() {
   mediator.prepareEachNew<QKLaunchImageViewController>(
       [service](QKLaunchImageViewController& screen) { screen.signIn().setService(service); });
   QKSMSOAuthViewController::installSources();
-  QKLoginUserManager::manager().setLoginScreenPresenter(std::make_shared<QKLoginScreenAsWindowRoot>());
+  loginUserManager.setLoginScreenPresenter(std::make_shared<QKLoginScreenAsWindowRoot>());
 }

@@ -5,7 +5,6 @@
 #include "files/picker/QKCreateItemDataSourceFactory.h"
 #include "notes/text/QKCreateNoteDataSource.h"
 
-void QKNoteFormSources::installSources() {
-  QKCreateItemDataSourceFactory::sharedFactory().setTextAndNoteDataSourceMaker(
-      std::make_shared<QKTextAndNoteDataSourceMaker>());
+void QKNoteFormSources::installSources(QKCreateItemDataSourceFactory& factory) {
+  factory.setTextAndNoteDataSourceMaker(std::make_shared<QKTextAndNoteDataSourceMaker>());
 }

@@ -38,8 +38,7 @@ class PreviewImageAnswers final : public QKFileIconHelper::ImageAnswers {
 
 }  // namespace
 
-void QKPreviewSources::installSources() {
-  QKPriviligeHelper::sharedHelper().setDocsEditTypeCheck(
-      std::make_shared<PreviewDocsEditTypeCheck>());
-  QKFileIconHelper::sharedHelper().setImageAnswers(std::make_shared<PreviewImageAnswers>());
+void QKPreviewSources::installSources(QKPriviligeHelper& privileges, QKFileIconHelper& icons) {
+  privileges.setDocsEditTypeCheck(std::make_shared<PreviewDocsEditTypeCheck>());
+  icons.setImageAnswers(std::make_shared<PreviewImageAnswers>());
 }

@@ -21,7 +21,6 @@ class QKUploadedFileToFileService : public QKUploadTransmission::FileCreatedSink
 
 }  // namespace
 
-void QKTransmissionListSources::installSources() {
-  QKTransmission::sharedInstance().setFileCreatedSink(
-      std::make_shared<QKUploadedFileToFileService>());
+void QKTransmissionListSources::installSources(QKTransmission& transmission) {
+  transmission.setFileCreatedSink(std::make_shared<QKUploadedFileToFileService>());
 }

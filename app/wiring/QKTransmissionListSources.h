@@ -1,5 +1,7 @@
 #pragma once
 
+class QKTransmission;
+
 // What the transfer lists and upload sources read from above the engine:
 // the file service, told of each finished upload, and the photo-name
 // prefix of the preferences.
@@ -7,5 +9,5 @@ class QKTransmissionListSources {
  public:
   QKTransmissionListSources() = delete;
 
-  static void installSources();
+  static void installSources(QKTransmission& transmission);
 };

@@ -43,6 +43,7 @@
 #include "testing/Edition.h"
 #include "testing/ListPagingWalk.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "testing/previews/PreviewServiceDouble.h"
@@ -121,13 +122,11 @@ class QKExchangeSpaceScreensTest : public qktest::FacadeWireTest {
     FacadeWireTest::SetUp();
     openedScreens().clear();
     platform::UIApplicationDriver::becomeActive();
-    savedDelegate_ = platform::UIApplication::sharedApplication().delegate();
     delegate_ = std::make_shared<QKMAppDelegate>();
     delegate_->setWindow(std::make_shared<platform::UIWindow>());
     platform::UIApplication::sharedApplication().setDelegate(delegate_);
     QKHUDHelper::resetToastRecordForTesting();
     qktest::refSeedDemoTree(server());
-    savedUser_ = QKLoginModel::shardStance().userName;
     QKLoginModel::shardStance().userName = "Demo";
     bind("QKFileMoveViewControllerProtocol", "ExchangeSpaceMoveDouble");
     previews_.expectPreview([](const auto& request, const auto& completion) {
@@ -140,12 +139,10 @@ class QKExchangeSpaceScreensTest : public qktest::FacadeWireTest {
 
   void TearDown() override {
     if (delegate_->window()) delegate_->window()->setRootViewController(nullptr);
-    platform::UIApplication::sharedApplication().setDelegate(savedDelegate_);
     for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
       QKMServiceManager::sharedManager().rebindServiceForTesting(platform::Runtime::protocolNamed(it->first),
                                                                  platform::Runtime::classNamed(it->second));
     }
-    QKLoginModel::shardStance().userName = savedUser_;
     ExchangeSpaceMoveDouble::last().reset();
     FacadeWireTest::TearDown();
   }
@@ -207,11 +204,15 @@ class QKExchangeSpaceScreensTest : public qktest::FacadeWireTest {
   }
 
   std::shared_ptr<QKMAppDelegate> delegate_;
-  std::shared_ptr<platform::UIApplicationDelegate> savedDelegate_;
+  qktest::ScopedOverride<std::shared_ptr<platform::UIApplicationDelegate>> savedDelegate_ =
+      qktest::applicationDelegateKept();
   std::shared_ptr<platform::UINavigationController> navigation_;
   std::vector<std::pair<std::string, std::string>> saved_;
   qktest::PreviewServiceDouble previews_;
-  std::optional<std::string> savedUser_;
+  // The login record's user name the tests set, put back after them.
+  qktest::ScopedOverride<std::optional<std::string>> userName_{
+      []() -> std::optional<std::string> { return QKLoginModel::shardStance().userName; },
+      [](std::optional<std::string> name) { QKLoginModel::shardStance().userName = std::move(name); }};
 };
 
 TEST_P(QKExchangeSpaceScreensTest, OpeningShowsTheSentListOfAllStatesWithOneRequest) {

@@ -23,11 +23,13 @@
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "testing/transfers/LocalNotificationPosterDouble.h"
 #include "transfer/engine/QKImagePickerResult.h"
 #include "transfer/engine/QKTransmission.h"
+#include "transfer/engine/QKTransmissionConfig.h"
 #include "transfer/screens/lists/QKTransmissionListsTesting.h"
 #include "transfer/screens/lists/QKTransmissionLoadingTableViewCell.h"
 #include "transfer/screens/picker/QKImagePickerConfig.h"
@@ -256,8 +258,12 @@ TEST_P(QKTransmissionApprovalUploadViewControllerTest,
   const auto poster = std::make_shared<qktest::LocalNotificationPosterDouble>();
   const auto sharedPoster = std::make_shared<qktest::LocalNotificationPosterDouble>();
   list->notifier->setLocalNotificationPoster(poster);
-  const auto& shared = QKTransmission::sharedInstance().notification();
-  const auto saved = shared->setLocalNotificationPoster(sharedPoster);
+  // The process's transfer facade is one of the test's own, whose
+  // notification must stay unused.
+  auto own = QKTransmission::make(QKTransmissionConfig::sharedConfig(),
+                                  QKTransmissionNetworkChecker::StatusSource::sharedMonitor());
+  own->notification()->setLocalNotificationPoster(sharedPoster);
+  const qktest::ScopedOverride<std::shared_ptr<QKTransmission>> transmission{&QKTransmission::installShared, own};
   auto screen = open(nullptr, folder(), {localFile("a.txt")});
   ASSERT_TRUE(qktest::pumpUntil([&] { return list->transmissing.size() == 1; }));
   platform::UIApplicationDriver::enterBackground();
@@ -272,7 +278,6 @@ TEST_P(QKTransmissionApprovalUploadViewControllerTest,
                                  {{"moudle", "transmission"}, {"action", "upload"}}}}));
   EXPECT_TRUE(sharedPoster->posted.empty());
   EXPECT_FALSE(QKHUDHelper::lastToastMessage());
-  shared->setLocalNotificationPoster(saved);
 }
 
 TEST_P(QKTransmissionApprovalUploadViewControllerTest, OneFileLeavesTheListAndTheRowGoes) {

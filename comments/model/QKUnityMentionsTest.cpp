@@ -14,6 +14,7 @@
 #include "foundation/util/QKRegularExpressionHelper.h"
 #include "platform/foundation/Json.h"
 #include "platform/graphics/NSAttributedString.h"
+#include "testing/ScopedOverride.h"
 #include "transport/QKCommentUser.h"
 
 namespace {
@@ -51,20 +52,15 @@ std::vector<ColouredRun> colouredRuns(const NSAttributedString& text) {
 
 class QKUnityMentionsTest : public testing::Test {
  protected:
-  void SetUp() override {
-    auto& login = QKLoginModel::shardStance();
-    saved_ = {login.createrName, login.userId};
-    login.createrName = "张三";
-    login.userId = "42";
-  }
-  void TearDown() override {
-    auto& login = QKLoginModel::shardStance();
-    login.createrName = saved_.first;
-    login.userId = saved_.second;
-  }
-
  private:
-  std::pair<std::optional<std::string>, std::optional<std::string>> saved_;
+  // The commenting user, for the test.
+  qktest::ScopedOverride<std::optional<std::string>> name_{
+      [] { return QKLoginModel::shardStance().createrName; },
+      [](std::optional<std::string> name) { QKLoginModel::shardStance().createrName = std::move(name); },
+      std::string("张三")};
+  qktest::ScopedOverride<std::optional<std::string>> userId_{
+      [] { return QKLoginModel::shardStance().userId; },
+      [](std::optional<std::string> id) { QKLoginModel::shardStance().userId = std::move(id); }, std::string("42")};
 };
 
 TEST_F(QKUnityMentionsTest, CommentTextsColourEachMention) {

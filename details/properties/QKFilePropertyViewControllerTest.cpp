@@ -15,6 +15,7 @@
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "ui/screens/QKHUDHelper.h"
@@ -47,11 +48,9 @@ class QKAttributeSheetTest : public qktest::FacadeWireTest {
     window_ = std::make_shared<platform::UIWindow>();
     window_->setRootViewController(root_);
     window_->makeKeyAndVisible();
-    savedLevels_ = QKTenantCapability::sharedInstance().securityLevelEnable;
   }
 
   void TearDown() override {
-    QKTenantCapability::sharedInstance().securityLevelEnable = savedLevels_;
     setOnline(true);
     window_.reset();
     root_.reset();
@@ -110,7 +109,10 @@ class QKAttributeSheetTest : public qktest::FacadeWireTest {
 
   std::shared_ptr<platform::UIViewController> root_;
   std::shared_ptr<platform::UIWindow> window_;
-  bool savedLevels_ = false;
+  // The tenant's security-level switch, put back after the test.
+  qktest::ScopedOverride<bool> levels_{
+      [] { return QKTenantCapability::sharedInstance().securityLevelEnable; },
+      [](bool enable) { QKTenantCapability::sharedInstance().securityLevelEnable = enable; }};
 };
 
 TEST_P(QKAttributeSheetTest, TheRowsOfEachEditionAndKind) {

@@ -10,6 +10,7 @@
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKPriviligeHelper.h"
 #include "testing/Edition.h"
+#include "testing/ScopedOverride.h"
 #include "transport/ErrorInfo.h"
 
 namespace files_edition_rules_test {
@@ -199,10 +200,13 @@ TEST(QKFilesEditionRulesTest, PrivateDocumentEditorFollowsTheUsersSwitch) {
   struct EveryTypeEdits : QKPriviligeHelper::DocsEditTypeCheck {
     bool isOneTypeOfvDocsEdit(const std::shared_ptr<QKFileListModel>&) override { return true; }
   };
-  auto saved =
-      QKPriviligeHelper::sharedHelper().setDocsEditTypeCheck(std::make_shared<EveryTypeEdits>());
+  auto rules = std::make_shared<QKPriviligeHelper>();
+  rules->setDocsEditTypeCheck(std::make_shared<EveryTypeEdits>());
+  const qktest::ScopedOverride<std::shared_ptr<QKPriviligeHelper>> installed{
+      &QKPriviligeHelper::installShared, rules};
   QKLoginModel& login = QKLoginModel::shardStance();
-  const bool savedSwitch = login.docsLimitEnable;
+  const qktest::ScopedOverride<bool> docsLimit{[&login] { return bool(login.docsLimitEnable); },
+                                               [&login](bool enable) { login.docsLimitEnable = enable; }};
   const Record memo = recordOf({.path = "/Projects/memo.docx"});
   struct Case {
     bool docsLimit;
@@ -216,8 +220,6 @@ TEST(QKFilesEditionRulesTest, PrivateDocumentEditorFollowsTheUsersSwitch) {
     ASSERT_FALSE(items.empty());
     EXPECT_EQ(items.front() == A::vOfficeOnlineEditing, c.offered);
   }
-  login.docsLimitEnable = savedSwitch;
-  QKPriviligeHelper::sharedHelper().setDocsEditTypeCheck(saved);
 }
 
 TEST(QKFilesEditionRulesTest, PublicSheetItemsInOrder) {

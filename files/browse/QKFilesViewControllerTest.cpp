@@ -37,6 +37,7 @@
 #include "testing/AlertTesting.h"
 #include "testing/Edition.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "testing/files/ApprovalServiceDouble.h"
@@ -221,13 +222,11 @@ class QKFilesViewControllerTest : public qktest::FacadeWireTest {
     window_->makeKeyAndVisible();
     // The app's window: the preview service pushes an opened folder through
     // the navigator, onto the topmost screen of the app's window.
-    savedDelegate_ = platform::UIApplication::sharedApplication().delegate();
     delegate_ = std::make_shared<QKMAppDelegate>();
     delegate_->setWindow(window_);
     platform::UIApplication::sharedApplication().setDelegate(delegate_);
   }
   void TearDown() override {
-    platform::UIApplication::sharedApplication().setDelegate(savedDelegate_);
     delegate_.reset();
     window_.reset();
     QKServerConfigHelper::setSelfSpaceEnable(false);
@@ -306,7 +305,8 @@ class QKFilesViewControllerTest : public qktest::FacadeWireTest {
 
   qktest::EditionScope edition_{"VersionPrivate"};
   std::shared_ptr<platform::UIWindow> window_;
-  std::shared_ptr<platform::UIApplicationDelegate> savedDelegate_;
+  qktest::ScopedOverride<std::shared_ptr<platform::UIApplicationDelegate>> savedDelegate_ =
+      qktest::applicationDelegateKept();
   std::shared_ptr<QKMAppDelegate> delegate_;
   std::shared_ptr<platform::UINavigationController> navigation_;
 };

@@ -51,8 +51,8 @@ class FileListRowsAsFileRecords final : public QKDBHelper::FileListRowReader {
 
 }  // namespace
 
-void installSources() {
-  QKDBHelper::sharedDBHelper()->setFileListRowReader(std::make_shared<FileListRowsAsFileRecords>());
+void installSources(QKDBHelper& database) {
+  database.setFileListRowReader(std::make_shared<FileListRowsAsFileRecords>());
 }
 
 std::shared_ptr<QKFileListModel> toFileModel(const QKDBTableRecentInfo& row) {

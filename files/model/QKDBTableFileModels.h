@@ -5,6 +5,7 @@
 
 #include "files/model/QKFileListModel.h"
 #include "storage/QKBaseDBTable.h"
+#include "storage/QKDBHelper.h"
 #include "storage/QKSQLite.h"
 
 // The app database's rows as file records: RecentInfo and DownLoadInfo rows
@@ -12,9 +13,9 @@
 // reads through fileListModelWithRow() (see installSources()).
 namespace QKDBTableFileModels {
 
-// Makes the database helper read FileListInfo rows as file records. Called
-// once, by the app's wiring at launch.
-void installSources();
+// Makes the database helper read FileListInfo rows as file records: the
+// app's wiring, on the helper it makes at launch.
+void installSources(QKDBHelper& database);
 
 // A file (never a folder) previewed at the row's time, with a fresh id.
 std::shared_ptr<QKFileListModel> toFileModel(const QKDBTableRecentInfo& row);

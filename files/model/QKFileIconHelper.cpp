@@ -19,6 +19,7 @@
 #include "foundation/values/QKStringValidators.h"
 #include "foundation/values/QKURLHelper.h"
 #include "messages/model/QKDongTaiModel.h"
+#include "platform/foundation/InstalledInstance.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/graphics/UIImage.h"
@@ -427,9 +428,10 @@ void QKFileIconHelper::setFileIconForImageView(
   imageView->setImage(platform::UIImage::imageNamed(localFileIconNameWithDongTai(dongTai)));
 }
 
-QKFileIconHelper& QKFileIconHelper::sharedHelper() {
-  static QKFileIconHelper* helper = new QKFileIconHelper;  // read at exit
-  return *helper;
+QKFileIconHelper& QKFileIconHelper::sharedHelper() { return platform::installedInstanceOf<QKFileIconHelper>().get(); }
+
+std::shared_ptr<QKFileIconHelper> QKFileIconHelper::installShared(std::shared_ptr<QKFileIconHelper> made) {
+  return platform::installedInstanceOf<QKFileIconHelper>().install(std::move(made));
 }
 
 std::shared_ptr<QKFileIconHelper::ImageAnswers> QKFileIconHelper::setImageAnswers(

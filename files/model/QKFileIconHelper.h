@@ -33,8 +33,11 @@ class QKFileIconHelper : public platform::Object, public QKMediatorRedirectMetho
   QK_OBJECT(QKFileIconHelper)
 
  public:
-  // The one the class operations ask through; made on first use.
+  // The one the app's root made with its hooks and installed, else one
+  // made on first use with none (a test that makes no object of its own).
   static QKFileIconHelper& sharedHelper();
+  // Answers the one it replaced (nullptr: none was made yet).
+  static std::shared_ptr<QKFileIconHelper> installShared(std::shared_ptr<QKFileIconHelper> made);
 
   // Answered by the configured edition; "" where the edition has no icons
   // of its own.
@@ -143,8 +146,6 @@ class QKFileIconHelper : public platform::Object, public QKMediatorRedirectMetho
   std::shared_ptr<ImageAnswers> imageAnswers();
 
  private:
-  QKFileIconHelper() = default;
-
   std::mutex imageAnswersMutex_;
   std::shared_ptr<ImageAnswers> imageAnswers_;
 };

@@ -11,6 +11,7 @@
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/InstalledInstance.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "transport/ErrorInfo.h"
@@ -35,9 +36,10 @@ std::string spaceName(const std::optional<std::string>& pathType) {
 
 }  // namespace
 
-QKFileModelHelper& QKFileModelHelper::sharedHelper() {
-  static QKFileModelHelper* helper = new QKFileModelHelper();
-  return *helper;
+QKFileModelHelper& QKFileModelHelper::sharedHelper() { return platform::installedInstanceOf<QKFileModelHelper>().get(); }
+
+std::shared_ptr<QKFileModelHelper> QKFileModelHelper::installShared(std::shared_ptr<QKFileModelHelper> made) {
+  return platform::installedInstanceOf<QKFileModelHelper>().install(std::move(made));
 }
 
 std::string QKFileModelHelper::uploadTargerFilePathWithFileModel(const Record& model) {

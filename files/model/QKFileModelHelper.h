@@ -23,7 +23,11 @@ class QKFileModelHelper : public platform::Object, public QKMediatorRedirectMeth
   using Record = std::shared_ptr<QKFileListModel>;
   using Records = std::vector<Record>;
 
+  // The one the app's root made with its hooks and installed, else one
+  // made on first use with none (a test that makes no object of its own).
   static QKFileModelHelper& sharedHelper();
+  // Answers the one it replaced (nullptr: none was made yet).
+  static std::shared_ptr<QKFileModelHelper> installShared(std::shared_ptr<QKFileModelHelper> made);
 
   // "Upload path: <folder>", "No permission" or "Select the upload
   // location".

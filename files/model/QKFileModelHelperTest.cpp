@@ -12,6 +12,7 @@
 #include "testing/Edition.h"
 #include "testing/Files.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
 #include "transport/ErrorInfo.h"
 
 namespace {
@@ -53,9 +54,7 @@ struct ScriptedServerRequests : QKFileModelHelper::ServerRequests {
 
 class QKFileModelHelperTest : public testing::Test {
  protected:
-  void SetUp() override { saved_ = QKFileModelHelper::sharedHelper().setServerRequests(nullptr); }
   void TearDown() override {
-    QKFileModelHelper::sharedHelper().setServerRequests(saved_);
     std::error_code ignored;
     fs::remove_all(platform::AppDirectories::home() / "Documents" / "File", ignored);
   }
@@ -75,7 +74,7 @@ class QKFileModelHelperTest : public testing::Test {
       latest->filehash = found->second;
       platform::runOnMain([answer, latest] { answer(true, latest, nullptr); });
     };
-    QKFileModelHelper::sharedHelper().setServerRequests(server);
+    helper_->setServerRequests(server);
   }
 
   // A downloaded copy of the record with the content.
@@ -86,9 +85,14 @@ class QKFileModelHelperTest : public testing::Test {
     return QKUtil::createFileHash(*path);
   }
 
+  // The helper the class operations ask through: the test's own, with no
+  // requests until a test sets them.
+  const std::shared_ptr<QKFileModelHelper> helper_ = std::make_shared<QKFileModelHelper>();
+
  private:
   qktest::EditionScope edition_{"VersionPrivate"};
-  std::shared_ptr<QKFileModelHelper::ServerRequests> saved_;
+  const qktest::ScopedOverride<std::shared_ptr<QKFileModelHelper>> installed_{
+      &QKFileModelHelper::installShared, helper_};
 };
 
 TEST_F(QKFileModelHelperTest, UploadCaptionsAndFolderNames) {
@@ -266,7 +270,7 @@ TEST_F(QKFileModelHelperTest, DocumentProtectionState) {
   };
   QKFileModelHelper::getODCManagedWithToast(false, record);  // no request installed
   auto server = std::make_shared<ScriptedServerRequests>();
-  QKFileModelHelper::sharedHelper().setServerRequests(server);
+  helper_->setServerRequests(server);
   server->odcManagedReply = [](std::function<void(bool, bool)> answer) { answer(true, true); };
   QKFileModelHelper::getODCManagedWithToast(false, record);
   server->odcManagedReply = [](std::function<void(bool, bool)> answer) { answer(false, true); };

@@ -8,6 +8,7 @@
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKPrivilege.h"
 #include "foundation/values/QKStringHelper.h"
+#include "platform/foundation/InstalledInstance.h"
 #include "platform/runtime/ClassBuilder.h"
 
 QK_CLASS(QKPriviligeHelper, platform::Object, QKMediatorRedirectMethodEnable);
@@ -62,9 +63,10 @@ bool every(const Models& models, Rule rule) {
 
 }  // namespace
 
-QKPriviligeHelper& QKPriviligeHelper::sharedHelper() {
-  static QKPriviligeHelper* helper = new QKPriviligeHelper;  // read at exit
-  return *helper;
+QKPriviligeHelper& QKPriviligeHelper::sharedHelper() { return platform::installedInstanceOf<QKPriviligeHelper>().get(); }
+
+std::shared_ptr<QKPriviligeHelper> QKPriviligeHelper::installShared(std::shared_ptr<QKPriviligeHelper> made) {
+  return platform::installedInstanceOf<QKPriviligeHelper>().install(std::move(made));
 }
 
 #define QK_PRIVILEGE_DISPATCH(name)                                                     \

@@ -20,8 +20,11 @@ class QKPriviligeHelper : public platform::Object, public QKMediatorRedirectMeth
   QK_OBJECT(QKPriviligeHelper)
 
  public:
-  // The one the rules ask through; made on first use.
+  // The one the app's root made with its hooks and installed, else one
+  // made on first use with none (a test that makes no object of its own).
   static QKPriviligeHelper& sharedHelper();
+  // Answers the one it replaced (nullptr: none was made yet).
+  static std::shared_ptr<QKPriviligeHelper> installShared(std::shared_ptr<QKPriviligeHelper> made);
 
   using Model = std::shared_ptr<const QKFileListModel>;
   using Models = std::vector<std::shared_ptr<QKFileListModel>>;
@@ -101,8 +104,6 @@ class QKPriviligeHelper : public platform::Object, public QKMediatorRedirectMeth
   std::shared_ptr<DocsEditTypeCheck> docsEditTypeCheck();
 
  private:
-  QKPriviligeHelper() = default;
-
   std::mutex docsEditTypeCheckMutex_;
   std::shared_ptr<DocsEditTypeCheck> docsEditTypeCheck_;
 };

@@ -3,9 +3,12 @@
 #include <mutex>
 #include <utility>
 
-QKRolePrivilegeHelper& QKRolePrivilegeHelper::helper() {
-  static QKRolePrivilegeHelper* instance = new QKRolePrivilegeHelper;  // read at exit
-  return *instance;
+#include "platform/foundation/InstalledInstance.h"
+
+QKRolePrivilegeHelper& QKRolePrivilegeHelper::helper() { return platform::installedInstanceOf<QKRolePrivilegeHelper>().get(); }
+
+std::shared_ptr<QKRolePrivilegeHelper> QKRolePrivilegeHelper::installShared(std::shared_ptr<QKRolePrivilegeHelper> made) {
+  return platform::installedInstanceOf<QKRolePrivilegeHelper>().install(std::move(made));
 }
 
 std::shared_ptr<QKRolePrivilegeHelper::PrivilegesRequest>

@@ -14,7 +14,11 @@ class QKRolePrivilegeHelper : public platform::Object {
   QK_OBJECT(QKRolePrivilegeHelper)
 
  public:
+  // The one the app's root made with its hooks and installed, else one
+  // made on first use with none (a test that makes no object of its own).
   static QKRolePrivilegeHelper& helper();
+  // Answers the one it replaced (nullptr: none was made yet).
+  static std::shared_ptr<QKRolePrivilegeHelper> installShared(std::shared_ptr<QKRolePrivilegeHelper> made);
 
   // The privilege ids as the server sent them; none until loaded or after a
   // failed load. Ids compare as numbers: an id sent as text grants nothing.

@@ -1,5 +1,6 @@
 #include "files/model/QKRolePrivilegeHelper.h"
 
+#include "testing/ScopedOverride.h"
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -20,12 +21,10 @@ struct ScriptedPrivilegesRequest : QKRolePrivilegeHelper::PrivilegesRequest {
 
 class QKRolePrivilegeHelperTest : public ::testing::Test {
  protected:
-  void SetUp() override { saved_ = QKRolePrivilegeHelper::helper().setPrivilegesRequest(nullptr); }
-  void TearDown() override {
-    QKRolePrivilegeHelper::helper().setPrivilegesRequest(saved_);
-    QKRolePrivilegeHelper::helper().privilegeArray.reset();
-  }
-  std::shared_ptr<QKRolePrivilegeHelper::PrivilegesRequest> saved_;
+  // The helper behind the door is the test's own, with no request until a
+  // test sets one.
+  const qktest::ScopedOverride<std::shared_ptr<QKRolePrivilegeHelper>> installed_{
+      &QKRolePrivilegeHelper::installShared, std::make_shared<QKRolePrivilegeHelper>()};
 };
 
 TEST_F(QKRolePrivilegeHelperTest, FlagsAreMembershipOfNumericIds) {

@@ -7,10 +7,12 @@
 #include "account/session/QKTenantCapability.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKStringHelper.h"
+#include "platform/foundation/InstalledInstance.h"
 
-QKSecurityLevelInspector& QKSecurityLevelInspector::sharedInspector() {
-  static QKSecurityLevelInspector* inspector = new QKSecurityLevelInspector;  // read at exit
-  return *inspector;
+QKSecurityLevelInspector& QKSecurityLevelInspector::sharedInspector() { return platform::installedInstanceOf<QKSecurityLevelInspector>().get(); }
+
+std::shared_ptr<QKSecurityLevelInspector> QKSecurityLevelInspector::installShared(std::shared_ptr<QKSecurityLevelInspector> made) {
+  return platform::installedInstanceOf<QKSecurityLevelInspector>().install(std::move(made));
 }
 
 void QKSecurityLevelInspector::inspectFiles(const Files& files, Completion completion) {

@@ -20,8 +20,11 @@ class QKSecurityLevelInspector : public platform::Object {
   QK_OBJECT(QKSecurityLevelInspector)
 
  public:
-  // The one the class operations ask through; made on first use.
+  // The one the app's root made with its hooks and installed, else one
+  // made on first use with none (a test that makes no object of its own).
   static QKSecurityLevelInspector& sharedInspector();
+  // Answers the one it replaced (nullptr: none was made yet).
+  static std::shared_ptr<QKSecurityLevelInspector> installShared(std::shared_ptr<QKSecurityLevelInspector> made);
 
   using Files = std::vector<std::shared_ptr<QKFileListModel>>;
   using Completion = std::function<void(bool pass, const std::optional<std::string>& message)>;
@@ -48,8 +51,6 @@ class QKSecurityLevelInspector : public platform::Object {
   std::shared_ptr<GroupQuestion> groupQuestion();
 
  private:
-  QKSecurityLevelInspector() = default;
-
   std::mutex questionMutex_;
   std::shared_ptr<GroupQuestion> groupQuestion_;
 };

@@ -5,6 +5,7 @@
 #include "account/session/QKLoginModel.h"
 #include "account/session/QKTenantCapability.h"
 #include "files/model/QKFileListModel.h"
+#include "testing/ScopedOverride.h"
 
 namespace {
 
@@ -31,14 +32,12 @@ class QKSecurityLevelInspectorTest : public testing::Test {
     QKSecurityLevelInspectorTest& test;
   };
 
-  void SetUp() override {
-    savedSwitch_ = QKTenantCapability::sharedInstance().securityLevelEnable;
-    saved_ = QKSecurityLevelInspector::sharedInspector().setGroupQuestion(
-        std::make_shared<ScriptedGroupQuestion>(*this));
-  }
-  void TearDown() override {
-    QKSecurityLevelInspector::sharedInspector().setGroupQuestion(saved_);
-    QKTenantCapability::sharedInstance().securityLevelEnable = savedSwitch_;
+  // The inspector the class operations ask through: the test's own, asking
+  // the scripted question.
+  static std::shared_ptr<QKSecurityLevelInspector> scriptedInspector(QKSecurityLevelInspectorTest& test) {
+    auto inspector = std::make_shared<QKSecurityLevelInspector>();
+    inspector->setGroupQuestion(std::make_shared<ScriptedGroupQuestion>(test));
+    return inspector;
   }
 
   std::vector<std::string> inspect(const Files& files) {
@@ -55,8 +54,12 @@ class QKSecurityLevelInspectorTest : public testing::Test {
   std::vector<size_t> asked_;
 
  private:
-  bool savedSwitch_ = false;
-  std::shared_ptr<QKSecurityLevelInspector::GroupQuestion> saved_;
+  // The tenant's switch the tests set, put back after them.
+  const qktest::ScopedOverride<bool> switch_{
+      [] { return QKTenantCapability::sharedInstance().securityLevelEnable; },
+      [](bool enable) { QKTenantCapability::sharedInstance().securityLevelEnable = enable; }};
+  const qktest::ScopedOverride<std::shared_ptr<QKSecurityLevelInspector>> installed_{
+      &QKSecurityLevelInspector::installShared, scriptedInspector(*this)};
 };
 
 TEST_F(QKSecurityLevelInspectorTest, TheTenantSwitchDecidesWhetherToAsk) {

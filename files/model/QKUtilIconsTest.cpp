@@ -20,6 +20,7 @@
 #include "testing/Images.h"
 #include "testing/LocalHTTPServer.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
 #include "testing/server/SessionScope.h"
 #include "transport/Entry.h"
 
@@ -120,13 +121,10 @@ TEST(QKUtilIconsTest, IconGroupsByExactExtension) {
 class QKUtilLaunchImageTest : public testing::Test {
  protected:
   void SetUp() override {
-    savedBounds_ = platform::UIScreen::mainScreen().bounds();
-    platform::UIScreen::mainScreen().setBounds({0, 0, 375, 667});
     UIImage::clearNamedImageCache();
   }
   void TearDown() override {
     UIImage::clearNamedImageCache();
-    platform::UIScreen::mainScreen().setBounds(savedBounds_);
   }
 
   static std::string infoPlist(const std::string& images) {
@@ -141,7 +139,9 @@ class QKUtilLaunchImageTest : public testing::Test {
   }
 
  private:
-  platform::CGRect savedBounds_;
+  // The main screen's bounds, a phone's for the test.
+  qktest::ScopedOverride<platform::CGRect> bounds_{[] { return platform::UIScreen::mainScreen().bounds(); }, [](platform::CGRect bounds) { platform::UIScreen::mainScreen().setBounds(bounds); },
+                                                   platform::CGRect{0, 0, 375, 667}};
 };
 
 TEST_F(QKUtilLaunchImageTest, TheLastPortraitImageOfTheScreensSize) {

@@ -4,11 +4,12 @@
 
 #include "files/picker/QKCreateFolderDataSource.h"
 #include "files/picker/QKCreateItemViewControllerProtocol.h"
+#include "platform/foundation/InstalledInstance.h"
 
-QKCreateItemDataSourceFactory& QKCreateItemDataSourceFactory::sharedFactory() {
-  static QKCreateItemDataSourceFactory* factory =
-      new QKCreateItemDataSourceFactory;  // read at exit
-  return *factory;
+QKCreateItemDataSourceFactory& QKCreateItemDataSourceFactory::sharedFactory() { return platform::installedInstanceOf<QKCreateItemDataSourceFactory>().get(); }
+
+std::shared_ptr<QKCreateItemDataSourceFactory> QKCreateItemDataSourceFactory::installShared(std::shared_ptr<QKCreateItemDataSourceFactory> made) {
+  return platform::installedInstanceOf<QKCreateItemDataSourceFactory>().install(std::move(made));
 }
 
 std::shared_ptr<QKCreateItemDataSource> QKCreateItemDataSourceFactory::dataSourceOfType(

@@ -21,8 +21,11 @@ class QKCreateItemDataSourceFactory {
                                                                      bool publicEdition) = 0;
   };
 
-  // Made on first use.
+  // The one the app's root made with its hooks and installed, else one
+  // made on first use with none (a test that makes no object of its own).
   static QKCreateItemDataSourceFactory& sharedFactory();
+  // Answers the one it replaced (nullptr: none was made yet).
+  static std::shared_ptr<QKCreateItemDataSourceFactory> installShared(std::shared_ptr<QKCreateItemDataSourceFactory> made);
 
   std::shared_ptr<QKCreateItemDataSource> dataSourceOfType(long type, bool publicEdition);
 
@@ -32,8 +35,6 @@ class QKCreateItemDataSourceFactory {
   std::shared_ptr<ItemDataSourceMaker> textAndNoteDataSourceMaker();
 
  private:
-  QKCreateItemDataSourceFactory() = default;
-
   std::mutex makerMutex_;
   std::shared_ptr<ItemDataSourceMaker> textAndNoteMaker_;
 };

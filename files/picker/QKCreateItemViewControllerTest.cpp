@@ -19,6 +19,7 @@
 #include "platform/ui/UIWindow.h"
 #include "testing/Edition.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "ui/screens/QKHUDHelper.h"
@@ -215,7 +216,10 @@ TEST_P(QKCreateItemViewControllerTest, EachFormTypeGetsItsEditionsDataSource) {
     }
   };
   auto maker = std::make_shared<PlainDataSourceMaker>();
-  auto saved = QKCreateItemDataSourceFactory::sharedFactory().setTextAndNoteDataSourceMaker(maker);
+  auto factory = std::make_shared<QKCreateItemDataSourceFactory>();
+  factory->setTextAndNoteDataSourceMaker(maker);
+  const qktest::ScopedOverride<std::shared_ptr<QKCreateItemDataSourceFactory>> installed{
+      &QKCreateItemDataSourceFactory::installShared, factory};
   struct Case {
     long type;
     std::string made;
@@ -226,9 +230,8 @@ TEST_P(QKCreateItemViewControllerTest, EachFormTypeGetsItsEditionsDataSource) {
   }
   const std::string edition = isPublic ? " public" : " private";
   EXPECT_EQ(maker->asked, (std::vector<std::string>{"0" + edition, "1" + edition}));
-  QKCreateItemDataSourceFactory::sharedFactory().setTextAndNoteDataSourceMaker(nullptr);
+  factory->setTextAndNoteDataSourceMaker(nullptr);
   EXPECT_EQ(named(0), "none") << "without a maker";
-  QKCreateItemDataSourceFactory::sharedFactory().setTextAndNoteDataSourceMaker(saved);
 
   // A form without a data source shows nothing to create.
   open(3, folderRecord("/Documents", "2", kItemformAllRights));

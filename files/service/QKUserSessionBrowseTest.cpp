@@ -10,6 +10,7 @@
 #include "account/session/QKUserInfo.h"
 #include "account/session/QKUserSession.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "transport/Entry.h"
 #include "transport/QKTypedResponses.h"
@@ -26,12 +27,7 @@ class QKUserSessionBrowseTest : public qktest::FacadeWireTest {
                                 {"/docs/a.txt", {{"neid", "a1"}}},
                                 {"/into", {{"is_dir", true}, {"neid", "f1"}}}});
     user_ = std::make_shared<QKUserSessionBrowse>();
-    savedSession_ = QKUserSession::shareUserSession().sessionid();
     QKUserSession::shareUserSession().setSessionid(facade_->sessionid());
-  }
-  void TearDown() override {
-    QKUserSession::shareUserSession().setSessionid(savedSession_);
-    FacadeWireTest::TearDown();
   }
 
   // Runs one step; whether it answered a reply (nullptr: nothing to go to)
@@ -64,7 +60,10 @@ class QKUserSessionBrowseTest : public qktest::FacadeWireTest {
   }
 
   std::shared_ptr<QKUserSessionBrowse> user_;
-  std::optional<std::string> savedSession_;
+  // The legacy session's id, put back after the test.
+  qktest::ScopedOverride<std::optional<std::string>> sessionId_{
+      [] { return QKUserSession::shareUserSession().sessionid(); },
+      [](std::optional<std::string> id) { QKUserSession::shareUserSession().setSessionid(std::move(id)); }};
 };
 
 TEST_P(QKUserSessionBrowseTest, TheHistoryWalksBackAndForthAndABrowseDropsWhatLayAhead) {

@@ -7,6 +7,7 @@
 #include "foundation/values/QKDateHelper.h"
 #include "platform/foundation/NSTimeZone.h"
 #include "testing/Dates.h"
+#include "testing/ScopedOverride.h"
 
 namespace {
 
@@ -37,15 +38,13 @@ TEST(QKUnityTextsTest, FileSizes) {
 
 class QKUnityDatesTest : public testing::Test {
  protected:
-  void SetUp() override {
-    saved_ = NSTimeZone::systemTimeZone();
-    NSTimeZone::setSystemTimeZone(NSTimeZone::timeZoneWithName("Asia/Shanghai"));
-  }
-  void TearDown() override { NSTimeZone::setSystemTimeZone(saved_); }
 
   static std::string text(NSDate date) { return qk_stringWithFormat(date, "yyyy-MM-dd HH:mm:ss"); }
 
-  std::shared_ptr<NSTimeZone> saved_;
+  // The system's time zone, Shanghai's for the test.
+  qktest::ScopedOverride<std::shared_ptr<NSTimeZone>> timeZone_{
+      &NSTimeZone::systemTimeZone, &NSTimeZone::setSystemTimeZone,
+      NSTimeZone::timeZoneWithName("Asia/Shanghai")};
 };
 
 TEST_F(QKUnityDatesTest, RelativeDateTexts) {

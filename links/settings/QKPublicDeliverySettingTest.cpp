@@ -48,6 +48,7 @@
 #include "testing/Edition.h"
 #include "testing/Preferences.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "ui/screens/QKHUDHelper.h"
@@ -187,16 +188,12 @@ class QKPublicDeliverySettingScreenTest : public qktest::FacadeWireTest {
 
   void SetUp() override {
     FacadeWireTest::SetUp();
-    savedConfig_ = QKLoginUserManager::manager().userConfig();
-    savedAuth_ = QKLoginUserState::sharedInstance().accountAuthStatus;
-    savedDays_ = QKSettingsStore::shared().deliveryValidDays();
     QKLoginUserManager::manager().setUserConfig(std::make_shared<QKServerConfig>());
     QKLoginUserState::sharedInstance().accountAuthStatus = true;
     root_ = std::make_shared<platform::UINavigationController>(std::make_shared<platform::UIViewController>());
     window_ = std::make_shared<platform::UIWindow>();
     window_->setRootViewController(root_);
     window_->makeKeyAndVisible();
-    savedDelegate_ = platform::UIApplication::sharedApplication().delegate();
     delegate_ = std::make_shared<QKMAppDelegate>();
     delegate_->setWindow(window_);
     platform::UIApplication::sharedApplication().setDelegate(delegate_);
@@ -208,10 +205,6 @@ class QKPublicDeliverySettingScreenTest : public qktest::FacadeWireTest {
     if (root_->presentedViewController()) root_->dismissViewControllerAnimated(false);
     qktest::pumpUntilIdle();
     platform::NSLocale::setPreferredLanguages({"en"});
-    QKLoginUserManager::manager().setUserConfig(savedConfig_);
-    QKLoginUserState::sharedInstance().accountAuthStatus = savedAuth_;
-    QKSettingsStore::shared().setDeliveryValidDays(savedDays_);
-    platform::UIApplication::sharedApplication().setDelegate(savedDelegate_);
     delegate_.reset();
     window_.reset();
     root_.reset();
@@ -295,10 +288,14 @@ class QKPublicDeliverySettingScreenTest : public qktest::FacadeWireTest {
   std::vector<std::shared_ptr<QKDelivery>> told_;
   std::shared_ptr<platform::UINavigationController> root_;
   std::shared_ptr<platform::UIWindow> window_;
-  std::shared_ptr<QKServerConfig> savedConfig_;
-  bool savedAuth_ = false;
-  long savedDays_ = -1;
-  std::shared_ptr<platform::UIApplicationDelegate> savedDelegate_;
+  // The user's configuration, the account's authentication and the links'
+  // validity the tests set, put back after them.
+  qktest::ScopedOverride<std::shared_ptr<QKServerConfig>> config_ = qktest::userConfigKept();
+  qktest::ScopedOverride<bool> auth_ = qktest::accountAuthStatusKept();
+  qktest::ScopedOverride<long> days_{[] { return QKSettingsStore::shared().deliveryValidDays(); },
+                                     [](long days) { QKSettingsStore::shared().setDeliveryValidDays(days); }};
+  qktest::ScopedOverride<std::shared_ptr<platform::UIApplicationDelegate>> savedDelegate_ =
+      qktest::applicationDelegateKept();
   std::shared_ptr<QKMAppDelegate> delegate_;
 };
 

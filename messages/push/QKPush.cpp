@@ -271,8 +271,8 @@ class QKPushDeviceTokenSource final : public QKNewSeverApi::DeviceTokenSource {
 }  // namespace
 }  // namespace qk_push
 
-void QKPush::installSources() {
-  QKTransmission::sharedInstance().notification()->setLocalNotificationPoster(
+void QKPush::installSources(QKTransmission& transmission) {
+  transmission.notification()->setLocalNotificationPoster(
       std::make_shared<qk_push::QKPushLocalNotificationPoster>());
   QKNetWork::shardstance()->setDeviceTokenSource(std::make_shared<qk_push::QKPushDeviceTokenSource>());
   // Opening one of the desktop's notifications is the user opening a local

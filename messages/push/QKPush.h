@@ -14,6 +14,8 @@
 #include "platform/foundation/Value.h"
 #include "platform/ui/UNUserNotificationCenter.h"
 
+class QKTransmission;
+
 // The client's side of push: starting the push service's client, binding
 // the signed-in user, registering the device with the push service and the
 // two-factor service, local notifications, and passing incoming
@@ -75,9 +77,9 @@ class QKPush : public platform::Object {
   static void logStep(const std::string& step);
   // The last two-factor secret, kept in memory only.
   static const std::string& lastTwoFactorSecret();
-  // What the wiring installs: the transfers' local notifications and the
-  // facade's device token.
-  static void installSources();
+  // What the wiring installs: the local notifications of the transfer
+  // facade it makes and the facade's device token.
+  static void installSources(QKTransmission& transmission);
   // For tests: the process-wide state as at launch.
   static void resetForTesting();
 };

@@ -37,6 +37,7 @@
 #include "testing/Files.h"
 #include "testing/Images.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
 #include "testing/ServiceBinding.h"
 #include "testing/UITestSupport.h"
 #include "testing/refserver/RefEndpointsFiles.h"
@@ -216,17 +217,14 @@ std::string notePicture(const std::string& name) { return ::testing::TempDir() +
 
 class QKNoteScreensTest : public qktest::NoteScreensTest {
  protected:
-  void SetUp() override {
-    NoteScreensTest::SetUp();
-    savedEngine_ = platform::UIWebView::setDefaultScriptEngine(&NotePageStandIn::answer);
-  }
   void TearDown() override {
-    platform::UIWebView::setDefaultScriptEngine(savedEngine_);
     NotePageStandIn::pages().clear();
     NoteScreensTest::TearDown();
   }
 
-  platform::UIWebView::ScriptEngine savedEngine_;
+  // The note pages answer through the stand-in.
+  qktest::ScopedOverride<platform::UIWebView::ScriptEngine> engine_{
+      &platform::UIWebView::setDefaultScriptEngine, &NotePageStandIn::answer};
 };
 
 TEST_P(QKNoteScreensTest, ANewNoteIsWrittenFormattedAndSavedThenReplaced) {

@@ -28,8 +28,10 @@
 #include "server/api/QKRecordLogHelper.h"
 #include "testing/Files.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/notes/NoteScreensTest.h"
 #include "testing/transfers/TransferServiceDouble.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "transport/ErrorInfo.h"
@@ -91,8 +93,6 @@ class QKTextScreensTest : public qktest::FacadeWireTest {
                                 {"/a/Taken.txt", {{"is_dir", false}, {"neid", "3"}}}});
     TextTransfers::expectOn(transfers_);
     TextTransfers::uploads().clear();
-    savedMaker_ = QKCreateItemDataSourceFactory::sharedFactory().setTextAndNoteDataSourceMaker(
-        std::make_shared<QKTextAndNoteDataSourceMaker>());
     if (!QKRecordLogHelper::isSetUp()) QKRecordLogHelper::setUp();
     window_->setRootViewController(root_);
     window_->makeKeyAndVisible();
@@ -102,7 +102,6 @@ class QKTextScreensTest : public qktest::FacadeWireTest {
   }
   void TearDown() override {
     platform::UIApplication::sharedApplication().setDelegate(nullptr);
-    QKCreateItemDataSourceFactory::sharedFactory().setTextAndNoteDataSourceMaker(savedMaker_);
     window_.reset();
     FacadeWireTest::TearDown();
   }
@@ -168,7 +167,9 @@ class QKTextScreensTest : public qktest::FacadeWireTest {
       std::make_shared<platform::UINavigationController>(std::make_shared<platform::UIViewController>());
   std::shared_ptr<QKMAppDelegate> appDelegate_ = std::make_shared<QKMAppDelegate>();
   qktest::TransferServiceDouble transfers_;
-  std::shared_ptr<QKCreateItemDataSourceFactory::ItemDataSourceMaker> savedMaker_;
+  // The create-item forms' factory is the test's own, as the app's.
+  const qktest::ScopedOverride<std::shared_ptr<QKCreateItemDataSourceFactory>> factory_{
+      &QKCreateItemDataSourceFactory::installShared, qktest::notesDataSourceFactory()};
 };
 
 TEST_P(QKTextScreensTest, ANewTextIsCreatedThenReplaced) {

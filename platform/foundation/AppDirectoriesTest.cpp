@@ -1,5 +1,6 @@
 #include "platform/foundation/AppDirectories.h"
 
+#include "testing/ScopedOverride.h"
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -21,20 +22,16 @@ constexpr auto kFile = fs::perms::owner_read | fs::perms::owner_write;
 class AppDirectoriesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = AppDirectories::homeLocation();
-    root_ = saved_ / "private-home-test";
+    root_ = home_.saved() / "private-home-test";
     fs::remove_all(root_);
     fs::create_directories(root_);
     AppDirectories::setHome(root_ / "home");
-    savedMask_ = ::umask(022);
   }
-  void TearDown() override {
-    ::umask(savedMask_);
-    AppDirectories::setHome(saved_);
-    fs::remove_all(root_);
-  }
-  fs::path saved_, root_;
-  mode_t savedMask_ = 022;
+  void TearDown() override { fs::remove_all(root_); }
+  // The process's home and file mask, put back after the test.
+  qktest::ScopedOverride<fs::path> home_{&AppDirectories::homeLocation, &AppDirectories::setHome};
+  qktest::ScopedOverride<mode_t> mask_{[](mode_t mask) { return ::umask(mask); }, mode_t{022}};
+  fs::path root_;
 };
 
 }  // namespace

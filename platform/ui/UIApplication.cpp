@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/InstalledInstance.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/Subprocess.h"
@@ -50,8 +51,11 @@ void handOverToDesktop(const NSURL& url) {
 }  // namespace
 
 UIApplication& UIApplication::sharedApplication() {
-  static const std::shared_ptr<UIApplication> application(new UIApplication());
-  return *application;
+  return installedInstanceOf<UIApplication>().get();
+}
+
+std::shared_ptr<UIApplication> UIApplication::installShared(std::shared_ptr<UIApplication> made) {
+  return installedInstanceOf<UIApplication>().install(std::move(made));
 }
 
 void UIApplication::resetForTesting() {

@@ -56,7 +56,13 @@ class UIApplication : public UIResponder {
   QK_OBJECT(UIApplication)
 
  public:
+  // The one the app's root made with its hooks and installed before the
+  // launch, else one made on first use with none (a test).
   static UIApplication& sharedApplication();
+  // Answers the one it replaced (nullptr: none was made yet). Before the
+  // launch: the windows and the delegate stay with the one replaced.
+  static std::shared_ptr<UIApplication> installShared(std::shared_ptr<UIApplication> made);
+  UIApplication() = default;
 
   // Told after each action a control has sent, with the action's selector
   // name: the app sends a control's actions on its behalf. None by default;
@@ -151,8 +157,6 @@ class UIApplication : public UIResponder {
  private:
   friend class UIWindow;
   friend class UIApplicationDriver;
-
-  UIApplication() = default;
 
   void addWindow(const std::shared_ptr<UIWindow>& window);
   void setKeyWindow(const std::shared_ptr<UIWindow>& window);

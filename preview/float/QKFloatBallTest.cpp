@@ -26,6 +26,7 @@
 #include "preview/float/QKFloatTools.h"
 #include "preview/float/QKPreviewFloatManager.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
 #include "testing/TouchPhases.h"
 #include "testing/UITestSupport.h"
 
@@ -56,13 +57,9 @@ class QKFloatBallTest : public qktest::UITest {
  protected:
   void SetUp() override {
     UITest::SetUp();
-    savedBounds_ = platform::UIScreen::mainScreen().bounds();
-    savedScale_ = platform::UIScreen::mainScreen().scale();
     useScreen({375, 667}, 2);
   }
   void TearDown() override {
-    platform::UIScreen::mainScreen().setBounds(savedBounds_);
-    platform::UIScreen::mainScreen().setScale(savedScale_);
     platform::resetStatusBarForTesting();
     platform::UIApplication::sharedApplication().setDelegate(nullptr);
     resetDeviceHelperCacheForTesting();
@@ -86,8 +83,11 @@ class QKFloatBallTest : public qktest::UITest {
   }
 
   std::shared_ptr<platform::UIWindow> window_;
-  CGRect savedBounds_;
-  platform::CGFloat savedScale_ = 1;
+  // The main screen the tests choose, put back after them.
+  qktest::ScopedOverride<CGRect> bounds_{[] { return platform::UIScreen::mainScreen().bounds(); }, [](CGRect bounds) { platform::UIScreen::mainScreen().setBounds(bounds); }};
+  qktest::ScopedOverride<platform::CGFloat> scale_{
+      [] { return platform::UIScreen::mainScreen().scale(); },
+      [](platform::CGFloat scale) { platform::UIScreen::mainScreen().setScale(scale); }};
 };
 
 TEST_F(QKFloatBallTest, ANewBallSitsAgainstTheRightEdgeAThirdDown) {

@@ -34,6 +34,7 @@
 #include "testing/AlertTesting.h"
 #include "testing/Edition.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
 #include "testing/ServiceBinding.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
@@ -104,7 +105,6 @@ class QKPreviewFloatManagerTest : public qktest::FacadeWireTest {
     ASSERT_TRUE(stored);
     minutesNeid_ = stored->value("neid", "");
     QKShareCookie::addShareCookieWithValue(session_.id, std::string(QKShareCookie::kSessionIdKey));
-    savedScreenObserver_ = platform::UIApplication::sharedApplication().setScreenObserver(nullptr);
     qktest::useAppSources<qktest::SourceOwner::floatWindow>();
     manager().resetForTesting();
     platform::NSUserDefaults::standardUserDefaults()->removeObjectForKey(Manager::kStoreKey);
@@ -121,7 +121,6 @@ class QKPreviewFloatManagerTest : public qktest::FacadeWireTest {
   }
   void TearDown() override {
     manager().resetForTesting();
-    platform::UIApplication::sharedApplication().setScreenObserver(savedScreenObserver_);
     platform::NSUserDefaults::standardUserDefaults()->removeObjectForKey(Manager::kStoreKey);
     QKSettingsStore::shared().setLoginUserId(std::nullopt);
     QKShareCookie::cleanShareCookies();
@@ -175,7 +174,10 @@ class QKPreviewFloatManagerTest : public qktest::FacadeWireTest {
   static void restart() { manager().resetForTesting(); }
 
   std::string minutesNeid_;
-  std::shared_ptr<platform::UIApplication::ScreenObserver> savedScreenObserver_;
+  // The application the wiring makes for the test (its screen observer the
+  // floating window's) goes with it; the process's comes back.
+  const qktest::ScopedOverride<std::shared_ptr<platform::UIApplication>> app_{
+      &platform::UIApplication::installShared, nullptr};
   std::shared_ptr<platform::UIViewController> root_;
   std::shared_ptr<platform::UINavigationController> navigation_;
   std::shared_ptr<platform::UIWindow> screenWindow_;

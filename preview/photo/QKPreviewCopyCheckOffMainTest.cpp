@@ -26,6 +26,7 @@
 #include "testing/PDFFixtures.h"
 #include "testing/ProgrammingErrors.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
 #include "testing/refserver/RefPictures.h"
 #include "testing/UITestSupport.h"
 #include "ui/screens/QKBaseLoadingViewController.h"
@@ -38,13 +39,8 @@ class QKPreviewCopyCheckOffMainTest : public qktest::UITest {
  public:
   void SetUp() override {
     UITest::SetUp();
-    savedVersion_ = platform::UIDevice::currentDevice().systemVersion();
     navigation_ = std::make_shared<platform::UINavigationController>(std::make_shared<platform::UIViewController>());
     window_ = show(navigation_);
-  }
-  void TearDown() override {
-    platform::UIDevice::currentDevice().setSystemVersion(savedVersion_);
-    UITest::TearDown();
   }
 
   // A record whose downloaded copy holds the content and matches its hash.
@@ -71,7 +67,10 @@ class QKPreviewCopyCheckOffMainTest : public qktest::UITest {
     return screen;
   }
 
-  std::string savedVersion_;
+  // The device's system version, put back after the test.
+  qktest::ScopedOverride<std::string> version_{
+      [] { return platform::UIDevice::currentDevice().systemVersion(); },
+      [](std::string version) { platform::UIDevice::currentDevice().setSystemVersion(std::move(version)); }};
   std::shared_ptr<platform::UINavigationController> navigation_;
   std::shared_ptr<platform::UIWindow> window_;
 };

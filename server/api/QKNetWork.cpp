@@ -171,18 +171,6 @@ void QKNetWork::setLoginErrorMessage(std::optional<std::string> message) {
   writeField(mutex_, loginErrorMessage_, std::move(message));
 }
 
-void QKNetWork::installSources() {
-  // The role privileges of the signed-in user.
-  QKRolePrivilegeHelper::helper().setPrivilegesRequest(
-      std::make_shared<QKNetWorkPrivilegesRequest>());
-  // The security-level check of a selection: one request per nsid.
-  QKSecurityLevelInspector::sharedInspector().setGroupQuestion(
-      std::make_shared<QKNetWorkGroupQuestion>());
-  // The file model's latest-version check and document-protection state.
-  QKFileModelHelper::sharedHelper().setServerRequests(
-      std::make_shared<QKNetWorkFileModelRequests>());
-}
-
 void QKNetWork::isSetSeverInfo() {
   setHostUrl(QKServerAddressSetting::settingServerAddress());
 }

@@ -144,11 +144,6 @@ class QKNetWork : public platform::Object,
   // Takes the stored server address (QKServerAddressSetting) as the
   // session's, so that later requests go there; the session id stays.
   void isSetSeverInfo();
-  // What the layers below ask of the facade: the role privileges, the
-  // security-level check, the file model's requests and the public
-  // edition's login state for the reply mapping. Called once, by the app's
-  // wiring at launch.
-  static void installSources();
   // The private-deployment edition's CSRF text ("S"). Its observers (key
   // kCsrfStringKey) hear every setting, on the setting thread, after the
   // value is in place.
@@ -1019,7 +1014,7 @@ class QKNetWork : public platform::Object,
   void getDcListWithAccountId(const std::optional<std::string>& accountId,
                               const std::optional<std::string>& uid,
                               std::function<void(const std::shared_ptr<SessionResponse>&)> result);
-  // How QKRolePrivilegeHelper asks for the privileges (installSources()).
+  // How QKRolePrivilegeHelper asks for the privileges (QKNetWorkFileModelSources).
   static void requestRolePrivilegesForHelper(
       std::function<void(const std::optional<Json>& privileges)> done);
   // Share links, approvals, exchange, previews and archives ------------------

@@ -15,6 +15,7 @@
 #include "platform/ui/UIDevice.h"
 #include "server/api/QKNetWork.h"
 #include "server/requests/QKSessionResponses.h"
+#include "testing/ScopedOverride.h"
 #include "testing/facade/FacadeOperationRuns.h"
 
 namespace {
@@ -29,14 +30,6 @@ using Response = std::shared_ptr<HttpResponse>;
 
 class FacadeLaunchTest : public qktest::FacadeOperationsTest {
  protected:
-  void SetUp() override {
-    FacadeOperationsTest::SetUp();
-    savedCollector_ = QKNewSeverApi::clickCollectorAddress();
-  }
-  void TearDown() override {
-    QKNewSeverApi::setClickCollectorAddress(savedCollector_);
-    FacadeOperationsTest::TearDown();
-  }
 
   // (version path, tenant alias, configuration file, error) as one text.
   std::string upgradeConfiguration() {
@@ -51,7 +44,9 @@ class FacadeLaunchTest : public qktest::FacadeOperationsTest {
   }
 
  private:
-  std::string savedCollector_;
+  // The click collector's address, put back after the test.
+  qktest::ScopedOverride<std::string> collector_{&QKNewSeverApi::clickCollectorAddress,
+                                                 &QKNewSeverApi::setClickCollectorAddress};
 };
 
 // Each operation answers once, on the main thread, whatever becomes of its

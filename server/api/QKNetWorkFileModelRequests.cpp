@@ -36,3 +36,17 @@ void QKNetWorkFileModelRequests::odcManaged(std::function<void(bool, bool)> answ
         answer(success, managed);
       });
 }
+
+namespace QKNetWorkFileModelSources {
+
+void installSources(QKRolePrivilegeHelper& privileges, QKSecurityLevelInspector& inspector,
+                    QKFileModelHelper& fileModel) {
+  // The role privileges of the signed-in user.
+  privileges.setPrivilegesRequest(std::make_shared<QKNetWorkPrivilegesRequest>());
+  // The security-level check of a selection: one request per nsid.
+  inspector.setGroupQuestion(std::make_shared<QKNetWorkGroupQuestion>());
+  // The file model's latest-version check and document-protection state.
+  fileModel.setServerRequests(std::make_shared<QKNetWorkFileModelRequests>());
+}
+
+}  // namespace QKNetWorkFileModelSources

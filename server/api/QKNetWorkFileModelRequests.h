@@ -8,7 +8,7 @@
 #include "files/model/QKSecurityLevelInspector.h"
 
 // What the file model's helpers ask the server, answered through the shared
-// facade; QKNetWork::installSources() installs one of each.
+// facade; QKNetWorkFileModelSources::installSources() sets one of each.
 
 // The role privileges of the signed-in user.
 class QKNetWorkPrivilegesRequest final : public QKRolePrivilegeHelper::PrivilegesRequest {
@@ -33,3 +33,12 @@ class QKNetWorkFileModelRequests final : public QKFileModelHelper::ServerRequest
           answer) override;
   void odcManaged(std::function<void(bool, bool)> answer) override;
 };
+
+namespace QKNetWorkFileModelSources {
+
+// Sets one of each on the helpers the app's wiring makes at launch (and
+// installs behind their doors).
+void installSources(QKRolePrivilegeHelper& privileges, QKSecurityLevelInspector& inspector,
+                    QKFileModelHelper& fileModel);
+
+}  // namespace QKNetWorkFileModelSources

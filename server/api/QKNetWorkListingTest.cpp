@@ -33,6 +33,7 @@
 #include "server/api/QKRecordLogHelper.h"
 #include "server/requests/QKReplyMakers.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/server/WireTest.h"
 #include "testing/wiring/AppSources.h"
@@ -88,7 +89,6 @@ class QKNetWorkListingTest : public qktest::WireTest {
 
   void SetUp() override {
     WireTest::SetUp();
-    savedEnvironment_ = facade_->transportEnvironment();
     qktest::useAppSources<qktest::SourceOwner::configuration, qktest::SourceOwner::facade>();
     session_ = server().openSession("demo");
     facade_->setHostUrl(server().baseURL());
@@ -110,7 +110,6 @@ class QKNetWorkListingTest : public qktest::WireTest {
     QKHUDHelper::resetToastRecordForTesting();
     window_.reset();
     platform::UIApplication::resetForTesting();
-    facade_->setTransportEnvironment(savedEnvironment_);
     WireTest::TearDown();
   }
 
@@ -190,7 +189,12 @@ class QKNetWorkListingTest : public qktest::WireTest {
 
  private:
   std::shared_ptr<platform::UIWindow> window_;
-  std::shared_ptr<QKHttpClient::Environment> savedEnvironment_;
+  // The facade's environment the wiring sets, put back after the test.
+  qktest::ScopedOverride<std::shared_ptr<QKHttpClient::Environment>> environment_{
+      [this] { return facade_->transportEnvironment(); },
+      [this](std::shared_ptr<QKHttpClient::Environment> environment) {
+        facade_->setTransportEnvironment(std::move(environment));
+      }};
 };
 
 using Params = qktest::SessionParams;
@@ -1597,7 +1601,8 @@ TEST(QKNetWorkTransferTest, TransfersGoToTheEnginesSink) {
   auto facade = QKNetWork::shardstance();
   auto recorder = std::make_shared<TransferRequestRecorder>();
   const auto& queued = recorder->queued;
-  auto saved = QKNetWork::shardstance()->setTransferQueue(recorder);
+  const qktest::ScopedOverride<std::shared_ptr<QKNetWork::TransferQueue>> queue{
+      [facade](auto queue) { return facade->setTransferQueue(std::move(queue)); }, recorder};
   EXPECT_EQ(
       facade->downloadFile({.localPath = "/tmp/a.txt",
                             .remote = {.path = "/Docs/a.txt", .pathType = "ent", .neid = "501"},
@@ -1619,7 +1624,6 @@ TEST(QKNetWorkTransferTest, TransfersGoToTheEnginesSink) {
   EXPECT_EQ(queued[2].localPath, "/tmp/b.txt");
   QKNetWork::shardstance()->setTransferQueue(nullptr);
   EXPECT_EQ(facade->uploadFile("/tmp/b.txt", "/Docs", "ent", "", "", "r1"), std::nullopt);
-  QKNetWork::shardstance()->setTransferQueue(saved);
 }
 
 enum class Variant { offline, errorReply, notJSON, wrongTypes, dropped };

@@ -21,6 +21,7 @@
 #include "testing/Edition.h"
 #include "testing/FixtureBundle.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
 #include "testing/UnrecognizedSelectors.h"
 #include "testing/server/SessionScope.h"
 #include "testing/wiring/AppSources.h"
@@ -191,13 +192,13 @@ TEST_F(QKNetWorkTest, OneFacadeForEveryThread) {
 // Saves the session fields and puts them back.
 class QKNetWorkSessionTest : public QKNetWorkTest {
  protected:
-  void TearDown() override { facade_->setLoginErrorMessage(savedLoginError_); }
-
   std::shared_ptr<QKNetWork> facade_ = QKNetWork::shardstance();
 
  private:
   qktest::SessionScope savedSession_{facade_->signedIn()};
-  std::optional<std::string> savedLoginError_ = facade_->getLoginError();
+  qktest::ScopedOverride<std::optional<std::string>> loginError_{
+      [this] { return facade_->getLoginError(); },
+      [this](std::optional<std::string> message) { facade_->setLoginErrorMessage(std::move(message)); }};
 };
 
 // Each request object takes the session fields as they stand when it is

@@ -17,6 +17,7 @@
 #include "share/panel/QKShareMenuActionDeliveryCell.h"
 #include "share/panel/QKShareMenuColors.h"
 #include "share/panel/QKShareMenuTexts.h"
+#include "testing/ScopedOverride.h"
 
 namespace share_menu_cells_test {
 
@@ -35,14 +36,9 @@ std::shared_ptr<Cell> rowOf(double height, double width = 375) {
 
 class QKShareMenuActionCellsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved_ = platform::NSLocale::preferredLanguages();
-    platform::NSLocale::setPreferredLanguages({"en"});
-  }
-  void TearDown() override { platform::NSLocale::setPreferredLanguages(saved_); }
-
- private:
-  std::vector<std::string> saved_;
+  // The preferred languages, English for the test.
+  qktest::ScopedOverride<std::vector<std::string>> languages_{
+      &platform::NSLocale::preferredLanguages, &platform::NSLocale::setPreferredLanguages, {"en"}};
 };
 
 TEST_F(QKShareMenuActionCellsTest, TheTitleShowsItsStateAsAFramedBadge) {

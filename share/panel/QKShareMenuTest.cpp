@@ -20,6 +20,7 @@
 #include "share/panel/QKShareMenuActionDeliveryCell.h"
 #include "share/panel/QKShareMenuActionSubItemsCell.h"
 #include "share/panel/QKShareMenuColors.h"
+#include "testing/ScopedOverride.h"
 #include "testing/share/ShareMenuTesting.h"
 #include "testing/UITestSupport.h"
 
@@ -35,14 +36,11 @@ class QKShareMenuTest : public qktest::UITest {
     qktest::UITest::SetUp();
     platform::UIDevice::resetForTesting();
     resetDeviceHelperCacheForTesting();
-    savedLanguages_ = platform::NSLocale::preferredLanguages();
-    platform::NSLocale::setPreferredLanguages({"en"});
     window_ = show(controller("root"));
   }
   void TearDown() override {
     if (auto menu = QKShareMenu::shownMenu()) menu->removeFromSuperview();
     platform::UIApplication::sharedApplication().setDelegate(nullptr);
-    platform::NSLocale::setPreferredLanguages(savedLanguages_);
     platform::UIDevice::resetForTesting();
     resetDeviceHelperCacheForTesting();
     qktest::UITest::TearDown();
@@ -97,7 +95,9 @@ class QKShareMenuTest : public qktest::UITest {
   std::vector<std::string> heard_;
 
  private:
-  std::vector<std::string> savedLanguages_;
+  // The preferred languages, English for the test.
+  qktest::ScopedOverride<std::vector<std::string>> languages_{
+      &platform::NSLocale::preferredLanguages, &platform::NSLocale::setPreferredLanguages, {"en"}};
 };
 
 TEST_F(QKShareMenuTest, RowsStandByPriorityThenInTheOrderOfAdding) {

@@ -13,6 +13,7 @@
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
 #include "testing/UITestSupport.h"
 
 namespace share_action_sheet_test {
@@ -25,14 +26,11 @@ class QKShareActionSheetTest : public qktest::UITest {
  protected:
   void SetUp() override {
     qktest::UITest::SetUp();
-    saved_ = platform::NSLocale::preferredLanguages();
-    platform::NSLocale::setPreferredLanguages({"en"});
     QKLoginUserState::sharedInstance().accountAuthStatus = true;
     window_ = show(controller("root"));
   }
   void TearDown() override {
     QKLoginUserState::sharedInstance().accountAuthStatus = false;
-    platform::NSLocale::setPreferredLanguages(saved_);
     qktest::UITest::TearDown();
   }
 
@@ -65,7 +63,9 @@ class QKShareActionSheetTest : public qktest::UITest {
   std::vector<std::string> heard_;
 
  private:
-  std::vector<std::string> saved_;
+  // The preferred languages, English for the test.
+  qktest::ScopedOverride<std::vector<std::string>> languages_{
+      &platform::NSLocale::preferredLanguages, &platform::NSLocale::setPreferredLanguages, {"en"}};
 };
 
 TEST_F(QKShareActionSheetTest, HeightsByTheItemsGiven) {

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "account/session/QKLoginModel.h"
+#include "account/session/QKLoginUserState.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/SCNetworkReachability.h"
 #include "platform/ui/UIApplication.h"
@@ -25,6 +26,7 @@
 #include "server/requests/QKNewSeverApi.h"
 #include "storage/QKStorageTesting.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
 #include "testing/server/WireTest.h"
 #include "testing/wiring/AppSources.h"
 #include "transport/ErrorInfo.h"
@@ -124,18 +126,27 @@ inline const std::vector<ReplyVariant>& allReplyVariants() {
   return variants;
 }
 
+// What a test sets of the process facade's user (the user's configuration,
+// the account's authentication), as it is now, put back when the scope ends.
+inline ScopedOverride<std::shared_ptr<QKServerConfig>> userConfigKept() {
+  return {[] { return QKLoginUserState::sharedInstance().userConfig; },
+          [](std::shared_ptr<QKServerConfig> config) { QKLoginUserState::sharedInstance().userConfig = std::move(config); }};
+}
+inline ScopedOverride<bool> accountAuthStatusKept() {
+  return {[] { return QKLoginUserState::sharedInstance().accountAuthStatus; },
+          [](bool status) { QKLoginUserState::sharedInstance().accountAuthStatus = status; }};
+}
+
 class FacadeWireTest : public WireTest {
  protected:
   std::shared_ptr<QKSession> sessionUnderTest() override { return facadeSession(); }
 
   void SetUp() override {
     WireTest::SetUp();
-    savedEnvironment_ = facade_->transportEnvironment();
     useAppSources<SourceOwner::configuration, SourceOwner::facade>();
     // The image downloads carry the facade's session, as the app's root
     // hands it.
     qk_setImageRequestSession(facadeSession());
-    savedLogin_ = {login().userId, login().accountId};
     session_ = server().openSession("demo");
     account_ = server().account("demo").value_or(RefAccount{});
     facade_->setHostUrl(server().baseURL());
@@ -156,13 +167,10 @@ class FacadeWireTest : public WireTest {
 
   void TearDown() override {
     platform::SCNetworkReachability::clearDeviceFlags();
-    login().userId = savedLogin_[0];
-    login().accountId = savedLogin_[1];
     QKHUDHelper::resetToastRecordForTesting();
     window_.reset();
     platform::UIApplication::resetForTesting();
     qk_setImageRequestSession(nullptr);
-    facade_->setTransportEnvironment(savedEnvironment_);
     WireTest::TearDown();
   }
 
@@ -250,9 +258,18 @@ class FacadeWireTest : public WireTest {
   // A login derives the user's password verifier on the main queue: at full
   // rounds, seconds of a loaded machine, which a test's wait would count.
   FastVerifiers fastVerifiers_;
-  std::vector<std::optional<std::string>> savedLogin_;
   std::shared_ptr<platform::UIWindow> window_;
-  std::shared_ptr<QKHttpClient::Environment> savedEnvironment_;
+  // What SetUp changes of the facade and the login record, put back after
+  // the test.
+  ScopedOverride<std::shared_ptr<QKHttpClient::Environment>> environment_{
+      [this] { return facade_->transportEnvironment(); },
+      [this](std::shared_ptr<QKHttpClient::Environment> environment) {
+        facade_->setTransportEnvironment(std::move(environment));
+      }};
+  ScopedOverride<std::optional<std::string>> userId_{
+      [] { return login().userId; }, [](std::optional<std::string> id) { login().userId = std::move(id); }};
+  ScopedOverride<std::optional<std::string>> accountId_{
+      [] { return login().accountId; }, [](std::optional<std::string> id) { login().accountId = std::move(id); }};
 };
 
 }  // namespace qktest

@@ -34,6 +34,7 @@
 #include "platform/ui/UIWindow.h"
 #include "server/api/QKNetWork.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "testing/wiring/AppSources.h"
@@ -61,7 +62,11 @@ class FilesTabTransfersTest : public FacadeWireTest {
     QKNetWork::shardstance()->session().setLoginState(QKLoginUserState::kLoginStateUser);
     std::filesystem::remove_all(downloadsFolder());
 
-    // The transfers as the login sets them up: the session, then the user.
+    // The transfers as the login sets them up: the session, then the user,
+    // on a transfer facade the wiring makes, whose finished uploads tell the
+    // file service, as in the app, so that the open folder shows the new
+    // file.
+    useAppSources<SourceOwner::transferLists>();
     auto& transmission = QKTransmission::sharedInstance();
     savedParam_ = QKTransferManager::manager(0)->networkParam();
     QKTransmission::setUpNetworkParams(
@@ -69,14 +74,9 @@ class FilesTabTransfersTest : public FacadeWireTest {
     QKTransmission::userloginedWithUserId(user_);
     transmission.localFileManager()->setFreeSpaceSource([] { return int64_t{1} << 40; });
     clearLists();
-    // A finished upload tells the file service, as in the app, so that the
-    // open folder shows the new file.
-    savedFileCreatedSink_ = transmission.setFileCreatedSink(nullptr);
     savedNamePrefix_ = QKSettingsStore::shared().prefixName();
-    useAppSources<SourceOwner::transferLists>();
 
     // The app's window, so that popups and alerts find the topmost screen.
-    savedDelegate_ = platform::UIApplication::sharedApplication().delegate();
     delegate_ = std::make_shared<QKMAppDelegate>();
     delegate_->setWindow(std::make_shared<platform::UIWindow>());
     platform::UIApplication::sharedApplication().setDelegate(delegate_);
@@ -90,8 +90,6 @@ class FilesTabTransfersTest : public FacadeWireTest {
     QKTransferManager::setNetworkParamForAll(savedParam_);
     pumpUntilIdle();
     std::filesystem::remove_all(downloadsFolder());
-    platform::UIApplication::sharedApplication().setDelegate(savedDelegate_);
-    QKTransmission::sharedInstance().setFileCreatedSink(savedFileCreatedSink_);
     QKSettingsStore::shared().setPrefixName(savedNamePrefix_);
     QKNetWork::shardstance()->session().setLoginState(savedLoginState_);
     // Latest first, so a name bound twice gets back what it had at first.
@@ -198,9 +196,12 @@ class FilesTabTransfersTest : public FacadeWireTest {
  private:
   std::string user_;
   std::shared_ptr<NetworkParam> savedParam_;
-  std::shared_ptr<platform::UIApplicationDelegate> savedDelegate_;
+  // The transfer facade the wiring makes for the test goes with it; the
+  // process's comes back.
+  const ScopedOverride<std::shared_ptr<QKTransmission>> transmission_{&QKTransmission::installShared, nullptr};
+  ScopedOverride<std::shared_ptr<platform::UIApplicationDelegate>> savedDelegate_ =
+      applicationDelegateKept();
   std::vector<std::pair<std::string, std::string>> savedBindings_;
-  std::shared_ptr<QKUploadTransmission::FileCreatedSink> savedFileCreatedSink_;
   std::optional<std::string> savedNamePrefix_;
   int64_t savedLoginState_ = 0;
 };

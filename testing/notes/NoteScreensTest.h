@@ -31,6 +31,7 @@
 #include "server/api/QKRecordLogHelper.h"
 #include "testing/Files.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "testing/transfers/TransferServiceDouble.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
@@ -82,6 +83,14 @@ constexpr int kNoteAllRights = 0x7FF;
 // test, the edition's screens, the forms' maker, a window with a navigation
 // stack. How the test waits is its own: the headless tests pump the main
 // queue, the engine's run the window's loop.
+// A create-item forms' factory that makes the notes' data sources, as the
+// app's wiring sets the process's up.
+inline std::shared_ptr<QKCreateItemDataSourceFactory> notesDataSourceFactory() {
+  auto factory = std::make_shared<QKCreateItemDataSourceFactory>();
+  factory->setTextAndNoteDataSourceMaker(std::make_shared<QKTextAndNoteDataSourceMaker>());
+  return factory;
+}
+
 class NoteScreensTest : public FacadeWireTest {
  protected:
   void SetUp() override {
@@ -101,8 +110,6 @@ class NoteScreensTest : public FacadeWireTest {
     }
     NoteTransfers::uploads().clear();
     NoteTransfers::downloads().clear();
-    savedMaker_ = QKCreateItemDataSourceFactory::sharedFactory().setTextAndNoteDataSourceMaker(
-        std::make_shared<QKTextAndNoteDataSourceMaker>());
     if (!QKRecordLogHelper::isSetUp()) QKRecordLogHelper::setUp();
     window_->setRootViewController(root_);
     window_->makeKeyAndVisible();
@@ -112,7 +119,6 @@ class NoteScreensTest : public FacadeWireTest {
   }
   void TearDown() override {
     platform::UIApplication::sharedApplication().setDelegate(nullptr);
-    QKCreateItemDataSourceFactory::sharedFactory().setTextAndNoteDataSourceMaker(savedMaker_);
     for (const auto& [protocol, saved] : savedScreens_) {
       if (auto cls = platform::Runtime::classNamed(saved.value_or("")))
         QKMServiceManager::sharedManager().rebindServiceForTesting(platform::Runtime::protocolNamed(protocol), cls);
@@ -208,7 +214,9 @@ class NoteScreensTest : public FacadeWireTest {
   std::shared_ptr<QKMAppDelegate> appDelegate_ = std::make_shared<QKMAppDelegate>();
   TransferServiceDouble transfers_;
   std::vector<std::pair<std::string, std::optional<std::string>>> savedScreens_;
-  std::shared_ptr<QKCreateItemDataSourceFactory::ItemDataSourceMaker> savedMaker_;
+  // The create-item forms' factory is the test's own, as the app's.
+  const qktest::ScopedOverride<std::shared_ptr<QKCreateItemDataSourceFactory>> factory_{
+      &QKCreateItemDataSourceFactory::installShared, notesDataSourceFactory()};
 };
 
 }  // namespace qktest

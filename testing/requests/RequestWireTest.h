@@ -23,6 +23,7 @@
 #include "platform/net/NSURLSession.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "server/requests/QKReplyMakers.h"
+#include "testing/ScopedOverride.h"
 #include "testing/requests/WireCases.h"
 #include "testing/server/WireTest.h"
 #include "testing/wiring/AppSources.h"
@@ -58,13 +59,6 @@ class RequestWireTest : public WireTest {
     // The session's CSRF text lives in the facade, as in the app.
     useAppSources<SourceOwner::facade>();
     WireTest::SetUp();
-    savedObserver_ = QKNewSeverApi::setClientObserverForTesting(
-        [this](QKHttpClient& client) { timeouts_.push_back(client.timeoutInterval()); });
-  }
-
-  void TearDown() override {
-    QKNewSeverApi::setClientObserverForTesting(savedObserver_);
-    WireTest::TearDown();
   }
 
   // A request object on a session of the demo user, whose "S" the
@@ -330,7 +324,10 @@ class RequestWireTest : public WireTest {
       QKReplyMakers::kBookmarkListResponse,      QKReplyMakers::kRecentInfoListResponse,
       QKReplyMakers::kRecentPictureListResponse, QKReplyMakers::kRecentInfoCreateResponse,
       QKReplyMakers::kRecentInfoDeleteResponse};
-  QKNewSeverApi::ClientObserver savedObserver_;
+  // Each client the request layer makes tells its time-out.
+  ScopedOverride<QKNewSeverApi::ClientObserver> observer_{
+      &QKNewSeverApi::setClientObserverForTesting,
+      [this](QKHttpClient& client) { timeouts_.push_back(client.timeoutInterval()); }};
 };
 
 // The result of an asynchronous request, pumping the main queue for it.

@@ -84,9 +84,8 @@ class DownloadTableRebuilder final : public QKDBHelper::TransferRecordTableRebui
 QKDownloadTableOperation::QKDownloadTableOperation()
     : queue_(platform::DispatchQueue::serial(kQueueLabel)) {}
 
-void QKDownloadTableOperation::installSources() {
-  QKDBHelper::sharedDBHelper()->setTransferRecordTableRebuilder(
-      std::make_shared<DownloadTableRebuilder>());
+void QKDownloadTableOperation::installSources(QKDBHelper& database) {
+  database.setTransferRecordTableRebuilder(std::make_shared<DownloadTableRebuilder>());
 }
 
 std::string QKDownloadTableOperation::createSql() {

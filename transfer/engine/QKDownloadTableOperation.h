@@ -10,6 +10,8 @@
 #include "storage/QKDBOperationBase.h"
 #include "transfer/engine/QKTaskInfo.h"
 
+class QKDBHelper;
+
 // A statement with the values bound to its "?" in order; no value is ever
 // written into the text.
 struct QKSQLStatement {
@@ -44,9 +46,9 @@ class QKDownloadTableOperation : public QKDBOperationBase {
 
   QKDownloadTableOperation();
 
-  // Makes the schema check rebuild this table. Called once, by the app's
-  // wiring at launch.
-  static void installSources();
+  // Makes the schema check rebuild this table: the app's wiring, on the
+  // database helper it makes at launch.
+  static void installSources(QKDBHelper& database);
 
   // Made once; making it makes the file and the table.
   static std::shared_ptr<QKDownloadTableOperation> shardDownloadTable();

@@ -1,5 +1,7 @@
 #include "transfer/engine/QKTransmission.h"
 
+#include <utility>
+
 #include "platform/foundation/Check.h"
 #include "platform/foundation/Dispatch.h"
 #include "server/api/QKNetWork.h"
@@ -33,6 +35,11 @@ QKTransmission& QKTransmission::sharedInstance() {
                   QKTransmissionNetworkChecker::StatusSource::sharedMonitor(), QKNetWork::shardstance());
   }
   return *facade;
+}
+
+std::shared_ptr<QKTransmission> QKTransmission::installShared(std::shared_ptr<QKTransmission> made) {
+  platform::checkMainThread("QKTransmission");
+  return std::exchange(transmission_facade::shared(), std::move(made));
 }
 
 bool QKTransmission::hasSharedInstance() {
@@ -71,7 +78,7 @@ std::shared_ptr<QKTransmission> QKTransmission::make(
   if (user) facade->endWithSession(user->session());
   std::weak_ptr<QKTransmission> weak = facade;
   // Every set reaches the checker, which ignores a value it already has.
-  config.observeTransmissViaWWANEnable([weak](bool flag) {
+  config.observeTransmissViaWWANEnable(facade.get(), [weak](bool flag) {
     if (auto self = weak.lock()) self->networkChecker()->setTransmissionEnable(flag);
   });
   return facade;
@@ -82,7 +89,7 @@ QKTransmission::QKTransmission(QKTransmissionConfig& config,
     : config_(config), statusSource_(std::move(source)) {}
 
 QKTransmission::~QKTransmission() {
-  config_.observeTransmissViaWWANEnable(nullptr);
+  config_.observeTransmissViaWWANEnable(this, nullptr);
 }
 
 const std::shared_ptr<QKTransmissionNetworkChecker>& QKTransmission::networkChecker() {

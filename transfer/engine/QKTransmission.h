@@ -35,9 +35,12 @@ class QKTransmission : public platform::Object,
  public:
   using List = std::shared_ptr<QKTransmissionInterface>;
 
-  // The process's facade, made on first use by whoever asks first, so that
-  // nobody hands it a user: its lists are the process facade's user's.
+  // The process's facade: the one the app's root made with its hooks and
+  // installed, else one made on first use with none; either ends with the
+  // process facade's session.
   static QKTransmission& sharedInstance();
+  // Answers the one it replaced (nullptr: none was made yet). Main thread.
+  static std::shared_ptr<QKTransmission> installShared(std::shared_ptr<QKTransmission> made);
   static bool hasSharedInstance();
   // Calls the block with the shared config; no block makes nothing.
   static void configWithBlock(const std::function<void(QKTransmissionConfig&)>& block);

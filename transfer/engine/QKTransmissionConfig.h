@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "platform/foundation/Check.h"
 
@@ -27,7 +29,8 @@ class QKTransmissionConfig {
   void setTransmissViaWWANEnable(bool flag) {
     checkThread();
     transmissViaWWANEnable_ = flag;
-    if (transmissViaWWANEnableObserver_) transmissViaWWANEnableObserver_(flag);
+    const auto observers = transmissViaWWANEnableObservers_;  // an observer may remove itself
+    for (const auto& [owner, observer] : observers) observer(flag);
   }
   // How long the background keep-alive runs before it asks whether to stop.
   double minKeepAliveTimeInterval() const { return minKeepAliveTimeInterval_; }
@@ -36,11 +39,14 @@ class QKTransmissionConfig {
     minKeepAliveTimeInterval_ = seconds;
   }
 
-  // One observer of "transmissViaWWANEnable" (the facade); empty removes it.
+  // The observers of "transmissViaWWANEnable", one per owner (each facade
+  // made on the config): a facade made after another, or the other's end,
+  // leaves the other's as it is. Empty removes the owner's.
   using FlagObserver = std::function<void(bool)>;
-  void observeTransmissViaWWANEnable(FlagObserver observer) {
+  void observeTransmissViaWWANEnable(const void* owner, FlagObserver observer) {
     checkThread();
-    transmissViaWWANEnableObserver_ = std::move(observer);
+    std::erase_if(transmissViaWWANEnableObservers_, [owner](const auto& entry) { return entry.first == owner; });
+    if (observer) transmissViaWWANEnableObservers_.emplace_back(owner, std::move(observer));
   }
 
  private:
@@ -49,5 +55,5 @@ class QKTransmissionConfig {
   bool autoStartUnCompletedTransmission_ = true;
   bool transmissViaWWANEnable_ = false;
   double minKeepAliveTimeInterval_ = 900;
-  FlagObserver transmissViaWWANEnableObserver_;
+  std::vector<std::pair<const void*, FlagObserver>> transmissViaWWANEnableObservers_;
 };

@@ -12,6 +12,7 @@
 #include "platform/foundation/AppDirectories.h"
 #include "testing/Edition.h"
 #include "testing/Files.h"
+#include "testing/ScopedOverride.h"
 #include "transfer/engine/QKImagePickerResult.h"
 
 namespace transmission_helper_test {
@@ -37,9 +38,10 @@ std::shared_ptr<QKImagePickerResult> picked(const std::string& url, const std::s
 
 class TransmissionHelperTest : public testing::Test {
  protected:
-  void SetUp() override { saved_ = QKSettingsStore::shared().prefixName(); }
-  void TearDown() override { QKSettingsStore::shared().setPrefixName(saved_); }
-  std::optional<std::string> saved_;
+  // The photo-name prefix the tests set, put back after them.
+  qktest::ScopedOverride<std::optional<std::string>> prefix_{
+      [] { return QKSettingsStore::shared().prefixName(); },
+      [](std::optional<std::string> prefix) { QKSettingsStore::shared().setPrefixName(prefix); }};
 };
 
 TEST_F(TransmissionHelperTest, PickedItemsGetTheirServerPaths) {

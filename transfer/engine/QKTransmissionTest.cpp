@@ -323,6 +323,25 @@ TEST_F(TransmissionFacadeTest, ACellularRefusalPausesAndNeverDropsATransfer) {
   EXPECT_TRUE(facade_->isTransmissing());
 }
 
+// The root makes the process's facade on the shared config while another
+// may exist (one made on first use, a test's): a facade made after it, and
+// that one's end, leave the switch reaching it.
+TEST_F(TransmissionFacadeTest, EveryFacadeOnTheConfigHearsTheCellularSwitchWhateverEnds) {
+  network_.status = Status::ReachableViaWWAN;
+  auto other = QKTransmission::make(config_, network_.source());
+  for (const bool allowed : {true, false}) {
+    SCOPED_TRACE(allowed);
+    config_.setTransmissViaWWANEnable(allowed);
+    const auto state = allowed ? QKTransmissionNetworkChecker::kStateWWANAllowed
+                               : QKTransmissionNetworkChecker::kStateWWANNotAllowed;
+    EXPECT_EQ(facade_->networkChecker()->currentState(), state);
+    EXPECT_EQ(other->networkChecker()->currentState(), state);
+  }
+  other.reset();
+  config_.setTransmissViaWWANEnable(true);
+  EXPECT_EQ(facade_->networkChecker()->currentState(), QKTransmissionNetworkChecker::kStateWWANAllowed);
+}
+
 TEST_F(TransmissionFacadeTest, LoginLoadsTheListsAfterTheDownloadedFilesAndLogoutDropsThem) {
   QKTaskInfoFields paused;
   paused.taskId = "r1";

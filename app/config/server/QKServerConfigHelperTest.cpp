@@ -15,6 +15,7 @@
 #include "server/api/QKNetWork.h"
 #include "testing/Preferences.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
 #include "transport/QKDomain.h"
 #include "testing/facade/FacadeWireTest.h"
 
@@ -35,16 +36,10 @@ class QKServerConfigHelperTest : public qktest::FacadeWireTest {
  protected:
   void SetUp() override {
     FacadeWireTest::SetUp();
-    savedSelfSpace_ = QKServerConfigHelper::selfSpaceEnable();
-    savedRole_ = login().role;
-    savedDisable_ = login().disable_personal_space;
     QKServerConfigHelper::clearSpaceNode();
   }
   void TearDown() override {
-    QKServerConfigHelper::setSelfSpaceEnable(savedSelfSpace_);
     QKServerConfigHelper::clearSpaceNode();
-    login().role = savedRole_;
-    login().disable_personal_space = savedDisable_;
     FacadeWireTest::TearDown();
   }
 
@@ -66,9 +61,15 @@ class QKServerConfigHelperTest : public qktest::FacadeWireTest {
   }
 
  private:
-  bool savedSelfSpace_ = false;
-  std::optional<std::string> savedRole_;
-  bool savedDisable_ = false;
+  // What the tests change of the switch and the login record, put back
+  // after them.
+  qktest::ScopedOverride<bool> selfSpace_{&QKServerConfigHelper::selfSpaceEnable,
+                                          &QKServerConfigHelper::setSelfSpaceEnable};
+  qktest::ScopedOverride<std::optional<std::string>> role_{
+      [] { return login().role; }, [](std::optional<std::string> role) { login().role = std::move(role); }};
+  qktest::ScopedOverride<bool> disablePersonalSpace_{
+      []() -> bool { return login().disable_personal_space; },
+      [](bool disable) { login().disable_personal_space = disable; }};
 };
 
 TEST_P(QKServerConfigHelperTest, TheServersSpaceOrderWithinTheAllowedSpaces) {

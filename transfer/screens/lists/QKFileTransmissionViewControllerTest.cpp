@@ -27,11 +27,13 @@
 #include "preview/QKPreviewServiceProtocol.h"
 #include "testing/AlertTesting.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "testing/previews/PreviewServiceDouble.h"
 #include "testing/transfers/LocalNotificationPosterDouble.h"
 #include "transfer/engine/QKTransmission.h"
+#include "transfer/engine/QKTransmissionConfig.h"
 #include "transfer/engine/QKTransmissionNotification.h"
 #include "transfer/screens/lists/QKTransmissionCompletedTableViewCells.h"
 #include "transfer/screens/lists/QKTransmissionListLook.h"
@@ -516,8 +518,12 @@ TEST_P(QKFileTransmissionViewControllerTest,
   const auto sharedPoster = std::make_shared<qktest::LocalNotificationPosterDouble>();
   downloads_->notifier->setLocalNotificationPoster(downloadPoster);
   uploads_->notifier->setLocalNotificationPoster(uploadPoster);
-  const auto& shared = QKTransmission::sharedInstance().notification();
-  const auto saved = shared->setLocalNotificationPoster(sharedPoster);
+  // The process's transfer facade is one of the test's own, whose
+  // notification must stay unused.
+  auto own = QKTransmission::make(QKTransmissionConfig::sharedConfig(),
+                                  QKTransmissionNetworkChecker::StatusSource::sharedMonitor());
+  own->notification()->setLocalNotificationPoster(sharedPoster);
+  const qktest::ScopedOverride<std::shared_ptr<QKTransmission>> transmission{&QKTransmission::installShared, own};
   showScreen();
   screen_->segmentedView()->setSelectedIndex(1, false);
   screen_->segmentedView()->setSelectedIndex(0, false);
@@ -543,7 +549,6 @@ TEST_P(QKFileTransmissionViewControllerTest,
   downloads_->statusChanged(kQKTransmissionStatusFinished);
   EXPECT_EQ(toast(), localized("download completed"));
   EXPECT_EQ(downloadPoster->posted.size(), 1u);
-  shared->setLocalNotificationPoster(saved);
 }
 
 TEST_P(QKFileTransmissionViewControllerTest, AFinishedUploadIsPreviewedAndLocatedAsTheServerHasIt) {
