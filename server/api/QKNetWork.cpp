@@ -262,8 +262,8 @@ std::shared_ptr<QKHttpClient> QKNetWork::httpClientWithRequestMethod(
 void QKNetWork::requestWithUrlString(const std::string& url,
                                      const std::string& method,
                                      QKHttpClient::Completion completion) const {
-  getNewSeverApi()->requestWithUrlString(url, method,
-                                         QKNetWorkCompletion::response(std::move(completion)));
+  getNewSeverApi()->requestWithUrlString(
+      url, method, QKNetWorkCompletion::response(session(), std::move(completion)));
 }
 
 namespace {
@@ -309,21 +309,21 @@ void QKNetWork::GET(const std::string& url,
                     const std::optional<Json>& params,
                     QKHttpClient::Completion completion) const {
   getNewSeverApi()->GET(url, textParameters(params),
-                        QKNetWorkCompletion::response(std::move(completion)));
+                        QKNetWorkCompletion::response(session(), std::move(completion)));
 }
 
 void QKNetWork::POST(const std::string& url,
                      const std::optional<Json>& params,
                      QKHttpClient::Completion completion) const {
   getNewSeverApi()->POST(url, textParameters(params),
-                         QKNetWorkCompletion::response(std::move(completion)));
+                         QKNetWorkCompletion::response(session(), std::move(completion)));
 }
 
 void QKNetWork::normalRequestWithUrlString(const std::string& url,
                                            const std::string& method,
                                            QKHttpClient::Completion completion) const {
   getNewSeverApi()->normalRequestWithUrlString(
-      url, method, QKNetWorkCompletion::response(std::move(completion)));
+      url, method, QKNetWorkCompletion::response(session(), std::move(completion)));
 }
 
 std::string QKNetWork::previewImage(const QKPreviewImageParts& parts) {

@@ -197,7 +197,7 @@ class QKNetWork : public platform::Object,
   template <class... A, class... V>
   bool passesGate(const std::function<void(A...)>& completion, V&&... emptyAnswer) {
     if (isConnectionAvailable()) return true;
-    QKNetWorkCompletion::now(completion, std::forward<V>(emptyAnswer)...);
+    QKNetWorkCompletion::now(session(), completion, std::forward<V>(emptyAnswer)...);
     return false;
   }
   // A new request object on the session's host, file host and session id as

@@ -268,7 +268,7 @@ bool establishesNothing(const std::shared_ptr<SessionResponse>& response) {
 void QKNetWork::handleLoginSessionResponse(const std::shared_ptr<SessionResponse>& response,
                                            const LoginAttempt& attempt,
                                            SessionResult completion) {
-  auto done = QKNetWorkCompletion::once(std::move(completion));
+  auto done = QKNetWorkCompletion::once(session(), std::move(completion));
   auto facade = shardstance();
   // A login whose session has ended since it began (a logout, dispose) is
   // over: it writes nothing and reports nothing.
@@ -339,13 +339,14 @@ void QKNetWork::saveUserInfo(const std::string& userId,
 
 void QKNetWork::getUserSessionInfoResult(SessionResult result) {
   if (!passesGate(result, std::shared_ptr<SessionResponse>())) return;
-  getNewSeverApi()->getUserSessionInfoResult(QKNetWorkCompletion::response(std::move(result)));
+  getNewSeverApi()->getUserSessionInfoResult(
+      QKNetWorkCompletion::response(session(), std::move(result)));
 }
 
 void QKNetWork::getUserInfoByUserInformationResult(SessionResult result) {
   if (!passesGate(result, std::shared_ptr<SessionResponse>())) return;
   getNewSeverApi()->getUserInfoByUserInformationResult(
-      QKNetWorkCompletion::response(std::move(result)));
+      QKNetWorkCompletion::response(session(), std::move(result)));
 }
 
 std::shared_ptr<SessionResponse> QKNetWork::getUserInfoByUserId(const std::string& userId) {
@@ -358,9 +359,10 @@ std::shared_ptr<SessionResponse> QKNetWork::getUserInfoByUserId(const std::strin
 
 void QKNetWork::getAccountInfoResult(
     std::function<void(const std::shared_ptr<AccountInfoResponse>&)> result) {
-  getNewSeverApi()->getAccountInforesult(QKNetWorkCompletion::response(std::move(result)));
+  getNewSeverApi()->getAccountInforesult(
+      QKNetWorkCompletion::response(session(), std::move(result)));
 }
 
 void QKNetWork::noticeForceResult(QKHttpClient::Completion result) {
-  getNewSeverApi()->noticeForceResult(QKNetWorkCompletion::response(std::move(result)));
+  getNewSeverApi()->noticeForceResult(QKNetWorkCompletion::response(session(), std::move(result)));
 }
