@@ -254,9 +254,11 @@ std::shared_ptr<QKHttpClient> QKNetWork::httpClientWithRequestMethod(
     int32_t apiVersion,
     const QKRequestPath& requestPath,
     const std::optional<Json>& requestParams) const {
-  return QKNewSeverApi::endpointClient(hostUrl().value_or(""), apiVersion, requestPath, method,
-                                       requestParams, sessionid(), session_,
-                                       transportEnvironment());
+  return QKNewSeverApi::endpointClient({.host = hostUrl().value_or(""),
+                                        .sessionId = sessionid(),
+                                        .signedIn = session_,
+                                        .environment = transportEnvironment()},
+                                       requestPath, method, requestParams, apiVersion);
 }
 
 void QKNetWork::requestWithUrlString(const std::string& url,
