@@ -259,23 +259,10 @@ class QKNetWork : public platform::Object,
   using FlagModelErrorCompletion =
       std::function<void(bool, const FileRecord&, const std::shared_ptr<ErrorInfo>&)>;
 
-  // A page of a folder's listing as screens and services ask the facade
-  // for it: the folder, whether deleted items come too, the content type,
-  // "with_seed", "list", "limit", "offset", "sort" and "orderby". The
-  // facade's own record, so that its callers need nothing of the request
-  // layer; every field has an initializer, so designated initializers name
-  // only the fields they use.
-  struct FolderListing {
-    QKFileRef file{};
-    bool isIncludeDel = false;
-    OptionalText strType{};
-    bool withSeed = false;
-    bool list = false;
-    int64_t limit = 0;
-    OptionalText offset{};
-    OptionalText sortBy{};
-    OptionalText orderBy{};
-  };
+  // A page of a folder's listing: the folder, whether deleted items come
+  // too, the content type, "with_seed", "list", "limit", "offset", "sort"
+  // and "orderby"; the request layer's record, which the facade hands on.
+  using FolderListing = QKNewSeverApi::MetadataListing;
   // Gate. The folder by its path (the URL path), every listing key as given.
   void metaDatawithPathTypeWithPath(const FolderListing& listing, EntryCompletion result);
   // Gate. The node by its neid under "root".
@@ -414,12 +401,7 @@ class QKNetWork : public platform::Object,
   };
   void requestFTSSearchWithKeyword(const PublicSearch& search, SearchCompletion completion);
   // Gate. The older name search: the folder, the order key and the keyword.
-  // The facade's own record, as the listing's.
-  struct TitleSearch {
-    QKFileRef file{};
-    OptionalText orderBy{};
-    OptionalText content{};
-  };
+  using TitleSearch = QKNewSeverApi::TitleSearch;
   void searchWithPathType(const TitleSearch& search, EntryCompletion result);
 
   // A folder's grants: (YES, none, the grants) or (NO, the error, none).
@@ -464,13 +446,7 @@ class QKNetWork : public platform::Object,
                       const OptionalText& type,
                       ResponseCompletion result);
   // The file, and the team, agent type and flags of the grants asked for.
-  struct ResourceGrants {
-    QKFileRef file{};
-    OptionalText team_id{};
-    OptionalText agent_type{};
-    bool with_parent = false;
-    bool with_profile = false;
-  };
+  using ResourceGrants = QKNewSeverApi::ResourceGrants;
   void listByResource(const ResourceGrants& grants, ResponseCompletion result);
   void batchCreate(const QKFileRef& folder, const GrantList& entryInfos, ResponseCompletion result);
 
@@ -485,18 +461,12 @@ class QKNetWork : public platform::Object,
                                       SuccessCompletion completion);
 
   // A new folder at the file's path under its parent: the reply unchanged.
-  struct FolderUnderParent {
-    QKFileRef file{};
-    OptionalText pid{};
-  };
+  using FolderUnderParent = QKNewSeverApi::FolderUnderParent;
   void newFolderWithPathType(const FolderUnderParent& folder, EntryCompletion result);
   // The public cloud's: a new folder at the file's path, in the data centre
   // given (none for an empty id): the reply unchanged. Named apart from the
   // one above, whose record a braced argument could also make.
-  struct FolderInDataCenter {
-    QKFileRef file{};
-    OptionalText dcId{};
-  };
+  using FolderInDataCenter = QKNewSeverApi::FolderInDataCenter;
   void newFolderWithPathTypeNeidDcId(const FolderInDataCenter& folder, EntryCompletion result);
   // Batch copy and move into a folder: (YES, none) only when every item
   // went; the first failure the server lists otherwise; (NO, none) at once
@@ -509,13 +479,8 @@ class QKNetWork : public platform::Object,
                       bool ignoreShare,
                       SuccessCompletion completion);
   // One entry moved (or renamed): the source's path, path type, from,
-  // neid, nsid and prefix; the destination's the same but its neid. The
-  // facade's own record, as the listing's.
-  struct EntryMove {
-    QKFileRef source{};
-    QKFileRef destination{};
-    bool ignoreShare = false;
-  };
+  // neid, nsid and prefix; the destination's the same but its neid.
+  using EntryMove = QKNewSeverApi::FileMove;
   // Gate. One entry moved (or renamed) to the destination path.
   void moveWithSrcPathType(const EntryMove& move, EntryCompletion result);
   // Gate.
@@ -626,26 +591,13 @@ class QKNetWork : public platform::Object,
                                   int64_t pageSize,
                                   RevisionCompletion completion);
   // Gate. The older list: the file and the limit of revisions, if any.
-  struct RevisionListing {
-    QKFileRef file{};
-    std::optional<Json> limit{};
-  };
+  using RevisionListing = QKNewSeverApi::RevisionListing;
   void revisionList(const RevisionListing& listing, RevisionCompletion result);
   // Gate. Makes the revision the current version.
-  struct FileRevision {
-    QKFileRef file{};
-    OptionalText rev{};
-  };
+  using FileRevision = QKNewSeverApi::FileRevision;
   void restore(const FileRevision& revision, EntryCompletion result);
   // A version's milestone note; the comment is not sent.
-  struct VersionUpdate {
-    OptionalText rev{};
-    OptionalText neid{};
-    OptionalText op{};
-    bool milestone = false;
-    OptionalText milestoneDesc{};
-    OptionalText comment{};
-  };
+  using VersionUpdate = QKNewSeverApi::VersionUpdate;
   void updateVersion(const VersionUpdate& update, ResponseCompletion completion);
   // Templates: (YES, none, the categories) or (NO, the error, none).
   using TempleteCategories = std::vector<std::shared_ptr<QKFileTempleteCategory>>;
@@ -825,13 +777,7 @@ class QKNetWork : public platform::Object,
   using Text = std::optional<std::string>;
   // The file, the text, the mentioned user ids joined by ",", and the
   // comment replied to with its author's name.
-  struct CommentPost {
-    std::string neid{};
-    Text content{};
-    Text userList{};
-    Text replyComment{};
-    Text reply_name{};
-  };
+  using CommentPost = QKNewSeverApi::CommentPost;
   void pinglunCreate(const CommentPost& post, Result result, Failure failure);
   // Pages count from 1 (a page below 1 is the first).
   void pingLun(const Text& neid, long pageNumner, long pageSize, Result result, Failure failure);

@@ -220,12 +220,7 @@ void QKNetWork::allUserOfTeamWithPageIndex(int64_t pageIndex,
 
 void QKNetWork::pinglunCreate(const CommentPost& post, Result result, Failure failure) {
   const auto handlers = olderFamilyPair(session(), std::move(result), std::move(failure));
-  getNewSeverApi()->pinglunCreate({.neid = post.neid,
-                                   .content = post.content,
-                                   .userList = post.userList,
-                                   .replyComment = post.replyComment,
-                                   .reply_name = post.reply_name},
-                                  handlers.result, handlers.failure);
+  getNewSeverApi()->pinglunCreate(post, handlers.result, handlers.failure);
 }
 
 void QKNetWork::pingLun(const Text& neid,

@@ -225,12 +225,7 @@ void QKNetWork::userTeamSearch(const OptionalText& keyword,
 }
 
 void QKNetWork::listByResource(const ResourceGrants& grants, ResponseCompletion result) {
-  getNewSeverApi()->listByResource({.file = grants.file,
-                                    .team_id = grants.team_id,
-                                    .agent_type = grants.agent_type,
-                                    .with_parent = grants.with_parent,
-                                    .with_profile = grants.with_profile},
-                                   QKNetWorkCompletion::once(session(), std::move(result)));
+  getNewSeverApi()->listByResource(grants, QKNetWorkCompletion::once(session(), std::move(result)));
 }
 
 void QKNetWork::batchCreate(const QKFileRef& folder,
@@ -293,13 +288,13 @@ void QKNetWork::recordBatchLoggingWithCategory(unsigned category,
 
 void QKNetWork::newFolderWithPathType(const FolderUnderParent& folder, EntryCompletion result) {
   getNewSeverApi()->newFolderWithPathTypePidNsid(
-      {.file = folder.file, .pid = folder.pid},
+      folder,
       QKNetWorkCompletion::response<EntryResponse>(session(), std::move(result)));
 }
 
 void QKNetWork::newFolderWithPathTypeNeidDcId(const FolderInDataCenter& folder, EntryCompletion result) {
   getNewSeverApi()->newFolderWithPathTypeNeidDcId(
-      {.file = folder.file, .dcId = folder.dcId},
+      folder,
       QKNetWorkCompletion::response<EntryResponse>(session(), std::move(result)));
 }
 
@@ -339,9 +334,7 @@ void QKNetWork::moveFileModels(const FileRecords& fileModels,
 void QKNetWork::moveWithSrcPathType(const EntryMove& move, EntryCompletion result) {
   auto done = QKNetWorkCompletion::response<EntryResponse>(session(), std::move(result));
   if (!passesGate(done, nullptr)) return;
-  getNewSeverApi()->moveWithSrcPathType(
-      {.source = move.source, .destination = move.destination, .ignoreShare = move.ignoreShare},
-      done);
+  getNewSeverApi()->moveWithSrcPathType(move, done);
 }
 
 void QKNetWork::deleteFilePathType(const OptionalText& pathType,
@@ -555,24 +548,18 @@ void QKNetWork::listRevisionsWithFileModel(const FileRecord& fileModel,
 void QKNetWork::revisionList(const RevisionListing& listing, RevisionCompletion result) {
   auto block = QKNetWorkCompletion::once(session(), std::move(result));
   if (!passesGate(block, nullptr)) return;
-  getNewSeverApi()->revisionList({.file = listing.file, .limit = listing.limit},
+  getNewSeverApi()->revisionList(listing,
                                  revisionReply(session(), block));
 }
 
 void QKNetWork::restore(const FileRevision& revision, EntryCompletion result) {
   auto done = QKNetWorkCompletion::response<EntryResponse>(session(), std::move(result));
   if (!passesGate(done, nullptr)) return;
-  getNewSeverApi()->restore({.file = revision.file, .rev = revision.rev}, done);
+  getNewSeverApi()->restore(revision, done);
 }
 
 void QKNetWork::updateVersion(const VersionUpdate& update, ResponseCompletion completion) {
-  getNewSeverApi()->updateVersion({.rev = update.rev,
-                                   .neid = update.neid,
-                                   .op = update.op,
-                                   .milestone = update.milestone,
-                                   .milestoneDesc = update.milestoneDesc,
-                                   .comment = update.comment},
-                                  QKNetWorkCompletion::once(session(), std::move(completion)));
+  getNewSeverApi()->updateVersion(update, QKNetWorkCompletion::once(session(), std::move(completion)));
 }
 
 void QKNetWork::listFileTempleteInfosWithRegionId(

@@ -204,33 +204,16 @@ using namespace network_listing;
 
 // Listings -----------------------------------------------------------------
 
-namespace {
-
-// The request layer's record of the facade's.
-QKNewSeverApi::MetadataListing requestListing(const QKNetWork::FolderListing& listing) {
-  return {.file = listing.file,
-          .isIncludeDel = listing.isIncludeDel,
-          .strType = listing.strType,
-          .withSeed = listing.withSeed,
-          .list = listing.list,
-          .limit = listing.limit,
-          .offset = listing.offset,
-          .sortBy = listing.sortBy,
-          .orderBy = listing.orderBy};
-}
-
-}  // namespace
-
 void QKNetWork::metaDatawithPathTypeWithPath(const FolderListing& listing, EntryCompletion result) {
   auto done = QKNetWorkCompletion::response<EntryResponse>(session(), std::move(result));
   if (!passesGate(done, nullptr)) return;
-  getNewSeverApi()->metaDatawithPathTypeWithPathWithNeid(requestListing(listing), done);
+  getNewSeverApi()->metaDatawithPathTypeWithPathWithNeid(listing, done);
 }
 
 void QKNetWork::metaDatawithPathTypeNeid(const FolderListing& listing, EntryCompletion result) {
   auto done = QKNetWorkCompletion::response<EntryResponse>(session(), std::move(result));
   if (!passesGate(done, nullptr)) return;
-  getNewSeverApi()->metaDatawithPathType(requestListing(listing), done);
+  getNewSeverApi()->metaDatawithPathType(listing, done);
 }
 
 void QKNetWork::deltaWithCursor(const OptionalText& cursor,
@@ -733,8 +716,7 @@ void QKNetWork::requestFTSSearchWithKeyword(const PublicSearch& search,
 void QKNetWork::searchWithPathType(const TitleSearch& search, EntryCompletion result) {
   auto done = QKNetWorkCompletion::response<EntryResponse>(session(), std::move(result));
   if (!passesGate(done, nullptr)) return;
-  getNewSeverApi()->searchWithPathType({.file = search.file, .orderBy = search.orderBy, .content = search.content},
-                                       done);
+  getNewSeverApi()->searchWithPathType(search, done);
 }
 
 // Reply makers ---------------------------------------------------------------
