@@ -16,6 +16,7 @@
 #include "platform/foundation/Object.h"
 #include "platform/ui/UIAlertView.h"
 #include "server/api/QKNetWorkCompletion.h"
+#include "server/api/QKNetWorkRecords.h"
 #include "server/requests/QKFileRef.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "server/requests/QKNewSeverApiQueries.h"
@@ -250,7 +251,7 @@ class QKNetWork : public platform::Object,
   using OptionalText = std::optional<std::string>;
   using EntryCompletion = std::function<void(const std::shared_ptr<EntryResponse>&)>;
   using ResponseCompletion = std::function<void(const std::shared_ptr<HttpResponse>&)>;
-  using SuccessCompletion = std::function<void(bool, const std::shared_ptr<ErrorInfo>&)>;
+  using SuccessCompletion = QKNetWorkRecords::SuccessCompletion;
   using ModelCompletion = std::function<void(const FileRecord&)>;
   // (success, error, model).
   using FlagModelCompletion =
@@ -275,16 +276,7 @@ class QKNetWork : public platform::Object,
                        std::function<void(const std::shared_ptr<DeltaResponse>&)> result);
   // The file service's listing of a model's folder: (YES, reply) for a reply
   // without an error, else (NO, the reply or none).
-  struct MetadataRequest {
-    FileRecord fileModel{};
-    OptionalText contentType{};  // not sent
-    bool includeDeletedFiles = false;
-    bool listSubFiles = false;
-    int64_t offset = 0;
-    int64_t limit = 0;
-    OptionalText sortName{};
-    OptionalText orderByName{};
-  };
+  using MetadataRequest = QKNetWorkRecords::MetadataRequest;
   void requestMetadataWithFileModel(
       const MetadataRequest& request,
       std::function<void(bool, const std::shared_ptr<EntryResponse>&)> completion);
@@ -391,14 +383,7 @@ class QKNetWork : public platform::Object,
                                    bool needFTS,
                                    SearchCompletion completion);
   // The public cloud's: (NO, none) at once without keyword, path or type.
-  struct PublicSearch {
-    OptionalText keyword{};
-    OptionalText path{};
-    OptionalText neid{};
-    OptionalText pathType{};
-    int64_t offset = 0;
-    bool needFTS = false;
-  };
+  using PublicSearch = QKNetWorkRecords::PublicSearch;
   void requestFTSSearchWithKeyword(const PublicSearch& search, SearchCompletion completion);
   // Gate. The older name search: the folder, the order key and the keyword.
   using TitleSearch = QKNewSeverApi::TitleSearch;
@@ -445,10 +430,6 @@ class QKNetWork : public platform::Object,
                       const OptionalText& pageNum,
                       const OptionalText& type,
                       ResponseCompletion result);
-  // The file, and the team, agent type and flags of the grants asked for.
-  using ResourceGrants = QKNewSeverApi::ResourceGrants;
-  void listByResource(const ResourceGrants& grants, ResponseCompletion result);
-  void batchCreate(const QKFileRef& folder, const GrantList& entryInfos, ResponseCompletion result);
 
   // Audit records: (YES, none) or (NO, the error).
   void recordLoggingWithFileModel(const FileRecord& fileModel,
@@ -493,22 +474,8 @@ class QKNetWork : public platform::Object,
 
   // A transfer for the transfer engine, which sits above the facade: what
   // the two requests below hand to the sink its manager installs.
-  struct TransferRequest {
-    int direction = 0;  // 0 upload, 1 download
-    OptionalText path{};
-    OptionalText path_type{};
-    OptionalText from{};
-    OptionalText prefix_neid{};
-    OptionalText neid{};
-    OptionalText downloadPath{};
-    OptionalText localPath{};
-    // A photo-library item's identifier (a local path beginning with
-    // kPhotoLibraryPathPrefix).
-    OptionalText localIdentifier{};
-    OptionalText rev{};
-    bool isDir = false;
-  };
-  static constexpr const char* kPhotoLibraryPathPrefix = "kVantorDoredaLocalIdentifier:";
+  using TransferRequest = QKNetWorkRecords::TransferRequest;
+  static constexpr const char* kPhotoLibraryPathPrefix = QKNetWorkRecords::kPhotoLibraryPathPrefix;
   // The transfer engine's queue, installed by QKTransferManager::installSources().
   // Any thread.
   class TransferQueue {
@@ -524,13 +491,7 @@ class QKNetWork : public platform::Object,
   std::shared_ptr<TransferQueue> setTransferQueue(std::shared_ptr<TransferQueue> queue);
   // A download of the remote entry to the local path; the task id, none
   // while no transfer engine is installed. The user operation is not used.
-  struct DownloadRequest {
-    OptionalText localPath{};
-    QKFileRef remote{};  // path, pathType, from, prefixNeid, neid
-    OptionalText revision{};
-    OptionalText userOperType{};
-    bool isDir = false;
-  };
+  using DownloadRequest = QKNetWorkRecords::DownloadRequest;
   OptionalText downloadFile(const DownloadRequest& request);
   // An upload of the local file (or photo-library item) into the remote path.
   OptionalText uploadFile(const OptionalText& localPath,
@@ -807,7 +768,6 @@ class QKNetWork : public platform::Object,
                          Result result,
                          Failure failure);
   void gongGaoCreate(const Text& title, const Text& body, Result result, Failure failure);
-  void gongGaoDelete(const Text& noticeId, Result result, Failure failure);
   void gongGaoUpdate(const Text& noticeId, Result result, Failure failure);
   void gongGaoTop(const Text& noticeId, const Text& top_index, Result result, Failure failure);
   void gongGaoViewed(const Text& noticeId, Result result, Failure failure);
@@ -1222,15 +1182,9 @@ class QKNetWork : public platform::Object,
   // Archives. A creating operation answers exactly one of (task id, result,
   // error); a task that ends without a result answers an error.
   using TaskId = std::optional<std::string>;
-  struct PackageListingResult {
-    std::shared_ptr<QKPackageModel> packageModel;
-    std::vector<std::shared_ptr<QKExtractModel>> extracts;
-  };
-  using ListingRef = std::shared_ptr<PackageListingResult>;
-  struct ExtractRange {
-    int64_t location = 0;
-    int64_t length = 0;
-  };
+  using PackageListingResult = QKNetWorkRecords::PackageListingResult;
+  using ListingRef = QKNetWorkRecords::ListingRef;
+  using ExtractRange = QKNetWorkRecords::ExtractRange;
   void extractFilesInPackage(const FileModel& package,
                              const std::optional<std::string>& password,
                              ExtractRange range,
@@ -1420,9 +1374,10 @@ class QKNetWork : public platform::Object,
     std::optional<std::string> password{};
     long loginType = kLoginTypeAccount;
     bool autoLogin = false;
-    // The session generation the login began in: once it has ended (a
-    // logout, dispose), the login establishes and reports nothing.
-    QKSession::Generation generation = shardstance()->session().generation();
+    // The generation of the facade's session the login began in: once it
+    // has ended (a logout, dispose), the login establishes and reports
+    // nothing. Each login gives it; none (0) is never current.
+    QKSession::Generation generation = 0;
   };
   void handleLoginSessionResponse(const std::shared_ptr<SessionResponse>& response,
                                   const LoginAttempt& attempt,
@@ -1442,8 +1397,8 @@ class QKNetWork : public platform::Object,
   void getUserInfoByUserInformationResult(SessionResult result);
   // Blocking (off the main thread); none offline.
   std::shared_ptr<SessionResponse> getUserInfoByUserId(const std::string& userId);
-  void getAccountInfoResult(std::function<void(const std::shared_ptr<AccountInfoResponse>&)> result);
-  void noticeForceResult(QKHttpClient::Completion result);
+  void getAccountInfoResult(
+      std::function<void(const std::shared_ptr<AccountInfoResponse>&)> result);
 
   // Codes: (success, the response); a refused argument answers (NO, none)
   // at once and sends nothing.
@@ -1626,12 +1581,6 @@ class QKNetWork : public platform::Object,
   // login of this type.
   // The enterprise secret only signs and is never sent.
   static constexpr long kSSOTokenLoginType = 4;
-  void ssoAuthorizeLoginWithToken(const std::optional<std::string>& token,
-                                  const std::optional<std::string>& corpId,
-                                  const std::optional<std::string>& corpSecrt,
-                                  const std::optional<std::string>& timeStamp,
-                                  const std::optional<std::string>& userName,
-                                  QKNetWorkCompletion::LoginCompletion completion);
   // The lower-case hex MD5 of the five pairs in key order, "&"-joined.
   static std::string ssoAuthorizeSign(const std::optional<std::string>& token,
                                       const std::optional<std::string>& corpId,

@@ -312,11 +312,6 @@ void QKNetWork::gongGaoCreate(const Text& title, const Text& body, Result result
                                   handlers.failure);
 }
 
-void QKNetWork::gongGaoDelete(const Text& noticeId, Result result, Failure failure) {
-  const auto handlers = olderFamilyPair(session(), std::move(result), std::move(failure));
-  getNewSeverApi()->gongGaoDelete(noticeId, handlers.result, handlers.failure);
-}
-
 void QKNetWork::gongGaoUpdate(const Text& noticeId, Result result, Failure failure) {
   const auto handlers = olderFamilyPair(session(), std::move(result), std::move(failure));
   getNewSeverApi()->gongGaoUpdate(noticeId, handlers.result, handlers.failure);

@@ -107,7 +107,8 @@ void signInWithSSOToken(const std::shared_ptr<QKNetWork>& self,
         QKNetWork::LoginAttempt attempt{.loginKey = userName,
                                         .password = std::nullopt,
                                         .loginType = QKNetWork::kSSOTokenLoginType,
-                                        .autoLogin = true};
+                                        .autoLogin = true,
+                                        .generation = self->session().generation()};
         self->handleLoginSessionResponse(
             reply, attempt, [done](const std::shared_ptr<SessionResponse>& result) {
               done(result && !result->errorInfo, result ? result : withUnreadableUser(nullptr));
@@ -116,17 +117,6 @@ void signInWithSSOToken(const std::shared_ptr<QKNetWork>& self,
 }
 
 }  // namespace
-
-void QKNetWork::ssoAuthorizeLoginWithToken(const std::optional<std::string>& token,
-                                           const std::optional<std::string>& corpId,
-                                           const std::optional<std::string>& corpSecrt,
-                                           const std::optional<std::string>& timeStamp,
-                                           const std::optional<std::string>& userName,
-                                           QKNetWorkCompletion::LoginCompletion completion) {
-  qklogin::endLiveSession(*this);
-  auto done = QKNetWorkCompletion::once(session(), std::move(completion));
-  signInWithSSOToken(sharedAs<QKNetWork>(), token, corpId, corpSecrt, timeStamp, userName, done);
-}
 
 void QKNetWork::ssoAuthorizeLoginWithURL(const std::string& url,
                                          QKNetWorkCompletion::LoginCompletion completion) {

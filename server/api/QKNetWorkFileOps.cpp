@@ -224,33 +224,6 @@ void QKNetWork::userTeamSearch(const OptionalText& keyword,
                                    QKNetWorkCompletion::once(session(), std::move(result)));
 }
 
-void QKNetWork::listByResource(const ResourceGrants& grants, ResponseCompletion result) {
-  getNewSeverApi()->listByResource(grants, QKNetWorkCompletion::once(session(), std::move(result)));
-}
-
-void QKNetWork::batchCreate(const QKFileRef& folder,
-                            const GrantList& entryInfos,
-                            ResponseCompletion result) {
-  auto block = QKNetWorkCompletion::once(session(), std::move(result));
-  std::vector<QKNewSeverApi::AuthGrant> grants;
-  for (const auto& grant : entryInfos) {
-    if (!grant) continue;
-    // The older batch sends the role as a number.
-    const std::string privilege = textOr(grant->privilege_id);
-    if (!isIntegerText(privilege) || !isIdText(grant->agent_id)) {
-      return block(QKNewSeverApi::invalidParameterResponse("entry_infos"));
-    }
-    grants.push_back({.agent_id = grant->agent_id,
-                      .agent_type = grant->agent_type,
-                      .privilege_id = Json(std::stoll(privilege)),
-                      .allowed_mask = grant->allowed_mask,
-                      .denied_mask = grant->denied_mask,
-                      .is_subteam_inheritable = grant->is_subteam_inheritable,
-                      .authId = grant->authId});
-  }
-  getNewSeverApi()->batchCreate({.file = folder, .entry_infos = std::move(grants)}, block);
-}
-
 // Audit records ----------------------------------------------------------------
 
 void QKNetWork::recordLoggingWithFileModel(const FileRecord& fileModel,

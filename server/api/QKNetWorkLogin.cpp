@@ -189,7 +189,8 @@ void QKNetWork::normalLoginWithLoginKey(const std::optional<std::string>& loginK
   LoginAttempt attempt{.loginKey = loginKey,
                        .password = oneTimeCode ? std::nullopt : password,
                        .loginType = loginType,
-                       .autoLogin = autoLogin};
+                       .autoLogin = autoLogin,
+                       .generation = session().generation()};
   getNewSeverApi()->loginWithLoginKey(
       {.loginKey = loginKey, .password = password, .loginType = loginType,
        .autoLogin = autoLogin, .captcha = std::nullopt, .UUID = QKUtil::UUIDOfCurrentDevice()},
@@ -207,8 +208,11 @@ void QKNetWork::entLoginWithLoginKey(const std::optional<std::string>& loginKey,
   const LoginSettings settings = loginSettings(settings_);
   if (!settings.enterpriseAuthenticated) return done(entLoginOff(kEntLoginOffMessageKey));
   auto self = shardstance();
-  LoginAttempt attempt{.loginKey = loginKey, .password = password,
-                       .loginType = kLoginTypeEnterprise, .autoLogin = autoLogin};
+  LoginAttempt attempt{.loginKey = loginKey,
+                       .password = password,
+                       .loginType = kLoginTypeEnterprise,
+                       .autoLogin = autoLogin,
+                       .generation = session().generation()};
   auto loginAt = [self, loginKey, password, attempt, done](const std::string& address) {
     auto api = self->getNewSeverApi();
     api->setHost(address);
@@ -242,8 +246,11 @@ void QKNetWork::requestAuthLoginWithLoginKey(const std::optional<std::string>& l
   if (isEmpty(code)) return done(nullptr);
   auto self = shardstance();
   // The code is no password: the stored credentials stay as they are.
-  LoginAttempt attempt{.loginKey = loginKey, .password = std::nullopt,
-                       .loginType = kLoginTypeSecondCode, .autoLogin = false};
+  LoginAttempt attempt{.loginKey = loginKey,
+                       .password = std::nullopt,
+                       .loginType = kLoginTypeSecondCode,
+                       .autoLogin = false,
+                       .generation = session().generation()};
   getNewSeverApi()->authLoginWithCode(
       *code, [self, attempt, done](const std::shared_ptr<SessionResponse>& response) {
         self->handleLoginSessionResponse(response, attempt, done);
@@ -311,8 +318,11 @@ void QKNetWork::reconnectionLoginWithLoginKey(const std::optional<std::string>& 
                                               LoginCompletion completion) {
   auto done = reportTo(session(), std::move(completion));
   auto self = shardstance();
-  LoginAttempt attempt{.loginKey = loginKey, .password = password, .loginType = loginType,
-                       .autoLogin = autoLogin};
+  LoginAttempt attempt{.loginKey = loginKey,
+                       .password = password,
+                       .loginType = loginType,
+                       .autoLogin = autoLogin,
+                       .generation = session().generation()};
   getNewSeverApi()->getUserInfoByUserInformationResult(
       [self, attempt, done](const std::shared_ptr<SessionResponse>& response) {
         self->handleLoginSessionResponse(response, attempt, done);
@@ -326,8 +336,11 @@ void QKNetWork::entSSOLogin(const std::optional<std::string>& sessionId,
   if (isEmpty(sessionId)) return done(nullptr);
   setSessionid(sessionId);
   auto self = shardstance();
-  LoginAttempt attempt{.loginKey = std::nullopt, .password = std::nullopt,
-                       .loginType = loginType, .autoLogin = false};
+  LoginAttempt attempt{.loginKey = std::nullopt,
+                       .password = std::nullopt,
+                       .loginType = loginType,
+                       .autoLogin = false,
+                       .generation = session().generation()};
   getNewSeverApi()->getUserInfoByUserInformationResult(
       [self, attempt, done](const std::shared_ptr<SessionResponse>& response) {
         if (!self->session().isCurrent(attempt.generation)) return;
@@ -373,7 +386,8 @@ std::shared_ptr<SessionResponse> QKNetWork::syncRequestAutoLogin(bool autoLogin)
             reply, {.loginKey = settings.loginUserName,
                     .password = settings.loginUserPassword,
                     .loginType = settings.loginType,
-                    .autoLogin = autoLogin});
+                    .autoLogin = autoLogin,
+                    .generation = session().generation()});
         run.end();
         return result;
       });

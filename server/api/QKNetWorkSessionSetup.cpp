@@ -362,7 +362,3 @@ void QKNetWork::getAccountInfoResult(
   getNewSeverApi()->getAccountInforesult(
       QKNetWorkCompletion::response(session(), std::move(result)));
 }
-
-void QKNetWork::noticeForceResult(QKHttpClient::Completion result) {
-  getNewSeverApi()->noticeForceResult(QKNetWorkCompletion::response(session(), std::move(result)));
-}
