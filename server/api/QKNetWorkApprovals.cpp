@@ -150,7 +150,7 @@ void QKNetWork::createAnUploadApprovalFroFileModel(
     return completion::now(session(), done, false, nullptr, nullptr);
   }
   auto block = completion::once(session(), std::move(done));
-  std::weak_ptr<QKNetWork> weakSelf = shardstance();
+  std::weak_ptr<QKNetWork> weakSelf = sharedAs<QKNetWork>();
   getNewSeverApi()->createUploadApprovalWithNeid(
       folder->neid, std::nullopt, folder->nsid,
       [block, weakSelf](const std::shared_ptr<QKUploadApprovalCreateResponse>& response) {
@@ -223,7 +223,7 @@ void QKNetWork::uploadApprovalDetailInfoWithApproval(
     std::function<void(bool, const ErrorRef&, ApprovalRef, FileModels)> done) {
   if (!approval) return completion::now(session(), done, false, nullptr, nullptr, FileModels{});
   auto block = completion::once(session(), std::move(done));
-  std::weak_ptr<QKNetWork> weakSelf = shardstance();
+  std::weak_ptr<QKNetWork> weakSelf = sharedAs<QKNetWork>();
   const Text givenFrom = approval->from;
   approvalDetailInfoWithApproval(
       approval,

@@ -457,7 +457,7 @@ void QKNetWork::checkUploadWithPhotoImage(const std::shared_ptr<platform::UIImag
   if (!image || !isPlainName(name)) return block(nullptr, false, std::nullopt);
   const std::string target = textOr(path);
   const std::string type = textOr(pathType);
-  platform::DispatchQueue::global().async([image, name, target, type, block] {
+  platform::DispatchQueue::global().async([image, name, target, type, block, facade = sharedAs<QKNetWork>()] {
     const std::filesystem::path folder = platform::AppDirectories::documents() / "image";
     const std::filesystem::path file = folder / *name;
     std::optional<int64_t> written;
@@ -475,9 +475,9 @@ void QKNetWork::checkUploadWithPhotoImage(const std::shared_ptr<platform::UIImag
         if (std::fclose(out) == 0 && complete) written = static_cast<int64_t>(png.size());
       }
     }
-    platform::DispatchQueue::main().async([written, file, target, type, block] {
+    platform::DispatchQueue::main().async([written, file, target, type, block, facade] {
       if (!written) return block(nullptr, false, std::nullopt);
-      shardstance()->getNewSeverApi()->authUpload(
+      facade->getNewSeverApi()->authUpload(
           target, type, "", "", *written,
           [block, file](const std::shared_ptr<EntryResponse>& reply) {
             block(reply, reply && !reply->errorInfo, file.string());

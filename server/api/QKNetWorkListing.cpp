@@ -251,7 +251,7 @@ void QKNetWork::requestMetaDataForFileModel(const FileRecord& fileModel,
                                             ModelCompletion completion) {
   auto block = QKNetWorkCompletion::once(session(), std::move(completion));
   if (!fileModel) return block(nullptr);
-  shardstance()->metaDatawithPathTypeWithPath(
+  metaDatawithPathTypeWithPath(
       limitOne({.path = fileModel->fileName,
                 .pathType = fileModel->pathType,
                 .from = fileModel->from,
@@ -328,8 +328,8 @@ std::shared_ptr<EntryResponse> QKNetWork::metaDataWithPathSync(const OptionalTex
   const Listing listing = limitOne(
       {.path = path, .pathType = pathType, .from = from, .prefixNeid = prefixNeid, .neid = ""},
       /*list=*/true);
-  auto start = [listing, wait] {
-    shardstance()->metaDatawithPathTypeWithPath(
+  auto start = [listing, wait, facade = sharedAs<QKNetWork>()] {
+    facade->metaDatawithPathTypeWithPath(
         listing, [wait](const std::shared_ptr<EntryResponse>& reply) {
           {
             std::lock_guard lock(wait->mutex);
@@ -537,7 +537,7 @@ void QKNetWork::requestSyncFileModels(const FileRecords& fileModels, ModelsCompl
                   .prefixNeid = copy->prefix_neid,
                   .neid = copy->neid},
                  /*list=*/true),
-        [copy, results, countdown](const std::shared_ptr<EntryResponse>& reply) {
+        [copy, results, countdown, facade = sharedAs<QKNetWork>()](const std::shared_ptr<EntryResponse>& reply) {
           auto add = [results, countdown](const FileRecord& made) {
             if (made) results->push_back(made);
             countdown->tick();
@@ -549,7 +549,7 @@ void QKNetWork::requestSyncFileModels(const FileRecords& fileModels, ModelsCompl
           }
           if (!modelOf(reply)) return add(copy);  // an entry that does not read changes nothing
           takeSyncFields(*copy, *reply->entry);
-          shardstance()->reqExtraMetaWithDataArray(
+          facade->reqExtraMetaWithDataArray(
               {copy},
               [copy, add](const std::shared_ptr<ErrorInfo>& error, const FileRecords& merged) {
                 if (error) return add(copy);

@@ -182,7 +182,7 @@ void QKNetWork::normalLoginWithLoginKey(const std::optional<std::string>& loginK
                                         bool /*rememberPassword*/,
                                         LoginCompletion completion) {
   auto done = reportTo(session(), std::move(completion));
-  auto self = shardstance();
+  auto self = sharedAs<QKNetWork>();
   // An SMS code travels as the password but is good once: it is neither
   // kept nor made the offline check's password.
   const bool oneTimeCode = loginType == kLoginTypeSMSCode;
@@ -207,7 +207,7 @@ void QKNetWork::entLoginWithLoginKey(const std::optional<std::string>& loginKey,
   auto done = reportTo(session(), std::move(completion));
   const LoginSettings settings = loginSettings(settings_);
   if (!settings.enterpriseAuthenticated) return done(entLoginOff(kEntLoginOffMessageKey));
-  auto self = shardstance();
+  auto self = sharedAs<QKNetWork>();
   LoginAttempt attempt{.loginKey = loginKey,
                        .password = password,
                        .loginType = kLoginTypeEnterprise,
@@ -244,7 +244,7 @@ void QKNetWork::requestAuthLoginWithLoginKey(const std::optional<std::string>& l
                                              LoginCompletion completion) {
   auto done = reportTo(session(), std::move(completion));
   if (isEmpty(code)) return done(nullptr);
-  auto self = shardstance();
+  auto self = sharedAs<QKNetWork>();
   // The code is no password: the stored credentials stay as they are.
   LoginAttempt attempt{.loginKey = loginKey,
                        .password = std::nullopt,
@@ -317,7 +317,7 @@ void QKNetWork::reconnectionLoginWithLoginKey(const std::optional<std::string>& 
                                               bool /*rememberPassword*/,
                                               LoginCompletion completion) {
   auto done = reportTo(session(), std::move(completion));
-  auto self = shardstance();
+  auto self = sharedAs<QKNetWork>();
   LoginAttempt attempt{.loginKey = loginKey,
                        .password = password,
                        .loginType = loginType,
@@ -335,7 +335,7 @@ void QKNetWork::entSSOLogin(const std::optional<std::string>& sessionId,
   auto done = reportTo(session(), std::move(completion));
   if (isEmpty(sessionId)) return done(nullptr);
   setSessionid(sessionId);
-  auto self = shardstance();
+  auto self = sharedAs<QKNetWork>();
   LoginAttempt attempt{.loginKey = std::nullopt,
                        .password = std::nullopt,
                        .loginType = loginType,

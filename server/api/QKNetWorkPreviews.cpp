@@ -204,7 +204,7 @@ void QKNetWork::onlinePreviewRouterWithFileModel(const FileModel& file,
                                                  RouterCompletion done) {
   auto block = completion::once(session(), std::move(done));
   if (!file) return block(false, std::nullopt, std::nullopt, nullptr);
-  std::weak_ptr<QKNetWork> weakSelf = shardstance();
+  std::weak_ptr<QKNetWork> weakSelf = sharedAs<QKNetWork>();
   _previewRouterWithFileModel(
       file, previewMode,
       [block, weakSelf, previewTyple](const std::shared_ptr<HttpResponse>& response) {
@@ -295,7 +295,7 @@ void QKNetWork::requestPreviewMovieOnlineWithFileMoleVersionPrivate(const FileMo
                                                                     MovieCompletion done) {
   auto block = completion::once(session(), std::move(done));
   if (!file) return block(false, nullptr, nullptr);
-  std::weak_ptr<QKNetWork> weakSelf = shardstance();
+  std::weak_ptr<QKNetWork> weakSelf = sharedAs<QKNetWork>();
   getNewSeverApi()->getMediaPreviewStateWithFileNeid(
       file->neid, file->nsid, file->filehash, file->fileVersion,
       [block, weakSelf, file](const std::shared_ptr<HttpResponse>& response) {

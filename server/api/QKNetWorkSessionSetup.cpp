@@ -269,7 +269,7 @@ void QKNetWork::handleLoginSessionResponse(const std::shared_ptr<SessionResponse
                                            const LoginAttempt& attempt,
                                            SessionResult completion) {
   auto done = QKNetWorkCompletion::once(session(), std::move(completion));
-  auto facade = shardstance();
+  auto facade = sharedAs<QKNetWork>();
   // A login whose session has ended since it began (a logout, dispose) is
   // over: it writes nothing and reports nothing.
   if (!facade->session().isCurrent(attempt.generation)) return;
@@ -297,7 +297,7 @@ std::shared_ptr<QKNetWork::ConfigDomainReader> QKNetWork::setConfigDomainReader(
 
 std::shared_ptr<SessionResponse> QKNetWork::handleLoginSessionResponse(
     const std::shared_ptr<SessionResponse>& response, const LoginAttempt& attempt) {
-  auto facade = shardstance();
+  auto facade = sharedAs<QKNetWork>();
   if (!facade->session().isCurrent(attempt.generation)) return nullptr;
   if (response) QKDomainHelper::checkForceUpdateCurrentDomainWithHttpResponse(response.get());
   if (establishesNothing(response)) return response;

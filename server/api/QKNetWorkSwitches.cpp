@@ -209,7 +209,7 @@ void QKNetWork::requestUserConfigWithRetryTimes(long retryTimes, UserConfigCompl
     return QKNetWorkCompletion::now(session(), completion, std::shared_ptr<QKConfigResponse>());
   }
   auto done = QKNetWorkCompletion::once(session(), std::move(completion));
-  auto self = shardstance();
+  auto self = sharedAs<QKNetWork>();
   getNewSeverApi()->getConfigWithType(
       kUserConfigType, loginRecord().accountId, std::nullopt,
       [self, retryTimes, done](const std::shared_ptr<QKConfigResponse>& response) {
