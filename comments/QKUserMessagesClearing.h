@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "server/api/QKNetWork.h"
+#include "transport/QKHttpClient.h"
 
 namespace platform {
 class UIViewController;
@@ -14,7 +14,7 @@ class UIViewController;
 // page's loading indicator; an error reply or a failure keeps the rows and
 // says "Operation failed, please check the network"; a reply without error
 // runs `cleared`. Main thread only.
-using QKClearRequest = std::function<void(QKNetWork::Result, QKNetWork::Failure)>;
+using QKClearRequest = std::function<void(QKHttpClient::Completion, QKHttpClient::Failure)>;
 void qk_clearMessagesAfterAsking(const std::shared_ptr<platform::UIViewController>& page,
                                  QKClearRequest request,
                                  std::function<void()> cleared);

@@ -152,7 +152,7 @@ class QKPackagePreviewController : public QKBaseBackViewController,
   bool passwordRequired() const;
   void alertInputPasswordForUnzipType(long type, const platform::ObjectPtr& object);
   void continueActionWithType(long type, const platform::ObjectPtr& object);
-  void extractFile(const FileModel& file, const std::optional<std::string>& password, QKNetWork::ExtractRange range,
+  void extractFile(const FileModel& file, const std::optional<std::string>& password, QKNetWorkRecords::ExtractRange range,
                    const std::string& parentPath);
   void resetTableViewSelection();
   static bool passwordWrongError(const ErrorRef& error);

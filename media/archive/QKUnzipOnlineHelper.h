@@ -11,7 +11,7 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Object.h"
-#include "server/api/QKNetWork.h"
+#include "server/api/QKNetWorkRecords.h"
 #include "server/api/QKUserContextClient.h"
 #include "transport/ErrorInfo.h"
 
@@ -77,8 +77,10 @@ class QKUnzipOnlineHelper : public platform::Object, public virtual QKUserContex
   static std::shared_ptr<QKUnzipOnlineHelper> initWithDelegate(
       const std::shared_ptr<QKUnzipOnlineHelperDelegate>& delegate);
 
-  void extractFilesInPackage(const FileModel& package, const Password& password,
-                             QKNetWork::ExtractRange range, const std::string& parentPath);
+  void extractFilesInPackage(const FileModel& package,
+                             const Password& password,
+                             QKNetWorkRecords::ExtractRange range,
+                             const std::string& parentPath);
   void requestPreviewFile(const std::shared_ptr<QKExtractModel>& entry, const Package& package,
                           const FileModel& originalFileModel, const Password& password);
   void onlineUnzipFiles(const Entries& files, const Package& package, const FileModel& folder,
@@ -112,7 +114,8 @@ class QKUnzipOnlineHelper : public platform::Object, public virtual QKUserContex
   // Encrypts on the global queue (the first call fetches the server's key)
   // and goes on on the main queue with the encrypted text, none for none.
   void withEncryptedPassword(const Password& password, std::function<void(Password)> next);
-  void reportListing(const QKNetWork::ListingRef& listing, const std::optional<std::string>& path,
+  void reportListing(const QKNetWorkRecords::ListingRef& listing,
+                     const std::optional<std::string>& path,
                      const ErrorRef& error);
   // A poll that ended neither running nor done: the kind's own failure.
   void reportLostTask(const std::string& taskId, long taskType);

@@ -242,16 +242,18 @@ std::shared_ptr<QKHttpClient> QKNetWork::httpClientWithRequestMethod(
     int32_t apiVersion,
     const QKRequestPath& requestPath,
     const std::optional<Json>& requestParams) const {
-  return QKNewSeverApi::endpointClient(hostUrl().value_or(""), apiVersion, requestPath, method,
-                                       requestParams, sessionid(), session_,
-                                       transportEnvironment());
+  return QKNewSeverApi::endpointClient({.host = hostUrl().value_or(""),
+                                        .sessionId = sessionid(),
+                                        .signedIn = session_,
+                                        .environment = transportEnvironment()},
+                                       requestPath, method, requestParams, apiVersion);
 }
 
 void QKNetWork::requestWithUrlString(const std::string& url,
                                      const std::string& method,
                                      QKHttpClient::Completion completion) const {
-  getNewSeverApi()->requestWithUrlString(url, method,
-                                         QKNetWorkCompletion::response(std::move(completion)));
+  getNewSeverApi()->requestWithUrlString(
+      url, method, QKNetWorkCompletion::response(session(), std::move(completion)));
 }
 
 namespace {
@@ -297,21 +299,21 @@ void QKNetWork::GET(const std::string& url,
                     const std::optional<Json>& params,
                     QKHttpClient::Completion completion) const {
   getNewSeverApi()->GET(url, textParameters(params),
-                        QKNetWorkCompletion::response(std::move(completion)));
+                        QKNetWorkCompletion::response(session(), std::move(completion)));
 }
 
 void QKNetWork::POST(const std::string& url,
                      const std::optional<Json>& params,
                      QKHttpClient::Completion completion) const {
   getNewSeverApi()->POST(url, textParameters(params),
-                         QKNetWorkCompletion::response(std::move(completion)));
+                         QKNetWorkCompletion::response(session(), std::move(completion)));
 }
 
 void QKNetWork::normalRequestWithUrlString(const std::string& url,
                                            const std::string& method,
                                            QKHttpClient::Completion completion) const {
   getNewSeverApi()->normalRequestWithUrlString(
-      url, method, QKNetWorkCompletion::response(std::move(completion)));
+      url, method, QKNetWorkCompletion::response(session(), std::move(completion)));
 }
 
 std::string QKNetWork::previewImage(const QKPreviewImageParts& parts) {

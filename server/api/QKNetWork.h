@@ -16,6 +16,7 @@
 #include "platform/foundation/Object.h"
 #include "platform/ui/UIAlertView.h"
 #include "server/api/QKNetWorkCompletion.h"
+#include "server/api/QKNetWorkRecords.h"
 #include "server/requests/QKFileRef.h"
 #include "server/requests/QKNewSeverApi.h"
 #include "server/requests/QKNewSeverApiQueries.h"
@@ -192,7 +193,7 @@ class QKNetWork : public platform::Object,
   template <class... A, class... V>
   bool passesGate(const std::function<void(A...)>& completion, V&&... emptyAnswer) {
     if (isConnectionAvailable()) return true;
-    QKNetWorkCompletion::now(completion, std::forward<V>(emptyAnswer)...);
+    QKNetWorkCompletion::now(session(), completion, std::forward<V>(emptyAnswer)...);
     return false;
   }
   // A new request object on the session's host, file host and session id as
@@ -245,7 +246,7 @@ class QKNetWork : public platform::Object,
   using OptionalText = std::optional<std::string>;
   using EntryCompletion = std::function<void(const std::shared_ptr<EntryResponse>&)>;
   using ResponseCompletion = std::function<void(const std::shared_ptr<HttpResponse>&)>;
-  using SuccessCompletion = std::function<void(bool, const std::shared_ptr<ErrorInfo>&)>;
+  using SuccessCompletion = QKNetWorkRecords::SuccessCompletion;
   using ModelCompletion = std::function<void(const FileRecord&)>;
   // (success, error, model).
   using FlagModelCompletion =
@@ -254,23 +255,10 @@ class QKNetWork : public platform::Object,
   using FlagModelErrorCompletion =
       std::function<void(bool, const FileRecord&, const std::shared_ptr<ErrorInfo>&)>;
 
-  // A page of a folder's listing as screens and services ask the facade
-  // for it: the folder, whether deleted items come too, the content type,
-  // "with_seed", "list", "limit", "offset", "sort" and "orderby". The
-  // facade's own record, so that its callers need nothing of the request
-  // layer; every field has an initializer, so designated initializers name
-  // only the fields they use.
-  struct FolderListing {
-    QKFileRef file{};
-    bool isIncludeDel = false;
-    OptionalText strType{};
-    bool withSeed = false;
-    bool list = false;
-    int64_t limit = 0;
-    OptionalText offset{};
-    OptionalText sortBy{};
-    OptionalText orderBy{};
-  };
+  // A page of a folder's listing: the folder, whether deleted items come
+  // too, the content type, "with_seed", "list", "limit", "offset", "sort"
+  // and "orderby"; the request layer's record, which the facade hands on.
+  using FolderListing = QKNewSeverApi::MetadataListing;
   // Gate. The folder by its path (the URL path), every listing key as given.
   void metaDatawithPathTypeWithPath(const FolderListing& listing, EntryCompletion result);
   // Gate. The node by its neid under "root".
@@ -283,16 +271,7 @@ class QKNetWork : public platform::Object,
                        std::function<void(const std::shared_ptr<DeltaResponse>&)> result);
   // The file service's listing of a model's folder: (YES, reply) for a reply
   // without an error, else (NO, the reply or none).
-  struct MetadataRequest {
-    FileRecord fileModel{};
-    OptionalText contentType{};  // not sent
-    bool includeDeletedFiles = false;
-    bool listSubFiles = false;
-    int64_t offset = 0;
-    int64_t limit = 0;
-    OptionalText sortName{};
-    OptionalText orderByName{};
-  };
+  using MetadataRequest = QKNetWorkRecords::MetadataRequest;
   void requestMetadataWithFileModel(
       const MetadataRequest& request,
       std::function<void(bool, const std::shared_ptr<EntryResponse>&)> completion);
@@ -399,22 +378,10 @@ class QKNetWork : public platform::Object,
                                    bool needFTS,
                                    SearchCompletion completion);
   // The public cloud's: (NO, none) at once without keyword, path or type.
-  struct PublicSearch {
-    OptionalText keyword{};
-    OptionalText path{};
-    OptionalText neid{};
-    OptionalText pathType{};
-    int64_t offset = 0;
-    bool needFTS = false;
-  };
+  using PublicSearch = QKNetWorkRecords::PublicSearch;
   void requestFTSSearchWithKeyword(const PublicSearch& search, SearchCompletion completion);
   // Gate. The older name search: the folder, the order key and the keyword.
-  // The facade's own record, as the listing's.
-  struct TitleSearch {
-    QKFileRef file{};
-    OptionalText orderBy{};
-    OptionalText content{};
-  };
+  using TitleSearch = QKNewSeverApi::TitleSearch;
   void searchWithPathType(const TitleSearch& search, EntryCompletion result);
 
   // A folder's grants: (YES, none, the grants) or (NO, the error, none).
@@ -458,16 +425,6 @@ class QKNetWork : public platform::Object,
                       const OptionalText& pageNum,
                       const OptionalText& type,
                       ResponseCompletion result);
-  // The file, and the team, agent type and flags of the grants asked for.
-  struct ResourceGrants {
-    QKFileRef file{};
-    OptionalText team_id{};
-    OptionalText agent_type{};
-    bool with_parent = false;
-    bool with_profile = false;
-  };
-  void listByResource(const ResourceGrants& grants, ResponseCompletion result);
-  void batchCreate(const QKFileRef& folder, const GrantList& entryInfos, ResponseCompletion result);
 
   // Audit records: (YES, none) or (NO, the error).
   void recordLoggingWithFileModel(const FileRecord& fileModel,
@@ -480,18 +437,12 @@ class QKNetWork : public platform::Object,
                                       SuccessCompletion completion);
 
   // A new folder at the file's path under its parent: the reply unchanged.
-  struct FolderUnderParent {
-    QKFileRef file{};
-    OptionalText pid{};
-  };
+  using FolderUnderParent = QKNewSeverApi::FolderUnderParent;
   void newFolderWithPathType(const FolderUnderParent& folder, EntryCompletion result);
   // The public cloud's: a new folder at the file's path, in the data centre
   // given (none for an empty id): the reply unchanged. Named apart from the
   // one above, whose record a braced argument could also make.
-  struct FolderInDataCenter {
-    QKFileRef file{};
-    OptionalText dcId{};
-  };
+  using FolderInDataCenter = QKNewSeverApi::FolderInDataCenter;
   void newFolderWithPathTypeNeidDcId(const FolderInDataCenter& folder, EntryCompletion result);
   // Batch copy and move into a folder: (YES, none) only when every item
   // went; the first failure the server lists otherwise; (NO, none) at once
@@ -504,13 +455,8 @@ class QKNetWork : public platform::Object,
                       bool ignoreShare,
                       SuccessCompletion completion);
   // One entry moved (or renamed): the source's path, path type, from,
-  // neid, nsid and prefix; the destination's the same but its neid. The
-  // facade's own record, as the listing's.
-  struct EntryMove {
-    QKFileRef source{};
-    QKFileRef destination{};
-    bool ignoreShare = false;
-  };
+  // neid, nsid and prefix; the destination's the same but its neid.
+  using EntryMove = QKNewSeverApi::FileMove;
   // Gate. One entry moved (or renamed) to the destination path.
   void moveWithSrcPathType(const EntryMove& move, EntryCompletion result);
   // Gate.
@@ -523,22 +469,8 @@ class QKNetWork : public platform::Object,
 
   // A transfer for the transfer engine, which sits above the facade: what
   // the two requests below hand to the sink its manager installs.
-  struct TransferRequest {
-    int direction = 0;  // 0 upload, 1 download
-    OptionalText path{};
-    OptionalText path_type{};
-    OptionalText from{};
-    OptionalText prefix_neid{};
-    OptionalText neid{};
-    OptionalText downloadPath{};
-    OptionalText localPath{};
-    // A photo-library item's identifier (a local path beginning with
-    // kPhotoLibraryPathPrefix).
-    OptionalText localIdentifier{};
-    OptionalText rev{};
-    bool isDir = false;
-  };
-  static constexpr const char* kPhotoLibraryPathPrefix = "kVantorDoredaLocalIdentifier:";
+  using TransferRequest = QKNetWorkRecords::TransferRequest;
+  static constexpr const char* kPhotoLibraryPathPrefix = QKNetWorkRecords::kPhotoLibraryPathPrefix;
   // The transfer engine's queue, installed by QKTransferManager::installSources().
   // Any thread.
   class TransferQueue {
@@ -554,13 +486,7 @@ class QKNetWork : public platform::Object,
   std::shared_ptr<TransferQueue> setTransferQueue(std::shared_ptr<TransferQueue> queue);
   // A download of the remote entry to the local path; the task id, none
   // while no transfer engine is installed. The user operation is not used.
-  struct DownloadRequest {
-    OptionalText localPath{};
-    QKFileRef remote{};  // path, pathType, from, prefixNeid, neid
-    OptionalText revision{};
-    OptionalText userOperType{};
-    bool isDir = false;
-  };
+  using DownloadRequest = QKNetWorkRecords::DownloadRequest;
   OptionalText downloadFile(const DownloadRequest& request);
   // An upload of the local file (or photo-library item) into the remote path.
   OptionalText uploadFile(const OptionalText& localPath,
@@ -621,26 +547,13 @@ class QKNetWork : public platform::Object,
                                   int64_t pageSize,
                                   RevisionCompletion completion);
   // Gate. The older list: the file and the limit of revisions, if any.
-  struct RevisionListing {
-    QKFileRef file{};
-    std::optional<Json> limit{};
-  };
+  using RevisionListing = QKNewSeverApi::RevisionListing;
   void revisionList(const RevisionListing& listing, RevisionCompletion result);
   // Gate. Makes the revision the current version.
-  struct FileRevision {
-    QKFileRef file{};
-    OptionalText rev{};
-  };
+  using FileRevision = QKNewSeverApi::FileRevision;
   void restore(const FileRevision& revision, EntryCompletion result);
   // A version's milestone note; the comment is not sent.
-  struct VersionUpdate {
-    OptionalText rev{};
-    OptionalText neid{};
-    OptionalText op{};
-    bool milestone = false;
-    OptionalText milestoneDesc{};
-    OptionalText comment{};
-  };
+  using VersionUpdate = QKNewSeverApi::VersionUpdate;
   void updateVersion(const VersionUpdate& update, ResponseCompletion completion);
   // Templates: (YES, none, the categories) or (NO, the error, none).
   using TempleteCategories = std::vector<std::shared_ptr<QKFileTempleteCategory>>;
@@ -820,13 +733,7 @@ class QKNetWork : public platform::Object,
   using Text = std::optional<std::string>;
   // The file, the text, the mentioned user ids joined by ",", and the
   // comment replied to with its author's name.
-  struct CommentPost {
-    std::string neid{};
-    Text content{};
-    Text userList{};
-    Text replyComment{};
-    Text reply_name{};
-  };
+  using CommentPost = QKNewSeverApi::CommentPost;
   void pinglunCreate(const CommentPost& post, Result result, Failure failure);
   // Pages count from 1 (a page below 1 is the first).
   void pingLun(const Text& neid, long pageNumner, long pageSize, Result result, Failure failure);
@@ -856,7 +763,6 @@ class QKNetWork : public platform::Object,
                          Result result,
                          Failure failure);
   void gongGaoCreate(const Text& title, const Text& body, Result result, Failure failure);
-  void gongGaoDelete(const Text& noticeId, Result result, Failure failure);
   void gongGaoUpdate(const Text& noticeId, Result result, Failure failure);
   void gongGaoTop(const Text& noticeId, const Text& top_index, Result result, Failure failure);
   void gongGaoViewed(const Text& noticeId, Result result, Failure failure);
@@ -1271,15 +1177,9 @@ class QKNetWork : public platform::Object,
   // Archives. A creating operation answers exactly one of (task id, result,
   // error); a task that ends without a result answers an error.
   using TaskId = std::optional<std::string>;
-  struct PackageListingResult {
-    std::shared_ptr<QKPackageModel> packageModel;
-    std::vector<std::shared_ptr<QKExtractModel>> extracts;
-  };
-  using ListingRef = std::shared_ptr<PackageListingResult>;
-  struct ExtractRange {
-    int64_t location = 0;
-    int64_t length = 0;
-  };
+  using PackageListingResult = QKNetWorkRecords::PackageListingResult;
+  using ListingRef = QKNetWorkRecords::ListingRef;
+  using ExtractRange = QKNetWorkRecords::ExtractRange;
   void extractFilesInPackage(const FileModel& package,
                              const std::optional<std::string>& password,
                              ExtractRange range,
@@ -1469,9 +1369,10 @@ class QKNetWork : public platform::Object,
     std::optional<std::string> password{};
     long loginType = kLoginTypeAccount;
     bool autoLogin = false;
-    // The session generation the login began in: once it has ended (a
-    // logout, dispose), the login establishes and reports nothing.
-    QKSession::Generation generation = shardstance()->session().generation();
+    // The generation of the facade's session the login began in: once it
+    // has ended (a logout, dispose), the login establishes and reports
+    // nothing. Each login gives it; none (0) is never current.
+    QKSession::Generation generation = 0;
   };
   void handleLoginSessionResponse(const std::shared_ptr<SessionResponse>& response,
                                   const LoginAttempt& attempt,
@@ -1491,8 +1392,8 @@ class QKNetWork : public platform::Object,
   void getUserInfoByUserInformationResult(SessionResult result);
   // Blocking (off the main thread); none offline.
   std::shared_ptr<SessionResponse> getUserInfoByUserId(const std::string& userId);
-  void getAccountInfoResult(std::function<void(const std::shared_ptr<AccountInfoResponse>&)> result);
-  void noticeForceResult(QKHttpClient::Completion result);
+  void getAccountInfoResult(
+      std::function<void(const std::shared_ptr<AccountInfoResponse>&)> result);
 
   // Codes: (success, the response); a refused argument answers (NO, none)
   // at once and sends nothing.
@@ -1675,12 +1576,6 @@ class QKNetWork : public platform::Object,
   // login of this type.
   // The enterprise secret only signs and is never sent.
   static constexpr long kSSOTokenLoginType = 4;
-  void ssoAuthorizeLoginWithToken(const std::optional<std::string>& token,
-                                  const std::optional<std::string>& corpId,
-                                  const std::optional<std::string>& corpSecrt,
-                                  const std::optional<std::string>& timeStamp,
-                                  const std::optional<std::string>& userName,
-                                  QKNetWorkCompletion::LoginCompletion completion);
   // The lower-case hex MD5 of the five pairs in key order, "&"-joined.
   static std::string ssoAuthorizeSign(const std::optional<std::string>& token,
                                       const std::optional<std::string>& corpId,

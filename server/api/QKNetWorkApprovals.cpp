@@ -32,12 +32,13 @@ bool isServerRefusal(const std::shared_ptr<HttpResponse>& response) {
          ErrorInfo::isErrorReply(*response->responseObject);
 }
 
-void differentApprovals(QKNewSeverApi& api,
+void differentApprovals(const QKSession& session,
+                        QKNewSeverApi& api,
                         const QKNetWork::FileModels& files,
                         long actionType,
                         std::function<void(bool, const QKNetWork::ErrorRef&, bool)> done) {
-  if (files.empty()) return completion::now(done, false, nullptr, false);
-  auto block = completion::once(std::move(done));
+  if (files.empty()) return completion::now(session, done, false, nullptr, false);
+  auto block = completion::once(session, std::move(done));
   QKFileModelIds ids = qk_idsOfFileModels(files);
   api.hasDifferentApprovalWithFileModelIds(ids.neids, actionType, ids.nsid,
                                            [block](const std::shared_ptr<HttpResponse>& response) {
@@ -65,9 +66,9 @@ void QKNetWork::approvalExistForFileModel(
     std::function<void(bool, bool, std::shared_ptr<QKApprovalPolicy>, const ErrorRef&)> done) {
   if (!file || qk_params::isEmpty(file->neid) ||
       (qk_params::isEmpty(file->nsid) && qk_params::isEmpty(file->filePath))) {
-    return completion::now(done, false, false, nullptr, nullptr);
+    return completion::now(session(), done, false, false, nullptr, nullptr);
   }
-  auto block = completion::once(std::move(done));
+  auto block = completion::once(session(), std::move(done));
   // The path travels encoded as a query value inside the query.
   const Text path =
       file->filePath ? Text(QKUtil::stringByURLEncodingStringParameter(*file->filePath)) : Text();
@@ -87,13 +88,13 @@ void QKNetWork::approvalExistForFileModel(
 void QKNetWork::hasDifferentDownloadApprovalsWithFileModels(
     const FileModels& files,
     std::function<void(bool, const ErrorRef&, bool)> done) {
-  differentApprovals(*getNewSeverApi(), files, kDownloadActionType, std::move(done));
+  differentApprovals(session(), *getNewSeverApi(), files, kDownloadActionType, std::move(done));
 }
 
 void QKNetWork::hasDifferentDeleteApprovalsWithFileModels(
     const FileModels& files,
     std::function<void(bool, const ErrorRef&, bool)> done) {
-  differentApprovals(*getNewSeverApi(), files, kDeleteActionType, std::move(done));
+  differentApprovals(session(), *getNewSeverApi(), files, kDeleteActionType, std::move(done));
 }
 
 void QKNetWork::approversOfApprovalPolicy(
@@ -101,11 +102,12 @@ void QKNetWork::approversOfApprovalPolicy(
     long taskType,
     std::function<void(bool, const ErrorRef&, std::vector<std::shared_ptr<QKApprover>>)> done) {
   using Approvers = std::vector<std::shared_ptr<QKApprover>>;
-  if (!policy) return completion::now(done, false, nullptr, Approvers{});
+  if (!policy) return completion::now(session(), done, false, nullptr, Approvers{});
   getNewSeverApi()->approversOfApprovalPolicyWithPolicyId(
       policy->policyId, taskType,
       completion::flag<QKApproversResponse>(
-          std::move(done), [](const QKApproversResponse& response) -> std::optional<Approvers> {
+          session(), std::move(done),
+          [](const QKApproversResponse& response) -> std::optional<Approvers> {
             Approvers approvers;
             for (const Json& item : response.approvers) {
               auto approver = QKApprover::modelWithDictionary(item);
@@ -120,35 +122,35 @@ void QKNetWork::createAnDownloadApprovalForFileModels(
     const FileModels& files,
     const std::optional<std::string>& applyDescription,
     std::function<void(bool, const ErrorRef&)> done) {
-  if (files.empty()) return completion::now(done, false, nullptr);
+  if (files.empty()) return completion::now(session(), done, false, nullptr);
   QKFileModelIds ids = qk_idsOfFileModels(files);
   // Only a single file names its version.
   const Text revision =
       files.size() == 1 && files.front() ? files.front()->fileVersion.value_or("") : "";
   getNewSeverApi()->createDownloadApprovalWithNeids(
       ids.neids, revision, applyDescription.value_or(""), ids.nsid,
-      completion::flag<HttpResponse>(std::move(done)));
+      completion::flag<HttpResponse>(session(), std::move(done)));
 }
 
 void QKNetWork::createAnDeleteApprovalForFileModels(
     const FileModels& files,
     const std::optional<std::string>& applyDescription,
     std::function<void(bool, const ErrorRef&)> done) {
-  if (files.empty()) return completion::now(done, false, nullptr);
+  if (files.empty()) return completion::now(session(), done, false, nullptr);
   QKFileModelIds ids = qk_idsOfFileModels(files);
-  getNewSeverApi()->createDeleteApprovalWithNeids(ids.neids, applyDescription.value_or(""),
-                                                  ids.nsid,
-                                                  completion::flag<HttpResponse>(std::move(done)));
+  getNewSeverApi()->createDeleteApprovalWithNeids(
+      ids.neids, applyDescription.value_or(""), ids.nsid,
+      completion::flag<HttpResponse>(session(), std::move(done)));
 }
 
 void QKNetWork::createAnUploadApprovalFroFileModel(
     const FileModel& folder,
     std::function<void(bool, const ErrorRef&, ApprovalRef)> done) {
   if (!folder || qk_params::isEmpty(folder->neid)) {
-    return completion::now(done, false, nullptr, nullptr);
+    return completion::now(session(), done, false, nullptr, nullptr);
   }
-  auto block = completion::once(std::move(done));
-  std::weak_ptr<QKNetWork> weakSelf = shardstance();
+  auto block = completion::once(session(), std::move(done));
+  std::weak_ptr<QKNetWork> weakSelf = sharedAs<QKNetWork>();
   getNewSeverApi()->createUploadApprovalWithNeid(
       folder->neid, std::nullopt, folder->nsid,
       [block, weakSelf](const std::shared_ptr<QKUploadApprovalCreateResponse>& response) {
@@ -171,22 +173,23 @@ void QKNetWork::approvalDetailInfoWithApproval(
     const ApprovalRef& approval,
     std::function<void(bool, const ErrorRef&, ApprovalRef)> done) {
   if (!approval || qk_params::isEmpty(approval->taskId)) {
-    return completion::now(done, false, nullptr, nullptr);
+    return completion::now(session(), done, false, nullptr, nullptr);
   }
   getNewSeverApi()->approvalDetailInfoWithTaskId(
-      approval->taskId, completion::flag<QKApprovalDetailInfoResponse>(
-                            std::move(done), [](const QKApprovalDetailInfoResponse& response) {
-                              return approvalOf(response.approval);
-                            }));
+      approval->taskId,
+      completion::flag<QKApprovalDetailInfoResponse>(
+          session(), std::move(done), [](const QKApprovalDetailInfoResponse& response) {
+            return approvalOf(response.approval);
+          }));
 }
 
 void QKNetWork::uploadedFileModelsOfApproval(
     const ApprovalRef& approval,
     std::function<void(bool, const ErrorRef&, FileModel, FileModels)> done) {
   if (!approval || qk_params::isEmpty(approval->snapshotFileNeid)) {
-    return completion::now(done, false, nullptr, nullptr, FileModels{});
+    return completion::now(session(), done, false, nullptr, nullptr, FileModels{});
   }
-  auto block = completion::once(std::move(done));
+  auto block = completion::once(session(), std::move(done));
   getNewSeverApi()->metaDatawithPathType(
       {.file = {.pathType = "share_in",
                 .from = approval->from.value_or(""),
@@ -218,9 +221,9 @@ void QKNetWork::uploadedFileModelsOfApproval(
 void QKNetWork::uploadApprovalDetailInfoWithApproval(
     const ApprovalRef& approval,
     std::function<void(bool, const ErrorRef&, ApprovalRef, FileModels)> done) {
-  if (!approval) return completion::now(done, false, nullptr, nullptr, FileModels{});
-  auto block = completion::once(std::move(done));
-  std::weak_ptr<QKNetWork> weakSelf = shardstance();
+  if (!approval) return completion::now(session(), done, false, nullptr, nullptr, FileModels{});
+  auto block = completion::once(session(), std::move(done));
+  std::weak_ptr<QKNetWork> weakSelf = sharedAs<QKNetWork>();
   const Text givenFrom = approval->from;
   approvalDetailInfoWithApproval(
       approval,
@@ -245,15 +248,15 @@ void QKNetWork::uploadApprovalDetailInfoWithApproval(
 void QKNetWork::commitTheApproval(const ApprovalRef& approval,
                                   std::function<void(bool, const ErrorRef&)> done) {
   if (!approval || qk_params::isEmpty(approval->taskId)) {
-    return completion::now(done, false, nullptr);
+    return completion::now(session(), done, false, nullptr);
   }
-  getNewSeverApi()->commitUploadApprovalWithTaskId(approval->taskId,
-                                                   approval->approvalDescription.value_or(""),
-                                                   completion::flag<HttpResponse>(std::move(done)));
+  getNewSeverApi()->commitUploadApprovalWithTaskId(
+      approval->taskId, approval->approvalDescription.value_or(""),
+      completion::flag<HttpResponse>(session(), std::move(done)));
 }
 
 void QKNetWork::getApprovalKind(std::function<void(long, const ErrorRef&)> done) {
-  auto block = completion::once(std::move(done));
+  auto block = completion::once(session(), std::move(done));
   getNewSeverApi()->getApprovalKind(
       [block](bool thirdParty, const ErrorRef& error) { block(thirdParty ? 2 : 1, error); });
 }
@@ -263,7 +266,7 @@ void QKNetWork::getApprovalKind(std::function<void(long, const ErrorRef&)> done)
 void QKNetWork::exchangeTasksList(
     const QKNewSeverApi::ExchangeTaskQuery& query,
     std::function<void(const std::shared_ptr<HttpResponse>&, ExchangeTasks)> done) {
-  auto block = completion::once(std::move(done));
+  auto block = completion::once(session(), std::move(done));
   getNewSeverApi()->exchangeTasksList(
       query, [block](const std::shared_ptr<HttpResponse>& response) {
         ExchangeTasks tasks;
@@ -284,7 +287,7 @@ void QKNetWork::exchangeTask(unsigned long type,
                              const std::optional<std::string>& serialNumber,
                              std::function<void(const std::shared_ptr<HttpResponse>&,
                                                 std::shared_ptr<QKFileExchangeTask>)> done) {
-  auto block = completion::once(std::move(done));
+  auto block = completion::once(session(), std::move(done));
   getNewSeverApi()->exchangeTask(
       static_cast<long>(type), serialNumber,
       [block](const std::shared_ptr<HttpResponse>& response) {
@@ -304,7 +307,7 @@ void QKNetWork::metadataPage(const std::optional<std::string>& neid,
                              const std::optional<std::string>& pageSize,
                              std::function<void(const std::shared_ptr<HttpResponse>&,
                                                 std::shared_ptr<QKExchangeFileList>)> done) {
-  auto block = completion::once(std::move(done));
+  auto block = completion::once(session(), std::move(done));
   getNewSeverApi()->metadataPage(
       neid.value_or(""), nsid.value_or(""), page.value_or(""), pageSize.value_or(""),
       [block](const std::shared_ptr<HttpResponse>& response) {
@@ -322,7 +325,7 @@ void QKNetWork::expandedMenusWithPath(
     const std::optional<std::string>& nsid,
     const std::optional<std::string>& type,
     std::function<void(bool, bool, bool, std::shared_ptr<QKFileExchange>, const ErrorRef&)> done) {
-  auto block = completion::once(std::move(done));
+  auto block = completion::once(session(), std::move(done));
   getNewSeverApi()->expandedMenusWithPath(
       path.value_or(""), neid.value_or(""), nsid.value_or(""), type.value_or(""),
       [block](const std::shared_ptr<HttpResponse>& response) {
@@ -345,8 +348,9 @@ void QKNetWork::exchangeLaunchWithSendId(const std::optional<std::string>& sendI
                                          const std::optional<std::string>& receiver,
                                          const std::optional<std::string>& approveDesc,
                                          ResponseBlock done) {
-  getNewSeverApi()->exchangeLaunchWithSendId(sendId, neid, nsid, receiver, approveDesc.value_or(""),
-                                             completion::response<HttpResponse>(std::move(done)));
+  getNewSeverApi()->exchangeLaunchWithSendId(
+      sendId, neid, nsid, receiver, approveDesc.value_or(""),
+      completion::response<HttpResponse>(session(), std::move(done)));
 }
 
 void QKNetWork::exchangeLaunchBatch(const std::optional<std::string>& sendId,
@@ -359,17 +363,18 @@ void QKNetWork::exchangeLaunchBatch(const std::optional<std::string>& sendId,
     if (!file) continue;
     content.push_back({{"nsid", file->nsid.value_or("")}, {"neid", file->neid.value_or("")}});
   }
-  getNewSeverApi()->exchangeLaunchBatch(sendId, qk_jsonString(content), receiver,
-                                        approveDesc.value_or(""),
-                                        completion::response<HttpResponse>(std::move(done)));
+  getNewSeverApi()->exchangeLaunchBatch(
+      sendId, qk_jsonString(content), receiver, approveDesc.value_or(""),
+      completion::response<HttpResponse>(session(), std::move(done)));
 }
 
 void QKNetWork::exchangeTimerCancel(const std::optional<std::string>& sendId,
                                     const std::optional<std::string>& nsid,
                                     const std::optional<std::string>& neid,
                                     ResponseBlock done) {
-  getNewSeverApi()->exchangeTimerCancel(sendId.value_or(""), nsid.value_or(""), neid.value_or(""),
-                                        completion::response<HttpResponse>(std::move(done)));
+  getNewSeverApi()->exchangeTimerCancel(
+      sendId.value_or(""), nsid.value_or(""), neid.value_or(""),
+      completion::response<HttpResponse>(session(), std::move(done)));
 }
 
 void QKNetWork::exchangeTasksBatchDelete(const std::optional<std::string>& type,
@@ -382,19 +387,21 @@ void QKNetWork::exchangeTasksBatchDelete(const std::optional<std::string>& type,
     if (task && !qk_params::isEmpty(task->serialNumber))
       serialNumbers.push_back(*task->serialNumber);
   }
-  getNewSeverApi()->exchangeTasksBatchDelete(type.value_or(""), serialNumbers,
-                                             completion::response<HttpResponse>(std::move(done)));
+  getNewSeverApi()->exchangeTasksBatchDelete(
+      type.value_or(""), serialNumbers,
+      completion::response<HttpResponse>(session(), std::move(done)));
 }
 
 void QKNetWork::exchangeTaskSendRetry(const std::optional<std::string>& taskId,
                                       const std::optional<std::string>& accountId,
                                       ResponseBlock done) {
-  getNewSeverApi()->exchangeTaskSendRetry(taskId.value_or(""), accountId,
-                                          completion::response<HttpResponse>(std::move(done)));
+  getNewSeverApi()->exchangeTaskSendRetry(
+      taskId.value_or(""), accountId,
+      completion::response<HttpResponse>(session(), std::move(done)));
 }
 
 void QKNetWork::exchangeRuleReceivesList(const std::optional<std::string>& member,
                                          ResponseBlock done) {
-  getNewSeverApi()->exchangeRuleReceivesList(member.value_or(""),
-                                             completion::response<HttpResponse>(std::move(done)));
+  getNewSeverApi()->exchangeRuleReceivesList(
+      member.value_or(""), completion::response<HttpResponse>(session(), std::move(done)));
 }

@@ -66,9 +66,10 @@ PackageReply extractResultOf(const PackageReply& reply) {
 // error, once; a result that does not read is an error.
 template <class Read>
 QKNewSeverApi::PackageTaskCompletion created(
+    const QKSession& session,
     std::function<void(QKNetWork::TaskId, std::optional<Json>, const QKNetWork::ErrorRef&)> done,
     Read read) {
-  auto block = completion::once(std::move(done));
+  auto block = completion::once(session, std::move(done));
   return [block, read](const PackageReply& taskId, const PackageReply& result,
                        const std::shared_ptr<ErrorInfo>& error) {
     if (error) return block(std::nullopt, std::nullopt, error);
@@ -83,9 +84,10 @@ QKNewSeverApi::PackageTaskCompletion created(
 
 template <class Read>
 QKNewSeverApi::PackageResultCompletion polled(
+    const QKSession& session,
     std::function<void(std::optional<Json>, const QKNetWork::ErrorRef&)> done,
     Read read) {
-  auto block = completion::once(std::move(done));
+  auto block = completion::once(session, std::move(done));
   return [block, read](const PackageReply& result, const std::shared_ptr<ErrorInfo>& error) {
     if (error) return block(std::nullopt, error);
     if (!holdsResult(result)) return block(std::nullopt, endedWithoutResultError());
@@ -100,26 +102,30 @@ PackageReply asItIs(const PackageReply& reply) {
 // The passwords of the listing addresses handed out, kept in memory only
 // and added to the form when the listing is posted. An archive is known by
 // its "neid", "nsid" and "path_type", whether they come in the address's
-// query or, as the transfer engine sends them, in the parameters.
-std::mutex gPackagePasswordsMutex;
-std::map<std::string, std::string>& packagePasswords() {
-  static std::map<std::string, std::string> passwords;
-  return passwords;
-}
+// query or, as the transfer engine sends them, in the parameters. They are
+// the user's: the session keeps them, and its end forgets them, so that
+// none is posted again under the next user's session. Any thread.
+class PackagePasswords {
+ public:
+  void remember(const std::string& key, const std::string& password) {
+    std::lock_guard lock(mutex_);
+    passwords_[key] = password;
+  }
+  std::optional<std::string> find(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    auto found = passwords_.find(key);
+    if (found == passwords_.end()) return std::nullopt;
+    return found->second;
+  }
+  void userEnded() {
+    std::lock_guard lock(mutex_);
+    passwords_.clear();
+  }
 
-// The passwords are the user's: the session's end forgets them, so that
-// none is posted again under the next user's session.
-void rememberPackagePassword(const std::string& key, const std::string& password) {
-  static std::once_flag registered;
-  std::call_once(registered, [] {
-    QKNetWork::shardstance()->session().addClearer([] {
-      std::lock_guard lock(gPackagePasswordsMutex);
-      packagePasswords().clear();
-    });
-  });
-  std::lock_guard lock(gPackagePasswordsMutex);
-  packagePasswords()[key] = password;
-}
+ private:
+  mutable std::mutex mutex_;
+  std::map<std::string, std::string> passwords_;
+};
 
 std::string archiveKey(const Text& neid, const Text& nsid, const Text& pathType) {
   return neid.value_or("") + "\n" + nsid.value_or("") + "\n" + pathType.value_or("");
@@ -156,7 +162,7 @@ void QKNetWork::extractFilesInPackage(
     ExtractRange range,
     const std::optional<std::string>& parentPath,
     std::function<void(TaskId, ListingRef, const ErrorRef&)> done) {
-  auto block = completion::once(std::move(done));
+  auto block = completion::once(session(), std::move(done));
   if (!package) return block(std::nullopt, nullptr, nullptr);
   getNewSeverApi()->extractFilesFromPackageWithNeid(
       {.package = qk_fileRefOf(*package),
@@ -178,7 +184,7 @@ void QKNetWork::extractFilesInPackage(
 
 void QKNetWork::extractFilesWithTaskId(const TaskId& taskId,
                                        std::function<void(ListingRef, const ErrorRef&)> done) {
-  auto block = completion::once(std::move(done));
+  auto block = completion::once(session(), std::move(done));
   getNewSeverApi()->extractFilesWithTaskId(
       taskId, [block](const PackageReply& info, const std::shared_ptr<ErrorInfo>& error) {
         if (error) return block(nullptr, error);
@@ -195,20 +201,20 @@ void QKNetWork::previewExtract(
     const std::optional<std::string>& password,
     std::function<void(TaskId, std::optional<Json>, const ErrorRef&)> done) {
   if (!entry || !package || !original) {
-    return completion::now(done, std::nullopt, std::nullopt, nullptr);
+    return completion::now(session(), done, std::nullopt, std::nullopt, nullptr);
   }
   getNewSeverApi()->previewFileInPackage({.packageId = package->uniqueId,
                                           .package = qk_fileRefOf(*original),
                                           .fileId = entry->uniqueId,
                                           .password = password},
-                                         created(std::move(done), previewResultOf));
+                                         created(session(), std::move(done), previewResultOf));
 }
 
 void QKNetWork::previewExtractWithTaskId(
     const TaskId& taskId,
     std::function<void(std::optional<Json>, const ErrorRef&)> done) {
-  getNewSeverApi()->previewFileInPackageWithTaskId(taskId,
-                                                   polled(std::move(done), previewResultOf));
+  getNewSeverApi()->previewFileInPackageWithTaskId(
+      taskId, polled(session(), std::move(done), previewResultOf));
 }
 
 void QKNetWork::onlineUnzipFiles(
@@ -217,7 +223,8 @@ void QKNetWork::onlineUnzipFiles(
     const FileModel& folder,
     const std::optional<std::string>& password,
     std::function<void(TaskId, std::optional<Json>, const ErrorRef&)> done) {
-  if (!package || !folder) return completion::now(done, std::nullopt, std::nullopt, nullptr);
+  if (!package || !folder)
+    return completion::now(session(), done, std::nullopt, std::nullopt, nullptr);
   std::vector<Json> selection;
   for (const auto& entry : files) {
     if (!entry || !entry->uniqueId || !entry->relativePath) continue;
@@ -229,13 +236,14 @@ void QKNetWork::onlineUnzipFiles(
                                       .packageId = package->uniqueId,
                                       .destination = qk_fileRefOf(*folder),
                                       .password = password},
-                                     created(std::move(done), extractResultOf));
+                                     created(session(), std::move(done), extractResultOf));
 }
 
 void QKNetWork::onlineUnzipWithTaskId(
     const TaskId& taskId,
     std::function<void(std::optional<Json>, const ErrorRef&)> done) {
-  getNewSeverApi()->onlineUnzipWithTaskId(taskId, polled(std::move(done), extractResultOf));
+  getNewSeverApi()->onlineUnzipWithTaskId(taskId,
+                                          polled(session(), std::move(done), extractResultOf));
 }
 
 void QKNetWork::unzipAndDownloadFiles(
@@ -244,7 +252,8 @@ void QKNetWork::unzipAndDownloadFiles(
     const FileModel& original,
     const std::optional<std::string>& password,
     std::function<void(TaskId, std::optional<Json>, const ErrorRef&)> done) {
-  if (!package || !original) return completion::now(done, std::nullopt, std::nullopt, nullptr);
+  if (!package || !original)
+    return completion::now(session(), done, std::nullopt, std::nullopt, nullptr);
   std::vector<std::string> ids;
   for (const auto& entry : files) {
     if (entry && entry->uniqueId) ids.push_back(*entry->uniqueId);
@@ -253,13 +262,13 @@ void QKNetWork::unzipAndDownloadFiles(
                                                  .packageId = package->uniqueId,
                                                  .package = qk_fileRefOf(*original),
                                                  .password = password},
-                                                created(std::move(done), asItIs));
+                                                created(session(), std::move(done), asItIs));
 }
 
 void QKNetWork::unzipAndDownloadFilesWithTaskId(
     const TaskId& taskId,
     std::function<void(std::optional<Json>, const ErrorRef&)> done) {
-  getNewSeverApi()->unzipAndDownloadWithTaskId(taskId, polled(std::move(done), asItIs));
+  getNewSeverApi()->unzipAndDownloadWithTaskId(taskId, polled(session(), std::move(done), asItIs));
 }
 
 long QKNetWork::requestUnzipTaskStatus(const TaskId& taskId, ErrorRef* error) {
@@ -301,7 +310,8 @@ std::string QKNetWork::generatePackageMetaUrlStringWithFileModel(
       package->neid, package->nsid, package->pathType, std::nullopt);
   if (!url) return std::string();
   if (password && !password->empty() && package->neid && !package->neid->empty()) {
-    rememberPackagePassword(archiveKey(package->neid, package->nsid, package->pathType), *password);
+    session().userState<PackagePasswords>()->remember(
+        archiveKey(package->neid, package->nsid, package->pathType), *password);
   }
   return *url;
 }
@@ -312,11 +322,9 @@ std::shared_ptr<HttpResponse> QKNetWork::syncRequestSubfilesInPackageWithUrlStri
   std::optional<Json> form = params;
   const bool hasPassword = form && form->is_object() && form->contains("password");
   if (auto key = archiveKeyOf(url, params); key && !hasPassword) {
-    std::lock_guard lock(gPackagePasswordsMutex);
-    auto password = packagePasswords().find(*key);
-    if (password != packagePasswords().end()) {
+    if (auto password = session().userState<PackagePasswords>()->find(*key)) {
       if (!form || !form->is_object()) form = Json::object();
-      if (!form->contains("password")) (*form)["password"] = password->second;
+      if (!form->contains("password")) (*form)["password"] = *password;
     }
   }
   auto api = getNewSeverApi();
@@ -327,9 +335,11 @@ std::shared_ptr<HttpResponse> QKNetWork::syncRequestSubfilesInPackageWithUrlStri
 void QKNetWork::pkgRouter(const std::optional<std::string>& neid,
                           const std::optional<std::string>& pathType,
                           ResponseBlock done) {
-  getNewSeverApi()->pkgRouter(neid, pathType, completion::response<HttpResponse>(std::move(done)));
+  getNewSeverApi()->pkgRouter(neid, pathType,
+                              completion::response<HttpResponse>(session(), std::move(done)));
 }
 
 void QKNetWork::pkgTaskCreate(const QKPackageTask& task, ResponseBlock done) {
-  getNewSeverApi()->pkgTaskCreate(task, completion::response<HttpResponse>(std::move(done)));
+  getNewSeverApi()->pkgTaskCreate(task,
+                                  completion::response<HttpResponse>(session(), std::move(done)));
 }

@@ -15,8 +15,10 @@
 namespace {
 
 // The flag of a code request's reply and the reply.
-QKHttpClient::Completion codeReply(QKNetWork::CodeCompletion completion, bool checkDomain = false) {
-  auto done = QKNetWorkCompletion::once(std::move(completion));
+QKHttpClient::Completion codeReply(const QKSession& session,
+                                   QKNetWork::CodeCompletion completion,
+                                   bool checkDomain = false) {
+  auto done = QKNetWorkCompletion::once(session, std::move(completion));
   return [done, checkDomain](const std::shared_ptr<HttpResponse>& response) {
     if (checkDomain && response) {
       QKDomainHelper::checkForceUpdateCurrentDomainWithHttpResponse(response.get());
@@ -41,17 +43,17 @@ void QKNetWork::sendMobileCodeWithNumber(const std::optional<std::string>& numbe
                                          long codeOperation,
                                          CodeCompletion completion) {
   getNewSeverApi()->sendMobileCodeWithNumber(number, kSMSCodeType, codeOperation,
-                                             codeReply(std::move(completion), true));
+                                             codeReply(session(), std::move(completion), true));
 }
 
 void QKNetWork::sendEmailCodeWithEmailAddress(const std::optional<std::string>& email,
                                               long codeOperation,
                                               CodeCompletion completion) {
   if (!isEmailAddress(email)) {
-    return QKNetWorkCompletion::now(completion, false, std::shared_ptr<HttpResponse>());
+    return QKNetWorkCompletion::now(session(), completion, false, std::shared_ptr<HttpResponse>());
   }
   getNewSeverApi()->sendEmailCodeWithEmailAddress(email, codeOperation,
-                                                  codeReply(std::move(completion)));
+                                                  codeReply(session(), std::move(completion)));
 }
 
 void QKNetWork::checkMobile(const std::optional<std::string>& number,
@@ -59,10 +61,10 @@ void QKNetWork::checkMobile(const std::optional<std::string>& number,
                             long codeOperation,
                             CodeCompletion completion) {
   if (!isMobileNumber(number)) {
-    return QKNetWorkCompletion::now(completion, false, std::shared_ptr<HttpResponse>());
+    return QKNetWorkCompletion::now(session(), completion, false, std::shared_ptr<HttpResponse>());
   }
   getNewSeverApi()->checkEmailOrMobileWithKey(number, code, codeOperation,
-                                              codeReply(std::move(completion)));
+                                              codeReply(session(), std::move(completion)));
 }
 
 void QKNetWork::checkEmail(const std::optional<std::string>& email,
@@ -70,10 +72,10 @@ void QKNetWork::checkEmail(const std::optional<std::string>& email,
                            long codeOperation,
                            CodeCompletion completion) {
   if (!isEmailAddress(email)) {
-    return QKNetWorkCompletion::now(completion, false, std::shared_ptr<HttpResponse>());
+    return QKNetWorkCompletion::now(session(), completion, false, std::shared_ptr<HttpResponse>());
   }
   getNewSeverApi()->checkEmailOrMobileWithKey(email, code, codeOperation,
-                                              codeReply(std::move(completion)));
+                                              codeReply(session(), std::move(completion)));
 }
 
 void QKNetWork::modifyPasswordWithOriginPassword(const std::optional<std::string>& originPassword,
@@ -81,21 +83,21 @@ void QKNetWork::modifyPasswordWithOriginPassword(const std::optional<std::string
                                                  const std::optional<std::string>& token,
                                                  CodeCompletion completion) {
   getNewSeverApi()->modifyPasswordWithToken(token, originPassword, newPassword,
-                                            codeReply(std::move(completion)));
+                                            codeReply(session(), std::move(completion)));
 }
 
 void QKNetWork::userCaptcheSend(const std::optional<std::string>& userName,
                                 const std::optional<std::string>& vantorToken,
                                 QKHttpClient::Completion completion) {
-  getNewSeverApi()->userCaptcheSend(userName, vantorToken,
-                                    QKNetWorkCompletion::response(std::move(completion)));
+  getNewSeverApi()->userCaptcheSend(
+      userName, vantorToken, QKNetWorkCompletion::response(session(), std::move(completion)));
 }
 
 void QKNetWork::userCaptcheVerify(const std::optional<std::string>& userName,
                                   const std::optional<std::string>& vantorToken,
                                   const std::optional<std::string>& captcha,
                                   SessionLoginCompletion completion) {
-  auto done = QKNetWorkCompletion::once(std::move(completion));
+  auto done = QKNetWorkCompletion::once(session(), std::move(completion));
   auto self = sharedAs<QKNetWork>();
   auto api = getNewSeverApi();
   const QKSession::Generation generation = session().generation();
@@ -120,6 +122,6 @@ void QKNetWork::userCaptcheVerify(const std::optional<std::string>& userName,
 void QKNetWork::userOfflineCheck(const std::optional<std::string>& uid,
                                  const std::optional<std::string>& deviceId,
                                  QKHttpClient::Completion completion) {
-  getNewSeverApi()->userOfflineCheck(uid, deviceId,
-                                     QKNetWorkCompletion::response(std::move(completion)));
+  getNewSeverApi()->userOfflineCheck(
+      uid, deviceId, QKNetWorkCompletion::response(session(), std::move(completion)));
 }

@@ -30,13 +30,14 @@ QKNetWork::CommentUsers mentionUsersOf(const std::vector<Json>& items) {
   return users;
 }
 
-QKNewSeverApi::UserListCompletion userPageReply(QKNetWork::UserPageCompletion completion) {
-  return [completion](const std::shared_ptr<QKUserListResponse>& reply) {
+QKNewSeverApi::UserListCompletion userPageReply(std::shared_ptr<const QKSession> session,
+                                                QKNetWork::UserPageCompletion completion) {
+  return [session, completion](const std::shared_ptr<QKUserListResponse>& reply) {
     if (!reply || reply->errorInfo) {
-      return completeOnce(completion, false, reply ? reply->errorInfo : QKNetWork::Error(),
-                          int64_t{0}, std::nullopt);
+      return completeOnce(*session, completion, false,
+                          reply ? reply->errorInfo : QKNetWork::Error(), int64_t{0}, std::nullopt);
     }
-    completeOnce(completion, true, QKNetWork::Error(), reply->totalCount,
+    completeOnce(*session, completion, true, QKNetWork::Error(), reply->totalCount,
                  std::optional<QKNetWork::CommentUsers>(
                      reply->commentUsers.value_or(QKNetWork::CommentUsers())));
   };
@@ -45,9 +46,11 @@ QKNewSeverApi::UserListCompletion userPageReply(QKNetWork::UserPageCompletion co
 // The older family's pair: a reply that came whole goes to the result
 // block, error replies in a whole body among them; a failed request, an
 // HTTP error status too, to the failure block with its error.
-QKNetWorkCompletion::Pair olderFamilyPair(QKNetWork::Result result, QKNetWork::Failure failure) {
+QKNetWorkCompletion::Pair olderFamilyPair(const QKSession& session,
+                                          QKNetWork::Result result,
+                                          QKNetWork::Failure failure) {
   QKNetWorkCompletion::Pair handlers =
-      QKNetWorkCompletion::pair(std::move(result), std::move(failure));
+      QKNetWorkCompletion::pair(session, std::move(result), std::move(failure));
   auto succeeded = handlers.result;
   auto failed = handlers.failure;
   handlers.result = [succeeded, failed](const std::shared_ptr<HttpResponse>& response) {
@@ -68,7 +71,8 @@ void QKNetWork::createComment(
     const File& forFileModel,
     std::function<void(bool, const Error&, const std::shared_ptr<QKComment>&)> withCompletion) {
   using Made = std::shared_ptr<QKComment>;
-  if (!comment || !forFileModel) return completeOnce(withCompletion, false, Error(), Made());
+  if (!comment || !forFileModel)
+    return completeOnce(session(), withCompletion, false, Error(), Made());
   const auto& content = comment->content;
   QKNewSeverApi::CommentCreation creation{
       .file = QKFileRef{.pathType = sentText(forFileModel->pathType),
@@ -81,17 +85,19 @@ void QKNetWork::createComment(
       .replyCommentId = sentText(comment->replyCommentId),
   };
   getNewSeverApi()->createCommentWithFilePathType(
-      creation, [withCompletion](const std::shared_ptr<QKCommentCreateResponse>& reply) {
+      creation, [withCompletion,
+                 session = signedIn()](const std::shared_ptr<QKCommentCreateResponse>& reply) {
         if (!reply || reply->errorInfo) {
-          return completeOnce(withCompletion, false, reply ? reply->errorInfo : Error(), Made());
+          return completeOnce(*session, withCompletion, false, reply ? reply->errorInfo : Error(),
+                              Made());
         }
         Made made = reply->comment ? QKComment::commentWithDictionary(*reply->comment) : nullptr;
         // A comment the server made has its id.
         if (!made || isBlankText(made->commentId)) {
-          return completeOnce(withCompletion, false, QKNetWorkCompletion::unreadableReplyError(),
-                              Made());
+          return completeOnce(*session, withCompletion, false,
+                              QKNetWorkCompletion::unreadableReplyError(), Made());
         }
-        completeOnce(withCompletion, true, Error(), made);
+        completeOnce(*session, withCompletion, true, Error(), made);
       });
 }
 
@@ -100,16 +106,18 @@ void QKNetWork::requestCommentsWithFileModel(const platform::ObjectPtr& model,
                                              int64_t pageSize,
                                              CommentPageCompletion completion) {
   auto file = std::dynamic_pointer_cast<QKFileListModel>(model);
-  auto failed = [completion, pageIndex](const Error& error) {
-    completeOnce(completion, false, error, pageIndex, false, int64_t{0}, std::nullopt);
+  auto failed = [completion, pageIndex, session = signedIn()](const Error& error) {
+    completeOnce(*session, completion, false, error, pageIndex, false, int64_t{0}, std::nullopt);
   };
   // A folder record without neid has no comments to ask for.
   if (!file || isBlankText(file->neid)) return failed(Error());
   getNewSeverApi()->listCommentsWithNeid(
       file->neid, static_cast<long>(pageIndex), static_cast<long>(pageSize),
-      [completion, failed](const std::shared_ptr<QKCommentListResponse>& reply) {
+      [completion, failed,
+       session = signedIn()](const std::shared_ptr<QKCommentListResponse>& reply) {
         if (!reply || reply->errorInfo) return failed(reply ? reply->errorInfo : Error());
-        completeOnce(completion, true, Error(), reply->pageNumber, reply->isAuth, reply->totalCount,
+        completeOnce(*session, completion, true, Error(), reply->pageNumber, reply->isAuth,
+                     reply->totalCount,
                      std::optional<Comments>(QKComment::commentsWithArray(reply->comments)));
       });
 }
@@ -121,12 +129,13 @@ void QKNetWork::requestMyCommentsWithPageIndex(
         completion) {
   getNewSeverApi()->listMyCommentsWithPageIndex(
       static_cast<long>(pageIndex), static_cast<long>(pageSize), true,
-      [completion, pageIndex](const std::shared_ptr<QKMyCommentListResponse>& reply) {
+      [completion, pageIndex,
+       session = signedIn()](const std::shared_ptr<QKMyCommentListResponse>& reply) {
         if (!reply || reply->errorInfo) {
-          return completeOnce(completion, false, reply ? reply->errorInfo : Error(), pageIndex,
-                              int64_t{0}, std::nullopt);
+          return completeOnce(*session, completion, false, reply ? reply->errorInfo : Error(),
+                              pageIndex, int64_t{0}, std::nullopt);
         }
-        completeOnce(completion, true, Error(), pageIndex, reply->totalCount,
+        completeOnce(*session, completion, true, Error(), pageIndex, reply->totalCount,
                      std::optional<Comments>(QKComment::commentsWithArray(reply->comments)));
       });
 }
@@ -136,8 +145,9 @@ void QKNetWork::deleteCommentWithCommentId(
     const std::optional<std::string>& fileNeid,
     std::function<void(bool, const std::shared_ptr<HttpResponse>&)> completion) {
   getNewSeverApi()->deleteCommentWithCommentId(
-      commentId, fileNeid, [completion](const std::shared_ptr<HttpResponse>& response) {
-        completeOnce(completion, response && !response->errorInfo, response);
+      commentId, fileNeid,
+      [completion, session = signedIn()](const std::shared_ptr<HttpResponse>& response) {
+        completeOnce(*session, completion, response && !response->errorInfo, response);
       });
 }
 
@@ -146,16 +156,17 @@ void QKNetWork::listCommentAuthsWithFileModel(const File& model,
                                               int64_t pageIndex,
                                               int64_t pageSize,
                                               UserPageCompletion completion) {
-  auto failed = [completion](const Error& error) {
-    completeOnce(completion, false, error, int64_t{0}, std::nullopt);
+  auto failed = [completion, session = signedIn()](const Error& error) {
+    completeOnce(*session, completion, false, error, int64_t{0}, std::nullopt);
   };
   if (!model || isBlankText(model->neid) || isBlankText(model->nsid)) return failed(Error());
   getNewSeverApi()->listCommentAuthWithNeid(
       model->neid, model->nsid, sentText(querryString),
       static_cast<long>(zeroBasedOffset(pageIndex, pageSize)), static_cast<long>(pageSize),
-      [completion, failed](const std::shared_ptr<QKCommentAuthResponse>& reply) {
+      [completion, failed,
+       session = signedIn()](const std::shared_ptr<QKCommentAuthResponse>& reply) {
         if (!reply || reply->errorInfo) return failed(reply ? reply->errorInfo : Error());
-        completeOnce(completion, true, Error(), reply->totalCount,
+        completeOnce(*session, completion, true, Error(), reply->totalCount,
                      std::optional<CommentUsers>(mentionUsersOf(reply->commentUsers)));
       });
 }
@@ -165,7 +176,7 @@ void QKNetWork::userListCheckWhetherAuth(const std::optional<std::string>& userI
                                          const std::optional<std::string>& nsid,
                                          Result result,
                                          Failure failure) {
-  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(session(), std::move(result), std::move(failure));
   getNewSeverApi()->userListCheckWhetherAuth(sentText(userIds), sentText(neid), sentText(nsid),
                                              handlers.result, handlers.failure);
 }
@@ -186,7 +197,7 @@ void QKNetWork::searchUserOfTeamWithKeywords(const std::optional<std::string>& k
                                     .containsAdmin = true,
                                     .allowSelfCloud = false,
                                     .allowEntCloud = false},
-      userPageReply(std::move(completion)));
+      userPageReply(signedIn(), std::move(completion)));
 }
 
 void QKNetWork::allUserOfTeamWithPageIndex(int64_t pageIndex,
@@ -202,19 +213,14 @@ void QKNetWork::allUserOfTeamWithPageIndex(int64_t pageIndex,
                                   .sortByCtime = false,
                                   .allowSelfCloud = false,
                                   .allowEntCloud = false},
-      userPageReply(std::move(completion)));
+      userPageReply(signedIn(), std::move(completion)));
 }
 
 // The older result-and-failure family: handed to the request layer as given.
 
 void QKNetWork::pinglunCreate(const CommentPost& post, Result result, Failure failure) {
-  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
-  getNewSeverApi()->pinglunCreate({.neid = post.neid,
-                                   .content = post.content,
-                                   .userList = post.userList,
-                                   .replyComment = post.replyComment,
-                                   .reply_name = post.reply_name},
-                                  handlers.result, handlers.failure);
+  const auto handlers = olderFamilyPair(session(), std::move(result), std::move(failure));
+  getNewSeverApi()->pinglunCreate(post, handlers.result, handlers.failure);
 }
 
 void QKNetWork::pingLun(const Text& neid,
@@ -222,7 +228,7 @@ void QKNetWork::pingLun(const Text& neid,
                         long pageSize,
                         Result result,
                         Failure failure) {
-  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(session(), std::move(result), std::move(failure));
   getNewSeverApi()->pingLun(neid, pageNumner, pageSize, handlers.result, handlers.failure);
 }
 
@@ -232,18 +238,18 @@ void QKNetWork::replyPingLun(const Text& neid,
                              long pageSize,
                              Result result,
                              Failure failure) {
-  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(session(), std::move(result), std::move(failure));
   getNewSeverApi()->replyPingLun(neid, commentId, pageNumner, pageSize, handlers.result,
                                  handlers.failure);
 }
 
 void QKNetWork::pingLunTotalNumber(const Text& neid, Result result, Failure failure) {
-  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(session(), std::move(result), std::move(failure));
   getNewSeverApi()->pingLunTotalNumber(neid, handlers.result, handlers.failure);
 }
 
 void QKNetWork::pingLunListPageSize(long pageSize, long number, Result result, Failure failure) {
-  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(session(), std::move(result), std::move(failure));
   getNewSeverApi()->pingLunListPageSize(pageSize, number, handlers.result, handlers.failure);
 }
 
@@ -251,32 +257,32 @@ void QKNetWork::pingLunDelete(const Text& commentId,
                               const Text& neid,
                               Result result,
                               Failure failure) {
-  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(session(), std::move(result), std::move(failure));
   getNewSeverApi()->pingLunDelete(commentId, neid, handlers.result, handlers.failure);
 }
 
 void QKNetWork::pingLunClear(Result result, Failure failure) {
-  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(session(), std::move(result), std::move(failure));
   getNewSeverApi()->pingLunClear(handlers.result, handlers.failure);
 }
 
 void QKNetWork::pingLunReadCommentId(const Text& commentId, Result result, Failure failure) {
-  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(session(), std::move(result), std::move(failure));
   getNewSeverApi()->pingLunReadCommentId(commentId, handlers.result, handlers.failure);
 }
 
 void QKNetWork::pingLunGetRedPoint(Result result, Failure failure) {
-  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(session(), std::move(result), std::move(failure));
   getNewSeverApi()->pingLunGetRedPoint(handlers.result, handlers.failure);
 }
 
 void QKNetWork::pingLunGetRecoveryComment(const Text& neid, Result result, Failure failure) {
-  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(session(), std::move(result), std::move(failure));
   getNewSeverApi()->pingLunGetRecoveryComment(commentText(neid), handlers.result, handlers.failure);
 }
 
 void QKNetWork::commentBatchUpdate(const Text& latestId, Result result, Failure failure) {
-  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(session(), std::move(result), std::move(failure));
   getNewSeverApi()->commentBatchUpdate(latestId, handlers.result, handlers.failure);
 }
 
@@ -295,24 +301,19 @@ void QKNetWork::memberWithKeyword(const Text& keyword,
                                   long pageIndex,
                                   Result result,
                                   Failure failure) {
-  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(session(), std::move(result), std::move(failure));
   getNewSeverApi()->memberWithKeyword(keyword, fileID, pageSize, pageIndex, handlers.result,
                                       handlers.failure);
 }
 
 void QKNetWork::gongGaoCreate(const Text& title, const Text& body, Result result, Failure failure) {
-  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(session(), std::move(result), std::move(failure));
   getNewSeverApi()->gongGaoCreate(commentText(title), commentText(body), handlers.result,
                                   handlers.failure);
 }
 
-void QKNetWork::gongGaoDelete(const Text& noticeId, Result result, Failure failure) {
-  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
-  getNewSeverApi()->gongGaoDelete(noticeId, handlers.result, handlers.failure);
-}
-
 void QKNetWork::gongGaoUpdate(const Text& noticeId, Result result, Failure failure) {
-  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(session(), std::move(result), std::move(failure));
   getNewSeverApi()->gongGaoUpdate(noticeId, handlers.result, handlers.failure);
 }
 
@@ -320,12 +321,12 @@ void QKNetWork::gongGaoTop(const Text& noticeId,
                            const Text& top_index,
                            Result result,
                            Failure failure) {
-  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(session(), std::move(result), std::move(failure));
   getNewSeverApi()->gongGaoTop(noticeId, commentText(top_index), handlers.result, handlers.failure);
 }
 
 void QKNetWork::gongGaoViewed(const Text& noticeId, Result result, Failure failure) {
-  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(session(), std::move(result), std::move(failure));
   getNewSeverApi()->gongGaoViewed(noticeId, handlers.result, handlers.failure);
 }
 
@@ -335,7 +336,7 @@ void QKNetWork::gongGaoList(long limit,
                             const Text& sort,
                             Result result,
                             Failure failure) {
-  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(session(), std::move(result), std::move(failure));
   getNewSeverApi()->gongGaoList(limit, offset, commentText(orderby), commentText(sort),
                                 handlers.result, handlers.failure);
 }
@@ -346,18 +347,18 @@ void QKNetWork::gongGaoPull(long limit,
                             const Text& sort,
                             Result result,
                             Failure failure) {
-  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(session(), std::move(result), std::move(failure));
   getNewSeverApi()->gongGaoPull(limit, offset, commentText(orderby), commentText(sort),
                                 handlers.result, handlers.failure);
 }
 
 void QKNetWork::noticeBatchModify(const Text& latestId, Result result, Failure failure) {
-  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(session(), std::move(result), std::move(failure));
   getNewSeverApi()->noticeBatchModify(latestId, handlers.result, handlers.failure);
 }
 
 void QKNetWork::setMessageStatus(const Text& logId, Result result, Failure failure) {
-  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(session(), std::move(result), std::move(failure));
   getNewSeverApi()->setMessageStatus(logId, handlers.result, handlers.failure);
 }
 
@@ -365,26 +366,28 @@ void QKNetWork::dongTaiListPageNumber(long pageNumber,
                                       long pageSize,
                                       Result result,
                                       Failure failure) {
-  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(session(), std::move(result), std::move(failure));
   getNewSeverApi()->dongTaiListPageNumber(pageNumber, pageSize, handlers.result, handlers.failure);
 }
 
 void QKNetWork::dongTaiClear(const Text& uid, Result result, Failure failure) {
-  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(session(), std::move(result), std::move(failure));
   getNewSeverApi()->dongTaiClear(uid, handlers.result, handlers.failure);
 }
 
 void QKNetWork::msgList(const Text& limit, const Text& offset, Result result) {
-  getNewSeverApi()->msgList(commentText(limit), commentText(offset),
-                            QKNetWorkCompletion::response<HttpResponse>(std::move(result)));
+  getNewSeverApi()->msgList(
+      commentText(limit), commentText(offset),
+      QKNetWorkCompletion::response<HttpResponse>(session(), std::move(result)));
 }
 
 void QKNetWork::msgUnreadResult(Result result) {
-  getNewSeverApi()->msgUnreadResult(QKNetWorkCompletion::response<HttpResponse>(std::move(result)));
+  getNewSeverApi()->msgUnreadResult(
+      QKNetWorkCompletion::response<HttpResponse>(session(), std::move(result)));
 }
 
 void QKNetWork::bookmarkCreate(const Text& neid, Result result, Failure failure) {
-  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(session(), std::move(result), std::move(failure));
   getNewSeverApi()->bookmarkCreate(neid, handlers.result, handlers.failure);
 }
 
@@ -392,13 +395,13 @@ void QKNetWork::bookmarkListPageIndex(long pageIndex,
                                       long pageSize,
                                       Result result,
                                       Failure failure) {
-  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(session(), std::move(result), std::move(failure));
   getNewSeverApi()->bookmarkListPageIndex(pageIndex, pageSize, handlers.result, handlers.failure);
 }
 
 void QKNetWork::bookmarkDelete(const std::vector<std::string>& ids,
                                Result result,
                                Failure failure) {
-  const auto handlers = olderFamilyPair(std::move(result), std::move(failure));
+  const auto handlers = olderFamilyPair(session(), std::move(result), std::move(failure));
   getNewSeverApi()->bookmarkDelete(ids, handlers.result, handlers.failure);
 }

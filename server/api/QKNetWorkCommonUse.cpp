@@ -53,18 +53,19 @@ List commonListOrEmpty(const std::optional<List>& list) {
 // list, or the page with whether more follow.
 template <class Page>
 std::function<void(const std::shared_ptr<HttpResponse>&)> filePageReader(
+    std::shared_ptr<const QKSession> session,
     QKNetWork::PageCompletion completion) {
-  return [completion](const std::shared_ptr<HttpResponse>& response) {
+  return [session, completion](const std::shared_ptr<HttpResponse>& response) {
     auto page = qk_replyAs<Page>(response);
     if (!page || page->errorInfo) {
-      return completeOnce(completion, false, page ? page->errorInfo : QKNetWork::Error(), false,
-                          std::nullopt);
+      return completeOnce(*session, completion, false, page ? page->errorInfo : QKNetWork::Error(),
+                          false, std::nullopt);
     }
     if (!commonListReads(*page, "content")) {
-      return completeOnce(completion, false, QKNetWorkCompletion::unreadableReplyError(), false,
-                          std::nullopt);
+      return completeOnce(*session, completion, false, QKNetWorkCompletion::unreadableReplyError(),
+                          false, std::nullopt);
     }
-    completeOnce(completion, true, QKNetWork::Error(), page->hasMoreData,
+    completeOnce(*session, completion, true, QKNetWork::Error(), page->hasMoreData,
                  std::optional<QKNetWork::Files>(commonListOrEmpty(page->fileModels)));
   };
 }
@@ -81,30 +82,32 @@ std::optional<Json> favouriteReplyBody(const HttpResponse& response) {
 
 void QKNetWork::collectFileModel(const platform::ObjectPtr& model, FileCompletion completion) {
   auto file = std::dynamic_pointer_cast<QKFileListModel>(model);
-  if (!file) return completeOnce(completion, false, File(), Error());
+  if (!file) return completeOnce(session(), completion, false, File(), Error());
   auto copy = std::make_shared<QKFileListModel>();
   copy->setValueWithAnotherFileModel(*file);
   getNewSeverApi()->bookmarkCreate(
       sentText(copy->neid),
-      [copy, completion](const std::shared_ptr<HttpResponse>& response) {
+      [copy, completion, session = signedIn()](const std::shared_ptr<HttpResponse>& response) {
         if (response && response->errorInfo) {
-          return completeOnce(completion, false, File(), response->errorInfo);
+          return completeOnce(*session, completion, false, File(), response->errorInfo);
         }
         const std::optional<Json> body = response ? favouriteReplyBody(*response) : std::nullopt;
         if (!body || !body->is_object() ||
             qk_stringValueForKey(*body, "neid") != sentText(copy->neid).value_or("")) {
-          return completeOnce(completion, false, File(), Error());
+          return completeOnce(*session, completion, false, File(), Error());
         }
         const std::string id = qk_stringValueForKey(*body, "id");
         markFavourite(*copy, id, id);
-        completeOnce(completion, true, copy, Error());
+        completeOnce(*session, completion, true, copy, Error());
         postFavouriteChangeOf(copy);
       },
-      [completion](const Error& error) { completeOnce(completion, false, File(), error); });
+      [completion, session = signedIn()](const Error& error) {
+        completeOnce(*session, completion, false, File(), error);
+      });
 }
 
 void QKNetWork::collectFileModels(const Files& models, FlagCompletion completion) {
-  if (models.empty()) return completeOnce(completion, false, Error());
+  if (models.empty()) return completeOnce(session(), completion, false, Error());
   const std::string userId = loginRecord().userId.value_or("");
   Json entries = Json::array();
   for (const auto& model : models) {
@@ -118,13 +121,16 @@ void QKNetWork::collectFileModels(const Files& models, FlagCompletion completion
                        {"snapshot", model->snapShot.value_or("")}});
   }
   getNewSeverApi()->createBookMarksWithJsonString(
-      entries.dump(), [models, completion](const std::shared_ptr<HttpResponse>& response) {
+      entries.dump(),
+      [models, completion, session = signedIn()](const std::shared_ptr<HttpResponse>& response) {
         if (!response || response->errorInfo) {
-          return completeOnce(completion, false, response ? response->errorInfo : Error());
+          return completeOnce(*session, completion, false,
+                              response ? response->errorInfo : Error());
         }
         const std::optional<Json> body = favouriteReplyBody(*response);
         if (!body || !body->is_array()) {
-          return completeOnce(completion, false, QKNetWorkCompletion::unreadableReplyError());
+          return completeOnce(*session, completion, false,
+                              QKNetWorkCompletion::unreadableReplyError());
         }
         for (const Json& element : *body) {
           if (!element.is_object()) continue;
@@ -135,20 +141,20 @@ void QKNetWork::collectFileModels(const Files& models, FlagCompletion completion
             }
           }
         }
-        completeOnce(completion, true, Error());
+        completeOnce(*session, completion, true, Error());
       });
 }
 
 void QKNetWork::cancelCollectFileModel(const platform::ObjectPtr& model,
                                        FileCompletion completion) {
   auto file = std::dynamic_pointer_cast<QKFileListModel>(model);
-  if (!file) return completeOnce(completion, false, File(), Error());
-  cancelCollectFileModels({file},
-                          [file, completion](bool success, const File&, const Error& error) {
-                            if (!success) return completeOnce(completion, false, File(), error);
-                            completeOnce(completion, true, file, Error());
-                            postFavouriteChangeOf(file);
-                          });
+  if (!file) return completeOnce(session(), completion, false, File(), Error());
+  cancelCollectFileModels({file}, [file, completion, session = signedIn()](
+                                      bool success, const File&, const Error& error) {
+    if (!success) return completeOnce(*session, completion, false, File(), error);
+    completeOnce(*session, completion, true, file, Error());
+    postFavouriteChangeOf(file);
+  });
 }
 
 void QKNetWork::cancelCollectFileModels(const Files& models, FileCompletion completion) {
@@ -158,13 +164,13 @@ void QKNetWork::cancelCollectFileModels(const Files& models, FileCompletion comp
     facade.cancelCollectFileModelsVersionPrivate(m, std::move(c));
   };
   if (!qkm_callEdition(versionPrivate, qkm_noTwin, *this, models, completion)) {
-    completeOnce(completion, false, File(), Error());
+    completeOnce(session(), completion, false, File(), Error());
   }
 }
 
 void QKNetWork::cancelCollectFileModelsVersionPrivate(const Files& models,
                                                       FileCompletion completion) {
-  if (models.empty()) return completeOnce(completion, false, File(), Error());
+  if (models.empty()) return completeOnce(session(), completion, false, File(), Error());
   std::vector<std::string> ids;
   for (const auto& model : models) {
     if (model && !isBlankText(model->neid) && !isBlankText(model->bookmarkId)) {
@@ -173,16 +179,19 @@ void QKNetWork::cancelCollectFileModelsVersionPrivate(const Files& models,
   }
   // The server splits the joined ids at ",": an id holding one would
   // remove other favourites.
-  if (!splitSafe(ids)) return completeOnce(completion, false, File(), refusedParameter("id"));
+  if (!splitSafe(ids))
+    return completeOnce(session(), completion, false, File(), refusedParameter("id"));
   getNewSeverApi()->deleteBookMarkWithBookMarkIds(
-      ids, [models, completion](const std::shared_ptr<HttpResponse>& response) {
+      ids,
+      [models, completion, session = signedIn()](const std::shared_ptr<HttpResponse>& response) {
         if (!response || response->errorInfo) {
-          return completeOnce(completion, false, File(), response ? response->errorInfo : Error());
+          return completeOnce(*session, completion, false, File(),
+                              response ? response->errorInfo : Error());
         }
         for (const auto& model : models) {
           if (model) clearFavourite(*model);
         }
-        completeOnce(completion, true, File(), Error());
+        completeOnce(*session, completion, true, File(), Error());
       });
 }
 
@@ -193,40 +202,43 @@ void QKNetWork::deleteBookmarksWithFileModels(const Files& models, ContentComple
   }
   getNewSeverApi()->bookmarkDelete(
       ids,
-      [completion](const std::shared_ptr<HttpResponse>& response) {
+      [completion, session = signedIn()](const std::shared_ptr<HttpResponse>& response) {
         if (!response || response->errorInfo) {
-          return completeOnce(completion, false, response ? response->errorInfo : Error(),
+          return completeOnce(*session, completion, false, response ? response->errorInfo : Error(),
                               std::nullopt);
         }
         if (!commonListReads(*response, "content")) {
-          return completeOnce(completion, false, QKNetWorkCompletion::unreadableReplyError(),
-                              std::nullopt);
+          return completeOnce(*session, completion, false,
+                              QKNetWorkCompletion::unreadableReplyError(), std::nullopt);
         }
         const Json& body = *response->responseObject;
         completeOnce(
-            completion, true, Error(),
+            *session, completion, true, Error(),
             std::optional<Json>(body.contains("content") ? body["content"] : Json::array()));
       },
-      [completion](const Error& error) { completeOnce(completion, false, error, std::nullopt); });
+      [completion, session = signedIn()](const Error& error) {
+        completeOnce(*session, completion, false, error, std::nullopt);
+      });
 }
 
 void QKNetWork::deleteFavoriteFromAllFoldersWithFileModel(const File& model,
                                                           FlagCompletion completion) {
-  if (!model) return completeOnce(completion, false, Error());
-  getNewSeverApi()->deleteFavoriteFromAllFoldersWithFileModelNeid(model->neid,
-                                                                  flagOfReply(completion));
+  if (!model) return completeOnce(session(), completion, false, Error());
+  getNewSeverApi()->deleteFavoriteFromAllFoldersWithFileModelNeid(
+      model->neid, flagOfReply(signedIn(), completion));
 }
 
 void QKNetWork::collectFileModel(
     const File& model,
     const Folder& toFavoriteFolder,
     std::function<void(bool, const Error&, const std::optional<std::string>&)> completion) {
-  if (!model || !toFavoriteFolder) return completeOnce(completion, false, Error(), std::nullopt);
+  if (!model || !toFavoriteFolder)
+    return completeOnce(session(), completion, false, Error(), std::nullopt);
   getNewSeverApi()->createBookmarkWithFavoriteId(
       toFavoriteFolder->favoriteId, model->neid, false, std::nullopt,
-      [completion](const std::shared_ptr<HttpResponse>& response) {
+      [completion, session = signedIn()](const std::shared_ptr<HttpResponse>& response) {
         if (!response || response->errorInfo) {
-          return completeOnce(completion, false, response ? response->errorInfo : Error(),
+          return completeOnce(*session, completion, false, response ? response->errorInfo : Error(),
                               std::nullopt);
         }
         const std::optional<Json> body = favouriteReplyBody(*response);
@@ -234,7 +246,7 @@ void QKNetWork::collectFileModel(
         if (body && body->is_object() && qk_containsObjectForKey(*body, "id")) {
           id = qk_stringValueForKey(*body, "id");
         }
-        completeOnce(completion, true, Error(), id);
+        completeOnce(*session, completion, true, Error(), id);
       });
 }
 
@@ -244,9 +256,9 @@ void QKNetWork::getBookMarkListPageIndex(
     std::function<void(bool, const Error&, const std::shared_ptr<HttpResponse>&)> completion) {
   getNewSeverApi()->listBookMarkWithBookMarkType(
       1, pageIndex, pageNumber, std::string("ctime"), std::string("desc"),
-      [completion](const std::shared_ptr<HttpResponse>& response) {
+      [completion, session = signedIn()](const std::shared_ptr<HttpResponse>& response) {
         const bool success = response && !response->errorInfo;
-        completeOnce(completion, success,
+        completeOnce(*session, completion, success,
                      success ? Error() : (response ? response->errorInfo : Error()), response);
       });
 }
@@ -255,46 +267,48 @@ void QKNetWork::listBookmarksWithFavoritFolder(const Folder& folder,
                                                int64_t pageIndex,
                                                int64_t limit,
                                                PageCompletion completion) {
-  if (!folder) return completeOnce(completion, false, Error(), false, std::nullopt);
+  if (!folder) return completeOnce(session(), completion, false, Error(), false, std::nullopt);
   getNewSeverApi()->listBookmarkWithFavoriteId(
       folder->favoriteId, zeroBasedOffset(pageIndex, limit), limit,
-      filePageReader<QKBookmarkListResponse>(std::move(completion)));
+      filePageReader<QKBookmarkListResponse>(signedIn(), std::move(completion)));
 }
 
 void QKNetWork::listFavoriteFoldersWitCompletion(
     std::function<void(bool, const Error&, const std::optional<std::vector<Folder>>&)> completion) {
   getNewSeverApi()->listFavoriteFoldersWithCompletion(
-      [completion](const std::shared_ptr<HttpResponse>& response) {
+      [completion, session = signedIn()](const std::shared_ptr<HttpResponse>& response) {
         auto list = qk_replyAs<QKFavoriteFolerListResponse>(response);
         if (!list || list->errorInfo) {
-          return completeOnce(completion, false, list ? list->errorInfo : Error(), std::nullopt);
-        }
-        if (!commonListReads(*list, "result")) {
-          return completeOnce(completion, false, QKNetWorkCompletion::unreadableReplyError(),
+          return completeOnce(*session, completion, false, list ? list->errorInfo : Error(),
                               std::nullopt);
         }
-        completeOnce(completion, true, Error(),
+        if (!commonListReads(*list, "result")) {
+          return completeOnce(*session, completion, false,
+                              QKNetWorkCompletion::unreadableReplyError(), std::nullopt);
+        }
+        completeOnce(*session, completion, true, Error(),
                      std::optional<std::vector<Folder>>(commonListOrEmpty(list->favoriteFolders)));
       });
 }
 
 void QKNetWork::createFavoriteFolderWithName(const std::optional<std::string>& name,
                                              FlagCompletion completion) {
-  getNewSeverApi()->createFavoriteFolderWithName(name.value_or(""), flagOfReply(completion));
+  getNewSeverApi()->createFavoriteFolderWithName(name.value_or(""),
+                                                 flagOfReply(signedIn(), completion));
 }
 
 void QKNetWork::updateFavoriteFolder(const Folder& folder,
                                      const std::optional<std::string>& withName,
                                      FlagCompletion completion) {
-  if (!folder) return completeOnce(completion, false, Error());
+  if (!folder) return completeOnce(session(), completion, false, Error());
   getNewSeverApi()->updateFavoriteFolderWithFavoriteId(
-      folder->favoriteId.value_or(""), withName.value_or(""), flagOfReply(completion));
+      folder->favoriteId.value_or(""), withName.value_or(""), flagOfReply(signedIn(), completion));
 }
 
 void QKNetWork::deleteFavoriteFolder(const Folder& folder, FlagCompletion completion) {
-  if (!folder) return completeOnce(completion, false, Error());
+  if (!folder) return completeOnce(session(), completion, false, Error());
   getNewSeverApi()->deleteFavoriteFolderWithFavoriteId(folder->favoriteId.value_or(""),
-                                                       flagOfReply(completion));
+                                                       flagOfReply(signedIn(), completion));
 }
 
 // Recent records ----------------------------------------------------------------------
@@ -317,16 +331,18 @@ void QKNetWork::listRecentInfosWithCompletion(
     std::function<void(bool, const Error&, const std::optional<RecentInfos>&)> completion) {
   const RecentOwner owner = recentOwner(*this);
   getNewSeverApi()->listRecentInfoWithAccountAId(
-      owner.accountId, owner.userId, [completion](const std::shared_ptr<HttpResponse>& response) {
+      owner.accountId, owner.userId,
+      [completion, session = signedIn()](const std::shared_ptr<HttpResponse>& response) {
         auto list = qk_replyAs<QKRecentInfoListResponse>(response);
         if (!list || list->errorInfo) {
-          return completeOnce(completion, false, list ? list->errorInfo : Error(), std::nullopt);
-        }
-        if (!commonListReads(*list, "content")) {
-          return completeOnce(completion, false, QKNetWorkCompletion::unreadableReplyError(),
+          return completeOnce(*session, completion, false, list ? list->errorInfo : Error(),
                               std::nullopt);
         }
-        completeOnce(completion, true, Error(),
+        if (!commonListReads(*list, "content")) {
+          return completeOnce(*session, completion, false,
+                              QKNetWorkCompletion::unreadableReplyError(), std::nullopt);
+        }
+        completeOnce(*session, completion, true, Error(),
                      std::optional<RecentInfos>(commonListOrEmpty(list->recentInfos)));
       });
 }
@@ -338,12 +354,14 @@ void QKNetWork::extraMetaDataRecentInfoArray(const RecentInfos& infos,
     if (!info || !info->fileModel) continue;
     if (auto item = QKNetWorkListingSupport::extraMetaItem(info->fileModel->neid)) items.push_back(std::move(*item));
   }
-  if (items.empty()) return completeOnce(result, infos);
-  auto unchanged = [infos, result](const auto&) { completeOnce(result, infos); };
+  if (items.empty()) return completeOnce(session(), result, infos);
+  auto unchanged = [infos, result, session = signedIn()](const auto&) {
+    completeOnce(*session, result, infos);
+  };
   getNewSeverApi()->extraMetaDataNeidArray(
       items,
-      [infos, result](const std::shared_ptr<HttpResponse>& response) {
-        if (!response || response->errorInfo) return completeOnce(result, infos);
+      [infos, result, session = signedIn()](const std::shared_ptr<HttpResponse>& response) {
+        if (!response || response->errorInfo) return completeOnce(*session, result, infos);
         std::optional<Json> body = response->responseObject;
         if (!body) body = QKUtil::stringToDictionary(response->response);
         Json content = Json::array();
@@ -364,8 +382,8 @@ void QKNetWork::extraMetaDataRecentInfoArray(const RecentInfos& infos,
         for (const auto& info : infos) {
           neids.push_back(info && info->fileModel ? info->fileModel->neid.value_or("") : "");
         }
-        queue->async([queue, infos, result, neids = std::move(neids),
-                      content = std::move(content)]() mutable {
+        queue->async([queue, infos, result, neids = std::move(neids), content = std::move(content),
+                      session]() mutable {
           std::vector<std::pair<size_t, std::string>> marks;
           for (size_t index = 0; index < neids.size(); ++index) {
             if (isBlankText(neids[index])) continue;
@@ -380,13 +398,13 @@ void QKNetWork::extraMetaDataRecentInfoArray(const RecentInfos& infos,
           // The queue is let go on the main thread, never by its own task.
           platform::DispatchQueue::main().async([queue = std::move(queue),
                                                  infos = RecentInfos(infos), result,
-                                                 marks = std::move(marks)]() mutable {
+                                                 marks = std::move(marks), session]() mutable {
             for (const auto& [index, id] : marks) {
               if (infos[index] && infos[index]->fileModel) {
                 markFavourite(*infos[index]->fileModel, id, id);
               }
             }
-            completeOnce(result, infos);
+            completeOnce(*session, result, infos);
             queue.reset();
           });
         });
@@ -398,15 +416,15 @@ void QKNetWork::listPictureFileModelsWithRencentInfo(const RecentInfo& info,
                                                      int64_t pageIndex,
                                                      int64_t limit,
                                                      PageCompletion completion) {
-  if (!info) return completeOnce(completion, false, Error(), false, std::nullopt);
+  if (!info) return completeOnce(session(), completion, false, Error(), false, std::nullopt);
   const RecentOwner owner = recentOwner(*this);
   getNewSeverApi()->listPictureFileModelsWithRecentInfoId(
       info->recentId, owner.accountId, owner.userId, zeroBasedOffset(pageIndex, limit), limit,
-      filePageReader<QKRecentPictureListResponse>(std::move(completion)));
+      filePageReader<QKRecentPictureListResponse>(signedIn(), std::move(completion)));
 }
 
 void QKNetWork::deleteRecentInfo(const RecentInfo& info, ContentCompletion withCompletion) {
-  if (!info) return completeOnce(withCompletion, false, Error(), std::nullopt);
+  if (!info) return completeOnce(session(), withCompletion, false, Error(), std::nullopt);
   deleteRecentInfos({info}, std::move(withCompletion));
 }
 
@@ -416,21 +434,21 @@ void QKNetWork::deleteRecentInfos(const RecentInfos& infos, ContentCompletion wi
     if (info && !isBlankText(info->recentId)) ids.push_back(*info->recentId);
   }
   if (!splitSafe(ids))
-    return completeOnce(withCompletion, false, refusedParameter("ids[]"), std::nullopt);
+    return completeOnce(session(), withCompletion, false, refusedParameter("ids[]"), std::nullopt);
   const RecentOwner owner = recentOwner(*this);
   getNewSeverApi()->deleteRecentInfosWithAccountAId(
       owner.accountId, owner.userId, ids,
-      [withCompletion](const std::shared_ptr<HttpResponse>& response) {
+      [withCompletion, session = signedIn()](const std::shared_ptr<HttpResponse>& response) {
         auto deleted = qk_replyAs<QKRecentInfoDeleteResponse>(response);
         if (!deleted || deleted->errorInfo) {
-          return completeOnce(withCompletion, false, deleted ? deleted->errorInfo : Error(),
-                              std::nullopt);
+          return completeOnce(*session, withCompletion, false,
+                              deleted ? deleted->errorInfo : Error(), std::nullopt);
         }
         if (!commonListReads(*deleted, "content")) {
-          return completeOnce(withCompletion, false, QKNetWorkCompletion::unreadableReplyError(),
-                              std::nullopt);
+          return completeOnce(*session, withCompletion, false,
+                              QKNetWorkCompletion::unreadableReplyError(), std::nullopt);
         }
-        completeOnce(withCompletion, true, Error(),
+        completeOnce(*session, withCompletion, true, Error(),
                      std::optional<Json>(deleted->contents.value_or(Json::array())));
       });
 }
@@ -438,7 +456,7 @@ void QKNetWork::deleteRecentInfos(const RecentInfos& infos, ContentCompletion wi
 void QKNetWork::createRecentInfoWithParams(
     const std::shared_ptr<QKCommonUseCreateRecentInfoParams>& params,
     FlagCompletion completion) {
-  if (!params) return completeOnce(completion, false, Error());
+  if (!params) return completeOnce(session(), completion, false, Error());
   const RecentOwner owner = recentOwner(*this);
   QKNewSeverApi::RecentInfoCreation creation{
       .accountId = owner.accountId,
@@ -448,6 +466,6 @@ void QKNetWork::createRecentInfoWithParams(
       .recentInfoType = params->type,
   };
   if (!splitSafe(creation.neids))
-    return completeOnce(completion, false, refusedParameter("neids[]"));
-  getNewSeverApi()->createRecentInfoWithAccountAId(creation, flagOfReply(completion));
+    return completeOnce(session(), completion, false, refusedParameter("neids[]"));
+  getNewSeverApi()->createRecentInfoWithAccountAId(creation, flagOfReply(signedIn(), completion));
 }

@@ -14,6 +14,7 @@
 #include "transport/ErrorInfo.h"
 #include "transport/HttpResponse.h"
 #include "transport/QKHttpClient.h"
+#include "transport/QKSession.h"
 
 // How every facade operation ends: exactly one call of the caller's block,
 // on the main queue, whatever the path (offline, an error reply, a reply
@@ -21,8 +22,10 @@
 // called, and its operation still runs. The pieces below wrap the caller's
 // block into what the request layer calls, one line per operation:
 //
-//   api->foo(x, QKNetWorkCompletion::flag<FooResponse>(completion, readFoo));
-//   if (!x) return QKNetWorkCompletion::now(completion, false, nullptr, nullptr);
+//   api->foo(x, QKNetWorkCompletion::flag<FooResponse>(session(), completion, readFoo));
+//   if (!x) return QKNetWorkCompletion::now(session(), completion, false, nullptr, nullptr);
+//
+// Each takes the session the operation runs for (the facade's session()).
 //
 // The request layer answers on the main queue, and at once on the calling
 // thread when it sends nothing (offline, a refused argument); a block of a
@@ -33,12 +36,20 @@ namespace QKNetWorkCompletion {
 // The block, callable any number of times from any thread, running once and
 // on the main queue: the first call's values are copied and handed over
 // there, later calls do nothing. A nil block gives one that does nothing.
-// The block belongs to the session generation current when it is wrapped:
-// once that generation has ended (dispose, a logout), its answer reaches
-// nobody.
+// The block belongs to the generation of the session given that is current
+// when it is wrapped: once that generation has ended (dispose, a logout) or
+// the session is gone, its answer reaches nobody.
 namespace detail {
-uint64_t sessionGeneration();
-bool isCurrentSession(uint64_t generation);
+class Generation {
+ public:
+  // The session is owned by a shared pointer (the facade's).
+  explicit Generation(const QKSession& session);
+  bool current() const;
+
+ private:
+  std::weak_ptr<const platform::Object> session_;
+  QKSession::Generation generation_;
+};
 }  // namespace detail
 
 // As once(), but answered whatever became of the session: the ends of a
@@ -59,11 +70,11 @@ std::function<void(A...)> unbound(std::function<void(A...)> block) {
 }
 
 template <class... A>
-std::function<void(A...)> once(std::function<void(A...)> block) {
+std::function<void(A...)> once(const QKSession& session, std::function<void(A...)> block) {
   if (!block) return [](A...) {};
-  const uint64_t generation = detail::sessionGeneration();
+  const detail::Generation generation(session);
   std::function<void(A...)> bound = [generation, block = std::move(block)](A... values) {
-    if (detail::isCurrentSession(generation)) block(values...);
+    if (generation.current()) block(values...);
   };
   return unbound(std::move(bound));
 }
@@ -71,18 +82,22 @@ std::function<void(A...)> once(std::function<void(A...)> block) {
 // The block called now (on the main queue, at once on the main thread) with
 // the values: the answer of an operation that sends nothing.
 template <class... A, class... V>
-void now(const std::function<void(A...)>& block, V&&... values) {
-  once(block)(std::forward<V>(values)...);
+void now(const QKSession& session, const std::function<void(A...)>& block, V&&... values) {
+  once(session, block)(std::forward<V>(values)...);
 }
 
 // A plain name whose only twin is the private deployment's: `called` is what
 // the edition dispatch answered; where no twin was called (the public cloud)
 // the block gets the empty answer at once, so that the call still completes:
-//   withoutTwin(qkm_callEdition(&QKNetWork::fooVersionPrivate, qkm_noTwin, x, completion),
+//   withoutTwin(session(),
+//               qkm_callEdition(&QKNetWork::fooVersionPrivate, qkm_noTwin, x, completion),
 //               completion, false, nullptr);
 template <class... A, class... V>
-void withoutTwin(bool called, const std::function<void(A...)>& block, V&&... emptyAnswer) {
-  if (!called) now(block, std::forward<V>(emptyAnswer)...);
+void withoutTwin(const QKSession& session,
+                 bool called,
+                 const std::function<void(A...)>& block,
+                 V&&... emptyAnswer) {
+  if (!called) now(session, block, std::forward<V>(emptyAnswer)...);
 }
 
 // What a reply amounts to: success exactly when a reply came and carries no
@@ -126,11 +141,12 @@ std::function<void(const std::shared_ptr<Response>&)> readingFlag(Read read, Del
 // 1. Flag completion (success, error, result).
 template <class Response, class M, class Read>
 std::function<void(const std::shared_ptr<Response>&)> flag(
+    const QKSession& session,
     std::function<void(bool, const std::shared_ptr<ErrorInfo>&, M)> completion,
     Read read) {
   using Model = std::decay_t<M>;
   return detail::readingFlag<Response, Model>(
-      std::move(read), [block = once(std::move(completion))](
+      std::move(read), [block = once(session, std::move(completion))](
                            bool success, const std::shared_ptr<ErrorInfo>& error, Model result) {
         block(success, error, std::move(result));
       });
@@ -138,11 +154,12 @@ std::function<void(const std::shared_ptr<Response>&)> flag(
 // The same with the result before the error (success, result, error).
 template <class Response, class M, class Read>
 std::function<void(const std::shared_ptr<Response>&)> flagResultFirst(
+    const QKSession& session,
     std::function<void(bool, M, const std::shared_ptr<ErrorInfo>&)> completion,
     Read read) {
   using Model = std::decay_t<M>;
   return detail::readingFlag<Response, Model>(
-      std::move(read), [block = once(std::move(completion))](
+      std::move(read), [block = once(session, std::move(completion))](
                            bool success, const std::shared_ptr<ErrorInfo>& error, Model result) {
         block(success, std::move(result), error);
       });
@@ -150,8 +167,9 @@ std::function<void(const std::shared_ptr<Response>&)> flagResultFirst(
 // The flag and the error only.
 template <class Response>
 std::function<void(const std::shared_ptr<Response>&)> flag(
+    const QKSession& session,
     std::function<void(bool, const std::shared_ptr<ErrorInfo>&)> completion) {
-  auto block = once(std::move(completion));
+  auto block = once(session, std::move(completion));
   return [block](const std::shared_ptr<Response>& response) {
     Flag outcome = flagOf(response);
     block(outcome.success, outcome.error);
@@ -164,13 +182,14 @@ struct Pair {
   QKHttpClient::Completion result;
   QKHttpClient::Failure failure;
 };
-Pair pair(QKHttpClient::Completion result, QKHttpClient::Failure failure);
+Pair pair(const QKSession& session, QKHttpClient::Completion result, QKHttpClient::Failure failure);
 
 // 3. Response completion: the typed response unchanged.
 template <class Response>
 std::function<void(const std::shared_ptr<Response>&)> response(
+    const QKSession& session,
     std::function<void(const std::shared_ptr<Response>&)> completion) {
-  return once(std::move(completion));
+  return once(session, std::move(completion));
 }
 
 // 4. Login completions: the flag (as flagOf) and the session reply; the
@@ -181,8 +200,10 @@ using LoginEntryCompletion = std::function<void(bool,
                                                 const std::optional<std::string>& password,
                                                 long loginType,
                                                 const std::shared_ptr<SessionResponse>&)>;
-std::function<void(const std::shared_ptr<SessionResponse>&)> login(LoginCompletion completion);
+std::function<void(const std::shared_ptr<SessionResponse>&)> login(const QKSession& session,
+                                                                   LoginCompletion completion);
 std::function<void(const std::shared_ptr<SessionResponse>&)> loginEntry(
+    const QKSession& session,
     LoginEntryCompletion completion,
     std::optional<std::string> loginKey,
     std::optional<std::string> password,

@@ -118,7 +118,7 @@ std::vector<Operation> operations() {
                calls.add(flagText(success, error) + (path.empty() ? "" : " path"));
              };
          facade.getNewSeverApi()->regionGet(QKNetWorkCompletion::flag<RegionResponse>(
-             done, [](const RegionResponse& r) { return r.serverPath; }));
+             facade.session(), done, [](const RegionResponse& r) { return r.serverPath; }));
        },
        {"NO 1006", "YES path", "NO server error", "NO 1001", "NO -10001", "NO network"}},
       // The pair form: a reply that came whole is a result (whatever it
@@ -128,6 +128,7 @@ std::vector<Operation> operations() {
        "/v2/bookmark/list",
        [](QKNetWork& facade, const std::string&, Calls& calls) {
          auto [result, failure] = QKNetWorkCompletion::pair(
+             facade.session(),
              [&calls](const Response& response) {
                calls.add("result " + errorText(response ? response->errorInfo : nullptr));
              },
@@ -142,6 +143,7 @@ std::vector<Operation> operations() {
        "/v2/account/getsess",
        [](QKNetWork& facade, const std::string&, Calls& calls) {
          facade.getNewSeverApi()->getUserSessionInfoResult(QKNetWorkCompletion::login(
+             facade.session(),
              [&calls](bool success, const std::shared_ptr<SessionResponse>& response) {
                calls.add(flagText(success, response ? response->errorInfo : nullptr));
              }));
@@ -156,7 +158,8 @@ std::vector<Operation> operations() {
                calls.add(response ? "response " + errorText(response->errorInfo) : "nil");
              };
          if (!facade.passesGate(done, nullptr)) return;
-         facade.getNewSeverApi()->getUserSessionInfoResult(QKNetWorkCompletion::response(done));
+         facade.getNewSeverApi()->getUserSessionInfoResult(
+             QKNetWorkCompletion::response(facade.session(), done));
        },
        {"nil", "response ", "response server error", "response 1001", "response ",
         "response network"}},
@@ -289,14 +292,15 @@ TEST_P(QKNetWorkCompletionTest, ThePiecesCallTheirBlockOnce) {
   int calls = 0;
   std::function<void(bool, const std::shared_ptr<ErrorInfo>&)> done =
       [&](bool, const std::shared_ptr<ErrorInfo>&) { ++calls; };
-  auto handler = QKNetWorkCompletion::flag<HttpResponse>(done);
+  const QKSession& session = facade_->session();
+  auto handler = QKNetWorkCompletion::flag<HttpResponse>(session, done);
   handler(nullptr);
   handler(std::make_shared<HttpResponse>());
   EXPECT_EQ(calls, 1);
 
-  auto [result, failure] =
-      QKNetWorkCompletion::pair([&](const std::shared_ptr<HttpResponse>&) { ++calls; },
-                                [&](const std::shared_ptr<ErrorInfo>&) { ++calls; });
+  auto [result, failure] = QKNetWorkCompletion::pair(
+      session, [&](const std::shared_ptr<HttpResponse>&) { ++calls; },
+      [&](const std::shared_ptr<ErrorInfo>&) { ++calls; });
   failure(nullptr);
   result(nullptr);
   EXPECT_EQ(calls, 2) << "only the first of the pair";
@@ -309,7 +313,7 @@ TEST_P(QKNetWorkCompletionTest, ThePiecesCallTheirBlockOnce) {
         said.push_back(std::string(success ? "YES " : "NO ") + key.value_or("") + " " +
                        password.value_or("") + " " + std::to_string(type));
       };
-  auto login = QKNetWorkCompletion::loginEntry(entry, "demo", "pw", 0);
+  auto login = QKNetWorkCompletion::loginEntry(session, entry, "demo", "pw", 0);
   login(SessionResponse::responseWithError(ErrorInfo::errorInfoWithType("error", "x", "")));
   login(std::make_shared<SessionResponse>());
   EXPECT_EQ(said, std::vector<std::string>{"NO demo pw 0"});
@@ -329,7 +333,7 @@ TEST_P(QKNetWorkCompletionTest, ThePiecesCallTheirBlockOnce) {
   for (const Json& body : {Json{{"name", "a"}}, Json{{"name", 7}}}) {
     auto reply = std::make_shared<HttpResponse>();
     reply->responseObject = body;
-    QKNetWorkCompletion::flagResultFirst<HttpResponse>(named, readName)(reply);
+    QKNetWorkCompletion::flagResultFirst<HttpResponse>(session, named, readName)(reply);
   }
   EXPECT_EQ(said[1], "YES/a");
   EXPECT_EQ(said[2], "NO -10001/");
@@ -340,17 +344,17 @@ TEST_P(QKNetWorkCompletionTest, ThePiecesCallTheirBlockOnce) {
       [&](bool success, const std::shared_ptr<ErrorInfo>& error, const std::string& model) {
         said.push_back(flagText(success, error) + model);
       };
-  QKNetWorkCompletion::now(refused, false, nullptr, std::string());
+  QKNetWorkCompletion::now(session, refused, false, nullptr, std::string());
   EXPECT_EQ(said.back(), "NO ");
   EXPECT_EQ(server().requestCount(), sent);
 
   // Nil blocks are never called, whatever form wraps them.
   QKNetWorkCompletion::flag<HttpResponse>(
-      std::function<void(bool, const std::shared_ptr<ErrorInfo>&)>())(nullptr);
-  auto nilPair = QKNetWorkCompletion::pair(nullptr, nullptr);
+      session, std::function<void(bool, const std::shared_ptr<ErrorInfo>&)>())(nullptr);
+  auto nilPair = QKNetWorkCompletion::pair(session, nullptr, nullptr);
   nilPair.result(nullptr);
   nilPair.failure(nullptr);
-  QKNetWorkCompletion::login(nullptr)(nullptr);
+  QKNetWorkCompletion::login(session, nullptr)(nullptr);
 }
 
 // A blocking request never holds the main queue: called on the main thread
@@ -424,5 +428,34 @@ INSTANTIATE_TEST_SUITE_P(Editions,
                          QKNetWorkCompletionTest,
                          ::testing::Values(qktest::RefEdition::Private, qktest::RefEdition::Public),
                          qktest::editionTestName);
+
+// A block belongs to the session it was wrapped for, not to the process's:
+// the end of another session (another facade's user) leaves its answer
+// standing, its own session's end or its going drops it.
+TEST(QKNetWorkCompletionSessionTest, ABlockBelongsToTheSessionItWasWrappedFor) {
+  auto own = std::make_shared<QKSession>();
+  auto other = std::make_shared<QKSession>();
+  std::vector<std::string> said;
+  auto recorder = [&](const char* name) {
+    return std::function<void(int)>([&said, name](int) { said.push_back(name); });
+  };
+
+  auto survives = QKNetWorkCompletion::once(*own, recorder("survives"));
+  auto dropped = QKNetWorkCompletion::once(*own, recorder("dropped"));
+  other->end();
+  survives(1);
+  qktest::pumpUntilIdle();
+  own->end();
+  dropped(1);
+  auto afterEnd = QKNetWorkCompletion::once(*own, recorder("after the end"));
+  afterEnd(1);
+  qktest::pumpUntilIdle();
+
+  auto orphan = QKNetWorkCompletion::once(*other, recorder("orphan"));
+  other.reset();
+  orphan(1);
+  qktest::pumpUntilIdle();
+  EXPECT_EQ(said, (std::vector<std::string>{"survives", "after the end"}));
+}
 
 }  // namespace

@@ -107,7 +107,8 @@ void signInWithSSOToken(const std::shared_ptr<QKNetWork>& self,
         QKNetWork::LoginAttempt attempt{.loginKey = userName,
                                         .password = std::nullopt,
                                         .loginType = QKNetWork::kSSOTokenLoginType,
-                                        .autoLogin = true};
+                                        .autoLogin = true,
+                                        .generation = self->session().generation()};
         self->handleLoginSessionResponse(
             reply, attempt, [done](const std::shared_ptr<SessionResponse>& result) {
               done(result && !result->errorInfo, result ? result : withUnreadableUser(nullptr));
@@ -117,21 +118,10 @@ void signInWithSSOToken(const std::shared_ptr<QKNetWork>& self,
 
 }  // namespace
 
-void QKNetWork::ssoAuthorizeLoginWithToken(const std::optional<std::string>& token,
-                                           const std::optional<std::string>& corpId,
-                                           const std::optional<std::string>& corpSecrt,
-                                           const std::optional<std::string>& timeStamp,
-                                           const std::optional<std::string>& userName,
-                                           QKNetWorkCompletion::LoginCompletion completion) {
-  qklogin::endLiveSession(*this);
-  auto done = QKNetWorkCompletion::once(std::move(completion));
-  signInWithSSOToken(sharedAs<QKNetWork>(), token, corpId, corpSecrt, timeStamp, userName, done);
-}
-
 void QKNetWork::ssoAuthorizeLoginWithURL(const std::string& url,
                                          QKNetWorkCompletion::LoginCompletion completion) {
   qklogin::endLiveSession(*this);
-  auto done = QKNetWorkCompletion::once(std::move(completion));
+  auto done = QKNetWorkCompletion::once(session(), std::move(completion));
   auto parsed = platform::NSURL::URLWithString(url);
   std::optional<std::map<std::string, std::string>> pairs;
   if (parsed && parsed->query()) pairs = queryPairs(*parsed->query());
@@ -164,7 +154,7 @@ void QKNetWork::ssoLoginWithToken(const std::optional<std::string>& code,
                                   const std::optional<std::string>& configId,
                                   SessionLoginCompletion completion) {
   qklogin::endLiveSession(*this);
-  auto done = QKNetWorkCompletion::once(std::move(completion));
+  auto done = QKNetWorkCompletion::once(session(), std::move(completion));
   auto self = sharedAs<QKNetWork>();
   auto api = getNewSeverApi();
   const QKSession::Generation generation = session().generation();
@@ -182,7 +172,7 @@ void QKNetWork::ssoLoginWithToken(const std::optional<std::string>& code,
 void QKNetWork::entServerAddressWithEnterpriseCode(
     const std::optional<std::string>& enterpriseCode,
     std::function<void(const std::shared_ptr<QKEnterpriseServerAddressResponse>&)> completion) {
-  auto done = QKNetWorkCompletion::once(std::move(completion));
+  auto done = QKNetWorkCompletion::once(session(), std::move(completion));
   getNewSeverApi()->entServerAddressWithEnterpriseCode(
       enterpriseCode,
       [done, store = &settings_](const std::shared_ptr<QKEnterpriseServerAddressResponse>& reply) {
@@ -202,5 +192,5 @@ void QKNetWork::requestMoreLoginConfigWithEnterpriseCode(
     const std::optional<std::string>& enterpriseCode,
     std::function<void(const std::shared_ptr<QKMoreLoginConfigResponse>&)> completion) {
   getNewSeverApi()->requestMoreLoginConfigWithEnterpriseCode(
-      enterpriseCode, QKNetWorkCompletion::response(std::move(completion)));
+      enterpriseCode, QKNetWorkCompletion::response(session(), std::move(completion)));
 }

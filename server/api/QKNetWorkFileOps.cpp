@@ -94,8 +94,9 @@ Json batchItem(const QKFileListModel& model, bool withRev) {
 
 // A batch reply: success only when a JSON object came without an error and
 // lists no failed item; the first failed item's error otherwise.
-QKHttpClient::Completion batchReply(QKNetWork::SuccessCompletion completion) {
-  auto block = QKNetWorkCompletion::once(std::move(completion));
+QKHttpClient::Completion batchReply(const QKSession& session,
+                                    QKNetWork::SuccessCompletion completion) {
+  auto block = QKNetWorkCompletion::once(session, std::move(completion));
   return [block](const std::shared_ptr<HttpResponse>& reply) {
     if (!reply) return block(false, nullptr);
     if (reply->errorInfo) return block(false, reply->errorInfo);
@@ -140,7 +141,7 @@ void QKNetWork::listAuthWithFileModel(const FileRecord& fileModel,
                                                includeProfile, std::move(completion));
   }
   // The public cloud lists grants through listByResource.
-  QKNetWorkCompletion::now(completion, false, nullptr, std::nullopt);
+  QKNetWorkCompletion::now(session(), completion, false, nullptr, std::nullopt);
 }
 
 void QKNetWork::listAuthWithFileModelVersionPrivate(const FileRecord& fileModel,
@@ -149,7 +150,7 @@ void QKNetWork::listAuthWithFileModelVersionPrivate(const FileRecord& fileModel,
                                                     bool includeParent,
                                                     bool /*includeProfile*/,
                                                     GrantsCompletion completion) {
-  auto block = QKNetWorkCompletion::once(std::move(completion));
+  auto block = QKNetWorkCompletion::once(session(), std::move(completion));
   if (!fileModel) return block(false, nullptr, std::nullopt);
   getNewSeverApi()->listAuthWithFilPath(
       {.file = refOf(*fileModel),
@@ -173,14 +174,14 @@ void QKNetWork::batchCreateAuthWithFileModel(const FileRecord& fileModel,
     return batchCreateAuthWithFileModelVersionPrivate(fileModel, authModels, deleteAuthModels,
                                                       std::move(completion));
   }
-  QKNetWorkCompletion::now(completion, false, nullptr);
+  QKNetWorkCompletion::now(session(), completion, false, nullptr);
 }
 
 void QKNetWork::batchCreateAuthWithFileModelVersionPrivate(const FileRecord& fileModel,
                                                            const GrantList& authModels,
                                                            const GrantList& deleteAuthModels,
                                                            SuccessCompletion completion) {
-  auto block = QKNetWorkCompletion::once(std::move(completion));
+  auto block = QKNetWorkCompletion::once(session(), std::move(completion));
   if (!fileModel) return block(false, nullptr);
   const std::string grantType = fileModel->pathType == "ent" ? "0" : "1";
   const std::optional<std::string> entries = grantEntries(authModels, grantType);
@@ -192,7 +193,7 @@ void QKNetWork::batchCreateAuthWithFileModelVersionPrivate(const FileRecord& fil
   }
   getNewSeverApi()->batchCreateAuthWithFilPath(
       {.file = refOf(*fileModel), .entryInfoJson = entries, .deleteInfoJson = deletions},
-      QKNetWorkCompletion::flag<HttpResponse>(block));
+      QKNetWorkCompletion::flag<HttpResponse>(session(), block));
 }
 
 void QKNetWork::batchCreateAuthWithFileModel(const FileRecord& fileModel,
@@ -211,7 +212,7 @@ void QKNetWork::listPrivilegeOffset(const OptionalText& offset,
                                     const OptionalText& limit,
                                     ResponseCompletion result) {
   getNewSeverApi()->listPrivilegeOffset(offset, limit,
-                                        QKNetWorkCompletion::once(std::move(result)));
+                                        QKNetWorkCompletion::once(session(), std::move(result)));
 }
 
 void QKNetWork::userTeamSearch(const OptionalText& keyword,
@@ -220,39 +221,7 @@ void QKNetWork::userTeamSearch(const OptionalText& keyword,
                                const OptionalText& type,
                                ResponseCompletion result) {
   getNewSeverApi()->userTeamSearch(keyword, numEachPage, pageNum, type,
-                                   QKNetWorkCompletion::once(std::move(result)));
-}
-
-void QKNetWork::listByResource(const ResourceGrants& grants, ResponseCompletion result) {
-  getNewSeverApi()->listByResource({.file = grants.file,
-                                    .team_id = grants.team_id,
-                                    .agent_type = grants.agent_type,
-                                    .with_parent = grants.with_parent,
-                                    .with_profile = grants.with_profile},
-                                   QKNetWorkCompletion::once(std::move(result)));
-}
-
-void QKNetWork::batchCreate(const QKFileRef& folder,
-                            const GrantList& entryInfos,
-                            ResponseCompletion result) {
-  auto block = QKNetWorkCompletion::once(std::move(result));
-  std::vector<QKNewSeverApi::AuthGrant> grants;
-  for (const auto& grant : entryInfos) {
-    if (!grant) continue;
-    // The older batch sends the role as a number.
-    const std::string privilege = textOr(grant->privilege_id);
-    if (!isIntegerText(privilege) || !isIdText(grant->agent_id)) {
-      return block(QKNewSeverApi::invalidParameterResponse("entry_infos"));
-    }
-    grants.push_back({.agent_id = grant->agent_id,
-                      .agent_type = grant->agent_type,
-                      .privilege_id = Json(std::stoll(privilege)),
-                      .allowed_mask = grant->allowed_mask,
-                      .denied_mask = grant->denied_mask,
-                      .is_subteam_inheritable = grant->is_subteam_inheritable,
-                      .authId = grant->authId});
-  }
-  getNewSeverApi()->batchCreate({.file = folder, .entry_infos = std::move(grants)}, block);
+                                   QKNetWorkCompletion::once(session(), std::move(result)));
 }
 
 // Audit records ----------------------------------------------------------------
@@ -260,7 +229,7 @@ void QKNetWork::batchCreate(const QKFileRef& folder,
 void QKNetWork::recordLoggingWithFileModel(const FileRecord& fileModel,
                                            unsigned action,
                                            SuccessCompletion completion) {
-  auto block = QKNetWorkCompletion::once(std::move(completion));
+  auto block = QKNetWorkCompletion::once(session(), std::move(completion));
   if (!fileModel) return block(false, nullptr);
   const std::string path = fileModel->filePath.value_or("");
   getNewSeverApi()->recordLoggingWithCategory(
@@ -271,7 +240,7 @@ void QKNetWork::recordLoggingWithFileModel(const FileRecord& fileModel,
        .entityParam2 = parentPath(path),
        .entityParam3 = "",
        .file = {.neid = fileModel->neid, .nsid = fileModel->nsid}},
-      QKNetWorkCompletion::flag<HttpResponse>(block));
+      QKNetWorkCompletion::flag<HttpResponse>(session(), block));
 }
 
 void QKNetWork::recordBatchLoggingWithCategory(unsigned category,
@@ -285,33 +254,36 @@ void QKNetWork::recordBatchLoggingWithCategory(unsigned category,
        .pathTypeCode = pathTypeCode,
        .entityStrings = entryStrings,
        .file = {.neid = "", .nsid = ""}},
-      QKNetWorkCompletion::flag<HttpResponse>(std::move(completion)));
+      QKNetWorkCompletion::flag<HttpResponse>(session(), std::move(completion)));
 }
 
 // Folders, copies, moves, deletion ---------------------------------------------
 
 void QKNetWork::newFolderWithPathType(const FolderUnderParent& folder, EntryCompletion result) {
   getNewSeverApi()->newFolderWithPathTypePidNsid(
-      {.file = folder.file, .pid = folder.pid}, QKNetWorkCompletion::response<EntryResponse>(std::move(result)));
+      folder,
+      QKNetWorkCompletion::response<EntryResponse>(session(), std::move(result)));
 }
 
 void QKNetWork::newFolderWithPathTypeNeidDcId(const FolderInDataCenter& folder, EntryCompletion result) {
   getNewSeverApi()->newFolderWithPathTypeNeidDcId(
-      {.file = folder.file, .dcId = folder.dcId}, QKNetWorkCompletion::response<EntryResponse>(std::move(result)));
+      folder,
+      QKNetWorkCompletion::response<EntryResponse>(session(), std::move(result)));
 }
 
 void QKNetWork::copyFileModels(const FileRecords& fileModels,
                                const FileRecord& dirFileModel,
                                SuccessCompletion completion) {
   if (fileModels.empty() || !dirFileModel)
-    return QKNetWorkCompletion::now(completion, false, nullptr);
+    return QKNetWorkCompletion::now(session(), completion, false, nullptr);
   Json from = Json::array();
   for (const auto& model : fileModels) {
     if (model) from.push_back(batchItem(*model, /*withRev=*/true));
   }
-  if (from.empty()) return QKNetWorkCompletion::now(completion, false, nullptr);
+  if (from.empty()) return QKNetWorkCompletion::now(session(), completion, false, nullptr);
   const Json document = {{"from", from}, {"to", batchItem(*dirFileModel, false)}};
-  getNewSeverApi()->batchCopyWithJson(document.dump(), batchReply(std::move(completion)));
+  getNewSeverApi()->batchCopyWithJson(document.dump(),
+                                      batchReply(session(), std::move(completion)));
 }
 
 void QKNetWork::moveFileModels(const FileRecords& fileModels,
@@ -319,24 +291,23 @@ void QKNetWork::moveFileModels(const FileRecords& fileModels,
                                bool ignoreShare,
                                SuccessCompletion completion) {
   if (fileModels.empty() || !dirFileModel)
-    return QKNetWorkCompletion::now(completion, false, nullptr);
+    return QKNetWorkCompletion::now(session(), completion, false, nullptr);
   Json from = Json::array();
   for (const auto& model : fileModels) {
     if (model) from.push_back(batchItem(*model, /*withRev=*/false));
   }
-  if (from.empty()) return QKNetWorkCompletion::now(completion, false, nullptr);
+  if (from.empty()) return QKNetWorkCompletion::now(session(), completion, false, nullptr);
   const Json document = {{"from", from},
                          {"to", batchItem(*dirFileModel, false)},
                          {"ignore_share", ignoreShare ? "true" : "false"}};
-  getNewSeverApi()->batchMoveWithJson(document.dump(), batchReply(std::move(completion)));
+  getNewSeverApi()->batchMoveWithJson(document.dump(),
+                                      batchReply(session(), std::move(completion)));
 }
 
 void QKNetWork::moveWithSrcPathType(const EntryMove& move, EntryCompletion result) {
-  auto done = QKNetWorkCompletion::response<EntryResponse>(std::move(result));
+  auto done = QKNetWorkCompletion::response<EntryResponse>(session(), std::move(result));
   if (!passesGate(done, nullptr)) return;
-  getNewSeverApi()->moveWithSrcPathType(
-      {.source = move.source, .destination = move.destination, .ignoreShare = move.ignoreShare},
-      done);
+  getNewSeverApi()->moveWithSrcPathType(move, done);
 }
 
 void QKNetWork::deleteFilePathType(const OptionalText& pathType,
@@ -345,7 +316,7 @@ void QKNetWork::deleteFilePathType(const OptionalText& pathType,
                                    const OptionalText& prefixNeid,
                                    bool ignoreShare,
                                    EntryCompletion result) {
-  auto done = QKNetWorkCompletion::response<EntryResponse>(std::move(result));
+  auto done = QKNetWorkCompletion::response<EntryResponse>(session(), std::move(result));
   if (!passesGate(done, nullptr)) return;
   getNewSeverApi()->deleteFilePathType(pathType, path, from, prefixNeid, ignoreShare, done);
 }
@@ -413,7 +384,7 @@ void QKNetWork::checkCloudSpaceWithFileSize(const CloudSpaceCheck& check,
     std::shared_ptr<ErrorInfo> error;
     size_t remaining = 0;
   };
-  auto block = QKNetWorkCompletion::once(std::move(completion));
+  auto block = QKNetWorkCompletion::once(session(), std::move(completion));
   std::vector<std::string> types = check.fileTypes;
   if (types.empty()) types.push_back("");
   auto shared = std::make_shared<Shared>();
@@ -441,7 +412,7 @@ void QKNetWork::checkCloudSpaceWithFileSize(int64_t fileSize,
                                             const OptionalText& from,
                                             const OptionalText& prefixNeid,
                                             UploadCheckCompletion completion) {
-  auto block = QKNetWorkCompletion::once(std::move(completion));
+  auto block = QKNetWorkCompletion::once(session(), std::move(completion));
   getNewSeverApi()->authUpload(textOr(path), textOr(pathType), textOr(from), textOr(prefixNeid),
                                fileSize, [block](const std::shared_ptr<EntryResponse>& reply) {
                                  block(reply, reply && !reply->errorInfo);
@@ -454,15 +425,16 @@ void QKNetWork::authUpload(const OptionalText& path,
                            const OptionalText& prefixNeid,
                            int64_t size,
                            EntryCompletion result) {
-  getNewSeverApi()->authUpload(textOr(path), pathType, from, prefixNeid, size,
-                               QKNetWorkCompletion::response<EntryResponse>(std::move(result)));
+  getNewSeverApi()->authUpload(
+      textOr(path), pathType, from, prefixNeid, size,
+      QKNetWorkCompletion::response<EntryResponse>(session(), std::move(result)));
 }
 
 void QKNetWork::checkUploadAssets(const std::vector<std::shared_ptr<platform::ALAsset>>& assets,
                                   const OptionalText& path,
                                   const OptionalText& pathType,
                                   UploadCheckCompletion completion) {
-  auto block = QKNetWorkCompletion::once(std::move(completion));
+  auto block = QKNetWorkCompletion::once(session(), std::move(completion));
   if (assets.empty()) return block(nullptr, false);
   int64_t total = 0;
   for (const auto& asset : assets) {
@@ -479,13 +451,13 @@ void QKNetWork::checkUploadWithPhotoImage(const std::shared_ptr<platform::UIImag
                                           const OptionalText& path,
                                           const OptionalText& pathType,
                                           PhotoUploadCheckCompletion completion) {
-  auto block = QKNetWorkCompletion::once(std::move(completion));
+  auto block = QKNetWorkCompletion::once(session(), std::move(completion));
   // Only the name's last part: a caller's name never leaves the folder.
   const OptionalText name = photoName ? OptionalText(lastComponent(*photoName)) : std::nullopt;
   if (!image || !isPlainName(name)) return block(nullptr, false, std::nullopt);
   const std::string target = textOr(path);
   const std::string type = textOr(pathType);
-  platform::DispatchQueue::global().async([image, name, target, type, block] {
+  platform::DispatchQueue::global().async([image, name, target, type, block, facade = sharedAs<QKNetWork>()] {
     const std::filesystem::path folder = platform::AppDirectories::documents() / "image";
     const std::filesystem::path file = folder / *name;
     std::optional<int64_t> written;
@@ -503,9 +475,9 @@ void QKNetWork::checkUploadWithPhotoImage(const std::shared_ptr<platform::UIImag
         if (std::fclose(out) == 0 && complete) written = static_cast<int64_t>(png.size());
       }
     }
-    platform::DispatchQueue::main().async([written, file, target, type, block] {
+    platform::DispatchQueue::main().async([written, file, target, type, block, facade] {
       if (!written) return block(nullptr, false, std::nullopt);
-      shardstance()->getNewSeverApi()->authUpload(
+      facade->getNewSeverApi()->authUpload(
           target, type, "", "", *written,
           [block, file](const std::shared_ptr<EntryResponse>& reply) {
             block(reply, reply && !reply->errorInfo, file.string());
@@ -518,8 +490,9 @@ void QKNetWork::checkUploadWithPhotoImage(const std::shared_ptr<platform::UIImag
 
 namespace network_file_ops {
 
-QKHttpClient::Completion revisionReply(QKNetWork::RevisionCompletion completion) {
-  auto block = QKNetWorkCompletion::once(std::move(completion));
+QKHttpClient::Completion revisionReply(const QKSession& session,
+                                       QKNetWork::RevisionCompletion completion) {
+  auto block = QKNetWorkCompletion::once(session, std::move(completion));
   return [block](const std::shared_ptr<HttpResponse>& reply) {
     block(typedReply<RevisionResponse>(reply));
   };
@@ -542,29 +515,24 @@ void QKNetWork::listRevisionsWithFileModel(const FileRecord& fileModel,
                                                .accountId = login.accountId,
                                                .pageIndex = pageIndex,
                                                .pageSize = pageSize},
-                                              revisionReply(std::move(completion)));
+                                              revisionReply(session(), std::move(completion)));
 }
 
 void QKNetWork::revisionList(const RevisionListing& listing, RevisionCompletion result) {
-  auto block = QKNetWorkCompletion::once(std::move(result));
+  auto block = QKNetWorkCompletion::once(session(), std::move(result));
   if (!passesGate(block, nullptr)) return;
-  getNewSeverApi()->revisionList({.file = listing.file, .limit = listing.limit}, revisionReply(block));
+  getNewSeverApi()->revisionList(listing,
+                                 revisionReply(session(), block));
 }
 
 void QKNetWork::restore(const FileRevision& revision, EntryCompletion result) {
-  auto done = QKNetWorkCompletion::response<EntryResponse>(std::move(result));
+  auto done = QKNetWorkCompletion::response<EntryResponse>(session(), std::move(result));
   if (!passesGate(done, nullptr)) return;
-  getNewSeverApi()->restore({.file = revision.file, .rev = revision.rev}, done);
+  getNewSeverApi()->restore(revision, done);
 }
 
 void QKNetWork::updateVersion(const VersionUpdate& update, ResponseCompletion completion) {
-  getNewSeverApi()->updateVersion({.rev = update.rev,
-                                   .neid = update.neid,
-                                   .op = update.op,
-                                   .milestone = update.milestone,
-                                   .milestoneDesc = update.milestoneDesc,
-                                   .comment = update.comment},
-                                  QKNetWorkCompletion::once(std::move(completion)));
+  getNewSeverApi()->updateVersion(update, QKNetWorkCompletion::once(session(), std::move(completion)));
 }
 
 void QKNetWork::listFileTempleteInfosWithRegionId(
@@ -572,7 +540,7 @@ void QKNetWork::listFileTempleteInfosWithRegionId(
     std::function<void(bool,
                        const std::shared_ptr<ErrorInfo>&,
                        const std::optional<TempleteCategories>&)> completion) {
-  auto block = QKNetWorkCompletion::once(std::move(completion));
+  auto block = QKNetWorkCompletion::once(session(), std::move(completion));
   getNewSeverApi()->fileTempleteInfosWitlRegionId(
       regionId, [block](const std::shared_ptr<HttpResponse>& reply) {
         auto typed = typedReply<QKFileTempleteInfosResponse>(reply);
@@ -589,7 +557,7 @@ void QKNetWork::createFileWithName(const OptionalText& name,
                                    const std::shared_ptr<QKFileTemplete>& templete,
                                    const FileRecord& targetFileModel,
                                    FlagModelCompletion completion) {
-  auto block = QKNetWorkCompletion::once(std::move(completion));
+  auto block = QKNetWorkCompletion::once(session(), std::move(completion));
   if (!isPlainName(name) || !templete || !targetFileModel) return block(false, nullptr, nullptr);
   getNewSeverApi()->createFileFromTempleteWithTempleteId(
       templete->templeteId, targetFileModel->neid,
@@ -609,7 +577,7 @@ void QKNetWork::fileRefCreate(
     const OptionalText& neid,
     const OptionalText& nsid,
     std::function<void(bool, const OptionalText&, const std::shared_ptr<ErrorInfo>&)> completion) {
-  auto block = QKNetWorkCompletion::once(std::move(completion));
+  auto block = QKNetWorkCompletion::once(session(), std::move(completion));
   getNewSeverApi()->fileRefCreate(neid, nsid, [block](const std::shared_ptr<HttpResponse>& reply) {
     if (!reply) return block(false, std::nullopt, nullptr);
     if (reply->errorInfo) return block(false, std::nullopt, reply->errorInfo);
@@ -624,7 +592,7 @@ void QKNetWork::fileRefCreate(
 }
 
 void QKNetWork::fileRefCode(const OptionalText& code, FlagModelErrorCompletion completion) {
-  auto block = QKNetWorkCompletion::once(std::move(completion));
+  auto block = QKNetWorkCompletion::once(session(), std::move(completion));
   getNewSeverApi()->fileRefCode(code, [block](const std::shared_ptr<HttpResponse>& reply) {
     if (!reply) return block(false, nullptr, nullptr);
     if (reply->errorInfo) return block(false, nullptr, reply->errorInfo);

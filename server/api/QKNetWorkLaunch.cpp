@@ -44,25 +44,26 @@ void QKNetWork::requestVersionUpdateConfigWithCompletion(
     std::function<void(const Text&, const Text&, const Text&, const Error&)> completion) {
   const Json params = {{"config_id", "0"}, {"config_type", "0"}, {"name", "ios_upgrade_config"}};
   getNewSeverApi()->requestConfigWithParams(
-      params, [completion](const std::shared_ptr<HttpResponse>& response) {
+      params, [completion, session = signedIn()](const std::shared_ptr<HttpResponse>& response) {
         const Text none;
         if (response && response->errorInfo) {
-          return completeOnce(completion, none, none, none, response->errorInfo);
+          return completeOnce(*session, completion, none, none, none, response->errorInfo);
         }
         if (!response || !response->responseObject || !response->responseObject->is_array()) {
           QKLoggerManager::sharedInstance()->logWithLevel(1, "%s", kUpgradeWrongFormat);
           return completeOnce(
-              completion, none, none, none,
+              *session, completion, none, none, none,
               ErrorInfo::errorInfoWithType("", "", std::string(kUpgradeWrongFormat)));
         }
         const Json& items = *response->responseObject;
         if (items.empty() || !items[0].is_object() || !items[0].contains("value") ||
             !items[0]["value"].is_string()) {
-          return completeOnce(completion, none, none, none, Error());
+          return completeOnce(*session, completion, none, none, none, Error());
         }
         const Json value = Json::parse(items[0]["value"].get<std::string>(), nullptr, false);
-        if (!value.is_object()) return completeOnce(completion, none, none, none, Error());
-        completeOnce(completion, upgradeText(value, "version_path"),
+        if (!value.is_object())
+          return completeOnce(*session, completion, none, none, none, Error());
+        completeOnce(*session, completion, upgradeText(value, "version_path"),
                      upgradeText(value, "tenant_alias"), upgradeText(value, "config_file"),
                      Error());
       });
@@ -70,28 +71,29 @@ void QKNetWork::requestVersionUpdateConfigWithCompletion(
 
 void QKNetWork::requestCountDown(Result completion) {
   getNewSeverApi()->requestCountDown(
-      QKNetWorkCompletion::response<HttpResponse>(std::move(completion)));
+      QKNetWorkCompletion::response<HttpResponse>(session(), std::move(completion)));
 }
 
 void QKNetWork::requestCountDownLaunchImageWithCompletion(
     std::function<void(bool, const Error&, const Text&, const std::optional<Json>&)> completion) {
-  getNewSeverApi()->requestCountDown([completion](const std::shared_ptr<HttpResponse>& response) {
+  getNewSeverApi()->requestCountDown([completion, session = signedIn()](
+                                         const std::shared_ptr<HttpResponse>& response) {
     const Text noImage;
     if (!response || response->errorInfo || !response->responseObject ||
         !response->responseObject->is_object() ||
         !response->responseObject->contains("countdown")) {
-      return completeOnce(completion, false, response ? response->errorInfo : Error(), noImage,
-                          std::nullopt);
+      return completeOnce(*session, completion, false, response ? response->errorInfo : Error(),
+                          noImage, std::nullopt);
     }
     const Json& countdown = (*response->responseObject)["countdown"];
     if (!countdown.is_number())
-      return completeOnce(completion, false, Error(), noImage, std::nullopt);
+      return completeOnce(*session, completion, false, Error(), noImage, std::nullopt);
     // A fraction is dropped; a number beyond the integers shows no image.
     const double value = countdown.get<double>();
     const Text image = std::isfinite(value) && std::fabs(value) < 1e15
                            ? countdownImageName(static_cast<int64_t>(value))
                            : noImage;
-    completeOnce(completion, true, Error(), image, std::optional<Json>(countdown));
+    completeOnce(*session, completion, true, Error(), image, std::optional<Json>(countdown));
   });
 }
 
@@ -102,7 +104,7 @@ void QKNetWork::customLaunchShowSys(const Text& sys,
                                     Result completion) {
   getNewSeverApi()->customLaunchShowSys(
       sys, feature, language, resolution,
-      QKNetWorkCompletion::response<HttpResponse>(std::move(completion)));
+      QKNetWorkCompletion::response<HttpResponse>(session(), std::move(completion)));
 }
 
 void QKNetWork::customLaunchCachesSys(const Text& sys,
@@ -112,7 +114,7 @@ void QKNetWork::customLaunchCachesSys(const Text& sys,
                                       Result completion) {
   getNewSeverApi()->customLaunchCachesSys(
       sys, feature, language, resolution,
-      QKNetWorkCompletion::response<HttpResponse>(std::move(completion)));
+      QKNetWorkCompletion::response<HttpResponse>(session(), std::move(completion)));
 }
 
 std::shared_ptr<QKMorvelQrcodeResultResponse> QKNetWork::morvelQrcodeConfigs() {
@@ -129,8 +131,10 @@ void QKNetWork::action(const Text& userInfo,
   const std::string collector = QKNewSeverApi::clickCollectorAddress();
   if (collector.compare(0, kSecureScheme.size(), kSecureScheme) != 0 ||
       collector.size() == kSecureScheme.size()) {
-    return completeOnce(completion, QKNewSeverApi::invalidParameterResponse("collector"));
+    return completeOnce(session(), completion,
+                        QKNewSeverApi::invalidParameterResponse("collector"));
   }
-  getNewSeverApi()->action(userInfo, featureInfo, deviceInfo,
-                           QKNetWorkCompletion::response<HttpResponse>(std::move(completion)));
+  getNewSeverApi()->action(
+      userInfo, featureInfo, deviceInfo,
+      QKNetWorkCompletion::response<HttpResponse>(session(), std::move(completion)));
 }

@@ -82,19 +82,19 @@ std::optional<QKNetWork::Deliveries> deliveriesOf(const std::optional<std::vecto
 
 void QKNetWork::createAnDelivery(const DeliveryRef& delivery,
                                  std::function<void(bool, DeliveryRef, const ErrorRef&)> done) {
-  if (!delivery) return completion::now(done, false, nullptr, nullptr);
+  if (!delivery) return completion::now(session(), done, false, nullptr, nullptr);
   getNewSeverApi()->createAnDeliveryWithFileNeid(
       {.neid = delivery->neid.value_or(""), .settings = publicSettingsOf(*delivery)},
-      completion::flagResultFirst<QKDeliveryResponse>(std::move(done),
+      completion::flagResultFirst<QKDeliveryResponse>(session(), std::move(done),
                                                       deliveryOf<QKDeliveryResponse>));
 }
 
 void QKNetWork::updateTheDelivery(const DeliveryRef& delivery,
                                   std::function<void(bool, DeliveryRef, const ErrorRef&)> done) {
-  if (!delivery) return completion::now(done, false, nullptr, nullptr);
+  if (!delivery) return completion::now(session(), done, false, nullptr, nullptr);
   getNewSeverApi()->updateTheDeliveryWithCode(
       {.code = delivery->code.value_or(""), .settings = publicSettingsOf(*delivery)},
-      completion::flagResultFirst<QKDeliveryResponse>(std::move(done),
+      completion::flagResultFirst<QKDeliveryResponse>(session(), std::move(done),
                                                       deliveryOf<QKDeliveryResponse>));
 }
 
@@ -102,11 +102,11 @@ void QKNetWork::deliveryRuleWithFileModel(
     const FileModel& file,
     bool security,
     std::function<void(bool, const ErrorRef&, std::shared_ptr<QKDeliveryRule>)> done) {
-  if (!file) return completion::now(done, false, nullptr, nullptr);
+  if (!file) return completion::now(session(), done, false, nullptr, nullptr);
   getNewSeverApi()->deliveryRuleDetailWithNeid(
       file->neid.value_or(""), security,
       completion::flag<QKDeliveryRuleDetailResponse>(
-          std::move(done),
+          session(), std::move(done),
           [](const QKDeliveryRuleDetailResponse& response)
               -> std::optional<std::shared_ptr<QKDeliveryRule>> {
             // No "content": the company has no rule.
@@ -125,11 +125,11 @@ void QKNetWork::deliveryRuleWithFileModel(
 void QKNetWork::securityInfoOfDelivery(
     const DeliveryRef& delivery,
     std::function<void(bool, std::shared_ptr<QKDeliverySecurity>, const ErrorRef&)> done) {
-  if (!delivery) return completion::now(done, false, nullptr, nullptr);
+  if (!delivery) return completion::now(session(), done, false, nullptr, nullptr);
   getNewSeverApi()->securityInfoOfDeliveryWithCode(
       delivery->code.value_or(""),
       completion::flagResultFirst<QKDeliverySecurityInfoResponse>(
-          std::move(done),
+          session(), std::move(done),
           [](const QKDeliverySecurityInfoResponse& response)
               -> std::optional<std::shared_ptr<QKDeliverySecurity>> {
             if (!response.security) return std::nullopt;
@@ -142,7 +142,7 @@ void QKNetWork::securityInfoOfDelivery(
 void QKNetWork::createAnDelivery(const DeliveryRef& delivery,
                                  const FileModel& file,
                                  std::function<void(bool, const ErrorRef&, DeliveryRef)> done) {
-  if (!delivery || !file) return completion::now(done, false, nullptr, nullptr);
+  if (!delivery || !file) return completion::now(session(), done, false, nullptr, nullptr);
   Text eod;
   if (delivery->EODSetting && delivery->secure) {
     eod = qk_jsonString(delivery->EODSetting->dictionary());
@@ -166,7 +166,7 @@ void QKNetWork::createAnDelivery(const DeliveryRef& delivery,
       .needApproval = delivery->needApproval,
   };
   getNewSeverApi()->createAnDeliveryWithFilePath(
-      form, completion::flag<QKCreateDeliveryResponse>(std::move(done),
+      form, completion::flag<QKCreateDeliveryResponse>(session(), std::move(done),
                                                        deliveryOf<QKCreateDeliveryResponse>));
 }
 
@@ -174,11 +174,11 @@ void QKNetWork::preconditionOfDeliveryForFileModel(
     const FileModel& file,
     bool isCreate,
     std::function<void(bool, std::shared_ptr<QKDeliveryPrecondition>, const ErrorRef&)> done) {
-  if (!file) return completion::now(done, false, nullptr, nullptr);
+  if (!file) return completion::now(session(), done, false, nullptr, nullptr);
   getNewSeverApi()->preconditionOfDeliveryForFileModelWithNeid(
       file->neid.value_or(""), isCreate,
       completion::flagResultFirst<QKDeliveryPreconditionResponse>(
-          std::move(done),
+          session(), std::move(done),
           [](const QKDeliveryPreconditionResponse& response)
               -> std::optional<std::shared_ptr<QKDeliveryPrecondition>> {
             if (!response.deliveryPrecondition) return std::nullopt;
@@ -192,20 +192,21 @@ void QKNetWork::preconditionOfDeliveryForFileModel(
 void QKNetWork::deliveryListOfFileModel(
     const FileModel& file,
     std::function<void(bool, Deliveries, const ErrorRef&)> done) {
-  if (!file) return completion::now(done, false, Deliveries{}, nullptr);
+  if (!file) return completion::now(session(), done, false, Deliveries{}, nullptr);
   getNewSeverApi()->deliveryListOfFileModelWithNeid(
-      qk_fileRefOf(*file), completion::flagResultFirst<QKDeliveryListResponse>(
-                               std::move(done), [](const QKDeliveryListResponse& response) {
-                                 return deliveriesOf(response.deliveries);
-                               }));
+      qk_fileRefOf(*file),
+      completion::flagResultFirst<QKDeliveryListResponse>(
+          session(), std::move(done), [](const QKDeliveryListResponse& response) {
+            return deliveriesOf(response.deliveries);
+          }));
 }
 
 void QKNetWork::existDeliveryWithFileModel(const FileModel& file,
                                            std::function<void(bool, const ErrorRef&, bool)> done) {
   if (!file || qk_params::isEmpty(file->filePath) || qk_params::isEmpty(file->neid)) {
-    return completion::now(done, false, nullptr, false);
+    return completion::now(session(), done, false, nullptr, false);
   }
-  auto block = completion::once(std::move(done));
+  auto block = completion::once(session(), std::move(done));
   getNewSeverApi()->deliveryExistWithFilePath(
       file->filePath, file->neid, file->nsid,
       [block](const std::shared_ptr<HttpResponse>& response) {
@@ -217,29 +218,30 @@ void QKNetWork::existDeliveryWithFileModel(const FileModel& file,
 void QKNetWork::deliveryInfoWithDeliveryId(
     const std::optional<std::string>& deliveryId,
     std::function<void(bool, const ErrorRef&, DeliveryRef)> done) {
-  if (qk_params::isEmpty(deliveryId)) return completion::now(done, false, nullptr, nullptr);
+  if (qk_params::isEmpty(deliveryId))
+    return completion::now(session(), done, false, nullptr, nullptr);
   // Asked as the signed-in user; no stand-in ids.
   std::optional<QKNewSeverApi::LoginRecord> login = sessreq::currentLoginRecord(*getNewSeverApi());
   if (!login || login->userId.empty() || login->accountId.empty()) {
-    return completion::now(done, false,
+    return completion::now(session(), done, false,
                            ErrorInfo::errorInfoWithType("error", QKNewSeverApi::kNoSignedInUserCode,
                                                         "No user is signed in."),
                            nullptr);
   }
   getNewSeverApi()->deliveryInfoWithDeliveryId(
       deliveryId, login->accountId, login->userId,
-      completion::flag<QKDeliveryInfoResponse>(std::move(done),
+      completion::flag<QKDeliveryInfoResponse>(session(), std::move(done),
                                                deliveryOf<QKDeliveryInfoResponse>));
 }
 
 void QKNetWork::statusOfDeliveryForFileModel(
     const FileModel& file,
     std::function<void(bool, std::shared_ptr<QKDeliveryStatus>, const ErrorRef&)> done) {
-  if (!file) return completion::now(done, false, nullptr, nullptr);
+  if (!file) return completion::now(session(), done, false, nullptr, nullptr);
   getNewSeverApi()->statusOfDeliveryForFileModelWithNeid(
       file->neid.value_or(""),
       completion::flagResultFirst<QKDeliveryStatusResponse>(
-          std::move(done),
+          session(), std::move(done),
           [](const QKDeliveryStatusResponse& response)
               -> std::optional<std::shared_ptr<QKDeliveryStatus>> {
             if (!response.deliveryStatus) return std::nullopt;
@@ -254,11 +256,11 @@ void QKNetWork::deliveryHistoryListOfFileModel(
     unsigned long offset,
     unsigned long limit,
     std::function<void(bool, Deliveries, const ErrorRef&)> done) {
-  if (!file) return completion::now(done, false, Deliveries{}, nullptr);
+  if (!file) return completion::now(session(), done, false, Deliveries{}, nullptr);
   getNewSeverApi()->deliveryHistoryListOfFileModelWithNeid(
       Json(file->neid.value_or("")), offset, limit,
       completion::flagResultFirst<QKDeliveryHistoryListResponse>(
-          std::move(done), [](const QKDeliveryHistoryListResponse& response) {
+          session(), std::move(done), [](const QKDeliveryHistoryListResponse& response) {
             return deliveriesOf(response.deliveryList);
           }));
 }
@@ -273,7 +275,7 @@ void QKNetWork::deliveryHistoryListOfFileModel(
 void QKNetWork::latestDeliveryHistoryForFileModel(
     const FileModel& file,
     std::function<void(bool, DeliveryRef, const ErrorRef&)> done) {
-  auto block = completion::once(std::move(done));
+  auto block = completion::once(session(), std::move(done));
   deliveryHistoryListOfFileModel(
       file, 0, 1, [block](bool success, const Deliveries& deliveries, const ErrorRef& error) {
         block(success, deliveries.empty() ? nullptr : deliveries.front(), error);
@@ -288,14 +290,15 @@ void QKNetWork::deleteDeliveries(const Deliveries& deliveries,
   for (const auto& delivery : deliveries) {
     if (delivery && !qk_params::isEmpty(delivery->code)) codes.push_back(*delivery->code);
   }
-  if (codes.empty()) return completion::now(done, false, nullptr);
-  getNewSeverApi()->deleteDeliveriesWithCodes(QKNewSeverApi::joinedValue(codes),
-                                              completion::flag<HttpResponse>(std::move(done)));
+  if (codes.empty()) return completion::now(session(), done, false, nullptr);
+  getNewSeverApi()->deleteDeliveriesWithCodes(
+      QKNewSeverApi::joinedValue(codes),
+      completion::flag<HttpResponse>(session(), std::move(done)));
 }
 
 void QKNetWork::deleteOneDelevery(const DeliveryRef& delivery,
                                   std::function<void(bool, const ErrorRef&)> done) {
-  if (!delivery) return completion::now(done, false, nullptr);
+  if (!delivery) return completion::now(session(), done, false, nullptr);
   deleteDeliveries({delivery}, std::move(done));
 }
 
@@ -303,11 +306,12 @@ void QKNetWork::batchDeleteDelivery(const std::optional<std::vector<std::string>
                                     std::function<void()> sucess,
                                     std::function<void()> fail) {
   // One of the two runs, once, on the main queue.
-  auto outcome = completion::once(std::function<void(bool)>(
-      [sucess = std::move(sucess), fail = std::move(fail)](bool succeeded) {
-        const auto& block = succeeded ? sucess : fail;
-        if (block) block();
-      }));
+  auto outcome = completion::once(
+      session(), std::function<void(bool)>(
+                     [sucess = std::move(sucess), fail = std::move(fail)](bool succeeded) {
+                       const auto& block = succeeded ? sucess : fail;
+                       if (block) block();
+                     }));
   if (!isConnectionAvailable() || !codes || codes->empty()) return outcome(false);
   getNewSeverApi()->batchDeleteDelivery(
       codes, [outcome](const std::shared_ptr<HttpResponse>& response) {
@@ -346,7 +350,7 @@ void QKNetWork::createDeliveryPathType(
        .description = description,
        .mode = mode,
        .password = password},
-      completion::response<DeliveryResponse>(std::move(result)));
+      completion::response<DeliveryResponse>(session(), std::move(result)));
 }
 
 void QKNetWork::getDeliveryInfo(
@@ -355,6 +359,7 @@ void QKNetWork::getDeliveryInfo(
     const std::optional<std::string>& from,
     const std::optional<std::string>& prefixNeid,
     std::function<void(const std::shared_ptr<DeliveryResponse>&)> result) {
-  getNewSeverApi()->getDeliveryInfo(path, pathType, from, prefixNeid,
-                                    completion::response<DeliveryResponse>(std::move(result)));
+  getNewSeverApi()->getDeliveryInfo(
+      path, pathType, from, prefixNeid,
+      completion::response<DeliveryResponse>(session(), std::move(result)));
 }

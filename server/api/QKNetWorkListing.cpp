@@ -139,7 +139,7 @@ void requestExtraMeta(QKNetWork& facade,
                       MergeAll mergeAll,
                       std::function<void(const std::shared_ptr<ErrorInfo>&,
                                          const std::vector<std::shared_ptr<Record>>&)> result) {
-  auto block = QKNetWorkCompletion::once(std::move(result));
+  auto block = QKNetWorkCompletion::once(facade.session(), std::move(result));
   const std::vector<std::string> items = extraMetaItems(records, idOf);
   if (items.empty()) return block(nullptr, records);
   auto shared = std::make_shared<std::vector<std::shared_ptr<Record>>>(std::move(records));
@@ -204,33 +204,16 @@ using namespace network_listing;
 
 // Listings -----------------------------------------------------------------
 
-namespace {
-
-// The request layer's record of the facade's.
-QKNewSeverApi::MetadataListing requestListing(const QKNetWork::FolderListing& listing) {
-  return {.file = listing.file,
-          .isIncludeDel = listing.isIncludeDel,
-          .strType = listing.strType,
-          .withSeed = listing.withSeed,
-          .list = listing.list,
-          .limit = listing.limit,
-          .offset = listing.offset,
-          .sortBy = listing.sortBy,
-          .orderBy = listing.orderBy};
-}
-
-}  // namespace
-
 void QKNetWork::metaDatawithPathTypeWithPath(const FolderListing& listing, EntryCompletion result) {
-  auto done = QKNetWorkCompletion::response<EntryResponse>(std::move(result));
+  auto done = QKNetWorkCompletion::response<EntryResponse>(session(), std::move(result));
   if (!passesGate(done, nullptr)) return;
-  getNewSeverApi()->metaDatawithPathTypeWithPathWithNeid(requestListing(listing), done);
+  getNewSeverApi()->metaDatawithPathTypeWithPathWithNeid(listing, done);
 }
 
 void QKNetWork::metaDatawithPathTypeNeid(const FolderListing& listing, EntryCompletion result) {
-  auto done = QKNetWorkCompletion::response<EntryResponse>(std::move(result));
+  auto done = QKNetWorkCompletion::response<EntryResponse>(session(), std::move(result));
   if (!passesGate(done, nullptr)) return;
-  getNewSeverApi()->metaDatawithPathType(requestListing(listing), done);
+  getNewSeverApi()->metaDatawithPathType(listing, done);
 }
 
 void QKNetWork::deltaWithCursor(const OptionalText& cursor,
@@ -238,7 +221,7 @@ void QKNetWork::deltaWithCursor(const OptionalText& cursor,
                                 const OptionalText& path,
                                 const OptionalText& from,
                                 std::function<void(const std::shared_ptr<DeltaResponse>&)> result) {
-  auto done = QKNetWorkCompletion::response<DeltaResponse>(std::move(result));
+  auto done = QKNetWorkCompletion::response<DeltaResponse>(session(), std::move(result));
   if (!passesGate(done, nullptr)) return;
   getNewSeverApi()->deltaWithCursor(cursor.value_or(""), pathType.value_or(""), path,
                                     from.value_or(""), done);
@@ -247,7 +230,7 @@ void QKNetWork::deltaWithCursor(const OptionalText& cursor,
 void QKNetWork::requestMetadataWithFileModel(
     const MetadataRequest& request,
     std::function<void(bool, const std::shared_ptr<EntryResponse>&)> completion) {
-  auto block = QKNetWorkCompletion::once(std::move(completion));
+  auto block = QKNetWorkCompletion::once(session(), std::move(completion));
   if (!request.fileModel) return block(false, nullptr);
   getNewSeverApi()->fileMetadataWithPath({.file = refOf(*request.fileModel),
                                           .contentType = std::nullopt,
@@ -266,9 +249,9 @@ void QKNetWork::requestMetadataWithFileModel(
 
 void QKNetWork::requestMetaDataForFileModel(const FileRecord& fileModel,
                                             ModelCompletion completion) {
-  auto block = QKNetWorkCompletion::once(std::move(completion));
+  auto block = QKNetWorkCompletion::once(session(), std::move(completion));
   if (!fileModel) return block(nullptr);
-  shardstance()->metaDatawithPathTypeWithPath(
+  metaDatawithPathTypeWithPath(
       limitOne({.path = fileModel->fileName,
                 .pathType = fileModel->pathType,
                 .from = fileModel->from,
@@ -280,7 +263,7 @@ void QKNetWork::requestMetaDataForFileModel(const FileRecord& fileModel,
 
 void QKNetWork::requestParentMetadataWithFileModel(const FileRecord& fileModel,
                                                    FlagModelCompletion completion) {
-  auto block = QKNetWorkCompletion::once(std::move(completion));
+  auto block = QKNetWorkCompletion::once(session(), std::move(completion));
   if (!fileModel) return block(false, nullptr, nullptr);
   FileRecord parent = fileModel->qk_copy();
   parent->filePath = parentPath(fileModel->filePath.value_or("/"));
@@ -294,7 +277,7 @@ void QKNetWork::requestParentMetadataWithFileModel(const FileRecord& fileModel,
 
 void QKNetWork::requestMetaDataOfFileModel(const FileRecord& fileModel,
                                            FlagModelErrorCompletion completion) {
-  auto block = QKNetWorkCompletion::once(std::move(completion));
+  auto block = QKNetWorkCompletion::once(session(), std::move(completion));
   if (!fileModel) return block(false, nullptr, nullptr);
   metaDatawithPathTypeNeid(limitOne({.pathType = fileModel->pathType,
                                      .from = fileModel->from,
@@ -314,7 +297,7 @@ void QKNetWork::requestMetaDataOfFileModel(const FileRecord& fileModel,
 
 void QKNetWork::requestMetadataWithLocalFileModel(const FileRecord& fileModel,
                                                   FlagModelCompletion completion) {
-  auto block = QKNetWorkCompletion::once(std::move(completion));
+  auto block = QKNetWorkCompletion::once(session(), std::move(completion));
   requestMetaDataOfFileModel(fileModel, [block](bool success, const FileRecord& model,
                                                 const std::shared_ptr<ErrorInfo>& error) {
     block(success, error, model);
@@ -322,7 +305,7 @@ void QKNetWork::requestMetadataWithLocalFileModel(const FileRecord& fileModel,
 }
 
 void QKNetWork::requestMetadataWithNeid(const OptionalText& neid, ModelCompletion completion) {
-  auto block = QKNetWorkCompletion::once(std::move(completion));
+  auto block = QKNetWorkCompletion::once(session(), std::move(completion));
   metaDatawithPathTypeNeid(
       limitOne({.pathType = "", .from = "", .prefixNeid = "", .neid = neid},
                /*list=*/false),
@@ -345,8 +328,8 @@ std::shared_ptr<EntryResponse> QKNetWork::metaDataWithPathSync(const OptionalTex
   const Listing listing = limitOne(
       {.path = path, .pathType = pathType, .from = from, .prefixNeid = prefixNeid, .neid = ""},
       /*list=*/true);
-  auto start = [listing, wait] {
-    shardstance()->metaDatawithPathTypeWithPath(
+  auto start = [listing, wait, facade = sharedAs<QKNetWork>()] {
+    facade->metaDatawithPathTypeWithPath(
         listing, [wait](const std::shared_ptr<EntryResponse>& reply) {
           {
             std::lock_guard lock(wait->mutex);
@@ -418,7 +401,7 @@ std::shared_ptr<Folder_Info> QKNetWork::getFolder(const QKFileRef& folder) {
 
 void QKNetWork::requestFileInfo(const FileRecord& fileModel,
                                 std::function<void(const std::shared_ptr<ErrorInfo>&)> completion) {
-  auto block = QKNetWorkCompletion::once(std::move(completion));
+  auto block = QKNetWorkCompletion::once(session(), std::move(completion));
   if (!fileModel) return block(nullptr);
   const QKLoginModel& login = loginRecord();
   getNewSeverApi()->requestFileInfoWithNeid(
@@ -446,7 +429,7 @@ void QKNetWork::requestFolderInfoWithFileModel(
     std::function<void(bool,
                        const std::shared_ptr<FolderInfoResponse>&,
                        const std::shared_ptr<Folder_Info>&)> completion) {
-  auto block = QKNetWorkCompletion::once(std::move(completion));
+  auto block = QKNetWorkCompletion::once(session(), std::move(completion));
   if (!fileModel) return block(false, nullptr, nullptr);
   getNewSeverApi()->requestFolderInfoWithFilePath(
       fileModel->filePath, fileModel->pathType, fileModel->from, fileModel->prefix_neid,
@@ -460,7 +443,7 @@ void QKNetWork::requestFolderInfoWithFileModel(
 
 void QKNetWork::requestFileIsExistedWithFileModel(const FileRecord& fileModel,
                                                   ExistenceCompletion completion) {
-  auto block = QKNetWorkCompletion::once(std::move(completion));
+  auto block = QKNetWorkCompletion::once(session(), std::move(completion));
   if (!fileModel) return block(false, nullptr, false);
   getNewSeverApi()->checkFileExistedWithFilePath(
       fileModel->filePath, fileModel->prefix_neid, fileModel->nsid, fileModel->from, std::nullopt,
@@ -482,7 +465,7 @@ void QKNetWork::requestFileIsExistedWithFileModel(const FileRecord& fileModel,
 void QKNetWork::requestFileIsExistedWithFileName(const OptionalText& name,
                                                  const FileRecord& parentFileModel,
                                                  ExistenceCompletion completion) {
-  auto block = QKNetWorkCompletion::once(std::move(completion));
+  auto block = QKNetWorkCompletion::once(session(), std::move(completion));
   if (!parentFileModel || !isPlainName(name)) return block(false, nullptr, false);
   FileRecord target = parentFileModel->qk_copy();
   target->filePath = appendingComponent(parentFileModel->filePath.value_or("/"), *name);
@@ -491,13 +474,13 @@ void QKNetWork::requestFileIsExistedWithFileName(const OptionalText& name,
 }
 
 void QKNetWork::pathInfo(const std::string& url, ResponseCompletion result) {
-  getNewSeverApi()->pathInfo(url, QKNetWorkCompletion::once(std::move(result)));
+  getNewSeverApi()->pathInfo(url, QKNetWorkCompletion::once(session(), std::move(result)));
 }
 
 void QKNetWork::fileModelWithURL(
     const std::string& url,
     std::function<void(const FileRecord&, const std::shared_ptr<ErrorInfo>&)> completion) {
-  auto block = QKNetWorkCompletion::once(std::move(completion));
+  auto block = QKNetWorkCompletion::once(session(), std::move(completion));
   getNewSeverApi()->fileModelWithURL(url, [block](const std::shared_ptr<HttpResponse>& reply) {
     if (!reply) return block(nullptr, nullptr);
     if (reply->errorInfo) return block(nullptr, reply->errorInfo);
@@ -512,7 +495,7 @@ void QKNetWork::fileModelWithURL(
 
 void QKNetWork::requestAndUpdateMetaDataOfFileModels(const FileRecords& fileModels,
                                                      SuccessCompletion completion) {
-  auto block = QKNetWorkCompletion::once(std::move(completion));
+  auto block = QKNetWorkCompletion::once(session(), std::move(completion));
   if (fileModels.empty()) return block(false, nullptr);
   auto countdown = std::make_shared<Countdown>();
   countdown->remaining = fileModels.size();
@@ -536,7 +519,7 @@ void QKNetWork::requestAndUpdateMetaDataOfFileModels(const FileRecords& fileMode
 }
 
 void QKNetWork::requestSyncFileModels(const FileRecords& fileModels, ModelsCompletion completion) {
-  auto block = QKNetWorkCompletion::once(std::move(completion));
+  auto block = QKNetWorkCompletion::once(session(), std::move(completion));
   if (fileModels.empty()) return block(std::nullopt);
   auto results = std::make_shared<FileRecords>();
   auto countdown = std::make_shared<Countdown>();
@@ -554,7 +537,7 @@ void QKNetWork::requestSyncFileModels(const FileRecords& fileModels, ModelsCompl
                   .prefixNeid = copy->prefix_neid,
                   .neid = copy->neid},
                  /*list=*/true),
-        [copy, results, countdown](const std::shared_ptr<EntryResponse>& reply) {
+        [copy, results, countdown, facade = sharedAs<QKNetWork>()](const std::shared_ptr<EntryResponse>& reply) {
           auto add = [results, countdown](const FileRecord& made) {
             if (made) results->push_back(made);
             countdown->tick();
@@ -566,7 +549,7 @@ void QKNetWork::requestSyncFileModels(const FileRecords& fileModels, ModelsCompl
           }
           if (!modelOf(reply)) return add(copy);  // an entry that does not read changes nothing
           takeSyncFields(*copy, *reply->entry);
-          shardstance()->reqExtraMetaWithDataArray(
+          facade->reqExtraMetaWithDataArray(
               {copy},
               [copy, add](const std::shared_ptr<ErrorInfo>& error, const FileRecords& merged) {
                 if (error) return add(copy);
@@ -577,7 +560,7 @@ void QKNetWork::requestSyncFileModels(const FileRecords& fileModels, ModelsCompl
 }
 
 void QKNetWork::requestSyncFileModel(const FileRecord& fileModel, ModelCompletion completion) {
-  auto block = QKNetWorkCompletion::once(std::move(completion));
+  auto block = QKNetWorkCompletion::once(session(), std::move(completion));
   if (!fileModel) return block(nullptr);
   requestSyncFileModels({fileModel}, [block](const std::optional<FileRecords>& models) {
     block(models && !models->empty() ? models->front() : nullptr);
@@ -586,7 +569,7 @@ void QKNetWork::requestSyncFileModel(const FileRecord& fileModel, ModelCompletio
 
 void QKNetWork::requestSyncDeleteStateWithFileModels(const FileRecords& fileModels,
                                                      ModelsCompletion completion) {
-  auto block = QKNetWorkCompletion::once(std::move(completion));
+  auto block = QKNetWorkCompletion::once(session(), std::move(completion));
   if (fileModels.empty()) return block(std::nullopt);
   auto results = std::make_shared<FileRecords>();
   auto countdown = std::make_shared<Countdown>();
@@ -626,7 +609,7 @@ void QKNetWork::reqExtraMetaWithDataArray(const FileRecords& dataArray,
     return reqExtraMetaWithDataArrayVersionPrivate(dataArray, std::move(result));
   }
   // The public cloud has no merge: the page goes on as it is.
-  QKNetWorkCompletion::now(result, nullptr, dataArray);
+  QKNetWorkCompletion::now(session(), result, nullptr, dataArray);
 }
 
 void QKNetWork::reqExtraMetaWithDataArrayVersionPrivate(const FileRecords& dataArray,
@@ -664,7 +647,8 @@ void QKNetWork::extraMetaDataNeidArray(
     const std::vector<std::string>& items,
     ResponseCompletion result,
     std::function<void(const std::shared_ptr<ErrorInfo>&)> failure) {
-  QKNetWorkCompletion::Pair pair = QKNetWorkCompletion::pair(std::move(result), std::move(failure));
+  QKNetWorkCompletion::Pair pair =
+      QKNetWorkCompletion::pair(session(), std::move(result), std::move(failure));
   getNewSeverApi()->extraMetaDataNeidArray(items, pair.result, pair.failure);
 }
 
@@ -672,8 +656,9 @@ void QKNetWork::extraMetaDataNeidArray(
 
 namespace network_listing {
 
-QKHttpClient::Completion searchReply(QKNetWork::SearchCompletion completion) {
-  auto block = QKNetWorkCompletion::once(std::move(completion));
+QKHttpClient::Completion searchReply(const QKSession& session,
+                                     QKNetWork::SearchCompletion completion) {
+  auto block = QKNetWorkCompletion::once(session, std::move(completion));
   return [block](const std::shared_ptr<HttpResponse>& reply) {
     auto typed = typedReply<QKSearchResultResponse>(reply);
     // A reply without error must hold a page of hits.
@@ -694,7 +679,7 @@ void QKNetWork::requestFTSSearchWithKeyword(const OptionalText& keyword,
                                             int64_t limit,
                                             bool needFTS,
                                             SearchCompletion completion) {
-  if (!fileModel) return QKNetWorkCompletion::now(completion, false, nullptr);
+  if (!fileModel) return QKNetWorkCompletion::now(session(), completion, false, nullptr);
   getNewSeverApi()->ftsSearchWithQuerry({.query = keyword,
                                          .file = {.path = fileModel->filePath,
                                                   .pathType = fileModel->pathType,
@@ -711,13 +696,13 @@ void QKNetWork::requestFTSSearchWithKeyword(const OptionalText& keyword,
                                          .includeContent = needFTS,
                                          .fuzzySearch = true,
                                          .fullHalvexSearch = false},
-                                        searchReply(std::move(completion)));
+                                        searchReply(session(), std::move(completion)));
 }
 
 void QKNetWork::requestFTSSearchWithKeyword(const PublicSearch& search,
                                             SearchCompletion completion) {
   if (isEmptyText(search.keyword) || isEmptyText(search.path) || isEmptyText(search.pathType)) {
-    return QKNetWorkCompletion::now(completion, false, nullptr);
+    return QKNetWorkCompletion::now(session(), completion, false, nullptr);
   }
   getNewSeverApi()->ftsSearchWithKeyword(
       {.keyword = search.keyword,
@@ -725,14 +710,13 @@ void QKNetWork::requestFTSSearchWithKeyword(const PublicSearch& search,
        .offset = search.offset,
        .withFTS = search.needFTS,
        .language = QKUtil::currentLanguageShortening()},
-      searchReply(std::move(completion)));
+      searchReply(session(), std::move(completion)));
 }
 
 void QKNetWork::searchWithPathType(const TitleSearch& search, EntryCompletion result) {
-  auto done = QKNetWorkCompletion::response<EntryResponse>(std::move(result));
+  auto done = QKNetWorkCompletion::response<EntryResponse>(session(), std::move(result));
   if (!passesGate(done, nullptr)) return;
-  getNewSeverApi()->searchWithPathType({.file = search.file, .orderBy = search.orderBy, .content = search.content},
-                                       done);
+  getNewSeverApi()->searchWithPathType(search, done);
 }
 
 // Reply makers ---------------------------------------------------------------

@@ -620,6 +620,38 @@ TEST_P(QKNetWorkListingTest, AFileIsDeletedOnlyWhenTheServerSaysSo) {
   }
 }
 
+// A facade on a session of its own asks its own server: its look-ups go
+// through itself, never through the process's facade (pointed here at a
+// server that is not there).
+TEST_P(QKNetWorkListingTest, AFacadeOfItsOwnLooksUpThroughItself) {
+  auto own = std::make_shared<QKNetWork>(std::make_shared<QKSession>());
+  own->setHostUrl(server().baseURL());
+  own->setFileHostUrl(server().baseURL());
+  own->setSessionid(session_.id);
+  own->session().setCsrfString(session_.csrf);
+  own->setTransportEnvironment(facade_->transportEnvironment());
+  facade_->setHostUrl("http://127.0.0.1:1");
+  facade_->setFileHostUrl("http://127.0.0.1:1");
+
+  EXPECT_EQ(run([&](auto done) {
+              own->requestMetaDataForFileModel(fileModel("/Docs/a.txt", "ent", "501"),
+                                               [done](const FileModel& m) { done(pathOf(m)); });
+            }),
+            "/Docs/a.txt");
+  EXPECT_EQ(run([&](auto done) {
+              own->requestSyncFileModel(fileModel("/Docs/gone.txt", "ent", "502"),
+                                        [done](const FileModel& m) {
+                                          done(m && m->deleted ? "deleted" : "not deleted");
+                                        });
+            }),
+            "deleted");
+  std::atomic<int> deleted{-1};
+  std::thread background([&] { deleted = own->isFileDeleted("/Docs/gone.txt", "ent", "", ""); });
+  EXPECT_TRUE(qktest::pumpUntil([&] { return deleted.load() != -1; }));
+  background.join();
+  EXPECT_EQ(deleted.load(), 1);
+}
+
 // The blocking folder reads answer nothing on the main thread, and the
 // folder's content off it.
 TEST_P(QKNetWorkListingTest, TheBlockingFolderReadsRunOffTheMainThread) {

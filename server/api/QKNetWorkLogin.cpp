@@ -67,18 +67,17 @@ std::shared_ptr<SessionResponse> loginRunningResponse() {
 }
 
 // The reply of a flow into the login block.
-QKNetWork::SessionResult reportTo(QKNetWork::LoginCompletion completion) {
-  return QKNetWorkCompletion::login(std::move(completion));
+QKNetWork::SessionResult reportTo(const QKSession& session, QKNetWork::LoginCompletion completion) {
+  return QKNetWorkCompletion::login(session, std::move(completion));
 }
 
 // A login that stays a login until its block ran, whatever path it takes.
 struct LoginRun {
   bool began = false;
   QKSession::Generation generation = 0;
-  static LoginRun begin() {
-    auto facade = QKNetWork::shardstance();
-    QKSession& session = facade->session();
-    const std::string server = sessreq::serverOrigin(facade->hostUrl().value_or(""));
+  static LoginRun begin(const QKNetWork& facade) {
+    QKSession& session = facade.session();
+    const std::string server = sessreq::serverOrigin(facade.hostUrl().value_or(""));
     std::lock_guard lock(gLoginRunMutex);
     if (gLoginRunning && session.isCurrent(gLoginRunGeneration)) {
       if (server == gLoginRunServer) return {};
@@ -139,7 +138,7 @@ void QKNetWork::loginWithLoginKey(const std::optional<std::string>& loginKey,
   if (supported) qklogin::endLiveSession(*this);
   // The flow's own flag goes on: the guest and offline logins succeed
   // without a reply.
-  auto block = QKNetWorkCompletion::once(std::move(completion));
+  auto block = QKNetWorkCompletion::once(session(), std::move(completion));
   auto finish = [block, loginKey, password, loginType](
                     bool success, const std::shared_ptr<SessionResponse>& response) {
     block(success, loginKey, password, loginType, response);
@@ -148,7 +147,7 @@ void QKNetWork::loginWithLoginKey(const std::optional<std::string>& loginKey,
     finish(false, response);
   };
   if (!supported) return report(nullptr);
-  const LoginRun run = LoginRun::begin();
+  const LoginRun run = LoginRun::begin(*this);
   if (!run.began) return report(loginRunningResponse());
   LoginCompletion flowDone = [finish, run](bool success,
                                            const std::shared_ptr<SessionResponse>& response) {
@@ -181,15 +180,16 @@ void QKNetWork::normalLoginWithLoginKey(const std::optional<std::string>& loginK
                                         bool autoLogin,
                                         bool /*rememberPassword*/,
                                         LoginCompletion completion) {
-  auto done = reportTo(std::move(completion));
-  auto self = shardstance();
+  auto done = reportTo(session(), std::move(completion));
+  auto self = sharedAs<QKNetWork>();
   // An SMS code travels as the password but is good once: it is neither
   // kept nor made the offline check's password.
   const bool oneTimeCode = loginType == kLoginTypeSMSCode;
   LoginAttempt attempt{.loginKey = loginKey,
                        .password = oneTimeCode ? std::nullopt : password,
                        .loginType = loginType,
-                       .autoLogin = autoLogin};
+                       .autoLogin = autoLogin,
+                       .generation = session().generation()};
   getNewSeverApi()->loginWithLoginKey(
       {.loginKey = loginKey, .password = password, .loginType = loginType,
        .autoLogin = autoLogin, .captcha = std::nullopt, .UUID = QKUtil::UUIDOfCurrentDevice()},
@@ -203,12 +203,15 @@ void QKNetWork::entLoginWithLoginKey(const std::optional<std::string>& loginKey,
                                      bool autoLogin,
                                      bool /*rememberPassword*/,
                                      LoginCompletion completion) {
-  auto done = reportTo(std::move(completion));
+  auto done = reportTo(session(), std::move(completion));
   const LoginSettings settings = loginSettings(settings_);
   if (!settings.enterpriseAuthenticated) return done(entLoginOff(kEntLoginOffMessageKey));
-  auto self = shardstance();
-  LoginAttempt attempt{.loginKey = loginKey, .password = password,
-                       .loginType = kLoginTypeEnterprise, .autoLogin = autoLogin};
+  auto self = sharedAs<QKNetWork>();
+  LoginAttempt attempt{.loginKey = loginKey,
+                       .password = password,
+                       .loginType = kLoginTypeEnterprise,
+                       .autoLogin = autoLogin,
+                       .generation = session().generation()};
   auto loginAt = [self, loginKey, password, attempt, done](const std::string& address) {
     auto api = self->getNewSeverApi();
     api->setHost(address);
@@ -238,12 +241,15 @@ void QKNetWork::entLoginWithLoginKey(const std::optional<std::string>& loginKey,
 void QKNetWork::requestAuthLoginWithLoginKey(const std::optional<std::string>& loginKey,
                                              const std::optional<std::string>& code,
                                              LoginCompletion completion) {
-  auto done = reportTo(std::move(completion));
+  auto done = reportTo(session(), std::move(completion));
   if (isEmpty(code)) return done(nullptr);
-  auto self = shardstance();
+  auto self = sharedAs<QKNetWork>();
   // The code is no password: the stored credentials stay as they are.
-  LoginAttempt attempt{.loginKey = loginKey, .password = std::nullopt,
-                       .loginType = kLoginTypeSecondCode, .autoLogin = false};
+  LoginAttempt attempt{.loginKey = loginKey,
+                       .password = std::nullopt,
+                       .loginType = kLoginTypeSecondCode,
+                       .autoLogin = false,
+                       .generation = session().generation()};
   getNewSeverApi()->authLoginWithCode(
       *code, [self, attempt, done](const std::shared_ptr<SessionResponse>& response) {
         self->handleLoginSessionResponse(response, attempt, done);
@@ -266,7 +272,7 @@ void QKNetWork::guestLoginWithLoginKey(const std::optional<std::string>& loginKe
   qklogin::publishLoginRecord(*this);
   QKUserSession::shareUserSession().setSessionid(std::nullopt);
   tellTransfersSignedInWithoutSession(device);
-  QKNetWorkCompletion::now(completion, true, std::shared_ptr<SessionResponse>());
+  QKNetWorkCompletion::now(session(), completion, true, std::shared_ptr<SessionResponse>());
 }
 
 void QKNetWork::offlineLoginWithLoginKey(const std::optional<std::string>& /*loginKey*/,
@@ -285,7 +291,8 @@ void QKNetWork::offlineLoginWithLoginKey(const std::optional<std::string>& /*log
     allowed = helper && QKDBUserLogin::checkOfflineLogin(*helper, *lastName, *password);
   }
   if (!allowed) {
-    return QKNetWorkCompletion::now(completion, false, std::shared_ptr<SessionResponse>());
+    return QKNetWorkCompletion::now(session(), completion, false,
+                                    std::shared_ptr<SessionResponse>());
   }
   const std::optional<std::string> offlineSession =
       QKSessionItems::read(QKSessionItems::kOfflineSessionID);
@@ -297,7 +304,7 @@ void QKNetWork::offlineLoginWithLoginKey(const std::optional<std::string>& /*log
   login.userName = lastName;
   login.userId = settings_.lastUserId();
   tellTransfersSignedInWithoutSession(login.userId.value_or(""));
-  QKNetWorkCompletion::now(completion, true, std::shared_ptr<SessionResponse>());
+  QKNetWorkCompletion::now(session(), completion, true, std::shared_ptr<SessionResponse>());
 }
 
 void QKNetWork::reconnectionLoginWithLoginKey(const std::optional<std::string>& loginKey,
@@ -306,10 +313,13 @@ void QKNetWork::reconnectionLoginWithLoginKey(const std::optional<std::string>& 
                                               bool autoLogin,
                                               bool /*rememberPassword*/,
                                               LoginCompletion completion) {
-  auto done = reportTo(std::move(completion));
-  auto self = shardstance();
-  LoginAttempt attempt{.loginKey = loginKey, .password = password, .loginType = loginType,
-                       .autoLogin = autoLogin};
+  auto done = reportTo(session(), std::move(completion));
+  auto self = sharedAs<QKNetWork>();
+  LoginAttempt attempt{.loginKey = loginKey,
+                       .password = password,
+                       .loginType = loginType,
+                       .autoLogin = autoLogin,
+                       .generation = session().generation()};
   getNewSeverApi()->getUserInfoByUserInformationResult(
       [self, attempt, done](const std::shared_ptr<SessionResponse>& response) {
         self->handleLoginSessionResponse(response, attempt, done);
@@ -319,12 +329,15 @@ void QKNetWork::reconnectionLoginWithLoginKey(const std::optional<std::string>& 
 void QKNetWork::entSSOLogin(const std::optional<std::string>& sessionId,
                             long loginType,
                             LoginCompletion completion) {
-  auto done = reportTo(std::move(completion));
+  auto done = reportTo(session(), std::move(completion));
   if (isEmpty(sessionId)) return done(nullptr);
   setSessionid(sessionId);
-  auto self = shardstance();
-  LoginAttempt attempt{.loginKey = std::nullopt, .password = std::nullopt,
-                       .loginType = loginType, .autoLogin = false};
+  auto self = sharedAs<QKNetWork>();
+  LoginAttempt attempt{.loginKey = std::nullopt,
+                       .password = std::nullopt,
+                       .loginType = loginType,
+                       .autoLogin = false,
+                       .generation = session().generation()};
   getNewSeverApi()->getUserInfoByUserInformationResult(
       [self, attempt, done](const std::shared_ptr<SessionResponse>& response) {
         if (!self->session().isCurrent(attempt.generation)) return;
@@ -361,7 +374,7 @@ std::shared_ptr<SessionResponse> QKNetWork::syncRequestAutoLogin(bool autoLogin)
       [this, autoLogin]() -> std::shared_ptr<SessionResponse> {
         const LoginSettings settings = loginSettings(settings_);
         if (!settings.canAutoLogin) return nullptr;
-        const LoginRun run = LoginRun::begin();
+        const LoginRun run = LoginRun::begin(*this);
         if (!run.began) return loginRunningResponse();
         auto reply = syncLoginWithLoginKey(settings.loginUserName, settings.loginUserPassword,
                                            settings.loginType, std::nullopt,
@@ -370,7 +383,8 @@ std::shared_ptr<SessionResponse> QKNetWork::syncRequestAutoLogin(bool autoLogin)
             reply, {.loginKey = settings.loginUserName,
                     .password = settings.loginUserPassword,
                     .loginType = settings.loginType,
-                    .autoLogin = autoLogin});
+                    .autoLogin = autoLogin,
+                    .generation = session().generation()});
         run.end();
         return result;
       });

@@ -202,9 +202,9 @@ void QKNetWork::onlinePreviewRouterWithFileModel(const FileModel& file,
                                                  long previewMode,
                                                  const std::optional<std::string>& previewTyple,
                                                  RouterCompletion done) {
-  auto block = completion::once(std::move(done));
+  auto block = completion::once(session(), std::move(done));
   if (!file) return block(false, std::nullopt, std::nullopt, nullptr);
-  std::weak_ptr<QKNetWork> weakSelf = shardstance();
+  std::weak_ptr<QKNetWork> weakSelf = sharedAs<QKNetWork>();
   _previewRouterWithFileModel(
       file, previewMode,
       [block, weakSelf, previewTyple](const std::shared_ptr<HttpResponse>& response) {
@@ -240,7 +240,7 @@ void QKNetWork::onlinePreviewRouterWithFileModel(const FileModel& file,
 void QKNetWork::_previewRouterWithFileModel(const FileModel& file,
                                             long previewMode,
                                             ResponseBlock done) {
-  auto block = completion::response<HttpResponse>(std::move(done));
+  auto block = completion::response<HttpResponse>(session(), std::move(done));
   if (!file) return block(nullptr);
   const Text rev = previewMode == kPreviewModeVersion ? file->fileVersion.value_or("") : "";
   getNewSeverApi()->previewRouterWithNeid(file->neid, file->pathType, file->prefix_neid, file->from,
@@ -252,8 +252,11 @@ namespace {
 // A step of the chain: the two texts of the reply under the keys, or its
 // error; a reply of another shape is the unreadable-reply error.
 using StepCompletion = std::function<void(Text, Text, const QKNetWork::ErrorRef&)>;
-QKHttpClient::Completion chainStep(const char* first, const char* second, StepCompletion done) {
-  auto block = completion::once(std::move(done));
+QKHttpClient::Completion chainStep(const QKSession& session,
+                                   const char* first,
+                                   const char* second,
+                                   StepCompletion done) {
+  auto block = completion::once(session, std::move(done));
   return [block, first, second](const std::shared_ptr<HttpResponse>& response) {
     completion::Flag flag = completion::flagOf(response);
     if (!flag.success) return block(std::nullopt, std::nullopt, flag.error);
@@ -269,11 +272,13 @@ QKHttpClient::Completion chainStep(const char* first, const char* second, StepCo
 }  // namespace
 
 void QKNetWork::_previewFile(const std::string& url, StepCompletion done) {
-  normalRequestWithUrlString(url, "GET", chainStep("stat_url", "preview_type", std::move(done)));
+  normalRequestWithUrlString(url, "GET",
+                             chainStep(session(), "stat_url", "preview_type", std::move(done)));
 }
 
 void QKNetWork::_previewStat(const std::string& url, StepCompletion done) {
-  normalRequestWithUrlString(url, "GET", chainStep("result", "stat_url", std::move(done)));
+  normalRequestWithUrlString(url, "GET",
+                             chainStep(session(), "result", "stat_url", std::move(done)));
 }
 
 // Media, editing and images -------------------------------------------------------------
@@ -283,14 +288,14 @@ void QKNetWork::requestPreviewMovieOnlineWithFileMole(const FileModel& file, Mov
     return requestPreviewMovieOnlineWithFileMoleVersionPrivate(file, std::move(done));
   }
   // No other edition streams through the facade.
-  completion::now(done, false, nullptr, nullptr);
+  completion::now(session(), done, false, nullptr, nullptr);
 }
 
 void QKNetWork::requestPreviewMovieOnlineWithFileMoleVersionPrivate(const FileModel& file,
                                                                     MovieCompletion done) {
-  auto block = completion::once(std::move(done));
+  auto block = completion::once(session(), std::move(done));
   if (!file) return block(false, nullptr, nullptr);
-  std::weak_ptr<QKNetWork> weakSelf = shardstance();
+  std::weak_ptr<QKNetWork> weakSelf = sharedAs<QKNetWork>();
   getNewSeverApi()->getMediaPreviewStateWithFileNeid(
       file->neid, file->nsid, file->filehash, file->fileVersion,
       [block, weakSelf, file](const std::shared_ptr<HttpResponse>& response) {
@@ -312,7 +317,7 @@ void QKNetWork::requestPreviewMovieOnlineWithFileMoleVersionPrivate(const FileMo
 void QKNetWork::wpsOnlineEditingURLWithFileNeid(
     const std::optional<std::string>& neid,
     std::function<void(std::shared_ptr<platform::NSURL>, const ErrorRef&)> done) {
-  auto block = completion::once(std::move(done));
+  auto block = completion::once(session(), std::move(done));
   getNewSeverApi()->wpsOnlineEditingURLWithFileNeid(
       neid, userid(), [block](const std::shared_ptr<platform::NSURL>& url, const ErrorRef& error) {
         block(url, error);
@@ -321,7 +326,7 @@ void QKNetWork::wpsOnlineEditingURLWithFileNeid(
 
 void QKNetWork::checkFileSizeByWpsPreview(const FileModel& file,
                                           std::function<void(bool, const ErrorRef&)> done) {
-  auto block = completion::once(std::move(done));
+  auto block = completion::once(session(), std::move(done));
   if (!file) return block(false, nullptr);
   getNewSeverApi()->checkFileSizeWithNeid(
       file->neid, file->nsid, file->fileVersion,

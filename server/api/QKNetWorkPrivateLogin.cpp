@@ -197,7 +197,7 @@ void QKNetWork::loginWithUserName(const std::optional<std::string>& userName,
                                   SessionLoginCompletion completion) {
   qklogin::endLiveSession(*this);
   auto self = sharedAs<QKNetWork>();
-  auto done = QKNetWorkCompletion::once(std::move(completion));
+  auto done = QKNetWorkCompletion::once(session(), std::move(completion));
   const QKSession::Generation generation = session().generation();
   // The encryption may fetch the server's key: off the main queue.
   QKBlockingCall::publish<LoginOutcome>(
@@ -318,7 +318,7 @@ bool QKNetWork::loginWithUserName(const std::optional<std::string>& userName,
 void QKNetWork::LoginWithSessionId(const std::optional<std::string>& sessionId,
                                    SessionReplyCompletion completion) {
   qklogin::endLiveSession(*this);
-  auto done = QKNetWorkCompletion::once(std::move(completion));
+  auto done = QKNetWorkCompletion::once(session(), std::move(completion));
   auto self = sharedAs<QKNetWork>();
   if (!isConnectionAvailable()) {
     // A session that cannot be checked is not taken up.

@@ -262,8 +262,8 @@ bool establishesNothing(const std::shared_ptr<SessionResponse>& response) {
 void QKNetWork::handleLoginSessionResponse(const std::shared_ptr<SessionResponse>& response,
                                            const LoginAttempt& attempt,
                                            SessionResult completion) {
-  auto done = QKNetWorkCompletion::once(std::move(completion));
-  auto facade = shardstance();
+  auto done = QKNetWorkCompletion::once(session(), std::move(completion));
+  auto facade = sharedAs<QKNetWork>();
   // A login whose session has ended since it began (a logout, dispose) is
   // over: it writes nothing and reports nothing.
   if (!facade->session().isCurrent(attempt.generation)) return;
@@ -291,7 +291,7 @@ std::shared_ptr<QKNetWork::ConfigDomainReader> QKNetWork::setConfigDomainReader(
 
 std::shared_ptr<SessionResponse> QKNetWork::handleLoginSessionResponse(
     const std::shared_ptr<SessionResponse>& response, const LoginAttempt& attempt) {
-  auto facade = shardstance();
+  auto facade = sharedAs<QKNetWork>();
   if (!facade->session().isCurrent(attempt.generation)) return nullptr;
   if (response) QKDomainHelper::checkForceUpdateCurrentDomainWithHttpResponse(response.get());
   if (establishesNothing(response)) return response;
@@ -333,13 +333,14 @@ void QKNetWork::saveUserInfo(const std::string& userId,
 
 void QKNetWork::getUserSessionInfoResult(SessionResult result) {
   if (!passesGate(result, std::shared_ptr<SessionResponse>())) return;
-  getNewSeverApi()->getUserSessionInfoResult(QKNetWorkCompletion::response(std::move(result)));
+  getNewSeverApi()->getUserSessionInfoResult(
+      QKNetWorkCompletion::response(session(), std::move(result)));
 }
 
 void QKNetWork::getUserInfoByUserInformationResult(SessionResult result) {
   if (!passesGate(result, std::shared_ptr<SessionResponse>())) return;
   getNewSeverApi()->getUserInfoByUserInformationResult(
-      QKNetWorkCompletion::response(std::move(result)));
+      QKNetWorkCompletion::response(session(), std::move(result)));
 }
 
 std::shared_ptr<SessionResponse> QKNetWork::getUserInfoByUserId(const std::string& userId) {
@@ -352,9 +353,6 @@ std::shared_ptr<SessionResponse> QKNetWork::getUserInfoByUserId(const std::strin
 
 void QKNetWork::getAccountInfoResult(
     std::function<void(const std::shared_ptr<AccountInfoResponse>&)> result) {
-  getNewSeverApi()->getAccountInforesult(QKNetWorkCompletion::response(std::move(result)));
-}
-
-void QKNetWork::noticeForceResult(QKHttpClient::Completion result) {
-  getNewSeverApi()->noticeForceResult(QKNetWorkCompletion::response(std::move(result)));
+  getNewSeverApi()->getAccountInforesult(
+      QKNetWorkCompletion::response(session(), std::move(result)));
 }

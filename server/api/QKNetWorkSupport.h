@@ -24,8 +24,10 @@ namespace qk_common_use_ops {
 // The completion's one call, on the main queue (at once on the main
 // thread); an empty completion is not called.
 template <class... A, class... V>
-void completeOnce(const std::function<void(A...)>& completion, V&&... values) {
-  QKNetWorkCompletion::now(completion, std::forward<V>(values)...);
+void completeOnce(const QKSession& session,
+                  const std::function<void(A...)>& completion,
+                  V&&... values) {
+  QKNetWorkCompletion::now(session, completion, std::forward<V>(values)...);
 }
 
 inline bool isBlankText(const std::optional<std::string>& text) {
@@ -55,11 +57,13 @@ inline std::shared_ptr<ErrorInfo> refusedParameter(const std::string& name) {
 
 // Success exactly when a reply came without error information.
 template <class FlagCompletion>
-QKHttpClient::Completion flagOfReply(FlagCompletion completion) {
-  return [completion](const std::shared_ptr<HttpResponse>& response) {
-    if (!response) return completeOnce(completion, false, std::shared_ptr<ErrorInfo>());
+QKHttpClient::Completion flagOfReply(std::shared_ptr<const QKSession> session,
+                                     FlagCompletion completion) {
+  return [session, completion](const std::shared_ptr<HttpResponse>& response) {
+    if (!response) return completeOnce(*session, completion, false, std::shared_ptr<ErrorInfo>());
     const bool success = !response->errorInfo;
-    completeOnce(completion, success, success ? std::shared_ptr<ErrorInfo>() : response->errorInfo);
+    completeOnce(*session, completion, success,
+                 success ? std::shared_ptr<ErrorInfo>() : response->errorInfo);
   };
 }
 

@@ -115,7 +115,7 @@ std::vector<std::pair<std::optional<std::string>, std::string>> neidsBySpace(
 }  // namespace
 
 void QKNetWork::waterMarkServerInfoWithCompletion(WaterMarkCompletion completion) {
-  auto done = QKNetWorkCompletion::once(std::move(completion));
+  auto done = QKNetWorkCompletion::once(session(), std::move(completion));
   getNewSeverApi()->serverConfigInfoWithConfigType(
       kConsoleConfigType, std::nullopt, kNoConfigName,
       [done](const std::shared_ptr<HttpResponse>& reply) {
@@ -132,7 +132,7 @@ void QKNetWork::waterMarkServerInfoWithCompletion(WaterMarkCompletion completion
 }
 
 void QKNetWork::waterMarkAndEODStatusOfServerWithCompletion(WaterMarkAndEODCompletion completion) {
-  auto done = QKNetWorkCompletion::once(std::move(completion));
+  auto done = QKNetWorkCompletion::once(session(), std::move(completion));
   waterMarkServerInfoWithCompletion([done](bool success, const std::shared_ptr<ErrorInfo>& error,
                                            bool enabled, bool download,
                                            const std::optional<std::string>& text) {
@@ -157,7 +157,7 @@ bool QKNetWork::syncRequestApproveEnable() {
 }
 
 void QKNetWork::requestRolePrivilegesWithCompletion(RolePrivilegesCompletion completion) {
-  auto done = QKNetWorkCompletion::once(std::move(completion));
+  auto done = QKNetWorkCompletion::once(session(), std::move(completion));
   getNewSeverApi()->requestRolePrivilegesWithUserId(
       loginRecord().userId, [done](const std::shared_ptr<HttpResponse>& reply) {
         std::optional<Json> privileges = privilegesReplyOf(reply);
@@ -201,15 +201,15 @@ void QKNetWork::functionSetDczSwitchAccountId(
     const std::optional<std::string>& accountId,
     std::function<void(const std::shared_ptr<HttpResponse>&)> completion) {
   getNewSeverApi()->functionSetDczSwitchAccountId(
-      accountId, QKNetWorkCompletion::response<HttpResponse>(std::move(completion)));
+      accountId, QKNetWorkCompletion::response<HttpResponse>(session(), std::move(completion)));
 }
 
 void QKNetWork::requestUserConfigWithRetryTimes(long retryTimes, UserConfigCompletion completion) {
   if (retryTimes <= 0) {
-    return QKNetWorkCompletion::now(completion, std::shared_ptr<QKConfigResponse>());
+    return QKNetWorkCompletion::now(session(), completion, std::shared_ptr<QKConfigResponse>());
   }
-  auto done = QKNetWorkCompletion::once(std::move(completion));
-  auto self = shardstance();
+  auto done = QKNetWorkCompletion::once(session(), std::move(completion));
+  auto self = sharedAs<QKNetWork>();
   getNewSeverApi()->getConfigWithType(
       kUserConfigType, loginRecord().accountId, std::nullopt,
       [self, retryTimes, done](const std::shared_ptr<QKConfigResponse>& response) {
@@ -222,7 +222,7 @@ void QKNetWork::requestUserConfigWithRetryTimes(long retryTimes, UserConfigCompl
 void QKNetWork::requestTenantCapabilities(const std::string& tenant,
                                           const std::string& currentUser,
                                           ErrorCompletion completion) {
-  auto done = QKNetWorkCompletion::once(std::move(completion));
+  auto done = QKNetWorkCompletion::once(session(), std::move(completion));
   getNewSeverApi()->requestTenantCapabilities(
       tenant, currentUser,
       [done, weakSession = std::weak_ptr<QKSession>(session_)](const std::shared_ptr<HttpResponse>& reply) {
@@ -244,10 +244,10 @@ void QKNetWork::currentUser(const QKLoginModel& user,
                             AllowedCompletion completion) {
   auto spaces = neidsBySpace(files);
   if (spaces.empty()) {
-    return QKNetWorkCompletion::now(completion, false,
+    return QKNetWorkCompletion::now(session(), completion, false,
                                     ErrorInfo::errorInfoWithType("", "", kNoFileToCheckMessage));
   }
-  auto done = QKNetWorkCompletion::once(std::move(completion));
+  auto done = QKNetWorkCompletion::once(session(), std::move(completion));
   // Every space's answer, on the main queue; the last one answers.
   struct Tally {
     size_t pending;
@@ -279,8 +279,9 @@ void QKNetWork::currentUser(const QKLoginModel& user,
 namespace {
 
 std::function<void(const std::shared_ptr<QKUserODCManageResponse>&)> odcCompletion(
+    const QKSession& session,
     QKNetWork::ODCManagedCompletion completion) {
-  auto done = QKNetWorkCompletion::once(std::move(completion));
+  auto done = QKNetWorkCompletion::once(session, std::move(completion));
   return [done](const std::shared_ptr<QKUserODCManageResponse>& reply) {
     if (!reply || reply->errorInfo) return done(false, reply ? reply->errorInfo : nullptr, false);
     done(true, nullptr, reply->isManaged());
@@ -290,7 +291,8 @@ std::function<void(const std::shared_ptr<QKUserODCManageResponse>&)> odcCompleti
 }  // namespace
 
 void QKNetWork::userODCManagedWithCompletion(ODCManagedCompletion completion) {
-  getNewSeverApi()->requestUserODCManagedWithCompletion(odcCompletion(std::move(completion)));
+  getNewSeverApi()->requestUserODCManagedWithCompletion(
+      odcCompletion(session(), std::move(completion)));
 }
 
 void QKNetWork::userODCManagedWithFileModels(
@@ -300,14 +302,14 @@ void QKNetWork::userODCManagedWithFileModels(
   for (const auto& file : files) {
     if (file) neids.push_back(qk_safeStringWithAnyValue(file->neid));
   }
-  if (neids.empty()) return QKNetWorkCompletion::now(completion, false, nullptr, false);
-  getNewSeverApi()->requestUserODCManagedWithNeidJson(neids.dump(),
-                                                      odcCompletion(std::move(completion)));
+  if (neids.empty()) return QKNetWorkCompletion::now(session(), completion, false, nullptr, false);
+  getNewSeverApi()->requestUserODCManagedWithNeidJson(
+      neids.dump(), odcCompletion(session(), std::move(completion)));
 }
 
 void QKNetWork::userODCManagedWithFileModel(const std::shared_ptr<QKFileListModel>& file,
                                             ODCManagedCompletion completion) {
-  if (!file) return QKNetWorkCompletion::now(completion, false, nullptr, false);
+  if (!file) return QKNetWorkCompletion::now(session(), completion, false, nullptr, false);
   userODCManagedWithFileModels({file}, std::move(completion));
 }
 
@@ -318,7 +320,7 @@ void QKNetWork::checkDLPStateWithFileModels(
   for (const auto& file : files) {
     if (file) neids.push_back(qk_safeStringWithAnyValue(file->neid));
   }
-  auto done = QKNetWorkCompletion::once(std::move(completion));
+  auto done = QKNetWorkCompletion::once(session(), std::move(completion));
   const std::optional<std::string> sent =
       neids.empty() ? std::nullopt : std::optional<std::string>(neids.dump());
   getNewSeverApi()->checkDLPStateWithNeidJson(
@@ -330,7 +332,7 @@ void QKNetWork::checkDLPStateWithFileModels(
 void QKNetWork::requestDataCenterListWithCompletion(DataCenterListCompletion completion) {
   using List = std::optional<std::vector<std::shared_ptr<QKDcModel>>>;
   if (!passesGate(completion, false, nullptr, List())) return;
-  auto done = QKNetWorkCompletion::once(std::move(completion));
+  auto done = QKNetWorkCompletion::once(session(), std::move(completion));
   const QKLoginModel& login = loginRecord();
   getNewSeverApi()->getDataCenterListWithAccountId(
       login.accountId, login.userId,
@@ -349,5 +351,5 @@ void QKNetWork::getDcListWithAccountId(
     std::function<void(const std::shared_ptr<SessionResponse>&)> result) {
   if (!passesGate(result, std::shared_ptr<SessionResponse>())) return;
   getNewSeverApi()->getDcListWithAccountId(
-      accountId, uid, QKNetWorkCompletion::response<SessionResponse>(std::move(result)));
+      accountId, uid, QKNetWorkCompletion::response<SessionResponse>(session(), std::move(result)));
 }

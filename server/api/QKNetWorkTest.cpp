@@ -347,10 +347,11 @@ TEST_F(QKNetWorkSessionTest, TheOutdatedClientAlertOpensTheStorePage) {
 }
 
 // A twin of the private deployment only, as the facade's are.
-void countVersionPrivate(int* calls,
+void countVersionPrivate(const QKSession* session,
+                         int* calls,
                          std::function<void(bool, const std::shared_ptr<ErrorInfo>&)> done) {
   ++*calls;
-  QKNetWorkCompletion::now(done, true, nullptr);
+  QKNetWorkCompletion::now(*session, done, true, nullptr);
 }
 
 // Plain names reach the private deployment's twins; in the public cloud,
@@ -384,8 +385,10 @@ TEST_F(QKNetWorkSessionTest, PlainNamesWithoutATwinAnswerEmpty) {
         [&](bool success, const std::shared_ptr<ErrorInfo>&) {
           said.push_back(success ? "YES" : "NO");
         };
+    const QKSession* session = &facade_->session();
     QKNetWorkCompletion::withoutTwin(
-        qkm_callEdition(&countVersionPrivate, qkm_noTwin, &twinCalls, done), done, false, nullptr);
+        *session, qkm_callEdition(&countVersionPrivate, qkm_noTwin, session, &twinCalls, done),
+        done, false, nullptr);
     qktest::pumpUntilIdle();
     EXPECT_EQ(said, c.said);
     EXPECT_EQ(twinCalls, c.hasAddress ? 1 : 0);

@@ -21,7 +21,7 @@ void QKNetWork::tfa_register(const std::optional<std::string>& deviceId,
                              const std::optional<std::string>& token,
                              const std::string& device_sys, ResponseCompletion result) {
   getNewSeverApi()->tfa_register(deviceId, token, device_sys,
-                                 QKNetWorkCompletion::response(std::move(result)));
+                                 QKNetWorkCompletion::response(session(), std::move(result)));
 }
 
 void QKNetWork::requestTFARegisterWithCompletion(ResponseCompletion completion) {
@@ -30,7 +30,7 @@ void QKNetWork::requestTFARegisterWithCompletion(ResponseCompletion completion) 
 }
 
 void QKNetWork::requestTFARegisterWithRetryTimes(long retryTimes, ResponseCompletion completion) {
-  auto done = QKNetWorkCompletion::once(std::move(completion));
+  auto done = QKNetWorkCompletion::once(session(), std::move(completion));
   if (retryTimes <= 0) return done(nullptr);
   std::weak_ptr<QKNetWork> weak = sharedAs<QKNetWork>();
   requestTFARegisterWithCompletion(
@@ -46,7 +46,7 @@ void QKNetWork::requestTFARegisterWithRetryTimes(long retryTimes, ResponseComple
 void QKNetWork::auth_registered(const std::string& deviceId, const std::string& device_sys,
                                 DeviceRegistedCompletion result) {
   getNewSeverApi()->auth_registered(deviceId, device_sys,
-                                    QKNetWorkCompletion::response(std::move(result)));
+                                    QKNetWorkCompletion::response(session(), std::move(result)));
 }
 
 void QKNetWork::requestAuthAlreadyRegisterStateWithCompletion(
@@ -62,7 +62,7 @@ std::shared_ptr<QKDeviceRegistedResponse> QKNetWork::syncRequestAuthAlreadyRegis
 void QKNetWork::tfa_unregister(const std::string& deviceId, const std::string& device_sys,
                                ResponseCompletion result) {
   getNewSeverApi()->tfa_unregister(deviceId, device_sys,
-                                   QKNetWorkCompletion::response(std::move(result)));
+                                   QKNetWorkCompletion::response(session(), std::move(result)));
 }
 
 void QKNetWork::requestTFAUnregisterWithCompletion(ResponseCompletion completion) {
@@ -72,31 +72,33 @@ void QKNetWork::requestTFAUnregisterWithCompletion(ResponseCompletion completion
 void QKNetWork::tfa_qrcodeLogin(const std::string& challenge, const std::string& sid,
                                 ResponseCompletion result) {
   getNewSeverApi()->tfa_qrcodeLogin(challenge, sid,
-                                    QKNetWorkCompletion::response(std::move(result)));
+                                    QKNetWorkCompletion::response(session(), std::move(result)));
 }
 
 void QKNetWork::requestTFALoginWithChallenge(const std::optional<std::string>& challenge,
                                              const std::optional<std::string>& sid,
                                              ResponseCompletion completion) {
   getNewSeverApi()->tfaQRCodeLoginWithChallenge(
-      challenge, sid, kConfirmOption, QKNetWorkCompletion::response(std::move(completion)));
+      challenge, sid, kConfirmOption,
+      QKNetWorkCompletion::response(session(), std::move(completion)));
 }
 
 void QKNetWork::requestTFALoginCancelWithChallenge(const std::optional<std::string>& challenge,
                                                    const std::optional<std::string>& sid,
                                                    ResponseCompletion completion) {
   getNewSeverApi()->tfaQRCodeLoginWithChallenge(
-      challenge, sid, kCancelOption, QKNetWorkCompletion::response(std::move(completion)));
+      challenge, sid, kCancelOption,
+      QKNetWorkCompletion::response(session(), std::move(completion)));
 }
 
 void QKNetWork::tfa_LoginConfirm(const std::string& challenge, const std::string& sid,
                                  const std::string& option, ResponseCompletion result) {
   getNewSeverApi()->tfa_LoginConfirm(challenge, sid, option,
-                                     QKNetWorkCompletion::response(std::move(result)));
+                                     QKNetWorkCompletion::response(session(), std::move(result)));
 }
 
 void QKNetWork::tfa_scanNotify(const std::string& challenge, const std::string& sid,
                                ResponseCompletion result) {
   getNewSeverApi()->tfa_scanNotify(challenge, sid,
-                                   QKNetWorkCompletion::response(std::move(result)));
+                                   QKNetWorkCompletion::response(session(), std::move(result)));
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "server/api/QKNetWork.h"
+#include "server/api/QKNetWorkRecords.h"
 
 class QKFileListModel;
 
@@ -33,5 +33,5 @@ class QKRecordLogHelper {
                                      unsigned logCategory,
                                      unsigned pathTypeCode,
                                      const std::vector<std::string>& entryStrings,
-                                     QKNetWork::SuccessCompletion completion);
+                                     QKNetWorkRecords::SuccessCompletion completion);
 };

@@ -35,8 +35,8 @@ std::shared_ptr<QKHttpClient> logoutClient(const QKServerLogout::Ended& ended) {
   if (!ended.userId.empty()) params["uid"] = ended.userId;
   if (!ended.userName.empty()) params["user_slug"] = ended.userName;
   auto client = QKNewSeverApi::endpointClient(
-      ended.host, QKNewSeverApi::kAPIVersion, "/user/logout", "POST", std::nullopt, std::nullopt,
-      nullptr, QKNetWork::shardstance()->transportEnvironment());
+      {.host = ended.host, .environment = QKNetWork::shardstance()->transportEnvironment()},
+      "/user/logout", "POST", std::nullopt);
   if (!client || !client->request()) return nullptr;
   std::string body = QKHttpClient::HTTPBodyWithParametersVersionPublic(params);
   if (qkm_edition() == QKMEdition::VersionPrivate) qk_appendFormPair(body, "S", ended.csrf.value_or(""));

@@ -39,35 +39,37 @@ std::shared_ptr<QKNewSeverApi> QKNewSeverApi::initWithServer(std::optional<std::
   return initWithServer(std::move(host), std::move(fileHost), std::nullopt);
 }
 
-std::shared_ptr<QKHttpClient> QKNewSeverApi::endpointClient(
-    const std::string& host,
-    int32_t version,
-    const QKRequestPath& path,
-    const std::string& method,
-    const std::optional<Json>& params,
-    const std::optional<std::string>& session,
-    std::shared_ptr<QKSession> signedIn,
-    std::shared_ptr<QKHttpClient::Environment> environment) {
+std::shared_ptr<QKHttpClient> QKNewSeverApi::endpointClient(const EndpointContext& context,
+                                                            const QKRequestPath& path,
+                                                            const std::string& method,
+                                                            const std::optional<Json>& params,
+                                                            int32_t version) {
   if (path.refused()) return nullptr;
   // The client encodes the whole path itself when it has a session.
-  return QKHttpClient::initWithHost(host, version, path.text(session.has_value()), method, params,
-                                    session, std::move(signedIn), std::move(environment));
+  return QKHttpClient::initWithHost(context.host, version, path.text(context.sessionId.has_value()),
+                                    method, params, context.sessionId, context.signedIn,
+                                    context.environment);
+}
+
+QKNewSeverApi::EndpointContext QKNewSeverApi::contextOn(std::string host) const {
+  return {.host = std::move(host),
+          .sessionId = sessionid_,
+          .signedIn = signedIn_,
+          .environment = environment_};
 }
 
 std::shared_ptr<QKHttpClient> QKNewSeverApi::clientWithPath(const QKRequestPath& path,
                                                             const std::string& method,
                                                             const std::optional<Json>& params,
                                                             int32_t version) const {
-  return endpointClient(host_.value_or(""), version, path, method, params, sessionid_, signedIn_,
-                        environment_);
+  return endpointClient(contextOn(host_.value_or("")), path, method, params, version);
 }
 
 std::shared_ptr<QKHttpClient> QKNewSeverApi::fileClientWithPath(const QKRequestPath& path,
                                                                 const std::string& method,
                                                                 const std::optional<Json>& params,
                                                                 int32_t version) const {
-  return endpointClient(fileHost_.value_or(""), version, path, method, params, sessionid_,
-                        signedIn_, environment_);
+  return endpointClient(contextOn(fileHost_.value_or("")), path, method, params, version);
 }
 
 std::shared_ptr<QKHttpClient> QKNewSeverApi::clientOnHost(const std::string& host,
@@ -75,7 +77,7 @@ std::shared_ptr<QKHttpClient> QKNewSeverApi::clientOnHost(const std::string& hos
                                                           const std::string& method,
                                                           const std::optional<Json>& params,
                                                           int32_t version) const {
-  return endpointClient(host, version, path, method, params, sessionid_, signedIn_, environment_);
+  return endpointClient(contextOn(host), path, method, params, version);
 }
 
 std::shared_ptr<ErrorInfo> QKNewSeverApi::invalidParameterError(const std::string& name) {

@@ -75,15 +75,21 @@ class QKNewSeverApi : public platform::Object {
   // (QKRequestPath.h): none for a path that a caller's text refused, so
   // that no text can make a request reach another endpoint. The sends
   // (QKRequestSends.h) answer a missing client with invalidParameterResponse.
-  static std::shared_ptr<QKHttpClient> endpointClient(
-      const std::string& host,
-      int32_t version,
-      const QKRequestPath& path,
-      const std::string& method,
-      const std::optional<Json>& params,
-      const std::optional<std::string>& session,
-      std::shared_ptr<QKSession> signedIn = nullptr,
-      std::shared_ptr<QKHttpClient::Environment> environment = nullptr);
+  // Whom the client is for: the server, the session id it carries (none for
+  // a request without one), the session and the transport's environment.
+  struct EndpointContext {
+    std::string host{};
+    std::optional<std::string> sessionId{};
+    std::shared_ptr<QKSession> signedIn{};
+    std::shared_ptr<QKHttpClient::Environment> environment{};
+  };
+  static std::shared_ptr<QKHttpClient> endpointClient(const EndpointContext& context,
+                                                      const QKRequestPath& path,
+                                                      const std::string& method,
+                                                      const std::optional<Json>& params,
+                                                      int32_t version = kAPIVersion);
+  // This object's session id, session and environment, on the host given.
+  EndpointContext contextOn(std::string host) const;
   // A client of this object's host and session for an endpoint.
   std::shared_ptr<QKHttpClient> clientWithPath(const QKRequestPath& path,
                                                const std::string& method,

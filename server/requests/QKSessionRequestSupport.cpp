@@ -69,9 +69,9 @@ std::shared_ptr<QKHttpClient> sessionClient(const QKNewSeverApi& api,
                                             const Json& params,
                                             bool withSession,
                                             int32_t version) {
-  return QKNewSeverApi::endpointClient(api.host().value_or(""), version, path, method, params,
-                                       withSession ? api.sessionid() : std::nullopt, api.signedIn(),
-                                       api.environment());
+  QKNewSeverApi::EndpointContext context = api.contextOn(api.host().value_or(""));
+  if (!withSession) context.sessionId.reset();
+  return QKNewSeverApi::endpointClient(context, path, method, params, version);
 }
 
 std::shared_ptr<HttpResponse> sendSync(const std::shared_ptr<QKHttpClient>& client) {
