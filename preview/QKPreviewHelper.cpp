@@ -708,7 +708,7 @@ std::shared_ptr<platform::NSURLRequest> QKPreviewHelper::onlinePreviewRequestWit
                                        f->neid, f->fileSize ? std::optional<Json>(*f->fileSize) : std::nullopt);
   } else if (isOneTypeOfOfficeWithFileModel(f)) {
     parts.width = "doc";
-    address = QKNetWork::previewImage(parts);
+    address = facade.previewImageAddress(parts);
   }
   if (address.empty()) return nullptr;
   return sessionRequestWithURL(facade.session(), platform::NSURL::URLWithString(address));

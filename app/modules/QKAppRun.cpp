@@ -222,7 +222,7 @@ int QKAppRun::run(int argc, char** argv, QKSettingsStore& settings) {
   });
   if (!channel) std::fprintf(stderr, "vantorhalvex: files handed by later starts cannot be taken (%s)\n", socketPath.c_str());
 
-  QKAppWiring::installSources(*userContext->loginUserManager());
+  QKAppWiring::installSources(*userContext);
   if (!platform::UIApplicationDriver::launch(std::make_shared<QKAppDelegate>())) {
     std::fprintf(stderr, "vantorhalvex: the launch was refused\n");
     return 1;

@@ -9,6 +9,7 @@
 #include "app/config/QKAppStyle.h"
 #include "app/config/QKUtilNetworkLanguage.h"
 #include "app/config/server/QKServerConfigHelper.h"
+#include "app/framework/QKUserContext.h"
 #include "app/wiring/QKDebugScreenSources.h"
 #include "app/wiring/QKFloatWindowSources.h"
 #include "app/wiring/QKLoginScreenSources.h"
@@ -65,9 +66,10 @@ class QKAppWiring {
     floatWindow
   };
 
-  // Every owner's sources: the app's launch. The login user manager is the
-  // one the root made for the user (QKAppSession::make).
-  static void installSources(QKLoginUserManager& loginUserManager);
+  // Every owner's sources: the app's launch, on what the root made for the
+  // user (QKAppSession::make): its facade, its session, its login user
+  // manager.
+  static void installSources(const QKUserContext& context);
 
   // The sources of the owners named, in layer order whatever the order
   // named. A template so that a test installs what the app would without
@@ -78,19 +80,23 @@ class QKAppWiring {
   // sharedInstance()...): the ones made before (none at launch) are
   // replaced, so that no hook is put into an object someone else made. The
   // login screens' and the launch images' hooks go on the login user
-  // manager given, else (a test) on the process's.
+  // manager of the context given; with none (a test), the process's facade
+  // and manager are used.
   template <Owner... Owners>
-  static void installSourcesOf(QKLoginUserManager* loginUserManager = nullptr) {
+  static void installSourcesOf(const QKUserContext* context = nullptr) {
+    const std::shared_ptr<QKNetWork> facade =
+        context && context->facade() ? context->facade() : QKNetWork::shardstance();
+    [[maybe_unused]] QKReplyMakers& replyMakers = *facade->replyMakers();
     if constexpr (named<Owner::configuration, Owners...>()) {
       // The configuration sits below the facade, which hands the transport
       // environment to every client it makes.
-      QKNetWork::shardstance()->setTransportEnvironment(QKUtil::makeTransportEnvironment());
+      facade->setTransportEnvironment(QKUtil::makeTransportEnvironment());
       QKAppStyle::installSources();
     }
     // The reply makers go into the facade's registry, which every request
     // object it makes holds.
     if constexpr (named<Owner::accountSession, Owners...>())
-      QKAccountSession::installSources(replyMakers());
+      QKAccountSession::installSources(replyMakers);
     // The app database's helper: its rows' reader, its schema check's
     // rebuilder.
     if constexpr (named<Owner::fileModel, Owners...>() || named<Owner::transferEngine, Owners...>()) {
@@ -101,7 +107,7 @@ class QKAppWiring {
       QKDBHelper::installShared(std::move(database));
     }
     if constexpr (named<Owner::commonUse, Owners...>())
-      QKCommonUseResponses::installSources(replyMakers());
+      QKCommonUseResponses::installSources(replyMakers);
     if constexpr (named<Owner::facade, Owners...>()) {
       auto privileges = std::make_shared<QKRolePrivilegeHelper>();
       auto inspector = std::make_shared<QKSecurityLevelInspector>();
@@ -110,15 +116,15 @@ class QKAppWiring {
       QKRolePrivilegeHelper::installShared(std::move(privileges));
       QKSecurityLevelInspector::installShared(std::move(inspector));
       QKFileModelHelper::installShared(std::move(fileModel));
-      QKNetWork::installListingSources(replyMakers());
+      QKNetWork::installListingSources(replyMakers);
     }
     if constexpr (named<Owner::serverConfiguration, Owners...>())
-      QKServerConfigHelper::installSources(replyMakers());
+      QKServerConfigHelper::installSources(replyMakers);
     if constexpr (named<Owner::transferEngine, Owners...>()) QKTransferManager::installSources();
     if constexpr (named<Owner::previews, Owners...>()) {
       auto privileges = std::make_shared<QKPriviligeHelper>();
       auto icons = std::make_shared<QKFileIconHelper>();
-      QKPreviewSources::installSources(*privileges, *icons);
+      QKPreviewSources::installSources(*privileges, *icons, facade->signedIn());
       QKPriviligeHelper::installShared(std::move(privileges));
       QKFileIconHelper::installShared(std::move(icons));
     }
@@ -128,7 +134,7 @@ class QKAppWiring {
     if constexpr (named<Owner::push, Owners...>() || named<Owner::transferLists, Owners...>()) {
       auto transmission = QKTransmission::make(QKTransmissionConfig::sharedConfig(),
                                                QKTransmissionNetworkChecker::StatusSource::sharedMonitor(),
-                                               QKNetWork::shardstance());
+                                               facade);
       if constexpr (named<Owner::push, Owners...>()) QKPush::installSources(*transmission);
       if constexpr (named<Owner::transferLists, Owners...>())
         QKTransmissionListSources::installSources(*transmission);
@@ -144,7 +150,8 @@ class QKAppWiring {
     }
     if constexpr (named<Owner::settings, Owners...>()) QKDebugScreenSources::installSources();
     if constexpr (named<Owner::loginScreens, Owners...>() || named<Owner::launchImages, Owners...>()) {
-      QKLoginUserManager& manager = loginUserManager ? *loginUserManager : QKLoginUserManager::manager();
+      QKLoginUserManager& manager = context && context->loginUserManager() ? *context->loginUserManager()
+                                                                           : QKLoginUserManager::manager();
       if constexpr (named<Owner::loginScreens, Owners...>()) QKLoginScreenSources::installSources(manager);
       if constexpr (named<Owner::launchImages, Owners...>()) QKCustomLaunchManager::installSources(manager);
     }
@@ -156,8 +163,6 @@ class QKAppWiring {
   }
 
  private:
-  static QKReplyMakers& replyMakers() { return *QKNetWork::shardstance()->replyMakers(); }
-
   template <Owner Wanted, Owner... Owners>
   static constexpr bool named() {
     return ((Owners == Wanted) || ...);

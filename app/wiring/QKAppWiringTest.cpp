@@ -124,7 +124,11 @@ class QKAppWiringTest : public qktest::RefServerTest {
   void SetUp() override {
     RefServerTest::SetUp();
     qktest::clearStandardPreferences();
-    QKAppWiring::installSources(QKLoginUserManager::manager());
+    // The process's own user, as the root hands its context; no login user
+    // manager in it: the process's is used.
+    const QKUserContext processUser(QKNetWork::shardstance()->signedIn(), QKNetWork::shardstance(),
+                                    QKSettingsStore::shared(), nullptr);
+    QKAppWiring::installSources(processUser);
   }
 
   void TearDown() override {

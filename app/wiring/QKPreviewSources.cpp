@@ -6,7 +6,6 @@
 #include "files/model/QKFileIconHelper.h"
 #include "files/model/QKPriviligeHelper.h"
 #include "preview/QKPreviewHelper.h"
-#include "server/api/QKNetWork.h"
 #include "shell/QKUtilCaches.h"
 
 namespace {
@@ -22,6 +21,8 @@ class PreviewDocsEditTypeCheck final : public QKPriviligeHelper::DocsEditTypeChe
 // The image viewer's types, and the local copies the caches keep.
 class PreviewImageAnswers final : public QKFileIconHelper::ImageAnswers {
  public:
+  explicit PreviewImageAnswers(std::shared_ptr<QKSession> session) : session_(std::move(session)) {}
+
   bool isImage(const std::shared_ptr<QKFileListModel>& model) override {
     return QKPreviewHelper::isOneTypeOfImageWithFileModel(model);
   }
@@ -31,14 +32,17 @@ class PreviewImageAnswers final : public QKFileIconHelper::ImageAnswers {
   void localImagePath(
       const std::shared_ptr<QKFileListModel>& model,
       std::function<void(bool, const std::optional<std::string>&)> completion) override {
-    // The process's facade's session: the hook is process-wide.
-    QKUtil::localImageFilePathWithFileModel(QKNetWork::shardstance()->signedIn(), model, std::move(completion));
+    QKUtil::localImageFilePathWithFileModel(session_, model, std::move(completion));
   }
+
+ private:
+  std::shared_ptr<QKSession> session_;
 };
 
 }  // namespace
 
-void QKPreviewSources::installSources(QKPriviligeHelper& privileges, QKFileIconHelper& icons) {
+void QKPreviewSources::installSources(QKPriviligeHelper& privileges, QKFileIconHelper& icons,
+                                      std::shared_ptr<QKSession> session) {
   privileges.setDocsEditTypeCheck(std::make_shared<PreviewDocsEditTypeCheck>());
-  icons.setImageAnswers(std::make_shared<PreviewImageAnswers>());
+  icons.setImageAnswers(std::make_shared<PreviewImageAnswers>(std::move(session)));
 }

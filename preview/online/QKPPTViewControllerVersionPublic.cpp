@@ -41,7 +41,7 @@ void QKPPTViewControllerVersionPublic::viewDidLoad() {
                               .rev = file->fileVersion.value_or(""),
                               .width = "doc"};
     // The public edition has no such address yet: then nothing loads.
-    if (auto url = platform::NSURL::URLWithString(QKNetWork::previewImage(parts))) {
+    if (auto url = platform::NSURL::URLWithString(userFacade()->previewImageAddress(parts))) {
       auto request = platform::NSURLRequest::requestWithURL(url);
       const std::string cookie =
           QKShareCookie::shareCookieStringForURL(&userSession(), url.get());

@@ -317,18 +317,27 @@ void QKNetWork::normalRequestWithUrlString(const std::string& url,
 }
 
 std::string QKNetWork::previewImage(const QKPreviewImageParts& parts) {
-  return QKUtil::previewImageAddress(shardstance()->session(), parts);
+  return shardstance()->previewImageAddress(parts);
 }
 
 std::string QKNetWork::previewImageVersionPrivate(const QKPreviewImageParts& parts) {
-  return QKUtil::previewRouterAddress(shardstance()->session(), parts, "", /*isThumbImage=*/false,
-                                      /*uploadRev=*/true);
+  return shardstance()->previewRouterAddress(parts, "", /*isThumbImage=*/false, /*uploadRev=*/true);
 }
 
 std::string QKNetWork::previewImage(const QKPreviewImageParts& parts,
                                     const std::string& nsid,
                                     bool isThumbImage,
                                     bool uploadRev) {
-  return QKUtil::previewRouterAddress(shardstance()->session(), parts, nsid, isThumbImage,
-                                      uploadRev);
+  return shardstance()->previewRouterAddress(parts, nsid, isThumbImage, uploadRev);
+}
+
+std::string QKNetWork::previewImageAddress(const QKPreviewImageParts& parts) const {
+  return QKUtil::previewImageAddress(session(), parts);
+}
+
+std::string QKNetWork::previewRouterAddress(const QKPreviewImageParts& parts,
+                                            const std::string& nsid,
+                                            bool isThumbImage,
+                                            bool uploadRev) const {
+  return QKUtil::previewRouterAddress(session(), parts, nsid, isThumbImage, uploadRev);
 }

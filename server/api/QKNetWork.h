@@ -594,6 +594,13 @@ class QKNetWork : public platform::Object,
                                   const std::string& nsid,
                                   bool isThumbImage,
                                   bool uploadRev);
+  // The same two addresses on this facade's session (the class forms above
+  // are the process facade's).
+  std::string previewImageAddress(const QKPreviewImageParts& parts) const;
+  std::string previewRouterAddress(const QKPreviewImageParts& parts,
+                                   const std::string& nsid,
+                                   bool isThumbImage,
+                                   bool uploadRev) const;
 
   // Favourites, recents, comments, messages, launch and statistics -------
   // None asks the connectivity gate: offline, the request layer's "1006"
