@@ -7,6 +7,7 @@
 
 #include "app/framework/QKMServiceManager.h"
 #include "platform/runtime/Runtime.h"
+#include "testing/ScopedOverride.h"
 
 namespace qktest {
 
@@ -42,6 +43,25 @@ class ServiceBinding {
  private:
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
+
+// Binds exactly one protocol (no edition's) to a stand-in class while it
+// lives; then puts back what was bound before, or nothing. As fixture
+// members, several undo latest-first.
+inline ScopedOverride<std::optional<std::string>> scopedRebinding(const std::string& protocol,
+                                                                  const std::string& cls) {
+  return ScopedOverride<std::optional<std::string>>(
+      [protocol] { return QKMServiceManager::sharedManager().implClassNameForProtocolName(protocol); },
+      [protocol](std::optional<std::string> bound) {
+        auto& manager = QKMServiceManager::sharedManager();
+        if (bound) {
+          manager.rebindServiceForTesting(platform::Runtime::protocolNamed(protocol),
+                                          platform::Runtime::classNamed(*bound));
+        } else {
+          manager.unbindServiceForTesting(platform::Runtime::protocolNamed(protocol));
+        }
+      },
+      std::optional<std::string>(cls));
+}
 
 // The base of a service's test double: bound while it lives, and the one
 // the bound class forwards to (the newest alive), since the container makes
