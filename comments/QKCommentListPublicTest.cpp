@@ -127,7 +127,7 @@ class QKCommentListPublicTest : public qktest::FacadeWireTest {
   }
 
   std::optional<qktest::EditionScope> publicEdition_;
-  qktest::ScopedOverride<std::optional<std::string>> publicList_ = qktest::scopedRebinding(
+  qktest::ScopedRebinding publicList_ = qktest::scopedRebinding(
       QKCommentListViewControllerProtocol::kProtocolName, "QKCommentListViewControllerVersionPublic");
   std::shared_ptr<QKMAppDelegate> delegate_;
   qktest::ScopedOverride<std::shared_ptr<platform::UIApplicationDelegate>> savedDelegate_ =
@@ -253,9 +253,9 @@ TEST_P(QKCommentListPublicTest, TheMenuOffersWhatTheUserMayDo) {
 // The picker and its results bound to the public classes for one test, as
 // the service table binds them when the app starts in that edition.
 struct PublicPickerBinding {
-  qktest::ScopedOverride<std::optional<std::string>> picker = qktest::scopedRebinding(
+  qktest::ScopedRebinding picker = qktest::scopedRebinding(
       "QKCommentSelectUserViewControllerProtocol", "QKCommentSelectUserViewControllerVersionPublic");
-  qktest::ScopedOverride<std::optional<std::string>> results = qktest::scopedRebinding(
+  qktest::ScopedRebinding results = qktest::scopedRebinding(
       "QKCommentUserSearchResultViewControllerProtocol", "QKCommentUserSearchResultViewControllerVersionPublic");
 };
 

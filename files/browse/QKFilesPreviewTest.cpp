@@ -195,7 +195,7 @@ class QKFilesPreviewTest : public FilesPreviewTest {
     }
   }
 
-  qktest::ScopedOverride<std::optional<std::string>> gate_ =
+  qktest::ScopedRebinding gate_ =
       qktest::scopedRebinding(QKTransmissionService::kApprovalServiceProtocol, "PreviewDownloadGate");
 };
 

@@ -65,7 +65,7 @@ class QKDeliveryListPublicTest : public qktest::FacadeWireTest {
  protected:
   qktest::EditionScope edition_{"VersionPublic"};
 
-  qktest::ScopedOverride<std::optional<std::string>> linkService_ =
+  qktest::ScopedRebinding linkService_ =
       qktest::scopedRebinding(QKDeliveryServiceProtocol::kProtocolName, "LinkServiceDouble");
 
   void SetUp() override {

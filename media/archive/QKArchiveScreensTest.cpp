@@ -197,7 +197,7 @@ class QKArchiveScreensTest : public qktest::FacadeWireTest {
     ASSERT_TRUE(qktest::tapAlertButton(text("action_done")));
   }
 
-  qktest::ScopedOverride<std::optional<std::string>> fileService_ =
+  qktest::ScopedRebinding fileService_ =
       qktest::scopedRebinding("QKFileServiceProtocol", "ArchiveRedirects");
   std::shared_ptr<platform::UIViewController> root_;
   std::shared_ptr<platform::UINavigationController> navigation_;
