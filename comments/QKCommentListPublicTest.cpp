@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "testing/Edition.h"
 #include "testing/RunLoop.h"
 #include "testing/ScopedOverride.h"
+#include "testing/ServiceBinding.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "ui/screens/QKHUDHelper.h"
@@ -43,11 +45,6 @@ class QKCommentListPublicTest : public qktest::FacadeWireTest {
     // Signing in read the configured edition again.
     publicEdition_.emplace("VersionPublic");
     // The service table took the running edition's classes when it loaded.
-    const auto& services = QKMServiceManager::sharedManager();
-    saved_ = services.implClassNameForProtocolName(QKCommentListViewControllerProtocol::kProtocolName);
-    QKMServiceManager::sharedManager().rebindServiceForTesting(
-        platform::Runtime::protocolNamed(QKCommentListViewControllerProtocol::kProtocolName),
-        platform::Runtime::classNamed("QKCommentListViewControllerVersionPublic"));
     platform::UIApplicationDriver::becomeActive();
     delegate_ = std::make_shared<QKMAppDelegate>();
     delegate_->setWindow(std::make_shared<platform::UIWindow>());
@@ -66,11 +63,6 @@ class QKCommentListPublicTest : public qktest::FacadeWireTest {
 
   void TearDown() override {
     if (delegate_->window()) delegate_->window()->setRootViewController(nullptr);
-    if (saved_) {
-      QKMServiceManager::sharedManager().rebindServiceForTesting(
-          platform::Runtime::protocolNamed(QKCommentListViewControllerProtocol::kProtocolName),
-          platform::Runtime::classNamed(*saved_));
-    }
     publicEdition_.reset();
     FacadeWireTest::TearDown();
   }
@@ -135,7 +127,8 @@ class QKCommentListPublicTest : public qktest::FacadeWireTest {
   }
 
   std::optional<qktest::EditionScope> publicEdition_;
-  std::optional<std::string> saved_;
+  qktest::ScopedRebinding publicList_ = qktest::scopedRebinding(
+      QKCommentListViewControllerProtocol::kProtocolName, "QKCommentListViewControllerVersionPublic");
   std::shared_ptr<QKMAppDelegate> delegate_;
   qktest::ScopedOverride<std::shared_ptr<platform::UIApplicationDelegate>> savedDelegate_ =
       qktest::applicationDelegateKept();
@@ -259,28 +252,11 @@ TEST_P(QKCommentListPublicTest, TheMenuOffersWhatTheUserMayDo) {
 
 // The picker and its results bound to the public classes for one test, as
 // the service table binds them when the app starts in that edition.
-class PublicPickerBinding {
- public:
-  PublicPickerBinding() {
-    bind("QKCommentSelectUserViewControllerProtocol", "QKCommentSelectUserViewControllerVersionPublic");
-    bind("QKCommentUserSearchResultViewControllerProtocol", "QKCommentUserSearchResultViewControllerVersionPublic");
-  }
-  ~PublicPickerBinding() {
-    for (const auto& [protocol, implClass] : saved_) {
-      QKMServiceManager::sharedManager().rebindServiceForTesting(platform::Runtime::protocolNamed(protocol),
-                                                                 platform::Runtime::classNamed(implClass));
-    }
-  }
-
- private:
-  void bind(const std::string& protocol, const std::string& implClass) {
-    auto& services = QKMServiceManager::sharedManager();
-    saved_.emplace_back(protocol, services.implClassNameForProtocolName(protocol).value_or(""));
-    services.rebindServiceForTesting(platform::Runtime::protocolNamed(protocol),
-                                     platform::Runtime::classNamed(implClass));
-  }
-
-  std::vector<std::pair<std::string, std::string>> saved_;
+struct PublicPickerBinding {
+  qktest::ScopedRebinding picker = qktest::scopedRebinding(
+      "QKCommentSelectUserViewControllerProtocol", "QKCommentSelectUserViewControllerVersionPublic");
+  qktest::ScopedRebinding results = qktest::scopedRebinding(
+      "QKCommentUserSearchResultViewControllerProtocol", "QKCommentUserSearchResultViewControllerVersionPublic");
 };
 
 // The public cloud's picker, opened by "@": "@all" and the file's members

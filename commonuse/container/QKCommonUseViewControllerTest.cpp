@@ -52,6 +52,7 @@
 #include "testing/AlertTesting.h"
 #include "testing/QRCodeTestImage.h"
 #include "testing/RunLoop.h"
+#include "testing/ServiceBinding.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "testing/previews/PreviewServiceDouble.h"
@@ -116,16 +117,11 @@ class QKCommonUseViewControllerTest : public qktest::FacadeWireTest {
     for (const char* base : {"QKCommonUseViewController", "QKCommonUseRecentViewController",
                              "QKCommonUseCollectionViewController", "QKCommonUseOfflineViewController"}) {
       const std::string protocol = std::string(base) + "Protocol";
-      auto& manager = QKMServiceManager::sharedManager();
-      saved_.emplace_back(protocol, manager.implClassNameForProtocolName(protocol).value_or("QKMediatorObject"));
-      manager.rebindServiceForTesting(platform::Runtime::protocolNamed(protocol), qkm_toClassWithSuffix(base, edition));
+      const auto cls = qkm_toClassWithSuffix(base, edition);
+      bindings_.bind(protocol, cls ? cls->name() : "");
     }
   }
   void TearDown() override {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      QKMServiceManager::sharedManager().rebindServiceForTesting(platform::Runtime::protocolNamed(it->first),
-                                                                 platform::Runtime::classNamed(it->second));
-    }
     container_.reset();
     navigation_.reset();
     window_->setRootViewController(nullptr);
@@ -266,9 +262,7 @@ class QKCommonUseViewControllerTest : public qktest::FacadeWireTest {
   }
   // Puts a service of the test in place for this test only.
   void bindForTest(const std::string& protocol, const char* cls) {
-    auto& manager = QKMServiceManager::sharedManager();
-    saved_.emplace_back(protocol, manager.implClassNameForProtocolName(protocol).value_or("QKMediatorObject"));
-    manager.rebindServiceForTesting(platform::Runtime::protocolNamed(protocol), platform::Runtime::classNamed(cls));
+    bindings_.bind(protocol, cls);
   }
 
   std::shared_ptr<QKCommonUseViewController> container_;
@@ -276,7 +270,7 @@ class QKCommonUseViewControllerTest : public qktest::FacadeWireTest {
   std::shared_ptr<platform::UIWindow> window_;
   std::shared_ptr<QKMAppDelegate> appDelegate_ = std::make_shared<QKMAppDelegate>();
   std::optional<std::string> savedUser_;
-  std::vector<std::pair<std::string, std::string>> saved_;
+  qktest::ScopedRebindings bindings_;
 };
 
 // A caller by name gets the edition's container and pages.

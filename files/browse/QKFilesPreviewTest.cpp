@@ -32,6 +32,7 @@
 #include "testing/AlertTesting.h"
 #include "testing/Edition.h"
 #include "testing/RunLoop.h"
+#include "testing/ServiceBinding.h"
 #include "testing/UITestSupport.h"
 #include "testing/files/ApprovalServiceDouble.h"
 #include "testing/filestab/FilesTabTransfersTest.h"
@@ -109,10 +110,6 @@ class QKFilesPreviewTest : public FilesPreviewTest {
   void SetUp() override {
     FilesPreviewTest::SetUp();
     bind("QKPackagePreviewControllerProtocol", "QKPackagePreviewController");
-    auto& services = QKMServiceManager::sharedManager();
-    savedGate_ = services.implClassNameForProtocolName(QKTransmissionService::kApprovalServiceProtocol);
-    services.rebindServiceForTesting(platform::Runtime::protocolNamed(QKTransmissionService::kApprovalServiceProtocol),
-                                     platform::Runtime::classNamed("PreviewDownloadGate"));
     auto folder = [](const char* neid) { return Json{{"is_dir", true}, {"neid", neid}, {"access_mode", kEveryRight}}; };
     server().setState("files", {{"/", folder("1")}, {"/Projects", folder("p1")}, {"/Projects/Inner", folder("p2")}});
     struct Stored {
@@ -147,13 +144,6 @@ class QKFilesPreviewTest : public FilesPreviewTest {
                       {{"/Projects/approved.txt", Json::array({{{"id", "p1"}, {"approvePdm", 4}}})}});
     server().setState(qktest::kRefPreviewSizeLimitKey, 1024);
     QKHUDHelper::resetToastRecordForTesting();
-  }
-
-  void TearDown() override {
-    if (auto saved = platform::Runtime::classNamed(savedGate_.value_or("")))
-      QKMServiceManager::sharedManager().rebindServiceForTesting(
-          platform::Runtime::protocolNamed(QKTransmissionService::kApprovalServiceProtocol), saved);
-    FilesTabTransfersTest::TearDown();
   }
 
   // The listing, with gone.txt's record marked deleted as a listing that
@@ -205,7 +195,8 @@ class QKFilesPreviewTest : public FilesPreviewTest {
     }
   }
 
-  std::optional<std::string> savedGate_;
+  qktest::ScopedRebinding gate_ =
+      qktest::scopedRebinding(QKTransmissionService::kApprovalServiceProtocol, "PreviewDownloadGate");
 };
 
 TEST_P(QKFilesPreviewTest, ATappedRowOpensItsScreenOrSaysWhyNot) {

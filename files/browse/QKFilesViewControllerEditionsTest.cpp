@@ -43,6 +43,7 @@
 #include "server/api/QKNetWork.h"
 #include "testing/AlertTesting.h"
 #include "testing/RunLoop.h"
+#include "testing/ServiceBinding.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "testing/files/ApprovalServiceDouble.h"
@@ -135,12 +136,6 @@ class EditionOnlineEditorDouble : public platform::UIViewController,
 };
 
 // The deployment's deletion-approval check: delete at once.
-// What a name bound only by these tests is left to: it adopts no protocol and
-// answers nothing, so later tests find no service there, as before.
-class EditionNoService : public QKMediatorObject {
-  QK_OBJECT(EditionNoService)
-};
-
 class EditionApprovalDouble : public qktest::ApprovalServiceDouble {
   QK_OBJECT(EditionApprovalDouble)
 
@@ -180,7 +175,6 @@ QK_CLASS(EditionCommentsDouble, platform::UIViewController, QKCommentListViewCon
 QK_CLASS(EditionOnlineEditorDouble,
          platform::UIViewController,
          QKPreviewOnlineViewControllerProtocol);
-QK_CLASS(EditionNoService, QKMediatorObject);
 QK_CLASS(EditionApprovalDouble, QKMediatorObject, QKApprovalServiceProtocol);
 
 namespace files_view_controller_editions_test {
@@ -256,12 +250,6 @@ class QKFilesViewControllerEditionsTest : public qktest::FacadeWireTest {
     navigation_.reset();
     window_.reset();
     qktest::pumpUntilIdle();
-    // Latest first, so a name bound twice gets back what it had at first.
-    for (auto it = savedBindings_.rbegin(); it != savedBindings_.rend(); ++it) {
-      const auto& [protocol, cls] = *it;
-      QKMServiceManager::sharedManager().rebindServiceForTesting(
-          platform::Runtime::protocolNamed(protocol), platform::Runtime::classNamed(cls));
-    }
     login().docsLimitEnable = savedDocsLimit_;
     QKNetWork::shardstance()->session().setLoginState(savedLoginState_);
     FacadeWireTest::TearDown();
@@ -274,10 +262,7 @@ class QKFilesViewControllerEditionsTest : public qktest::FacadeWireTest {
       const std::string name = protocol + edition;
       auto bound = edition[0] ? platform::Runtime::protocolNamed(name) : protocolNamed(name);
       if (!bound) continue;
-      const auto before = QKMServiceManager::sharedManager().implClassNameForProtocolName(name);
-      savedBindings_.emplace_back(name, before.value_or("EditionNoService"));
-      QKMServiceManager::sharedManager().rebindServiceForTesting(
-          bound, platform::Runtime::classNamed(cls));
+      bindings_.bind(name, cls);
     }
   }
 
@@ -390,7 +375,7 @@ class QKFilesViewControllerEditionsTest : public qktest::FacadeWireTest {
   std::shared_ptr<QKFilesViewController> screen_;
 
  private:
-  std::vector<std::pair<std::string, std::string>> savedBindings_;
+  qktest::ScopedRebindings bindings_;
   qktest::PreviewServiceDouble previews_;
   int64_t savedLoginState_ = 0;
   bool savedDocsLimit_ = false;

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "platform/ui/UIWindow.h"
 #include "testing/Edition.h"
 #include "testing/RunLoop.h"
+#include "testing/ServiceBinding.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "ui/screens/QKNavDropDownButton.h"
 
@@ -63,22 +65,15 @@ class QKDeliveryListPublicTest : public qktest::FacadeWireTest {
  protected:
   qktest::EditionScope edition_{"VersionPublic"};
 
+  qktest::ScopedRebinding linkService_ =
+      qktest::scopedRebinding(QKDeliveryServiceProtocol::kProtocolName, "LinkServiceDouble");
+
   void SetUp() override {
     FacadeWireTest::SetUp();
-    auto protocol = platform::Runtime::protocolNamed(QKDeliveryServiceProtocol::kProtocolName);
-    saved_ = QKMServiceManager::sharedManager().implClassNameForProtocolName(
-        QKDeliveryServiceProtocol::kProtocolName);
-    QKMServiceManager::sharedManager().rebindServiceForTesting(
-        protocol, platform::Runtime::classNamed("LinkServiceDouble"));
     LinkServiceDouble::calls().clear();
   }
 
   void TearDown() override {
-    if (saved_) {
-      QKMServiceManager::sharedManager().rebindServiceForTesting(
-          platform::Runtime::protocolNamed(QKDeliveryServiceProtocol::kProtocolName),
-          platform::Runtime::classNamed(*saved_));
-    }
     navigation_.reset();
     shown_.reset();
     FacadeWireTest::TearDown();
@@ -127,7 +122,6 @@ class QKDeliveryListPublicTest : public qktest::FacadeWireTest {
 
   std::shared_ptr<platform::UINavigationController> navigation_;
   std::shared_ptr<platform::UIWindow> shown_;
-  std::optional<std::string> saved_;
 };
 
 TEST_P(QKDeliveryListPublicTest, TheFilterCountsAndOrdersEachKind) {

@@ -26,6 +26,7 @@
 #include "testing/AlertTesting.h"
 #include "testing/Files.h"
 #include "testing/RunLoop.h"
+#include "testing/ServiceBinding.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "testing/refserver/RefDemoTree.h"
@@ -109,9 +110,6 @@ class QKArchiveScreensTest : public qktest::FacadeWireTest {
                                     {{"id", "m3"}, {"path", "/three.txt"}, {"content", "3"}},
                                     {{"id", "m4"}, {"path", "/../x"}, {"content", "bad"}},
                                     {{"id", "m5"}, {"path", "//x"}, {"content", "bad"}}})}}}});
-    saved_ = QKMServiceManager::sharedManager().implClassNameForProtocolName("QKFileServiceProtocol");
-    QKMServiceManager::sharedManager().rebindServiceForTesting(platform::Runtime::protocolNamed("QKFileServiceProtocol"),
-                                                              platform::Runtime::classNamed("ArchiveRedirects"));
     ArchiveRedirects::heard().clear();
     root_ = std::make_shared<platform::UIViewController>();
     navigation_ = std::make_shared<platform::UINavigationController>(root_);
@@ -125,10 +123,6 @@ class QKArchiveScreensTest : public qktest::FacadeWireTest {
     for (const auto& list : {QKTransmission::sharedInstance().downloadTransmission()}) {
       list->deleteAllTransmissingItems();
       list->deleteAllCompletedItems();
-    }
-    if (saved_) {
-      QKMServiceManager::sharedManager().rebindServiceForTesting(platform::Runtime::protocolNamed("QKFileServiceProtocol"),
-                                                                platform::Runtime::classNamed(*saved_));
     }
     screen_.reset();
     window_->setRootViewController(nullptr);
@@ -203,7 +197,8 @@ class QKArchiveScreensTest : public qktest::FacadeWireTest {
     ASSERT_TRUE(qktest::tapAlertButton(text("action_done")));
   }
 
-  std::optional<std::string> saved_;
+  qktest::ScopedRebinding fileService_ =
+      qktest::scopedRebinding("QKFileServiceProtocol", "ArchiveRedirects");
   std::shared_ptr<platform::UIViewController> root_;
   std::shared_ptr<platform::UINavigationController> navigation_;
   std::shared_ptr<platform::UIWindow> window_;

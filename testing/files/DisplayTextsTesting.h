@@ -14,6 +14,7 @@
 #include "platform/graphics/UIImage.h"
 #include "testing/Edition.h"
 #include "testing/FixtureBundle.h"
+#include "testing/ScopedOverride.h"
 
 // What the tests of the display texts of files and share links share.
 namespace qktest {
@@ -69,30 +70,23 @@ inline std::shared_ptr<QKFileListModel> fileRecord(std::string name) {
 class DisplayTextsTest : public testing::Test {
  protected:
   void SetUp() override {
-    savedZone_ = platform::NSTimeZone::systemTimeZone();
-    platform::NSTimeZone::setSystemTimeZone(
-        platform::NSTimeZone::timeZoneWithName("Asia/Shanghai"));
-    savedLocale_ = platform::NSLocale::currentLocale()->localeIdentifier();
-    platform::NSLocale::setCurrentLocaleIdentifier("en_US");
-    savedLanguages_ = platform::NSLocale::preferredLanguages();
-    platform::NSLocale::setPreferredLanguages({"en"});
     bundle_.write("en.lproj/Localizable.strings", displayTextsTable());
     platform::UIImage::clearNamedImageCache();
   }
-  void TearDown() override {
-    platform::UIImage::clearNamedImageCache();
-    platform::NSLocale::setPreferredLanguages(savedLanguages_);
-    platform::NSLocale::setCurrentLocaleIdentifier(savedLocale_);
-    platform::NSTimeZone::setSystemTimeZone(savedZone_);
-  }
+  void TearDown() override { platform::UIImage::clearNamedImageCache(); }
 
   qktest::FixtureBundle bundle_;
 
  private:
-  std::shared_ptr<platform::NSTimeZone> savedZone_;
-  std::string savedLocale_;
-  std::vector<std::string> savedLanguages_;
   qktest::EditionScope edition_{"VersionPrivate"};
+  qktest::ScopedOverride<std::shared_ptr<platform::NSTimeZone>> zone_{
+      &platform::NSTimeZone::systemTimeZone, &platform::NSTimeZone::setSystemTimeZone,
+      platform::NSTimeZone::timeZoneWithName("Asia/Shanghai")};
+  qktest::ScopedOverride<std::string> locale_{
+      [] { return platform::NSLocale::currentLocale()->localeIdentifier(); },
+      &platform::NSLocale::setCurrentLocaleIdentifier, "en_US"};
+  qktest::ScopedOverride<std::vector<std::string>> languages_{
+      &platform::NSLocale::preferredLanguages, &platform::NSLocale::setPreferredLanguages, {"en"}};
 };
 
 }  // namespace qktest

@@ -18,6 +18,7 @@
 #include "platform/net/NetworkReachabilityMonitor.h"
 #include "platform/ui/UIAlertView.h"
 #include "testing/Edition.h"
+#include "testing/ScopedOverride.h"
 #include "testing/server/SessionScope.h"
 
 namespace qktest {
@@ -30,8 +31,6 @@ class LocalFileTest : public testing::Test {
   void SetUp() override {
     savedSession_.session().setServerHost("https://pan.example.com");
     savedSession_.session().setCsrfString(std::nullopt);
-    savedLanguages_ = platform::NSLocale::preferredLanguages();
-    platform::NSLocale::setPreferredLanguages({"en"});
     removeLocalFolders();
   }
 
@@ -40,7 +39,6 @@ class LocalFileTest : public testing::Test {
     platform::UIAlertView::resetForTesting();
     platform::NetworkReachabilityMonitor::sharedMonitor().stopMonitoring();
     platform::SCNetworkReachability::clearDeviceFlags();
-    platform::NSLocale::setPreferredLanguages(savedLanguages_);
   }
 
   static std::filesystem::path home() { return platform::AppDirectories::home(); }
@@ -81,7 +79,8 @@ class LocalFileTest : public testing::Test {
 
  protected:
   SessionScope savedSession_;
-  std::vector<std::string> savedLanguages_;
+  ScopedOverride<std::vector<std::string>> languages_{
+      &platform::NSLocale::preferredLanguages, &platform::NSLocale::setPreferredLanguages, {"en"}};
 };
 
 }  // namespace qktest

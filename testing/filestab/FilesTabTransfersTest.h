@@ -35,6 +35,7 @@
 #include "server/api/QKNetWork.h"
 #include "testing/RunLoop.h"
 #include "testing/ScopedOverride.h"
+#include "testing/ServiceBinding.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "testing/wiring/AppSources.h"
@@ -92,11 +93,6 @@ class FilesTabTransfersTest : public FacadeWireTest {
     std::filesystem::remove_all(downloadsFolder());
     QKSettingsStore::shared().setPrefixName(savedNamePrefix_);
     QKNetWork::shardstance()->session().setLoginState(savedLoginState_);
-    // Latest first, so a name bound twice gets back what it had at first.
-    for (auto it = savedBindings_.rbegin(); it != savedBindings_.rend(); ++it) {
-      QKMServiceManager::sharedManager().rebindServiceForTesting(
-          platform::Runtime::protocolNamed(it->first), platform::Runtime::classNamed(it->second));
-    }
     FacadeWireTest::TearDown();
   }
 
@@ -121,11 +117,8 @@ class FilesTabTransfersTest : public FacadeWireTest {
       const std::string name = protocol + edition;
       auto bound = platform::Runtime::protocolNamed(name);
       if (!bound) continue;
-      const auto before = QKMServiceManager::sharedManager().implClassNameForProtocolName(name);
-      if (!before) continue;
-      savedBindings_.emplace_back(name, *before);
-      QKMServiceManager::sharedManager().rebindServiceForTesting(bound,
-                                                                 platform::Runtime::classNamed(cls));
+      if (!QKMServiceManager::sharedManager().implClassNameForProtocolName(name)) continue;
+      bindings_.bind(name, cls);
     }
   }
 
@@ -201,7 +194,7 @@ class FilesTabTransfersTest : public FacadeWireTest {
   const ScopedOverride<std::shared_ptr<QKTransmission>> transmission_{&QKTransmission::installShared, nullptr};
   ScopedOverride<std::shared_ptr<platform::UIApplicationDelegate>> savedDelegate_ =
       applicationDelegateKept();
-  std::vector<std::pair<std::string, std::string>> savedBindings_;
+  ScopedRebindings bindings_;
   std::optional<std::string> savedNamePrefix_;
   int64_t savedLoginState_ = 0;
 };

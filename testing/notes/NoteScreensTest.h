@@ -32,6 +32,7 @@
 #include "testing/Files.h"
 #include "testing/RunLoop.h"
 #include "testing/ScopedOverride.h"
+#include "testing/ServiceBinding.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "testing/transfers/TransferServiceDouble.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
@@ -103,10 +104,7 @@ class NoteScreensTest : public FacadeWireTest {
     for (const auto& [protocol, screen] : std::vector<std::pair<std::string, std::string>>{
              {"QKCreateNoteViewControllerProtocol", "QKCreateNoteViewController"},
              {"QKPreviewNoteViewControllerProtocol", "QKPreviewNoteViewController"}}) {
-      savedScreens_.emplace_back(protocol, QKMServiceManager::sharedManager().implClassNameForProtocolName(protocol));
-      QKMServiceManager::sharedManager().rebindServiceForTesting(
-          platform::Runtime::protocolNamed(protocol),
-          platform::Runtime::classNamed(screen + (isPrivate() ? "VersionPrivate" : "VersionPublic")));
+      screens_.bind(protocol, screen + (isPrivate() ? "VersionPrivate" : "VersionPublic"));
     }
     NoteTransfers::uploads().clear();
     NoteTransfers::downloads().clear();
@@ -119,10 +117,6 @@ class NoteScreensTest : public FacadeWireTest {
   }
   void TearDown() override {
     platform::UIApplication::sharedApplication().setDelegate(nullptr);
-    for (const auto& [protocol, saved] : savedScreens_) {
-      if (auto cls = platform::Runtime::classNamed(saved.value_or("")))
-        QKMServiceManager::sharedManager().rebindServiceForTesting(platform::Runtime::protocolNamed(protocol), cls);
-    }
     window_.reset();
     FacadeWireTest::TearDown();
   }
@@ -213,7 +207,7 @@ class NoteScreensTest : public FacadeWireTest {
       std::make_shared<platform::UINavigationController>(std::make_shared<platform::UIViewController>());
   std::shared_ptr<QKMAppDelegate> appDelegate_ = std::make_shared<QKMAppDelegate>();
   TransferServiceDouble transfers_;
-  std::vector<std::pair<std::string, std::optional<std::string>>> savedScreens_;
+  ScopedRebindings screens_;
   // The create-item forms' factory is the test's own, as the app's.
   const qktest::ScopedOverride<std::shared_ptr<QKCreateItemDataSourceFactory>> factory_{
       &QKCreateItemDataSourceFactory::installShared, notesDataSourceFactory()};

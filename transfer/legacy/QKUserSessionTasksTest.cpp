@@ -13,6 +13,7 @@
 #include "platform/foundation/AppDirectories.h"
 #include "storage/QKSQLite.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "transfer/legacy/QKTaskStore.h"
@@ -36,7 +37,6 @@ class UserSessionTasksTest : public qktest::FacadeWireTest {
     fs::remove(QKUtil::getDatabaseFilePath());
     ASSERT_TRUE(QKTaskStore().createDatabase());
     QKSettingsStore::shared().setLoginUserId(std::string("u1"));
-    savedSession_ = QKUserSession::shareUserSession().sessionid();
     QKUserSession::shareUserSession().setSessionid(session_.id);
     auto user = std::make_shared<QKUserInfo>();
     user->uid = "u1";
@@ -51,7 +51,6 @@ class UserSessionTasksTest : public qktest::FacadeWireTest {
   void TearDown() override {
     tasks().setTaskManager(nullptr);
     QKUserSession::shareUserSession().setLoginUserInfo(nullptr);
-    QKUserSession::shareUserSession().setSessionid(savedSession_);
     qktest::pumpUntilIdle();
     QKSQLiteDatabaseQueue::queueForPath(QKUtil::getDatabaseFilePath())->close();
     fs::remove(QKUtil::getDatabaseFilePath());
@@ -79,7 +78,10 @@ class UserSessionTasksTest : public qktest::FacadeWireTest {
     server().setState("files", files);
   }
 
-  std::optional<std::string> savedSession_;
+  // Set in SetUp, once the server has opened the session.
+  qktest::ScopedOverride<std::optional<std::string>> sessionId_{
+      [] { return QKUserSession::shareUserSession().sessionid(); },
+      [](std::optional<std::string> id) { QKUserSession::shareUserSession().setSessionid(std::move(id)); }};
 };
 
 TEST_P(UserSessionTasksTest, UploadWalkMirrorsTheFolderAndSkipsHiddenFiles) {

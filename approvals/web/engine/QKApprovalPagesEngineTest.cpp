@@ -41,6 +41,7 @@
 #include "shell/QKSetting.h"
 #include "shell/QKSettingViewController.h"
 #include "testing/RunLoop.h"
+#include "testing/ServiceBinding.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "testing/refserver/RefEndpointsFiles.h"
@@ -169,21 +170,12 @@ class QKApprovalPagesEngineTest : public qktest::FacadeWireTest {
       QKTransmission::logoutCurrentUser();
       QKTransferManager::setNetworkParamForAll(savedParam_);
       QKSetting::setSettingServerAddress(std::nullopt);
-      for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-        QKMServiceManager::sharedManager().rebindServiceForTesting(platform::Runtime::protocolNamed(it->first),
-                                                                   platform::Runtime::classNamed(it->second));
-      }
       FacadeWireTest::TearDown();
     }
     if (display_) platform::SDLDisplay::close();
   }
-  // Binds a class for the test; TearDown puts back what was bound.
-  void bind(const char* protocol, const char* cls) {
-    const auto before = QKMServiceManager::sharedManager().implClassNameForProtocolName(protocol);
-    saved_.emplace_back(protocol, before.value_or("QKMediatorObject"));
-    QKMServiceManager::sharedManager().rebindServiceForTesting(platform::Runtime::protocolNamed(protocol),
-                                                               platform::Runtime::classNamed(cls));
-  }
+  // Binds a class for the test; what was bound comes back when it ends.
+  void bind(const char* protocol, const char* cls) { bindings_.bind(protocol, cls); }
   bool runUntil(const std::function<bool()>& condition) { return display_->runUntil(condition, 30s); }
   void settle() { (void)display_->runUntil([] { return false; }, 300ms); }
 
@@ -262,7 +254,7 @@ class QKApprovalPagesEngineTest : public qktest::FacadeWireTest {
   platform::SDLDisplay* display_ = nullptr;
   bool setUp_ = false;
   std::shared_ptr<NetworkParam> savedParam_;
-  std::vector<std::pair<std::string, std::string>> saved_;
+  qktest::ScopedRebindings bindings_;
   std::shared_ptr<QKMAppDelegate> appDelegate_ = std::make_shared<QKMAppDelegate>();
   std::shared_ptr<platform::UINavigationController> navigation_;
   std::shared_ptr<platform::UIWindow> window_;

@@ -48,6 +48,7 @@
 #include "shell/QKSetting.h"
 #include "testing/AlertTesting.h"
 #include "testing/RunLoop.h"
+#include "testing/ServiceBinding.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "testing/previews/PreviewServiceDouble.h"
@@ -163,11 +164,6 @@ class QKFileListViewControllerTest : public qktest::FacadeWireTest {
     qktest::pumpUntilIdle();
     QKServerConfigHelper::setSelfSpaceEnable(false);
     QKServerConfigHelper::clearSpaceNode();
-    // Latest first, so a name bound twice gets back what it had at first.
-    for (auto it = savedBindings_.rbegin(); it != savedBindings_.rend(); ++it) {
-      QKMServiceManager::sharedManager().rebindServiceForTesting(
-          platform::Runtime::protocolNamed(it->first), platform::Runtime::classNamed(it->second));
-    }
     login().role = savedRole_;
     QKNetWork::shardstance()->session().setLoginState(savedLoginState_);
     FacadeWireTest::TearDown();
@@ -297,9 +293,7 @@ class QKFileListViewControllerTest : public qktest::FacadeWireTest {
       const std::string name = protocol + edition;
       auto bound = platform::Runtime::protocolNamed(name);
       if (!bound) continue;
-      const auto before = QKMServiceManager::sharedManager().implClassNameForProtocolName(name);
-      savedBindings_.emplace_back(name, before.value_or("FileListNoService"));
-      QKMServiceManager::sharedManager().rebindServiceForTesting(bound, platform::Runtime::classNamed(cls));
+      bindings_.bind(name, cls);
     }
   }
 
@@ -320,7 +314,7 @@ class QKFileListViewControllerTest : public qktest::FacadeWireTest {
   std::shared_ptr<QKFileListViewController> screen_;
 
  private:
-  std::vector<std::pair<std::string, std::string>> savedBindings_;
+  qktest::ScopedRebindings bindings_;
   int64_t savedLoginState_ = 0;
   std::optional<std::string> savedRole_;
 };

@@ -28,6 +28,7 @@
 #include "testing/AlertTesting.h"
 #include "testing/RunLoop.h"
 #include "testing/ScopedOverride.h"
+#include "testing/ServiceBinding.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "testing/previews/PreviewServiceDouble.h"
@@ -93,10 +94,6 @@ class QKFileTransmissionViewControllerTest : public qktest::FacadeWireTest {
       qktest::PreviewServiceDouble::succeeds()(request, completion);
     });
     bind(QKFileServiceProtocol::kProtocolName, "TransfersFileServiceDouble");
-    savedOpener_ = platform::UIDocumentInteractionController::setOpener([](const std::string& path) {
-      heard().push_back("opened " + QKFilePathText::lastComponent(path));
-      return true;
-    });
     server().setState("files", {
                                    {"/", {{"is_dir", true}, {"neid", "1"}, {"access_mode", kEveryRight}}},
                                    {"/Docs", {{"is_dir", true}, {"neid", "d1"}, {"access_mode", kEveryRight}}},
@@ -111,11 +108,6 @@ class QKFileTransmissionViewControllerTest : public qktest::FacadeWireTest {
     navigation_.reset();
     window_.reset();
     qktest::pumpUntilIdle();
-    platform::UIDocumentInteractionController::setOpener(savedOpener_);
-    for (auto it = savedBindings_.rbegin(); it != savedBindings_.rend(); ++it) {
-      QKMServiceManager::sharedManager().rebindServiceForTesting(platform::Runtime::protocolNamed(it->first),
-                                                                 platform::Runtime::classNamed(it->second));
-    }
     // Only the copies written here: the engine keeps the folders it made.
     for (const auto& copy : copies_) {
       std::error_code ignored;
@@ -128,9 +120,7 @@ class QKFileTransmissionViewControllerTest : public qktest::FacadeWireTest {
   void bind(const std::string& protocol, const char* cls) {
     auto bound = platform::Runtime::protocolNamed(protocol);
     ASSERT_TRUE(bound) << protocol;
-    const auto before = QKMServiceManager::sharedManager().implClassNameForProtocolName(protocol);
-    savedBindings_.emplace_back(protocol, before.value_or("QKMediatorObject"));
-    QKMServiceManager::sharedManager().rebindServiceForTesting(bound, platform::Runtime::classNamed(cls));
+    bindings_.bind(protocol, cls);
   }
 
   // The screen the home screen gets for its third tab, its lists this
@@ -214,9 +204,14 @@ class QKFileTransmissionViewControllerTest : public qktest::FacadeWireTest {
   std::shared_ptr<platform::UIWindow> window_;
   std::shared_ptr<platform::UINavigationController> navigation_;
   std::shared_ptr<QKFileTransmissionViewController> screen_;
-  std::vector<std::pair<std::string, std::string>> savedBindings_;
+  qktest::ScopedRebindings bindings_;
   qktest::PreviewServiceDouble previews_;
-  platform::UIDocumentInteractionController::Opener savedOpener_;
+  qktest::ScopedOverride<platform::UIDocumentInteractionController::Opener> opener_{
+      &platform::UIDocumentInteractionController::setOpener,
+      [](const std::string& path) {
+        heard().push_back("opened " + QKFilePathText::lastComponent(path));
+        return true;
+      }};
   std::vector<std::string> copies_;
 };
 

@@ -22,6 +22,7 @@
 #include "testing/Files.h"
 #include "testing/PixelTestSupport.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
 #include "testing/UITestSupport.h"
 #include "transfer/engine/QKImagePickerResult.h"
 #include "transfer/screens/picker/QKImagePickerConfig.h"
@@ -60,8 +61,6 @@ class QKImagePickerEntryTest : public ::testing::Test {
     window_->makeKeyAndVisible();
     base_ = std::make_shared<platform::UIViewController>();
     window_->setRootViewController(base_);
-    savedName_ = QKLoginModel::shardStance().createrName;
-    QKLoginModel::shardStance().createrName = "de/mo";
     platform::UIAlertView::resetForTesting();
     QKHUDHelper::resetToastRecordForTesting();
   }
@@ -75,7 +74,6 @@ class QKImagePickerEntryTest : public ::testing::Test {
     platform::PHPhotoLibrary::setAuthorizationStatus(PHAuthorizationStatus::kAuthorized);
     platform::PHPhotoLibrary::setAlbumFolder(std::nullopt);
     QKImagePickerManager::defaultManager().setImagePickerController(nullptr);
-    QKLoginModel::shardStance().createrName = savedName_;
     platform::UIAlertView::resetForTesting();
     fs::remove_all(cache_);
   }
@@ -128,7 +126,8 @@ class QKImagePickerEntryTest : public ::testing::Test {
   fs::path cache_;
   std::shared_ptr<platform::UIWindow> window_;
   std::shared_ptr<platform::UIViewController> base_;
-  std::optional<std::string> savedName_;
+  qktest::ScopedOverride<std::optional<std::string>> creatorName_{&QKLoginModel::shardStance().createrName,
+                                                                  "de/mo"};
   std::vector<std::shared_ptr<QKImagePickerResult>> results_;
   std::vector<int64_t> totals_;
   std::vector<int64_t> codes_;
