@@ -55,13 +55,27 @@ endif()
 if(QK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # A stack frame used after its function returned is found only when the
+  # runtime is asked to (detect_stack_use_after_return, which nothing here
+  # sets); the code that lets it be asked costs clang a twentieth of each
+  # unit's compile time.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options(-fsanitize-address-use-after-return=never)
+  endif()
 endif()
+# Replaces the debug information option in the tests' own units and the test
+# server's (empty: as the libraries'): a test's failure names its file and
+# line itself, and a sanitizer's report has every library frame's line.
+set(QK_TEST_DEBUG_INFO "" CACHE STRING "Debug information option of the tests' own units (empty: as the libraries')")
 # The tests' own units and the test server's keep the address sanitizer but not
 # the undefined-behaviour checks, which take a third of such a unit's compile
 # time: those checks stay on every library that ships, where the tests run them.
 set(QK_TEST_CODE_OPTIONS "")
 if(QK_SANITIZE)
   set(QK_TEST_CODE_OPTIONS -fno-sanitize=undefined)
+endif()
+if(QK_TEST_DEBUG_INFO AND CMAKE_BUILD_TYPE STREQUAL "Debug")
+  list(APPEND QK_TEST_CODE_OPTIONS ${QK_TEST_DEBUG_INFO})
 endif()
 # Every library is built with the fuzzer's coverage instrumentation and the
 # sanitizers; the programs of fuzz/ link the fuzzer's own main.

@@ -24,8 +24,10 @@ unity=(-DQK_UNITY_BATCH=64 -DQK_UNITY_LIB_BATCH=64)
 # Its benchmarks are left to the build people run, where their figures mean
 # something (the kill soak, a check, runs there): CI's two cores build each
 # program once.
+# The tests' own units without debug information: a failure names its file and
+# line, the sanitizers' reports the libraries' lines; a tenth of their compile time.
 test_config=(-DCMAKE_BUILD_TYPE=Debug -DQK_SANITIZE=ON -DQK_WARNINGS_AS_ERRORS=ON -DQK_DEBUG_INFO=-g1
-             -DQK_BUILD_BENCH=OFF "${compiler[@]}" "${unity[@]}")
+             -DQK_TEST_DEBUG_INFO=-g0 -DQK_BUILD_BENCH=OFF "${compiler[@]}" "${unity[@]}")
 # The build people run (scripts/run, scripts/package), in build-release/; scripts/test
 # builds it too and tests it through its own programs (the app's start and
 # package, the engine's tests, the kill soaks; the walk-through runs it in its
