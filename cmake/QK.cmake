@@ -77,6 +77,15 @@ endif()
 if(QK_TEST_DEBUG_INFO AND CMAKE_BUILD_TYPE STREQUAL "Debug")
   list(APPEND QK_TEST_CODE_OPTIONS ${QK_TEST_DEBUG_INFO})
 endif()
+# The test programs' own units (not the test server's, which the benchmarks
+# measure against): the build people run tests its libraries as they ship;
+# the tests' own units are not optimised: their time goes in the libraries
+# they call, and at -O1 their compilation (the optimiser and code generation
+# of GoogleTest's and the fixtures' templates) took four times as long.
+set(QK_TEST_PROGRAM_OPTIONS ${QK_TEST_CODE_OPTIONS})
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  list(APPEND QK_TEST_PROGRAM_OPTIONS -O0)
+endif()
 # Every library is built with the fuzzer's coverage instrumentation and the
 # sanitizers; the programs of fuzz/ link the fuzzer's own main.
 if(QK_FUZZ)
@@ -185,14 +194,7 @@ function(qk_add_test_executables)
     get_property(libs GLOBAL PROPERTY QK_TEST_LIBS_${top})
     set(exe ${top}_tests)
     add_executable(${exe} ${sources})
-    # The build people run tests its libraries as they ship; the tests' own
-    # units are not optimised: their time goes in the libraries they call,
-    # and at -O1 their compilation (the optimiser and code generation of
-    # GoogleTest's and the fixtures' templates) took four times as long.
-    if(CMAKE_BUILD_TYPE STREQUAL "Release")
-      target_compile_options(${exe} PRIVATE -O0)
-    endif()
-    target_compile_options(${exe} PRIVATE ${QK_TEST_CODE_OPTIONS})
+    target_compile_options(${exe} PRIVATE ${QK_TEST_PROGRAM_OPTIONS})
     target_link_libraries(${exe} PRIVATE GTest::gmock)
     qk_link_whole(${exe} ${libs} qk_testing)
     if(QK_UNITY_BATCH GREATER 0)
