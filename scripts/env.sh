@@ -22,10 +22,11 @@ compiler=(-DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx")
 unity=(-DQK_UNITY_BATCH=64 -DQK_UNITY_LIB_BATCH=64)
 # The configuration of scripts/test, which CI runs; scripts/ci-cost measures it.
 # Its benchmarks are left to the build people run, where their figures mean
-# something (the kill soak, a check, runs there): CI's two cores build each
-# program once.
-# The tests' own units without debug information: a failure names its file and
-# line, the sanitizers' reports the libraries' lines; a tenth of their compile time.
+# something (built there on demand, the bench target; the kill soaks, checks,
+# are built and run there): CI's two cores build each program once. The
+# tests' own units without debug information: a failure names its file and
+# line, the sanitizers' reports the libraries' lines; a tenth of their compile
+# time.
 test_config=(-DCMAKE_BUILD_TYPE=Debug -DQK_SANITIZE=ON -DQK_WARNINGS_AS_ERRORS=ON -DQK_DEBUG_INFO=-g1
              -DQK_TEST_DEBUG_INFO=-g0 -DQK_BUILD_BENCH=OFF "${compiler[@]}" "${unity[@]}")
 # The build people run (scripts/run, scripts/package), in build-release/; scripts/test
