@@ -385,9 +385,12 @@ TEST(CGPDFDocumentTest, APagesSizeIsAnsweredWhileAPageDraws) {
   auto page = document->page(1);
   ASSERT_TRUE(page);
   std::atomic<bool> drawing{true};
+  std::chrono::steady_clock::duration drawn{};
   std::thread drawer([&] {
     auto context = CGBitmapContextCreate(612, 792);
+    const auto start = std::chrono::steady_clock::now();
     page->drawInContext(*context);
+    drawn = std::chrono::steady_clock::now() - start;
     drawing = false;
   });
   std::chrono::steady_clock::duration slowest{};
@@ -405,7 +408,11 @@ TEST(CGPDFDocumentTest, APagesSizeIsAnsweredWhileAPageDraws) {
   }
   drawer.join();
   EXPECT_GT(asked, 0);
-  EXPECT_LT(slowest, std::chrono::milliseconds(50));
+  // An answer that waited on the drawing would take about as long as the
+  // drawing; a loaded machine's scheduler can hold any one answer for tens of
+  // milliseconds, so the bound is the drawing's own time, not a clock's.
+  EXPECT_GT(drawn, std::chrono::milliseconds(200));
+  EXPECT_LT(slowest * 10, drawn);
 }
 
 }  // namespace
