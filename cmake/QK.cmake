@@ -12,8 +12,12 @@
 # share are made and optimised, once: the facade's 26 files took 40 s as one
 # unit against 62 s as three units of at most eight, so a folder is one unit up to 64
 # files; a touched file recompiles its whole folder's unit. The files of one
-# folder therefore share one scope: their file-local names differ.
+# folder therefore share one scope: their file-local names differ. So do a
+# test program's small folders, which share units (qk_unity_packed): the
+# test programs' 99 units, most of one to five files, took 19.5
+# compiler-minutes; packed into 37, 13.4.
 set(QK_UNITY_BATCH 64 CACHE STRING "Most test sources of one folder compiled as one unit (0: apart)")
+set(QK_UNITY_TEST_PACK 24 CACHE STRING "Test sources of small folders packed into one unit, at most")
 set(QK_UNITY_LIB_BATCH 64 CACHE STRING "Most library sources of one folder compiled as one unit (0: apart)")
 # Replaces -g in Debug builds; -g1 keeps the line tables sanitizer reports use.
 set(QK_DEBUG_INFO "" CACHE STRING "Debug information option of Debug builds (empty: -g)")
@@ -155,11 +159,11 @@ function(qk_add_tests library)
   set_property(GLOBAL APPEND PROPERTY QK_TEST_LIBS_${top} ${library})
 endfunction()
 
-# Groups the sources of each folder into units of at most <batch> files,
-# evenly, so that touching one file recompiles only one unit of its folder.
-function(qk_unity_groups target batch)
+# Sets by_dir, the folders of the sources given (as identifiers, in order),
+# and files_<folder>, each one's sources, in the caller's scope.
+macro(qk_sources_by_folder)
   set(by_dir "")
-  foreach(src IN LISTS ARGN)
+  foreach(src IN ITEMS ${ARGN})
     get_filename_component(dir ${src} DIRECTORY)
     file(RELATIVE_PATH dir ${PROJECT_SOURCE_DIR} ${dir})
     string(MAKE_C_IDENTIFIER "${dir}" key)
@@ -167,6 +171,12 @@ function(qk_unity_groups target batch)
     list(APPEND files_${key} ${src})
   endforeach()
   list(REMOVE_DUPLICATES by_dir)
+endmacro()
+
+# Groups the sources of each folder into units of at most <batch> files,
+# evenly, so that touching one file recompiles only one unit of its folder.
+function(qk_unity_groups target batch)
+  qk_sources_by_folder(${ARGN})
   foreach(key IN LISTS by_dir)
     list(LENGTH files_${key} n)
     math(EXPR units "(${n} + ${batch} - 1) / ${batch}")
@@ -176,6 +186,31 @@ function(qk_unity_groups target batch)
       set_source_files_properties(${src} PROPERTIES UNITY_GROUP ${key}_${unit})
       math(EXPR i "${i} + 1")
     endforeach()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
+
+# A test program's units: a folder's sources stay together, as in
+# qk_unity_groups, and folders of at most PACK sources share a unit with their
+# neighbours up to PACK sources: most of a small folder's compile time is the
+# headers every test unit reads (the standard library's, GoogleTest's, ours).
+function(qk_unity_packed target batch pack)
+  qk_sources_by_folder(${ARGN})
+  set(shared "")
+  set(filled 0)
+  foreach(key IN LISTS by_dir)
+    list(LENGTH files_${key} n)
+    if(n GREATER pack)
+      qk_unity_groups(${target} ${batch} ${files_${key}})
+      continue()
+    endif()
+    math(EXPR after "${filled} + ${n}")
+    if(NOT shared OR after GREATER pack)
+      set(shared ${key}_with_next)
+      set(filled 0)
+    endif()
+    set_source_files_properties(${files_${key}} PROPERTIES UNITY_GROUP ${shared})
+    math(EXPR filled "${filled} + ${n}")
   endforeach()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
 endfunction()
@@ -198,7 +233,7 @@ function(qk_add_test_executables)
     target_link_libraries(${exe} PRIVATE GTest::gmock)
     qk_link_whole(${exe} ${libs} qk_testing)
     if(QK_UNITY_BATCH GREATER 0)
-      qk_unity_groups(${exe} ${QK_UNITY_BATCH} ${sources})
+      qk_unity_packed(${exe} ${QK_UNITY_BATCH} ${QK_UNITY_TEST_PACK} ${sources})
     endif()
     list(LENGTH sources n)
     math(EXPR shards "(${n} + ${QK_TEST_SOURCES_PER_SHARD} - 1) / ${QK_TEST_SOURCES_PER_SHARD}")

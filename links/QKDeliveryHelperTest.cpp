@@ -23,7 +23,7 @@
 
 namespace {
 
-std::string text(const char* key) {
+std::string localized(const char* key) {
   return QKUnity::getLocalizedString(std::string(key));
 }
 
@@ -40,13 +40,13 @@ TEST(QKDeliveryHelperTest, PasswordCheck) {
       {"abc123", 6, std::nullopt, ""},
       {"abcd1234", 6, QKDeliveryHelper::kPasswordLengthError,
        QKUnity::stringWithObjectFormat(
-           text("Can only input up to %@ characters, limited to letters, numbers, symbols"), "6")},
+           localized("Can only input up to %@ characters, limited to letters, numbers, symbols"), "6")},
       {"ab_c", 6, QKDeliveryHelper::kPasswordCharactersError,
-       text("Passwords can only contain letters or numbers")},
+       localized("Passwords can only contain letters or numbers")},
       {"", 6, QKDeliveryHelper::kPasswordCharactersError,
-       text("Passwords can only contain letters or numbers")},
+       localized("Passwords can only contain letters or numbers")},
       {"\xE5\xAF\x86\xE7\xA0\x81", 6, QKDeliveryHelper::kPasswordCharactersError,
-       text("Passwords can only contain letters or numbers")},
+       localized("Passwords can only contain letters or numbers")},
   };
   for (const Case& c : cases) {
     QKHUDHelper::resetToastRecordForTesting();
@@ -131,7 +131,7 @@ TEST_F(QKDeliveryHelperPrivateTest, ValidityPasswordModeAndSecurity) {
     EXPECT_FALSE(link->secure);
   }
   auto safe = QKDeliveryHelper::defaultDeliveryWithFileModel(file(false), 1, precondition(1));
-  EXPECT_EQ(safe->name->find(QKUnity::stringWithObjectFormat(text("Safe link created by %@"), "")), 0u);
+  EXPECT_EQ(safe->name->find(QKUnity::stringWithObjectFormat(localized("Safe link created by %@"), "")), 0u);
   EXPECT_EQ(QKDeliveryHelper::defaultDeliveryWithFileModel(nullptr, 0, QKDeliveryHelper::Precondition())->mode, "");
 }
 
@@ -234,7 +234,7 @@ TEST_F(QKDeliveryHelperPublicTest, KindRuleAndAccountShapeTheNewLink) {
     EXPECT_TRUE(link->hasPassword);
     EXPECT_FALSE(link->password.value_or("").empty());
     EXPECT_EQ(link->downloadTimesRemaining, (c.folder || !rule) ? -1 : 3);
-    EXPECT_EQ(link->name->find(text("share it") + "\"" + *publicFile(c.folder)->fileName + "\""), 0u);
+    EXPECT_EQ(link->name->find(localized("share it") + "\"" + *publicFile(c.folder)->fileName + "\""), 0u);
   }
 }
 

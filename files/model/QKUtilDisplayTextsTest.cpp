@@ -33,7 +33,6 @@ using platform::NSTimeZone;
 using platform::UIColor;
 using platform::UIFont;
 
-using qktest::fileRecord;
 using qktest::rgb;
 
 class QKUtilDisplayTextsTest : public qktest::DisplayTextsTest {};
@@ -76,7 +75,7 @@ TEST_F(QKUtilDisplayTextsTest, TimeTextsInTheDeviceZone) {
   };
   for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected) << c.name;
 
-  auto model = fileRecord("a.txt");
+  auto model = qktest::fileRecord("a.txt");
   model->createTime = "2024-03-01T16:30:45+0800";
   EXPECT_EQ(QKUtil::formatedCreateTimeOfFileModel(model), "2024-03-01 16:30");
   EXPECT_FALSE(QKUtil::formatedCreateTimeOfFileModel(nullptr));
@@ -101,10 +100,10 @@ TEST_F(QKUtilDisplayTextsTest, NowIsTheCurrentSecond) {
 // Sizes and names ---------------------------------------------------------------------
 
 TEST_F(QKUtilDisplayTextsTest, SizesAndDisplayNames) {
-  auto document = fileRecord("report.pdf");
+  auto document = qktest::fileRecord("report.pdf");
   document->fileSize = "1536";
   EXPECT_EQ(QKUtil::formatedSizeOfFileModel(document), "1.5KB");
-  auto folder = fileRecord("docs");
+  auto folder = qktest::fileRecord("docs");
   folder->isDir = true;
   folder->fileSize = "1536";
   EXPECT_FALSE(QKUtil::formatedSizeOfFileModel(folder));
@@ -124,7 +123,7 @@ TEST_F(QKUtilDisplayTextsTest, SizesAndDisplayNames) {
       {"/a/b+c/d.txt", "d.txt"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(QKUtil::formatedfileNameOfFileModel(fileRecord(c.fileName)), c.shown) << c.fileName;
+    EXPECT_EQ(QKUtil::formatedfileNameOfFileModel(qktest::fileRecord(c.fileName)), c.shown) << c.fileName;
   }
   EXPECT_EQ(QKUtil::formatedfileNameOfFileModel(nullptr), "");
   EXPECT_EQ(QKUtil::formatedfileNameOfFileModel(std::make_shared<QKFileListModel>()), "");
@@ -132,7 +131,7 @@ TEST_F(QKUtilDisplayTextsTest, SizesAndDisplayNames) {
 
 TEST_F(QKUtilDisplayTextsTest, StyledNamesAndTheVirusMark) {
   auto font = UIFont::systemFontOfSize(15);
-  auto model = fileRecord("/a/Quarterly report.docx");
+  auto model = qktest::fileRecord("/a/Quarterly report.docx");
 
   auto plain = QKUtil::formatedFileAttributedStringWithFileModel(model, font);
   EXPECT_EQ(plain->string(), "Quarterly report.docx");

@@ -28,7 +28,7 @@ std::string text(const char* key, const std::string& argument) {
   return QKUnity::stringWithObjectFormat(text(key), argument);
 }
 
-platform::UIColor rgb(int r, int g, int b) {
+platform::UIColor colorOf(int r, int g, int b) {
   return platform::UIColor::colorWithRed(r / 255.0, g / 255.0, b / 255.0);
 }
 
@@ -143,17 +143,17 @@ TEST_F(QKDeliveryPrivateTest, ApprovalStatusDecidesEditingSharingAndTheStatus) {
     std::string description;
     platform::UIColor color;
   } cases[] = {
-      {Json(0), 1, true, false, true, text("WaitingCommit"), rgb(21, 123, 248)},
-      {Json(0), 2, true, false, false, text("Invalid"), rgb(21, 123, 248)},
-      {Json("1"), 1, true, false, true, text("To approve"), rgb(255, 171, 39)},
-      {Json(2), 1, true, true, true, text("Inuse"), rgb(123, 223, 146)},
-      {Json(3), 1, true, true, false, text("Rejected"), rgb(255, 27, 67)},
-      {Json(4), 1, true, true, false, text("Expired"), rgb(255, 134, 54)},
-      {Json(-1), 1, true, true, false, text("Invalid"), rgb(155, 155, 155)},
-      {missing, 1, false, true, true, text("Inuse"), rgb(123, 223, 146)},
-      {missing, 2, false, true, false, text("Invalid"), rgb(255, 134, 54)},
-      {Json(nullptr), 1, false, true, true, text("Inuse"), rgb(123, 223, 146)},
-      {Json("(null)"), 1, false, true, true, text("Inuse"), rgb(123, 223, 146)},
+      {Json(0), 1, true, false, true, text("WaitingCommit"), colorOf(21, 123, 248)},
+      {Json(0), 2, true, false, false, text("Invalid"), colorOf(21, 123, 248)},
+      {Json("1"), 1, true, false, true, text("To approve"), colorOf(255, 171, 39)},
+      {Json(2), 1, true, true, true, text("Inuse"), colorOf(123, 223, 146)},
+      {Json(3), 1, true, true, false, text("Rejected"), colorOf(255, 27, 67)},
+      {Json(4), 1, true, true, false, text("Expired"), colorOf(255, 134, 54)},
+      {Json(-1), 1, true, true, false, text("Invalid"), colorOf(155, 155, 155)},
+      {missing, 1, false, true, true, text("Inuse"), colorOf(123, 223, 146)},
+      {missing, 2, false, true, false, text("Invalid"), colorOf(255, 134, 54)},
+      {Json(nullptr), 1, false, true, true, text("Inuse"), colorOf(123, 223, 146)},
+      {Json("(null)"), 1, false, true, true, text("Inuse"), colorOf(123, 223, 146)},
   };
   for (const Case& c : cases) {
     Json reply = privateReply();
@@ -177,13 +177,13 @@ TEST_F(QKDeliveryPrivateTest, SettingsDescriptionRuns) {
   auto settings = delivery->settingsDescription();
   EXPECT_EQ(settings->string(),
             text("Allow Download") + "/" + text("Encrypt") + "/" + text("No limit"));
-  EXPECT_EQ(settings->attributesAtIndex(0).foregroundColor, rgb(146, 156, 169));
+  EXPECT_EQ(settings->attributesAtIndex(0).foregroundColor, colorOf(146, 156, 169));
   delivery->status = 2;
   settings = delivery->settingsDescription();
   const std::string invalid = text("Invalid");
   EXPECT_TRUE(settings->string().ends_with(invalid));
   EXPECT_EQ(settings->attributesAtIndex(settings->length() - 1).foregroundColor,
-            rgb(255, 134, 54));
+            colorOf(255, 134, 54));
 }
 
 TEST_F(QKDeliveryPrivateTest, EODTextsOnlyWhileTheLinkIsSecure) {
@@ -425,7 +425,7 @@ TEST(QKDeliveryPolicyRecordsTest, StatusApproversFromTextOrArray) {
   }
   auto status = QKDeliveryStatus::modelWithDictionary({{"approvers", Json::array({approver})}});
   const auto& first = status->approvers->front();
-  EXPECT_EQ(first->profileColor, rgb(255, 0, 0));
+  EXPECT_EQ(first->profileColor, colorOf(255, 0, 0));
   const Json out = status->dictionary();
   ASSERT_TRUE(out["approvers"].is_string());
   EXPECT_EQ(QKDeliveryStatus::modelWithDictionary(out)->dictionary(), out);

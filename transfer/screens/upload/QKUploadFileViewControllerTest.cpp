@@ -35,7 +35,7 @@ std::vector<std::string>& handed() {
   return calls;
 }
 
-constexpr int kEveryRight = 0xFFF;
+constexpr int kEveryUploadRight = 0xFFF;
 constexpr int kPreviewOnly = 0x1;
 
 std::shared_ptr<QKFileListModel> folder(const std::string& path,
@@ -127,9 +127,9 @@ TEST(QKImagePickerUploadDataSourceTest,
     bool enable;
   } cases[] = {
       {folder("/a/b", kPreviewOnly), text("No permission"), false},
-      {folder("/", kEveryRight), text("Upload path") + ": " + text("ent"), true},
-      {folder("/a/b", kEveryRight), text("Upload path") + ": b", true},
-      {folder("/", kEveryRight, "share_in"), text("No permission"), false},
+      {folder("/", kEveryUploadRight), text("Upload path") + ": " + text("ent"), true},
+      {folder("/a/b", kEveryUploadRight), text("Upload path") + ": b", true},
+      {folder("/", kEveryUploadRight, "share_in"), text("No permission"), false},
       {nullptr, text("Select the upload location"), false},
   };
   int expectedTold = 0;
@@ -140,7 +140,7 @@ TEST(QKImagePickerUploadDataSourceTest,
     EXPECT_EQ(plain->isUploadEnable(), c.enable);
     EXPECT_EQ(told, ++expectedTold);
   }
-  auto same = folder("/a/b", kEveryRight);
+  auto same = folder("/a/b", kEveryUploadRight);
   plain->setTargetFileModel(same);
   plain->setTargetFileModel(same);
   EXPECT_EQ(told, expectedTold + 2) << "the same folder twice tells twice";
@@ -240,7 +240,7 @@ TEST_F(QKUploadFileViewControllerTest, ShowsThePicksAndTheTargetInItsThreeStates
       {nullptr, text("Select the upload location"), false, "upload-screen-no-target"},
       {folder("/Locked", kPreviewOnly), text("No permission"), false,
        "upload-screen-no-permission"},
-      {folder("/Docs", kEveryRight), text("Upload path") + ": Docs", true,
+      {folder("/Docs", kEveryUploadRight), text("Upload path") + ": Docs", true,
        "upload-screen-writable"},
   };
   for (const Case& c : cases) {
@@ -266,7 +266,7 @@ TEST_F(QKUploadFileViewControllerTest, AFileWhoseNameIsRefusedIsNamedWithTheReas
   const std::string forbidden = text("File names can not contain any of the following characters /: *? “<> | ”");
   const std::vector<std::string> paths = {file("a.txt", 1), file("what?.txt", 1), file("b.txt", 1),
                                           file(".hidden", 1)};
-  auto screen = show(folder("/Docs", kEveryRight), paths, 4);
+  auto screen = show(folder("/Docs", kEveryUploadRight), paths, 4);
   EXPECT_EQ(screen->countLabel()->text(),
             QKUnity::stringWithObjectFormat(text("Totally %@ files"), "4") + " (4.00 B)");
   EXPECT_EQ(screen->refusedNamesLabel()->text(),
@@ -283,7 +283,7 @@ TEST_F(QKUploadFileViewControllerTest, AFileWhoseNameIsRefusedIsNamedWithTheReas
   EXPECT_EQ(handed(), (std::vector<std::string>{"2 files to /Docs"}));
 
   handed().clear();
-  auto none = show(folder("/Docs", kEveryRight), {file("why?.txt", 1)}, 1);
+  auto none = show(folder("/Docs", kEveryUploadRight), {file("why?.txt", 1)}, 1);
   EXPECT_EQ(none->refusedNamesLabel()->text(),
             QKUnity::stringWithObjectFormat(text("%@ will not be uploaded."), "why?.txt") + " " + forbidden);
   EXPECT_FALSE(none->uploadToolBar()->isUploadButtonEnable());
@@ -294,13 +294,13 @@ TEST_F(QKUploadFileViewControllerTest, AFileWhoseNameIsRefusedIsNamedWithTheReas
   ASSERT_TRUE(qktest::pumpUntil([&] { return !root_->presentedViewController(); }));
 
   // Names that pass leave the line empty and take no room.
-  auto plain = show(folder("/Docs", kEveryRight), {file("fine.txt", 1)}, 1);
+  auto plain = show(folder("/Docs", kEveryUploadRight), {file("fine.txt", 1)}, 1);
   EXPECT_EQ(plain->refusedNamesLabel()->text(), "");
   EXPECT_EQ(plain->refusedNamesLabel()->frame().height(), 0);
 }
 
 TEST_F(QKUploadFileViewControllerTest, OneFileShowsItsNameAloneAndTheIconFollowsItsType) {
-  auto screen = show(folder("/Docs", kEveryRight), {file("a.pdf", 1024)}, 1024);
+  auto screen = show(folder("/Docs", kEveryUploadRight), {file("a.pdf", 1024)}, 1024);
   EXPECT_EQ(screen->fileNameLabel()->text(), "a.pdf");
   EXPECT_EQ(screen->countLabel()->text(),
             QKUnity::stringWithObjectFormat(text("Totally %@ files"), "1") + " (1.00 KB)");
