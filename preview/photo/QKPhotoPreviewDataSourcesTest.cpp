@@ -556,7 +556,8 @@ TEST_P(QKPhotoPreviewDataSourcesTest,
   auto zoom = zoomShownBy(*page);
   ASSERT_TRUE(zoom);
   const auto preview = zoom->image();
-  ASSERT_TRUE(qktest::pumpUntil([&] { return page->orignImageButtonEnable(); }));
+  // As a person waits for the button to show.
+  ASSERT_TRUE(qktest::pumpUntil([&] { return qktest::canTouch(*page->orignImageButton()); }));
   ASSERT_TRUE(qktest::tap(page->orignImageButton()));
   ASSERT_EQ(PhotoTransfers::heard(),
             std::vector<std::string>{"original " + files[1]->fileName.value_or("")});

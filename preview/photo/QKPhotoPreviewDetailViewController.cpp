@@ -229,7 +229,8 @@ void QKPhotoPreviewDetailViewController::handleOverlayWillHiddenNotification(con
   auto hidden = userInfo.find("hidden");
   if (hidden == userInfo.end()) return;
   auto animated = userInfo.find("animated");
-  setOrignImageButtonHidden(hidden->second.get<bool>().value_or(false),
+  overlayHidden_ = hidden->second.get<bool>().value_or(false);
+  setOrignImageButtonHidden(overlayHidden_,
                             animated == userInfo.end() ? true : animated->second.get<bool>().value_or(true));
 }
 
@@ -248,6 +249,9 @@ void QKPhotoPreviewDetailViewController::applyOrignImageButton() {
     QKPhotoPreviewUtil::setHiddenForView(true, orignImageButton(), 0.3, nullptr);
     return;
   }
+  // The check runs off the main thread: the bars may have shown while it ran,
+  // and told the button nothing then.
+  if (!overlayHidden_ && orignImageButton()->isHidden()) setOrignImageButtonHidden(false, true);
   // A transfer under way for this photo: the page takes it up again.
   if (photo_->isDonwloadingOrignImage()) _showOrignImage();
 }

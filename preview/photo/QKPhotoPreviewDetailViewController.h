@@ -103,6 +103,8 @@ class QKPhotoPreviewDetailViewController : public platform::UIViewController,
   std::shared_ptr<platform::UIButton> openOtherButton_;
   std::shared_ptr<platform::UIDocumentInteractionController> documentViewController_;
   bool orignImageButtonEnable_ = false;
+  // As the previewer's bars last said; hidden until they first show.
+  bool overlayHidden_ = true;
   bool previewLoaded_ = false;
   double decodedScale_ = 1;
 };

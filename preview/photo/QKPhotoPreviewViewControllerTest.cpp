@@ -58,6 +58,16 @@ class FakePhoto : public QKPhotoPreviewPhoto {
   uint64_t imageSize() const override { return bytes; }
   std::optional<std::string> filePath() const override { return path; }
   bool isDonwloadingOrignImage() const override { return false; }
+  // With holdsCopyCheck, the local copy's check answers when the test says (answerCopyCheck).
+  void whenLocalCopyChecked(std::function<void()> block) override {
+    if (!holdsCopyCheck) return block();
+    heldChecks.push_back(std::move(block));
+  }
+  void answerCopyCheck() {
+    auto held = std::move(heldChecks);
+    heldChecks.clear();
+    for (auto& block : held) block();
+  }
   void requestPreviewImageWithProgress(Progress, Completion completion) override {
     ++previewAsks;
     auto image = fails ? nullptr : qktest::solidImage(size_, colour_);
@@ -86,6 +96,8 @@ class FakePhoto : public QKPhotoPreviewPhoto {
 
   bool fails = false;
   bool canOriginal = false;
+  bool holdsCopyCheck = false;
+  std::vector<std::function<void()>> heldChecks;
   std::optional<std::string> path;
   uint64_t bytes = 1000;
   int previewAsks = 0;
@@ -427,6 +439,48 @@ TEST_F(QKPhotoPreviewViewControllerTest, TheFullSizeButtonFollowsTheOverlayCount
   ASSERT_TRUE(qktest::tap(retry));
   again[0]->originalCompletion(nullptr, platform::Error{"", 400, ""});
   EXPECT_EQ(retry->currentState(), QKPhotoPreviewProgressButton::kReady);
+}
+
+// The copy check runs off the main thread: on a busy machine it answers after
+// the overlay has shown, on the page opened and on a page turned to.
+TEST_F(QKPhotoPreviewViewControllerTest, TheFullSizeButtonShowsWhenTheCopyCheckAnswersAfterTheOverlayShowed) {
+  auto shown = photos(2);
+  for (auto& photo : shown) {
+    photo->canOriginal = true;
+    photo->holdsCopyCheck = true;
+  }
+  auto previewer = open(shown, 0);
+  ASSERT_FALSE(previewer->overlayView()->isHidden());
+  auto page = previewer->currentPage();
+  EXPECT_TRUE(page->orignImageButton()->isHidden()) << "not before the check answers";
+  shown[0]->answerCopyCheck();
+  qktest::pumpFor(std::chrono::milliseconds(400));
+  EXPECT_TRUE(qktest::canTouch(*page->orignImageButton())) << "the page opened";
+
+  ASSERT_TRUE(swipe(previewer, true));
+  qktest::pumpFor(std::chrono::milliseconds(600));
+  auto turnedTo = previewer->currentPage();
+  ASSERT_NE(turnedTo, page);
+  ASSERT_FALSE(previewer->overlayView()->isHidden());
+  shown[1]->answerCopyCheck();
+  qktest::pumpFor(std::chrono::milliseconds(400));
+  EXPECT_TRUE(qktest::canTouch(*turnedTo->orignImageButton())) << "the page turned to";
+  (void)platform::writeViewPNG(*window_, picture("full-size-button-after-a-late-check"));
+  EXPECT_TRUE(qktest::tap(turnedTo->orignImageButton()));
+  EXPECT_EQ(shown[1]->originalAsks, 1);
+
+  // With the overlay hidden, the button stays hidden when the check answers.
+  auto hidden = photos(1);
+  hidden[0]->canOriginal = true;
+  hidden[0]->holdsCopyCheck = true;
+  previewer->dismissViewControllerAnimated(false);
+  qktest::pumpUntilIdle();
+  auto second = open(hidden, 0);
+  second->overlayView()->hideWithStatusBar(true, false);
+  qktest::pumpFor(std::chrono::milliseconds(100));
+  hidden[0]->answerCopyCheck();
+  qktest::pumpFor(std::chrono::milliseconds(400));
+  EXPECT_TRUE(second->currentPage()->orignImageButton()->isHidden());
 }
 
 TEST_F(QKPhotoPreviewViewControllerTest, APageShowsItsPlaceholderUnderASpinningRingUntilThePictureComes) {
