@@ -241,13 +241,26 @@ void CGPDFDocument::record(size_t pageNumber, const PDFDrawingReport& report, bo
 PDFDrawingReport CGPDFDocument::drawPage(size_t pageNumber, int width, int height,
                                          const std::array<double, 6>& matrix,
                                          std::vector<uint32_t>& pixels) const {
-  pixels.clear();
+  std::shared_ptr<const PDFPixels> picture;
+  const PDFDrawingReport report = drawPage(pageNumber, width, height, matrix, picture);
+  if (picture) {
+    pixels.assign(picture->begin(), picture->end());
+  } else {
+    pixels.clear();
+  }
+  return report;
+}
+
+PDFDrawingReport CGPDFDocument::drawPage(size_t pageNumber, int width, int height,
+                                         const std::array<double, 6>& matrix,
+                                         std::shared_ptr<const PDFPixels>& picture) const {
+  picture.reset();
   const auto kept = [&] {
     std::lock_guard state(stateLock_);
     for (auto it = pictures_.begin(); it != pictures_.end(); ++it) {
       if (it->pageNumber != pageNumber || it->width != width || it->height != height || it->matrix != matrix)
         continue;
-      pixels = it->pixels;
+      picture = it->pixels;
       std::rotate(pictures_.begin(), it, it + 1);
       return true;
     }
@@ -270,14 +283,17 @@ PDFDrawingReport CGPDFDocument::drawPage(size_t pageNumber, int width, int heigh
   job.matrix = matrix;
   // Counted already: not again.
   if (within == true) job.limits.imagePixels = 0;
-  const PDFDrawingReport report = drawer_.draw(job, pixels);
+  auto pixels = std::make_shared<PDFPixels>();
+  const PDFDrawingReport report = drawer_.draw(job, *pixels);
   record(pageNumber, report, true);
-  if (report.outcome == PDFDrawingOutcome::Drawn && pixels.size() <= kKeptPicturePixels / 3) {
+  if (report.outcome != PDFDrawingOutcome::Drawn) return report;
+  picture = pixels;
+  if (pixels->size() <= kKeptPicturePixels / 3) {
     std::lock_guard state(stateLock_);
-    pictures_.insert(pictures_.begin(), Picture{pageNumber, width, height, matrix, pixels});
+    pictures_.insert(pictures_.begin(), Picture{pageNumber, width, height, matrix, std::move(pixels)});
     size_t total = 0;
     for (auto it = pictures_.begin(); it != pictures_.end(); ++it) {
-      total += it->pixels.size();
+      total += it->pixels->size();
       if (total > kKeptPicturePixels) {
         pictures_.erase(it, pictures_.end());
         break;

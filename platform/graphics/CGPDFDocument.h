@@ -91,7 +91,10 @@ class CGPDFDocument : public Object {
   // PDFPageDrawer::Job), its images counted first unless known within
   // bounds; a page found past its bounds is not tried again. The last few
   // pictures are kept: views draw the same page at the same size at every
-  // frame. Any thread.
+  // frame, and each tile of a page drawn whole takes the same picture,
+  // shared (not copied) where it is asked for so. Any thread.
+  PDFDrawingReport drawPage(size_t pageNumber, int width, int height, const std::array<double, 6>& matrix,
+                            std::shared_ptr<const PDFPixels>& picture) const;
   PDFDrawingReport drawPage(size_t pageNumber, int width, int height, const std::array<double, 6>& matrix,
                             std::vector<uint32_t>& pixels) const;
   // Whether the page draws within its bounds: false once a drawing ran past
@@ -125,7 +128,7 @@ class CGPDFDocument : public Object {
     int width;
     int height;
     std::array<double, 6> matrix;
-    std::vector<uint32_t> pixels;
+    std::shared_ptr<const PDFPixels> pixels;
   };
   mutable std::mutex stateLock_;
   mutable std::vector<PageState> states_;  // under stateLock_

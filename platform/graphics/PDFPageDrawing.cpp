@@ -186,7 +186,8 @@ class PDFDrawingHelper {
     return send(&request, sizeof request);
   }
 
-  PDFDrawingReport draw(const PDFPageDrawer::Job& job, std::vector<uint32_t>& pixels) {
+  template <class Pixels>
+  PDFDrawingReport draw(const PDFPageDrawer::Job& job, Pixels& pixels) {
     Exchange exchange(*this, job.limits);
     protocol::Request request = requestOf(protocol::kDraw, job.limits);
     request.page = static_cast<int32_t>(job.pageIndex);
@@ -713,7 +714,8 @@ auto PDFPageDrawer::withProcess(const Job& job, Exchange exchange) {
   return result;
 }
 
-PDFDrawingReport PDFPageDrawer::draw(const Job& job, std::vector<uint32_t>& pixels) {
+template <class Pixels>
+PDFDrawingReport PDFPageDrawer::drawInto(const Job& job, Pixels& pixels) {
   if (job.documentFd < 0 || job.width < 0 || job.height < 0) {
     pixels.clear();
     return {};
@@ -721,6 +723,14 @@ PDFDrawingReport PDFPageDrawer::draw(const Job& job, std::vector<uint32_t>& pixe
   auto report = withProcess(job, [&](PDFDrawingHelper& helper) { return helper.draw(job, pixels); });
   if (report.outcome != PDFDrawingOutcome::Drawn) pixels.clear();
   return report;
+}
+
+PDFDrawingReport PDFPageDrawer::draw(const Job& job, PDFPixels& pixels) {
+  return drawInto(job, pixels);
+}
+
+PDFDrawingReport PDFPageDrawer::draw(const Job& job, std::vector<uint32_t>& pixels) {
+  return drawInto(job, pixels);
 }
 
 PDFDocumentFacts PDFPageDrawer::readFacts(const Job& job, uint32_t maxPages) {

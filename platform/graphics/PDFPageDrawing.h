@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -64,6 +65,27 @@ struct PDFDocumentFacts {
   PDFDrawingReport report;
 };
 
+// Pixels a drawing writes whole: made without being cleared first.
+template <class T>
+struct PDFUninitializedAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = PDFUninitializedAllocator<U>;
+  };
+  PDFUninitializedAllocator() = default;
+  template <class U>
+  PDFUninitializedAllocator(const PDFUninitializedAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* at) noexcept {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <class U, class... Arguments>
+  void construct(U* at, Arguments&&... arguments) {
+    ::new (static_cast<void*>(at)) U(std::forward<Arguments>(arguments)...);
+  }
+};
+using PDFPixels = std::vector<uint32_t, PDFUninitializedAllocator<uint32_t>>;
+
 class PDFDrawingHelper;
 
 // Draws the pages of one document, page after page, in a drawing process
@@ -104,6 +126,7 @@ class PDFPageDrawer {
 
   // On Drawn, `pixels` holds width x height ARGB32 values (premultiplied),
   // row by row.
+  [[nodiscard]] PDFDrawingReport draw(const Job& job, PDFPixels& pixels);
   [[nodiscard]] PDFDrawingReport draw(const Job& job, std::vector<uint32_t>& pixels);
   // Opens the job's document and reads its facts (the page and size of
   // the job are not used): a document of more than maxPages pages is
@@ -138,6 +161,8 @@ class PDFPageDrawer {
   friend class PDFDrawingPool;
   template <class Exchange>
   auto withProcess(const Job& job, Exchange exchange);
+  template <class Pixels>
+  PDFDrawingReport drawInto(const Job& job, Pixels& pixels);
 
   // The process last lent to this drawer, while the pool has not lent it
   // to another; under the pool's lock.
