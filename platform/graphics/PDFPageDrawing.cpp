@@ -504,6 +504,11 @@ class PDFDrawingPool {
       std::unique_lock hold(lock_);
       for (;;) {
         if ((helper = takeLocked(drawer, job))) break;
+        // One started ahead is nearly there: sooner than another.
+        if (preparing_ && job.limits.memoryBytes == PDFDrawingLimits{}.memoryBytes) {
+          returned_.wait(hold);
+          continue;
+        }
         if (running_ < kMaxProcesses) {
           ++running_;  // its place, while it starts
           break;
@@ -580,16 +585,18 @@ class PDFDrawingPool {
       std::lock_guard hold(lock_);
       if (ended_ || running_ > 0) return;
       ++running_;
+      preparing_ = true;
     }
     std::thread([this] {
       auto helper = PDFDrawingHelper::start(PDFDrawingLimits{}.memoryBytes);
       std::lock_guard hold(lock_);
+      preparing_ = false;
       if (helper && !ended_) {
         kept_.push_back({std::move(helper), nullptr});
       } else {
         --running_;
       }
-      returned_.notify_one();
+      returned_.notify_all();
     }).detach();
   }
 
@@ -650,6 +657,7 @@ class PDFDrawingPool {
   std::condition_variable returned_;
   std::vector<Kept> kept_;  // the longest unused first
   size_t running_ = 0;      // kept, lent or starting
+  bool preparing_ = false;  // one started ahead of the first document
   bool ended_ = false;
 };
 

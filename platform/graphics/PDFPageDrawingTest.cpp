@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <array>
 #include <cstring>
 #include <iostream>
 #include <filesystem>
@@ -260,8 +261,9 @@ TEST(PDFPageDrawerTest, TheDrawingProcessEndsWithAKilledApp) {
 // Each bound of a drawing ends a drawing that only it would end.
 TEST(PDFPageDrawerTest, EachBoundEndsADrawingOfItsOwn) {
   // Memory: a page whose image decodes to 187 MiB, given 128 (and no
-  // count of its images first): its drawing stays within them, and what
-  // could not be decoded is not drawn. With room, it is.
+  // count of its images first), drawn past its edge (so by the cairo
+  // output, which decodes an image whole): its drawing stays within them,
+  // and what could not be decoded is not drawn. With room, it is.
   {
     const DocumentFile image(asText(qktest::makeImagePdf(7000, 612)));
     for (const uint64_t room : {uint64_t(128) << 20, uint64_t(768) << 20}) {
@@ -379,6 +381,37 @@ TEST(PDFPageDrawerTest, AnInstalledAppRunsOnlyTheDrawingProcessBesideIt) {
   EXPECT_EQ(PDFPageDrawer::programFor((root / "build" / "app" / "vantorhalvex").string(), build, built.string()),
             std::nullopt);
   fs::remove_all(root);
+}
+
+// A picture far larger than it is shown is scaled as it is decoded, row by
+// row, as pdftoppm draws it: the page of a 7000 x 7000 image (187 MiB
+// decoded whole) draws in a process given 96 MiB, at the page's size and
+// at a tile of it.
+TEST(PDFPageDrawerTest, APictureLargerThanItIsShownDrawsInLittleMemory) {
+  const DocumentFile image(asText(qktest::makeImagePdf(7000, 612)));
+  struct Case {
+    const char* name;
+    int width, height;
+    std::array<double, 6> matrix;
+  };
+  const std::vector<Case> cases = {
+      {"the page at 750 x 750", 750, 750, {750.0 / 612, 0, 0, 750.0 / 612, 0, 0}},
+      {"a tile of it", 256, 256, {750.0 / 612, 0, 0, 750.0 / 612, -256, -256}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PDFPageDrawer drawer;
+    auto job = jobOf(image, std::chrono::seconds(30));
+    job.width = c.width;
+    job.height = c.height;
+    job.matrix = c.matrix;
+    job.limits.memoryBytes = uint64_t(96) << 20;
+    std::vector<uint32_t> pixels;
+    const auto report = drawer.draw(job, pixels);
+    ASSERT_EQ(report.outcome, PDFDrawingOutcome::Drawn);
+    EXPECT_LE(report.peakBytes, job.limits.memoryBytes);
+    EXPECT_EQ(pixels[size_t(c.height / 2) * size_t(c.width) + size_t(c.width / 2)], 0xFF000000u);
+  }
 }
 
 }  // namespace

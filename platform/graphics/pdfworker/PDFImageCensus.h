@@ -30,6 +30,9 @@ class PDFImageCensus {
   // the sum passes `stopAbove`: the answer is then above it but not exact.
   uint64_t imagePixels(int index, uint64_t stopAbove);
 
+  // The core's reading of the document, which its own rasteriser draws.
+  PDFDoc& document() { return *document_; }
+
  private:
   explicit PDFImageCensus(std::unique_ptr<PDFDoc> document);
   std::unique_ptr<PDFDoc> document_;

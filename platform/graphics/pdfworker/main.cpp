@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@
 
 #include "platform/graphics/PDFDrawingProtocol.h"
 #include "platform/graphics/pdfworker/PDFImageCensus.h"
+#include "platform/graphics/pdfworker/PDFSplashDrawing.h"
 
 namespace {
 
@@ -200,15 +202,28 @@ class OpenDocument {
 
   int32_t drawPage(PopplerPage* shown, const Request& request, cairo_surface_t** surface) {
     // The census reads the document through poppler's core, whose settings
-    // poppler-glib made as it opened it.
+    // poppler-glib made as it opened it; the core's rasteriser draws from
+    // the same reading.
+    if (!census_) census_ = platform::PDFImageCensus::open(bytes_, password_);
     if (request.maxPixels > 0) {
-      if (!census_) census_ = platform::PDFImageCensus::open(bytes_, password_);
       if (!census_) return kDoesNotOpen;
-      if (census_->imagePixels(request.page, request.maxPixels) > request.maxPixels) return kImagesTooLarge;
+      if (imagePixels(request.page, request.maxPixels) > request.maxPixels) return kImagesTooLarge;
     }
     if (request.width == 0 || request.height == 0) return kDrawn;
     *surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, request.width, request.height);
     if (cairo_surface_status(*surface) != CAIRO_STATUS_SUCCESS) return kNoPicture;
+    // The cairo output draws text and paths faster; poppler's rasteriser,
+    // images larger than they are shown (the cairo output decodes them
+    // whole first).
+    const uint64_t picture = 2 * uint64_t(request.width) * uint64_t(request.height);
+    if (census_ && imagePixels(request.page, picture) > picture) {
+      cairo_surface_flush(*surface);
+      if (platform::drawWithSplash(census_->document(), request.page, request.matrix, request.width, request.height,
+                                   cairo_image_surface_get_data(*surface), cairo_image_surface_get_stride(*surface))) {
+        cairo_surface_mark_dirty(*surface);
+        return kDrawn;
+      }
+    }
     cairo_matrix_t matrix;
     cairo_matrix_init(&matrix, request.matrix[0], request.matrix[1], request.matrix[2], request.matrix[3],
                       request.matrix[4], request.matrix[5]);
@@ -220,10 +235,25 @@ class OpenDocument {
     return kDrawn;
   }
 
+  // The pixels the page's images decode, counted up to `stopAbove` (see
+  // PDFImageCensus::imagePixels), once for each question it answers.
+  uint64_t imagePixels(int page, uint64_t stopAbove) {
+    const auto known = counted_.find(page);
+    if (known != counted_.end()) {
+      const auto [pixels, stoppedAbove] = known->second;
+      // Exact, or more than asked about.
+      if (pixels <= stoppedAbove || pixels > stopAbove) return pixels;
+    }
+    const uint64_t pixels = census_->imagePixels(page, stopAbove);
+    counted_[page] = {pixels, stopAbove};
+    return pixels;
+  }
+
   void* data_;
   size_t size_;
   std::string password_;
   GBytes* bytes_;
+  std::map<int, std::pair<uint64_t, uint64_t>> counted_;  // page: pixels, and where counting stopped
   PopplerDocument* document_ = nullptr;
   std::unique_ptr<platform::PDFImageCensus> census_;
 };
