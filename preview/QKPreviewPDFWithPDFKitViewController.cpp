@@ -190,7 +190,18 @@ void QKPreviewPDFWithPDFKitViewController::_showFileWithLocalPath(
     const std::optional<std::string>& path) {
   if (!path || path->empty() || !QKFileHelper::existsItemAtPath(*path))
     return showPreviewFailedView();
-  pdfDocument_ = QKPDFDocument::documentWithURL(platform::NSURL::fileURLWithPath(*path));
+  // The file opens off the main queue; the loading state shows meanwhile.
+  showPreviewLoadingView();
+  std::weak_ptr<QKPreviewPDFWithPDFKitViewController> weak =
+      sharedAs<QKPreviewPDFWithPDFKitViewController>();
+  opening_.openDocumentAtPath(*path, [weak](std::shared_ptr<QKPDFDocument> document) {
+    if (auto self = weak.lock()) self->_showOpenedDocument(std::move(document));
+  });
+}
+
+void QKPreviewPDFWithPDFKitViewController::_showOpenedDocument(
+    std::shared_ptr<QKPDFDocument> document) {
+  pdfDocument_ = std::move(document);
   if (!pdfDocument_ || !pdfDocument_->isValid()) return showPreviewFailedView();
   // Encrypted but open with the empty password: nothing to ask.
   if (!pdfDocument_->isLocked) return _reloadPDFDocumentData();
