@@ -21,8 +21,8 @@
 #include "preview/QKPreviewRequest.h"
 #include "testing/AlertTesting.h"
 #include "testing/Files.h"
-#include "testing/MainQueueHeartbeat.h"
 #include "testing/PDFOpening.h"
+#include "testing/previews/PDFViewerOpening.h"
 #include "testing/PDFFixtures.h"
 #include "testing/RunLoop.h"
 #include "testing/ScopedOverride.h"
@@ -251,10 +251,10 @@ TEST_F(QKPreviewPDFViewControllerTest, ATurnOfTheDeviceKeepsOnePageAndLaysTheStr
 namespace {
 
 TEST_F(QKPreviewPDFViewControllerTest, TheWindowAnswersWhileAFileOpens) {
-  for (const auto& c : pdfViewerOpenings()) {
+  for (const auto& c : qktest::pdfViewerOpenings()) {
     SCOPED_TRACE(c.name);
     auto record = placeCopy(c.name, c.content());
-    auto screen = pushWatchingTheMainQueue([&] { return push(record); });
+    auto screen = qktest::pushWatchingTheMainQueue([&] { return push(record); });
     if (!c.opens()) {
       EXPECT_EQ(screen->state(), QKBaseLoadingViewController::kPreviewFailed);
       EXPECT_FALSE(shownPage(screen));

@@ -25,8 +25,8 @@
 #include "preview/QKThumbImageCollectionViewCell.h"
 #include "testing/AlertTesting.h"
 #include "testing/Files.h"
-#include "testing/MainQueueHeartbeat.h"
 #include "testing/PDFOpening.h"
+#include "testing/previews/PDFViewerOpening.h"
 #include "testing/PDFFixtures.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
@@ -370,10 +370,10 @@ TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, ATurnOfTheDeviceLaysPageAndStri
 namespace {
 
 TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, TheWindowAnswersWhileAFileOpens) {
-  for (const auto& c : pdfViewerOpenings()) {
+  for (const auto& c : qktest::pdfViewerOpenings()) {
     SCOPED_TRACE(c.name);
     auto record = placeCopy(c.name, {}, c.content());
-    auto screen = pushWatchingTheMainQueue([&] { return push(record); });
+    auto screen = qktest::pushWatchingTheMainQueue([&] { return push(record); });
     if (!c.opens()) {
       EXPECT_EQ(screen->state(), QKBaseLoadingViewController::kPreviewFailed);
       EXPECT_FALSE(screen->pdfView()->document());

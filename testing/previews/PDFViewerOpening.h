@@ -1,0 +1,44 @@
+#pragma once
+
+// How the PDF viewers' tests open a file while they watch the main queue.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "testing/MainQueueHeartbeat.h"
+#include "testing/PDFOpening.h"
+#include "testing/RunLoop.h"
+
+namespace qktest {
+
+// The files a viewer opens while a test watches the main queue: a document
+// slow to open, and words that are no document.
+struct PDFViewerOpening {
+  const char* name;
+  std::optional<std::string> bytes;  // none: the slow document
+  std::string content() const { return bytes.value_or(slowToOpenPdf()); }
+  bool opens() const { return !bytes; }
+};
+inline const std::vector<PDFViewerOpening>& pdfViewerOpenings() {
+  static const std::vector<PDFViewerOpening> openings{{"Long.pdf", std::nullopt},
+                                                       {"Words.pdf", "only words"}};
+  return openings;
+}
+
+// push() a viewer and wait until its file opened or failed, the loading
+// state shown and the main queue answering all the while.
+template <class Push>
+auto pushWatchingTheMainQueue(Push push) {
+  MainQueueHeartbeat heartbeat;
+  auto screen = push();
+  using Screen = typename decltype(screen)::element_type;
+  EXPECT_EQ(screen->state(), Screen::kPreviewLoading);
+  EXPECT_TRUE(pumpUntil([&] { return screen->state() != Screen::kPreviewLoading; }));
+  EXPECT_LT(heartbeat.longestGap(), kStillWindow);
+  return screen;
+}
+
+}  // namespace qktest
