@@ -256,9 +256,19 @@ void QKPreviewPDFWithPDFKitViewController::_unlockPDFDocument() {
         // The typed text goes to the document and nowhere else.
         const std::string typed =
             shown && !shown->textFields().empty() ? shown->textFields().front()->text() : "";
-        if (self->pdfDocument_->unlockWithPassword(typed)) return self->_reloadPDFDocumentData();
-        QKHUDHelper::showToastWithMessage(text(kUnlockFailedKey), self->view());
-        self->_unlockPDFDocument();
+        // Unlocking reads the document's pages: off the main queue, as opening.
+        self->showPreviewLoadingView();
+        auto document = self->pdfDocument_;
+        self->opening_.open([document, typed] { return document->unlockWithPassword(typed); },
+                            [weak, document](bool unlocked) {
+                              auto again = weak.lock();
+                              if (!again || again->pdfDocument_ != document) return;
+                              if (unlocked) return again->_reloadPDFDocumentData();
+                              again->showPreviewFailedView();
+                              QKHUDHelper::showToastWithMessage(text(kUnlockFailedKey),
+                                                                again->view());
+                              again->_unlockPDFDocument();
+                            });
       }));
   presentViewController(alert, true);
 }

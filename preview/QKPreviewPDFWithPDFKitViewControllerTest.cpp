@@ -25,6 +25,7 @@
 #include "preview/QKThumbImageCollectionViewCell.h"
 #include "testing/AlertTesting.h"
 #include "testing/Files.h"
+#include "testing/MainQueueHeartbeat.h"
 #include "testing/PDFOpening.h"
 #include "testing/previews/PDFViewerOpening.h"
 #include "testing/PDFFixtures.h"
@@ -313,6 +314,9 @@ TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, ALockedFileAsksUntilItsPassword
   ASSERT_TRUE(qktest::typeText(*prompt->textFields()[0], "wrong"));
   EXPECT_EQ(platform::writeViewPNG(*window_, pdfPicture("pdf-password")), std::nullopt);
   ASSERT_TRUE(qktest::chooseAlertAction(1));  // "determine"
+  // Tried off the main queue: the prompt comes again once it failed.
+  ASSERT_TRUE(qktest::pumpUntil([] { return qktest::presentedAlertController() != nullptr; }));
+  EXPECT_EQ(screen->state(), QKBaseLoadingViewController::kPreviewFailed);
   EXPECT_EQ(QKHUDHelper::lastToastMessage(),
             QKUnity::getLocalizedString(std::string(Screen::kUnlockFailedKey)));
   auto again = qktest::presentedAlertController();
@@ -322,6 +326,8 @@ TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, ALockedFileAsksUntilItsPassword
   ASSERT_TRUE(qktest::typeText(*again->textFields()[0], "s3cret"));
   ASSERT_TRUE(qktest::chooseAlertAction(1));
   EXPECT_FALSE(qktest::presentedAlertController());
+  ASSERT_TRUE(qktest::pumpUntil(
+      [&] { return screen->state() != QKBaseLoadingViewController::kPreviewLoading; }));
   EXPECT_EQ(screen->state(), QKBaseLoadingViewController::kNone);
   EXPECT_EQ(counter(screen), "1 / 3");
 }
@@ -389,6 +395,25 @@ TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, TheWindowAnswersWhileAFileOpens
     }
     navigation_->popViewControllerAnimated(false);
   }
+}
+
+TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, TheWindowAnswersWhileALockedFileUnlocks) {
+  auto fixture = qktest::pdfFixtureOfPages(qktest::kSlowToOpenPages);
+  fixture.userPassword = "s3cret";
+  auto screen = open("Locked long.pdf", fixture);
+  ASSERT_TRUE(qktest::pumpUntil([] { return qktest::presentedAlertController() != nullptr; }));
+  ASSERT_TRUE(qktest::chooseAlertAction(1));  // "Try unlock"
+  auto prompt = qktest::presentedAlertController();
+  ASSERT_TRUE(prompt && prompt->textFields().size() == 1u);
+  ASSERT_TRUE(qktest::typeText(*prompt->textFields()[0], "s3cret"));
+  qktest::MainQueueHeartbeat heartbeat;
+  ASSERT_TRUE(qktest::chooseAlertAction(1));  // "determine"
+  EXPECT_EQ(screen->state(), QKBaseLoadingViewController::kPreviewLoading);
+  ASSERT_TRUE(qktest::pumpUntil(
+      [&] { return screen->state() != QKBaseLoadingViewController::kPreviewLoading; }));
+  EXPECT_LT(heartbeat.longestGap(), qktest::kStillWindow);
+  EXPECT_EQ(screen->state(), QKBaseLoadingViewController::kNone);
+  EXPECT_EQ(counter(screen), "1 / " + std::to_string(qktest::kSlowToOpenPages));
 }
 
 }  // namespace
