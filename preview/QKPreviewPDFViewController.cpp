@@ -128,7 +128,10 @@ void QKPreviewPDFViewController::_showFileWithLocalPath(const std::optional<std:
 void QKPreviewPDFViewController::_showOpenedDocument(std::shared_ptr<QKPDFDocument> document) {
   hideEmptyView();
   PDFDocument_ = std::move(document);
-  if (PDFDocument_ && PDFDocument_->isValid() && !PDFDocument_->isLocked) {
+  // A file that looks like a PDF and gives no document (broken, or past
+  // what the reader takes) has no page to show: it failed as well.
+  if (PDFDocument_ && PDFDocument_->isValid() && !PDFDocument_->isLocked &&
+      PDFDocument_->pageCount > 0) {
     bottomThumbBar()->setDocument(PDFDocument_);
     bottomThumbBar()->reloadData();
     thumbListView()->setPDFDocument(PDFDocument_);
