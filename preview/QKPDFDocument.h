@@ -22,7 +22,9 @@ class QKPDFDocumentDelegate {
 // The one model of a downloaded PDF file that the PDF viewers and their
 // strip and grid share: it wraps the system's PDF document where the
 // system has one (version 11 on), else it reads the file itself. Pages are
-// made on first request and kept. Main thread only.
+// made on first request and kept. Made and unlocked on any thread (the
+// viewers do both off the main queue), one thread at a time; used on the
+// main thread once handed there.
 class QKPDFDocument : public platform::Object {
   QK_OBJECT(QKPDFDocument)
 

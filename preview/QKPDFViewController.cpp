@@ -132,14 +132,32 @@ std::string QKPDFViewController::cacheDirPath(const std::string& filePath) {
   return (platform::AppDirectories::caches() / qk_sha256(absolute).value_or("pdf")).string();
 }
 
-std::shared_ptr<QKPDFViewController> QKPDFViewController::initWithFilePath(
-    const std::string& path,
-    const platform::CGRect& frame) {
+std::shared_ptr<platform::CGPDFDocument> QKPDFViewController::createPDFFromExistFile(
+    const std::string& path) {
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) return nullptr;
   auto pdf = platform::CGPDFDocument::createWithURL(platform::NSURL::fileURLWithPath(path).get());
   if (!pdf || pdf->numberOfPages() == 0) return nullptr;
+  return pdf;
+}
+
+std::shared_ptr<QKPDFViewController> QKPDFViewController::initWithFilePath(
+    const std::string& path,
+    const platform::CGRect& frame) {
+  auto pdf = createPDFFromExistFile(path);
+  if (!pdf) return nullptr;
   return std::make_shared<QKPDFViewController>(path, frame, std::move(pdf));
+}
+
+void QKPDFViewController::initWithFilePath(
+    const std::string& path,
+    const platform::CGRect& frame,
+    std::function<void(std::shared_ptr<QKPDFViewController>)> done) {
+  QKPDFOpening::inBackground(
+      [path] { return createPDFFromExistFile(path); },
+      [path, frame, done = std::move(done)](std::shared_ptr<platform::CGPDFDocument> pdf) {
+        done(pdf ? std::make_shared<QKPDFViewController>(path, frame, std::move(pdf)) : nullptr);
+      });
 }
 
 QKPDFViewController::QKPDFViewController(std::string path,

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/UIViewController.h"
 #include "preview/QKPDFCollectionView.h"
+#include "preview/QKPDFOpening.h"
 #include "preview/QKPDFThumbPageRenderView.h"
 #include "preview/ThumbTableView.h"
 
@@ -108,9 +110,17 @@ class QKPDFViewController : public platform::UIViewController,
 
  public:
   static constexpr long kPageNumberTag = 20150320;
-  // None when the file gives no document with a page.
+  // The file's document when it has a page, else none. Any thread.
+  static std::shared_ptr<platform::CGPDFDocument> createPDFFromExistFile(const std::string& path);
+  // None when the file gives no document with a page. Opens the file on
+  // the caller's thread: a hostile one may keep it for seconds.
   static std::shared_ptr<QKPDFViewController> initWithFilePath(const std::string& path,
                                                                const platform::CGRect& frame);
+  // The same, the file opened off the main queue: `done` gets the viewer,
+  // or none, on the main queue.
+  static void initWithFilePath(const std::string& path,
+                               const platform::CGRect& frame,
+                               std::function<void(std::shared_ptr<QKPDFViewController>)> done);
   QKPDFViewController(std::string path,
                       const platform::CGRect& frame,
                       std::shared_ptr<platform::CGPDFDocument> pdf);

@@ -25,6 +25,8 @@
 #include "preview/QKPDFThumbPageRenderView.h"
 #include "preview/ThumbView.h"
 #include "testing/Files.h"
+#include "testing/MainQueueHeartbeat.h"
+#include "testing/PDFOpening.h"
 #include "testing/PDFFixtures.h"
 #include "testing/PDFTestSupport.h"
 #include "testing/RunLoop.h"
@@ -34,9 +36,12 @@ namespace {
 
 class QKPDFViewControllerTest : public qktest::UITest {
  protected:
+  inline static const platform::CGRect kFrame{0, 0, 375, 667};
   // Embedded as a child, as the viewer is made to be.
   std::shared_ptr<QKPDFViewController> embed(const std::string& path) {
-    auto viewer = QKPDFViewController::initWithFilePath(path, platform::CGRectMake(0, 0, 375, 667));
+    return embed(QKPDFViewController::initWithFilePath(path, kFrame));
+  }
+  std::shared_ptr<QKPDFViewController> embed(std::shared_ptr<QKPDFViewController> viewer) {
     if (!viewer) return nullptr;
     parent_ = std::make_shared<platform::UIViewController>();
     navigation_ = std::make_shared<platform::UINavigationController>(parent_);
@@ -340,6 +345,62 @@ TEST_F(QKPDFViewControllerTest, PagePicturesAreDrawnOffTheMainQueueAndShownOnceD
           return now && now->cgImage()->pixelAt(30, 39) == 0xFF000000u;
         },
         std::chrono::seconds(20)));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QKPDFViewControllerTest, TheWindowAnswersWhileTheViewerOpensItsFile) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool opens;
+  };
+  for (const auto& c : {Case{"long-curl.pdf", qktest::slowToOpenPdf(), true},
+                        Case{"words-curl.pdf", "only words", false}}) {
+    SCOPED_TRACE(c.name);
+    const std::string path = ::testing::TempDir() + "/" + c.name;
+    qktest::writeFile(path, c.bytes);
+    // Shared with the answer, which may come after a failed wait.
+    struct Answer {
+      bool came = false;
+      std::shared_ptr<QKPDFViewController> viewer;
+    };
+    auto answer = std::make_shared<Answer>();
+    qktest::MainQueueHeartbeat heartbeat;
+    QKPDFViewController::initWithFilePath(path, kFrame, [answer](auto viewer) {
+      answer->came = true;
+      answer->viewer = std::move(viewer);
+    });
+    EXPECT_FALSE(answer->came);
+    ASSERT_TRUE(qktest::pumpUntil([&] { return answer->came; }));
+    EXPECT_LT(heartbeat.longestGap(), qktest::kStillWindow);
+    ASSERT_EQ(answer->viewer != nullptr, c.opens);
+    if (!c.opens) continue;
+    auto viewer = embed(std::move(answer->viewer));
+    EXPECT_EQ(viewer->pdfPageCount(), static_cast<int>(qktest::kSlowToOpenPages));
+    EXPECT_EQ(shownPage(viewer), 1);
+    ASSERT_TRUE(qktest::fireGesture(viewer->tap()));
+    EXPECT_EQ(pageNumber(viewer), "1/" + std::to_string(qktest::kSlowToOpenPages));
+    window_->layoutIfNeeded();
+    auto page = std::dynamic_pointer_cast<PageViewController>(
+        viewer->pageViewController()->viewControllers().front());
+    auto cell = viewer->thumbTableView()->cellForRowAtIndexPath(
+        platform::NSIndexPath::indexPathForRow(0, 0));
+    ASSERT_TRUE(page && cell);
+    std::shared_ptr<ThumbPDFPageView> tile;
+    for (const auto& view : cell->contentView()->subviews())
+      if (auto thumb = std::dynamic_pointer_cast<ThumbView>(view)) tile = thumb->pdfPageView();
+    ASSERT_TRUE(tile);
+    // The pictures are drawn off the main queue and shown once they came.
+    EXPECT_TRUE(qktest::pumpUntil([&] {
+      return qktest::showsDrawnPage(*window_, *page->contentPage()->pageView()) &&
+             qktest::showsDrawnPage(*window_, *tile);
+    }));
+    EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/pdf-older-long-file.png"),
+              std::nullopt);
   }
 }
 

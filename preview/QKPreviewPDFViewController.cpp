@@ -116,15 +116,27 @@ void QKPreviewPDFViewController::didFileDownloadedWithLocalFilePath(
 
 void QKPreviewPDFViewController::_showFileWithLocalPath(const std::optional<std::string>& path) {
   hideEmptyView();
-  if (path && !path->empty() && QKFileHelper::existsItemAtPath(*path)) {
-    PDFDocument_ = QKPDFDocument::documentWithURL(platform::NSURL::fileURLWithPath(*path));
-    if (PDFDocument_ && PDFDocument_->isValid() && !PDFDocument_->isLocked) {
-      bottomThumbBar()->setDocument(PDFDocument_);
-      bottomThumbBar()->reloadData();
-      thumbListView()->setPDFDocument(PDFDocument_);
-      thumbListView()->reloadData();
-      return;
-    }
+  if (!path || path->empty() || !QKFileHelper::existsItemAtPath(*path)) return showPreviewFailedView();
+  // The file opens off the main queue; the loading state shows meanwhile.
+  showPreviewLoadingView();
+  std::weak_ptr<QKPreviewPDFViewController> weak = sharedAs<QKPreviewPDFViewController>();
+  opening_.openDocumentAtPath(*path, [weak](std::shared_ptr<QKPDFDocument> document) {
+    if (auto self = weak.lock()) self->_showOpenedDocument(std::move(document));
+  });
+}
+
+void QKPreviewPDFViewController::_showOpenedDocument(std::shared_ptr<QKPDFDocument> document) {
+  hideEmptyView();
+  PDFDocument_ = std::move(document);
+  // A file that looks like a PDF and gives no document (broken, or past
+  // what the reader takes) has no page to show: it failed as well.
+  if (PDFDocument_ && PDFDocument_->isValid() && !PDFDocument_->isLocked &&
+      PDFDocument_->pageCount > 0) {
+    bottomThumbBar()->setDocument(PDFDocument_);
+    bottomThumbBar()->reloadData();
+    thumbListView()->setPDFDocument(PDFDocument_);
+    thumbListView()->reloadData();
+    return;
   }
   // No password is asked for here: a locked file ends in the failed state.
   showPreviewFailedView();

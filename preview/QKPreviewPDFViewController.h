@@ -8,6 +8,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIPageViewController.h"
 #include "preview/QKPDFDocument.h"
+#include "preview/QKPDFOpening.h"
 #include "preview/QKPDFPageViewController.h"
 #include "preview/QKPDFThumbListView.h"
 #include "preview/QKPreviewOfflineViewController.h"
@@ -88,6 +89,9 @@ class QKPreviewPDFViewController : public QKPreviewOfflineViewController,
   void hanldeSwithModeButtonTaped();
 
  private:
+  // Shows the document opened off the main queue, or the failed state.
+  void _showOpenedDocument(std::shared_ptr<QKPDFDocument> document);
+
   std::shared_ptr<platform::UIPageViewController> pageViewController_;
   std::shared_ptr<platform::UILabel> titleLabel_;
   std::shared_ptr<QKThumbImageBar> bottomThumbBar_;
@@ -95,4 +99,5 @@ class QKPreviewPDFViewController : public QKPreviewOfflineViewController,
   std::weak_ptr<QKPDFPageViewController> transationTargetController_;
   std::shared_ptr<QKPDFThumbListView> thumbListView_;
   int64_t mode_ = 0;
+  QKPDFOpening opening_;
 };

@@ -21,6 +21,8 @@
 #include "preview/QKPreviewRequest.h"
 #include "testing/AlertTesting.h"
 #include "testing/Files.h"
+#include "testing/PDFOpening.h"
+#include "testing/previews/PDFViewerOpening.h"
 #include "testing/PDFFixtures.h"
 #include "testing/RunLoop.h"
 #include "testing/ScopedOverride.h"
@@ -38,6 +40,16 @@ class QKPreviewPDFViewControllerTest : public qktest::UITest {
   }
   std::shared_ptr<QKPreviewPDFViewController> open(const std::string& name,
                                                    const qktest::PdfFixture& fixture) {
+    auto screen = push(placeCopy(name, qktest::makePdfFixture(fixture)));
+    // The copy is checked and the file opened off the main queue: loading
+    // until they answer.
+    EXPECT_TRUE(qktest::pumpUntil(
+        [&] { return screen->state() != QKBaseLoadingViewController::kPreviewLoading; }));
+    window_->layoutIfNeeded();
+    return screen;
+  }
+  static std::shared_ptr<QKFileListModel> placeCopy(const std::string& name,
+                                                    const std::string& bytes) {
     auto record = std::make_shared<QKFileListModel>();
     record->fileName = name;
     record->filePath = "/Projects/" + name;
@@ -45,15 +57,14 @@ class QKPreviewPDFViewControllerTest : public qktest::UITest {
     record->neid = "7";
     record->access_mode = 0x7FF;
     const auto path = platform::AppDirectories::documents() / "File" / "ent" / "Projects" / name;
-    qktest::writeFile(path, qktest::makePdfFixture(fixture));
+    qktest::writeFile(path, bytes);
     record->filehash = QKUtil::createFileHash(path.string());
+    return record;
+  }
+  std::shared_ptr<QKPreviewPDFViewController> push(const std::shared_ptr<QKFileListModel>& record) {
     auto screen = std::make_shared<QKPreviewPDFViewController>();
     screen->setPreviewRequest(QKPreviewRequest::previewRequestWithPreviewFileModel(record));
     navigation_->pushViewController(screen, false);
-    // The copy is checked off the main queue: loading until it answers.
-    EXPECT_TRUE(qktest::pumpUntil(
-        [&] { return screen->state() != QKBaseLoadingViewController::kPreviewLoading; }));
-    window_->layoutIfNeeded();
     return screen;
   }
   static std::shared_ptr<QKPDFPageViewController> shownPage(
@@ -233,6 +244,30 @@ TEST_F(QKPreviewPDFViewControllerTest, ATurnOfTheDeviceKeepsOnePageAndLaysTheStr
   screen->willRotateToInterfaceOrientation(platform::UIInterfaceOrientation::Portrait, 0.3);
   EXPECT_EQ(strip->collectionView()->frame(),
             platform::UIEdgeInsetsInsetRect(strip->bounds(), strip->contentInsets()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QKPreviewPDFViewControllerTest, TheWindowAnswersWhileAFileOpens) {
+  for (const auto& c : qktest::pdfViewerOpenings()) {
+    SCOPED_TRACE(c.name);
+    auto record = placeCopy(c.name, c.content());
+    auto screen = qktest::pushWatchingTheMainQueue([&] { return push(record); });
+    if (!c.opens()) {
+      EXPECT_EQ(screen->state(), QKBaseLoadingViewController::kPreviewFailed);
+      EXPECT_FALSE(shownPage(screen));
+    } else {
+      EXPECT_EQ(screen->state(), QKBaseLoadingViewController::kNone);
+      ASSERT_TRUE(shownPage(screen));
+      EXPECT_EQ(shownPage(screen)->pageIndex(), 0);
+      EXPECT_EQ(screen->titleLabel()->text(), "1 / " + std::to_string(qktest::kSlowToOpenPages));
+      window_->layoutIfNeeded();
+      pictureOfPage(screen, "pdf-curl-long-file");
+    }
+    navigation_->popViewControllerAnimated(false);
+  }
 }
 
 }  // namespace

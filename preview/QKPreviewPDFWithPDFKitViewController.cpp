@@ -190,7 +190,18 @@ void QKPreviewPDFWithPDFKitViewController::_showFileWithLocalPath(
     const std::optional<std::string>& path) {
   if (!path || path->empty() || !QKFileHelper::existsItemAtPath(*path))
     return showPreviewFailedView();
-  pdfDocument_ = QKPDFDocument::documentWithURL(platform::NSURL::fileURLWithPath(*path));
+  // The file opens off the main queue; the loading state shows meanwhile.
+  showPreviewLoadingView();
+  std::weak_ptr<QKPreviewPDFWithPDFKitViewController> weak =
+      sharedAs<QKPreviewPDFWithPDFKitViewController>();
+  opening_.openDocumentAtPath(*path, [weak](std::shared_ptr<QKPDFDocument> document) {
+    if (auto self = weak.lock()) self->_showOpenedDocument(std::move(document));
+  });
+}
+
+void QKPreviewPDFWithPDFKitViewController::_showOpenedDocument(
+    std::shared_ptr<QKPDFDocument> document) {
+  pdfDocument_ = std::move(document);
   if (!pdfDocument_ || !pdfDocument_->isValid()) return showPreviewFailedView();
   // Encrypted but open with the empty password: nothing to ask.
   if (!pdfDocument_->isLocked) return _reloadPDFDocumentData();
@@ -245,9 +256,19 @@ void QKPreviewPDFWithPDFKitViewController::_unlockPDFDocument() {
         // The typed text goes to the document and nowhere else.
         const std::string typed =
             shown && !shown->textFields().empty() ? shown->textFields().front()->text() : "";
-        if (self->pdfDocument_->unlockWithPassword(typed)) return self->_reloadPDFDocumentData();
-        QKHUDHelper::showToastWithMessage(text(kUnlockFailedKey), self->view());
-        self->_unlockPDFDocument();
+        // Unlocking reads the document's pages: off the main queue, as opening.
+        self->showPreviewLoadingView();
+        auto document = self->pdfDocument_;
+        self->opening_.open([document, typed] { return document->unlockWithPassword(typed); },
+                            [weak, document](bool unlocked) {
+                              auto again = weak.lock();
+                              if (!again || again->pdfDocument_ != document) return;
+                              if (unlocked) return again->_reloadPDFDocumentData();
+                              again->showPreviewFailedView();
+                              QKHUDHelper::showToastWithMessage(text(kUnlockFailedKey),
+                                                                again->view());
+                              again->_unlockPDFDocument();
+                            });
       }));
   presentViewController(alert, true);
 }

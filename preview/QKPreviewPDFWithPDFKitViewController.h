@@ -10,6 +10,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "preview/QKPDFDocument.h"
+#include "preview/QKPDFOpening.h"
 #include "preview/QKPDFThumbListView.h"
 #include "preview/QKPreviewOfflineViewController.h"
 #include "preview/QKThumbImageBar.h"
@@ -84,6 +85,9 @@ class QKPreviewPDFWithPDFKitViewController
   void _selectPDFPageAtIndex(uint64_t index, bool updatePageController, bool updateBottomThumbBar);
 
  private:
+  // Shows the document opened off the main queue, or the failed state.
+  void _showOpenedDocument(std::shared_ptr<QKPDFDocument> document);
+
   std::shared_ptr<platform::PDFView> pdfView_;
   std::shared_ptr<QKPDFDocument> pdfDocument_;
   std::shared_ptr<platform::UILabel> titleLabel_;
@@ -92,4 +96,5 @@ class QKPreviewPDFWithPDFKitViewController
   int64_t mode_ = 0;
   std::shared_ptr<platform::UITapGestureRecognizer> singleTapedGesture_;
   std::shared_ptr<platform::UITapGestureRecognizer> doubleTapedGesture_;
+  QKPDFOpening opening_;
 };

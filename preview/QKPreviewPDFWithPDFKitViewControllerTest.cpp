@@ -25,6 +25,9 @@
 #include "preview/QKThumbImageCollectionViewCell.h"
 #include "testing/AlertTesting.h"
 #include "testing/Files.h"
+#include "testing/MainQueueHeartbeat.h"
+#include "testing/PDFOpening.h"
+#include "testing/previews/PDFViewerOpening.h"
 #include "testing/PDFFixtures.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
@@ -53,6 +56,11 @@ class QKPreviewPDFWithPDFKitViewControllerTest : public qktest::UITest {
   std::shared_ptr<Screen> open(const std::string& name,
                                const qktest::PdfFixture& fixture,
                                const std::optional<std::string>& bytes = std::nullopt) {
+    return push(placeCopy(name, fixture, bytes));
+  }
+  static std::shared_ptr<QKFileListModel> placeCopy(const std::string& name,
+                                                    const qktest::PdfFixture& fixture,
+                                                    const std::optional<std::string>& bytes) {
     auto record = std::make_shared<QKFileListModel>();
     record->fileName = name;
     record->filePath = "/Projects/" + name;
@@ -62,6 +70,9 @@ class QKPreviewPDFWithPDFKitViewControllerTest : public qktest::UITest {
     const auto path = platform::AppDirectories::documents() / "File" / "ent" / "Projects" / name;
     qktest::writeFile(path, bytes.value_or(qktest::makePdfFixture(fixture)));
     record->filehash = QKUtil::createFileHash(path.string());
+    return record;
+  }
+  std::shared_ptr<Screen> push(const std::shared_ptr<QKFileListModel>& record) {
     auto screen = std::make_shared<Screen>();
     screen->initWithParams({});
     screen->setPreviewRequest(QKPreviewRequest::previewRequestWithPreviewFileModel(record));
@@ -303,6 +314,9 @@ TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, ALockedFileAsksUntilItsPassword
   ASSERT_TRUE(qktest::typeText(*prompt->textFields()[0], "wrong"));
   EXPECT_EQ(platform::writeViewPNG(*window_, pdfPicture("pdf-password")), std::nullopt);
   ASSERT_TRUE(qktest::chooseAlertAction(1));  // "determine"
+  // Tried off the main queue: the prompt comes again once it failed.
+  ASSERT_TRUE(qktest::pumpUntil([] { return qktest::presentedAlertController() != nullptr; }));
+  EXPECT_EQ(screen->state(), QKBaseLoadingViewController::kPreviewFailed);
   EXPECT_EQ(QKHUDHelper::lastToastMessage(),
             QKUnity::getLocalizedString(std::string(Screen::kUnlockFailedKey)));
   auto again = qktest::presentedAlertController();
@@ -312,6 +326,8 @@ TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, ALockedFileAsksUntilItsPassword
   ASSERT_TRUE(qktest::typeText(*again->textFields()[0], "s3cret"));
   ASSERT_TRUE(qktest::chooseAlertAction(1));
   EXPECT_FALSE(qktest::presentedAlertController());
+  ASSERT_TRUE(qktest::pumpUntil(
+      [&] { return screen->state() != QKBaseLoadingViewController::kPreviewLoading; }));
   EXPECT_EQ(screen->state(), QKBaseLoadingViewController::kNone);
   EXPECT_EQ(counter(screen), "1 / 3");
 }
@@ -353,6 +369,51 @@ TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, ATurnOfTheDeviceLaysPageAndStri
   screen->pdfView()->setFrame({0, 0, 500, 300});
   screen->willRotateToInterfaceOrientation(platform::UIInterfaceOrientation::Portrait, 0.3);
   EXPECT_EQ(screen->pdfView()->documentView()->frame(), platform::CGRectMake(0, 0, 500, 300));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, TheWindowAnswersWhileAFileOpens) {
+  for (const auto& c : qktest::pdfViewerOpenings()) {
+    SCOPED_TRACE(c.name);
+    auto record = placeCopy(c.name, {}, c.content());
+    auto screen = qktest::pushWatchingTheMainQueue([&] { return push(record); });
+    if (!c.opens()) {
+      EXPECT_EQ(screen->state(), QKBaseLoadingViewController::kPreviewFailed);
+      EXPECT_FALSE(screen->pdfView()->document());
+      window_->layoutIfNeeded();
+      EXPECT_EQ(platform::writeViewPNG(*window_, pdfPicture("pdf-words-file")), std::nullopt);
+    } else {
+      EXPECT_EQ(screen->state(), QKBaseLoadingViewController::kNone);
+      ASSERT_TRUE(screen->pdfView()->currentPage());
+      EXPECT_EQ(screen->pdfView()->currentPage()->index(), 0u);
+      EXPECT_EQ(counter(screen), "1 / " + std::to_string(qktest::kSlowToOpenPages));
+      window_->layoutIfNeeded();
+      picture(screen, "pdf-long-file");
+    }
+    navigation_->popViewControllerAnimated(false);
+  }
+}
+
+TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, TheWindowAnswersWhileALockedFileUnlocks) {
+  auto fixture = qktest::pdfFixtureOfPages(qktest::kSlowToOpenPages);
+  fixture.userPassword = "s3cret";
+  auto screen = open("Locked long.pdf", fixture);
+  ASSERT_TRUE(qktest::pumpUntil([] { return qktest::presentedAlertController() != nullptr; }));
+  ASSERT_TRUE(qktest::chooseAlertAction(1));  // "Try unlock"
+  auto prompt = qktest::presentedAlertController();
+  ASSERT_TRUE(prompt && prompt->textFields().size() == 1u);
+  ASSERT_TRUE(qktest::typeText(*prompt->textFields()[0], "s3cret"));
+  qktest::MainQueueHeartbeat heartbeat;
+  ASSERT_TRUE(qktest::chooseAlertAction(1));  // "determine"
+  EXPECT_EQ(screen->state(), QKBaseLoadingViewController::kPreviewLoading);
+  ASSERT_TRUE(qktest::pumpUntil(
+      [&] { return screen->state() != QKBaseLoadingViewController::kPreviewLoading; }));
+  EXPECT_LT(heartbeat.longestGap(), qktest::kStillWindow);
+  EXPECT_EQ(screen->state(), QKBaseLoadingViewController::kNone);
+  EXPECT_EQ(counter(screen), "1 / " + std::to_string(qktest::kSlowToOpenPages));
 }
 
 }  // namespace

@@ -15,9 +15,16 @@ ThumbTableView::ThumbTableView(const platform::CGRect& frame) : UITableView(fram
 std::shared_ptr<ThumbTableView> ThumbTableView::initWithFilePath(const std::string& path,
                                                                  const platform::CGRect& frame) {
   auto strip = std::make_shared<ThumbTableView>(frame);
-  (void)strip->createPDFFromExistFile(path);
-  strip->viewInit();
-  strip->selectThumbView(1);
+  // Opened off the main queue: the strip has no rows until the document came.
+  std::weak_ptr<ThumbTableView> weak = strip;
+  strip->opening_.open([path] { return openPDF(path); },
+                       [weak](std::shared_ptr<platform::CGPDFDocument> pdf) {
+                         auto self = weak.lock();
+                         if (!self) return;
+                         (void)self->takePDF(std::move(pdf));
+                         self->viewInit();
+                         self->selectThumbView(1);
+                       });
   return strip;
 }
 
@@ -32,9 +39,18 @@ std::shared_ptr<ThumbTableView> ThumbTableView::initWithFilePath(
   return strip;
 }
 
+std::shared_ptr<platform::CGPDFDocument> ThumbTableView::openPDF(const std::string& path) {
+  return platform::CGPDFDocument::createWithURL(platform::NSURL::fileURLWithPath(path).get());
+}
+
 std::shared_ptr<platform::CGPDFDocument> ThumbTableView::createPDFFromExistFile(
     const std::string& path) {
-  pdf_ = platform::CGPDFDocument::createWithURL(platform::NSURL::fileURLWithPath(path).get());
+  return takePDF(openPDF(path));
+}
+
+std::shared_ptr<platform::CGPDFDocument> ThumbTableView::takePDF(
+    std::shared_ptr<platform::CGPDFDocument> pdf) {
+  pdf_ = std::move(pdf);
   pdfPageCount_ = pdf_ ? static_cast<int>(pdf_->numberOfPages()) : 0;
   return pdfPageCount_ > 0 ? pdf_ : nullptr;
 }

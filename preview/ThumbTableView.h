@@ -5,6 +5,7 @@
 
 #include "platform/graphics/CGPDFDocument.h"
 #include "platform/ui/UITableView.h"
+#include "preview/QKPDFOpening.h"
 #include "preview/ThumbView.h"
 
 class ThumbTableViewDelegate {
@@ -15,7 +16,7 @@ class ThumbTableViewDelegate {
 
 // The page strip of the older page-curl viewer: a table turned a quarter
 // turn, one row per page, 53 points each; pages numbered from 1. It reads
-// the file itself. Main thread only.
+// the file itself, off the main queue. Main thread only.
 class ThumbTableView : public platform::UITableView,
                        public platform::UITableViewDataSource,
                        public platform::UITableViewDelegate,
@@ -27,7 +28,8 @@ class ThumbTableView : public platform::UITableView,
   static constexpr long kThumbTag = 20150730;
   static constexpr const char* kCellIdentifier = "ThumbTableViewCellKey";
 
-  // Opens the file and selects page 1.
+  // Opens the file off the main queue; once it is open, its rows come and
+  // page 1 is selected.
   static std::shared_ptr<ThumbTableView> initWithFilePath(const std::string& path,
                                                           const platform::CGRect& frame);
   // Takes an opened document; nothing is selected.
@@ -61,6 +63,10 @@ class ThumbTableView : public platform::UITableView,
   }
 
  private:
+  // The document of the file; any thread.
+  static std::shared_ptr<platform::CGPDFDocument> openPDF(const std::string& path);
+  // Keeps the document and its page count; answers it when it has a page.
+  std::shared_ptr<platform::CGPDFDocument> takePDF(std::shared_ptr<platform::CGPDFDocument> pdf);
   void viewInit();
 
   std::shared_ptr<platform::CGPDFDocument> pdf_;
@@ -68,4 +74,5 @@ class ThumbTableView : public platform::UITableView,
   int currentSelectPageIndex_ = 0;
   ThumbTableViewDelegate* thumbTableViewDelegate_ = nullptr;
   std::shared_ptr<platform::UIView> headerSpace_;
+  QKPDFOpening opening_;
 };

@@ -58,19 +58,20 @@ void QLPreviewController::reloadData() {
   state_ = State::converting;
   const std::string path = item->path().value_or("");
   std::weak_ptr<QLPreviewController> weak = sharedAs<QLPreviewController>();
+  // Converted and opened off the main queue: either may take seconds.
   DispatchQueue::global().async([weak, path, generation] {
     auto pdf = QLDocumentConverter::pdfForDocument(path);
-    DispatchQueue::main().async([weak, pdf, generation] {
+    auto document = pdf ? PDFDocument::initWithURL(NSURL::fileURLWithPath(pdf->string())) : nullptr;
+    DispatchQueue::main().async([weak, pdf, document, generation] {
       auto self = weak.lock();
       if (!self || self->generation_ != generation) return;
       if (!pdf) return self->finish(false);
-      self->showPDF(pdf->string());
+      self->showPDF(pdf->string(), document);
     });
   });
 }
 
-void QLPreviewController::showPDF(const std::string& path) {
-  auto document = PDFDocument::initWithURL(NSURL::fileURLWithPath(path));
+void QLPreviewController::showPDF(const std::string& path, std::shared_ptr<PDFDocument> document) {
   // A converted file is never locked; one that came locked shows nothing.
   if (!document || document->pageCount() == 0) return finish(false);
   pdfView_->setDocument(std::move(document));

@@ -30,8 +30,8 @@ class QLPreviewControllerDelegate {
 };
 
 // Shows a document file: a PDF as it is, an office document through the
-// desktop's converter (QLDocumentConverter, off the main queue), in a PDF
-// view, page by page, fitted. Main thread only.
+// desktop's converter (QLDocumentConverter), in a PDF view, page by page,
+// fitted; converted and opened off the main queue. Main thread only.
 class QLPreviewController : public UIViewController {
   QK_OBJECT(QLPreviewController)
 
@@ -61,7 +61,7 @@ class QLPreviewController : public UIViewController {
   void viewDidLayoutSubviews() override;
 
  private:
-  void showPDF(const std::string& path);
+  void showPDF(const std::string& path, std::shared_ptr<PDFDocument> document);
   void finish(bool shown);
 
   std::weak_ptr<QLPreviewControllerDataSource> dataSource_;
