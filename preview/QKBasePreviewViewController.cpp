@@ -413,7 +413,7 @@ void QKBasePreviewViewController::_openTovDocsEditWith(const File& file) {
 
 void QKBasePreviewViewController::onlineEditingWithWps(const File& file) {
   std::weak_ptr<QKBasePreviewViewController> weak = sharedAs<QKBasePreviewViewController>();
-  QKSecurityLevelInspector::inspectFiles({file}, userLoginRecord(), [weak, file](bool pass, const std::optional<std::string>& message) {
+  QKSecurityLevelInspector::inspectFiles({file}, userSession(), [weak, file](bool pass, const std::optional<std::string>& message) {
     auto self = weak.lock();
     if (!self) return;
     if (!pass) return self->showToast(message);

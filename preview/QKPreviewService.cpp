@@ -77,7 +77,7 @@ void QKPreviewServiceVersionPrivate::previewFileWithRequest(const Request& reque
   if (!mayGoOn) return refuse(completion, serviceText(kNotOnlineKey));
   auto self = sharedAs<QKPreviewServiceVersionPrivate>();
   QKSecurityLevelInspector::inspectFiles(
-      {file}, userLoginRecord(), [self, request, completion, mode](bool pass, const std::optional<std::string>& message) {
+      {file}, userSession(), [self, request, completion, mode](bool pass, const std::optional<std::string>& message) {
         if (!pass && mode != QKPreviewRequest::kLocalFileMode) return refuse(completion, message);
         H::preCheckWithPreviewRequest(*self->userFacade(), request, [self, request, completion](bool ok,
                                                                           const std::shared_ptr<ErrorInfo>& error) {

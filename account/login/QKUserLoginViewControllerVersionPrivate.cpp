@@ -248,9 +248,8 @@ void QKUserLoginViewControllerVersionPrivate::loginButtonTaped() {
           self->_gotoHomePage();
           return;
         }
-        const Json* reply = response && response->responseObject ? &*response->responseObject : nullptr;
-        if (reply && reply->is_object() && qk_stringValueForKey(*reply, "captcha") == "true") {
-          self->_smsLogin(qk_stringValueForKey(*reply, "vantor_token"));
+        if (response && response->asksForSecondVerification()) {
+          self->_smsLogin(qk_stringValueForKey(*response->userInfo, "vantor_token"));
           return;
         }
         QKHUDHelper::showToastWithMessage(

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "testing/login/LoginScreenTest.h"
+#include "testing/refserver/RefReplyForms.h"
 #include "account/session/QKUserHistory.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/ui/UIAlertController.h"
@@ -210,22 +211,30 @@ TEST_P(QKUserLoginViewControllerVersionPrivateTest, SignsInWithOrWithoutADomainA
   }
 }
 
-// "captcha" "true" continues on the second verification, which sends the
-// first code by itself.
+// "captcha" continues on the second verification, which sends the first
+// code by itself: the flag in each boolean form a server sends it in (the
+// reference server varies it with its reply form).
 TEST_P(QKUserLoginViewControllerVersionPrivateTest, AHeldBackLoginContinuesOnTheSecondVerification) {
   server().setState("captcha_users", Json::array({server().options().demo.user}));
-  auto screen = showLogin();
-  ASSERT_TRUE(screen);
-  signIn(*screen, server().options().demo.password);
-  ASSERT_TRUE(qktest::pumpUntil([&] { return shownScreen() != screen; }));
-  auto verify = shownScreen();
-  EXPECT_EQ(std::string(platform::Runtime::classOf(*verify)->name()), "QKSMSOAuthViewController");
-  EXPECT_EQ(verify->navigationController(), screen->navigationController());
-  ASSERT_TRUE(qktest::pumpUntil([&] { return !server().requestsTo("/v2/user/captche_send").empty(); }));
-  auto send = server().requestsTo("/v2/user/captche_send").front();
-  EXPECT_EQ(send.parameter("user_slug"), server().options().demo.user);
-  EXPECT_EQ(send.parameter("vantor_token"), "vt-0-" + server().options().demo.user);
-  EXPECT_FALSE(screen->navigationController()->isNavigationBarHidden());
+  for (const qktest::RefReplyForm form : qktest::allRefReplyForms()) {
+    SCOPED_TRACE(qktest::refReplyFormName(form));
+    server().setReplyForm(form);
+    server().clearRequests();
+    auto screen = showLogin();
+    ASSERT_TRUE(screen);
+    signIn(*screen, server().options().demo.password);
+    ASSERT_TRUE(qktest::pumpUntil([&] { return shownScreen() != screen; }))
+        << "still on the login screen; toast " << QKHUDHelper::lastToastMessage().value_or("none");
+    auto verify = shownScreen();
+    EXPECT_EQ(std::string(platform::Runtime::classOf(*verify)->name()), "QKSMSOAuthViewController");
+    EXPECT_EQ(verify->navigationController(), screen->navigationController());
+    ASSERT_TRUE(qktest::pumpUntil([&] { return !server().requestsTo("/v2/user/captche_send").empty(); }));
+    auto send = server().requestsTo("/v2/user/captche_send").front();
+    EXPECT_EQ(send.parameter("user_slug"), server().options().demo.user);
+    EXPECT_EQ(send.parameter("vantor_token"), "vt-0-" + server().options().demo.user);
+    EXPECT_FALSE(screen->navigationController()->isNavigationBarHidden());
+  }
+  server().setReplyForm(qktest::RefReplyForm::Plain);
 }
 
 // The more-login sheet: web entries open the sign-on page with its

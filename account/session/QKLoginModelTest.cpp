@@ -136,6 +136,18 @@ TEST(QKUserInfoTest, MapsTheKeysOfTheConfiguredEdition) {
     EXPECT_EQ(user->color.has_value(), c.privateKeys);
     EXPECT_EQ(user->selfSpaceEnable.has_value(), c.privateKeys);
   }
+  // The flag in each form a server sends it.
+  struct Flag {
+    Json value;
+    bool needs;
+  };
+  const Flag flags[] = {{true, true},   {1, true},       {"1", true},   {"YES", true}, {"yes", true},
+                        {"True", true}, {"true", true},  {false, false}, {0, false},    {"0", false},
+                        {"NO", false},  {"false", false}, {"", false},   {nullptr, false}};
+  for (const Flag& flag : flags) {
+    SCOPED_TRACE(flag.value.dump());
+    EXPECT_EQ(QKUserInfo::userInfoWithDictionary(Json{{"need_auth", flag.value}})->needsAuth(), flag.needs);
+  }
 }
 
 // Hears each change as "key old->new", and "key prior" before it.

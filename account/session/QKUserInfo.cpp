@@ -2,6 +2,7 @@
 
 #include "app/framework/QKMEdition.h"
 #include "foundation/values/QKDictionaryHelper.h"
+#include "foundation/values/QKStringHelper.h"
 
 namespace {
 
@@ -76,5 +77,5 @@ std::shared_ptr<QKUserInfo> QKUserInfo::userInfoWithDictionary(const Json& dicti
 }
 
 bool QKUserInfo::needsAuth() const {
-  return needAuth && (*needAuth == "true" || *needAuth == "1" || *needAuth == "YES");
+  return needAuth && qk_boolValue(*needAuth);
 }

@@ -52,7 +52,8 @@ class QKUserInfo : public platform::Object {
   // Online-document limits apply.
   bool docsLimitEnable = false;
 
-  // needAuth read as a flag ("true", "1" or a true value).
+  // needAuth read as a boolean by the foundation's text rule ("true",
+  // "yes" in any case, a leading non-zero number).
   bool needsAuth() const;
 
   // The user of a reply dictionary, mapped for the configured edition: the

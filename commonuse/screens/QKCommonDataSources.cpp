@@ -257,10 +257,10 @@ namespace {
 
 // Once the security check lets the file be edited: an editable request in
 // that mode; a refusal shows the check's message.
-void commonWithEditingRequest(const QKLoginModel& login, const QKCommonPageDataSource::File& file, long mode,
+void commonWithEditingRequest(QKSession& session, const QKCommonPageDataSource::File& file, long mode,
                               std::function<void(const std::shared_ptr<QKPreviewRequest>&)> then) {
   if (!file) return;
-  QKSecurityLevelInspector::inspectFiles({file}, login, [file, mode, then](bool pass, const std::optional<std::string>& message) {
+  QKSecurityLevelInspector::inspectFiles({file}, session, [file, mode, then](bool pass, const std::optional<std::string>& message) {
     if (!pass) {
       QKHUDHelper::showToastWithMessage(message);
       return;
@@ -275,7 +275,7 @@ void commonWithEditingRequest(const QKLoginModel& login, const QKCommonPageDataS
 }  // namespace
 
 void QKCommonPageDataSource::_openTovDocsEditWith(const File& file) {
-  commonWithEditingRequest(userLoginRecord(), file, QKPreviewRequest::kDocsEditingMode, [](const std::shared_ptr<QKPreviewRequest>& request) {
+  commonWithEditingRequest(userSession(), file, QKPreviewRequest::kDocsEditingMode, [](const std::shared_ptr<QKPreviewRequest>& request) {
     auto preview = QKMediator::sharedInstance().service<QKPreviewServiceProtocol>();
     if (!preview) return;
     preview->previewFileWithRequest(request, [](const std::shared_ptr<QKPreviewResponse>& response) {
@@ -285,7 +285,7 @@ void QKCommonPageDataSource::_openTovDocsEditWith(const File& file) {
 }
 
 void QKCommonPageDataSource::onlineEditingWithWps(const File& file) {
-  commonWithEditingRequest(userLoginRecord(), file, QKPreviewRequest::kWpsEditingMode, [](const std::shared_ptr<QKPreviewRequest>& request) {
+  commonWithEditingRequest(userSession(), file, QKPreviewRequest::kWpsEditingMode, [](const std::shared_ptr<QKPreviewRequest>& request) {
     auto online = QKMediator::sharedInstance().service<QKPreviewOnlineViewControllerProtocol>();
     if (!online) {
       QKHUDHelper::showToastWithMessage(commonText("This feature is not available yet"));

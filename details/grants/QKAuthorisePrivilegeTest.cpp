@@ -302,8 +302,28 @@ TEST(QKAuthoriseModelTest, ReadersOfBothEditions) {
     ASSERT_EQ(listed->size(), 1u);
     EXPECT_EQ((*listed)[0]->agent_id, "2");
     EXPECT_EQ(QKAuthoriseModel::responseToArray(R"([{"agent_id":3}])")->at(0)->agent_id, "3");
-    EXPECT_EQ(QKAuthoriseModel::responseToArray("{}"), std::nullopt);
-    EXPECT_EQ(QKAuthoriseModel::responseToArray("<html>"), std::nullopt);
+    // A reply with neither list, or null for it, has no grants; one that is
+    // no JSON object, or whose list is no list, is unreadable.
+    struct Reply {
+      const char* text;
+      std::optional<size_t> grants;
+    };
+    const Reply replies[] = {
+        {"{}", 0u},
+        {R"({"Modifiable":null})", 0u},
+        {R"({"data":null})", 0u},
+        {R"({"Modifiable":null,"data":[{"agent_id":1}]})", 0u},
+        {R"({"data":[]})", 0u},
+        {"<html>", std::nullopt},
+        {R"("none")", std::nullopt},
+        {R"({"data":"none"})", std::nullopt},
+        {R"({"Modifiable":{}})", std::nullopt},
+    };
+    for (const Reply& reply : replies) {
+      SCOPED_TRACE(reply.text);
+      const auto read = QKAuthoriseModel::responseToArray(std::string(reply.text));
+      EXPECT_EQ(read ? std::optional<size_t>(read->size()) : std::nullopt, reply.grants);
+    }
   }
   {
     qktest::EditionScope edition(kPublic);
@@ -316,6 +336,7 @@ TEST(QKAuthoriseModelTest, ReadersOfBothEditions) {
     auto listed = QKAuthoriseModel::responseToArray(
         R"({"data":[{"agent_id":1}],"Modifiable":[{"agent_id":2}]})");
     EXPECT_EQ(listed->at(0)->agent_id, "1");
+    EXPECT_EQ(QKAuthoriseModel::responseToArray("{}")->size(), 0u);
   }
   auto hits = QKAuthoriseModel::responseToSearchArr(R"({"content":[{"agent_id":5},"x"]})");
   ASSERT_TRUE(hits);

@@ -22,6 +22,7 @@
 #include "testing/AlertTesting.h"
 #include "testing/RunLoop.h"
 #include "testing/refserver/RefEndpointsMedia.h"
+#include "testing/refserver/RefReplyForms.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "ui/screens/QKHUDHelper.h"
@@ -31,6 +32,7 @@ namespace authorise_screens_test {
 using Json = nlohmann::json;
 using platform::UINavigationController;
 using qktest::RefFault;
+using qktest::RefReplyForm;
 
 std::string text(const char* key) {
   return QKUnity::getLocalizedString(std::string(key));
@@ -339,6 +341,33 @@ TEST_P(QKAuthoriseScreensTest, SavesEveryKeptGrantAndDeletesOnlyHeldOnes) {
   EXPECT_EQ(removed[0].value("auth_id", ""), "1");
   EXPECT_EQ(removed[0].value("neid", ""), "500");
   EXPECT_EQ(removed[0].value("grant_type", ""), "0");
+}
+
+// A folder without grants, whose reply leaves the lists out or sends them
+// as null, lists nothing and takes its first grant.
+TEST_P(QKAuthoriseScreensTest, AFolderWithoutGrantsListsNoneAndSavesItsFirst) {
+  for (const RefReplyForm form : {RefReplyForm::OctetStream, RefReplyForm::NullForEmpty}) {
+    SCOPED_TRACE(qktest::refReplyFormName(form));
+    server().setState(qktest::kRefGrantsKey, {{"/Docs", Json::array()}, {"next_id", 2}});
+    server().clearRequests();
+    server().setReplyForm(form);
+    QKHUDHelper::resetToastRecordForTesting();
+    auto screen = open();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(QKHUDHelper::lastToastMessage(), std::nullopt);
+    EXPECT_TRUE(screen->authoriseData().empty());
+    ASSERT_TRUE(screen->saveItem()->isEnabled());
+    auto added = std::make_shared<QKAuthoriseModel>();
+    added->agent_id = "10003";
+    added->agent_type = "user";
+    added->privilege_id = "3003";
+    screen->setAuthoriseUsers({added});
+    ASSERT_TRUE(tapItem(screen->saveItem()));
+    ASSERT_TRUE(qktest::pumpUntil([&] { return root_->presentedViewController() == nullptr; }))
+        << QKHUDHelper::lastToastMessage().value_or("no toast");
+    EXPECT_EQ(held(), "10003:3003");
+    server().setReplyForm(RefReplyForm::Plain);
+  }
 }
 
 // A list that did not load keeps Save off, so no save can drop the grants

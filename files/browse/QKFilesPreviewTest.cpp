@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/framework/QKMServiceManager.h"
+#include "account/session/QKTenantCapability.h"
 #include "app/framework/QKMediator.h"
 #include "files/browse/QKFilesViewController.h"
 #include "files/model/QKFileListModel.h"
@@ -32,6 +33,7 @@
 #include "testing/AlertTesting.h"
 #include "testing/Edition.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
 #include "testing/ServiceBinding.h"
 #include "testing/UITestSupport.h"
 #include "testing/files/ApprovalServiceDouble.h"
@@ -285,6 +287,47 @@ TEST_P(QKFilesPreviewTest, TheServersSizeCheckAndItsFaultsStopThePreview) {
   server().setState(qktest::kRefPreviewSizeLimitKey, 1 << 20);
   ASSERT_TRUE(tapRow("big.docx"));
   EXPECT_EQ(outcome(), "QKPreviewOnlineViewControllerVersionPrivate");
+}
+
+// The tenant's security levels, read from the session the screen was
+// handed: off, the preview opens without asking, even while the check
+// would fail; on, it asks and obeys the answer.
+TEST_P(QKFilesPreviewTest, TheTenantsSecurityLevelsDecideWhetherThePreviewAsks) {
+  QKTenantCapability& tenant = QKTenantCapability::of(facade_->session());
+  const qktest::ScopedOverride<bool> levels{[&] { return tenant.securityLevelEnable; },
+                                            [&](bool on) { tenant.securityLevelEnable = on; }};
+  openProjects();
+  struct Case {
+    const char* name;
+    bool levels;
+    std::optional<RefFault> check;
+    const char* outcome;  // "toast" for any refusal
+    size_t asked;
+  };
+  const Case cases[] = {
+      {"levels off, the check failing", false, RefFault::withBody(RefFault::Body::ServiceError),
+       "QKPreviewOnlineViewControllerVersionPrivate", 0},
+      {"levels off, the check's connection dropping", false, RefFault::dropped(),
+       "QKPreviewOnlineViewControllerVersionPrivate", 0},
+      {"levels on, the check passing", true, std::nullopt, "QKPreviewOnlineViewControllerVersionPrivate", 1},
+      {"levels on, the check failing", true, RefFault::withBody(RefFault::Body::ServiceError), "toast", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tenant.securityLevelEnable = c.levels;
+    server().clearFaults();
+    if (c.check) server().injectFault("/v2/security/file/is_enable_operate", *c.check, kDropEveryTry);
+    server().clearRequests();
+    ASSERT_TRUE(tapRow("notes.txt"));
+    const std::string said = outcome();
+    EXPECT_EQ(said.starts_with("toast: ") ? "toast" : said, c.outcome);
+    EXPECT_EQ(server().requestsTo("/v2/security/file/is_enable_operate").size(), c.asked);
+    if (c.asked == 0) {
+      EXPECT_EQ(server().requestsTo("/v2/metadata/preview/limit").size(), 1u) << "the preview went on";
+    }
+    back();
+  }
+  server().clearFaults();
 }
 
 TEST_P(QKFilesPreviewTest, ADownloadThatFailsShowsTheFailedStateAndRetryFetchesIt) {

@@ -13,6 +13,7 @@
 #include "account/session/QKLoginModel.h"
 #include "account/session/QKLoginUserState.h"
 #include "app/framework/QKMServiceManager.h"
+#include "account/session/QKTenantCapability.h"
 #include "app/framework/QKMediator.h"
 #include "app/framework/QKMediatorObject.h"
 #include "approvals/exchange/QKExchangeScreensProtocols.h"
@@ -43,6 +44,7 @@
 #include "server/api/QKNetWork.h"
 #include "testing/AlertTesting.h"
 #include "testing/RunLoop.h"
+#include "testing/ScopedOverride.h"
 #include "testing/ServiceBinding.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
@@ -657,6 +659,41 @@ TEST_P(QKFilesViewControllerVersionPrivateTest, CopiesInTheListedFolder) {
   ASSERT_TRUE(qktest::pumpUntil([&] { return screen_->fileModels().size() == kListed + 2; }));
   EXPECT_GT(listings(), before);
   EXPECT_EQ(QKHUDHelper::lastToastMessage(), text("Copy Success"));
+}
+
+// The tenant's security levels, read from the screen's session: off, a
+// delete goes on without the check, even while the check would fail; on, it
+// asks and a failed check keeps the file.
+TEST_P(QKFilesViewControllerVersionPrivateTest, DeletingAsksTheSecurityCheckOnlyWithTheTenantsLevelsOn) {
+  QKTenantCapability& tenant = QKTenantCapability::of(facade_->session());
+  const qktest::ScopedOverride<bool> levels{[&] { return tenant.securityLevelEnable; },
+                                            [&](bool on) { tenant.securityLevelEnable = on; }};
+  constexpr const char* kCheck = "/v2/security/file/is_enable_operate";
+  for (const bool on : {false, true}) {
+    SCOPED_TRACE(on ? "levels on" : "levels off");
+    tenant.securityLevelEnable = on;
+    server().setState("files", folderState());
+    server().clearFaults();
+    server().injectFault(kCheck, qktest::RefFault::withBody(qktest::RefFault::Body::ServiceError), kDropEveryTry);
+    openFolder();
+    server().clearRequests();
+    QKHUDHelper::resetToastRecordForTesting();
+    ASSERT_TRUE(openSheet("bundle.zip"));
+    ASSERT_TRUE(tapSheetItem("delete"));
+    ASSERT_TRUE(chooseAlertButton("determine"));
+    if (on) {
+      ASSERT_TRUE(qktest::pumpUntil([] { return QKHUDHelper::lastToastMessage().has_value(); }));
+      EXPECT_EQ(screen_->fileModels().size(), kListed);
+    } else {
+      ASSERT_TRUE(qktest::pumpUntil([&] { return screen_->fileModels().size() == kListed - 1; }))
+          << QKHUDHelper::lastToastMessage().value_or("no toast");
+    }
+    EXPECT_EQ(server().requestsTo(kCheck).size(), on ? 1u : 0u);
+    EXPECT_EQ(server().state("files").contains("/Projects/bundle.zip") &&
+                  !server().state("files")["/Projects/bundle.zip"].value("is_deleted", false),
+              on);
+  }
+  server().clearFaults();
 }
 
 // The public cloud ------------------------------------------------------------------------

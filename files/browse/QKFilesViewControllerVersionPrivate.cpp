@@ -222,7 +222,7 @@ void PrivateFiles::_deleteFileModels(const FileRecords& files, bool ignoreShare)
   }
   std::weak_ptr<PrivateFiles> weak = sharedAs<PrivateFiles>();
   QKSecurityLevelInspector::inspectFiles(
-      files, userLoginRecord(), [weak, files, ignoreShare](bool pass, const std::optional<std::string>& message) {
+      files, userSession(), [weak, files, ignoreShare](bool pass, const std::optional<std::string>& message) {
         auto self = weak.lock();
         if (!self) return;
         if (!pass) return self->showToast(message);
@@ -282,7 +282,7 @@ void PrivateFiles::_openTovDocsEditWith(const FileRecord& file) {
   if (!file) return;
   std::weak_ptr<PrivateFiles> weak = sharedAs<PrivateFiles>();
   QKSecurityLevelInspector::inspectFiles(
-      {file}, userLoginRecord(), [weak, file](bool pass, const std::optional<std::string>& message) {
+      {file}, userSession(), [weak, file](bool pass, const std::optional<std::string>& message) {
         auto self = weak.lock();
         if (!self) return;
         if (!pass) return self->showToast(message);
@@ -305,7 +305,7 @@ void PrivateFiles::onlineEditingWithWps(const FileRecord& file) {
   if (!file) return;
   std::weak_ptr<PrivateFiles> weak = sharedAs<PrivateFiles>();
   QKSecurityLevelInspector::inspectFiles(
-      {file}, userLoginRecord(), [weak, file](bool pass, const std::optional<std::string>& message) {
+      {file}, userSession(), [weak, file](bool pass, const std::optional<std::string>& message) {
         auto self = weak.lock();
         if (!self) return;
         if (!pass) return self->showToast(message);

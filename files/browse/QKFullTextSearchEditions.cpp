@@ -125,7 +125,7 @@ void QKFullTextSearchViewControllerVersionPrivate::_collectSearchResultItem(cons
 
 void QKFullTextSearchViewControllerVersionPrivate::_openTovDocsEditWith(const File& file) {
   QKSecurityLevelInspector::inspectFiles(
-      {file}, userLoginRecord(), [file](bool pass, const std::optional<std::string>& message) {
+      {file}, userSession(), [file](bool pass, const std::optional<std::string>& message) {
         if (!pass) return toastMessage(message);
         auto preview = QKMediator::sharedInstance().service<QKPreviewServiceProtocol>();
         if (!preview) return QKFullTextSearchViewController::tellUnavailable();
@@ -140,7 +140,7 @@ void QKFullTextSearchViewControllerVersionPrivate::_openTovDocsEditWith(const Fi
 
 void QKFullTextSearchViewControllerVersionPrivate::onlineEditingWithWps(const File& file) {
   QKSecurityLevelInspector::inspectFiles(
-      {file}, userLoginRecord(), [file](bool pass, const std::optional<std::string>& message) {
+      {file}, userSession(), [file](bool pass, const std::optional<std::string>& message) {
         if (!pass) return toastMessage(message);
         auto online = QKMediator::sharedInstance().service<QKPreviewOnlineViewControllerProtocol>();
         if (!online) return QKFullTextSearchViewController::tellUnavailable();

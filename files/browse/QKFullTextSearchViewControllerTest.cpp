@@ -31,6 +31,7 @@
 #include "testing/previews/PreviewServiceDouble.h"
 #include "testing/wiring/AppSources.h"
 #include "preview/float/QKPreviewFloatManager.h"
+#include "testing/refserver/RefReplyForms.h"
 #include "ui/screens/QKHUDHelper.h"
 
 using qktest::RefEdition;
@@ -326,6 +327,15 @@ TEST_P(QKFullTextSearchViewControllerTest, TheHistoryKeepsTheLatestSearchFirst) 
 
 TEST_P(QKFullTextSearchViewControllerTest, NoHitsShowTheEmptyStateWithTheCount) {
   open();
+  // A server may send the list of no hits as null: that is no hits too.
+  server().setReplyForm(qktest::RefReplyForm::NullForEmpty);
+  QKHUDHelper::resetToastRecordForTesting();
+  searchTitles("nothing");
+  EXPECT_TRUE(screen_->datasArray().empty());
+  EXPECT_EQ(QKHUDHelper::lastToastMessage(), std::nullopt);
+  EXPECT_NE(screen_->view()->describeTree().find(text("no search reuslt")), std::string::npos);
+  server().setReplyForm(qktest::RefReplyForm::Plain);
+
   searchTitles("zzz");
   EXPECT_TRUE(screen_->datasArray().empty());
   EXPECT_NE(screen_->searchResultLabel()->text().find("zzz"), std::string::npos);

@@ -8,6 +8,7 @@
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/InstalledInstance.h"
+#include "transport/QKSession.h"
 
 QKSecurityLevelInspector& QKSecurityLevelInspector::sharedInspector() { return platform::installedInstanceOf<QKSecurityLevelInspector>().get(); }
 
@@ -16,16 +17,21 @@ std::shared_ptr<QKSecurityLevelInspector> QKSecurityLevelInspector::installShare
 }
 
 void QKSecurityLevelInspector::inspectFiles(const Files& files, Completion completion) {
-  if (!QKTenantCapability::sharedInstance().securityLevelEnable) {
+  ask(QKTenantCapability::sharedInstance(), QKLoginModel::shardStance(), files, std::move(completion));
+}
+
+void QKSecurityLevelInspector::inspectFiles(const Files& files, QKSession& session, Completion completion) {
+  ask(QKTenantCapability::of(session), QKLoginModel::of(session), files, std::move(completion));
+}
+
+void QKSecurityLevelInspector::ask(const QKTenantCapability& tenant,
+                                   const QKLoginModel& user,
+                                   const Files& files,
+                                   Completion completion) {
+  if (!tenant.securityLevelEnable) {
     if (completion) completion(true, std::nullopt);
     return;
   }
-  inspectFiles(files, QKLoginModel::shardStance(), std::move(completion));
-}
-
-void QKSecurityLevelInspector::inspectFiles(const Files& files,
-                                            const QKLoginModel& user,
-                                            Completion completion) {
   Completion block =
       completion ? std::move(completion) : [](bool, const std::optional<std::string>&) {};
   std::vector<std::shared_ptr<QKFileListModel>> present;

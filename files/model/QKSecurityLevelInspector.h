@@ -11,6 +11,8 @@
 
 class QKFileListModel;
 class QKLoginModel;
+class QKSession;
+class QKTenantCapability;
 
 // Asks the server whether the signed-in user may handle files before a
 // preview, a delete or an online editor. Main queue; every block runs once,
@@ -29,12 +31,14 @@ class QKSecurityLevelInspector : public platform::Object {
   using Files = std::vector<std::shared_ptr<QKFileListModel>>;
   using Completion = std::function<void(bool pass, const std::optional<std::string>& message)>;
 
-  // With the tenant's security levels off, passes at once (before
-  // returning); otherwise asks for the current login.
+  // Each way of asking reads the tenant's switch of the user's session:
+  // with security levels off it passes at once (before returning); with
+  // them on it asks the inspector's question for the session's login, and
+  // an empty selection is refused with "No file to delete." unasked.
+  // The process's signed-in session.
   static void inspectFiles(const Files& files, Completion completion);
-  // Asks the inspector's question; an empty selection is refused with "No
-  // file to delete." and nothing is asked.
-  static void inspectFiles(const Files& files, const QKLoginModel& user, Completion completion);
+  // The session the caller was handed.
+  static void inspectFiles(const Files& files, QKSession& session, Completion completion);
 
   // The facade sits above this layer: it installs how a selection is asked.
   // It must ask once for each nsid the files lie in and pass only when
@@ -51,6 +55,10 @@ class QKSecurityLevelInspector : public platform::Object {
   std::shared_ptr<GroupQuestion> groupQuestion();
 
  private:
+  // The user's tenant and login, both of one session.
+  static void ask(const QKTenantCapability& tenant, const QKLoginModel& user, const Files& files,
+                  Completion completion);
+
   std::mutex questionMutex_;
   std::shared_ptr<GroupQuestion> groupQuestion_;
 };

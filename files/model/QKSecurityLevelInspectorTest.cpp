@@ -6,6 +6,7 @@
 #include "account/session/QKTenantCapability.h"
 #include "files/model/QKFileListModel.h"
 #include "testing/ScopedOverride.h"
+#include "transport/QKSession.h"
 
 namespace {
 
@@ -22,10 +23,11 @@ class QKSecurityLevelInspectorTest : public testing::Test {
   // Answers as the test says, at once; twice when asked to.
   struct ScriptedGroupQuestion : QKSecurityLevelInspector::GroupQuestion {
     explicit ScriptedGroupQuestion(QKSecurityLevelInspectorTest& test) : test(test) {}
-    void ask(const QKLoginModel&,
+    void ask(const QKLoginModel& user,
              const Files& files,
              QKSecurityLevelInspector::Completion answer) override {
       test.asked_.push_back(files.size());
+      test.askedFor_.push_back(user.userId.value_or(""));
       answer(test.pass_, test.pass_ ? std::nullopt : std::optional<std::string>("denied"));
       if (test.answerTwice_) answer(true, std::nullopt);
     }
@@ -52,6 +54,7 @@ class QKSecurityLevelInspectorTest : public testing::Test {
   bool pass_ = true;
   bool answerTwice_ = false;
   std::vector<size_t> asked_;
+  std::vector<std::string> askedFor_;
 
  private:
   // The tenant's switch the tests set, put back after them.
@@ -83,6 +86,35 @@ TEST_F(QKSecurityLevelInspectorTest, TheTenantSwitchDecidesWhetherToAsk) {
   QKSecurityLevelInspector::sharedInspector().setGroupQuestion(nullptr);
   EXPECT_EQ(inspect({fileIn("1")}), std::vector<std::string>{"NO"});
   QKSecurityLevelInspector::inspectFiles({fileIn("1")}, nullptr);  // no block is allowed
+}
+
+// A caller handed a session asks by that session's switch and for its
+// user, whatever the process's signed-in session says.
+TEST_F(QKSecurityLevelInspectorTest, TheHandedSessionsSwitchDecidesForItsUser) {
+  auto session = std::make_shared<QKSession>();
+  QKLoginModel::of(*session).userId = "20002";
+  for (const bool processLevels : {false, true}) {
+    SCOPED_TRACE(processLevels ? "the process's levels on" : "the process's levels off");
+    QKTenantCapability::sharedInstance().securityLevelEnable = processLevels;
+    asked_.clear();
+    askedFor_.clear();
+    pass_ = false;
+    std::vector<std::string> said;
+    const auto record = [&](bool pass, const std::optional<std::string>& message) {
+      said.push_back(std::string(pass ? "YES" : "NO") + (message ? " " + *message : ""));
+    };
+    QKTenantCapability::of(*session).securityLevelEnable = false;
+    QKSecurityLevelInspector::inspectFiles({fileIn("1")}, *session, record);
+    EXPECT_EQ(said, std::vector<std::string>{"YES"});  // before returning
+    EXPECT_TRUE(asked_.empty());
+
+    QKTenantCapability::of(*session).securityLevelEnable = true;
+    QKSecurityLevelInspector::inspectFiles({fileIn("1")}, *session, record);
+    QKSecurityLevelInspector::inspectFiles({}, *session, record);
+    EXPECT_EQ(said, (std::vector<std::string>{"YES", "NO denied", "NO No file to delete."}));
+    EXPECT_EQ(askedFor_, std::vector<std::string>{"20002"});
+    QKSecurityLevelInspector::inspectFiles({fileIn("1")}, *session, nullptr);  // no block is allowed
+  }
 }
 
 }  // namespace

@@ -121,11 +121,11 @@ std::optional<QKAuthoriseModel::Grants> QKAuthoriseModel::responseToArray(
   // A list text reads as an object holding it under "data".
   const std::optional<Json> reply = QKUtil::stringToDictionary(replyText);
   if (!reply || !reply->is_object()) return std::nullopt;
-  if (qkm_edition() != QKMEdition::VersionPublic && has(*reply, "Modifiable")) {
-    return grantsOf((*reply)["Modifiable"]);
-  }
-  if (!has(*reply, "data")) return std::nullopt;
-  return grantsOf((*reply)["data"]);
+  const char* key = qkm_edition() != QKMEdition::VersionPublic && has(*reply, "Modifiable") ? "Modifiable" : "data";
+  // No list, or null for it: the resource has no grants.
+  const auto list = reply->find(key);
+  if (list == reply->end() || list->is_null()) return Grants{};
+  return grantsOf(*list);
 }
 
 std::optional<QKAuthoriseModel::Grants> QKAuthoriseModel::responseToSearchArr(

@@ -48,11 +48,6 @@ struct LoginOutcome {
   std::shared_ptr<SessionResponse> response;
 };
 
-// The server asks for a second verification before the login counts.
-bool asksForCaptcha(const std::shared_ptr<SessionResponse>& response) {
-  if (!response || !response->userInfo) return false;
-  return qk_boolValueForKey(*response->userInfo, "captcha");
-}
 
 std::shared_ptr<SessionResponse> encryptionFailed() {
   return SessionResponse::responseWithError(ErrorInfo::errorInfoWithType(
@@ -225,7 +220,7 @@ void QKNetWork::loginWithUserName(const std::optional<std::string>& userName,
           if (!reply) reply = withUnreadableUser(nullptr);
           return {false, reply->errorInfo, reply};
         }
-        if (asksForCaptcha(reply)) return {false, nullptr, reply};
+        if (reply->asksForSecondVerification()) return {false, nullptr, reply};
         // Ended while the login was on the way: nothing of it is taken up.
         if (!self->session().isCurrent(generation)) return {false, nullptr, nullptr};
         std::optional<std::string> sessionId = reply->sessionId();

@@ -44,6 +44,10 @@ std::optional<std::string> SessionResponse::sessionId() const {
   return id;
 }
 
+bool SessionResponse::asksForSecondVerification() const {
+  return userInfo && qk_boolValueForKey(*userInfo, "captcha");
+}
+
 std::shared_ptr<HttpResponse> SessionResponse::userRecord(const QKReplyMakers& makers) const {
   return userInfo ? QKNewSeverApi::getUserInfo(*userInfo, makers) : nullptr;
 }

@@ -27,6 +27,10 @@ class SessionResponse : public HttpResponse {
   static std::shared_ptr<SessionResponse> responseWithError(std::shared_ptr<ErrorInfo> error);
   // "X-VANTOR-SESS-ID" of the user, none without one.
   std::optional<std::string> sessionId() const;
+  // The server asks for a second verification before the login counts:
+  // "captcha" read as a boolean in any of its forms (true, 1, "1", "YES").
+  // The facade and the login screen both read it here.
+  bool asksForSecondVerification() const;
   // The account layer's user record made from userInfo by its maker in the
   // registry given (QKNewSeverApi::getUserInfo); nothing without userInfo.
   std::shared_ptr<HttpResponse> userRecord(const QKReplyMakers& makers) const;

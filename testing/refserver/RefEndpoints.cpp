@@ -80,6 +80,25 @@ RefReply loggedIn(RefCall& call, const std::string& user) {
   return reply;
 }
 
+// The second verification's flag in the boolean forms servers send it in,
+// one per reply form: the text "true" as its own; true, which the boolean
+// forms send as 1 and "true"; 1 sent as "1"; "1" sent as 1; "YES".
+json secondVerificationFlag(RefReplyForm form) {
+  switch (form) {
+    case RefReplyForm::Plain:
+      return "true";
+    case RefReplyForm::NumbersAsTexts:
+      return 1;
+    case RefReplyForm::DigitTextsAsNumbers:
+      return "1";
+    case RefReplyForm::KeysReordered:
+    case RefReplyForm::ShortPages:
+      return "YES";
+    default:
+      return true;
+  }
+}
+
 RefReply refusedLogin() {
   return RefReply::error(401, "login failed", "The user name or the password is wrong.");
 }
@@ -111,7 +130,9 @@ RefReply login(RefCall& call) {
       call.server.setState("vantor_token", token);
     }
     RefReply reply;
-    reply.body = {{"captcha", "true"}, {"user_slug", user}, {"vantor_token", token}};
+    reply.body = {{"captcha", secondVerificationFlag(call.server.replyForm())},
+                  {"user_slug", user},
+                  {"vantor_token", token}};
     return reply;
   }
   return loggedIn(call, user);

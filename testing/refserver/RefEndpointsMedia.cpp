@@ -1235,6 +1235,12 @@ RefReply grantList(RefCall& call) {
       add(folder, true);
     }
   }
+  // A real server leaves the lists out where there are no grants; in the
+  // null form they come as null.
+  if (shown.empty() && call.server.replyForm() != RefReplyForm::Plain &&
+      call.server.replyForm() != RefReplyForm::NullForEmpty) {
+    return ok(json::object());
+  }
   return ok({{"data", shown}, {"Modifiable", shown}});
 }
 

@@ -73,6 +73,21 @@ std::string decodeComponent(std::string_view text) {
   return out;
 }
 
+// Whether the bytes are UTF-8: a path percent-encoded in another character
+// set (Latin-1's "%E9") decodes to bytes that are not.
+bool isUTF8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + length > text.size() || (length == 2 && lead < 0xC2)) return false;
+    for (size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
 RefRequest::Pairs decodePairs(std::string_view text) {
   RefRequest::Pairs pairs;
   if (text.empty()) return pairs;
@@ -1094,6 +1109,16 @@ std::variant<const RefEndpoint*, RefReply> checkRequest(
   if (endpoint.filePathEndsInSlash && !request.path.ends_with("/")) {
     return RefReply::error(400, "invalid parameter", "path");
   }
+  // A form under another content type is not read as one: say so, not that
+  // its pairs are missing.
+  if (!endpoint.parametersInQuery && request.method != "GET" && !request.body.empty()) {
+    const std::string type = request.header("content-type").value_or("");
+    if (!lowerText(type).starts_with("application/x-www-form-urlencoded")) {
+      return RefReply::error(415, "unsupported content type",
+                             "The form must come as application/x-www-form-urlencoded, not as \"" +
+                                 (type.empty() ? std::string("no content type") : type) + "\".");
+    }
+  }
   RefRequest::Pairs parameters = endpoint.parametersInQuery ? request.query : request.parameters();
   if (server.edition() == RefEdition::Private && endpoint.csrf && endpoint.csrfAnywhere) {
     auto pair = std::find_if(parameters.begin(), parameters.end(),
@@ -1243,6 +1268,11 @@ void RefServer::dispatch(const httplib::Request& http,
     // Raw handlers read the body where the library puts it.
     if (http.body.empty()) const_cast<httplib::Request&>(http).body = request.body;
     raw(http, response);
+  } else if (!isUTF8(request.path)) {
+    const std::string raw = http.target.substr(0, http.target.find('?'));
+    RefReply refused = RefReply::error(400, "invalid path", "The path is not UTF-8 percent-encoded: " + raw);
+    applyRefReplyForm(replyForm(), refused);
+    render(std::move(refused), response);
   } else if (!forms.empty()) {
     // The table's handlers answer a "Range" themselves (the download checks
     // both range headers); the HTTP library must not cut their reply again.

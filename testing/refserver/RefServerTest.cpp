@@ -523,6 +523,50 @@ TEST_F(PrivateServerTest, TheChosenReplyFormReachesTheWire) {
   server().setReplyForm(qktest::RefReplyForm::Plain);
 }
 
+// What a real server refuses, it refuses naming why: a path percent-encoded
+// in Latin-1, not UTF-8; a form under another content type.
+TEST_F(PrivateServerTest, ARequestItCannotReadIsRefusedNamingWhy) {
+  const Login login = logIn(server());
+  const httplib::Headers cookie{{"Cookie", "X-VANTOR-SESS-ID=" + login.session}};
+  httplib::Client client("127.0.0.1", server().port());
+  for (const char* target : {"/v2/metadata/datahalvex/caf%E9.txt?S=", "/v2/nowhere/%E9t%E9"}) {
+    SCOPED_TRACE(target);
+    auto latin = client.Get(target, cookie);
+    ASSERT_TRUE(latin);
+    EXPECT_EQ(latin->status, 400);
+    const json body = json::parse(latin->body, nullptr, false);
+    EXPECT_EQ(body.value("code", ""), "invalid path");
+    const std::string path = std::string(target).substr(0, std::string(target).find('?'));
+    EXPECT_NE(body.value("message", "").find(path), std::string::npos) << latin->body;
+  }
+  // The same path in UTF-8 is read (and found wanting its pairs).
+  auto utf8 = client.Get("/v2/metadata/datahalvex/caf%C3%A9.txt?S=" + login.csrf, cookie);
+  ASSERT_TRUE(utf8);
+  EXPECT_EQ(json::parse(utf8->body, nullptr, false).value("code", ""), "invalid parameter") << utf8->body;
+
+  struct Sent {
+    const char* type;
+    int status;
+    const char* named;  // in the message; "" for a form read
+  };
+  const Sent sents[] = {
+      {"text/plain", 415, "text/plain"},
+      {"application/json; charset=utf-8", 415, "application/json; charset=utf-8"},
+      {"application/x-www-form-urlencoded; charset=UTF-8", 200, ""},
+  };
+  for (const Sent& sent : sents) {
+    SCOPED_TRACE(sent.type);
+    auto reply = client.Post("/v2/user/logout", cookie, "S=" + login.csrf, sent.type);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, sent.status) << reply->body;
+    const json body = json::parse(reply->body, nullptr, false);
+    if (*sent.named) {
+      EXPECT_EQ(body.value("code", ""), "unsupported content type");
+      EXPECT_NE(body.value("message", "").find(sent.named), std::string::npos) << reply->body;
+    }
+  }
+}
+
 TEST_F(PrivateServerTest, RecordsWhatEachRequestCarried) {
   httplib::Client client("127.0.0.1", server().port());
   client.Post("/v2/user/login?x=1",

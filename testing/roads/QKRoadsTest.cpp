@@ -10,9 +10,13 @@
 
 #include "account/session/QKLoginModel.h"
 #include "comments/QKCommentSelectUserViewController.h"
+#include "details/grants/QKAuthoriseController.h"
+#include "files/browse/QKFullTextSearchDataSource.h"
+#include "files/browse/QKFullTextSearchViewController.h"
 #include "comments/model/QKComment.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKDictionaryHelper.h"
+#include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/AppDirectories.h"
 #include "server/api/QKNetWork.h"
 #include "links/model/QKDelivery.h"
@@ -21,6 +25,8 @@
 #include "testing/Files.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/login/LoginScreenTest.h"
+#include "testing/refserver/RefEndpointsMedia.h"
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/refserver/RefReplyForms.h"
 #include "testing/wiring/AppSources.h"
@@ -30,7 +36,9 @@
 #include "transfer/engine/QKTransferOperation.h"
 #include "transport/QKCommentUser.h"
 #include "transport/QKTypedResponses.h"
+#include "testing/UITestSupport.h"
 #include "ui/screens/QKHUDHelper.h"
+#include "ui/screens/QKNavSearchBar.h"
 
 // The main roads of a person's day against the reference server, through
 // the facade and the screens' own requests: sign-in with its second
@@ -397,6 +405,123 @@ TEST_P(QKRoadsTest, TheMainRoadsPassUnderEveryReplyForm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, QKRoadsTest, ::testing::Values(qktest::RefEdition::Private),
+                         qktest::editionTestName);
+
+// The screens that read a reply's "none" and its flags, as a person meets
+// them, under every form of the replies: the server varies the second
+// verification's flag (true, 1, "1", "YES", the text "true"), leaves the
+// grant lists out of a folder without grants or sends them null, and sends a
+// search's empty hit list as null.
+class QKRoadsScreensTest : public login_screen_testing::LoginScreenTest {
+ protected:
+  void SetUp() override {
+    LoginScreenTest::SetUp();
+    server().setState("files", {{"/", {{"neid", "1"}, {"is_dir", true}}},
+                                {"/Docs", {{"neid", "500"}, {"is_dir", true}, {"access_mode", 0x7FF}}}});
+  }
+  void TearDown() override {
+    server().setReplyForm(RefReplyForm::Plain);
+    LoginScreenTest::TearDown();
+  }
+
+  static std::shared_ptr<QKFileListModel> docs() {
+    auto folder = std::make_shared<QKFileListModel>();
+    folder->fileName = "/Docs";
+    folder->filePath = "/Docs";
+    folder->pathType = "ent";
+    folder->neid = "500";
+    folder->nsid = "1";
+    folder->isDir = true;
+    return folder;
+  }
+
+  // A plain screen under the window, which the screens are presented from.
+  std::shared_ptr<platform::UIViewController> showBase() {
+    auto base = std::make_shared<platform::UIViewController>();
+    window()->setRootViewController(base);
+    window()->makeKeyAndVisible();
+    window()->layoutIfNeeded();
+    return base;
+  }
+
+  static std::string text(const char* key) { return QKUnity::getLocalizedString(std::string(key)); }
+};
+
+TEST_P(QKRoadsScreensTest, TheScreensReadEachFormOfNone) {
+  for (RefReplyForm form : qktest::allRefReplyForms()) {
+    SCOPED_TRACE(std::string("replies ") + qktest::refReplyFormName(form));
+    server().setReplyForm(form);
+    {
+      SCOPED_TRACE("a search without hits");
+      auto base = showBase();
+      auto search = std::make_shared<QKFullTextSearchViewControllerVersionPrivate>();
+      search->setCurrentFileModel(docs());
+      search->presentFromViewController(base, false);
+      qktest::pumpUntilIdle();
+      QKHUDHelper::resetToastRecordForTesting();
+      ASSERT_TRUE(qktest::typeText(*search->searchBar()->textField(), "nothing-of-the-kind"));
+      ASSERT_TRUE(search->searchBar()->textField()->pressReturn());
+      ASSERT_TRUE(qktest::pumpUntil([&] {
+        return search->tableType() == QKFullTextSearchDataSource::kTitleHits ||
+               QKHUDHelper::lastToastMessage().has_value();
+      })) << "the search never answered";
+      window()->layoutIfNeeded();
+      EXPECT_EQ(QKHUDHelper::lastToastMessage(), std::nullopt);
+      EXPECT_NE(search->view()->describeTree().find(text("no search reuslt")), std::string::npos);
+      base->dismissViewControllerAnimated(false);
+      qktest::pumpUntilIdle();
+    }
+    {
+      SCOPED_TRACE("the first grant of a folder without grants");
+      server().setState(qktest::kRefGrantsKey, {{"/Docs", Json::array()}, {"next_id", 2}});
+      auto base = showBase();
+      auto grants = std::make_shared<QKAuthoriseController>();
+      grants->setFileModel(docs());
+      base->presentViewController(std::make_shared<platform::UINavigationController>(grants), false);
+      QKHUDHelper::resetToastRecordForTesting();
+      ASSERT_TRUE(qktest::pumpUntil(
+          [&] { return grants->hasLoadedGrants() || QKHUDHelper::lastToastMessage().has_value(); }));
+      ASSERT_TRUE(grants->hasLoadedGrants()) << QKHUDHelper::lastToastMessage().value_or("");
+      EXPECT_TRUE(grants->authoriseData().empty());
+      auto added = std::make_shared<QKAuthoriseModel>();
+      added->agent_id = "10003";
+      added->agent_type = "user";
+      added->privilege_id = "3003";
+      grants->setAuthoriseUsers({added});
+      auto save = grants->saveItem();
+      ASSERT_TRUE(save && save->isEnabled());
+      save->sendAction();
+      ASSERT_TRUE(qktest::pumpUntil([&] { return base->presentedViewController() == nullptr; }))
+          << QKHUDHelper::lastToastMessage().value_or("no toast");
+      const Json held = server().state(qktest::kRefGrantsKey)["/Docs"];
+      ASSERT_EQ(held.size(), 1u);
+      EXPECT_EQ(held[0].value("agent_id", ""), "10003");
+    }
+  }
+}
+
+TEST_P(QKRoadsScreensTest, TheSignInContinuesOnTheSecondVerificationForEachFormOfItsFlag) {
+  server().setState("captcha_users", Json::array({server().options().demo.user}));
+  for (RefReplyForm form : qktest::allRefReplyForms()) {
+    SCOPED_TRACE(std::string("replies ") + qktest::refReplyFormName(form));
+    server().setReplyForm(form);
+    server().clearRequests();
+    QKHUDHelper::resetToastRecordForTesting();
+    auto screen = showLogin();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(qktest::typeText(*screen->nameInputCell()->inputTextField(), server().options().demo.user));
+    ASSERT_TRUE(qktest::typeText(*screen->passInputCell()->inputTextField(), server().options().demo.password));
+    ASSERT_TRUE(qktest::tap(screen->loginButton()));
+    ASSERT_TRUE(qktest::pumpUntil([&] { return shownScreen() != screen; }))
+        << "the sign-in stopped on its screen; toast " << QKHUDHelper::lastToastMessage().value_or("none");
+    EXPECT_EQ(std::string(platform::Runtime::classOf(*shownScreen())->name()), "QKSMSOAuthViewController");
+    ASSERT_TRUE(qktest::pumpUntil([&] { return !server().requestsTo("/v2/user/captche_send").empty(); }));
+    EXPECT_EQ(server().requestsTo("/v2/user/captche_send").front().parameter("user_slug"),
+              server().options().demo.user);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, QKRoadsScreensTest, ::testing::Values(qktest::RefEdition::Private),
                          qktest::editionTestName);
 
 }  // namespace roads_test

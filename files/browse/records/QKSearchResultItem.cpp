@@ -348,9 +348,12 @@ std::shared_ptr<QKSearchResultResponse> QKSearchResultResponse::responseWithHttp
   std::optional<Json> body = typed->responseObject;
   if (!body && typed->response) body = qk_jsonObject(*typed->response);
   if (!body || !body->is_object()) return typed;
-  // A reply without its edition's hit list is no page, not an empty one.
+  // A reply without its edition's hit list is no page, not an empty one;
+  // null for the list is a page without hits.
   for (const auto& mapped : QKSearchResult::modelCustomPropertyMapper()) {
-    if (mapped.field == "results" && !qk_arrayValueForKey(*body, mapped.key)) return typed;
+    if (mapped.field != "results") continue;
+    const auto list = body->find(mapped.key);
+    if (list == body->end() || !(list->is_array() || list->is_null())) return typed;
   }
   typed->searchResult = QKSearchResult::resultWithJSON(*body);
   return typed;

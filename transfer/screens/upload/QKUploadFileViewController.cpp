@@ -106,9 +106,14 @@ std::vector<std::string> QKUploadFileViewController::uploadablePaths() const {
   return paths;
 }
 
+std::vector<std::string> QKUploadFileViewController::shownPaths() const {
+  std::vector<std::string> sent = uploadablePaths();
+  return sent.empty() ? filePathArr_ : sent;
+}
+
 const std::shared_ptr<platform::UIImageView>& QKUploadFileViewController::fileTypeImageView() {
   if (!fileTypeImageView_) {
-    const std::string name = fileTypeImageName(filePathArr_);
+    const std::string name = fileTypeImageName(shownPaths());
     fileTypeImageView_ = std::make_shared<platform::UIImageView>(
         name.empty() ? nullptr : platform::UIImage::imageNamed(name));
   }
@@ -168,12 +173,22 @@ void QKUploadFileViewController::placeSubViews() {
 
 void QKUploadFileViewController::prepareData() {
   if (!filePathArr_.empty()) {
-    const std::string count = std::to_string(filePathArr_.size());
+    // The count, the size and the name are of what will be sent: a refused
+    // copy's bytes come off the total handed in.
+    const std::vector<std::string> sent = uploadablePaths();
+    uint64_t bytes = fileSizes_;
+    for (const auto& path : filePathArr_) {
+      if (std::find(sent.begin(), sent.end(), path) != sent.end()) continue;
+      std::error_code failed;
+      const uint64_t refused = std::filesystem::file_size(path, failed);
+      if (!failed) bytes -= std::min(bytes, refused);
+    }
+    const std::string count = std::to_string(sent.size());
     // "%@ (%@)": the count, then the total size.
     countLabel()->setText(QKUnity::stringWithObjectFormat(text("Totally %@ files"), count) + " (" +
-                          qk_formatedStringWithBytes(static_cast<int64_t>(fileSizes_)) + ")");
-    std::string name = QKFilePathText::lastComponent(filePathArr_.front());
-    if (filePathArr_.size() > 1) name += QKUnity::stringWithObjectFormat(text("%@ Files"), count);
+                          qk_formatedStringWithBytes(static_cast<int64_t>(bytes)) + ")");
+    std::string name = QKFilePathText::lastComponent(shownPaths().front());
+    if (sent.size() > 1) name += QKUnity::stringWithObjectFormat(text("%@ Files"), count);
     fileNameLabel()->setText(name);
     // A name the server would refuse is said here, before anything is sent.
     std::string refused;

@@ -67,6 +67,8 @@ class QKUploadFileViewController : public QKBaseBackViewController,
   std::vector<std::string> uploadablePaths() const;
 
  private:
+  // What the name and the icon show: the paths sent, or all when none is.
+  std::vector<std::string> shownPaths() const;
   void prepare();
   void placeSubViews();
   void prepareData();

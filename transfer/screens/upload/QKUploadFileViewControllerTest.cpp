@@ -264,11 +264,14 @@ TEST_F(QKUploadFileViewControllerTest, ShowsThePicksAndTheTargetInItsThreeStates
 // upload cannot be started.
 TEST_F(QKUploadFileViewControllerTest, AFileWhoseNameIsRefusedIsNamedWithTheReasonAndNotHandedOver) {
   const std::string forbidden = text("File names can not contain any of the following characters /: *? “<> | ”");
-  const std::vector<std::string> paths = {file("a.txt", 1), file("what?.txt", 1), file("b.txt", 1),
-                                          file(".hidden", 1)};
-  auto screen = show(folder("/Docs", kEveryUploadRight), paths, 4);
+  const std::vector<std::string> paths = {file("what?.txt", 5), file("a.txt", 3), file("b.txt", 2),
+                                          file(".hidden", 7)};
+  auto screen = show(folder("/Docs", kEveryUploadRight), paths, 17);
+  // Counted, sized and named are only the files that will be sent.
   EXPECT_EQ(screen->countLabel()->text(),
-            QKUnity::stringWithObjectFormat(text("Totally %@ files"), "4") + " (4.00 B)");
+            QKUnity::stringWithObjectFormat(text("Totally %@ files"), "2") + " (5.00 B)");
+  EXPECT_EQ(screen->fileNameLabel()->text(), "a.txt" + QKUnity::stringWithObjectFormat(text("%@ Files"), "2"));
+  EXPECT_EQ(screen->fileTypeImageView()->image(), platform::UIImage::imageNamed("txt_80"));
   EXPECT_EQ(screen->refusedNamesLabel()->text(),
             QKUnity::stringWithObjectFormat(text("%@ will not be uploaded."), "what?.txt") + " " + forbidden + "\n" +
                 QKUnity::stringWithObjectFormat(text("%@ will not be uploaded."), ".hidden") + " " +
@@ -284,6 +287,8 @@ TEST_F(QKUploadFileViewControllerTest, AFileWhoseNameIsRefusedIsNamedWithTheReas
 
   handed().clear();
   auto none = show(folder("/Docs", kEveryUploadRight), {file("why?.txt", 1)}, 1);
+  EXPECT_EQ(none->countLabel()->text(),
+            QKUnity::stringWithObjectFormat(text("Totally %@ files"), "0") + " (0.00 B)");
   EXPECT_EQ(none->refusedNamesLabel()->text(),
             QKUnity::stringWithObjectFormat(text("%@ will not be uploaded."), "why?.txt") + " " + forbidden);
   EXPECT_FALSE(none->uploadToolBar()->isUploadButtonEnable());
