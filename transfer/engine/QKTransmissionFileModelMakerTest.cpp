@@ -75,6 +75,43 @@ TEST(QKTransmissionFileModelMakerTest, StoredRecordsBecomeListItems) {
   std::filesystem::remove(source);
 }
 
+// After a restart a download's row shows what it holds, its done blocks,
+// from which its next start goes on; not the count stored a moment before
+// the end (nor a block half fetched). A running record and an upload keep
+// their count.
+TEST(QKTransmissionFileModelMakerTest, AStoredDownloadShowsTheBlocksItHolds) {
+  struct Case {
+    const char* name;
+    int32_t direction;
+    int32_t state;
+    int64_t stored;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"paused behind its blocks", 1, kQKTaskStatePaused, 672, "888"},
+      {"paused within a block", 1, kQKTaskStatePaused, 900, "888"},
+      {"waiting", 1, kQKTaskStateWaiting, 100, "888"},
+      {"failed", 1, kQKTaskStateFailed, 100, "888"},
+      {"running", 1, kQKTaskStateRunning, 900, "900"},
+      {"an upload", 0, kQKTaskStatePaused, 672, "672"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QKTaskInfoFields f;
+    f.taskId = "id";
+    f.direction = c.direction;
+    f.task_state = c.state;
+    f.path = "/Documents/big.iso";
+    f.fileSize = 1000;
+    f.block_size = 111;
+    f.total_transferred_bytes = c.stored;
+    f.fileBits = std::vector<bool>{true, true, true, true, true, true, true, true, false, false};
+    auto model = QKTransmissionFileModelMaker::fileModelWithTaskInfo(QKTaskInfo::withFields(f));
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->finishSize, c.shown);
+  }
+}
+
 TEST(QKTransmissionFileModelMakerTest, TheNetworkVerdictHoldsItemsBack) {
   const struct {
     int64_t network;
