@@ -17,6 +17,15 @@
 
 namespace file_model_maker_test {
 
+QKTaskInfoFields storedRecord(int32_t direction, int32_t state, const std::string& path) {
+  QKTaskInfoFields f;
+  f.taskId = "id";
+  f.direction = direction;
+  f.task_state = state;
+  f.path = path;
+  return f;
+}
+
 TEST(QKTransmissionFileModelMakerTest, StoredRecordsBecomeListItems) {
   const auto source = platform::AppDirectories::tmp() / "maker-source.txt";
   qktest::writeFile(source, "x");
@@ -46,11 +55,7 @@ TEST(QKTransmissionFileModelMakerTest, StoredRecordsBecomeListItems) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    QKTaskInfoFields f;
-    f.taskId = "id";
-    f.direction = c.direction;
-    f.task_state = c.state;
-    f.path = "/Documents/report.pdf";
+    QKTaskInfoFields f = storedRecord(c.direction, c.state, "/Documents/report.pdf");
     f.path_type = "ent";
     f.rev = "r2";
     f.version = "v1";
@@ -97,11 +102,7 @@ TEST(QKTransmissionFileModelMakerTest, AStoredDownloadShowsTheBlocksItHolds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    QKTaskInfoFields f;
-    f.taskId = "id";
-    f.direction = c.direction;
-    f.task_state = c.state;
-    f.path = "/Documents/big.iso";
+    QKTaskInfoFields f = storedRecord(c.direction, c.state, "/Documents/big.iso");
     f.fileSize = 1000;
     f.block_size = 111;
     f.total_transferred_bytes = c.stored;
