@@ -812,12 +812,14 @@ std::string textInRange(const std::string& text, NSRange range) {
 }
 
 // The action Return takes on an alert controller: its one enabled action
-// besides the cancel one; none where it offers a choice of several.
+// besides the cancel one, or its only one; none where it offers a choice
+// of several.
 std::shared_ptr<UIAlertAction> preferredActionOf(const UIAlertController& alert) {
-  std::shared_ptr<UIAlertAction> found;
-  for (const auto& action : alert.actions()) {
+  const auto& actions = alert.actions();
+  std::shared_ptr<UIAlertAction> found = actions.size() == 1 ? actions.front() : nullptr;
+  for (const auto& action : actions) {
     if (action->style() == UIAlertActionStyle::Cancel) continue;
-    if (found) return nullptr;
+    if (found && found != action) return nullptr;
     found = action;
   }
   return found && found->isEnabled() ? found : nullptr;
@@ -825,6 +827,7 @@ std::shared_ptr<UIAlertAction> preferredActionOf(const UIAlertController& alert)
 
 // The same for an alert view's buttons; -1 for none.
 long preferredButtonOf(const UIAlertView& alert) {
+  if (alert.numberOfButtons() == 1) return 0;
   const long others = alert.numberOfButtons() - (alert.cancelButtonIndex() >= 0 ? 1 : 0);
   return others == 1 ? alert.firstOtherButtonIndex() : -1;
 }

@@ -108,7 +108,7 @@ class UIInputRouter {
   void beginDrag(const CGPoint& point, const CGPoint& velocity);
   void moveFocus(bool forward);
   // Return: the field's own, and on an alert in front its preferred button
-  // (its one button besides the cancel one).
+  // (its one button besides the cancel one, or its only one).
   void returnOnAlert(const std::shared_ptr<UITextField>& field);
   void swipeAcrossTheScreen(unsigned long direction);
   // Hands the hit view the touch's next phase; nothing once it has ended

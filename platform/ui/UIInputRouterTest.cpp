@@ -888,6 +888,8 @@ TEST_F(UIInputRouterTest, ReturnTakesAnAlertsPreferredActionAndEscapeItsCancel) 
       {"a name field", UIAlertControllerStyle::Alert,
        {{"cancel", UIAlertActionStyle::Cancel}, {"determine", UIAlertActionStyle::Default}}, true,
        UIInputRouter::Key::Return, "determine"},
+      {"a notice of one button", UIAlertControllerStyle::Alert, {{"OK", UIAlertActionStyle::Cancel}}, false,
+       UIInputRouter::Key::Return, "OK"},
       {"a choice of several", UIAlertControllerStyle::ActionSheet,
        {{"Copy", UIAlertActionStyle::Default}, {"Move", UIAlertActionStyle::Default}, {"cancel", UIAlertActionStyle::Cancel}},
        false, UIInputRouter::Key::Return, ""},
