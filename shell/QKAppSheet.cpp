@@ -176,6 +176,12 @@ void QKAppSheet::dismiss() {
   _dismissWithCompletion(nullptr);
 }
 
+bool QKAppSheet::accessibilityPerformEscape() {
+  if (!shown_) return false;
+  dismiss();
+  return true;
+}
+
 void QKAppSheet::exchangeButtonTaped() {
   if (!shown_) return;
   _dismissWithCompletion([weakSelf = std::weak_ptr<QKAppSheet>(sharedAs<QKAppSheet>())] {

@@ -37,6 +37,8 @@ class QKAppSheet : public platform::UIView, public virtual QKUserContextClient {
 
   void show();
   void dismiss();
+  // Escape closes it as a tap on its dimmed part does.
+  bool accessibilityPerformEscape() override;
   void exchangeButtonTaped();
 
   // The height left free at the bottom: the home tab bar's.

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/UIInputRouter.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -345,6 +347,36 @@ TEST_F(QKHomeViewControllerTest, TheApplicationSheetShowsTheHandedUsersExchangeS
   const auto& sheet = home->moreAppSheet();
   EXPECT_FALSE(sheet->exchangeButton()->isHidden());
   EXPECT_TRUE(sheet->emptyLabel()->isHidden());
+}
+
+// Escape closes the sheet as a tap on its dimmed part does, and then the
+// create menu as a tap on its blur does; the tab under them stays.
+TEST_F(QKHomeViewControllerTest, EscapeClosesTheApplicationSheetAndTheCreateMenu) {
+  auto home = showHome<QKHomeViewControllerVersionPrivate>();
+  const auto& more = home->homeTabBar()->moreAppButton();
+  ASSERT_TRUE(qktest::tap(more));
+  const auto& sheet = home->moreAppSheet();
+  ASSERT_TRUE(sheet->isShown());
+  const auto selected = home->selectedIndex();
+  platform::UIInputRouter router;
+  window_->layoutIfNeeded();
+  router.key(platform::UIInputRouter::Key::Escape);
+  clock_.advanceSeconds(QKAppSheet::kAnimationDuration);
+  qktest::pumpUntilIdle();
+  EXPECT_FALSE(sheet->isShown());
+  EXPECT_FALSE(sheet->window());
+  EXPECT_FALSE(more->isSelected()) << "the tab bar as before the sheet";
+  EXPECT_EQ(home->selectedIndex(), selected);
+
+  ASSERT_TRUE(qktest::tap(QKHomePlusButton::sharedButton()));
+  clock_.advanceSeconds(1);
+  ASSERT_TRUE(shownMenu());
+  window_->layoutIfNeeded();
+  router.key(platform::UIInputRouter::Key::Escape);
+  clock_.advanceSeconds(1);
+  qktest::pumpUntilIdle();
+  EXPECT_FALSE(shownMenu());
+  EXPECT_EQ(home->selectedIndex(), selected);
 }
 
 TEST_F(QKHomeViewControllerTest, ApplicationSheetListsTheExchangeSpaceOnlyWhenSwitchedOn) {

@@ -115,7 +115,7 @@ TEST_P(QKGesturePasswordServiceTest, TheRightPatternLeadsHomeUnderTheUsersName) 
   EXPECT_EQ(flow->switchAccountButton()->superview(), flow->view());
   EXPECT_EQ(flow->switchAccountButton()->titleLabel()->text(), "Switch account");
   ASSERT_TRUE(drawOn(*flow, "12"));
-  EXPECT_EQ(title(*flow), "Wrong pattern, 4 attempts left");
+  EXPECT_EQ(title(*flow), "Wrong pattern. Attempts left: 4");
   EXPECT_EQ(platform::writeViewPNG(*window(), ::testing::TempDir() + "/gesture-validate.png"), std::nullopt);
   ASSERT_TRUE(drawOn(*flow, "357"));
   qktest::pumpUntilIdle();

@@ -147,19 +147,19 @@ TEST_F(QKGestureSettingViewControllerTest, FiveWrongPatternsEndTheCheckAndTheFou
   const Case cases[] = {
       {"2589",
        {"1", "12", "123", "1234", "12345"},
-       {"Wrong pattern, 4 attempts left", "Wrong pattern, 3 attempts left", "Wrong pattern, 2 attempts left",
-        "Wrong pattern, 1 attempts left", "Wrong pattern, 0 attempts left"},
+       {"Wrong pattern. Attempts left: 4", "Wrong pattern. Attempts left: 3", "Wrong pattern. Attempts left: 2",
+        "Wrong pattern. Attempts left: 1", "Wrong pattern. Attempts left: 0"},
        {"validated NO"}},
       {"2589",
        {"1", "12", "123", "1234", "2589"},
-       {"Wrong pattern, 4 attempts left", "Wrong pattern, 3 attempts left", "Wrong pattern, 2 attempts left",
-        "Wrong pattern, 1 attempts left", "Wrong pattern, 1 attempts left"},
+       {"Wrong pattern. Attempts left: 4", "Wrong pattern. Attempts left: 3", "Wrong pattern. Attempts left: 2",
+        "Wrong pattern. Attempts left: 1", "Wrong pattern. Attempts left: 1"},
        {"validated YES"}},
       // Without an origin pattern every drawing is wrong.
       {std::nullopt,
        {"1", "1", "1", "1", "1"},
-       {"Wrong pattern, 4 attempts left", "Wrong pattern, 3 attempts left", "Wrong pattern, 2 attempts left",
-        "Wrong pattern, 1 attempts left", "Wrong pattern, 0 attempts left"},
+       {"Wrong pattern. Attempts left: 4", "Wrong pattern. Attempts left: 3", "Wrong pattern. Attempts left: 2",
+        "Wrong pattern. Attempts left: 1", "Wrong pattern. Attempts left: 0"},
        {"validated NO"}},
   };
   for (const Case& c : cases) {
@@ -199,10 +199,10 @@ TEST_F(QKGestureSettingViewControllerTest, WrongDrawingsCountAcrossAKillAndARela
     std::vector<std::string> said;
   };
   const Case cases[] = {
-      {1, "1", "Wrong pattern, 3 attempts left", {}},
-      {2, "1", "Wrong pattern, 2 attempts left", {}},
-      {3, "1", "Wrong pattern, 1 attempts left", {}},
-      {4, "1", "Wrong pattern, 0 attempts left", {"validated NO"}},
+      {1, "1", "Wrong pattern. Attempts left: 3", {}},
+      {2, "1", "Wrong pattern. Attempts left: 2", {}},
+      {3, "1", "Wrong pattern. Attempts left: 1", {}},
+      {4, "1", "Wrong pattern. Attempts left: 0", {"validated NO"}},
       {4, "2589", "Draw your pattern", {"validated YES"}},
       {5, "2589", "Draw your pattern", {"validated NO"}},
   };
@@ -268,7 +268,7 @@ TEST_F(QKGestureSettingViewControllerTest, TheModifyFlowChecksTheOldPatternThenT
   for (int i = 0; i < 5; ++i) {
     ASSERT_TRUE(drawOn(*again, "12"));
   }
-  EXPECT_EQ(title(*again), "Wrong pattern, 0 attempts left");
+  EXPECT_EQ(title(*again), "Wrong pattern. Attempts left: 0");
   ASSERT_TRUE(qktest::pumpUntil([&] { return !reports->said.empty(); }));
   EXPECT_EQ(reports->said, std::vector<std::string>{"validated NO"});
   EXPECT_EQ(QKGesturePasswordStore::gesturePassword(QKSettingsStore::shared()), "1478");

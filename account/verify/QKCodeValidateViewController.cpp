@@ -67,6 +67,10 @@ void QKCodeValidateViewController::startCountDown() {
 void QKCodeValidateViewController::viewDidAppear(bool animated) {
   QKLoginBaseTableViewController::viewDidAppear(animated);
   keyboardHandler()->addTargetView(codeInputCell());
+  // The first slot takes the typing at once: a code typed as the screen
+  // comes is not lost before a tap on the row.
+  auto input = codeInputCell()->codeInputView();
+  if (input && !input->isDisable() && !input->isEditing()) input->setEditing(true);
 }
 
 void QKCodeValidateViewController::placeSendButton(platform::UIView& footer, double bottom) {

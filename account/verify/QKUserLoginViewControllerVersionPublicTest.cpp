@@ -317,9 +317,11 @@ TEST_P(PublicLoginTest, UncheckedNumberIsCheckedByCodeThenSignsInAgain) {
   const size_t logins = server().requestsTo("/v2/user/login_new").size();
   QKHUDHelper::resetToastRecordForTesting();
   window()->layoutIfNeeded();
-  sms->codeInputCell()->codeInputView()->setEditing(true);
+  // The first slot has the typing as the screen comes: no tap on the row.
+  EXPECT_TRUE(sms->codeInputCell()->codeInputView()->isEditing());
   // One key at a time, as typed: a paste of the whole code is refused.
   auto& field = *sms->codeInputCell()->codeInputView()->fakeTextField();
+  EXPECT_TRUE(field.isFirstResponder());
   EXPECT_FALSE(qktest::typeText(field, "135790"));
   for (char digit : std::string("135790")) ASSERT_TRUE(qktest::typeText(field, std::string(1, digit)));
   ASSERT_TRUE(qktest::pumpUntil([&] { return server().requestsTo("/v2/user/login_new").size() > logins; }));

@@ -220,6 +220,14 @@ std::shared_ptr<QKSelectableTableView> QKFilesViewController::selectableTableVie
   return std::static_pointer_cast<QKSelectableTableView>(tableView());
 }
 
+const std::shared_ptr<UIView>& QKFilesViewController::listTopCover() {
+  if (!listTopCover_) {
+    listTopCover_ = std::make_shared<UIView>();
+    listTopCover_->setBackgroundColor(UIColor::whiteColor());
+  }
+  return listTopCover_;
+}
+
 const std::shared_ptr<UIView>& QKFilesViewController::headerView() {
   if (!headerView_) {
     headerView_ = std::make_shared<UIView>();
@@ -442,6 +450,7 @@ void QKFilesViewController::prepare() {
   tableView()->setBackgroundColor(UIColor::whiteColor());
   usePullToRefresh();
   if (rootStyle_) {
+    view()->addSubview(listTopCover());
     view()->addSubview(segmentedControl());
     // The strip places its titles at a reload, in the width it has then.
     layoutFrames();
@@ -475,6 +484,7 @@ void QKFilesViewController::layoutFrames() {
       {16, searchTop, std::max(0.0, width - 32), std::max(0.0, headerHeight - searchTop - 12)});
   if (rootStyle_ && segmentedControl_) {
     segmentedControl_->setFrame({0, navigationBarHeiht_ + statusBarHeight(), width, kStripHeight});
+    if (listTopCover_) listTopCover_->setFrame({0, 0, width, segmentedControl_->frame().minY()});
   }
   // The root's view reaches under the large-title bar: the table's content
   // starts below the bar. Only the bar's share of the inset changes, so a

@@ -124,6 +124,10 @@ class QKFilesViewController : public QKBaseTableViewController,
   const std::shared_ptr<platform::UIView>& headerView();
   const std::shared_ptr<platform::UIButton>& searchButton();
   const std::shared_ptr<QKSegmentedView>& segmentedControl();
+  // Root style: over the list from the view's top down to the strip, so
+  // that the list, which reaches under the large-title bar, shows only
+  // below its header (the bar and the strip).
+  const std::shared_ptr<platform::UIView>& listTopCover();
   const std::shared_ptr<platform::UIBarButtonItem>& editButton();
   const std::shared_ptr<platform::UIBarButtonItem>& sortButton();
   const std::shared_ptr<platform::UIBarButtonItem>& mineButtonItem();
@@ -413,6 +417,7 @@ class QKFilesViewController : public QKBaseTableViewController,
   std::shared_ptr<platform::UIView> headerView_;
   std::shared_ptr<platform::UIButton> searchButton_;
   std::shared_ptr<QKSegmentedView> segmentedControl_;
+  std::shared_ptr<platform::UIView> listTopCover_;
   std::shared_ptr<platform::UIBarButtonItem> editButton_;
   std::shared_ptr<platform::UIBarButtonItem> sortButton_;
   std::shared_ptr<platform::UIBarButtonItem> mineButtonItem_;

@@ -949,6 +949,28 @@ TEST_P(QKFilesViewControllerTest, ACheckedRowIsHighlightedAcrossTheWholeWindow) 
   platform::applyDeviceProfile(*platform::deviceProfileNamed("phone"));
 }
 
+// Dragged up, the list shows only below its header: between the large-title
+// bar and the strip nothing of its rows or its search field is drawn.
+TEST_P(QKFilesViewControllerTest, TheRootsListIsNotDrawnOverItsHeader) {
+  auto root = showRoot();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return root->state() == 3 && rowOf(*root, "/report.pdf") >= 0; }));
+  window_->layoutIfNeeded();
+  auto& table = *root->tableView();
+  table.setContentOffset({0, table.contentOffset().y + 90});
+  window_->layoutIfNeeded();
+  auto picture = platform::snapshotView(*window_, 1);
+  ASSERT_TRUE(picture && picture->cgImage());
+  const auto bar = navigation_->navigationBar()->convertRectToView(navigation_->navigationBar()->bounds(), window_.get());
+  const auto strip = root->segmentedControl()->convertRectToView(root->segmentedControl()->bounds(), window_.get());
+  ASSERT_LT(bar.maxY(), strip.minY());
+  size_t drawn = 0;
+  for (int y = static_cast<int>(bar.maxY()); y < static_cast<int>(strip.minY()); ++y)
+    for (int x = 0; x < static_cast<int>(window_->bounds().width()); ++x)
+      if ((picture->cgImage()->pixelAt(x, y) & 0xFFFFFF) != 0xFFFFFF) ++drawn;
+  EXPECT_EQ(drawn, 0u) << "pixels of the list between the bar and the strip";
+  EXPECT_EQ(platform::writeViewPNG(*window_, ::testing::TempDir() + "/files-root-dragged.png"), std::nullopt);
+}
+
 TEST_P(QKFilesViewControllerTest, TheRootWithItsSpacesAndSelectionModeAsAPersonSeesThem) {
   auto root = showRoot();
   ASSERT_TRUE(qktest::pumpUntil([&] { return root->state() == 3 && rowOf(*root, "/report.pdf") >= 0; }));

@@ -234,6 +234,17 @@ bool PDFView::canGoToPreviousPage() const {
   return document_ && current_ > 0 && document_->pageCount() > 0;
 }
 
+bool PDFView::scrollWheel(const CGPoint&, CGFloat notchesX, CGFloat notchesY) {
+  if (!pageViewController_ || !document_) return false;
+  const CGFloat notches = std::abs(notchesY) >= std::abs(notchesX) ? notchesY : notchesX;
+  if (notches < 0) {
+    goToNextPage();
+  } else if (notches > 0) {
+    goToPreviousPage();
+  }
+  return true;
+}
+
 void PDFView::goToNextPage() {
   if (canGoToNextPage()) showPage(current_ + 1, true);
 }

@@ -143,6 +143,10 @@ class PDFView : public UIView {
   const std::shared_ptr<UIPinchGestureRecognizer>& pinch() const { return pinch_; }
 
   void layoutSubviews() override;
+  // While it pages, a notch of the wheel turns a page as a list scrolls: down
+  // to the next, up to the one before (a page zoomed past the view scrolls
+  // first, in its scroll view).
+  bool scrollWheel(const CGPoint& point, CGFloat notchesX, CGFloat notchesY) override;
 
  protected:
   std::string describeSelf() const override;

@@ -10,6 +10,8 @@
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/CGImage.h"
 #include "platform/graphics/CGPDFDocument.h"
+#include "platform/ui/UIInputRouter.h"
+#include "platform/ui/UIWindow.h"
 #include "testing/Files.h"
 #include "testing/PDFFixtures.h"
 #include "testing/PDFTestSupport.h"
@@ -90,6 +92,35 @@ TEST_F(PDFViewTest, PagesTurnBySwipeAndByNameAndSayItOnce) {
   auto other = documentOf("other.pdf", qktest::pdfFixtureOfPages(3));
   view_->goToPage(other->pageAtIndex(0));
   EXPECT_EQ(view_->currentPage()->index(), 1u);
+}
+
+// The wheel over a fitted page turns the pages as it scrolls a list: a notch
+// down the next, up the one before; zoomed past the view, the page scrolls.
+TEST_F(PDFViewTest, TheWheelTurnsTheFittedPagesAndScrollsAZoomedOne) {
+  auto window = show(controller("viewer"));
+  view_->setFrame(window->bounds());
+  window->rootViewController()->view()->addSubview(view_);
+  view_->setDocument(documentOf("three.pdf", qktest::pdfFixtureOfPages(3)));
+  view_->usePageViewController(true);
+  view_->setAutoScales(true);
+  window->layoutIfNeeded();
+  UIInputRouter router;
+  const CGPoint middle{window->bounds().midX(), window->bounds().midY()};
+  router.wheel(middle, 0, -1);
+  EXPECT_EQ(view_->currentPage()->index(), 1u);
+  router.wheel(middle, 0, -1);
+  router.wheel(middle, 0, -1);
+  EXPECT_EQ(view_->currentPage()->index(), 2u) << "the last page stays";
+  router.wheel(middle, 0, 1);
+  EXPECT_EQ(view_->currentPage()->index(), 1u);
+  EXPECT_EQ(changes_, 3);
+
+  view_->setScaleFactor(view_->scaleFactorForSizeToFit() * 4);
+  window->layoutIfNeeded();
+  const double before = view_->documentView()->contentOffset().y;
+  router.wheel(middle, 0, -1);
+  EXPECT_EQ(view_->currentPage()->index(), 1u) << "a zoomed page scrolls, it does not turn";
+  EXPECT_GT(view_->documentView()->contentOffset().y, before);
 }
 
 TEST_F(PDFViewTest, ScaleFitsThePageAndStaysWithinItsLimits) {

@@ -119,6 +119,22 @@ void SwipeTableCell::layoutSubviews() {
 }
 
 void SwipeTableCell::placeButtons() {
+  // The buttons lie over what the row adds to itself at its layout (its
+  // accessory's mark), which would draw over a revealed button.
+  std::vector<std::shared_ptr<UIButton>> buttons;
+  for (const auto* side : {&rightButtons_, &leftButtons_}) {
+    for (const auto& button : *side)
+      if (button) buttons.push_back(button);
+  }
+  const auto& views = subviews();
+  const bool inFront =
+      views.size() >= buttons.size() &&
+      std::all_of(views.end() - static_cast<std::ptrdiff_t>(buttons.size()), views.end(), [&](const auto& view) {
+        return std::find(buttons.begin(), buttons.end(), view) != buttons.end();
+      });
+  if (!inFront) {
+    for (const auto& button : buttons) addSubview(button);
+  }
   CGRect b = bounds();
   CGFloat x = b.width();
   bool rightOn = revealed_ && revealedDirection_ == SwipeDirection::RightToLeft;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/CAKeyframeAnimation.h"
+#include "platform/ui/UIViewSnapshot.h"
 #include "testing/UITestSupport.h"
 
 namespace platform {
@@ -65,6 +66,32 @@ TEST_F(SwipeTableCellTest, ADragRevealsThatSidesButtonsAtTheRowsEdge) {
   answers->allowLeft = false;
   ASSERT_TRUE(drag(80));
   EXPECT_FALSE(cell->isSwipeRevealed());
+}
+
+// A row with a disclosure arrow: its mark, made at the row's layout after the
+// buttons were given, does not draw over the revealed button at the edge.
+TEST_F(SwipeTableCellTest, ARevealedButtonLiesOverTheRowsDisclosureArrow) {
+  auto row = std::make_shared<SwipeTableCell>(UITableViewCellStyle::Subtitle);
+  row->setFrame({0, 0, 320, 60});
+  row->setBackgroundColor(UIColor::whiteColor());
+  auto remove = UIButton::buttonWithType(UIButtonType::Custom);
+  remove->setBackgroundColor(UIColor::colorWithRed(1, 0, 0));
+  row->setRightButtons({remove});
+  row->setAccessoryType(UITableViewCellAccessoryType::DisclosureIndicator);
+  row->layoutIfNeeded();
+  ASSERT_TRUE(qktest::fireGesture(row->swipePanRecognizer(), std::nullopt, {{-80, 0}}));
+  row->layoutIfNeeded();
+  ASSERT_FALSE(remove->isHidden());
+  EXPECT_EQ(row->subviews().back(), remove) << row->describeTree();
+  auto picture = snapshotView(*row, 1);
+  ASSERT_TRUE(picture && picture->cgImage());
+  // Every pixel of the button is its red: nothing of the arrow over it.
+  const CGRect frame = remove->frame();
+  size_t other = 0;
+  for (int y = static_cast<int>(frame.minY()) + 1; y < static_cast<int>(frame.maxY()) - 1; ++y)
+    for (int x = static_cast<int>(frame.minX()) + 1; x < static_cast<int>(frame.maxX()) - 1; ++x)
+      if ((picture->cgImage()->pixelAt(x, y) & 0xFFFFFF) != 0xFF0000) ++other;
+  EXPECT_EQ(other, 0u);
 }
 
 TEST_F(SwipeTableCellTest, AButtonWithAWidthOfItsOwnKeepsIt) {

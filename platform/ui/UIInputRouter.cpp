@@ -692,7 +692,11 @@ void UIInputRouter::wheel(const CGPoint& point, CGFloat notchesX, CGFloat notche
   }
   for (ViewPtr view = window->hitTest(point, nullptr); view; view = view->superview()) {
     auto* scroll = dynamic_cast<UIScrollView*>(view.get());
-    if (!scroll || !canScroll(*scroll, {-delta.x, -delta.y})) continue;
+    if (!scroll || !canScroll(*scroll, {-delta.x, -delta.y})) {
+      // A pager under the pointer turns as a list would scroll.
+      if (!scroll && view->scrollWheel(inView(*view, point), notchesX, notchesY)) return;
+      continue;
+    }
     auto keep = view;
     const CGPoint least = scroll->minimumContentOffset(), most = scroll->maximumContentOffset();
     CGPoint offset{scroll->contentOffset().x + delta.x, scroll->contentOffset().y + delta.y};
@@ -807,7 +811,56 @@ std::string textInRange(const std::string& text, NSRange range) {
   return text.substr(from, to - from);
 }
 
+// The action Return takes on an alert controller: its one enabled action
+// besides the cancel one, or its only one; none where it offers a choice
+// of several.
+std::shared_ptr<UIAlertAction> preferredActionOf(const UIAlertController& alert) {
+  const auto& actions = alert.actions();
+  std::shared_ptr<UIAlertAction> found = actions.size() == 1 ? actions.front() : nullptr;
+  for (const auto& action : actions) {
+    if (action->style() == UIAlertActionStyle::Cancel) continue;
+    if (found && found != action) return nullptr;
+    found = action;
+  }
+  return found && found->isEnabled() ? found : nullptr;
+}
+
+// The same for an alert view's buttons; -1 for none.
+long preferredButtonOf(const UIAlertView& alert) {
+  if (alert.numberOfButtons() == 1) return 0;
+  const long others = alert.numberOfButtons() - (alert.cancelButtonIndex() >= 0 ? 1 : 0);
+  return others == 1 ? alert.firstOtherButtonIndex() : -1;
+}
+
 }  // namespace
+
+void UIInputRouter::returnOnAlert(const std::shared_ptr<UITextField>& field) {
+  auto window = UIApplication::sharedApplication().keyWindow();
+  auto alerts = UIAlertView::visibleAlertViews();
+  auto front = window ? frontScreen(window->rootViewController()) : nullptr;
+  auto controller = alerts.empty() ? std::dynamic_pointer_cast<UIAlertController>(front) : nullptr;
+  const ViewPtr panel = !alerts.empty() ? std::static_pointer_cast<UIView>(alerts.back())
+                        : controller ? controller->viewIfLoaded()
+                                     : nullptr;
+  if (!panel) {
+    if (field) (void)field->pressReturn();
+    return;
+  }
+  // The alert's own field ends its line first; a field that keeps Return
+  // back while it is empty keeps the alert from being confirmed.
+  if (field && field->isDescendantOfView(panel.get())) {
+    if (field->enablesReturnKeyAutomatically() && field->text().empty()) return;
+    (void)field->pressReturn();
+  }
+  if (!alerts.empty()) {
+    const long button = preferredButtonOf(*alerts.back());
+    if (button >= 0 && alerts.back()->isVisible()) alerts.back()->tapButtonAtIndex(button);
+    return;
+  }
+  // The field's own Return may have closed it already.
+  if (frontScreen(window->rootViewController()) != front) return;
+  if (auto action = preferredActionOf(*controller)) controller->tapAction(action);
+}
 
 void UIInputRouter::moveFocus(bool forward) {
   auto window = UIApplication::sharedApplication().keyWindow();
@@ -902,10 +955,10 @@ void UIInputRouter::key(Key key) {
   }
   switch (key) {
     case Key::Return:
-      if (field) {
-        (void)field->pressReturn();
-      } else if (textView) {
+      if (textView) {
         (void)textView->insertText("\n");
+      } else {
+        returnOnAlert(field);
       }
       break;
     case Key::Backspace:
@@ -947,6 +1000,12 @@ void UIInputRouter::key(Key key) {
         if (alerts.back()->cancelButtonIndex() >= 0) alerts.back()->tapButtonAtIndex(alerts.back()->cancelButtonIndex());
         break;
       }
+      // What lies on the window over the screen in front (a menu, a sheet)
+      // closes before anything of the screens.
+      const auto layers = frontLayers(*window);
+      for (auto layer = layers.rbegin(); layer + 1 < layers.rend(); ++layer) {
+        if (!(*layer)->isHidden() && (*layer)->accessibilityPerformEscape()) return;
+      }
       auto front = frontScreen(window->rootViewController());
       if (auto alert = std::dynamic_pointer_cast<UIAlertController>(front)) {
         for (const auto& action : alert->actions()) {
@@ -967,7 +1026,6 @@ void UIInputRouter::key(Key key) {
       // Only the back button of what is in front: a bar of the screens
       // below it would leave them under it.
       std::shared_ptr<UIButton> back;
-      const auto layers = frontLayers(*window);
       for (auto layer = layers.rbegin(); layer != layers.rend() && !back; ++layer) back = reachableBackButton(*layer);
       if (back) {
         back->setHighlighted(true);

@@ -14,6 +14,7 @@ class UIControl;
 class UIGestureRecognizer;
 class UIPanGestureRecognizer;
 class UITapGestureRecognizer;
+class UITextField;
 class UITouch;
 class UIView;
 class UIWindow;
@@ -25,9 +26,10 @@ class UIWindow;
 // a long press (once the finger stayed still long enough, on the main
 // queue's clock); a pan hears the pointer's speed as it would a finger's,
 // in points a second on the same clock; the wheel scrolls the scroll view
-// under the pointer; text goes to the first responder, Return ends its
-// line, Backspace deletes and
-// Escape goes back as the back button of the screen in front does; Left
+// under the pointer (or turns a view that pages, UIView::scrollWheel); text goes to the first responder, Return ends its
+// line and confirms an alert in front, Backspace deletes and
+// Escape closes what lies over the screens (accessibilityPerformEscape) or
+// goes back as the back button of the screen in front does; Left
 // and Right stand for a swipe across the screen (Right for one to the left,
 // which turns to the next page), reaching the swipe recognisers a stroke
 // through the window's middle would, but not a row's. Points are in
@@ -105,6 +107,9 @@ class UIInputRouter {
 
   void beginDrag(const CGPoint& point, const CGPoint& velocity);
   void moveFocus(bool forward);
+  // Return: the field's own, and on an alert in front its preferred button
+  // (its one button besides the cancel one, or its only one).
+  void returnOnAlert(const std::shared_ptr<UITextField>& field);
   void swipeAcrossTheScreen(unsigned long direction);
   // Hands the hit view the touch's next phase; nothing once it has ended
   // or was cancelled. The view's answer may end the press: callers look

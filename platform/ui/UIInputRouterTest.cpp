@@ -11,6 +11,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/UIAlertController.h"
+#include "platform/ui/UIAlertView.h"
 #include "platform/ui/UIDocumentBrowserViewController.h"
 #include "platform/ui/SwipeTableCell.h"
 #include "platform/ui/UIButton.h"
@@ -825,6 +826,121 @@ TEST_F(UIInputRouterTest, EscapeLeavesWhatIsPresentedBeforeTheScreensBelow) {
 
   escape();
   EXPECT_EQ(navigation->viewControllers().size(), 1u) << "then the stack goes back";
+}
+
+// A menu laid on the window over the screens, closing as a tap beside it does.
+class OverlayMenu : public platform::UIView {
+ public:
+  bool shown = true;
+  bool accessibilityPerformEscape() override {
+    if (!shown) return false;
+    shown = false;
+    return true;
+  }
+};
+
+TEST_F(UIInputRouterTest, EscapeClosesWhatLiesOverTheScreensBeforeGoingBack) {
+  auto navigation = std::make_shared<platform::UINavigationController>(controller("first"));
+  auto window = show(navigation);
+  navigation->pushViewController(controller("second"), false);
+  platform::MainQueue::shared().runUntilIdle();
+  auto menu = std::make_shared<OverlayMenu>();
+  menu->setFrame(window->bounds());
+  window->addSubview(menu);
+  window->layoutIfNeeded();
+
+  router_.key(UIInputRouter::Key::Escape);
+  platform::MainQueue::shared().runUntilIdle();
+  EXPECT_FALSE(menu->shown) << "the menu closed";
+  EXPECT_EQ(navigation->viewControllers().size(), 2u) << "the screen under it stayed";
+  // A view over the screens that does not take Escape leaves it to them.
+  router_.key(UIInputRouter::Key::Escape);
+  platform::MainQueue::shared().runUntilIdle();
+  EXPECT_EQ(navigation->viewControllers().size(), 1u);
+}
+
+// Return takes an alert's one action besides its cancel (its field's line
+// ended first), Escape its cancel; an alert that offers a choice of several
+// takes none by Return.
+TEST_F(UIInputRouterTest, ReturnTakesAnAlertsPreferredActionAndEscapeItsCancel) {
+  using platform::UIAlertAction;
+  using platform::UIAlertActionStyle;
+  using platform::UIAlertController;
+  using platform::UIAlertControllerStyle;
+  struct Case {
+    const char* name;
+    UIAlertControllerStyle style;
+    std::vector<std::pair<std::string, UIAlertActionStyle>> actions;
+    bool field;
+    UIInputRouter::Key key;
+    std::string taken;  // empty: none
+  };
+  const std::vector<Case> cases = {
+      {"a question", UIAlertControllerStyle::Alert,
+       {{"cancel", UIAlertActionStyle::Cancel}, {"determine", UIAlertActionStyle::Destructive}}, false,
+       UIInputRouter::Key::Return, "determine"},
+      {"a question's cancel", UIAlertControllerStyle::Alert,
+       {{"cancel", UIAlertActionStyle::Cancel}, {"determine", UIAlertActionStyle::Destructive}}, false,
+       UIInputRouter::Key::Escape, "cancel"},
+      {"a sheet with one answer", UIAlertControllerStyle::ActionSheet,
+       {{"determine", UIAlertActionStyle::Destructive}, {"cancel", UIAlertActionStyle::Cancel}}, false,
+       UIInputRouter::Key::Return, "determine"},
+      {"a name field", UIAlertControllerStyle::Alert,
+       {{"cancel", UIAlertActionStyle::Cancel}, {"determine", UIAlertActionStyle::Default}}, true,
+       UIInputRouter::Key::Return, "determine"},
+      {"a notice of one button", UIAlertControllerStyle::Alert, {{"OK", UIAlertActionStyle::Cancel}}, false,
+       UIInputRouter::Key::Return, "OK"},
+      {"a choice of several", UIAlertControllerStyle::ActionSheet,
+       {{"Copy", UIAlertActionStyle::Default}, {"Move", UIAlertActionStyle::Default}, {"cancel", UIAlertActionStyle::Cancel}},
+       false, UIInputRouter::Key::Return, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto screen = controller("screen");
+    auto window = show(screen);
+    std::string taken;
+    auto alert = UIAlertController::alertControllerWithTitle("Delete this link?", "", c.style);
+    for (const auto& [title, style] : c.actions)
+      alert->addAction(UIAlertAction::actionWithTitle(title, style, [&taken, title = title](const auto&) { taken = title; }));
+    if (c.field) alert->addTextFieldWithConfigurationHandler([](const auto& field) { field->setText("Plans"); });
+    screen->presentViewController(alert, false);
+    platform::MainQueue::shared().runUntilIdle();
+    window->layoutIfNeeded();
+    if (c.field) ASSERT_TRUE(alert->textFields().front()->isFirstResponder());
+    router_.key(c.key);
+    platform::MainQueue::shared().runUntilIdle();
+    EXPECT_EQ(taken, c.taken);
+    EXPECT_EQ(screen->presentedViewController() == nullptr, !c.taken.empty());
+  }
+}
+
+class NameAlertDelegate : public platform::UIAlertViewDelegate {
+ public:
+  std::vector<std::pair<long, std::string>> clicked;
+  void alertViewClickedButtonAtIndex(const std::shared_ptr<platform::UIAlertView>& alert, long index) override {
+    auto field = alert->textFieldAtIndex(0);
+    clicked.emplace_back(index, field ? field->text() : "");
+  }
+};
+
+TEST_F(UIInputRouterTest, ReturnConfirmsTheNameTypedInAnAlertViewsField) {
+  auto delegate = std::make_shared<NameAlertDelegate>();
+  auto alert = std::make_shared<platform::UIAlertView>("New folder", "", delegate, std::string("Cancel"),
+                                                       std::vector<std::string>{"OK"});
+  alert->setAlertViewStyle(platform::UIAlertViewStyle::PlainTextInput);
+  alert->show();
+  platform::MainQueue::shared().runUntilIdle();
+  window_->layoutIfNeeded();
+  auto field = alert->textFieldAtIndex(0);
+  ASSERT_TRUE(field);
+  ASSERT_TRUE(field->becomeFirstResponder());
+  router_.text("Archive");
+  router_.key(UIInputRouter::Key::Return);
+  platform::MainQueue::shared().runUntilIdle();
+  ASSERT_EQ(delegate->clicked.size(), 1u);
+  EXPECT_EQ(delegate->clicked.front(), (std::pair<long, std::string>{alert->firstOtherButtonIndex(), "Archive"}));
+  EXPECT_FALSE(alert->isVisible());
+  platform::UIAlertView::resetForTesting();
 }
 
 // A full-screen viewer that closes its own way: its stack hides the bar.

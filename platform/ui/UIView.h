@@ -123,6 +123,14 @@ class UIView : public UIResponder {
   }
   long tag() const { return tag_; }
   void setTag(long tag) { tag_ = tag; }
+  // The escape gesture (the desktop's Escape key): a view laid over the
+  // screens that closes as a tap beside it closes it answers whether it
+  // did; the default does nothing.
+  virtual bool accessibilityPerformEscape() { return false; }
+  // The mouse wheel over a view that pages by itself, not through a scroll
+  // view (notches as UIInputRouter::wheel counts them, at a point of the
+  // view): answers whether it took them; the default does not.
+  virtual bool scrollWheel(const CGPoint& /*point*/, CGFloat /*notchesX*/, CGFloat /*notchesY*/) { return false; }
   const CGAffineTransform& transform() const { return transform_; }
   void setTransform(const CGAffineTransform& transform) { transform_ = transform; }
   // Takes a point of this view's bounds coordinates to its superview's:

@@ -1,5 +1,6 @@
 #include "transfer/engine/QKTransmissionFileModelMaker.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -34,6 +35,15 @@ std::shared_ptr<QKFileListModel> QKTransmissionFileModelMaker::fileModelWithTask
   model->filehash = f.fileHash;
   model->fileSize = std::to_string(f.fileSize);
   model->finishSize = std::to_string(f.total_transferred_bytes);
+  // A download not under way holds its done blocks, from which its next
+  // start goes on: the stored count, written a second behind at most, or
+  // counting a block half fetched, says otherwise.
+  const bool resting = f.task_state == kQKTaskStateWaiting || f.task_state == kQKTaskStatePaused ||
+                       f.task_state == kQKTaskStateFailed;
+  if (!f.isUpload() && resting && f.fileBits && f.block_size > 0) {
+    const int64_t done = std::count(f.fileBits->begin(), f.fileBits->end(), true);
+    model->finishSize = std::to_string(std::min(f.fileSize, f.block_size * done));
+  }
   model->fileName = std::filesystem::path(f.path).filename().string();
   model->filePath = f.path;
   const bool upload = f.isUpload();

@@ -17,6 +17,15 @@
 
 namespace file_model_maker_test {
 
+QKTaskInfoFields storedRecord(int32_t direction, int32_t state, const std::string& path) {
+  QKTaskInfoFields f;
+  f.taskId = "id";
+  f.direction = direction;
+  f.task_state = state;
+  f.path = path;
+  return f;
+}
+
 TEST(QKTransmissionFileModelMakerTest, StoredRecordsBecomeListItems) {
   const auto source = platform::AppDirectories::tmp() / "maker-source.txt";
   qktest::writeFile(source, "x");
@@ -46,11 +55,7 @@ TEST(QKTransmissionFileModelMakerTest, StoredRecordsBecomeListItems) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    QKTaskInfoFields f;
-    f.taskId = "id";
-    f.direction = c.direction;
-    f.task_state = c.state;
-    f.path = "/Documents/report.pdf";
+    QKTaskInfoFields f = storedRecord(c.direction, c.state, "/Documents/report.pdf");
     f.path_type = "ent";
     f.rev = "r2";
     f.version = "v1";
@@ -73,6 +78,39 @@ TEST(QKTransmissionFileModelMakerTest, StoredRecordsBecomeListItems) {
   }
   EXPECT_FALSE(QKTransmissionFileModelMaker::fileModelWithTaskInfo(nullptr));
   std::filesystem::remove(source);
+}
+
+// After a restart a download's row shows what it holds, its done blocks,
+// from which its next start goes on; not the count stored a moment before
+// the end (nor a block half fetched). A running record and an upload keep
+// their count.
+TEST(QKTransmissionFileModelMakerTest, AStoredDownloadShowsTheBlocksItHolds) {
+  struct Case {
+    const char* name;
+    int32_t direction;
+    int32_t state;
+    int64_t stored;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"paused behind its blocks", 1, kQKTaskStatePaused, 672, "888"},
+      {"paused within a block", 1, kQKTaskStatePaused, 900, "888"},
+      {"waiting", 1, kQKTaskStateWaiting, 100, "888"},
+      {"failed", 1, kQKTaskStateFailed, 100, "888"},
+      {"running", 1, kQKTaskStateRunning, 900, "900"},
+      {"an upload", 0, kQKTaskStatePaused, 672, "672"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QKTaskInfoFields f = storedRecord(c.direction, c.state, "/Documents/big.iso");
+    f.fileSize = 1000;
+    f.block_size = 111;
+    f.total_transferred_bytes = c.stored;
+    f.fileBits = std::vector<bool>{true, true, true, true, true, true, true, true, false, false};
+    auto model = QKTransmissionFileModelMaker::fileModelWithTaskInfo(QKTaskInfo::withFields(f));
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->finishSize, c.shown);
+  }
 }
 
 TEST(QKTransmissionFileModelMakerTest, TheNetworkVerdictHoldsItemsBack) {

@@ -199,7 +199,16 @@ void QKProgressView::dismissWithCompletion(Completion completion) {
 void QKProgressView::setProgress(double progress, bool animated) {
   show();
   progressView()->setProgress(static_cast<float>(progress), animated);
-  progressLabel()->countFromCurrentValueTo(progress * 100);
+  // A count still under way starts again from the value it was going to
+  // (the bar's last one), not from where its easing had got: started again
+  // by every update of a running copy, an eased count never left its start
+  // while the bar filled.
+  // Each start waits a refresh or two before it shows a value, so it shows
+  // where it starts from at once.
+  auto& label = *progressLabel();
+  const double from = label.timer() ? label.destinationValue() : label.currentValue();
+  label.countFrom(from, progress * 100);
+  if (label.formatBlock()) label.setText(label.formatBlock()(from));
 }
 
 double QKProgressView::progress() {

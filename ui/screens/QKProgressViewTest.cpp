@@ -59,6 +59,23 @@ TEST_F(QKProgressViewTest, ThePanelCountsFromZeroToFortyTwoPercentOverASecond) {
   EXPECT_EQ(panel->titleLabel()->text(), "正在移动");
 }
 
+// A copy moves the bar a percent at a time, faster than a count of a
+// second: the percentage keeps up with the bar, a percent behind at most.
+TEST_F(QKProgressViewTest, ThePercentageKeepsUpWithABarUpdatedEveryFewFrames) {
+  platform::ManualClock clock;
+  auto window = show(controller("root"));
+  for (int percent = 1; percent <= 40; ++percent) {
+    QKHUDHelper::showProgressHUDWithProgress(percent / 100.0, "Copying files, please wait...");
+    clock.advance(std::chrono::milliseconds(20));
+  }
+  auto panel = QKHUDHelper::progressViewForTesting();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FLOAT_EQ(panel->progressView()->progress(), 0.40f);
+  EXPECT_EQ(panel->progressLabel()->text(), "39 %");
+  clock.advanceSeconds(1);
+  EXPECT_EQ(panel->progressLabel()->text(), "40 %");
+}
+
 TEST_F(QKProgressViewTest, HidingFinishesTheBarFadesOutAndTheNextShowStartsFromZero) {
   platform::ManualClock clock;
   auto window = show(controller("root"));

@@ -130,6 +130,9 @@ void QKPublishPopoverMenu::prepare() {
   backgroundView_ = std::make_shared<platform::UIView>();
   backgroundView_->setBackgroundColor(platform::UIColor::colorWithWhite(1, 0));
   effectView_ = std::make_shared<platform::UIVisualEffectView>(platform::UIBlurEffectStyle::Light);
+  // The stand-in draws no blur: a frosted white keeps the list behind from
+  // showing through the commands' titles.
+  effectView_->setBackgroundColor(platform::UIColor::colorWithWhite(0.97, 0.92));
   tapGesture_ =
       std::make_shared<platform::UITapGestureRecognizer>([weak](platform::UIGestureRecognizer&) {
         if (auto self = weak.lock()) self->handleTapdGesture();
@@ -294,6 +297,12 @@ void QKPublishPopoverMenu::handleTapdGesture() {
 
 void QKPublishPopoverMenu::handleCloseButtonTaped() {
   handleTapdGesture();
+}
+
+bool QKPublishPopoverMenu::accessibilityPerformEscape() {
+  if (!shown_) return false;
+  handleTapdGesture();
+  return true;
 }
 
 long QKPublishPopoverMenu::collectionViewNumberOfItemsInSection(platform::UICollectionView&, long) {

@@ -140,6 +140,8 @@ class QKPublishPopoverMenu : public platform::UIView,
 
   void handleTapdGesture();
   void handleCloseButtonTaped();
+  // Escape closes it as a tap on the blur does.
+  bool accessibilityPerformEscape() override;
 
   // The grid's data source and delegate.
   long collectionViewNumberOfItemsInSection(platform::UICollectionView&, long) override;

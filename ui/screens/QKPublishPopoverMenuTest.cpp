@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,10 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIDevice.h"
+#include "platform/ui/UIInputRouter.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIViewSnapshot.h"
 #include "testing/FixtureBundle.h"
 #include "testing/Images.h"
 #include "testing/UITestSupport.h"
@@ -154,6 +159,45 @@ TEST_F(QKPublishPopoverMenuTest, TheBlurAndTheCloseButtonCancelButTheGridsGapsDo
   clock.advanceSeconds(0.3);
   EXPECT_EQ(home->heard, (qktest::Calls{"cancel", "cancel"}));
   EXPECT_EQ(menu->superview(), nullptr);
+}
+
+// Opened over a stack of two screens, Escape closes the menu as a tap on
+// the blur does, and leaves the screen under it where it was.
+TEST_F(QKPublishPopoverMenuTest, EscapeClosesTheMenuAndNotTheScreenUnderIt) {
+  auto navigation = std::make_shared<platform::UINavigationController>(controller("files"));
+  window = show(navigation);
+  navigation->pushViewController(controller("folder"), false);
+  clock.advanceSeconds(0.3);
+  auto menu = shownMenu();
+  platform::UIInputRouter router;
+  router.key(platform::UIInputRouter::Key::Escape);
+  clock.advanceSeconds(0.3);
+  EXPECT_EQ(home->heard, (qktest::Calls{"cancel"}));
+  EXPECT_EQ(menu->superview(), nullptr);
+  EXPECT_EQ(navigation->viewControllers().size(), 2u) << "the folder stays";
+}
+
+// The commands stand on a backdrop: the rows behind show only faintly, so
+// a title is not read over a row's name.
+TEST_F(QKPublishPopoverMenuTest, TheMenuDimsWhatLiesBehindIt) {
+  auto row = std::make_shared<platform::UILabel>();
+  row->setText("Welcome.txt");
+  row->setFont(platform::UIFont::systemFontOfSize(17));
+  row->setTextColor(platform::UIColor::blackColor());
+  row->setFrame({20, 100, 200, 30});
+  window->rootViewController()->view()->setBackgroundColor(platform::UIColor::whiteColor());
+  window->rootViewController()->view()->addSubview(row);
+  auto darkest = [&] {
+    window->layoutIfNeeded();
+    auto picture = platform::snapshotView(*window, 1);
+    int least = 255;
+    for (int y = 100; y < 130; ++y)
+      for (int x = 20; x < 220; ++x) least = std::min<int>(least, picture->cgImage()->pixelAt(x, y) & 0xFF);
+    return least;
+  };
+  ASSERT_LT(darkest(), 100) << "the row's name in ink";
+  auto menu = shownMenu();
+  EXPECT_GT(darkest(), 200) << "behind the menu's backdrop";
 }
 
 TEST_F(QKPublishPopoverMenuTest, ShowingWithoutAnimationIsAtOnceAndADisabledCommandIgnoresTaps) {

@@ -35,6 +35,7 @@ namespace platform {
 int sdlWindowConnection(SDL_Window* window);  // SDLDisplayConnection.cpp
 unsigned long sdlX11Window(SDL_Window* window);  // 0 without X
 bool sdlEventDestroysX11Window(const SDL_Event& event, unsigned long window);
+bool sdlPointerOfX11Event(const SDL_Event& event, unsigned long window, SDLPointerReport& report);
 
 namespace {
 
@@ -462,9 +463,12 @@ void SDLDisplay::handle(const SDL_Event& event) {
     return CGPoint{static_cast<CGFloat>(x), static_cast<CGFloat>(y)};
   };
   switch (event.type) {
-    case SDL_SYSWMEVENT:
+    case SDL_SYSWMEVENT: {
       if (sdlEventDestroysX11Window(event, gXWindow)) closed_ = true;
+      SDLPointerReport report;
+      if (sdlPointerOfX11Event(event, gXWindow, report)) followPointer(report);
       return;
+    }
     case SDL_CLIPBOARDUPDATE:
       UIPasteboard::generalPasteboard().systemClipboardDidChange();
       break;
@@ -490,19 +494,17 @@ void SDLDisplay::handle(const SDL_Event& event) {
       return;
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.button == SDL_BUTTON_LEFT) {
-        input_->press(point(event.button.x, event.button.y),
-                      std::max<unsigned>(1, event.button.clicks));
+        input_->press(pointerOr(event.button.x, event.button.y), std::max<unsigned>(1, event.button.clicks));
       } else if (event.button.button == SDL_BUTTON_RIGHT) {
         // The desktop's context click is the phone's long press.
-        input_->secondaryClick(point(event.button.x, event.button.y));
+        input_->secondaryClick(pointerOr(event.button.x, event.button.y));
       } else if (event.button.button == SDL_BUTTON_X1) {
         // The mouse's back button is the desktop's back gesture.
         input_->key(UIInputRouter::Key::Escape);
       }
       break;
     case SDL_MOUSEBUTTONUP:
-      if (event.button.button == SDL_BUTTON_LEFT)
-        input_->release(point(event.button.x, event.button.y));
+      if (event.button.button == SDL_BUTTON_LEFT) input_->release(pointerOr(event.button.x, event.button.y));
       break;
     case SDL_MOUSEMOTION:
       if (!input_->isPressed()) return;  // hovering changes nothing
@@ -514,9 +516,9 @@ void SDLDisplay::handle(const SDL_Event& event) {
       const CGFloat flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
       const auto mod = SDL_GetModState();
       if ((mod & KMOD_CTRL) && !(mod & (KMOD_ALT | KMOD_GUI))) {
-        input_->zoomWheel(point(x, y), flip * event.wheel.y);
+        input_->zoomWheel(pointerOr(x, y), flip * event.wheel.y);
       } else {
-        input_->wheel(point(x, y), flip * event.wheel.x, flip * event.wheel.y);
+        input_->wheel(pointerOr(x, y), flip * event.wheel.x, flip * event.wheel.y);
       }
       break;
     }
@@ -584,6 +586,25 @@ void SDLDisplay::handle(const SDL_Event& event) {
       return;
   }
   needsDraw_ = true;
+}
+
+CGPoint SDLDisplay::pointerOr(int x, int y) const {
+  return pointer_.value_or(CGPoint{static_cast<CGFloat>(x), static_cast<CGFloat>(y)});
+}
+
+void SDLDisplay::followPointer(const SDLPointerReport& report) {
+  pointer_ = CGPoint{static_cast<CGFloat>(report.x), static_cast<CGFloat>(report.y)};
+  using Kind = SDLPointerReport::Kind;
+  // Another client took the pointer (a window manager's move or resize):
+  // the press under way will not hear its release.
+  const bool taken = report.kind == Kind::Leave && report.grab;
+  // Back in the window with the button up: a press begun before has ended
+  // where the client did not see it.
+  const bool ended = report.kind == Kind::Enter && !report.firstButtonHeld;
+  if ((taken || ended) && input_->isPressed()) {
+    input_->cancel();
+    needsDraw_ = true;
+  }
 }
 
 void SDLDisplay::followFirstResponder() {

@@ -24,6 +24,20 @@ class CGContext;
 class UIInputRouter;
 class UIWindow;
 
+// What an X event of the display's window says of the pointer, in the
+// window's coordinates: SDL's own events place a click where SDL last saw
+// the pointer, which it does not follow through a crossing that another
+// client's grab (a window manager's gesture) made.
+struct SDLPointerReport {
+  enum class Kind { Motion, Press, Release, Enter, Leave };
+  Kind kind = Kind::Motion;
+  int x = 0;
+  int y = 0;
+  bool firstButtonHeld = false;
+  // A crossing into or out of another client's grab of the pointer.
+  bool grab = false;
+};
+
 // Shows the key window in a window of the desktop, through SDL2, at the main
 // screen's size in points, drawn through the drawing layer at the screen's
 // scale; turns the mouse and the keyboard into touches and typing
@@ -121,6 +135,13 @@ class SDLDisplay {
   // then sleeps until `deadline` at most.
   void turn(Clock::time_point deadline, const std::function<bool()>& stop);
   void handle(const SDL_Event& event);
+  // Follows the pointer by the X server's word (see SDLPointerReport):
+  // a press or a drag the client will not see end, taken by a grab or
+  // left while the window had not the pointer, is forgotten.
+  void followPointer(const SDLPointerReport& report);
+  // Where a button or the wheel acts: the pointer's place by the X server,
+  // else SDL's.
+  CGPoint pointerOr(int x, int y) const;
   bool spinnerShown() const;
   void followFirstResponder();
   void writeWindowFile() const;
@@ -163,6 +184,7 @@ class SDLDisplay {
   bool needsDraw_ = true;
   bool spinning_ = false;
   bool textInput_ = false;
+  std::optional<CGPoint> pointer_;
   Clock::time_point lastPresent_;
   unsigned long framesPresented_ = 0;
   unsigned long capturesWritten_ = 0;
