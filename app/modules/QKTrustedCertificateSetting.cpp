@@ -56,7 +56,7 @@ std::optional<std::string> QKTrustedCertificateSetting::installStored() {
   if (!std::filesystem::exists(*file, error) && !error) {
     QKSettingsStore::shared().setTrustedCertificateFile("");
     platform::NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(std::nullopt);
-    return "the certificate file " + *file + " is gone: it is no longer trusted, and forgotten";
+    return "the certificate file " + *file + " is gone, and is forgotten";
   }
   // Named even when unreadable now: the file may come back, and a session
   // reads it again when it changes.
