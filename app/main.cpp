@@ -49,6 +49,8 @@
 #include "platform/foundation/SessionBus.h"
 #include "platform/graphics/PDFPageDrawing.h"
 #include "platform/graphics/PHPhotoLibrary.h"
+#include "platform/ui/QLDocumentConverter.h"
+#include "platform/ui/QLDocumentConverterSandbox.h"
 #include "platform/ui/UIDeviceProfile.h"
 #include "platform/ui/UIDocumentBrowserViewController.h"
 #include "platform/ui/display/GtkDocumentChooser.h"
@@ -172,6 +174,18 @@ bool storeTrustedCertificate(std::vector<char*>& arguments) {
   return true;
 }
 
+// The desktop's programs that documents are shown with, which the package
+// recommends: each one missing is named once at start.
+void sayMissingPrograms() {
+  if (!platform::QLDocumentConverter::converterProgram())
+    std::fprintf(stderr,
+                 "vantorhalvex: LibreOffice (soffice) is not installed: office documents are not previewed\n");
+  if (!platform::QLDocumentConverterSandbox::program())
+    std::fprintf(stderr,
+                 "vantorhalvex: bubblewrap (bwrap) is not installed: documents, which are opened in its "
+                 "sandbox only, are not previewed\n");
+}
+
 // Takes --pictures DIR out of the arguments; the photo library is that
 // folder, else the user's pictures folder.
 bool choosePictures(std::vector<char*>& arguments) {
@@ -215,6 +229,7 @@ int main(int argc, char** argv) {
   if (!storeCollectorAddress(arguments, settings)) return 2;
   if (!storeTrustedCertificate(arguments)) return 2;
   if (!choosePictures(arguments)) return 2;
+  sayMissingPrograms();
   platform::AppDirectories::makeHomePrivate();
   arguments.push_back(nullptr);
   // A PDF drawing process starts beside the window, so that the first page

@@ -29,6 +29,7 @@
 #include "preview/QKPreviewOnlineViewControllerProtocol.h"
 #include "preview/QKPreviewRequest.h"
 #include "preview/QKPreviewServiceProtocol.h"
+#include "server/api/QKNetWork.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "ui/screens/QKHUDHelper.h"
 
@@ -253,6 +254,25 @@ std::vector<std::shared_ptr<QKBottomToolBarItem>> QKBasePreviewViewController::d
 void QKBasePreviewViewController::reloadBottomBar() {
   bottomBarItems_ = displayItems();
   bottomBar()->reloadData();
+}
+
+void QKBasePreviewViewController::refreshFileModel(std::function<void(const File&)> done) {
+  const auto request = previewRequest_;
+  if (!request || !request->fileModel) {
+    if (done) done(nullptr);
+    return;
+  }
+  std::weak_ptr<QKBasePreviewViewController> weak = sharedAs<QKBasePreviewViewController>();
+  userFacade()->requestMetaDataOfFileModel(
+      request->fileModel, [weak, request, done](bool success, const File& file, const std::shared_ptr<ErrorInfo>&) {
+        auto self = weak.lock();
+        const bool shown = self && success && file && self->previewRequest_ == request;
+        if (shown) {
+          request->fileModel = file;
+          if (self->isViewLoaded()) self->reloadBottomBar();
+        }
+        if (done) done(shown ? file : nullptr);
+      });
 }
 
 void QKBasePreviewViewController::setBottomBarDisable(bool disable) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -96,6 +97,11 @@ class QKBasePreviewViewController : public QKBaseLoadingViewController,
   virtual void openByOtherAppWhenLocalFileNotExistedWithFileModel(const File& file);
 
   void reloadBottomBar();
+  // For a viewer made from a file's park record alone, which leaves out its
+  // rights and its favourite: takes the file as the server has it now and
+  // redraws the bar with it. `done` gets that file, or none when the
+  // server did not give it (the bar stays as it was).
+  void refreshFileModel(std::function<void(const File&)> done = {});
   void handleTapGesture(platform::UIGestureRecognizer& recognizer);
   void _setTextEditNavigationItem();
   void handleButtonTaped();

@@ -4,6 +4,7 @@
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/QLDocumentConverter.h"
+#include "platform/ui/QLDocumentConverterSandbox.h"
 #include "preview/QKPreviewHelper.h"
 #include "preview/QKPreviewRequest.h"
 
@@ -62,7 +63,18 @@ void QKPreviewOfficeViewController::_showFileWithLocalPath(const std::optional<s
 }
 
 void QKPreviewOfficeViewController::_reloadData() {
-  converterMissing_ = false;
+  missingProgram_.reset();
+  // A document the converter would read, but the sandbox it runs in is
+  // not on this desktop: it would never be converted.
+  if (localPathURL_ && platform::QLPreviewController::hasDocumentConverter() &&
+      !platform::QLDocumentConverterSandbox::program()) {
+    const std::string path = localPathURL_->path().value_or("");
+    const size_t dot = path.find_last_of('.');
+    if (dot != std::string::npos && platform::QLDocumentConverter::convertsExtension(path.substr(dot + 1))) {
+      missingProgram_ = kSandboxName;
+      return showPreviewNotSupportView();
+    }
+  }
   if (localPathURL_ && platform::QLPreviewController::canPreviewItem(localPathURL_)) {
     (void)qlPreviewController()->view()->becomeFirstResponder();
     // Converting may take a while: the loading state until the pages are in.
@@ -76,7 +88,7 @@ void QKPreviewOfficeViewController::_reloadData() {
     const std::string extension = path.substr(path.find_last_of('.') == std::string::npos ? path.size()
                                                                                            : path.find_last_of('.') + 1);
     if (platform::QLDocumentConverter::convertsExtension(extension)) {
-      converterMissing_ = true;
+      missingProgram_ = platform::QLDocumentConverter::kConverterName;
       return showPreviewNotSupportView();
     }
   }
@@ -91,9 +103,8 @@ void QKPreviewOfficeViewController::previewControllerDidShowItem(platform::QLPre
 }
 
 std::optional<std::string> QKPreviewOfficeViewController::notSupportTipString() {
-  if (!converterMissing_) return std::nullopt;
-  return QKUnity::stringWithObjectFormat(QKUnity::getLocalizedString(kMissingConverterKey),
-                                         platform::QLDocumentConverter::kConverterName);
+  if (!missingProgram_) return std::nullopt;
+  return QKUnity::stringWithObjectFormat(QKUnity::getLocalizedString(kMissingConverterKey), *missingProgram_);
 }
 
 void QKPreviewOfficeViewController::didOtherAppOpenButtonTaped() {

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "platform/pdf/QLPreviewController.h"
 #include "preview/QKPreviewOfflineViewController.h"
 
 // Shows a document from its copy on the device in the quick-look viewer
 // (the desktop's office converter makes its PDF), under the file name and
 // above the preview tool bar; downloads the copy first when none is valid.
-// Without the converter the not-supported state names it; a document the
-// viewer cannot show ends in the empty state.
+// Without the converter, or the sandbox it runs in, the not-supported state
+// names what is missing; a document the viewer cannot show ends in the
+// empty state.
 class QKPreviewOfficeViewController : public QKPreviewOfflineViewController,
                                       public platform::QLPreviewControllerDataSource,
                                       public platform::QLPreviewControllerDelegate,
@@ -46,9 +50,13 @@ class QKPreviewOfficeViewController : public QKPreviewOfflineViewController,
   void previewControllerDidShowItem(platform::QLPreviewController&, bool shown) override;
 
   static constexpr const char* kMissingConverterKey = "To show this file, install %@";
+  // The sandbox documents are converted in, named when it is missing.
+  static constexpr const char* kSandboxName = "bubblewrap";
 
  private:
   std::shared_ptr<platform::QLPreviewController> qlPreviewController_;
   std::shared_ptr<platform::NSURL> localPathURL_;
-  bool converterMissing_ = false;
+  // The desktop program this document needs and lacks, named for the
+  // not-supported state; none when nothing is missing.
+  std::optional<std::string> missingProgram_;
 };

@@ -14,6 +14,7 @@
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/QLDocumentConverter.h"
+#include "platform/ui/QLDocumentConverterSandbox.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDocumentInteractionController.h"
@@ -185,6 +186,39 @@ TEST_F(QKPreviewScreensTest, AnOfficeDocumentDownloadsWithProgressThenShowsItsPa
   ASSERT_TRUE(platform::UIApplication::sharedApplication().deviceDidChangeOrientation(
       platform::UIDeviceOrientation::Portrait));
   EXPECT_FALSE(screen->isMenuBarHidden());
+}
+
+// A document on a desktop without the office converter, or without the
+// sandbox it runs in: the page names the program to install.
+TEST_F(QKPreviewScreensTest, AnOfficeDocumentNamesTheProgramItLacks) {
+  const struct {
+    const char* missing;
+    std::optional<std::string> converter;
+    std::optional<std::string> sandbox;
+  } cases[] = {
+      {"LibreOffice", std::string(), std::nullopt},
+      {"bubblewrap", std::string("/usr/bin/soffice"), std::string()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.missing);
+    platform::QLDocumentConverter::setConverterProgram(c.converter);
+    platform::QLDocumentConverterSandbox::setProgram(c.sandbox);
+    auto plan = file("Plan.docx");
+    auto screen = push<QKPreviewOfficeViewController>(plan);
+    ASSERT_TRUE(qktest::pumpUntil([] { return PreviewDownloads::callback() != nullptr; }));
+    const std::string path = placeCopy(plan, qktest::refDemoDocx("Plan", "The plan of the coming quarter"));
+    answer(true, true, 1000, 1000, path);
+    EXPECT_EQ(screen->state(), QKBaseLoadingViewController::kPreviewNotSupport);
+    EXPECT_NE(tree().find(std::string("To show this file, install ") + c.missing), std::string::npos) << tree();
+    EXPECT_EQ(platform::writeViewPNG(*window_, pictureNamed(std::string("office-without-") + c.missing)),
+              std::nullopt);
+    platform::QLDocumentConverter::setConverterProgram(std::nullopt);
+    platform::QLDocumentConverterSandbox::setProgram(std::nullopt);
+    navigation_->popToRootViewControllerAnimated(false);
+    PreviewDownloads::callback() = nullptr;
+    PreviewDownloads::heard().clear();
+    qktest::pumpUntilIdle();
+  }
 }
 
 TEST_F(QKPreviewScreensTest, ATapTogglesTheBarsUnlessAWebPageTakesIt) {

@@ -205,4 +205,55 @@ TEST_F(DemoPagesTest, AgreementAndApprovalPagesAreReadableAndCanBeLeft) {
   EXPECT_EQ(decide->body.find("Plan.docx (1 file) to Bob"), std::string::npos);
 }
 
+// "My approvals" answers each request that awaits the user as the approval
+// flow does: approve or refuse, once; the list then says which, and keeps
+// the others' answers open. What the user asked others offers no answer.
+TEST_F(DemoPagesTest, MyApprovalsApprovesOrRefusesEachRequestOnce) {
+  const auto buttons = [](const std::string& body) {
+    size_t count = 0;
+    for (size_t at = body.find(">Approve</button>"); at != std::string::npos; at = body.find(">Approve</button>", at + 1))
+      ++count;
+    return count;
+  };
+  auto page = get("/mobile/approve?flag=2");
+  ASSERT_TRUE(page);
+  const size_t open = buttons(page->body);
+  ASSERT_EQ(open, 4u) << page->body;
+  EXPECT_NE(page->body.find(">Refuse</button>"), std::string::npos);
+  auto asked = get("/mobile/approve?flag=1");
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(buttons(asked->body), 0u) << "the user's own requests";
+
+  httplib::Client client("127.0.0.1", server().port());
+  const struct {
+    const char* request;
+    const char* decision;
+    int status;
+  } answers[] = {
+      {"902", "approve", 303},
+      {"S20260105", "refuse", 303},
+      {"902", "refuse", 303},         // answered already: the first answer holds
+      {"S20260103", "approve", 400},  // the user's own request
+      {"nothing", "approve", 400},
+      {"S20260104", "maybe", 400},
+  };
+  for (const auto& answer : answers) {
+    SCOPED_TRACE(std::string(answer.request) + " " + answer.decision);
+    const httplib::Params form{{"request", answer.request}, {"decision", answer.decision}};
+    auto reply = client.Post("/mobile/approve?flag=2", form);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, answer.status);
+    if (answer.status == 303) EXPECT_EQ(reply->get_header_value("Location"), "/mobile/approve?flag=2");
+  }
+  page = get("/mobile/approve?flag=2");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(buttons(page->body), open - 2);
+  const size_t plan = page->body.find("Bob asked you to approve the download of Plan.docx");
+  ASSERT_NE(plan, std::string::npos);
+  EXPECT_EQ(page->body.find("<p class=\"decided\">Approved</p>", plan), page->body.find("<p class=\"decided\">"));
+  const size_t photos = page->body.find("S20260105");
+  ASSERT_NE(photos, std::string::npos);
+  EXPECT_NE(page->body.find("Refused", photos), std::string::npos) << page->body;
+}
+
 }  // namespace refdemo_pages_test

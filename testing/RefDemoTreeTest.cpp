@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -297,6 +298,17 @@ TEST_F(DemoTreeTest, LinksKeepTheirExpiryAndTheirAddressesOpenTheirPage) {
     if (!c.bytes) EXPECT_EQ(reply->body.find("Download</button>") != std::string::npos,
                             std::find(c.shows.begin(), c.shows.end(), "Download") != c.shows.end());
   }
+  // Each file the pages handed out counts as one download of its link (D1
+  // was seeded with 3), in the list and in the link's figures; a page
+  // without the file counts none.
+  auto [again, counted] = send("GET", "/v2/delivery/history", {{"neid", neid}, {"offset", "0"}, {"limit", "10"}});
+  ASSERT_EQ(again, 200) << counted.dump();
+  std::map<std::string, long long> downloads;
+  for (const auto& record : counted) downloads[record.value("code", "")] = record.value("counter_download", -1LL);
+  EXPECT_EQ(downloads, (std::map<std::string, long long>{{"D1", 4}, {"D2", 0}, {link.value("code", ""), 1}}));
+  auto [figured, figures] = send("POST", "/v2/smart/list/total", {{"bindId", "D1"}});
+  EXPECT_EQ(figured, 200) << figures.dump();
+  EXPECT_EQ(figures.value("downloadNum", -1LL), 4) << figures.dump();
 }
 
 // The server's local time, as entries carry it.
@@ -323,8 +335,17 @@ TEST_F(DemoTreeTest, ChangedEntriesCarryTheTimeOfTheChange) {
                                 {"ignore_share", "false"}, {"from_nsid", ""}, {"to_nsid", ""}});
   ASSERT_EQ(renamed, 200) << moved.dump();
   ASSERT_EQ(upload("ent", "/Team/New.txt", "new\n").first, 200);
+  // The oldest version made current again is a new version of now.
+  const json notes = entryIn("ent", "/Projects/Meeting notes.txt");
+  auto [restored, current] = send("POST", "/v2/restore/datahalvex/Projects/Meeting notes.txt",
+                                  {{"path_type", "ent"}, {"rev", "r1"}, {"from", ""}, {"prefix_neid", ""},
+                                   {"nsid", "1"}});
+  ASSERT_EQ(restored, 200) << current.dump();
+  EXPECT_EQ(current.value("rev_index", 0), notes.value("rev_index", 0) + 1) << current.dump();
   const std::string after = demoNowText();
-  for (const char* path : {"/Plans", "/Team/Phone list.txt", "/Team/New.txt"}) {
+  EXPECT_GE(current.value("modified", ""), before) << current.dump();
+  EXPECT_LE(current.value("modified", ""), after) << current.dump();
+  for (const char* path : {"/Plans", "/Team/Phone list.txt", "/Team/New.txt", "/Projects/Meeting notes.txt"}) {
     const std::string modified = entryIn("ent", path).value("modified", "");
     EXPECT_GE(modified, before) << path;
     EXPECT_LE(modified, after) << path;

@@ -39,7 +39,9 @@ std::optional<std::string> QKTrustedCertificateSetting::store(const std::string&
 }
 
 std::optional<std::string> QKTrustedCertificateSetting::storedFile() {
-  return QKSettingsStore::shared().trustedCertificateFile();
+  auto file = QKSettingsStore::shared().trustedCertificateFile();
+  if (!file || file->empty()) return std::nullopt;
+  return file;
 }
 
 std::optional<std::string> QKTrustedCertificateSetting::installStored() {
@@ -47,6 +49,14 @@ std::optional<std::string> QKTrustedCertificateSetting::installStored() {
   if (!file || file->empty()) {
     platform::NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(std::nullopt);
     return std::nullopt;
+  }
+  // A file that is gone (a server's own certificate kept past its run) is
+  // said this once and forgotten.
+  std::error_code error;
+  if (!std::filesystem::exists(*file, error) && !error) {
+    QKSettingsStore::shared().setTrustedCertificateFile("");
+    platform::NSURLSessionConfiguration::setDefaultAdditionalTrustedCertificatesFile(std::nullopt);
+    return "the certificate file " + *file + " is gone, and is forgotten";
   }
   // Named even when unreadable now: the file may come back, and a session
   // reads it again when it changes.

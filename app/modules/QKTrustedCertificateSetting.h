@@ -19,6 +19,7 @@ class QKTrustedCertificateSetting {
   static std::optional<std::string> storedFile();
   // Every session made from now on trusts the kept file's certificates
   // beside the system's; answers why not when the kept file is no longer a
-  // certificate file (the system's store alone is then trusted).
+  // certificate file (the system's store alone is then trusted). A kept
+  // file that no longer exists is forgotten as it is said.
   [[nodiscard]] static std::optional<std::string> installStored();
 };

@@ -100,7 +100,7 @@ TEST_F(QKTrustedCertificateSettingTest, AFileWithoutACertificateIsRefusedAndNoth
 
 // The server's certificate file is kept by its absolute path and trusted
 // beside the system's store by every session made after it is installed; a
-// kept file gone later is said, and trusts nothing.
+// kept file gone later is said once, trusts nothing and is forgotten.
 TEST_F(QKTrustedCertificateSettingTest, AKeptCertificateFileIsTrustedByTheNextSessions) {
   const std::string copy = write("company.pem", [&] {
     std::ifstream in(server().certificateFile(), std::ios::binary);
@@ -113,6 +113,14 @@ TEST_F(QKTrustedCertificateSettingTest, AKeptCertificateFileIsTrustedByTheNextSe
   EXPECT_FALSE(fetch()) << "trusted";
   EXPECT_GT(server().requestCount(), 0u);
 
+  // Unreadable for now, it stays kept, and is said at each start.
+  std::filesystem::permissions(copy, std::filesystem::perms::none);
+  if (!std::ifstream(copy)) {
+    for (int start = 0; start < 2; ++start) EXPECT_TRUE(QKTrustedCertificateSetting::installStored());
+    EXPECT_TRUE(QKTrustedCertificateSetting::storedFile());
+  }
+  std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
+
   std::filesystem::remove(copy);
   const auto gone = QKTrustedCertificateSetting::installStored();
   ASSERT_TRUE(gone);
@@ -120,6 +128,9 @@ TEST_F(QKTrustedCertificateSettingTest, AKeptCertificateFileIsTrustedByTheNextSe
   const auto refused = fetch();
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->code, platform::NSURLErrorServerCertificateUntrusted);
+  // Said once, and forgotten: the next starts say nothing.
+  EXPECT_FALSE(QKTrustedCertificateSetting::storedFile());
+  EXPECT_EQ(QKTrustedCertificateSetting::installStored(), std::nullopt);
 }
 
 }  // namespace trusted_certificate_test

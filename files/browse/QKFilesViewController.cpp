@@ -1245,7 +1245,12 @@ void QKFilesViewController::_showVersionOfFileModel(const FileRecord& file) {
   if (!screen) return;
   screen->setFileModel(file);
   screen->setParentFileModel(currentFileModel_);
-  screen->setDidDateChangedBlock([] {});
+  // A version made current is a new version of the file: the row says so
+  // once this list shows again.
+  std::weak_ptr<QKFilesViewController> weak = sharedAs<QKFilesViewController>();
+  screen->setDidDateChangedBlock([weak] {
+    if (auto self = weak.lock()) self->needRefresh_ = true;
+  });
   pushScreen(std::dynamic_pointer_cast<platform::Object>(screen));
 }
 

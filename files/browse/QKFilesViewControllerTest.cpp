@@ -14,6 +14,7 @@
 #include "files/browse/QKFullTextSearchViewController.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKSpaceNode.h"
+#include "files/service/QKFileRevisionViewControllerProtocol.h"
 #include "files/service/QKFileService.h"
 #include "files/model/QKFileServiceProtocol.h"
 #include "foundation/ui/QKViewControllerHelper.h"
@@ -151,6 +152,19 @@ class MineScreenDouble : public platform::UIViewController, public virtual Setti
   std::string currentVersion() const override { return "Default"; }
 };
 QK_CLASS(MineScreenDouble, platform::UIViewController, SettingProtocolByName, SettingPrivateProtocolByName);
+
+// The version list as the Files tab sees it: what it was handed.
+class VersionsScreenDouble : public platform::UIViewController, public virtual QKFileRevisionViewControllerProtocol {
+  QK_OBJECT(VersionsScreenDouble)
+
+ public:
+  std::string currentVersion() const override { return "Default"; }
+  void setFileModel(std::shared_ptr<QKFileListModel>) override {}
+  void setParentFileModel(std::shared_ptr<QKFileListModel>) override {}
+  void setDidDateChangedBlock(std::function<void()> block) override { versionMadeCurrent = std::move(block); }
+  std::function<void()> versionMadeCurrent;
+};
+QK_CLASS(VersionsScreenDouble, platform::UIViewController, QKFileRevisionViewControllerProtocol);
 
 constexpr int kAllRights = 0x7FF;
 constexpr int kPreviewOnly = 0x1;
@@ -511,6 +525,44 @@ TEST_P(QKFilesViewControllerTest, AFolderOpensAsANewScreenAndBackFindsTheRowsAsT
   qktest::pumpUntilIdle();
   EXPECT_EQ(root->fileModels().size(), rows);
   EXPECT_EQ(offsets().size(), listingsBefore) << "going back reloads nothing";
+}
+
+// A version made current is a new version of the file: back from the
+// versions, the row shows it without a pull.
+TEST_P(QKFilesViewControllerTest, BackFromAVersionMadeCurrentTheRowShowsTheNewVersion) {
+  const platform::Protocol versions = platform::Runtime::protocolNamed(QKFileRevisionViewControllerProtocol::kProtocolName);
+  QKMServiceManager::sharedManager().rebindServiceForTesting(versions, platform::Runtime::classNamed("VersionsScreenDouble"));
+  struct Unbind {
+    platform::Protocol protocol;
+    ~Unbind() { QKMServiceManager::sharedManager().unbindServiceForTesting(protocol); }
+  } unbind{versions};
+  auto root = showFolder("/", "1");
+  ASSERT_TRUE(qktest::pumpUntil([&] { return root->state() == 3 && rowOf(*root, "/report.pdf") >= 0; }));
+  auto report = root->fileModels()[static_cast<size_t>(rowOf(*root, "/report.pdf"))];
+  ASSERT_EQ(report->rev_index, 3);
+  root->_showVersionOfFileModel(report);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return navigation_->viewControllers().size() == 2; }));
+  auto shown = std::dynamic_pointer_cast<VersionsScreenDouble>(navigation_->viewControllers().back());
+  ASSERT_TRUE(shown && shown->versionMadeCurrent);
+  // "To the current" on its first version: the server makes a fourth.
+  server().updateState("files", [](Json& files) {
+    files["/report.pdf"]["rev_index"] = 4;
+    return Json();
+  });
+  shown->versionMadeCurrent();
+  navigation_->popViewControllerAnimated(false);
+  auto version = [&] {
+    const long row = rowOf(*root, "/report.pdf");
+    return row < 0 ? 0 : root->fileModels()[static_cast<size_t>(row)]->rev_index;
+  };
+  ASSERT_TRUE(qktest::pumpUntil([&] { return root->state() == 3 && version() == 4; })) << version();
+  const long row = rowOf(*root, "/report.pdf");
+  root->tableView()->scrollToRowAtIndexPath(platform::NSIndexPath::indexPathForRow(row, 0),
+                                            platform::UITableViewScrollPosition::Middle, false);
+  window_->layoutIfNeeded();
+  auto cell = rowCell(*root, row);
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->versionLabel()->text(), "v4");
 }
 
 TEST_P(QKFilesViewControllerTest, TheRefreshNotificationReloadsTheListedFolderAtOnceOrWhenShownAgain) {

@@ -124,6 +124,10 @@ void MediaPlaybackManager::create() {
       {"demuxer-lavf-o", kProtocols},
       {"hwdec", "no"},
       {"vo", "libmpv"},
+      // Frames are rendered on the main queue: handed over when due, never
+      // ahead of time with a wait for it there, which kept the queue busy
+      // from frame to frame and the window undrawn while a video played.
+      {"video-timing-offset", "0"},
       {"ao", ao},
       {"audio-device", device},
       {"idle", "yes"},

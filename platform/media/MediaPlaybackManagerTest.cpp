@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/graphics/CGImage.h"
 #include "platform/media/MediaPlayerController.h"
 #include "platform/media/MediaTimeFormatter.h"
@@ -75,6 +76,25 @@ TEST_F(MediaPlaybackManagerTest, PlaysAFileFrameByFrameToItsEnd) {
   // Rendered at the view's pixel size.
   EXPECT_EQ(manager_->view()->frameImage()->width(),
             static_cast<int>(160 * platform::UIScreen::mainScreen().scale()));
+}
+
+// The frames come on the main queue, which goes idle between them while a
+// video plays: the window is drawn and touches are taken. (A render that
+// waited for each frame's time kept the queue busy to the video's end, the
+// loading spinner drawn the whole time.)
+TEST_F(MediaPlaybackManagerTest, TheMainQueueGoesIdleBetweenFrames) {
+  manager_->view()->setFrame({0, 0, 375, 667});  // a phone's screen, as the player fills it
+  manager_->setAssetURL(platform::NSURL::fileURLWithPath(demoVideoPath()));
+  // The fitted picture's left edge halfway down (bars above and below it).
+  const auto shown = [&] {
+    const auto& image = manager_->view()->frameImage();
+    return image ? image->pixelAt(6, image->height() / 2) & 0xFFFFFF : 0;
+  };
+  ASSERT_TRUE(qktest::pumpUntil([&] { return near(shown(), qktest::refDemoVideoColour(0)); }));
+  const double playing = manager_->currentTime();
+  platform::MainQueue::shared().runUntilIdle();
+  EXPECT_EQ(manager_->playState(), MediaPlaybackState::Playing);
+  EXPECT_LT(manager_->currentTime(), playing + 1.0) << "of " << manager_->totalTime() << " s";
 }
 
 TEST_F(MediaPlaybackManagerTest, PausesSeeksAndReplays) {

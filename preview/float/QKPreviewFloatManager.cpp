@@ -20,6 +20,7 @@
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/UIWindow.h"
+#include "preview/QKBasePreviewViewController.h"
 #include "preview/QKPreviewFloatProtocol.h"
 #include "preview/QKPreviewOnlineViewControllerProtocol.h"
 #include "preview/QKPreviewRequest.h"
@@ -116,7 +117,13 @@ void QKPreviewFloatManager::endWithSession(QKSession& session) {
   std::weak_ptr<QKPreviewFloatManager> weak = sharedAs<QKPreviewFloatManager>();
   session.addClearer([weak] {
     platform::runOnMain([weak] {
-      if (auto self = weak.lock()) self->setIsHaveFloatBall(false);
+      auto self = weak.lock();
+      if (!self) return;
+      self->setIsHaveFloatBall(false);
+      // The stored lists go too: a user id names a user on their own
+      // server only, and the next user (of another server) may have the
+      // same one. A restart ends no session: the list comes back then.
+      self->settings().setPreviewFloatInfo(Json::object());
     });
   });
 }
@@ -314,8 +321,9 @@ void QKPreviewFloatManager::floatBallCellDidClick(const platform::Dictionary& en
       floatViewController_.reset();
       return;
     }
+    const auto kept = keptFile(entry, kFileKey);
     auto file = [&] {
-      if (auto kept = keptFile(entry, kFileKey)) return kept;
+      if (kept) return kept;
       // Restored from the store: the record is all there is.
       for (const auto& record : floatInfos_) {
         if (floatText(record, "neid") == neid)
@@ -327,6 +335,17 @@ void QKPreviewFloatManager::floatBallCellDidClick(const platform::Dictionary& en
       auto request = QKPreviewRequest::previewRequestWithPreviewFileModel(file);
       request->parentFileModel = keptFile(entry, kFolderKey);
       online->setPreviewRequest(request);
+    }
+    // The record leaves out the file's rights: the viewer asks the server
+    // for them, and the entry keeps the file for the next reopening.
+    auto* preview = dynamic_cast<QKBasePreviewViewController*>(viewer.get());
+    if (file && !kept && preview) {
+      std::weak_ptr<QKPreviewFloatManager> weak = sharedAs<QKPreviewFloatManager>();
+      preview->refreshFileModel([weak, neid](const std::shared_ptr<QKFileListModel>& fetched) {
+        auto self = weak.lock();
+        if (!self || !fetched || !self->isParked(neid)) return;
+        self->floatControllerCache_[neid][kFileKey] = fetched;
+      });
     }
     viewer->setHidesBottomBarWhenPushed(true);
     floatViewController_ = viewer;

@@ -56,8 +56,9 @@ class QKPreviewFloatManager : public platform::Object,
   // NO is the logout: the parked items in memory go and the ball with them;
   // the store keeps them for the user's next sign-in.
   void setIsHaveFloatBall(bool have);
-  // The parked items in memory and the ball end with the session, however
-  // it ends (as a logout does); the store keeps each user's list for them.
+  // The parked items and the stored lists end with the session, however it
+  // ends (a logout, a forced end); a restart ends none, so the signed-in
+  // user's list comes back after one.
   void endWithSession(QKSession& session);
   // The preferences' store the parked lists are kept in: the root's, handed
   // as it makes the user's context; the process's until then.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +41,7 @@
 #include "testing/facade/FacadeWireTest.h"
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/refserver/RefPreviewPages.h"
+#include "testing/transfers/TransferServiceDouble.h"
 #include "testing/wiring/AppSources.h"
 #include "transport/QKShareCookie.h"
 #include "ui/screens/QKBottomToolBar.h"
@@ -311,21 +313,27 @@ TEST_P(QKPreviewFloatManagerTest, EachUsersListSurvivesTheOthersAndRestarts) {
 }
 
 // However the session ends (a forced end, the facade's logout), the parked
-// items in memory and the ball go with it; the store keeps the user's list.
-TEST_P(QKPreviewFloatManagerTest, AnEndedSessionTakesTheParkedItemsAndKeepsTheUsersList) {
+// items, the ball and the stored lists go with it: the next user may have
+// the same id on another server. A restart without an end brings them back.
+TEST_P(QKPreviewFloatManagerTest, AnEndedSessionTakesTheParkedItemsAndTheStoredLists) {
   auto session = std::make_shared<QKSession>();
   manager().endWithSession(*session);
   QKSettingsStore::shared().setLoginUserId(std::string("u1"));
   manager().beginFloatBall();
   ASSERT_TRUE(park(*openNote(1)));
   ASSERT_TRUE(ballShown());
+  restart();
+  manager().beginFloatBall();
+  ASSERT_EQ(manager().floatControllerCacheKey(), std::vector<std::string>{"n1"}) << "a restart ends no session";
   session->end();
   qktest::pumpUntilIdle();
   EXPECT_TRUE(manager().floatControllerCacheKey().empty());
   EXPECT_FALSE(ballShown());
+  EXPECT_EQ(storedLists(), Json::object());
   restart();
-  manager().beginFloatBall();
-  EXPECT_EQ(manager().floatControllerCacheKey(), std::vector<std::string>{"n1"});
+  manager().beginFloatBall();  // the same id signs in again
+  EXPECT_TRUE(manager().floatControllerCacheKey().empty());
+  EXPECT_FALSE(ballShown());
 }
 
 TEST_P(QKPreviewFloatManagerTest, TheStoreHoldsTheParkRecordOnly) {
@@ -685,6 +693,67 @@ TEST_P(QKPreviewFloatManagerTest, AReopenedPreviewKeepsTheFavouriteAndTheRights)
     navigation_->popToRootViewControllerAnimated(false);
     qktest::pumpUntilIdle();
   }
+}
+
+// Parked, then the app restarts: the store gives back the park record
+// alone. Reopened from the ball, the viewer takes the file's rights from the
+// server, so that Share, Download and Comments are live and Download
+// downloads, as on a preview opened from the list; the next reopening needs
+// no second look-up.
+TEST_P(QKPreviewFloatManagerTest, APreviewRestoredAfterARestartWorksAsAnOpenedOne) {
+  qktest::TransferServiceDouble transfers;
+  transfers.expect(qktest::TransferCall::Kind::addDownloadTransmissionWithFileModel);
+  server().updateState("files", [](Json& files) {
+    files["/docs/minutes.txt"]["access_mode"] = 0xFFF;  // the private deployment's comments too
+    return Json();
+  });
+  manager().setCacheViewController(false);
+  auto file = fileRecord("/docs/minutes.txt", minutesNeid_);
+  file->access_mode = 0xFFF;
+  ASSERT_TRUE(park(*open(file)));
+  restart();
+  manager().setCacheViewController(false);
+  manager().beginFloatBall();
+  ASSERT_TRUE(ballShown());
+  ASSERT_TRUE(qktest::fireGesture(manager().floatBall()->gestureRecognizers().back()));
+  auto table = manager().floatBall()->floatTableView();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return table->alpha() == 1; }));
+  table->layoutIfNeeded();
+  ASSERT_TRUE(qktest::tapRow(*table, {0, 0}));
+  auto reopened = std::dynamic_pointer_cast<QKPreviewOnlineViewController>(navigation_->topViewController());
+  ASSERT_NE(reopened, nullptr);
+  const long functions[] = {QKPreviewRequest::kShareFunction, QKPreviewRequest::kDownloadFunction,
+                            QKPreviewRequest::kCommentFunction};
+  const auto live = [&](long function) {
+    auto slot = barSlot(*reopened, function);
+    return slot && slot->iconButton()->isEnabled();
+  };
+  EXPECT_TRUE(qktest::pumpUntil([&] {
+    return reopened->state() == State::kNone && std::all_of(std::begin(functions), std::end(functions), live);
+  }));
+  for (long function : functions) EXPECT_TRUE(live(function)) << function;
+  writePNG("float-restored");
+  auto download = barSlot(*reopened, QKPreviewRequest::kDownloadFunction);
+  ASSERT_NE(download, nullptr);
+  ASSERT_TRUE(qktest::tap(download->iconButton()));
+  const auto downloads = transfers.callsOf(qktest::TransferCall::Kind::addDownloadTransmissionWithFileModel);
+  ASSERT_EQ(downloads.size(), 1u);
+  EXPECT_EQ(downloads[0].file()->neid.value_or(""), minutesNeid_);
+  navigation_->popToRootViewControllerAnimated(false);
+  qktest::pumpUntilIdle();
+
+  const size_t looked = server().requests().size();
+  manager().floatBallCellDidClick(manager().floatControllerCache().at(minutesNeid_));
+  auto again = std::dynamic_pointer_cast<QKPreviewOnlineViewController>(navigation_->topViewController());
+  ASSERT_NE(again, nullptr);
+  ASSERT_NE(again, reopened);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return again->state() == State::kNone; }));
+  const auto sent = server().requests();
+  for (size_t i = looked; i < sent.size(); ++i)
+    EXPECT_FALSE(sent[i].path.starts_with("/v2/metadata")) << "asked once";
+  EXPECT_TRUE(barSlot(*again, QKPreviewRequest::kDownloadFunction)->iconButton()->isEnabled());
+  navigation_->popToRootViewControllerAnimated(false);
+  qktest::pumpUntilIdle();
 }
 
 // As a person does it with a finger: drags the ball across and drops it,

@@ -391,6 +391,13 @@ RefReply linkPage(RefCall& call) {
     }
     auto content = refFileContent(call.server, path);
     if (!content) return page(404, title, "<p>The shared file is no longer there.</p>");
+    // The link's figures count what its page handed out.
+    call.server.updateState("links", [&](json& all) {
+      if (all.is_object() && all.contains(code)) {
+        all[code]["counter_download"] = integerOf(all[code].value("counter_download", json(0)), 0) + 1;
+      }
+      return json();
+    });
     RefReply reply;
     reply.contentType = "application/octet-stream";
     reply.rawBody = std::move(*content);

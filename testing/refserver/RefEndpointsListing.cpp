@@ -453,6 +453,8 @@ RefReply restore(RefCall& call) {
     next["rev_index"] = index;
     next["rev"] = "r" + std::to_string(index);
     next["op"] = "restore";
+    // The new revision is made now, whatever the old one's date.
+    next["modified"] = refNowText();
     next["is_deleted"] = false;
     next["history"] = history;
     file = next;

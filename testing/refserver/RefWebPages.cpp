@@ -6,7 +6,9 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "testing/refserver/RefServer.h"
 
@@ -112,30 +114,78 @@ std::string demoTime(const nlohmann::json& milliseconds) {
 // The user's own requests: the exchange tasks the user sent; those that
 // await the user: the activity that asks the user to approve, and the tasks
 // sent to the user.
+// What the user decided on a request that awaited them, by its id.
+constexpr const char* kDemoDecisionsKey = "demo_approval_decisions";
+
+// Each request that awaits the user: its id and its text.
+std::vector<std::pair<std::string, std::string>> demoRequestsToDecide(const RefServer& server) {
+  const std::string me = server.options().demo.userName;
+  std::vector<std::pair<std::string, std::string>> requests;
+  const nlohmann::json dynamics = server.state("dynamics");
+  for (const auto& item : dynamics.is_array() ? dynamics : nlohmann::json::array()) {
+    if (item.value("action", "") != "create_approve") continue;
+    requests.emplace_back(item.value("id", ""), refHTMLEscaped(item.value("content", "")) + "<br><small>" +
+                                                    demoTime(item["ctime"]) + "</small>");
+  }
+  return requests;
+}
+
+// An exchange task as its row reads.
+std::string demoTaskText(const nlohmann::json& task, bool mine) {
+  const std::string files = task.value("filenum", "0");
+  const std::string who = mine ? "to " + task.value("receiver", "") : "from " + task.value("sender", "");
+  return refHTMLEscaped(task.value("exchange_content", "")) + " (" + refHTMLEscaped(files) +
+         (files == "1" ? " file" : " files") + ") " + refHTMLEscaped(who) + " through " +
+         refHTMLEscaped(task.value("channel_name", "")) + "<br><small>" +
+         refHTMLEscaped(task.value("serial_number", "")) + ", " + demoTime(task["ctime"]) + "</small>";
+}
+
+// A request that awaits the user is answered as the approval flow answers
+// one: approve or refuse, once; then the row says which.
+std::string demoDecision(const RefServer& server, const std::string& id) {
+  const nlohmann::json decisions = server.state(kDemoDecisionsKey);
+  const std::string decided = decisions.is_object() ? decisions.value(id, "") : "";
+  if (decided == "approve") return "<p class=\"decided\">Approved</p>";
+  if (decided == "refuse") return "<p class=\"decided\">Refused</p>";
+  return "<form method=\"post\"><input type=\"hidden\" name=\"request\" value=\"" + refHTMLEscaped(id) +
+         "\"><button type=\"submit\" name=\"decision\" value=\"approve\">Approve</button> "
+         "<button type=\"submit\" name=\"decision\" value=\"refuse\">Refuse</button></form>";
+}
+
+// The user's own requests: the exchange tasks the user sent; those that
+// await the user: the activity that asks the user to approve, and the tasks
+// sent to the user, each with its answers.
 std::string demoApprovalList(const RefServer& server, const std::string& flag) {
   const std::string me = server.options().demo.userName;
   const nlohmann::json tasks = server.state("exchange_tasks");
   std::string items;
   if (flag == "2") {
-    const nlohmann::json dynamics = server.state("dynamics");
-    for (const auto& item : dynamics.is_array() ? dynamics : nlohmann::json::array()) {
-      if (item.value("action", "") != "create_approve") continue;
-      items += "<li>" + refHTMLEscaped(item.value("content", "")) + "<br><small>" + demoTime(item["ctime"]) +
-               "</small></li>";
-    }
+    for (const auto& [id, text] : demoRequestsToDecide(server))
+      items += "<li>" + text + demoDecision(server, id) + "</li>";
   }
   for (const auto& task : tasks.is_array() ? tasks : nlohmann::json::array()) {
     const bool mine = task.value("sender", "") == me;
     if ((flag == "1") != mine || (!mine && task.value("receiver", "") != me)) continue;
-    const std::string files = task.value("filenum", "0");
-    const std::string who = mine ? "to " + task.value("receiver", "") : "from " + task.value("sender", "");
-    items += "<li>" + refHTMLEscaped(task.value("exchange_content", "")) + " (" + refHTMLEscaped(files) +
-             (files == "1" ? " file" : " files") + ") " + refHTMLEscaped(who) + " through " +
-             refHTMLEscaped(task.value("channel_name", "")) + "<br><small>" +
-             refHTMLEscaped(task.value("serial_number", "")) + ", " + demoTime(task["ctime"]) + "</small></li>";
+    items += "<li>" + demoTaskText(task, mine) +
+             (mine ? std::string() : demoDecision(server, task.value("serial_number", ""))) + "</li>";
   }
   if (items.empty()) return "<p>Nothing here yet.</p>";
   return "<ul>" + items + "</ul>";
+}
+
+// Whether the id names a request that awaits the user.
+bool demoAwaitsTheUser(const RefServer& server, const std::string& id) {
+  if (id.empty()) return false;
+  for (const auto& request : demoRequestsToDecide(server))
+    if (request.first == id) return true;
+  const std::string me = server.options().demo.userName;
+  const nlohmann::json tasks = server.state("exchange_tasks");
+  for (const auto& task : tasks.is_array() ? tasks : nlohmann::json::array()) {
+    if (task.value("receiver", "") == me && task.value("sender", "") != me &&
+        task.value("serial_number", "") == id)
+      return true;
+  }
+  return false;
 }
 
 void serveDemoWebPages(RefServer& server) {
@@ -157,6 +207,31 @@ void serveDemoWebPages(RefServer& server) {
     const std::string flag = request.has_param("flag") ? request.get_param_value("flag") : "";
     const char* title = flag == "1" ? "My approval requests" : flag == "2" ? "My approvals" : "Approvals";
     response.set_content(demoPage(title, demoApprovalList(server, flag)), "text/html; charset=utf-8");
+  });
+  // An answer to a request, then the list again (a reload sends nothing twice).
+  server.route("POST", kWebApprovePath, [&server](const httplib::Request& request, httplib::Response& response) {
+    // The form comes as the body: read here, as the server's own routes read it.
+    httplib::Params form;
+    httplib::detail::parse_query_text(request.body, form);
+    const auto field = [&form](const char* name) {
+      auto found = form.find(name);
+      return found == form.end() ? std::string() : found->second;
+    };
+    const std::string id = field("request");
+    const std::string decision = field("decision");
+    if ((decision != "approve" && decision != "refuse") || !demoAwaitsTheUser(server, id)) {
+      response.status = 400;
+      response.set_content(demoPage("My approvals", "<p>There is no such request to answer.</p>"),
+                           "text/html; charset=utf-8");
+      return;
+    }
+    server.updateState(kDemoDecisionsKey, [&](nlohmann::json& decisions) {
+      if (!decisions.is_object()) decisions = nlohmann::json::object();
+      if (!decisions.contains(id)) decisions[id] = decision;
+      return nlohmann::json();
+    });
+    response.status = 303;
+    response.set_header("Location", std::string(kWebApprovePath) + "?flag=2");
   });
 }
 

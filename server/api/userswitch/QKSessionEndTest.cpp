@@ -21,6 +21,10 @@
 #include "foundation/values/QKStringDigest.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/ui/QLDocumentConverter.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIWindow.h"
+#include "preview/QKPreviewFloatProtocol.h"
+#include "preview/float/QKPreviewFloatManager.h"
 #include "server/api/QKNetWork.h"
 #include "storage/QKDBShareInfo.h"
 #include "testing/RunLoop.h"
@@ -434,6 +438,61 @@ TEST_P(QKSessionEndTest, NothingOfTheLastUserReachesTheNext) {
   EXPECT_EQ(facade_->getNewSeverApi()->currentUserId(),
             server().account("demo").value_or(qktest::RefAccount{}).userId);
   EXPECT_EQ(sessionEndLinkPassword(), "link-secret-of-A");
+}
+
+// A preview the floating window can park, as the online viewer gives its
+// park record.
+class ParkablePreview : public platform::UIViewController, public QKPreviewFloatProtocol {
+ public:
+  platform::Dictionary previewFloatConfig() override {
+    return {{"neid", std::string("r9")}, {"name", std::string("Roadmap.pdf")},
+            {"icon", std::string("qk_file_pdf_new")}, {"path", std::string("/Projects/Roadmap.pdf")},
+            {"path_type", std::string("ent")}, {"hash", std::string("h9")},
+            {"rev", std::string("r1")}, {"nsid", std::string("1")}};
+  }
+};
+
+// The floating window: A parks "Roadmap.pdf" and logs out; a user of
+// another server signs in, whose id there is A's number (ids count per
+// server): the window holds nothing of A, in memory or stored, when B's
+// Common tab shows.
+TEST_P(QKSessionEndTest, TheParkedPreviewsEndWithTheUsersSession) {
+  const std::string idOfA = server().account("demo").value_or(qktest::RefAccount{}).userId;
+  server().addAccount({"carol", "carol-password", idOfA, "7", "Carol"});
+  auto& floating = *QKPreviewFloatManager::shareInstance();
+  floating.resetForTesting();
+  floating.setSettings(QKSettingsStore::shared());
+  // As the app's root hands the window the session.
+  floating.endWithSession(facade_->session());
+  auto window = std::make_shared<platform::UIWindow>();
+  auto navigation = std::make_shared<platform::UINavigationController>(std::make_shared<platform::UIViewController>());
+  window->setRootViewController(navigation);
+  window->makeKeyAndVisible();
+  const auto parked = [&]() -> std::string {
+    const auto& ids = floating.floatControllerCacheKey();
+    if (!ids.empty()) return "the window holds " + std::to_string(ids.size()) + " of A's";
+    const Json stored = QKSettingsStore::shared().previewFloatInfo().value_or(Json::object());
+    return stored.empty() ? "" : "the store keeps " + stored.dump();
+  };
+
+  ASSERT_FALSE(signIn("demo", "demo-password").empty());
+  floating.beginFloatBall();  // A's Common tab
+  auto preview = std::make_shared<ParkablePreview>();
+  navigation->pushViewController(preview, false);
+  floating.addToFloatBallWithViewController(preview);
+  qktest::pumpUntilIdle();
+  ASSERT_EQ(floating.floatControllerCacheKey(), std::vector<std::string>{"r9"});
+  logOut();
+  EXPECT_EQ(parked(), "") << "after A's logout";
+
+  ASSERT_FALSE(signIn("carol", "carol-password").empty());
+  ASSERT_EQ(QKSettingsStore::shared().loginUserId(), idOfA);
+  floating.beginFloatBall();  // B's Common tab
+  EXPECT_EQ(parked(), "") << "once B is signed in";
+  EXPECT_FALSE(floating.hasFloatBall() && floating.floatBall()->superview());
+  floating.resetForTesting();
+  floating.setSettings(QKSettingsStore::shared());
+  QKSettingsStore::shared().setPreviewFloatInfo(Json::object());
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions,
