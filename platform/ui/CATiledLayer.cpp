@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <cairo.h>
+
 #include "platform/foundation/Dispatch.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/CGImage.h"
@@ -12,6 +14,55 @@
 namespace platform {
 
 QK_CLASS(CATiledLayer, Object);
+
+namespace {
+
+// The bitmaps kept for the next tiles: those of a page shown whole, two by
+// two tiles at most.
+constexpr size_t kSpareBitmaps = 4;
+
+}  // namespace
+
+CATiledLayer::Shared::~Shared() {
+  for (cairo_surface_t* bitmap : spare) cairo_surface_destroy(bitmap);
+}
+
+void CATiledLayer::Shared::recycle(std::shared_ptr<CGImage> tile) {
+  if (!tile || tile.use_count() != 1 || spare.size() >= kSpareBitmaps) return;
+  cairo_surface_t* bitmap = cairo_surface_reference(tile->surface());
+  tile.reset();
+  // Painted somewhere, Cairo may hold it still.
+  if (cairo_surface_get_reference_count(bitmap) == 1)
+    spare.push_back(bitmap);
+  else
+    cairo_surface_destroy(bitmap);
+}
+
+cairo_surface_t* CATiledLayer::Shared::bitmap(int side) {
+  cairo_surface_t* bitmap = nullptr;
+  {
+    std::lock_guard hold(lock);
+    while (!spare.empty() && !bitmap) {
+      bitmap = spare.back();
+      spare.pop_back();
+      if (cairo_image_surface_get_width(bitmap) != side || cairo_image_surface_get_height(bitmap) != side) {
+        cairo_surface_destroy(bitmap);
+        bitmap = nullptr;
+      }
+    }
+  }
+  if (bitmap) {
+    cairo_t* cr = cairo_create(bitmap);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return bitmap;
+  }
+  bitmap = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
+  if (cairo_surface_status(bitmap) == CAIRO_STATUS_SUCCESS) return bitmap;
+  cairo_surface_destroy(bitmap);
+  return nullptr;
+}
 
 CATiledLayer::CATiledLayer() : tileSide_(defaultTileSide()) {}
 
@@ -51,6 +102,7 @@ void CATiledLayer::setDrawer(Drawer drawer) {
 void CATiledLayer::setNeedsDisplay() {
   std::lock_guard hold(shared_->lock);
   ++shared_->generation;
+  for (auto& [key, tile] : shared_->tiles) shared_->recycle(std::move(tile));
   shared_->tiles.clear();
   shared_->pending.clear();
 }
@@ -113,7 +165,12 @@ bool CATiledLayer::drawInContext(CGContext& context, const CGRect& visible, doub
     const auto background = background_;
     DispatchQueue::global().async(
         [weakShared, drawer, key, pixels, scale, side, generation, background] {
-          auto tile = CGBitmapContextCreate(pixels, pixels);
+          auto shared = weakShared.lock();
+          if (!shared) return;
+          cairo_surface_t* bitmap = shared->bitmap(pixels);
+          cairo_t* cr = bitmap ? cairo_create(bitmap) : nullptr;
+          auto tile = cr ? CGContext::contextWithCairo(cr) : nullptr;
+          if (cr) cairo_destroy(cr);
           std::shared_ptr<CGImage> image;
           if (tile) {
             tile->scaleCTM(scale, scale);
@@ -123,15 +180,22 @@ bool CATiledLayer::drawInContext(CGContext& context, const CGRect& visible, doub
               tile->fillRect({std::get<1>(key) * side, std::get<2>(key) * side, side, side});
             }
             (*drawer)(*tile);
-            image = CGBitmapContextCreateImage(*tile);
+            // The tile's own bitmap becomes its image: no copy.
+            tile.reset();
+            image = CGImage::imageAdoptingSurface(cairo_surface_reference(bitmap));
           }
-          DispatchQueue::main().async([weakShared, key, image, generation] {
+          if (bitmap) cairo_surface_destroy(bitmap);
+          shared.reset();
+          DispatchQueue::main().async([weakShared, key, image = std::move(image), generation]() mutable {
             auto shared = weakShared.lock();
             if (!shared) return;
             std::lock_guard hold(shared->lock);
-            if (shared->generation != generation) return;
+            if (shared->generation != generation) {
+              shared->recycle(std::move(image));
+              return;
+            }
             shared->pending.erase(key);
-            shared->tiles[key] = image;
+            shared->tiles[key] = std::move(image);
           });
         });
   }

@@ -14,6 +14,8 @@
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/UIColor.h"
 
+typedef struct _cairo_surface cairo_surface_t;
+
 namespace platform {
 
 class CGContext;
@@ -24,7 +26,8 @@ class CGImage;
 // tiles exist for 1, 2, 4 and 8 times the screen's scale, and a closer view
 // enlarges the finest. Only the tiles that meet what is shown are drawn, on
 // the global queue, and kept per level until the content changes; a tile
-// not drawn yet shows nothing. Main thread only, but for the drawer, which
+// not drawn yet shows nothing. The bitmaps of tiles that went are drawn
+// into again by the next ones of their size. Main thread only, but for the drawer, which
 // runs on background threads, several tiles at once: it must guard what it
 // reads.
 class CATiledLayer : public Object {
@@ -69,9 +72,18 @@ class CATiledLayer : public Object {
  private:
   using Key = std::tuple<int, long, long>;  // level, column, row
   struct Shared {
+    ~Shared();
+    // Keeps the bitmap of a tile that went for the next tile of its size,
+    // when nothing else holds it; under lock.
+    void recycle(std::shared_ptr<CGImage> tile);
+    // A spare bitmap of side x side pixels, cleared, or a new one; none
+    // when it cannot be made. Takes the lock.
+    cairo_surface_t* bitmap(int side);
+
     std::mutex lock;
     std::map<Key, std::shared_ptr<CGImage>> tiles;
     std::set<Key> pending;
+    std::vector<cairo_surface_t*> spare;  // each with a reference of its own
     long generation = 0;
   };
 
