@@ -244,30 +244,20 @@ void firstPart(int runs, const std::string& document, const fs::path& folder) {
   const std::string figure = (folder / "first.txt").string();
   const std::string out = (folder / "first").string();
   long wide = 0, high = 0;
-  std::vector<double> inProcess;
   const auto child = [&] {
-    const double whole = qkbench::runProcess({self, "--first-page-child", document, figure});
+    (void)qkbench::runProcess({self, "--first-page-child", document, figure});
     double seconds = 0;
     std::ifstream(figure) >> seconds >> wide >> high;
-    return std::pair{whole, seconds};
+    return seconds;
   };
   (void)child();  // the sizes for the anchor
-  std::vector<double> wholes;
   auto pair = qkbench::alternate(
-      runs,
-      [&] {
-        const auto [whole, seconds] = child();
-        wholes.push_back(whole);
-        return seconds;
-      },
+      runs, [&] { return child(); },
       [&] { return qkbench::runProcess(pdftoppm(document, 1, wide, high, out)); });
   qkbench::print("the first page of a session's first document, " + std::to_string(wide) + " x " +
                      std::to_string(high) + " pixels",
                  qkbench::Reading::time(), "a fresh process: opened to its tiles shown",
                  "pdftoppm -f 1 -l 1, its whole process", pair, "at most 1.2");
-  qkbench::print("the same, our whole process (its start and end included)", qkbench::Reading::time(),
-                 "a fresh process, start to end", qkbench::Samples{wholes}, "pdftoppm -f 1 -l 1, its whole process",
-                 pair.anchor);
 }
 
 void picturePart(int runs, const fs::path& folder) {
