@@ -38,7 +38,7 @@ void CATiledLayer::Shared::recycle(std::shared_ptr<CGImage> tile) {
     cairo_surface_destroy(bitmap);
 }
 
-cairo_surface_t* CATiledLayer::Shared::bitmap(int side) {
+cairo_surface_t* CATiledLayer::Shared::bitmap(int side, const std::optional<UIColor>& background) {
   cairo_surface_t* bitmap = nullptr;
   {
     std::lock_guard hold(lock);
@@ -51,17 +51,25 @@ cairo_surface_t* CATiledLayer::Shared::bitmap(int side) {
       }
     }
   }
-  if (bitmap) {
+  const bool reused = bitmap;
+  if (!bitmap) {
+    bitmap = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
+    if (cairo_surface_status(bitmap) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(bitmap);
+      return nullptr;
+    }
+  }
+  // The background, or nothing, over the whole bitmap in one pass; a new
+  // one is transparent already.
+  if (background || reused) {
     cairo_t* cr = cairo_create(bitmap);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_set_operator(cr, background ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_CLEAR);
+    if (background)
+      cairo_set_source_rgba(cr, background->red(), background->green(), background->blue(), background->alpha());
     cairo_paint(cr);
     cairo_destroy(cr);
-    return bitmap;
   }
-  bitmap = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
-  if (cairo_surface_status(bitmap) == CAIRO_STATUS_SUCCESS) return bitmap;
-  cairo_surface_destroy(bitmap);
-  return nullptr;
+  return bitmap;
 }
 
 CATiledLayer::CATiledLayer() : tileSide_(defaultTileSide()) {}
@@ -167,7 +175,7 @@ bool CATiledLayer::drawInContext(CGContext& context, const CGRect& visible, doub
         [weakShared, drawer, key, pixels, scale, side, generation, background] {
           auto shared = weakShared.lock();
           if (!shared) return;
-          cairo_surface_t* bitmap = shared->bitmap(pixels);
+          cairo_surface_t* bitmap = shared->bitmap(pixels, background);
           cairo_t* cr = bitmap ? cairo_create(bitmap) : nullptr;
           auto tile = cr ? CGContext::contextWithCairo(cr) : nullptr;
           if (cr) cairo_destroy(cr);
@@ -175,10 +183,6 @@ bool CATiledLayer::drawInContext(CGContext& context, const CGRect& visible, doub
           if (tile) {
             tile->scaleCTM(scale, scale);
             tile->translateCTM(-std::get<1>(key) * side, -std::get<2>(key) * side);
-            if (background) {
-              tile->setFillColor(*background);
-              tile->fillRect({std::get<1>(key) * side, std::get<2>(key) * side, side, side});
-            }
             (*drawer)(*tile);
             // The tile's own bitmap becomes its image: no copy.
             tile.reset();

@@ -76,9 +76,9 @@ class CATiledLayer : public Object {
     // Keeps the bitmap of a tile that went for the next tile of its size,
     // when nothing else holds it; under lock.
     void recycle(std::shared_ptr<CGImage> tile);
-    // A spare bitmap of side x side pixels, cleared, or a new one; none
-    // when it cannot be made. Takes the lock.
-    cairo_surface_t* bitmap(int side);
+    // A spare bitmap of side x side pixels or a new one, filled with the
+    // background or cleared; none when it cannot be made. Takes the lock.
+    cairo_surface_t* bitmap(int side, const std::optional<UIColor>& background);
 
     std::mutex lock;
     std::map<Key, std::shared_ptr<CGImage>> tiles;

@@ -105,6 +105,11 @@ TEST_F(CATiledLayerTest, NewContentShowsNothingOfTheTilesBefore) {
   });
   auto third = show();
   for (const auto& [x, y] : {std::pair{10, 10}, {60, 60}, {199, 199}}) EXPECT_EQ(third->pixelAt(x, y), 0xFF00FF00u);
+  // With a background, that is all a tile shows where the content paints nothing.
+  layer.setBackgroundColor(UIColor::colorWithRed(1, 1, 0));
+  layer.setDrawer([](CGContext&) {});
+  auto fourth = show();
+  for (const auto& [x, y] : {std::pair{0, 0}, {49, 50}, {199, 199}}) EXPECT_EQ(fourth->pixelAt(x, y), 0xFFFFFF00u);
 }
 
 TEST_F(CATiledLayerTest, ATileDrawnForALayerThatWentIsDropped) {
