@@ -268,13 +268,15 @@ void picturePart(int runs, const fs::path& folder) {
   const long wide = viewer.pixelsWide(), high = viewer.pixelsHigh();
   viewer.close();
   const std::string out = (folder / "picture").string();
-  std::vector<double> ourPeaks, theirPeaks, cairoPeaks;
+  std::vector<double> ourPeaks, theirPeaks, cairoPeaks, drawings;
   qkbench::Samples cairoTimes;
   auto pair = qkbench::alternate(
       runs,
       [&] {
         const double seconds = qkbench::timed([&] { viewer.show(document, 1); });
-        ourPeaks.push_back(double(viewer.page()->pageRef()->lastDrawingReport().peakBytes) / kMiB);
+        const auto report = viewer.page()->pageRef()->lastDrawingReport();
+        ourPeaks.push_back(double(report.peakBytes) / kMiB);
+        drawings.push_back(std::chrono::duration<double>(report.elapsed).count());
         viewer.close();
         return seconds;
       },
@@ -295,6 +297,8 @@ void picturePart(int runs, const fs::path& folder) {
   std::printf("  peak resident, medians: drawing process %.1f MiB, pdftoppm %.1f MiB, ratio %.2f "
               "(ours/anchor, lower is better; goal: at most 2)\n",
               median(ourPeaks), median(theirPeaks), median(ourPeaks) / median(theirPeaks));
+  std::printf("  of our time, the drawing process's drawing (request to last pixel): median %.3f s\n",
+              median(drawings));
   std::printf("  poppler's cairo output (pdftocairo -png, the same pixels): %.1f MiB, median %.3f s\n",
               median(cairoPeaks), cairoTimes.median());
   std::fflush(stdout);
