@@ -194,6 +194,7 @@ TEST_F(PDFViewTest, TheTilesOfAPageAreCutFromOneDrawingOfIt) {
   };
   const Case cases[] = {
       {"A4 on 375 x 667 at 2x: two rows", 595.28, 841.89, {0.3, 0.7}, {0, 0, 375, 667}, 2},
+      {"A4 just off the origin on 375 x 667 at 2x: two rows", 595.28, 841.89, {0, 0.4}, {0, 0, 375, 667}, 2},
       {"Letter on 390 x 844 at 3x: two rows of two", 612, 792, {10.5, 20.25}, {0, 0, 390, 844}, 3},
       {"A4 on 414 x 896 at 3x: two rows of two", 595.28, 841.89, {10.5, 20.25}, {0, 0, 414, 896}, 3},
       {"A5 on 414 x 896 at 3x: two rows of two", 419.53, 595.28, {0.3, 0.7}, {0, 0, 414, 896}, 3},
