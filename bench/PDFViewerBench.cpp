@@ -39,10 +39,11 @@
 #include "bench/Processes.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSURL.h"
+#include "platform/graphics/CGContext.h"
 #include "platform/graphics/CGPDFPage.h"
 #include "platform/pdf/PDFView.h"
+#include "platform/ui/CALayer.h"
 #include "platform/ui/UIScreen.h"
-#include "platform/ui/UIViewSnapshot.h"
 #include "testing/PDFTestSupport.h"
 
 extern char** environ;
@@ -115,6 +116,9 @@ class Viewer {
     view_ = std::make_shared<platform::PDFView>(platform::UIScreen::mainScreen().bounds());
     view_->usePageViewController(true);
     view_->setAutoScales(true);
+    const platform::CGRect bounds = view_->bounds();
+    canvas_ = platform::CGBitmapContextCreate(int(std::lround(bounds.width() * scale_)),
+                                              int(std::lround(bounds.height() * scale_)));
   }
 
   // Opens the file and shows its first page; then `pages` - 1 more, each
@@ -130,14 +134,14 @@ class Viewer {
       if (page > 0) view_->goToNextPage();
       view_->layoutIfNeeded();
       // The first frame asks for the visible tiles, the last shows them all.
-      (void)platform::snapshotView(*view_, scale_);
+      frame();
       auto tiles = view_->pageView()->tiledLayer();
       if (!platform::MainQueue::shared().runUntil([&] { return tiles->pendingTiles() == 0; },
-                                                  std::chrono::seconds(60)) ||
-          !platform::snapshotView(*view_, scale_)) {
+                                                  std::chrono::seconds(60))) {
         std::fprintf(stderr, "the tiles of page %d did not come\n", page + 1);
         std::exit(1);
       }
+      frame();
     }
   }
 
@@ -148,8 +152,21 @@ class Viewer {
   void close() { view_->setDocument(nullptr); }
 
  private:
+  // One frame, drawn as the window draws it: white, then the view, into
+  // the window's kept pixels.
+  void frame() {
+    view_->layoutIfNeeded();
+    canvas_->saveGState();
+    canvas_->setFillColor(platform::UIColor::whiteColor());
+    canvas_->fillRect({0, 0, double(canvas_->bitmapWidth()), double(canvas_->bitmapHeight())});
+    canvas_->scaleCTM(scale_, scale_);
+    view_->layer().renderInContext(*canvas_);
+    canvas_->restoreGState();
+  }
+
   double scale_;
   std::shared_ptr<platform::PDFView> view_;
+  std::shared_ptr<platform::CGContext> canvas_;
 };
 
 std::vector<std::string> pdftoppm(const std::string& path, int pages, long wide, long high, const std::string& out) {
