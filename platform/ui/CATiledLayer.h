@@ -14,8 +14,6 @@
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/UIColor.h"
 
-typedef struct _cairo_surface cairo_surface_t;
-
 namespace platform {
 
 class CGContext;
@@ -27,9 +25,9 @@ class CGImage;
 // enlarges the finest. Only the tiles that meet what is shown are drawn, on
 // the global queue, and kept per level until the content changes; a tile
 // not drawn yet shows nothing. The bitmaps of tiles that went are drawn
-// into again by the next ones of their size. Main thread only, but for the drawer, which
-// runs on background threads, several tiles at once: it must guard what it
-// reads.
+// into again by the next tiles of their size, of any layer. Main thread
+// only, but for the drawer, which runs on background threads, several
+// tiles at once: it must guard what it reads.
 class CATiledLayer : public Object {
   QK_OBJECT(CATiledLayer)
 
@@ -72,18 +70,9 @@ class CATiledLayer : public Object {
  private:
   using Key = std::tuple<int, long, long>;  // level, column, row
   struct Shared {
-    ~Shared();
-    // Keeps the bitmap of a tile that went for the next tile of its size,
-    // when nothing else holds it; under lock.
-    void recycle(std::shared_ptr<CGImage> tile);
-    // A spare bitmap of side x side pixels or a new one, filled with the
-    // background or cleared; none when it cannot be made. Takes the lock.
-    cairo_surface_t* bitmap(int side, const std::optional<UIColor>& background);
-
     std::mutex lock;
     std::map<Key, std::shared_ptr<CGImage>> tiles;
     std::set<Key> pending;
-    std::vector<cairo_surface_t*> spare;  // each with a reference of its own
     long generation = 0;
   };
 
