@@ -217,6 +217,9 @@ int main(int argc, char** argv) {
   if (!choosePictures(arguments)) return 2;
   platform::AppDirectories::makeHomePrivate();
   arguments.push_back(nullptr);
+  // A PDF drawing process starts beside the window, so that the first page
+  // of the session's first document does not wait for one.
+  platform::PDFPageDrawer::prepareProcess();
   const int status =
       QKAppRun::run(static_cast<int>(arguments.size()) - 1, arguments.data(), settings);
   // What the app's screens still hold (a page shown, one parked in the

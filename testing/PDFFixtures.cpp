@@ -302,4 +302,66 @@ std::string makeLyingJpegPdf(int statedSide, int realSide) {
   return onePagePdf("q 612 0 0 792 0 0 cm /Im0 Do Q\n", "/XObject << /Im0 5 0 R >>", image);
 }
 
+namespace {
+
+// Objects 1 ... n, the first the catalog; the table's offsets moved away
+// from the objects when `broken`.
+std::string pdfOfObjects(const std::vector<Bytes>& objects, long long size, bool broken) {
+  Bytes out = "%PDF-1.4\n";
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(out.size());
+    out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const size_t table = out.size();
+  out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+  char entry[32];
+  for (size_t offset : offsets) {
+    std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", broken ? offset * 7 + 13 : offset);
+    out += entry;
+  }
+  out += "trailer\n<< /Size " + std::to_string(size) + " /Root 1 0 R >>\nstartxref\n" +
+         std::to_string(broken ? table + 999 : table) + "\n%%EOF\n";
+  return out;
+}
+
+const Bytes kLeafPage = "<< /Type /Page /MediaBox [0 0 612 792] >>";
+
+Bytes repeated(const Bytes& reference, int times) {
+  Bytes out;
+  out.reserve(reference.size() * static_cast<size_t>(times));
+  for (int i = 0; i < times; ++i) out += reference;
+  return out;
+}
+
+}  // namespace
+
+std::string makeRepeatedPageTreePdf(int fanOut, int objects) {
+  const long long pages = static_cast<long long>(fanOut) * fanOut;
+  return pdfOfObjects({"<< /Type /Catalog /Pages 2 0 R >>",
+                       "<< /Type /Pages /Kids [" + repeated("3 0 R ", fanOut) + "] /Count " + std::to_string(pages) + " >>",
+                       "<< /Type /Pages /Kids [" + repeated("4 0 R ", fanOut) + "] /Count " + std::to_string(fanOut) + " >>",
+                       kLeafPage},
+                      objects, false);
+}
+
+std::string makeNestedPageTreePdf(int depth) {
+  std::vector<Bytes> objects = {"<< /Type /Catalog /Pages 2 0 R >>"};
+  for (int level = 0; level < depth; ++level)
+    objects.push_back("<< /Type /Pages /Kids [" + std::to_string(level + 3) + " 0 R] /Count 1 >>");
+  objects.push_back(kLeafPage);
+  return pdfOfObjects(objects, static_cast<long long>(objects.size()) + 1, false);
+}
+
+std::string makeLyingCountPdf(long long count, int objects) {
+  return pdfOfObjects({"<< /Type /Catalog /Pages 2 0 R >>",
+                       "<< /Type /Pages /Kids [3 0 R] /Count " + std::to_string(count) + " >>", kLeafPage},
+                      objects, false);
+}
+
+std::string makeBrokenXrefPdf() {
+  return pdfOfObjects({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", kLeafPage},
+                      4, true);
+}
+
 }  // namespace qktest

@@ -50,4 +50,19 @@ std::string makeStrokesPdf(int strokes);
 // the decoder makes up the rest);
 std::string makeLyingJpegPdf(int statedSide, int realSide);
 
+// Documents whose page tree costs more to read than their size says, each
+// of 612 x 792 pages:
+// a tree of fanOut nodes each repeating one node of fanOut pages, its
+// page count fanOut * fanOut (2236: 4,999,696 pages in 27 KB); the
+// trailer's /Size says `objects`, which a reader takes as the most pages
+// there can be;
+std::string makeRepeatedPageTreePdf(int fanOut, int objects);
+// one page under `depth` nested page nodes;
+std::string makeNestedPageTreePdf(int depth);
+// one page whose tree says /Count `count`, the trailer /Size `objects`;
+std::string makeLyingCountPdf(long long count, int objects);
+// one page whose cross-reference table points at nothing (a reader finds
+// the objects by scanning the file).
+std::string makeBrokenXrefPdf();
+
 }  // namespace qktest

@@ -12,9 +12,6 @@
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/PDFPageDrawing.h"
 
-typedef struct _PopplerDocument PopplerDocument;
-typedef struct _GBytes GBytes;
-
 namespace platform {
 
 class CGPDFPage;
@@ -24,24 +21,36 @@ class NSURL;
 //
 // An encrypted document that the empty password does not open is made all
 // the same, locked: it has no pages until unlockWithPassword() succeeds.
-// poppler does not guard a document against use from two threads at once,
-// so every call that reaches poppler holds the document's own lock, only
-// for as long as it reads the file's facts: the pages' boxes, sizes and
-// labels are read once, when the document opens (or unlocks). Pages are
-// drawn by a process of their own under PDFDrawingLimits (PDFPageDrawer),
-// one drawing and one count of a page's images at a time per document, and
-// never under that lock.
+// A document is untrusted content from anyone: this process never parses
+// it. The drawing process (PDFPageDrawer) opens it and reads its pages'
+// boxes, sizes and labels once, when it opens (or unlocks), under the same
+// PDFDrawingLimits as a drawing and for at most maxPages() pages; one past
+// them does not open. Opening blocks the caller up to those limits: open
+// off the main queue. Pages are drawn by the same processes, one drawing
+// and one count of a page's images at a time per document.
 class CGPDFDocument : public Object {
   QK_OBJECT(CGPDFDocument)
 
   struct Passkey {};
 
  public:
-  CGPDFDocument(Passkey, GBytes* bytes, PopplerDocument* document, bool encrypted);
+  CGPDFDocument(Passkey, int bytesFd, bool encrypted, const PDFDrawingLimits& limits);
   ~CGPDFDocument() override;
 
-  // None when the bytes are not a PDF that opens, or a damaged one. The
-  // bytes are copied.
+  // The most pages a document opens with.
+  static constexpr uint32_t maxPages() { return 100'000; }
+
+  // What opening a document came to, and what reading it took.
+  struct Opening {
+    std::shared_ptr<CGPDFDocument> document;  // none unless Opened or Locked
+    PDFDocumentFacts::Outcome outcome = PDFDocumentFacts::Outcome::NotStarted;
+    PDFDrawingReport report;
+  };
+  // Opens the bytes (copied) under `limits`, which its drawings keep.
+  static Opening openWithData(const std::vector<uint8_t>& data, const PDFDrawingLimits& limits = {});
+
+  // None when the bytes are not a PDF that opens, or a damaged one, or one
+  // past the bounds of time, memory or pages. The bytes are copied.
   static std::shared_ptr<CGPDFDocument> createWithData(const std::vector<uint8_t>& data);
   // Only local files are read: a URL of another scheme (http, https ...)
   // gives none, as does a file that does not open.
@@ -75,11 +84,17 @@ class CGPDFDocument : public Object {
     std::string label;
   };
 
+  // The process that draws this document's pages, while one holds it.
+  std::optional<int> drawingProcessId() const;
+
   // Draws the page into width x height pixels through `matrix` (see
   // PDFPageDrawer::Job), its images counted first unless known within
   // bounds; a page found past its bounds is not tried again. The last few
   // pictures are kept: views draw the same page at the same size at every
-  // frame. Any thread.
+  // frame, and each tile of a page drawn whole takes the same picture,
+  // shared (not copied) where it is asked for so. Any thread.
+  PDFDrawingReport drawPage(size_t pageNumber, int width, int height, const std::array<double, 6>& matrix,
+                            std::shared_ptr<const PDFPixels>& picture) const;
   PDFDrawingReport drawPage(size_t pageNumber, int width, int height, const std::array<double, 6>& matrix,
                             std::vector<uint32_t>& pixels) const;
   // Whether the page draws within its bounds: false once a drawing ran past
@@ -89,16 +104,18 @@ class CGPDFDocument : public Object {
   PDFDrawingReport lastReport(size_t pageNumber) const;
 
  private:
-  void readFactsLocked();
+  // Reads the facts with the password; false when it does not open.
+  PDFDocumentFacts readFacts(const std::string& password);
+  void keepFactsLocked(PDFDocumentFacts&& facts, const std::string& password);
   PDFPageDrawer::Job jobFor(size_t pageNumber) const;
   void record(size_t pageNumber, const PDFDrawingReport& report, bool counted) const;
 
-  GBytes* bytes_;
-  PopplerDocument* document_;
-  // The bytes again, as a sealed memory file the drawing process maps.
+  // The bytes, as a sealed memory file the drawing process maps.
   int bytesFd_ = -1;
-  std::string password_;
+  std::string password_;  // under lock_
   bool encrypted_;
+  bool unlocked_ = false;         // under lock_
+  uint32_t permissions_ = 0;      // under lock_
   std::vector<PageFacts> facts_;  // under lock_
   mutable std::mutex lock_;
 
@@ -111,7 +128,7 @@ class CGPDFDocument : public Object {
     int width;
     int height;
     std::array<double, 6> matrix;
-    std::vector<uint32_t> pixels;
+    std::shared_ptr<const PDFPixels> pixels;
   };
   mutable std::mutex stateLock_;
   mutable std::vector<PageState> states_;  // under stateLock_

@@ -15,12 +15,14 @@
 #include <zlib.h>
 
 #include "platform/foundation/AppDirectories.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/CGPDFPage.h"
 #include "testing/Files.h"
 #include "testing/PDFFixtures.h"
 #include "testing/PDFTestSupport.h"
+#include "testing/RunLoop.h"
 
 namespace platform {
 namespace {
@@ -413,6 +415,109 @@ TEST(CGPDFDocumentTest, APagesSizeIsAnsweredWhileAPageDraws) {
   // milliseconds, so the bound is the drawing's own time, not a clock's.
   EXPECT_GT(drawn, std::chrono::milliseconds(200));
   EXPECT_LT(slowest * 10, drawn);
+}
+
+// A document's page tree is read when it opens, and a small file can hold
+// a tree of millions of pages, or one nested past any real document's:
+// each opens, or is refused as not opening, within the bounds a drawing
+// has, in the drawing process; the caller's main queue goes on meanwhile.
+TEST(CGPDFDocumentTest, DocumentsWithHostilePageTreesOpenOrAreRefusedWithinBounds) {
+  using Outcome = PDFDocumentFacts::Outcome;
+  struct Case {
+    const char* name;
+    std::function<std::string()> make;
+    Outcome outcome;
+    size_t pages;
+  };
+  const std::vector<Case> cases = {
+      {"4,999,696 pages in 27 KB, one node repeated", [] { return qktest::makeRepeatedPageTreePdf(2236, 5'000'000); },
+       Outcome::TooManyPages, 0},
+      {"99,856 pages, one node repeated", [] { return qktest::makeRepeatedPageTreePdf(316, 200'000); },
+       Outcome::Opened, 99'856},
+      {"a page under 100,000 nested page nodes", [] { return qktest::makeNestedPageTreePdf(100'000); },
+       Outcome::Opened, 1},
+      // A /Count past the objects there are reads as no pages at all.
+      {"a /Count of 2^31 - 1 over one page, a /Size of 5,000,000",
+       [] { return qktest::makeLyingCountPdf(2'147'483'647, 5'000'000); }, Outcome::Opened, 0},
+      {"a /Count of 2^31 - 1 over one page", [] { return qktest::makeLyingCountPdf(2'147'483'647, 4); },
+       Outcome::Opened, 0},
+      {"a /Count of 200,000 over one page, a /Size of 5,000,000",
+       [] { return qktest::makeLyingCountPdf(200'000, 5'000'000); }, Outcome::TooManyPages, 0},
+      {"a /Count of 90,000 over one page, a /Size of 5,000,000",
+       [] { return qktest::makeLyingCountPdf(90'000, 5'000'000); }, Outcome::Opened, 1},
+      {"a cross-reference table that points at nothing", [] { return qktest::makeBrokenXrefPdf(); }, Outcome::Opened,
+       1},
+  };
+  PDFDrawingLimits limits;  // the app's own
+  constexpr uint64_t kMiB = 1024 * 1024;
+  // Starting the drawing process and the moment a kill takes.
+  const auto slack = std::chrono::seconds(3);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = c.make();
+    const std::vector<uint8_t> data(bytes.begin(), bytes.end());
+    std::atomic<bool> opened{false};
+    CGPDFDocument::Opening opening;
+    uint64_t growth = 0;
+    std::chrono::steady_clock::duration took{};
+    DispatchQueue::global().async([&] {
+      const auto start = std::chrono::steady_clock::now();
+      growth = qktest::residentGrowth([&] { opening = CGPDFDocument::openWithData(data, limits); });
+      took = std::chrono::steady_clock::now() - start;
+      opened = true;
+    });
+    // The main queue answers a tick every 10 ms all along.
+    auto last = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::duration longest{};
+    bool ticking = true;
+    std::function<void()> tick = [&] {
+      const auto now = std::chrono::steady_clock::now();
+      longest = std::max(longest, now - last);
+      last = now;
+      ticking = !opened;
+      if (ticking) DispatchQueue::main().after(std::chrono::milliseconds(10), tick);
+    };
+    DispatchQueue::main().after(std::chrono::milliseconds(10), tick);
+    ASSERT_TRUE(qktest::pumpUntil([&] { return opened && !ticking; }));
+    std::cout << c.name << ": " << bytes.size() / 1024 << " KiB file, " << std::chrono::duration<double>(took).count()
+              << " s, drawing process's peak " << opening.report.peakBytes / kMiB << " MiB, this process +"
+              << growth / kMiB << " MiB, the main queue's longest wait "
+              << std::chrono::duration<double, std::milli>(longest).count() << " ms\n";
+    EXPECT_EQ(opening.outcome, c.outcome);
+    EXPECT_EQ(bool(opening.document), c.outcome == Outcome::Opened);
+    if (opening.document) EXPECT_EQ(opening.document->numberOfPages(), c.pages);
+    EXPECT_LT(took, limits.time + slack);
+    EXPECT_LE(opening.report.peakBytes, limits.memoryBytes);
+    EXPECT_LT(growth, 64 * kMiB);
+    EXPECT_LT(longest, std::chrono::milliseconds(100));
+  }
+}
+
+// Reading a page tree is bounded as a drawing is: by its time, and by the
+// drawing process's memory, each alone.
+TEST(CGPDFDocumentTest, APageTreePastTheTimeOrMemoryBoundDoesNotOpen) {
+  using Outcome = PDFDocumentFacts::Outcome;
+  const std::string bytes = qktest::makeRepeatedPageTreePdf(316, 200'000);
+  const std::vector<uint8_t> data(bytes.begin(), bytes.end());
+  PDFDrawingLimits roomy;
+  roomy.time = std::chrono::seconds(20);
+  const auto opened = CGPDFDocument::openWithData(data, roomy);
+  ASSERT_EQ(opened.outcome, Outcome::Opened);
+  ASSERT_GT(opened.report.peakBytes, uint64_t(48) << 20);
+
+  PDFDrawingLimits small = roomy;
+  small.memoryBytes = uint64_t(48) << 20;
+  const auto crowded = CGPDFDocument::openWithData(data, small);
+  EXPECT_EQ(crowded.outcome, Outcome::Failed);
+  EXPECT_FALSE(crowded.document);
+  EXPECT_LT(crowded.report.elapsed, std::chrono::seconds(10));
+
+  PDFDrawingLimits hurried = roomy;
+  hurried.time = std::chrono::milliseconds(1);
+  const auto late = CGPDFDocument::openWithData(data, hurried);
+  EXPECT_EQ(late.outcome, Outcome::OutOfTime);
+  EXPECT_FALSE(late.document);
+  EXPECT_LT(late.report.elapsed, std::chrono::seconds(2));
 }
 
 }  // namespace

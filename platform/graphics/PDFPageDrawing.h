@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -41,15 +42,65 @@ struct PDFDrawingReport {
   uint64_t peakBytes = 0;
 };
 
+// What a document is read as when it opens: its pages' boxes, sizes and
+// labels, read by the drawing process under the same limits as a drawing.
+struct PDFDocumentFacts {
+  enum class Outcome {
+    Opened,
+    Locked,        // the password given does not open it
+    DoesNotOpen,   // not a PDF, or damaged past reading
+    TooManyPages,  // more than maxPages
+    OutOfTime,     // its page tree took longer than the time bound
+    Failed,        // ended without an answer: out of memory
+    NotStarted,    // the drawing process could not be started
+  };
+  struct Page {
+    double box[4] = {0, 0, 0, 0};  // x, y, width, height
+    double size[2] = {0, 0};       // turned
+    std::string label;
+  };
+  Outcome outcome = Outcome::NotStarted;
+  uint32_t permissions = 0;  // poppler's flags
+  std::vector<Page> pages;
+  PDFDrawingReport report;
+};
+
+// Pixels a drawing writes whole: made without being cleared first.
+template <class T>
+struct PDFUninitializedAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = PDFUninitializedAllocator<U>;
+  };
+  PDFUninitializedAllocator() = default;
+  template <class U>
+  PDFUninitializedAllocator(const PDFUninitializedAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* at) noexcept {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <class U, class... Arguments>
+  void construct(U* at, Arguments&&... arguments) {
+    ::new (static_cast<void*>(at)) U(std::forward<Arguments>(arguments)...);
+  }
+};
+using PDFPixels = std::vector<uint32_t, PDFUninitializedAllocator<uint32_t>>;
+
 class PDFDrawingHelper;
 
-// Draws the pages of one document, page after page, in one drawing process
-// kept for it (starting one takes longer than drawing most pages). A
-// process that passes a limit is killed, and the next drawing starts
-// another. When the drawer goes, its process forgets the document and is
-// kept spare, for the next document (a few at most). Not thread-safe: one
-// drawing at a time; a drawing blocks until its process answered or was
-// killed (at most the time bound, and the moment a kill takes).
+// Draws the pages of one document, page after page, in a drawing process
+// it borrows from a pool kept for all documents (starting one takes
+// longer than drawing most pages). At most maxProcesses() run at once: a
+// drawer whose process was lent to another document meanwhile opens its
+// document again in the next one it gets, and a drawing waits while every
+// process draws. A process that passes a limit is killed, and the next
+// drawing starts another. Each runs in a sandbox (bubblewrap: no network,
+// of the file system only the system's libraries and fonts, read-only,
+// namespaces of its own), ends with the app even when the app is killed,
+// and is found only beside the installed app (or in the build folder, for
+// programs run from there). Not thread-safe: one drawing at a time; a
+// drawing blocks until its process answered or was killed (at most the
+// time bound, and the moment a kill takes).
 class PDFPageDrawer {
  public:
   struct Job {
@@ -75,21 +126,47 @@ class PDFPageDrawer {
 
   // On Drawn, `pixels` holds width x height ARGB32 values (premultiplied),
   // row by row.
+  [[nodiscard]] PDFDrawingReport draw(const Job& job, PDFPixels& pixels);
   [[nodiscard]] PDFDrawingReport draw(const Job& job, std::vector<uint32_t>& pixels);
+  // Opens the job's document and reads its facts (the page and size of
+  // the job are not used): a document of more than maxPages pages is
+  // refused before its page tree is read.
+  [[nodiscard]] PDFDocumentFacts readFacts(const Job& job, uint32_t maxPages);
 
-  // The id of the process drawing for this drawer, if one is running.
+  // The id of the process drawing for this drawer, if one is running and
+  // still holds its document.
   std::optional<int> processId() const;
 
+  // Drawing processes that may run at once, for all documents together.
+  static size_t maxProcesses();
+  // How many run now, drawing or kept.
+  static size_t runningProcesses();
+  // Starts a process ahead of the first document, so that its first page
+  // does not wait for the start. Returns at once.
+  static void prepareProcess();
   // Ends the spare processes, and every one a drawer gives back from now
   // on: at the app's end, before its statics go.
   static void endSpareProcesses();
 
   // The drawing process's program: installed beside the app
-  // (../lib/vantorhalvex/), else where the build made it.
+  // (../lib/vantorhalvex/); a program that runs from the build folder
+  // uses the build's.
   static std::optional<std::string> program();
+  // The choice program() makes, from where this program runs and where
+  // the build put its drawing process (none outside a build).
+  static std::optional<std::string> programFor(const std::string& self, const std::optional<std::string>& buildFolder,
+                                               const std::optional<std::string>& built);
 
  private:
-  std::unique_ptr<PDFDrawingHelper> helper_;
+  friend class PDFDrawingPool;
+  template <class Exchange>
+  auto withProcess(const Job& job, Exchange exchange);
+  template <class Pixels>
+  PDFDrawingReport drawInto(const Job& job, Pixels& pixels);
+
+  // The process last lent to this drawer, while the pool has not lent it
+  // to another; under the pool's lock.
+  PDFDrawingHelper* lent_ = nullptr;
 };
 
 }  // namespace platform

@@ -5,13 +5,26 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <poll.h>
+#include <spawn.h>
+
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/graphics/PDFDrawingProtocol.h"
 #include "testing/PDFFixtures.h"
 #include "testing/PDFTestSupport.h"
 
@@ -85,6 +98,287 @@ TEST(PDFPageDrawerTest, OneProcessDrawsPageAfterPageUntilOneRunsPastItsBounds) {
   PDFPageDrawer next;
   ASSERT_EQ(next.draw(jobOf(pages, std::chrono::seconds(10)), pixels).outcome, PDFDrawingOutcome::Drawn);
   EXPECT_EQ(next.processId(), first);
+}
+
+namespace fs = std::filesystem;
+
+// The processes under this one whose program is the drawing process's.
+std::set<int> drawingProcessesOfOurs() {
+  std::set<int> found;
+  const auto program = PDFPageDrawer::program();
+  if (!program) return found;
+  const auto parentOf = [](int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) return 0;
+    char state = 0;
+    int parent = 0;
+    std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent);
+    return state == 'Z' ? 0 : parent;
+  };
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream cmdline(entry.path() / "cmdline");
+    std::string first;
+    std::getline(cmdline, first, '\0');
+    if (fs::path(first).filename() != fs::path(*program).filename()) continue;
+    const int pid = std::stoi(name);
+    for (int at = parentOf(pid); at > 1; at = parentOf(at)) {
+      if (at != ::getpid()) continue;
+      found.insert(pid);
+      break;
+    }
+  }
+  return found;
+}
+
+bool gone(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  const auto close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+// The drawing process reads content from anyone: it runs with no network
+// and sees none of the user's files, in namespaces of its own.
+TEST(PDFPageDrawerTest, TheDrawingProcessRunsInASandbox) {
+  const DocumentFile pages(asText(qktest::makeImagePdf(100, 612)));
+  std::vector<uint32_t> pixels;
+  PDFPageDrawer drawer;
+  ASSERT_EQ(drawer.draw(jobOf(pages, std::chrono::seconds(10)), pixels).outcome, PDFDrawingOutcome::Drawn);
+  ASSERT_TRUE(drawer.processId());
+  const std::string process = "/proc/" + std::to_string(*drawer.processId());
+  for (const char* space : {"net", "pid", "mnt", "ipc", "uts"}) {
+    SCOPED_TRACE(space);
+    std::error_code error;
+    const auto theirs = fs::read_symlink(process + "/ns/" + space, error);
+    ASSERT_FALSE(error) << error.message();
+    EXPECT_NE(theirs, fs::read_symlink(std::string("/proc/self/ns/") + space));
+  }
+  // Its network has no device but the loopback, and that one is down.
+  std::ifstream devices(process + "/net/dev");
+  std::string line, names;
+  for (int row = 0; std::getline(devices, line); ++row)
+    if (row >= 2) names += line.substr(0, line.find(':')) + ";";
+  EXPECT_EQ(names.find_first_not_of(" lo;"), std::string::npos) << names;
+  // Of our files it sees none: not this test's folder, not the home.
+  for (const std::string& ours : {::testing::TempDir(), std::string(std::getenv("HOME") ? std::getenv("HOME") : "/root"),
+                                  fs::current_path().string()}) {
+    SCOPED_TRACE(ours);
+    std::error_code error;
+    EXPECT_FALSE(fs::exists(process + "/root" + ours, error) && !fs::is_empty(process + "/root" + ours, error));
+  }
+  EXPECT_TRUE(fs::exists(process + "/root/usr/lib"));
+}
+
+// Twenty open documents share a few drawing processes.
+TEST(PDFPageDrawerTest, ManyDocumentsShareABoundedNumberOfProcesses) {
+  std::vector<std::unique_ptr<DocumentFile>> files;
+  std::vector<std::unique_ptr<PDFPageDrawer>> drawers;
+  std::vector<uint32_t> pixels;
+  size_t most = 0;
+  for (int round = 0; round < 2; ++round) {
+    for (int document = 0; document < 20; ++document) {
+      if (round == 0) {
+        files.push_back(std::make_unique<DocumentFile>(asText(qktest::makeImagePdf(100 + document, 612))));
+        drawers.push_back(std::make_unique<PDFPageDrawer>());
+      }
+      ASSERT_EQ(drawers[document]->draw(jobOf(*files[document], std::chrono::seconds(10)), pixels).outcome,
+                PDFDrawingOutcome::Drawn);
+      ASSERT_EQ(pixels[40 * 61 + 30], 0xFF000000u);
+      most = std::max(most, drawingProcessesOfOurs().size());
+    }
+  }
+  EXPECT_LE(PDFPageDrawer::runningProcesses(), PDFPageDrawer::maxProcesses());
+  EXPECT_LE(most, PDFPageDrawer::maxProcesses());
+  EXPECT_GE(most, 1u);
+}
+
+// A process that draws at the app's end ends with it, even when the app is
+// killed: the child below draws a page that takes minutes and says which
+// process draws it.
+TEST(PDFPageDrawerTest, DISABLED_ChildDrawsAPageThatTakesMinutes) {
+  const char* out = std::getenv("QK_PDF_CHILD_OUT");
+  ASSERT_TRUE(out);
+  const DocumentFile strokes(qktest::makeStrokesPdf(1'000'000));
+  PDFPageDrawer drawer;
+  std::thread teller([&] {
+    while (!drawer.processId()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::ofstream(out) << *drawer.processId() << "\n";
+  });
+  std::vector<uint32_t> pixels;
+  (void)drawer.draw(jobOf(strokes, std::chrono::minutes(5)), pixels);
+  teller.join();
+}
+
+TEST(PDFPageDrawerTest, TheDrawingProcessEndsWithAKilledApp) {
+  const std::string out = ::testing::TempDir() + "/pdf-child-pid";
+  fs::remove(out);
+  std::string self = fs::read_symlink("/proc/self/exe").string();
+  std::vector<std::string> argv = {self, "--gtest_also_run_disabled_tests",
+                                   "--gtest_filter=PDFPageDrawerTest.DISABLED_ChildDrawsAPageThatTakesMinutes"};
+  std::vector<char*> args;
+  for (auto& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  // Not one of this run's shards: the one test named.
+  std::vector<std::string> environment = {"QK_PDF_CHILD_OUT=" + out};
+  for (char** variable = environ; *variable; ++variable)
+    if (std::strncmp(*variable, "GTEST_", 6) != 0) environment.push_back(*variable);
+  std::vector<char*> envp;
+  for (auto& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t child = 0;
+  ASSERT_EQ(::posix_spawn(&child, self.c_str(), nullptr, nullptr, args.data(), envp.data()), 0);
+  int drawing = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < until) {
+    std::ifstream in(out);
+    if (in >> drawing) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_GT(drawing, 0);
+  // Mid-drawing.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_FALSE(gone(drawing));
+  ASSERT_EQ(::kill(child, SIGKILL), 0);
+  const auto killed = std::chrono::steady_clock::now();
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  while (!gone(drawing) && std::chrono::steady_clock::now() - killed < std::chrono::seconds(20))
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const auto took = std::chrono::steady_clock::now() - killed;
+  std::cout << "the drawing process was gone " << std::chrono::duration<double, std::milli>(took).count()
+            << " ms after the app's kill\n";
+  EXPECT_LT(took, std::chrono::seconds(1));
+  if (!gone(drawing)) ::kill(drawing, SIGKILL);
+}
+
+// Each bound of a drawing ends a drawing that only it would end.
+TEST(PDFPageDrawerTest, EachBoundEndsADrawingOfItsOwn) {
+  // Memory: a page whose image decodes to 187 MiB, given 128 (and no
+  // count of its images first): its drawing stays within them, and what
+  // could not be decoded is not drawn. With room, it is.
+  {
+    const DocumentFile image(asText(qktest::makeImagePdf(7000, 612)));
+    for (const uint64_t room : {uint64_t(128) << 20, uint64_t(768) << 20}) {
+      SCOPED_TRACE(room >> 20);
+      PDFPageDrawer drawer;
+      auto job = jobOf(image, std::chrono::seconds(30));
+      job.width = 612;
+      job.height = 792;
+      job.matrix = {1, 0, 0, 1, 0, 0};
+      job.limits.memoryBytes = room;
+      job.limits.imagePixels = 0;
+      std::vector<uint32_t> pixels;
+      const auto report = drawer.draw(job, pixels);
+      EXPECT_LE(report.peakBytes, room);
+      const bool black = report.outcome == PDFDrawingOutcome::Drawn && pixels[400 * 612 + 300] == 0xFF000000u;
+      EXPECT_EQ(black, room > (uint64_t(256) << 20));
+    }
+  }
+  // The clock: a process that does not run (stopped) spends no CPU time;
+  // only the deadline ends its drawing. Should it not, it is let go again
+  // after a while, and draws.
+  {
+    const DocumentFile pages(asText(qktest::makeImagePdf(100, 612)));
+    PDFPageDrawer drawer;
+    std::vector<uint32_t> pixels;
+    ASSERT_EQ(drawer.draw(jobOf(pages, std::chrono::seconds(10)), pixels).outcome, PDFDrawingOutcome::Drawn);
+    const int pid = *drawer.processId();
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    std::thread release([pid] {
+      std::this_thread::sleep_for(std::chrono::seconds(6));
+      ::kill(pid, SIGCONT);
+    });
+    const auto report = drawer.draw(jobOf(pages, std::chrono::seconds(1)), pixels);
+    EXPECT_EQ(report.outcome, PDFDrawingOutcome::OutOfTime);
+    EXPECT_LT(report.elapsed, std::chrono::seconds(3));
+    release.join();
+  }
+}
+
+// The CPU bound holds in the drawing process itself, where no deadline of
+// the app's would end the drawing (an app stopped, or gone): the process
+// is driven here directly, with a request of one CPU second.
+TEST(PDFPageDrawerTest, TheDrawingProcessEndsItselfAtItsCPUTime) {
+  const auto program = PDFPageDrawer::program();
+  ASSERT_TRUE(program);
+  const DocumentFile strokes(qktest::makeStrokesPdf(1'000'000));
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pair[1], pdfprotocol::kSocketFd);
+  std::vector<std::string> argv = {*program, std::to_string(uint64_t(768) << 20)};
+  std::vector<char*> args;
+  for (auto& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  ASSERT_EQ(::posix_spawn(&pid, program->c_str(), &actions, nullptr, args.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pair[1]);
+  pdfprotocol::Request open;
+  open.kind = pdfprotocol::kOpen;
+  ASSERT_TRUE(pdfprotocol::sendWithDescriptor(pair[0], open, strokes.fd()));
+  pdfprotocol::Request draw;
+  draw.kind = pdfprotocol::kDraw;
+  draw.width = 612;
+  draw.height = 792;
+  draw.cpuSeconds = 1;
+  ASSERT_EQ(::send(pair[0], &draw, sizeof draw, 0), static_cast<ssize_t>(sizeof draw));
+  const auto start = std::chrono::steady_clock::now();
+  int status = 0;
+  bool ended = false;
+  while (!(ended = ::waitpid(pid, &status, WNOHANG) == pid) &&
+         std::chrono::steady_clock::now() - start < std::chrono::seconds(8))
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (!ended) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  }
+  ::close(pair[0]);
+  EXPECT_TRUE(ended);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU);
+}
+
+// Only the installed drawing process is run by an installed app; the
+// build's, only by the build's own programs.
+TEST(PDFPageDrawerTest, AnInstalledAppRunsOnlyTheDrawingProcessBesideIt) {
+  const fs::path root = fs::path(::testing::TempDir()) / "pdf-program";
+  fs::remove_all(root);
+  const fs::path installed = root / "usr" / "lib" / "vantorhalvex" / "vantorhalvex-pdf-page";
+  const fs::path built = root / "build" / "platform" / "graphics" / "pdfworker" / "vantorhalvex-pdf-page";
+  for (const auto& program : {installed, built}) {
+    fs::create_directories(program.parent_path());
+    std::ofstream(program) << "#!/bin/sh\n";
+    fs::permissions(program, fs::perms::owner_all);
+  }
+  const std::string build = (root / "build").string();
+  struct Case {
+    const char* name;
+    std::string self;
+    std::optional<std::string> answer;
+  };
+  const std::vector<Case> cases = {
+      {"installed, its own beside it", (root / "usr" / "bin" / "vantorhalvex").string(), installed.string()},
+      {"a program of the build", (root / "build" / "app" / "vantorhalvex").string(), built.string()},
+      {"installed elsewhere, none beside it", (root / "opt" / "bin" / "vantorhalvex").string(), std::nullopt},
+      {"a folder named like the build's", (root / "build-other" / "app" / "vantorhalvex").string(), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PDFPageDrawer::programFor(c.self, build, built.string()), c.answer);
+  }
+  EXPECT_EQ(PDFPageDrawer::programFor((root / "opt" / "bin" / "vantorhalvex").string(), std::nullopt, built.string()),
+            std::nullopt);
+  fs::remove(built);
+  EXPECT_EQ(PDFPageDrawer::programFor((root / "build" / "app" / "vantorhalvex").string(), build, built.string()),
+            std::nullopt);
+  fs::remove_all(root);
 }
 
 }  // namespace

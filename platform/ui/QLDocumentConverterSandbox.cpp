@@ -16,6 +16,7 @@
 #include <initializer_list>
 #include <mutex>
 
+#include "platform/foundation/SandboxArguments.h"
 #include "platform/foundation/Subprocess.h"
 
 namespace platform {
@@ -90,31 +91,14 @@ std::vector<std::string> QLDocumentConverterSandbox::arguments(
     const std::string& prlimit,
     const Layout& layout,
     const std::vector<std::string>& command) {
-  std::vector<std::string> args = {bwrap};
+  std::vector<std::string> args = sandboxSystemArguments(bwrap);
   const auto add = [&args](std::initializer_list<std::string> more) {
     args.insert(args.end(), more.begin(), more.end());
   };
-  // An empty network namespace: not even the host's loopback.
-  add({"--unshare-net", "--unshare-pid", "--unshare-ipc", "--unshare-uts", "--unshare-cgroup-try"});
-  // Gone with us, and no way to type into our terminal.
-  add({"--die-with-parent", "--new-session"});
-  // Run by root, it would keep root's capabilities inside.
-  add({"--cap-drop", "ALL"});
-  add({"--ro-bind", "/usr", "/usr", "--ro-bind", "/etc", "/etc"});
+  // The office suite reads its settings, locale and fonts' configuration
+  // there.
+  add({"--ro-bind", "/etc", "/etc"});
   add({"--ro-bind-try", "/var/cache/fontconfig", "/var/cache/fontconfig"});
-  add({"--dev", "/dev", "--proc", "/proc"});
-  // Merged-/usr systems link these into /usr; older ones have folders.
-  for (const char* top : {"/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32"}) {
-    std::error_code error;
-    const auto status = fs::symlink_status(top, error);
-    if (error) continue;
-    if (fs::is_symlink(status)) {
-      const fs::path target = fs::read_symlink(top, error);
-      if (!error) add({"--symlink", target.string(), top});
-    } else if (fs::is_directory(status)) {
-      add({"--ro-bind", top, top});
-    }
-  }
   add({"--bind", layout.home.string(), kHome});
   add({"--bind", layout.temporary.string(), "/tmp"});
   add({"--bind", layout.output.string(), kOutput});

@@ -632,4 +632,25 @@ TEST(QLDocumentConverterSandboxTest, ItsProcessesHaveNoCapabilitiesAndDieAtTheLi
   EXPECT_EQ(processesWith(mark), (std::vector<std::pair<pid_t, std::string>>{}));
 }
 
+// The memory limit holds for each process in the sandbox from its first
+// instruction, whatever the machine's speed: a process that asks for more
+// than it is given fails at once, and with room the same one succeeds.
+TEST(QLDocumentConverterSandboxTest, EachProcessGetsNoMoreMemoryThanTheLimit) {
+  if (!QLDocumentConverterSandbox::program()) GTEST_SKIP() << "no bubblewrap on this machine";
+  // The system's, which the sandbox shows (python3-uno's).
+  const std::string python = "/usr/bin/python3";
+  if (::access(python.c_str(), X_OK) != 0) GTEST_SKIP() << "no python3 on this machine";
+  const fs::path run = scratch() / "sandbox-memory";
+  for (const char* folder : {"home", "tmp", "out"}) fs::create_directories(run / folder);
+  for (const uint64_t limit : {uint64_t(256) << 20, uint64_t(2) << 30}) {
+    SCOPED_TRACE(limit >> 20);
+    const auto result = QLDocumentConverterSandbox::run(
+        {.home = run / "home", .temporary = run / "tmp", .output = run / "out", .memoryLimit = limit},
+        {python, "-c", "bytearray(512 << 20)"}, std::chrono::seconds(30));
+    EXPECT_TRUE(result.started) << result.problem;
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode == 0, limit > (uint64_t(1) << 30));
+  }
+}
+
 }  // namespace

@@ -9,8 +9,13 @@
 //   vantorhalvex-pdf-page MEMORY
 //
 // MEMORY bytes of address space, set before any byte of a document is
-// read; each drawing's CPU time is bounded by its request.
+// read; each drawing's CPU time is bounded by its request, and so is the
+// reading of a document's page tree (kFacts): the app parses no document
+// itself. The process ends the moment the app's end of the socket goes,
+// mid-drawing too.
 
+#include <poll.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -25,6 +30,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <cairo.h>
 #include <gio/gio.h>
@@ -115,7 +121,10 @@ rlim_t cpuSpent() {
 // The document being drawn.
 class OpenDocument {
  public:
-  static std::unique_ptr<OpenDocument> open(int fd, const std::string& password) {
+  // None when the document does not open; `locked` says when the password
+  // was what kept it shut.
+  static std::unique_ptr<OpenDocument> open(int fd, const std::string& password, bool& locked) {
+    locked = false;
     struct stat status {};
     if (::fstat(fd, &status) != 0 || status.st_size <= 0) return nullptr;
     const size_t size = static_cast<size_t>(status.st_size);
@@ -125,11 +134,48 @@ class OpenDocument {
     // From a stream: opening from bytes with a password that fails crashes
     // this poppler (it tries again on a stream it has already freed).
     GInputStream* stream = g_memory_input_stream_new_from_bytes(made->bytes_);
+    GError* error = nullptr;
     made->document_ =
-        poppler_document_new_from_stream(stream, static_cast<goffset>(size), password.c_str(), nullptr, nullptr);
+        poppler_document_new_from_stream(stream, static_cast<goffset>(size), password.c_str(), nullptr, &error);
     g_object_unref(stream);
+    locked = !made->document_ && error && error->domain == POPPLER_ERROR && error->code == POPPLER_ERROR_ENCRYPTED;
+    g_clear_error(&error);
     if (!made->document_) return nullptr;
     return made;
+  }
+
+  // The pages' facts, up to the first page the tree does not hold (a
+  // /Count may say more than there are); kTooManyPages past maxPages,
+  // before one page is read.
+  int32_t facts(uint32_t maxPages, FactsReply& reply, std::vector<PageRecord>& pages, std::string& labels) {
+    reply.permissions = static_cast<uint32_t>(poppler_document_get_permissions(document_));
+    const int count = poppler_document_get_n_pages(document_);
+    if (count < 0 || static_cast<uint64_t>(count) > maxPages) return kTooManyPages;
+    pages.reserve(static_cast<size_t>(count));
+    for (int index = 0; index < count; ++index) {
+      PopplerPage* page = poppler_document_get_page(document_, index);
+      if (!page) break;
+      PageRecord record;
+      // poppler clips the crop box to the media box already.
+      PopplerRectangle box{};
+      poppler_page_get_crop_box(page, &box);
+      record.box[0] = box.x1;
+      record.box[1] = box.y1;
+      record.box[2] = box.x2 - box.x1;
+      record.box[3] = box.y2 - box.y1;
+      poppler_page_get_size(page, &record.size[0], &record.size[1]);
+      gchar* label = poppler_page_get_label(page);
+      if (label) {
+        const size_t length = std::min<size_t>(std::strlen(label), kMaxLabelBytes);
+        record.labelLength = static_cast<uint32_t>(length);
+        labels.append(label, length);
+      }
+      g_free(label);
+      g_object_unref(page);
+      pages.push_back(record);
+    }
+    reply.pageCount = static_cast<uint32_t>(pages.size());
+    return kDrawn;
   }
 
   ~OpenDocument() {
@@ -182,27 +228,90 @@ class OpenDocument {
   std::unique_ptr<platform::PDFImageCensus> census_;
 };
 
+// The rows of a picture: at once when they lie end to end (ARGB32 rows
+// do), else copied together a few hundred kilobytes at a time.
+bool writePicture(cairo_surface_t* surface, int width, int height) {
+  const unsigned char* pixels = cairo_image_surface_get_data(surface);
+  const size_t stride = static_cast<size_t>(cairo_image_surface_get_stride(surface));
+  const size_t row = static_cast<size_t>(width) * 4;
+  if (stride == row) return writeAll(pixels, row * static_cast<size_t>(height));
+  const size_t rowsAtOnce = std::max<size_t>(1, (size_t(256) << 10) / std::max<size_t>(row, 1));
+  std::vector<unsigned char> batch;
+  batch.reserve(rowsAtOnce * row);
+  for (int at = 0; at < height; ++at) {
+    const unsigned char* from = pixels + static_cast<size_t>(at) * stride;
+    batch.insert(batch.end(), from, from + row);
+    if (batch.size() / row < rowsAtOnce && at + 1 < height) continue;
+    if (!writeAll(batch.data(), batch.size())) return false;
+    batch.clear();
+  }
+  return true;
+}
+
+// A drawing (or a reading of facts) that passes its CPU time is ended by
+// SIGXCPU; the limit is lifted after it.
+bool limitCpu(uint32_t seconds) {
+  return limit(RLIMIT_CPU, cpuSpent() + seconds, RLIM_INFINITY);
+}
+
+void endRequest() {
+  limit(RLIMIT_CPU, RLIM_INFINITY, RLIM_INFINITY);
+  resetPeak();
+}
+
 bool answer(std::unique_ptr<OpenDocument>& document, const Request& request) {
   if (request.page < 0 || request.width < 0 || request.height < 0 || request.cpuSeconds == 0) return false;
-  // A drawing that passes its CPU time is ended by SIGXCPU.
-  if (!limit(RLIMIT_CPU, cpuSpent() + request.cpuSeconds, RLIM_INFINITY)) return false;
+  if (!limitCpu(request.cpuSeconds)) return false;
   cairo_surface_t* surface = nullptr;
   Reply reply;
   reply.code = document ? document->draw(request, &surface) : kDoesNotOpen;
   reply.peakBytes = statusBytes("VmHWM:");
   reply.residentBytes = statusBytes("VmRSS:");
   bool sent = writeAll(&reply, sizeof reply);
-  if (sent && surface && reply.code == kDrawn) {
-    const unsigned char* pixels = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int row = 0; sent && row < request.height; ++row)
-      sent = writeAll(pixels + static_cast<size_t>(row) * static_cast<size_t>(stride),
-                      static_cast<size_t>(request.width) * 4);
-  }
+  if (sent && surface && reply.code == kDrawn) sent = writePicture(surface, request.width, request.height);
   if (surface) cairo_surface_destroy(surface);
-  limit(RLIMIT_CPU, RLIM_INFINITY, RLIM_INFINITY);
-  resetPeak();
+  endRequest();
   return sent;
+}
+
+bool answerFacts(std::unique_ptr<OpenDocument>& document, int32_t openCode, const Request& request) {
+  if (request.cpuSeconds == 0) return false;
+  if (!limitCpu(request.cpuSeconds)) return false;
+  FactsReply reply;
+  std::vector<PageRecord> pages;
+  std::string labels;
+  reply.code = document ? document->facts(request.maxPages, reply, pages, labels) : openCode;
+  if (reply.code != kDrawn) pages.clear();
+  reply.pageCount = static_cast<uint32_t>(pages.size());
+  reply.peakBytes = statusBytes("VmHWM:");
+  reply.residentBytes = statusBytes("VmRSS:");
+  bool sent = writeAll(&reply, sizeof reply);
+  if (sent && !pages.empty()) sent = writeAll(pages.data(), pages.size() * sizeof(PageRecord));
+  if (sent && reply.code == kDrawn && !labels.empty()) sent = writeAll(labels.data(), labels.size());
+  endRequest();
+  return sent;
+}
+
+// Ends the process when the app's end of the socket goes, whatever the
+// main thread is doing: a drawing has nobody left to give its picture to.
+void* watchTheApp(void*) {
+  for (;;) {
+    pollfd watched{kSocketFd, POLLRDHUP, 0};
+    const int ready = ::poll(&watched, 1, -1);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0 || (watched.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL))) ::_exit(0);
+  }
+}
+
+bool startWatching() {
+  pthread_attr_t attributes;
+  if (::pthread_attr_init(&attributes) != 0) return false;
+  ::pthread_attr_setstacksize(&attributes, 64 << 10);
+  ::pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  pthread_t watcher;
+  const bool started = ::pthread_create(&watcher, &attributes, watchTheApp, nullptr) == 0;
+  ::pthread_attr_destroy(&attributes);
+  return started;
 }
 
 }  // namespace
@@ -214,7 +323,9 @@ int main(int argc, char** argv) {
   // A process that runs past its bound is killed, and leaves no core.
   if (!limit(RLIMIT_CORE, 0, 0) || !limit(RLIMIT_AS, static_cast<rlim_t>(memory), static_cast<rlim_t>(memory)))
     return kUsage;
+  if (!startWatching()) return kUsage;
   std::unique_ptr<OpenDocument> document;
+  int32_t openCode = kDoesNotOpen;
   for (;;) {
     Request request;
     int passed = -1;
@@ -225,15 +336,21 @@ int main(int argc, char** argv) {
         if (request.passwordLength > 4096) return kUsage;
         std::string password(request.passwordLength, '\0');
         if (!readAll(password.data(), password.size())) return kUsage;
-        if (passed >= 0) document = OpenDocument::open(passed, password);
+        bool locked = false;
+        if (passed >= 0) document = OpenDocument::open(passed, password, locked);
+        openCode = document ? kDrawn : locked ? kLocked : kDoesNotOpen;
         std::fill(password.begin(), password.end(), '\0');
         break;
       }
+      case kFacts:
+        if (!answerFacts(document, openCode, request)) return kNoPicture;
+        break;
       case kDraw:
         if (!answer(document, request)) return kNoPicture;
         break;
       case kClose:
         document.reset();
+        openCode = kDoesNotOpen;
         break;
       default:
         return kUsage;
