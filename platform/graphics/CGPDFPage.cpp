@@ -129,12 +129,16 @@ void CGPDFPage::paintPage(cairo_t* cr) const {
     return;
   const int width = static_cast<int>(right - left);
   const int height = static_cast<int>(bottom - top);
-  std::vector<uint32_t> pixels;
+  // The document's kept picture itself, shared by the tiles and only read.
+  std::shared_ptr<const PDFPixels> pixels;
   const PDFDrawingReport report = document_->drawPage(
       pageNumber_, width, height, {ctm.xx, ctm.yx, ctm.xy, ctm.yy, fractionX - left, fractionY - top}, pixels);
-  if (report.outcome != PDFDrawingOutcome::Drawn) return;
+  if (report.outcome != PDFDrawingOutcome::Drawn || !pixels ||
+      pixels->size() != static_cast<size_t>(width) * static_cast<size_t>(height))
+    return;
   cairo_surface_t* picture = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(pixels.data()), CAIRO_FORMAT_ARGB32, width, height, width * 4);
+      reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(pixels->data())), CAIRO_FORMAT_ARGB32, width, height,
+      width * 4);
   cairo_save(cr);
   cairo_identity_matrix(cr);
   cairo_set_source_surface(cr, picture, wholeX + left, wholeY + top);
