@@ -151,16 +151,18 @@ std::string makePdfFixture(const PdfFixture& fixture) {
                                     "0.90 0.70 0.20", "0.55 0.35 0.75", "0.20 0.65 0.65"};
     const double w = page.crop ? page.crop->first : page.width;
     const double h = page.crop ? page.crop->second : page.height;
-    const Bytes content = std::string(colours[i % 6]) + " rg 0 " + number(h * 0.75) + " " +
+    const double ox = page.origin.first, oy = page.origin.second;
+    const Bytes moved = ox != 0 || oy != 0 ? "1 0 0 1 " + number(ox) + " " + number(oy) + " cm " : "";
+    const Bytes content = moved + std::string(colours[i % 6]) + " rg 0 " + number(h * 0.75) + " " +
                           number(w) + " " + number(h * 0.25) + " re f 0.2 0.2 0.2 rg BT /F1 " +
                           number(h / 4) + " Tf " + number(w * 0.3) + " " + number(h * 0.3) +
                           " Td (" + std::to_string(i + 1) + ") Tj ET\n";
     const Bytes body = encrypted ? aes(security, pageObject + 1, content) : content;
-    Bytes dictionary = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + number(page.width) + " " +
-                       number(page.height) + "]";
-    if (page.crop)
-      dictionary +=
-          " /CropBox [0 0 " + number(page.crop->first) + " " + number(page.crop->second) + "]";
+    const auto box = [&](double width, double height) {
+      return "[" + number(ox) + " " + number(oy) + " " + number(ox + width) + " " + number(oy + height) + "]";
+    };
+    Bytes dictionary = "<< /Type /Page /Parent 2 0 R /MediaBox " + box(page.width, page.height);
+    if (page.crop) dictionary += " /CropBox " + box(page.crop->first, page.crop->second);
     if (page.rotate) dictionary += " /Rotate " + std::to_string(page.rotate);
     dictionary += " /Resources << /Font << /F1 3 0 R >> >> /Contents " +
                   std::to_string(pageObject + 1) + " 0 R >>";

@@ -17,6 +17,8 @@ struct PdfFixturePage {
   // The crop box's size when it differs from the media box; placed at the
   // media box's origin.
   std::optional<std::pair<double, double>> crop;
+  // The media box's lower left corner; the content moves with it.
+  std::pair<double, double> origin{0, 0};
 };
 
 struct PdfFixture {

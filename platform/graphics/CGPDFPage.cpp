@@ -71,28 +71,45 @@ namespace {
 // The most pixels of a page drawn whole.
 constexpr uint64_t kWholePagePixels = uint64_t(4) << 20;
 
+// Where the page falls in the pixels is taken to this fraction of a pixel.
+// The tiles of one page at one scale lie whole pixels apart, but each
+// composes its transform anew and the origins differ by rounding: taken
+// to a step, they ask for the same picture, which the document keeps.
+constexpr double kOriginSteps = 256;
+
 }  // namespace
 
 void CGPDFPage::paintPage(cairo_t* cr) const {
   const CGSize size = rotatedSize();
   if (size.width <= 0 || size.height <= 0) return;
-  // The page's corners in the pixels, within what the context shows.
+  cairo_matrix_t ctm;
+  cairo_get_matrix(cr, &ctm);
+  if (!std::isfinite(ctm.x0) || !std::isfinite(ctm.y0)) return;
+  // The page's origin in the pixels: a whole pixel and a fraction.
+  const double originX = std::round(ctm.x0 * kOriginSteps) / kOriginSteps;
+  const double originY = std::round(ctm.y0 * kOriginSteps) / kOriginSteps;
+  const double wholeX = std::floor(originX), wholeY = std::floor(originY);
+  const double fractionX = originX - wholeX, fractionY = originY - wholeY;
+  // The page's corners from that whole pixel: of the scale and the
+  // fraction only, the same for every tile.
   double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
-  for (const auto& [x0, y0] : {std::pair{0.0, 0.0}, {size.width, 0.0}, {0.0, size.height}, {size.width, size.height}}) {
-    double x = x0, y = y0;
-    cairo_user_to_device(cr, &x, &y);
+  for (const auto& [u, v] : {std::pair{0.0, 0.0}, {size.width, 0.0}, {0.0, size.height}, {size.width, size.height}}) {
+    const double x = fractionX + ctm.xx * u + ctm.xy * v;
+    const double y = fractionY + ctm.yx * u + ctm.yy * v;
     left = std::min(left, x);
     top = std::min(top, y);
     right = std::max(right, x);
     bottom = std::max(bottom, y);
   }
-  cairo_matrix_t ctm;
-  cairo_get_matrix(cr, &ctm);
   double clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;
   cairo_save(cr);
   cairo_identity_matrix(cr);
   cairo_clip_extents(cr, &clipLeft, &clipTop, &clipRight, &clipBottom);
   cairo_restore(cr);
+  clipLeft -= wholeX;
+  clipRight -= wholeX;
+  clipTop -= wholeY;
+  clipBottom -= wholeY;
   // A page small enough in the pixels is drawn whole, once for all the
   // tiles cut from it at that scale (the document keeps the picture); a
   // larger one only where the context shows it.
@@ -112,15 +129,19 @@ void CGPDFPage::paintPage(cairo_t* cr) const {
     return;
   const int width = static_cast<int>(right - left);
   const int height = static_cast<int>(bottom - top);
-  std::vector<uint32_t> pixels;
+  // The document's kept picture itself, shared by the tiles and only read.
+  std::shared_ptr<const PDFPixels> pixels;
   const PDFDrawingReport report = document_->drawPage(
-      pageNumber_, width, height, {ctm.xx, ctm.yx, ctm.xy, ctm.yy, ctm.x0 - left, ctm.y0 - top}, pixels);
-  if (report.outcome != PDFDrawingOutcome::Drawn) return;
+      pageNumber_, width, height, {ctm.xx, ctm.yx, ctm.xy, ctm.yy, fractionX - left, fractionY - top}, pixels);
+  if (report.outcome != PDFDrawingOutcome::Drawn || !pixels ||
+      pixels->size() != static_cast<size_t>(width) * static_cast<size_t>(height))
+    return;
   cairo_surface_t* picture = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(pixels.data()), CAIRO_FORMAT_ARGB32, width, height, width * 4);
+      reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(pixels->data())), CAIRO_FORMAT_ARGB32, width, height,
+      width * 4);
   cairo_save(cr);
   cairo_identity_matrix(cr);
-  cairo_set_source_surface(cr, picture, left, top);
+  cairo_set_source_surface(cr, picture, wholeX + left, wholeY + top);
   cairo_paint(cr);
   cairo_restore(cr);
   cairo_surface_destroy(picture);

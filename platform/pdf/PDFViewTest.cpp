@@ -1,6 +1,8 @@
 #include "platform/pdf/PDFView.h"
 
 #include <chrono>
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,11 +12,14 @@
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/CGImage.h"
 #include "platform/graphics/CGPDFDocument.h"
+#include "platform/graphics/CGPDFPage.h"
 #include "platform/ui/UIInputRouter.h"
+#include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
 #include "testing/Files.h"
 #include "testing/PDFFixtures.h"
 #include "testing/PDFTestSupport.h"
+#include "testing/PixelTestSupport.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 
@@ -203,6 +208,80 @@ TEST_F(PDFViewTest, APageOfImagesTooLargeToDecodeIsNotDrawnAndSaysSo) {
   auto other = documentOf("drawn.pdf", qktest::pdfFixtureOfPages(1));
   view->setPage(other->pageAtIndex(0));
   EXPECT_TRUE(view->notShownLabel()->isHidden());
+}
+
+// The tiles of a page at one zoom are cut from one drawing of it, which
+// its document keeps: once one tile drew, the others ask for no drawing
+// (one now would fail), and together they show the page as one tile of the
+// whole page would.
+TEST_F(PDFViewTest, TheTilesOfAPageAreCutFromOneDrawingOfIt) {
+  qktest::SavedScreenScale savedScale;
+  struct Case {
+    const char* name;
+    double pageWidth, pageHeight;
+    std::pair<double, double> origin;  // of the media box
+    CGRect screen;
+    double screenScale;
+  };
+  const Case cases[] = {
+      {"A4 on 375 x 667 at 2x: two rows", 595.28, 841.89, {0.3, 0.7}, {0, 0, 375, 667}, 2},
+      {"A4 just off the origin on 375 x 667 at 2x: two rows", 595.28, 841.89, {0, 0.4}, {0, 0, 375, 667}, 2},
+      {"Letter on 390 x 844 at 3x: two rows of two", 612, 792, {10.5, 20.25}, {0, 0, 390, 844}, 3},
+      {"A4 on 414 x 896 at 3x: two rows of two", 595.28, 841.89, {10.5, 20.25}, {0, 0, 414, 896}, 3},
+      {"A5 on 414 x 896 at 3x: two rows of two", 419.53, 595.28, {0.3, 0.7}, {0, 0, 414, 896}, 3},
+      {"Letter at the origin on 375 x 667 at 2x: one tile", 612, 792, {0, 0}, {0, 0, 375, 667}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UIScreen::mainScreen().setScale(c.screenScale);
+    qktest::PdfFixture fixture;
+    // Turned over, the page's colour band lies in its last rows.
+    fixture.pages = {qktest::PdfFixturePage{
+        .width = c.pageWidth, .height = c.pageHeight, .rotate = 180, .origin = c.origin}};
+    // The page fitted, as the viewer shows it.
+    const auto tiled = [&](const std::shared_ptr<PDFDocument>& document, int tileSide,
+                           const std::function<void(PDFPageView&)>& beforeTheRest) -> std::shared_ptr<CGImage> {
+      auto view = std::make_shared<PDFView>(c.screen);
+      view->usePageViewController(true);
+      view->setAutoScales(true);
+      view->setDocument(document);
+      view->layoutIfNeeded();
+      auto pageView = view->pageView();
+      auto layer = pageView->tiledLayer();
+      if (tileSide) layer->setTileSide(tileSide);
+      const CGRect shown = pageView->bounds();
+      const double side = layer->tileSide() / c.screenScale;
+      auto context = CGBitmapContextCreate(int(std::ceil(shown.width() * c.screenScale)),
+                                           int(std::ceil(shown.height() * c.screenScale)));
+      context->scaleCTM(c.screenScale, c.screenScale);
+      (void)layer->drawInContext(*context, {0, 0, side, side}, c.screenScale);
+      EXPECT_TRUE(qktest::pumpUntil([&] { return layer->pendingTiles() == 0; }));
+      beforeTheRest(*pageView);
+      (void)layer->drawInContext(*context, shown, c.screenScale);
+      EXPECT_TRUE(qktest::pumpUntil([&] { return layer->pendingTiles() == 0; }));
+      EXPECT_TRUE(layer->drawInContext(*context, shown, c.screenScale));
+      EXPECT_TRUE(pageView->notShownLabel()->isHidden());
+      return CGBitmapContextCreateImage(*context);
+    };
+    auto document = documentOf("tiled.pdf", fixture);
+    auto tiles = tiled(document, 0, [&](PDFPageView& view) {
+      auto page = view.page()->pageRef();
+      ASSERT_TRUE(page->isWithinDrawingBounds());  // counted: nothing left to ask
+      PDFDrawingLimits starved;
+      starved.memoryBytes = 1 << 20;
+      page->document()->setDrawingLimits(starved);
+    });
+    EXPECT_EQ(document->pageAtIndex(0)->pageRef()->lastDrawingReport().outcome, PDFDrawingOutcome::Drawn);
+    auto whole = tiled(documentOf("whole.pdf", fixture), 4096, [](PDFPageView&) {});
+    ASSERT_TRUE(tiles && whole);
+    ASSERT_EQ(tiles->width(), whole->width());
+    ASSERT_EQ(tiles->height(), whole->height());
+    EXPECT_NE(whole->pixelAt(int(whole->width()) / 2, int(whole->height()) - 8), 0xFFFFFFFFu);  // the band
+    int differing = 0;
+    for (int y = 0; y < int(whole->height()); ++y)
+      for (int x = 0; x < int(whole->width()); ++x) differing += tiles->pixelAt(x, y) != whole->pixelAt(x, y);
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 // A page whose drawing runs out of time says so once a tile ran into the

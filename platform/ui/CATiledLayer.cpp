@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <cairo.h>
+
 #include "platform/foundation/Dispatch.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/CGImage.h"
@@ -12,6 +14,80 @@
 namespace platform {
 
 QK_CLASS(CATiledLayer, Object);
+
+namespace {
+
+// The bitmaps of tiles that went, for the next tiles of any layer: those
+// of a page shown whole, two by two tiles at most. Never destroyed: tiles
+// may be drawn on other threads while the process's statics go.
+class SpareBitmaps {
+ public:
+  static SpareBitmaps& shared() {
+    static auto* spares = new SpareBitmaps;
+    return *spares;
+  }
+
+  // Keeps the tile's bitmap when nothing else holds it.
+  void recycle(std::shared_ptr<CGImage> tile) {
+    if (!tile || tile.use_count() != 1) return;
+    cairo_surface_t* bitmap = cairo_surface_reference(tile->surface());
+    tile.reset();
+    // Painted somewhere, Cairo may hold it still.
+    if (cairo_surface_get_reference_count(bitmap) != 1) {
+      cairo_surface_destroy(bitmap);
+      return;
+    }
+    std::lock_guard hold(lock_);
+    if (spare_.size() >= kKept) {
+      cairo_surface_destroy(spare_.front());
+      spare_.erase(spare_.begin());
+    }
+    spare_.push_back(bitmap);
+  }
+
+  // A spare bitmap of side x side pixels or a new one, filled with the
+  // background or cleared; none when it cannot be made.
+  cairo_surface_t* bitmap(int side, const std::optional<UIColor>& background) {
+    cairo_surface_t* bitmap = nullptr;
+    {
+      std::lock_guard hold(lock_);
+      const auto found = std::find_if(spare_.rbegin(), spare_.rend(), [side](cairo_surface_t* spare) {
+        return cairo_image_surface_get_width(spare) == side && cairo_image_surface_get_height(spare) == side;
+      });
+      if (found != spare_.rend()) {
+        bitmap = *found;
+        spare_.erase(std::next(found).base());
+      }
+    }
+    const bool reused = bitmap;
+    if (!bitmap) {
+      bitmap = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
+      if (cairo_surface_status(bitmap) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(bitmap);
+        return nullptr;
+      }
+    }
+    // The background, or nothing, over the whole bitmap in one pass; a new
+    // one is transparent already.
+    if (background || reused) {
+      cairo_t* cr = cairo_create(bitmap);
+      cairo_set_operator(cr, background ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_CLEAR);
+      if (background)
+        cairo_set_source_rgba(cr, background->red(), background->green(), background->blue(), background->alpha());
+      cairo_paint(cr);
+      cairo_destroy(cr);
+    }
+    return bitmap;
+  }
+
+ private:
+  static constexpr size_t kKept = 4;
+
+  std::mutex lock_;
+  std::vector<cairo_surface_t*> spare_;  // each with a reference of its own, the last kept last
+};
+
+}  // namespace
 
 CATiledLayer::CATiledLayer() : tileSide_(defaultTileSide()) {}
 
@@ -51,6 +127,7 @@ void CATiledLayer::setDrawer(Drawer drawer) {
 void CATiledLayer::setNeedsDisplay() {
   std::lock_guard hold(shared_->lock);
   ++shared_->generation;
+  for (auto& [key, tile] : shared_->tiles) SpareBitmaps::shared().recycle(std::move(tile));
   shared_->tiles.clear();
   shared_->pending.clear();
 }
@@ -113,25 +190,31 @@ bool CATiledLayer::drawInContext(CGContext& context, const CGRect& visible, doub
     const auto background = background_;
     DispatchQueue::global().async(
         [weakShared, drawer, key, pixels, scale, side, generation, background] {
-          auto tile = CGBitmapContextCreate(pixels, pixels);
+          if (weakShared.expired()) return;  // the layer went
+          cairo_surface_t* bitmap = SpareBitmaps::shared().bitmap(pixels, background);
+          cairo_t* cr = bitmap ? cairo_create(bitmap) : nullptr;
+          auto tile = cr ? CGContext::contextWithCairo(cr) : nullptr;
+          if (cr) cairo_destroy(cr);
           std::shared_ptr<CGImage> image;
           if (tile) {
             tile->scaleCTM(scale, scale);
             tile->translateCTM(-std::get<1>(key) * side, -std::get<2>(key) * side);
-            if (background) {
-              tile->setFillColor(*background);
-              tile->fillRect({std::get<1>(key) * side, std::get<2>(key) * side, side, side});
-            }
             (*drawer)(*tile);
-            image = CGBitmapContextCreateImage(*tile);
+            // The tile's own bitmap becomes its image: no copy.
+            tile.reset();
+            image = CGImage::imageAdoptingSurface(cairo_surface_reference(bitmap));
           }
-          DispatchQueue::main().async([weakShared, key, image, generation] {
+          if (bitmap) cairo_surface_destroy(bitmap);
+          DispatchQueue::main().async([weakShared, key, image = std::move(image), generation]() mutable {
             auto shared = weakShared.lock();
             if (!shared) return;
             std::lock_guard hold(shared->lock);
-            if (shared->generation != generation) return;
+            if (shared->generation != generation) {
+              SpareBitmaps::shared().recycle(std::move(image));
+              return;
+            }
             shared->pending.erase(key);
-            shared->tiles[key] = image;
+            shared->tiles[key] = std::move(image);
           });
         });
   }

@@ -24,9 +24,10 @@ class CGImage;
 // tiles exist for 1, 2, 4 and 8 times the screen's scale, and a closer view
 // enlarges the finest. Only the tiles that meet what is shown are drawn, on
 // the global queue, and kept per level until the content changes; a tile
-// not drawn yet shows nothing. Main thread only, but for the drawer, which
-// runs on background threads, several tiles at once: it must guard what it
-// reads.
+// not drawn yet shows nothing. The bitmaps of tiles that went are drawn
+// into again by the next tiles of their size, of any layer. Main thread
+// only, but for the drawer, which runs on background threads, several
+// tiles at once: it must guard what it reads.
 class CATiledLayer : public Object {
   QK_OBJECT(CATiledLayer)
 

@@ -62,6 +62,56 @@ TEST_F(CATiledLayerTest, OnlyTheTilesShownAreDrawnInTheBackgroundAndKeptPerLevel
   EXPECT_EQ(layer.keptTiles(), 0u);
 }
 
+// The tiles of new content are drawn into the bitmaps of those that went:
+// nothing of the old content shows through where the new paints nothing.
+TEST_F(CATiledLayerTest, NewContentShowsNothingOfTheTilesBefore) {
+  CATiledLayer layer;
+  layer.setTileSide(100);
+  const double screen = UIScreen::mainScreen().scale();
+  const CGRect shown{0, 0, 100 / screen * 2, 100 / screen * 2};
+  const auto show = [&] {
+    auto target = CGBitmapContextCreate(200, 200);
+    target->scaleCTM(screen, screen);
+    EXPECT_FALSE(layer.drawInContext(*target, shown, screen));
+    EXPECT_TRUE(qktest::pumpUntil([&] { return layer.pendingTiles() == 0; }));
+    auto fresh = CGBitmapContextCreate(200, 200);
+    fresh->scaleCTM(screen, screen);
+    EXPECT_TRUE(layer.drawInContext(*fresh, shown, screen));
+    return CGBitmapContextCreateImage(*fresh);
+  };
+  layer.setDrawer([](CGContext& context) {
+    context.setFillColor(UIColor::colorWithRed(1, 0, 0));
+    context.fillRect({0, 0, 1000, 1000});
+  });
+  EXPECT_EQ(show()->pixelAt(150, 150), 0xFFFF0000u);
+  // A smaller content: the right and lower tiles are blank, the first half red.
+  std::atomic<int> drawn{0};
+  layer.setDrawer([&](CGContext& context) {
+    ++drawn;
+    context.setFillColor(UIColor::colorWithRed(0, 0, 1));
+    context.fillRect({0, 0, 50 / screen, 50 / screen});
+  });
+  auto second = show();
+  EXPECT_EQ(drawn, 4);
+  EXPECT_EQ(second->pixelAt(10, 10), 0xFF0000FFu);
+  EXPECT_EQ(second->pixelAt(75, 75), 0u);
+  EXPECT_EQ(second->pixelAt(150, 150), 0u);
+  EXPECT_EQ(second->pixelAt(150, 20), 0u);
+  // A tile of another side is drawn in a bitmap of its size.
+  layer.setTileSide(50);
+  layer.setDrawer([](CGContext& context) {
+    context.setFillColor(UIColor::colorWithRed(0, 1, 0));
+    context.fillRect({0, 0, 1000, 1000});
+  });
+  auto third = show();
+  for (const auto& [x, y] : {std::pair{10, 10}, {60, 60}, {199, 199}}) EXPECT_EQ(third->pixelAt(x, y), 0xFF00FF00u);
+  // With a background, that is all a tile shows where the content paints nothing.
+  layer.setBackgroundColor(UIColor::colorWithRed(1, 1, 0));
+  layer.setDrawer([](CGContext&) {});
+  auto fourth = show();
+  for (const auto& [x, y] : {std::pair{0, 0}, {49, 50}, {199, 199}}) EXPECT_EQ(fourth->pixelAt(x, y), 0xFFFFFF00u);
+}
+
 TEST_F(CATiledLayerTest, ATileDrawnForALayerThatWentIsDropped) {
   auto layer = std::make_shared<CATiledLayer>();
   layer->setDrawer([](CGContext&) {});
