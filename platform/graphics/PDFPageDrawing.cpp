@@ -391,7 +391,12 @@ class PDFDrawingHelper {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - now).count() + 1;
         pollfd watched{helper_.socket_, POLLIN, 0};
         ::poll(&watched, 1, static_cast<int>(std::min<long long>(left, kSampleMs)));
-        peak_ = std::max(peak_, residentPeak(helper_.pid_));
+        // Every few milliseconds, not at each part of a picture that comes.
+        const auto sampled = std::chrono::steady_clock::now();
+        if (sampled - lastSample_ >= std::chrono::milliseconds(kSampleMs)) {
+          lastSample_ = sampled;
+          peak_ = std::max(peak_, residentPeak(helper_.pid_));
+        }
       }
       return true;
     }
@@ -422,6 +427,7 @@ class PDFDrawingHelper {
     std::chrono::steady_clock::time_point started_;
     std::chrono::steady_clock::time_point deadline_;
     uint64_t peak_ = 0;
+    std::chrono::steady_clock::time_point lastSample_;
     End end_ = End::Answered;
   };
 
