@@ -112,6 +112,7 @@ void QKFileCreateService::presentImagePicker(long sourceType,
   auto picker = cls ? std::dynamic_pointer_cast<QKImagePickerController>(cls->instantiate()) : nullptr;
   auto from = QKMediator::sharedInstance().navigator().topmostNavigationController();
   if (!picker || !from) return;
+  picker->setUserContext(userContext());
   picker->config()->setSourceType()(sourceType);
   if (showEmptyAlbum) picker->config()->setShowEmptyAlbum()(true);
   if (!uploadDataSource_) {

@@ -6,6 +6,7 @@
 #include "files/picker/QKFileSelectionViewControllerProtocol.h"
 #include "messages/web/QKBaseWebViewHandler.h"
 #include "platform/foundation/Json.h"
+#include "server/api/QKUserContextClient.h"
 #include "shell/QKFileCreateServiceProtocol.h"
 #include "transfer/screens/upload/QKImagePickerUploadDataSource.h"
 
@@ -15,7 +16,8 @@
 // shared object per edition. Main thread.
 class QKFileCreateService : public QKMediatorObject,
                             public virtual QKFileCreateServiceProtocol,
-                            public QKFileSelectionViewControllerDelegate {
+                            public QKFileSelectionViewControllerDelegate,
+                            public virtual QKUserContextClient {
   QK_OBJECT(QKFileCreateService)
 
  public:

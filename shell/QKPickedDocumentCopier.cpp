@@ -11,9 +11,11 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -74,10 +76,73 @@ class Descriptor {
   int fd_;
 };
 
+// Read by copies on other threads: never destroyed.
 const std::vector<uint8_t>& zeros() {
-  static const std::vector<uint8_t> block(QKPickedDocumentCopier::kBlockSize);
-  return block;
+  static const auto* block = new std::vector<uint8_t>(QKPickedDocumentCopier::kBlockSize);
+  return *block;
 }
+
+// The copies under way. The process's end stops them and waits until each
+// has removed what it wrote: a copy left running would go on writing, and
+// reading what the statics held, while exit() destroys them. Never destroyed.
+class RunningCopies {
+ public:
+  static RunningCopies& shared() {
+    static auto* copies = new RunningCopies;
+    return *copies;
+  }
+
+  // False once the process is ending: no copy starts then.
+  bool begin() {
+    std::lock_guard hold(lock_);
+    if (ending_) return false;
+    // At the first copy, so that exit() runs it before the statics made
+    // until then go.
+    if (!registered_) registered_ = std::atexit([] { shared().endAll(); }) == 0;
+    ++running_;
+    return true;
+  }
+  void end() {
+    std::lock_guard hold(lock_);
+    --running_;
+    ended_.notify_all();
+  }
+  bool ending() {
+    std::lock_guard hold(lock_);
+    return ending_;
+  }
+
+ private:
+  void endAll() {
+    std::unique_lock hold(lock_);
+    ending_ = true;
+    // A block is a mebibyte: a copy stops within moments. One held up
+    // (a slow disk) is given a bound, so that the process still ends.
+    ended_.wait_for(hold, std::chrono::seconds(10), [this] { return running_ == 0; });
+  }
+
+  std::mutex lock_;
+  std::condition_variable ended_;
+  int running_ = 0;
+  bool ending_ = false;
+  bool registered_ = false;
+};
+
+// One copy under way while it lives.
+class CopyUnderWay {
+ public:
+  CopyUnderWay() : begun_(RunningCopies::shared().begin()) {}
+  ~CopyUnderWay() {
+    if (begun_) RunningCopies::shared().end();
+  }
+  CopyUnderWay(const CopyUnderWay&) = delete;
+  CopyUnderWay& operator=(const CopyUnderWay&) = delete;
+  // Whether the copy is to stop: the process is ending.
+  bool stopped() const { return !begun_ || RunningCopies::shared().ending(); }
+
+ private:
+  bool begun_;
+};
 
 bool sameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
@@ -116,6 +181,7 @@ std::optional<int> openRegularFile(const std::string& source, struct stat& info)
 
 struct Progress {
   const QKPickedDocumentCopier::Hooks& hooks;
+  const CopyUnderWay& underWay;
   uint64_t copied = 0;
   uint64_t total = 0;
   bool cancelled = false;
@@ -198,7 +264,7 @@ std::optional<QKPickedDocumentProblem> copyFile(const std::string& source,
     progress.copied += size;
     if (progress.hooks.progress) progress.hooks.progress(progress.copied, progress.total);
     if (progress.hooks.afterBlock) progress.hooks.afterBlock(source);
-    if (progress.hooks.cancelled && progress.hooks.cancelled()) {
+    if (progress.underWay.stopped() || (progress.hooks.cancelled && progress.hooks.cancelled())) {
       progress.cancelled = true;
       return fail(QKPickedDocumentProblem::notCopied);
     }
@@ -227,7 +293,8 @@ QKPickedDocuments QKPickedDocumentCopier::copyNow(
   };
   std::vector<Source> sources;
   std::set<std::string> seen;
-  Progress progress{hooks};
+  const CopyUnderWay underWay;
+  Progress progress{hooks, underWay};
   QKPickedDocuments picked;
   for (const auto& url : urls) {
     if (!url || !url->isFileURL()) continue;
@@ -255,6 +322,10 @@ QKPickedDocuments QKPickedDocumentCopier::copyNow(
   const fs::path folder = fs::path(uploadTemp) / freshPickFolder();
   std::set<std::string> names;
   for (const auto& source : sources) {
+    if (underWay.stopped()) {
+      progress.cancelled = true;
+      break;
+    }
     const fs::path destination = folder / uniqueName(source.name, names);
     uint64_t length = 0;
     if (auto problem = copyFile(source.path, destination, length, progress)) {

@@ -38,7 +38,9 @@ struct QKPickedDocuments {
 // opened descriptor, so that a device or a pipe is refused at once and never
 // blocks; files of /proc and /sys are refused, and so is a name that is not
 // UTF-8, by name. A file that changes while it is copied is refused, and no
-// partial copy is left behind.
+// partial copy is left behind. The process's end stops a copy under way,
+// which removes what it wrote before exit() goes on (its completion never
+// runs then).
 class QKPickedDocumentCopier {
  public:
   static constexpr size_t kBlockSize = size_t{1} << 20;

@@ -6,9 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -213,10 +218,11 @@ TEST_F(QKPickedDocumentCopierTest, ThePanelsCancelEndsTheCopyAndRemovesWhatItWro
   // Far more than the test's time to copy: only the Cancel ends it.
   fs::resize_file(big, uintmax_t{64} << 30);
   const auto toastBefore = QKHUDHelper::lastToastMessage();
-  std::optional<QKPickedDocuments> result;
+  // Outlives the test should it stop early: the copy answers later.
+  auto result = std::make_shared<std::optional<QKPickedDocuments>>();
   QKPickedDocumentCopier::copyShowingProgress({fileURL(root_ / "first.txt"), fileURL(big)},
                                               uploadTemp_.string(),
-                                              [&](QKPickedDocuments picked) { result = std::move(picked); });
+                                              [result](QKPickedDocuments picked) { *result = std::move(picked); });
   ASSERT_TRUE(qktest::pumpUntil([] {
     auto panel = QKHUDHelper::progressViewForTesting();
     return panel && panel->isShown() && !panel->cancelButton()->isHidden();
@@ -225,14 +231,62 @@ TEST_F(QKPickedDocumentCopierTest, ThePanelsCancelEndsTheCopyAndRemovesWhatItWro
   EXPECT_EQ(panel->cancelButton()->currentTitle(), QKUnity::getLocalizedString(std::string("Cancel")));
   EXPECT_FALSE(filesBelow(uploadTemp_).empty()) << "the copy is under way";
   panel->cancelButton()->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
-  ASSERT_TRUE(qktest::pumpUntil([&] { return result.has_value(); }, std::chrono::seconds(20)));
-  EXPECT_TRUE(result->cancelled);
-  EXPECT_TRUE(result->filePathArr.empty());
-  EXPECT_TRUE(result->refused.empty());
+  ASSERT_TRUE(qktest::pumpUntil([&] { return result->has_value(); }, std::chrono::seconds(20)));
+  EXPECT_TRUE((*result)->cancelled);
+  EXPECT_TRUE((*result)->filePathArr.empty());
+  EXPECT_TRUE((*result)->refused.empty());
   EXPECT_TRUE(!fs::exists(uploadTemp_) || fs::is_empty(uploadTemp_)) << "nothing of the pick stays";
   EXPECT_FALSE(QKHUDHelper::isProgressViewShown());
   EXPECT_EQ(QKHUDHelper::lastToastMessage(), toastBefore);
   QKHUDHelper::resetProgressViewForTesting();
+}
+
+// Set by the process's end, in the test's child.
+struct ExitBegun {
+  std::mutex lock;
+  std::condition_variable changed;
+  bool begun = false;
+};
+ExitBegun& exitBegun() {
+  static auto* begun = new ExitBegun;
+  return *begun;
+}
+
+// The app ends mid-way through a long copy, as it does (exit() and the
+// statics): the copy stops, removes what it wrote, and the process ends
+// cleanly, neither hanging nor reading what the statics held.
+[[noreturn]] void endTheAppDuringACopy(const fs::path& source, const fs::path& uploadTemp) {
+  std::atomic<bool> started{false};
+  QKPickedDocumentCopier::Hooks hooks;
+  // The first block waits for the end to begin, so that the copy is under
+  // way then; the rest run on as fast as they go.
+  hooks.afterBlock = [&started](const std::string&) {
+    ExitBegun& exit = exitBegun();
+    std::unique_lock hold(exit.lock);
+    if (started.exchange(true)) return;
+    exit.changed.wait_for(hold, std::chrono::seconds(10), [&] { return exit.begun; });
+  };
+  QKPickedDocumentCopier::copyInBackground({fileURL(source)}, uploadTemp.string(),
+                                           [](QKPickedDocuments) { std::_Exit(3); }, hooks);
+  if (!qktest::pumpUntil([&] { return started.load(); })) std::_Exit(4);
+  // Registered after the copy began, so it runs first at exit.
+  std::atexit([] {
+    ExitBegun& exit = exitBegun();
+    std::lock_guard hold(exit.lock);
+    exit.begun = true;
+    exit.changed.notify_all();
+  });
+  std::exit(0);
+}
+
+TEST_F(QKPickedDocumentCopierTest, AnAppThatEndsDuringACopyEndsTheCopySafely) {
+  const fs::path big = root_ / "sparse.bin";
+  qktest::writeFile(big, "");
+  // Far more than the process's end takes to run.
+  fs::resize_file(big, uintmax_t{64} << 30);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(endTheAppDuringACopy(big, uploadTemp_), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(filesBelow(uploadTemp_), std::vector<std::string>()) << "nothing of the copy stays";
 }
 
 }  // namespace

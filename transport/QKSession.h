@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -57,6 +58,16 @@ class QKSession : public platform::Object {
     kLoginStateRefused = 4,
   };
 
+  // A record of the user's that ends with the user says so by deriving
+  // from this: every end of its session runs userEnded() on the main
+  // queue, so that each per-user cache clears itself where it is made and
+  // nobody else needs to know it.
+  class UserRecord {
+   public:
+    virtual ~UserRecord() = default;
+    virtual void userEnded() = 0;
+  };
+
   // Who is signed in, as the statistics name them.
   struct LoginRecord {
     std::string userId;
@@ -100,10 +111,8 @@ class QKSession : public platform::Object {
   // type per session, made on first use and held as long as the session.
   // A record made before the session was handed out is taken over with
   // adoptUserState, unless the session already holds one of that type.
-  // A record with a member userEnded() ends with the user: every end runs
-  // it on the main queue, so that each per-user cache clears itself where
-  // it is made and nobody else needs to know it. Any thread; the object's
-  // own fields are its owner's to guard.
+  // A UserRecord ends with the user; a record of another type is only held.
+  // Any thread; the object's own fields are its owner's to guard.
   template <class State>
   std::shared_ptr<State> userState() const {
     std::lock_guard lock(mutex_);
@@ -124,10 +133,14 @@ class QKSession : public platform::Object {
   // Under mutex_.
   template <class State>
   std::shared_ptr<State> registerEnd(std::shared_ptr<State> state) const {
-    if constexpr (requires(State& record) { record.userEnded(); }) {
-      if (state) clearers_.push_back(endOnMain([weak = std::weak_ptr<State>(state)] {
-          if (const std::shared_ptr<State> record = weak.lock()) record->userEnded();
+    if constexpr (std::is_base_of_v<UserRecord, State>) {
+      if (state) clearers_.push_back(endOnMain([weak = std::weak_ptr<UserRecord>(state)] {
+          if (const std::shared_ptr<UserRecord> record = weak.lock()) record->userEnded();
         }));
+    } else {
+      // An end the session would never run.
+      static_assert(!requires(State& record) { record.userEnded(); },
+                    "a record that ends with the user derives from QKSession::UserRecord");
     }
     return state;
   }

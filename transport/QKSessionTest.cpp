@@ -158,11 +158,11 @@ TEST(QKSessionTest, EachSessionHoldsItsOwnUserState) {
 // ends once an end, however often it is asked for, and a record gone before
 // the end is not reached.
 TEST(QKSessionTest, ARecordThatEndsWithTheUserEndsWithItsSession) {
-  struct Cache {
+  struct Cache : QKSession::UserRecord {
     std::vector<std::string> kept;
     int ends = 0;
     bool onMain = false;
-    void userEnded() {
+    void userEnded() override {
       onMain = platform::isMainThread();
       kept.clear();
       ++ends;

@@ -18,6 +18,7 @@
 #include "foundation/values/QKStringDigest.h"
 #include "messages/push/QKPush.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/InstalledInstance.h"
 #include "platform/foundation/Json.h"
 #include "platform/net/NSHTTPCookieStorage.h"
 #include "platform/runtime/ClassBuilder.h"
@@ -72,33 +73,15 @@ std::shared_ptr<QKLoginUserManager::LaunchImageCache> QKLoginUserManager::launch
   return launchImageCache_;
 }
 
-namespace {
-
-struct SharedManager {
-  std::mutex lock;
-  std::shared_ptr<QKLoginUserManager> manager;
-};
-
-// Read at exit: never destroyed.
-SharedManager& sharedManager() {
-  static auto* shared = new SharedManager;
-  return *shared;
-}
-
-}  // namespace
-
+// Read at exit: its slot is never destroyed.
 QKLoginUserManager& QKLoginUserManager::manager() {
-  SharedManager& shared = sharedManager();
-  std::lock_guard lock(shared.lock);
-  if (!shared.manager) shared.manager = std::make_shared<QKLoginUserManager>(QKNetWork::shardstance());
-  return *shared.manager;
+  return *platform::installedInstanceOf<QKLoginUserManager>().get(
+      [] { return std::make_shared<QKLoginUserManager>(QKNetWork::shardstance()); });
 }
 
 std::shared_ptr<QKLoginUserManager> QKLoginUserManager::installShared(
     std::shared_ptr<QKLoginUserManager> manager) {
-  SharedManager& shared = sharedManager();
-  std::lock_guard lock(shared.lock);
-  return std::exchange(shared.manager, std::move(manager));
+  return platform::installedInstanceOf<QKLoginUserManager>().install(std::move(manager));
 }
 
 QKLoginUserManager::QKLoginUserManager(std::shared_ptr<QKNetWork> facade)

@@ -17,7 +17,7 @@ class QKUserInfo;
 // facade reads and writes the same record, so the facade needs nothing of
 // the manager. The signed-in session's record (of); main-queue state.
 // Where the sign-in stands is the session's (QKSession::loginState()).
-class QKLoginUserState : public platform::Object {
+class QKLoginUserState : public platform::Object, public QKSession::UserRecord {
   QK_OBJECT(QKLoginUserState)
 
  public:
@@ -47,7 +47,7 @@ class QKLoginUserState : public platform::Object {
   bool privateDc = false;
 
   // None of it is the next user's.
-  void userEnded() {
+  void userEnded() override {
     userConfig.reset();
     accountAuthStatus = false;
     currentLoginUserInfo.reset();

@@ -1,53 +1,44 @@
 #include "account/session/QKSignedInUser.h"
 
-#include <mutex>
 
 #include "account/session/QKLoginModel.h"
 #include "account/session/QKLoginUserState.h"
 #include "account/session/QKTenantCapability.h"
 #include "account/session/QKUserSecurityManager.h"
+#include "platform/foundation/InstalledInstance.h"
 #include "transport/QKSession.h"
 
 namespace {
 
-struct Doors {
-  std::mutex lock;
-  std::shared_ptr<QKLoginModel> login;
-  std::shared_ptr<QKLoginUserState> state;
-  std::shared_ptr<QKUserSecurityManager> security;
-  std::shared_ptr<QKTenantCapability> tenant;
-};
-
-// Read at exit by requests still ending: never destroyed.
-Doors& doors() {
-  static auto* made = new Doors;
-  return *made;
+// The doors' records, read at exit by requests still ending: their slots
+// are never destroyed.
+template <class Record>
+Record& recordOf() {
+  return platform::installedInstanceOf<Record>().get();
 }
 
+// The record behind the door becomes the session's: the one made before is
+// taken over, unless the session holds one already.
 template <class Record>
-Record& recordOf(std::shared_ptr<Record> Doors::*held) {
-  Doors& door = doors();
-  std::lock_guard lock(door.lock);
-  if (!(door.*held)) door.*held = std::make_shared<Record>();
-  return *(door.*held);
+void endWithSession(const QKSession& session) {
+  platform::installedInstanceOf<Record>().replace([&](std::shared_ptr<Record> held) {
+    return held ? session.adoptUserState(std::move(held)) : session.userState<Record>();
+  });
 }
 
 }  // namespace
 
-QKLoginModel& QKLoginModel::shardStance() { return recordOf(&Doors::login); }
+QKLoginModel& QKLoginModel::shardStance() { return recordOf<QKLoginModel>(); }
 
-QKLoginUserState& QKLoginUserState::sharedInstance() { return recordOf(&Doors::state); }
+QKLoginUserState& QKLoginUserState::sharedInstance() { return recordOf<QKLoginUserState>(); }
 
-QKUserSecurityManager& QKUserSecurityManager::manager() { return recordOf(&Doors::security); }
+QKUserSecurityManager& QKUserSecurityManager::manager() { return recordOf<QKUserSecurityManager>(); }
 
-QKTenantCapability& QKTenantCapability::sharedInstance() { return recordOf(&Doors::tenant); }
+QKTenantCapability& QKTenantCapability::sharedInstance() { return recordOf<QKTenantCapability>(); }
 
 void QKSignedInUser::installShared(const std::shared_ptr<QKSession>& session) {
-  Doors& door = doors();
-  std::lock_guard lock(door.lock);
-  door.login = door.login ? session->adoptUserState(door.login) : session->userState<QKLoginModel>();
-  door.state = door.state ? session->adoptUserState(door.state) : session->userState<QKLoginUserState>();
-  door.security =
-      door.security ? session->adoptUserState(door.security) : session->userState<QKUserSecurityManager>();
-  door.tenant = door.tenant ? session->adoptUserState(door.tenant) : session->userState<QKTenantCapability>();
+  endWithSession<QKLoginModel>(*session);
+  endWithSession<QKLoginUserState>(*session);
+  endWithSession<QKUserSecurityManager>(*session);
+  endWithSession<QKTenantCapability>(*session);
 }

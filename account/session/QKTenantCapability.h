@@ -6,7 +6,7 @@
 // What the signed-in user's tenant has switched on: one record per
 // session, written by the facade from the tenant's switches and forgotten
 // at every end of its user (main queue).
-class QKTenantCapability : public platform::Object {
+class QKTenantCapability : public platform::Object, public QKSession::UserRecord {
   QK_OBJECT(QKTenantCapability)
 
  public:
@@ -22,5 +22,5 @@ class QKTenantCapability : public platform::Object {
   bool securityLevelEnable = false;
 
   // The next user's tenant says for itself.
-  void userEnded() { securityLevelEnable = false; }
+  void userEnded() override { securityLevelEnable = false; }
 };

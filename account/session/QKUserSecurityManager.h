@@ -15,7 +15,7 @@ class HttpResponse;
 // reply of a successful login reports it, so that the home screen can warn
 // the user once. One per session, forgotten at every end of its user; the
 // logins hand it their replies from any thread, so its state is guarded.
-class QKUserSecurityManager : public platform::Object {
+class QKUserSecurityManager : public platform::Object, public QKSession::UserRecord {
   QK_OBJECT(QKUserSecurityManager)
 
  public:
@@ -48,7 +48,7 @@ class QKUserSecurityManager : public platform::Object {
   void _handleExceptionString(const std::string& value);
 
   // The next user is not warned of this one's logins.
-  void userEnded() { reset(); }
+  void userEnded() override { reset(); }
 
  private:
   mutable std::mutex mutex_;

@@ -1,5 +1,7 @@
 #include "app/framework/QKMServiceManager.h"
 
+#include <utility>
+
 #include "app/framework/QKMClassMaker.h"
 #include "app/framework/QKMContext.h"
 #include "app/framework/QKMLog.h"
@@ -86,6 +88,8 @@ platform::ObjectPtr QKMServiceManager::serviceInstanceWithProtocol(
 platform::ObjectPtr QKMServiceManager::makeInstance(platform::Class implClass,
                                                     const platform::Dictionary& params) {
   if (!implClass) return nullptr;
+  // A singleton's shared object too, when this call is its first making.
+  const QKUserContext::Making making(userContext());
   if (implClass->respondsTo("singleton") && implClass->respondsTo("sharedInstance") &&
       platform::Runtime::perform(implClass, "singleton").value_or(false).as<bool>()) {
     auto shared = platform::Runtime::perform(implClass, "sharedInstance")
@@ -107,6 +111,17 @@ platform::ObjectPtr QKMServiceManager::makeInstance(platform::Class implClass,
   for (const auto& prepare : preparations) prepare(service);
   QKMLog::logDebugWithFormat("返回service = %@", service);
   return service;
+}
+
+std::shared_ptr<const QKUserContext> QKMServiceManager::setUserContext(
+    std::shared_ptr<const QKUserContext> context) {
+  std::lock_guard lock(userContextMutex_);
+  return std::exchange(userContext_, std::move(context));
+}
+
+std::shared_ptr<const QKUserContext> QKMServiceManager::userContext() const {
+  std::lock_guard lock(userContextMutex_);
+  return userContext_;
 }
 
 void QKMServiceManager::addPreparation(Preparation prepare) {

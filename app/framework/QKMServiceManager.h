@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/framework/QKMThreadSafeDictionary.h"
+#include "app/framework/QKUserContext.h"
 #include "platform/foundation/Value.h"
 #include "platform/runtime/Runtime.h"
 
@@ -56,7 +57,16 @@ class QKMServiceManager {
   // singleton's shared object.
   platform::ObjectPtr makeInstance(platform::Class implClass, const platform::Dictionary& params = {});
 
+  // The signed-in user's context, which the app's root makes: each object
+  // made from then on is handed it with its making (QKUserContext::Making,
+  // around its construction, initialisation and preparations). Answers the
+  // one it replaced; none until the root sets one.
+  std::shared_ptr<const QKUserContext> setUserContext(std::shared_ptr<const QKUserContext> context);
+  std::shared_ptr<const QKUserContext> userContext() const;
+
  private:
+  mutable std::mutex userContextMutex_;
+  std::shared_ptr<const QKUserContext> userContext_;
   std::mutex preparationsMutex_;
   std::vector<Preparation> preparations_;
   QKMThreadSafeDictionary<std::string, std::string> implClassForServiceDictionary_;

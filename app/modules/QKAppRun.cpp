@@ -204,6 +204,8 @@ int QKAppRun::run(int argc, char** argv, QKSettingsStore& settings) {
       client->setUserContext(userContext);
     }
   }
+  // So are the files handed over by other programs, kept for the process.
+  QKHandedFiles::sharedInstance().setUserContext(userContext);
   // The app's folders, under the home chosen above, before anything runs.
   platform::AppDirectories::documents();
   platform::AppDirectories::applicationSupport();

@@ -1,12 +1,12 @@
 #include "app/wiring/QKAppSession.h"
 
 #include "account/manager/QKLoginUserManager.h"
-#include "app/framework/QKMediator.h"
+#include "analytics/aop/QKAOPAnalysisManager.h"
+#include "app/framework/QKMServiceManager.h"
 #include "files/model/QKArchiveEntryCopies.h"
 #include "files/model/QKPreviewCaches.h"
 #include "preview/float/QKPreviewFloatManager.h"
 #include "server/api/QKNetWork.h"
-#include "server/api/QKUserContextClient.h"
 #include "transport/QKSession.h"
 #include "ui/screens/QKImageViewHelper.h"
 
@@ -25,9 +25,10 @@ std::shared_ptr<const QKUserContext> QKAppSession::make(QKSettingsStore& setting
   QKArchiveEntryCopies::sharedInstance().endWithSession(*session);
   QKPreviewCaches::endWithSession(*session);
   auto context = std::make_shared<const QKUserContext>(session, facade, settings, std::move(loginUserManager));
-  // Every screen and service the container makes from now on reads the
-  // user's facade, session and preferences from here.
-  QKMediator::sharedInstance().prepareEachNew<QKUserContextClient>(
-      [context](QKUserContextClient& made) { made.setUserContext(context); });
+  // Made as the program loads, and read from the first tap on.
+  QKAOPAnalysisManager::manager().setUserContext(context);
+  // Every screen and service the container makes from now on is handed
+  // the user's facade, session and preferences with its making.
+  (void)QKMServiceManager::sharedManager().setUserContext(context);
   return context;
 }

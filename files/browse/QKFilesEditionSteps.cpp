@@ -298,7 +298,11 @@ void renameWithService(Screen& screen,
 void presentTimedExchange(Screen& screen, const Screen::FileRecords& files) {
   if (files.empty()) return;
   platform::Class exchangeClass = platform::Runtime::classNamed(Screen::kExchangeControllerClass);
-  platform::ObjectPtr controller = exchangeClass ? exchangeClass->instantiate() : nullptr;
+  platform::ObjectPtr controller;
+  if (exchangeClass) {
+    const QKUserContext::Making making(screen.userContext());
+    controller = exchangeClass->instantiate();
+  }
   auto exchange = std::dynamic_pointer_cast<QKFileExchangeControllerProtocol>(controller);
   if (!exchange) return toast(screen, QKUnity::getLocalizedString(Screen::kUnavailableKey));
   exchange->initWith(screen.currentFileExchange());

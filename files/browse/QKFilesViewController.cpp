@@ -1196,7 +1196,11 @@ void QKFilesViewController::_wantDeleteSelectedFileModels() {
 void QKFilesViewController::_fileExchangeFileModels(const FileRecords& files) {
   if (files.empty()) return;
   auto exchangeClass = Runtime::classNamed(kExchangeControllerClass);
-  auto screen = exchangeClass ? exchangeClass->instantiate() : nullptr;
+  platform::ObjectPtr screen;
+  if (exchangeClass) {
+    const QKUserContext::Making making(userContext());
+    screen = exchangeClass->instantiate();
+  }
   auto exchange = std::dynamic_pointer_cast<QKFileExchangeControllerProtocol>(screen);
   if (!exchange) {
     showToastWithKey(kUnavailableKey);

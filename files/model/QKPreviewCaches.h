@@ -1,6 +1,6 @@
 #pragma once
 
-class QKSession;
+#include "transport/QKSession.h"
 
 // What previews keep on disk for the signed-in user: the pictures cached
 // under their preview address (which in the public edition names no
@@ -8,9 +8,9 @@ class QKSession;
 // it is the next user's: every end of the session's user removes both.
 // Registered once per session, where a preview picture's place is first
 // asked and by the app's root for the documents; any thread.
-class QKPreviewCaches {
+class QKPreviewCaches : public QKSession::UserRecord {
  public:
   static void endWithSession(const QKSession& session);
 
-  void userEnded();
+  void userEnded() override;
 };

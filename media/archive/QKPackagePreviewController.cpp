@@ -505,8 +505,8 @@ void QKPackagePreviewController::unzipHelperDidReceivedPreviewUrl(const std::str
   hidePreviewExtractingView();
   UIProcessing_ = false;
   if (hasPasswordCache()) passwordCacheCorrect_ = true;
-  auto screen = std::make_shared<QKOnlinePreviewController>(entryName(previewTaskObjectCache_), url,
-                                                            previewType_.value_or(""));
+  auto screen = makeWithUserContext<QKOnlinePreviewController>(entryName(previewTaskObjectCache_), url,
+                                                               previewType_.value_or(""));
   if (auto navigation = navigationController()) navigation->pushViewController(screen, true);
 }
 

@@ -76,7 +76,7 @@ void later(std::function<void()> task) {
 }  // namespace
 
 QKPkgManager& QKPkgManager::shardstance() {
-  static const auto manager = std::make_shared<QKPkgManager>();
+  static const auto manager = makeForTheProcess<QKPkgManager>();
   return *manager;
 }
 

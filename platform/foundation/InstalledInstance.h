@@ -34,6 +34,18 @@ class InstalledInstance {
     std::lock_guard lock(mutex_);
     return std::exchange(instance_, std::move(instance));
   }
+  // The one installed, or nullptr; nothing is made.
+  std::shared_ptr<T> current() {
+    std::lock_guard lock(mutex_);
+    return instance_;
+  }
+  // Installs what change(the one installed, or nullptr) answers, in one
+  // step with the reading.
+  template <class Change>
+  void replace(Change change) {
+    std::lock_guard lock(mutex_);
+    instance_ = change(std::move(instance_));
+  }
 
  private:
   std::mutex mutex_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -82,6 +83,38 @@ std::optional<std::string> contentHash(const fs::path& path) {
   return text;
 }
 
+// Each removal of the cached PDFs begins a new era of the cache: a
+// conversion begun in an earlier one (a user's who has since gone) keeps
+// nothing, and answers nothing.
+struct CacheEra {
+  std::mutex lock;
+  uint64_t era = 0;
+};
+CacheEra& cacheEra() {
+  static auto* era = new CacheEra;  // read by conversions still ending at exit
+  return *era;
+}
+uint64_t currentCacheEra() {
+  std::lock_guard hold(cacheEra().lock);
+  return cacheEra().era;
+}
+
+// Puts what a conversion made in its place in the cache, unless the cache
+// was emptied since the conversion began: then it goes.
+std::optional<fs::path> keepConverted(const fs::path& made, const fs::path& cached, uint64_t begun) {
+  std::error_code error;
+  std::lock_guard hold(cacheEra().lock);
+  if (cacheEra().era != begun) {
+    fs::remove(made, error);
+    return std::nullopt;
+  }
+  fs::rename(made, cached, error);
+  if (error) return std::nullopt;
+  return cached;
+}
+
+std::atomic<uint64_t> nextConversion{0};
+
 fs::path runsFolder() {
   return QLDocumentConverter::cacheFolder() / "runs";
 }
@@ -138,6 +171,8 @@ fs::path QLDocumentConverter::cacheFolder() {
 }
 
 void QLDocumentConverter::removeCachedPdfs() {
+  std::lock_guard hold(cacheEra().lock);
+  ++cacheEra().era;
   std::error_code error;
   for (fs::directory_iterator it(cacheFolder(), error), end; !error && it != end;
        it.increment(error)) {
@@ -153,6 +188,7 @@ std::optional<fs::path> QLDocumentConverter::pdfForDocument(const fs::path& docu
   const std::string extension = extensionOf(document);
   if (extension == "pdf") return document;
   if (!convertsExtension(extension)) return std::nullopt;
+  const uint64_t begun = currentCacheEra();
   auto hash = contentHash(document);
   if (!hash) return std::nullopt;
   const fs::path folder = cacheFolder();
@@ -179,15 +215,19 @@ std::optional<fs::path> QLDocumentConverter::pdfForDocument(const fs::path& docu
     keeps = keepsRunning();
   }
   if (keeps) {
+    // With the runs (swept at the next launch) until it is known to be kept.
+    fs::create_directories(runsFolder(), error);
+    const fs::path made =
+        runsFolder() / (*hash + "." + std::to_string(nextConversion++) + ".pdf");
     switch (keptConverter().convert({.converter = converter,
                                      .readOnly = readOnly,
                                      .runs = runsFolder(),
                                      .document = fs::absolute(document, error),
                                      .extension = extension,
-                                     .pdf = cached,
+                                     .pdf = made,
                                      .limit = limit})) {
       case QLDocumentConverterWarm::Outcome::Converted:
-        return cached;
+        return keepConverted(made, cached, begun);
       case QLDocumentConverterWarm::Outcome::TimedOut:
         // A run of its own would take as long.
         return std::nullopt;
@@ -226,8 +266,7 @@ std::optional<fs::path> QLDocumentConverter::pdfForDocument(const fs::path& docu
   std::optional<fs::path> answer;
   if (result.started && !result.timedOut && fs::is_regular_file(made, error) &&
       fs::file_size(made, error) > 0) {
-    fs::rename(made, cached, error);
-    if (!error) answer = cached;
+    answer = keepConverted(made, cached, begun);
   }
   fs::remove_all(*run, error);
   return answer;

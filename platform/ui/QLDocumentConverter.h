@@ -46,7 +46,8 @@ class QLDocumentConverter {
   // Where the PDFs and the converter's runs are kept.
   static std::filesystem::path cacheFolder();
   // Forgets the cached PDFs: they are pages of the documents one user
-  // opened. A conversion under way keeps its run.
+  // opened. A conversion under way keeps its run, but what it makes is
+  // dropped and it answers none.
   static void removeCachedPdfs();
 };
 

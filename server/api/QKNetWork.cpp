@@ -19,6 +19,7 @@
 #include "foundation/values/QKStringHelper.h"
 #include "foundation/values/QKURLHelper.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/InstalledInstance.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSURL.h"
@@ -79,40 +80,22 @@ QKLoginModel& QKNetWork::loginRecord() const { return QKLoginModel::of(*session_
 
 QKLoginUserState& QKNetWork::userState() const { return QKLoginUserState::of(*session_); }
 
-namespace {
-
-struct ProcessFacade {
-  std::mutex lock;
-  std::shared_ptr<QKNetWork> facade;
-};
-
-// Read at exit by requests still ending: never destroyed.
-ProcessFacade& processFacade() {
-  static auto* process = new ProcessFacade;
-  return *process;
-}
-
-}  // namespace
-
+// Read at exit by requests still ending: its slot is never destroyed.
 std::shared_ptr<QKNetWork> QKNetWork::shardstance() {
-  ProcessFacade& process = processFacade();
-  std::lock_guard lock(process.lock);
-  if (!process.facade) {
-    process.facade = std::make_shared<QKNetWork>();
-    QKSignedInUser::installShared(process.facade->signedIn());
-  }
-  return process.facade;
+  return platform::installedInstanceOf<QKNetWork>().get([] {
+    auto facade = std::make_shared<QKNetWork>();
+    QKSignedInUser::installShared(facade->signedIn());
+    return facade;
+  });
 }
 
 std::shared_ptr<QKNetWork> QKNetWork::makeShardstance(std::shared_ptr<QKSession> session,
                                                       QKSettingsStore& settings) {
-  ProcessFacade& process = processFacade();
-  std::lock_guard lock(process.lock);
-  if (!process.facade) {
-    process.facade = std::make_shared<QKNetWork>(std::move(session), settings);
-    QKSignedInUser::installShared(process.facade->signedIn());
-  }
-  return process.facade;
+  return platform::installedInstanceOf<QKNetWork>().get([&] {
+    auto facade = std::make_shared<QKNetWork>(std::move(session), settings);
+    QKSignedInUser::installShared(facade->signedIn());
+    return facade;
+  });
 }
 
 namespace {

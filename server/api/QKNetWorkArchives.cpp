@@ -105,7 +105,7 @@ PackageReply asItIs(const PackageReply& reply) {
 // query or, as the transfer engine sends them, in the parameters. They are
 // the user's: the session keeps them, and its end forgets them, so that
 // none is posted again under the next user's session. Any thread.
-class PackagePasswords {
+class PackagePasswords : public QKSession::UserRecord {
  public:
   void remember(const std::string& key, const std::string& password) {
     std::lock_guard lock(mutex_);
@@ -117,7 +117,7 @@ class PackagePasswords {
     if (found == passwords_.end()) return std::nullopt;
     return found->second;
   }
-  void userEnded() {
+  void userEnded() override {
     std::lock_guard lock(mutex_);
     passwords_.clear();
   }

@@ -8,12 +8,12 @@
 #include "account/session/QKLoginModel.h"
 #include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMServiceManager.h"
-#include "app/framework/QKMediator.h"
 #include "app/framework/QKUserContext.h"
 #include "platform/foundation/Object.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
 #include "server/api/QKNetWork.h"
+#include "testing/ProgrammingErrors.h"
 #include "testing/facade/HandedUser.h"
 #include "transport/QKSession.h"
 
@@ -32,14 +32,34 @@ class TSContextReader : public platform::Object, public virtual QKUserContextCli
 
 QK_CLASS(TSContextReader, platform::Object);
 
+// One that makes a reader of its own as it is made, and one for its user
+// later.
+class TSContextMaker : public platform::Object, public virtual QKUserContextClient {
+  QK_OBJECT(TSContextMaker)
+
+ public:
+  TSContextMaker() : contextWhenMade(userContext()), madeInItsMaking(std::make_shared<TSContextReader>()) {}
+
+  using QKUserContextClient::userFacade;
+  std::shared_ptr<TSContextReader> makeReader() const { return makeWithUserContext<TSContextReader>(); }
+
+  // What the constructor found: the context comes with the making.
+  const std::shared_ptr<const QKUserContext> contextWhenMade;
+  const std::shared_ptr<TSContextReader> madeInItsMaking;
+};
+
+QK_CLASS(TSContextMaker, platform::Object);
+
 using qktest::HandedUser;
+using qktest::RootContext;
 
 }  // namespace
 
 // A reader handed a context reads that user's facade, session, login record
-// and preferences; one handed none (made outside the container) reads the
-// process's through the doors.
+// and preferences; one handed none where no user's context was ever made (a
+// test making one screen, a tool) reads the process's through the doors.
 TEST(QKUserContextClientTest, ReadsTheHandedUserElseTheProcesss) {
+  ASSERT_FALSE(QKMServiceManager::sharedManager().userContext());
   HandedUser user;
   TSContextReader handed;
   handed.setUserContext(user.context);
@@ -55,21 +75,37 @@ TEST(QKUserContextClientTest, ReadsTheHandedUserElseTheProcesss) {
   EXPECT_EQ(&unhanded.userSettings(), &QKSettingsStore::shared());
 }
 
-// The container hands the context to each object it makes, through the
-// preparation the app's root adds; what was made before keeps what it has.
-TEST(QKUserContextClientTest, TheContainerHandsTheContextToWhatItMakes) {
-  const auto cls = platform::Runtime::classNamed("TSContextReader");
+// The container hands the root's context to each object it makes as it
+// makes it: the constructor has it, and so has what the object makes in
+// its own making or for its user; what was made before keeps what it has.
+TEST(QKUserContextClientTest, TheContextComesWithTheMaking) {
+  const auto cls = platform::Runtime::classNamed("TSContextMaker");
   ASSERT_TRUE(cls);
   auto& container = QKMServiceManager::sharedManager();
-  const auto before = std::dynamic_pointer_cast<TSContextReader>(container.makeInstance(cls));
+  const auto before = std::dynamic_pointer_cast<TSContextMaker>(container.makeInstance(cls));
   ASSERT_TRUE(before);
 
   HandedUser user;
-  QKMediator::sharedInstance().prepareEachNew<TSContextReader>(
-      [context = user.context](QKUserContextClient& made) { made.setUserContext(context); });
-  const auto made = std::dynamic_pointer_cast<TSContextReader>(container.makeInstance(cls));
+  const RootContext root(user.context);
+  const auto made = std::dynamic_pointer_cast<TSContextMaker>(container.makeInstance(cls));
   ASSERT_TRUE(made);
-  EXPECT_EQ(made->userContext(), user.context);
+  EXPECT_EQ(made->contextWhenMade, user.context);
   EXPECT_EQ(made->userFacade(), user.facade);
+  EXPECT_EQ(made->madeInItsMaking->userContext(), user.context);
+  EXPECT_EQ(made->makeReader()->userFacade(), user.facade);
   EXPECT_FALSE(before->userContext());
+  EXPECT_FALSE(TSContextReader().userContext()) << "outside a making, nothing is handed";
+}
+
+// Once the user's context is made, an object that was to be handed it and
+// was not is a mistake the tests and a debug build stop at, whichever of
+// the user's things it reads.
+TEST(QKUserContextClientTest, AReadWithoutTheHandedContextIsAProgrammingError) {
+  HandedUser user;
+  const RootContext root(user.context);
+  TSContextReader unhanded;
+  QK_EXPECT_PROGRAMMING_ERROR((void)unhanded.userFacade(), "TSContextReader read the user's facade without");
+  QK_EXPECT_PROGRAMMING_ERROR((void)unhanded.userSession(), "read the user's session without");
+  QK_EXPECT_PROGRAMMING_ERROR((void)unhanded.userSettings(), "read the user's preferences without");
+  QK_EXPECT_PROGRAMMING_ERROR((void)unhanded.userLoginRecord(), "read the user's session without");
 }

@@ -68,7 +68,7 @@ std::string linkAddress(const std::shared_ptr<QKDelivery>& delivery) {
 }  // namespace
 
 QKShareHelper& QKShareHelper::helper() {
-  static const std::shared_ptr<QKShareHelper> instance = std::make_shared<QKShareHelper>();
+  static const std::shared_ptr<QKShareHelper> instance = makeForTheProcess<QKShareHelper>();
   return *instance;
 }
 

@@ -2,10 +2,13 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/config/settings/QKSettingsStore.h"
+#include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKUserContext.h"
 #include "server/api/QKNetWork.h"
+#include "testing/ScopedOverride.h"
 #include "transport/QKSession.h"
 
 namespace qktest {
@@ -25,6 +28,18 @@ struct HandedUser {
   std::shared_ptr<QKNetWork> facade = std::make_shared<QKNetWork>(session, settings());
   std::shared_ptr<const QKUserContext> context =
       std::make_shared<const QKUserContext>(session, facade, settings(), nullptr);
+};
+
+// The user's context the app's root gives the container, for a test: what
+// the container makes is handed it, and whatever was to be handed it and
+// reads without it stops the test.
+struct RootContext {
+  explicit RootContext(std::shared_ptr<const QKUserContext> context)
+      : given{[](std::shared_ptr<const QKUserContext> c) {
+                return QKMServiceManager::sharedManager().setUserContext(std::move(c));
+              },
+              std::move(context)} {}
+  ScopedOverride<std::shared_ptr<const QKUserContext>> given;
 };
 
 }  // namespace qktest

@@ -2,35 +2,20 @@
 
 #include <utility>
 
+#include "platform/foundation/InstalledInstance.h"
 #include "transport/QKSession.h"
 
-namespace {
-
-struct EngineOwner {
-  std::mutex lock;
-  std::shared_ptr<QKTransferStoreOwner> record;
-};
-
-// Read at exit by operations still ending: never destroyed.
-EngineOwner& engineOwner() {
-  static auto* made = new EngineOwner;
-  return *made;
-}
-
-}  // namespace
-
+// Read at exit by operations still ending: its slot is never destroyed.
 QKTransferStoreOwner& QKTransferStoreOwner::engine() {
-  EngineOwner& held = engineOwner();
-  std::lock_guard hold(held.lock);
-  if (!held.record) held.record = std::make_shared<QKTransferStoreOwner>();
-  return *held.record;
+  return platform::installedInstanceOf<QKTransferStoreOwner>().get();
 }
 
 void QKTransferStoreOwner::endWithSession(const QKSession& session) {
-  EngineOwner& held = engineOwner();
-  std::lock_guard hold(held.lock);
-  held.record =
-      held.record ? session.adoptUserState(held.record) : session.userState<QKTransferStoreOwner>();
+  platform::installedInstanceOf<QKTransferStoreOwner>().replace(
+      [&](std::shared_ptr<QKTransferStoreOwner> held) {
+        return held ? session.adoptUserState(std::move(held))
+                    : session.userState<QKTransferStoreOwner>();
+      });
 }
 
 std::optional<std::string> QKTransferStoreOwner::owner() const {

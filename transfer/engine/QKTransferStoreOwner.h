@@ -5,14 +5,14 @@
 #include <optional>
 #include <string>
 
-class QKSession;
+#include "transport/QKSession.h"
 
 // Whose rows the transfer operations write: the name taken on the main
 // thread when the managers get their session. A record of the session the
 // engine ends with, forgotten at every end of its user, so that nothing
 // the engine writes afterwards goes under the last user's name. Any
 // thread.
-class QKTransferStoreOwner {
+class QKTransferStoreOwner : public QKSession::UserRecord {
  public:
   // The engine's record: the session's from endWithSession on; one taken
   // before (a test, a launch step ahead of the engine) is handed over to
@@ -23,7 +23,7 @@ class QKTransferStoreOwner {
   std::optional<std::string> owner() const;
   void setOwner(std::optional<std::string> owner);
 
-  void userEnded() { setOwner(std::nullopt); }
+  void userEnded() override { setOwner(std::nullopt); }
 
  private:
   mutable std::mutex lock_;

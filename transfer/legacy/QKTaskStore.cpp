@@ -5,6 +5,7 @@
 
 #include "app/config/settings/QKSettingsStore.h"
 #include "foundation/util/QKUtil.h"
+#include "platform/foundation/InstalledInstance.h"
 #include "platform/foundation/NSDateFormatter.h"
 #include "platform/foundation/NSLocale.h"
 #include "storage/QKDBSecrets.h"
@@ -22,21 +23,9 @@ std::mutex& writerLock() {
 }
 
 // The record of the session that named a row last. Read at exit by
-// writers still ending: never destroyed.
-struct NamedTaskUser {
-  std::mutex lock;
-  std::shared_ptr<QKTaskStoreUser> record;
-};
-
-NamedTaskUser& namedTaskUser() {
-  static auto* named = new NamedTaskUser;
-  return *named;
-}
-
+// writers still ending: its slot is never destroyed.
 std::shared_ptr<QKTaskStoreUser> namedRecord() {
-  NamedTaskUser& named = namedTaskUser();
-  std::lock_guard hold(named.lock);
-  return named.record;
+  return platform::installedInstanceOf<QKTaskStoreUser>().current();
 }
 
 // The store's own fallback; a static store is handed no preferences.
@@ -106,9 +95,7 @@ std::optional<std::string> QKTaskStoreUser::rowFor(
 void QKTaskStore::setUserId(const QKSession& session, const std::optional<std::string>& userId) {
   auto record = session.userState<QKTaskStoreUser>();
   record->name(userId, settingsLoginUser());
-  NamedTaskUser& named = namedTaskUser();
-  std::lock_guard hold(named.lock);
-  named.record = std::move(record);
+  platform::installedInstanceOf<QKTaskStoreUser>().install(std::move(record));
 }
 
 std::optional<std::string> QKTaskStore::getUserId() {

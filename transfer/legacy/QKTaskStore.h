@@ -9,23 +9,23 @@
 
 #include "storage/DBUserInfo.h"
 #include "transfer/legacy/TaskInfo.h"
+#include "transport/QKSession.h"
 
 class QKSQLiteDatabase;
 class QKSQLiteResultSet;
-class QKSession;
 
 // The user row the legacy session named for its tasks, and the settings
 // store's login user at that moment. A record of the session it was named
 // on, forgotten at every end of that session's user, so that no task of
 // the next user goes under the row of the last. Any thread.
-class QKTaskStoreUser {
+class QKTaskStoreUser : public QKSession::UserRecord {
  public:
   void name(std::optional<std::string> userId, std::optional<std::string> loginUserWhenNamed);
   // The named row while the login user is still the one it was named
   // under; none otherwise.
   std::optional<std::string> rowFor(const std::optional<std::string>& loginUser) const;
 
-  void userEnded() { name(std::nullopt, std::nullopt); }
+  void userEnded() override { name(std::nullopt, std::nullopt); }
 
  private:
   mutable std::mutex lock_;

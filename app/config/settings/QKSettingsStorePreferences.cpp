@@ -228,11 +228,11 @@ void QKSettingsStore::cleanSearchKeywords() {
 namespace {
 
 // The stores whose search history ends with the session's user.
-struct UserSearchKeywords {
+struct UserSearchKeywords : QKSession::UserRecord {
   std::mutex lock;
   std::vector<QKSettingsStore*> stores;
 
-  void userEnded() {
+  void userEnded() override {
     std::vector<QKSettingsStore*> ending;
     {
       std::lock_guard hold(lock);

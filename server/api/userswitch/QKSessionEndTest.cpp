@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -86,6 +87,46 @@ std::filesystem::path sessionEndDocument() {
   return platform::AppDirectories::tmp() / "report-of-A.docx";
 }
 
+// A deck A opens while the session ends, and the pages it converts to.
+std::filesystem::path sessionEndDeck() {
+  return platform::AppDirectories::tmp() / "deck-of-A.pptx";
+}
+std::filesystem::path sessionEndDeckPages() {
+  return platform::QLDocumentConverter::cacheFolder() /
+         (qk_sha256("A's slide deck").value_or("") + ".pdf");
+}
+
+// A converter that takes as long as the test wants: it converts once a
+// file "go" is in its folder, which its sandbox sees.
+std::filesystem::path slowConverterFolder() {
+  return platform::AppDirectories::tmp() / "slow-converter";
+}
+std::filesystem::path writeSlowConverter() {
+  const auto program = slowConverterFolder() / "program" / "soffice";
+  std::filesystem::create_directories(program.parent_path());
+  std::ofstream(program) << "#!/bin/sh\n"
+                            "case \"$*\" in *--accept=*) exit 1 ;; esac\n"
+                            "while [ ! -e '"
+                         << (slowConverterFolder() / "go").string()
+                         << "' ]; do sleep 0.05; done\n"
+                            "while [ $# -gt 0 ]; do [ \"$1\" = --outdir ] && out=$2; shift; done\n"
+                            "printf '%%PDF-1.4 pages of the deck' > \"$out/document.pdf\"\n";
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  return program;
+}
+
+// Whether a conversion has begun: it has a folder among the runs.
+bool aConversionRuns() {
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(platform::QLDocumentConverter::cacheFolder() / "runs",
+                                              error),
+       end;
+       !error && it != end; it.increment(error)) {
+    if (it->is_directory(error)) return true;
+  }
+  return false;
+}
+
 // One user's state ends with their session. A signs in through the facade's
 // login and leaves what the facade keeps of a user; A logs out; B signs in on
 // the same home: nothing of A shows, and no request B sends carries it.
@@ -104,6 +145,9 @@ class QKSessionEndTest : public qktest::FacadeWireTest {
     std::error_code error;
     std::filesystem::remove(sessionEndConvertedPages(), error);
     std::filesystem::remove(sessionEndDocument(), error);
+    std::filesystem::remove(sessionEndDeck(), error);
+    std::filesystem::remove(sessionEndDeckPages(), error);
+    std::filesystem::remove_all(slowConverterFolder(), error);
     QKSettingsStore::shared().cleanSearchKeywords();
     QKSettingsStore::shared().removeLoginUserId();
     QKLoginUserState::sharedInstance().userConfig.reset();
@@ -248,6 +292,10 @@ TEST_P(QKSessionEndTest, NothingOfTheLastUserReachesTheNext) {
   std::string idOfA;
   std::string idOfB;
   std::string archiveAddress;
+  std::future<std::optional<std::filesystem::path>> conversion;
+  const auto deckPages = [] {
+    return std::filesystem::exists(sessionEndDeckPages()) ? "A's converted deck" : "";
+  };
   const auto previewCached = [&] {
     bool cached = false;
     (void)QKUnity::localPreviewImageFilePathWithFileModel(facade_->session(), sessionEndPicture(),
@@ -391,6 +439,27 @@ TEST_P(QKSessionEndTest, NothingOfTheLastUserReachesTheNext) {
          return platform::QLDocumentConverter::pdfForDocument(sessionEndDocument()) ? "A's pages"
                                                                                     : "";
        }},
+      // A conversion under way at the end finishes after it: what it made
+      // is A's, and goes.
+      {"a conversion under way at the end",
+       [&] {
+         std::ofstream(sessionEndDeck()) << "A's slide deck";
+         platform::QLDocumentConverter::setConverterProgram(writeSlowConverter().string());
+         conversion = std::async(std::launch::async, [] {
+           return platform::QLDocumentConverter::pdfForDocument(sessionEndDeck());
+         });
+         ASSERT_TRUE(qktest::pumpUntil(aConversionRuns));
+         platform::QLDocumentConverter::setConverterProgram("/nonexistent/soffice");
+       },
+       [&] {
+         if (!conversion.valid()) return "no conversion";
+         std::ofstream(slowConverterFolder() / "go") << "";
+         if (conversion.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+           return "the conversion never ended";
+         }
+         return conversion.get() ? "answers A's converted deck" : deckPages();
+       },
+       deckPages},
       // A's uploads, download and preview, the last two mid-way: at the
       // end every direction stops, the engine forgets them (their records
       // stay stored under A) and the preview's partial file goes.

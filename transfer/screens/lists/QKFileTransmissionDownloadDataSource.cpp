@@ -107,7 +107,7 @@ std::shared_ptr<QKSelectableTableViewCell> QKFileTransmissionDownloadDataSource:
     const platform::NSIndexPath& path) {
   auto cell = std::dynamic_pointer_cast<QKTransmissionDownloadedTableViewCell>(
       table.dequeueReusableCellWithIdentifier(QKTransmissionDownloadedTableViewCell::reuseIdentifier()));
-  if (!cell) cell = std::make_shared<QKTransmissionDownloadedTableViewCell>();
+  if (!cell) cell = makeWithUserContext<QKTransmissionDownloadedTableViewCell>();
   cell->updateCellWithObj(model);
   std::weak_ptr<QKFileTransmissionDownloadDataSource> weak = sharedAs<QKFileTransmissionDownloadDataSource>();
   cell->setMoreButtonTapedBlock([weak, path](platform::UIButton&) {

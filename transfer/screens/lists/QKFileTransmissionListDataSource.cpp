@@ -139,7 +139,7 @@ std::shared_ptr<QKSelectableTableViewCell> QKFileTransmissionListDataSource::tab
   } else {
     auto loading = std::dynamic_pointer_cast<QKTransmissionLoadingTableViewCell>(
         table.dequeueReusableCellWithIdentifier(QKTransmissionLoadingTableViewCell::reuseIdentifier()));
-    if (!loading) loading = std::make_shared<QKTransmissionLoadingTableViewCell>();
+    if (!loading) loading = makeWithUserContext<QKTransmissionLoadingTableViewCell>();
     loading->updateCellWithObj(model);
     cell = loading;
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "server/api/QKUserContextClient.h"
 #include "transfer/engine/QKTransmissionInterface.h"
 #include "transfer/screens/lists/QKTransmissionSectionView.h"
 #include "transfer/screens/lists/QKTransmissionTableViewSource.h"
@@ -19,7 +20,8 @@ class QKFileListModel;
 // source touches the table; the hidden one still hears its list. Main
 // thread only.
 class QKFileTransmissionListDataSource : public QKBaseEditableTableViewControllerDataSource,
-                                         public QKTransmissionTableViewSourceDelegate {
+                                         public QKTransmissionTableViewSourceDelegate,
+                                         public virtual QKUserContextClient {
   QK_OBJECT(QKFileTransmissionListDataSource)
 
  public:

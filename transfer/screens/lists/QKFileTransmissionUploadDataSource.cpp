@@ -36,7 +36,7 @@ std::shared_ptr<QKSelectableTableViewCell> QKFileTransmissionUploadDataSource::c
     const platform::NSIndexPath&) {
   auto cell = std::dynamic_pointer_cast<QKTransmissionUploadedTableViewCell>(
       table.dequeueReusableCellWithIdentifier(QKTransmissionUploadedTableViewCell::reuseIdentifier()));
-  if (!cell) cell = std::make_shared<QKTransmissionUploadedTableViewCell>();
+  if (!cell) cell = makeWithUserContext<QKTransmissionUploadedTableViewCell>();
   std::weak_ptr<QKFileTransmissionUploadDataSource> weak = sharedAs<QKFileTransmissionUploadDataSource>();
   cell->setTargetDirPathTapedBlock([weak](const Model& tapped) {
     if (auto self = weak.lock()) self->_locationFileModel(tapped);
@@ -78,7 +78,7 @@ void QKFileTransmissionUploadDataSource::withServerRecord(const Model& model,
                                                           std::function<void(const Model& server)> step) {
   QKHUDHelper::showHUDLoadingInView(screenView());
   std::weak_ptr<QKFileTransmissionUploadDataSource> weak = sharedAs<QKFileTransmissionUploadDataSource>();
-  QKNetWork::shardstance()->requestMetadataWithLocalFileModel(
+  userFacade()->requestMetadataWithLocalFileModel(
       model, [weak, step](bool success, const std::shared_ptr<ErrorInfo>& error, const Model& server) {
         auto self = weak.lock();
         if (!self) return;

@@ -49,7 +49,7 @@ void QKFileTransmissionViewController::initWithParams(const platform::Dictionary
 template <class Source>
 std::shared_ptr<Source> QKFileTransmissionViewController::made(std::shared_ptr<Source>& slot) {
   if (!slot) {
-    slot = std::make_shared<Source>();
+    slot = makeWithUserContext<Source>();
     slot->registerCellClassWithTableView(*tableView());
   }
   return slot;

@@ -8,6 +8,7 @@
 #include "foundation/ui/QKViewControllerHelper.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/ui/UIBarButtonItem.h"
+#include "server/api/QKUserContextClient.h"
 #include "transfer/screens/lists/QKFileTransmissionDownloadDataSource.h"
 #include "transfer/screens/lists/QKFileTransmissionUploadDataSource.h"
 #include "ui/widgets/QKBaseEditableTableViewController.h"
@@ -24,7 +25,8 @@ class QKFileTransmissionViewControllerProtocol : public virtual QKMServiceProtoc
 class QKFileTransmissionViewController : public QKBaseEditableTableViewController,
                                          public QKSegmentedViewDelegate,
                                          public QKLargeNavigationBarFrameObserving,
-                                         public QKFileTransmissionViewControllerProtocol {
+                                         public QKFileTransmissionViewControllerProtocol,
+                                         public virtual QKUserContextClient {
   QK_OBJECT(QKFileTransmissionViewController)
 
  public:

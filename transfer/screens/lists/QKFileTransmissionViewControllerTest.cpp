@@ -31,6 +31,7 @@
 #include "testing/ServiceBinding.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/previews/PreviewServiceDouble.h"
 #include "testing/transfers/LocalNotificationPosterDouble.h"
 #include "transfer/engine/QKTransmission.h"
@@ -77,6 +78,26 @@ QK_CLASS(TransfersFileServiceDouble, QKFileService, QKFileServiceProtocol);
 namespace {
 
 constexpr int kEveryRight = 0xFFF;
+
+// One row of each section of each list, in transfer and finished.
+void fillBothSections(FakeTransmissionList& downloads, FakeTransmissionList& uploads) {
+  for (auto [list, direction] : {std::pair{&downloads, 0}, std::pair{&uploads, 1}}) {
+    const std::string prefix = direction ? "up-" : "down-";
+    list->transmissing = {item(prefix + "running.txt", kQKTransmissionStateTransferring, direction)};
+    list->completed = {item(prefix + "done.txt", kQKTransmissionStateFinished, direction)};
+  }
+}
+
+// The context each row of the source's two sections reads.
+std::vector<std::shared_ptr<const QKUserContext>> contextsOfRows(QKFileTransmissionListDataSource& source,
+                                                                 QKSelectableTableView& table) {
+  std::vector<std::shared_ptr<const QKUserContext>> read;
+  for (long section = 0; section < 2; ++section) {
+    auto row = std::dynamic_pointer_cast<QKUserContextClient>(source.tableViewCellForRowAtIndexPath(table, {section, 0}));
+    read.push_back(row ? row->userContext() : nullptr);
+  }
+  return read;
+}
 
 class QKFileTransmissionViewControllerTest : public qktest::FacadeWireTest {
  protected:
@@ -600,6 +621,19 @@ TEST_P(QKFileTransmissionViewControllerTest, AFinishedUploadIsPreviewedAndLocate
   EXPECT_EQ(toolBarItems(), (Calls{"(" + localized("delete") + ")"}));
 }
 
+// The rows of both lists, loading and finished, read the user whose
+// context the container handed the screen as it made it.
+TEST_P(QKFileTransmissionViewControllerTest, EveryRowReadsTheUserTheScreenWasMadeFor) {
+  qktest::HandedUser user;
+  const qktest::RootContext root(user.context);
+  fillBothSections(*downloads_, *uploads_);
+  showScreen();
+  EXPECT_EQ(screen_->userContext(), user.context);
+  const std::vector<std::shared_ptr<const QKUserContext>> both = {user.context, user.context};
+  EXPECT_EQ(contextsOfRows(*screen_->downloadDataSource(), *table()), both);
+  EXPECT_EQ(contextsOfRows(*screen_->uploadDataSoure(), *table()), both);
+}
+
 INSTANTIATE_TEST_SUITE_P(Private, QKFileTransmissionViewControllerTest, testing::Values(qktest::RefEdition::Private),
                          qktest::editionTestName);
 
@@ -779,6 +813,21 @@ TEST_P(QKTransmissionViewControllerTest, ANoticePicksItsPageAndSwitchingLeavesEd
   container_->downloadViewController()->listDataSource();
   uploads_->statusChanged(kQKTransmissionStatusFinished);
   EXPECT_EQ(toast(), localized("upload completed"));
+}
+
+// The older container's pages, and the rows of their lists, alike.
+TEST_P(QKTransmissionViewControllerTest, EveryRowReadsTheUserTheContainerWasMadeFor) {
+  qktest::HandedUser user;
+  const qktest::RootContext root(user.context);
+  fillBothSections(*downloads_, *uploads_);
+  showContainer();
+  const std::vector<std::shared_ptr<const QKUserContext>> both = {user.context, user.context};
+  auto downloads = container_->downloadViewController();
+  auto uploads = container_->uploadViewController();
+  EXPECT_EQ(downloads->userContext(), user.context);
+  EXPECT_EQ(uploads->userContext(), user.context);
+  EXPECT_EQ(contextsOfRows(*downloads->listDataSource(), *pageTable(*downloads)), both);
+  EXPECT_EQ(contextsOfRows(*uploads->listDataSource(), *pageTable(*uploads)), both);
 }
 
 INSTANTIATE_TEST_SUITE_P(Private, QKTransmissionViewControllerTest, testing::Values(qktest::RefEdition::Private),

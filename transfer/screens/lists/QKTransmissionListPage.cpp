@@ -181,7 +181,7 @@ void QKTransmissionListPage::tableViewDidSelectChangedForCell(QKSelectableTableV
 // The two pages ---------------------------------------------------------------------------
 
 const std::shared_ptr<QKFileTransmissionListDataSource>& QKTransmissionDownloadViewController::source() {
-  if (!source_) source_ = std::make_shared<QKTransmissionDownloadPageListSource>(sharedAs<QKTransmissionListPage>());
+  if (!source_) source_ = makeWithUserContext<QKTransmissionDownloadPageListSource>(sharedAs<QKTransmissionListPage>());
   return source_;
 }
 
@@ -191,7 +191,7 @@ std::shared_ptr<QKFileTransmissionDownloadDataSource> QKTransmissionDownloadView
 
 const std::shared_ptr<QKFileTransmissionListDataSource>& QKTransmissionUploadViewController::source() {
   if (!source_) {
-    source_ = std::make_shared<QKTransmissionPageListSource<QKFileTransmissionUploadDataSource>>(
+    source_ = makeWithUserContext<QKTransmissionPageListSource<QKFileTransmissionUploadDataSource>>(
         sharedAs<QKTransmissionListPage>());
   }
   return source_;

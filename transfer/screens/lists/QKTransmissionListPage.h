@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "server/api/QKUserContextClient.h"
 #include "transfer/screens/lists/QKFileTransmissionDownloadDataSource.h"
 #include "transfer/screens/lists/QKFileTransmissionUploadDataSource.h"
 #include "ui/screens/QKBaseTableViewController.h"
@@ -55,7 +56,8 @@ class QKTransmissionListPage : public QKBaseTableViewController,
                                public QKSelectableTableViewDataSource,
                                public QKSelectableTableViewDelegate,
                                public QKScrollPageControllerContentSubViewControllerDelegate,
-                               public QKTransmissionViewControllerProtocol {
+                               public QKTransmissionViewControllerProtocol,
+                               public virtual QKUserContextClient {
   QK_OBJECT(QKTransmissionListPage)
 
  public:

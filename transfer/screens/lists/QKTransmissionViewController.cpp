@@ -149,7 +149,7 @@ const std::shared_ptr<QKBottomToolBar>& QKTransmissionViewController::bottomTool
 
 const std::shared_ptr<QKTransmissionDownloadViewController>& QKTransmissionViewController::downloadViewController() {
   if (!downloadViewController_) {
-    downloadViewController_ = std::make_shared<QKTransmissionDownloadViewController>();
+    downloadViewController_ = makeWithUserContext<QKTransmissionDownloadViewController>();
     downloadViewController_->setDelegate(sharedAs<QKTransmissionViewController>());
   }
   return downloadViewController_;
@@ -157,7 +157,7 @@ const std::shared_ptr<QKTransmissionDownloadViewController>& QKTransmissionViewC
 
 const std::shared_ptr<QKTransmissionUploadViewController>& QKTransmissionViewController::uploadViewController() {
   if (!uploadViewController_) {
-    uploadViewController_ = std::make_shared<QKTransmissionUploadViewController>();
+    uploadViewController_ = makeWithUserContext<QKTransmissionUploadViewController>();
     uploadViewController_->setDelegate(sharedAs<QKTransmissionViewController>());
   }
   return uploadViewController_;

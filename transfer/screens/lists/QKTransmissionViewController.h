@@ -7,6 +7,7 @@
 #include "app/framework/QKMServiceProtocol.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/ui/UIBarButtonItem.h"
+#include "server/api/QKUserContextClient.h"
 #include "transfer/screens/lists/QKTransmissionListPage.h"
 #include "ui/screens/QKBaseLoadingViewController.h"
 #include "ui/screens/QKBottomToolBar.h"
@@ -29,7 +30,8 @@ class QKTransmissionViewController : public QKBaseLoadingViewController,
                                      public QKTransmissionViewControllerDelegate,
                                      public QKBottomToolBarDataSource,
                                      public QKBottomToolBarDelegate,
-                                     public QKTransmissionVCServiceProtocol {
+                                     public QKTransmissionVCServiceProtocol,
+                                     public virtual QKUserContextClient {
   QK_OBJECT(QKTransmissionViewController)
 
  public:

@@ -22,11 +22,13 @@ class FinishCounter : public platform::WKNavigationDelegate {
 };
 
 // What the app does from its start to its end, in a process of its own: the
-// window opens, the engine comes up and renders a page, and the page is
-// still shown, held (as the app's screens are) by a static made before the
-// engine's first page, when the loop returns and the app ends as it does:
-// the engine, then the window, then exit() and the statics.
-bool showAPage(platform::UIWindow& window) {
+// window opens, the engine comes up and renders a page, and the page's screen
+// is then parked (as the floating window parks a preview): off the window,
+// held only by a static made before the engine's first page, when the loop
+// returns and the app ends as it does: the engine, then the window, then
+// exit() and the statics. The application holds its windows for the
+// process's life, so a page left in one would never end at all.
+bool showAPage(platform::UIWindow& window, std::shared_ptr<platform::UIViewController>& parked) {
   auto root = std::make_shared<platform::UIViewController>();
   window.setRootViewController(root);
   window.makeKeyAndVisible();
@@ -37,15 +39,23 @@ bool showAPage(platform::UIWindow& window) {
   view->setNavigationDelegate(navigation);
   root->view()->addSubview(view);
   view->loadHTMLString("<p id=t>still shown at the end</p>", nullptr);
-  return platform::SDLDisplay::current()->runUntil([&] { return navigation->finished > 0; }, 20s) &&
-         view->rendersThroughEngine();
+  if (!platform::SDLDisplay::current()->runUntil([&] { return navigation->finished > 0; }, 20s) ||
+      !view->rendersThroughEngine()) {
+    return false;
+  }
+  parked = root;
+  window.setRootViewController(std::make_shared<platform::UIViewController>());
+  root.reset();
+  // Only the static holds the page's screen now.
+  return view->superview() && !view->window() && parked.use_count() == 1;
 }
 
 [[noreturn]] void runAndEndAsTheAppDoes() {
   static std::shared_ptr<platform::UIWindow> window = std::make_shared<platform::UIWindow>();
+  static std::shared_ptr<platform::UIViewController> parked;
   if (platform::SDLDisplay::open({.title = "Engine end test", .videoDriver = "x11"})) std::_Exit(3);
   if (!platform::WebKitEngine::install()) std::_Exit(4);
-  if (!showAPage(*window)) std::_Exit(5);
+  if (!showAPage(*window, parked)) std::_Exit(5);
   platform::WebKitEngine::end();
   platform::SDLDisplay::close();
   std::exit(0);
