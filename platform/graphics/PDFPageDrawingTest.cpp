@@ -195,8 +195,10 @@ TEST(PDFPageDrawerTest, ManyDocumentsShareABoundedNumberOfProcesses) {
       most = std::max(most, drawingProcessesOfOurs().size());
     }
   }
-  EXPECT_LE(PDFPageDrawer::runningProcesses(), PDFPageDrawer::maxProcesses());
-  EXPECT_LE(most, PDFPageDrawer::maxProcesses());
+  // Four, as the README says.
+  EXPECT_EQ(PDFPageDrawer::maxProcesses(), 4u);
+  EXPECT_LE(PDFPageDrawer::runningProcesses(), 4u);
+  EXPECT_LE(most, 4u);
   EXPECT_GE(most, 1u);
 }
 
