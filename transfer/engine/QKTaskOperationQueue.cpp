@@ -141,6 +141,10 @@ void QKTaskOperationQueue::start() {
       hasher_ = hasherOfPass(count);
     }
   }
+  // An upload counts the bytes of this pass apart from what the record
+  // held when it began: the blocks the server holds come again as
+  // confirmed, and must neither count twice nor take the count below it.
+  sentInPass_ = 0;
   ++pass_;
   waitingInit();
   queueTaskState_ = 1;
@@ -456,8 +460,9 @@ void QKTaskOperationQueue::uploadProgressChanged(const std::shared_ptr<QKTaskInf
                                                  int,
                                                  int64_t progress) {
   if (!info || queueTaskState_ != 1) return;
-  info->update([progress](QKTaskInfoFields& f) {
-    f.total_transferred_bytes = std::min(f.fileSize, f.total_transferred_bytes + progress);
+  const int64_t sent = sentInPass_ += progress;
+  info->update([sent](QKTaskInfoFields& f) {
+    f.total_transferred_bytes = std::min(f.fileSize, std::max(f.total_transferred_bytes, sent));
     QKTaskHelper::getTransferState(f);
   });
   report();

@@ -139,6 +139,8 @@ class QKTaskOperationQueue : public platform::Object, public QKOperationDelegate
   const int32_t maxConcurrenceCount_;
   std::atomic<int32_t> queueTaskState_{0};
   std::atomic<uint64_t> pass_{0};
+  // An upload pass's bytes sent or confirmed so far.
+  std::atomic<int64_t> sentInPass_{0};
 
   mutable std::mutex mutex_;
   Finish operationFinish_;

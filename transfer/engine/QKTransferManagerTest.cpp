@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -28,6 +29,7 @@
 #include "transfer/engine/QKDownloadTableOperation.h"
 #include "transfer/engine/QKTaskHelper.h"
 #include "transfer/engine/QKTransferOperation.h"
+#include "transfer/engine/QKTransmissionFileModelMaker.h"
 #include "transfer/engine/QKTransmissionError.h"
 
 namespace transfer_manager_test {
@@ -492,6 +494,77 @@ TEST_P(TransferManagerTest, AnUploadSendsOnlyTheBlocksTheServerLacks) {
   ASSERT_EQ(waitForEnd(id), kQKTaskStateFinished);
   EXPECT_EQ(server().requestsTo(kChunkRoute).size(), 1u);
   EXPECT_EQ(qktest::refFileContent(server(), "/Documents/whole.bin"), content);
+}
+
+// After a restart an upload's pass checks every block again, and those the
+// server holds come back confirmed: the record's count never goes below
+// what it held, neither shown nor stored (a stop while they come back left
+// less than was held for the next launch), and no block is counted twice.
+TEST_P(TransferManagerTest, AResumedUploadNeverCountsBelowWhatItHolds) {
+  constexpr int64_t bs = 16 * 1024;
+  constexpr int64_t heldBlocks = 9;
+  constexpr int64_t held = heldBlocks * bs;
+  const std::string content = randomText(static_cast<size_t>(12 * bs + 5), 12);
+  const fs::path local = scratch() / "held.bin";
+  qktest::writeFile(local, content);
+  for (int64_t b = 0; b < heldBlocks; ++b) {
+    const std::string block = content.substr(static_cast<size_t>(b * bs), bs);
+    server().setBlob("block:" + qktest::refSHA256(block), std::make_shared<const std::string>(block));
+  }
+  // As a launch leaves an upload record: paused, its bitmap dropped.
+  QKTaskInfoFields fields;
+  fields.taskId = "held-upload";
+  fields.direction = kQKTransferDirectionUpload;
+  fields.path = "/Documents/held.bin";
+  fields.path_type = "ent";
+  fields.localPath = local.string();
+  fields.fileSize = static_cast<int64_t>(content.size());
+  fields.block_size = bs;
+  fields.total_transferred_bytes = held;
+  fields.task_state = kQKTaskStatePaused;
+  QKDBOperationParams one;
+  one.records = {QKTaskInfo::withFields(fields)};
+  ASSERT_TRUE(QKDownloadTableOperation::shardDownloadTable()->insertData(one, QKTransferOperation::storeOwner()));
+
+  std::vector<int64_t> counts;
+  bool stopAtFirstReport = true;
+  platform::NSNotificationCenter::defaultCenter().addObserver(
+      this, kQKTransportChangedNotification, [&](const platform::NSNotification& n) {
+        auto found = n.userInfo.find(kQKTransportChangedTaskInfoKey);
+        auto info = found == n.userInfo.end() ? nullptr : std::dynamic_pointer_cast<QKTaskInfo>(found->second.object());
+        if (!info || info->taskId() != fields.taskId) return;
+        const auto now = info->snapshot();
+        counts.push_back(now.total_transferred_bytes);
+        if (stopAtFirstReport && now.task_state == kQKTaskStateRunning) {
+          stopAtFirstReport = false;
+          QKTransferManager::pauseTransfer(fields.taskId, false);
+        }
+      });
+  const auto rowAtLaunch = [&] {
+    QKTransferManager::setNetworkParamForAll(param_);
+    auto info = QKTransferManager::getTaskInfo(fields.taskId);
+    auto row = info ? QKTransmissionFileModelMaker::fileModelWithTaskInfo(info) : nullptr;
+    return row && row->finishSize ? std::stoll(*row->finishSize) : -1;
+  };
+  EXPECT_EQ(rowAtLaunch(), held);
+
+  // Stopped as the held blocks come back confirmed, then launched again.
+  QKTransferManager::resumeTransfer(fields.taskId);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !stopAtFirstReport && state(fields.taskId) == kQKTaskStatePaused; }));
+  drainStore();
+  EXPECT_GE(rowAtLaunch(), held);
+
+  server().clearRequests();
+  QKTransferManager::resumeTransfer(fields.taskId);
+  ASSERT_EQ(waitForEnd(fields.taskId), kQKTaskStateFinished);
+  platform::NSNotificationCenter::defaultCenter().removeObserver(this);
+  ASSERT_FALSE(counts.empty());
+  EXPECT_GE(*std::min_element(counts.begin(), counts.end()), held);
+  EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end())) << "the count never goes back";
+  EXPECT_EQ(counts.back(), fields.fileSize);
+  // Only the blocks the server lacked were sent.
+  EXPECT_EQ(server().requestsTo(kChunkRoute).size(), 4u);
+  EXPECT_EQ(qktest::refFileContent(server(), fields.path), content);
 }
 
 TEST_P(TransferManagerTest, UploadsPhotoLibraryItemsByIdentifierAndByOldAddress) {

@@ -523,7 +523,9 @@ void QKTransferTask::run(uint64_t pass) {
     }
     self->taskInfo_->update([](QKTaskInfoFields& f) {
       const int64_t done = f.fileBits ? std::count(f.fileBits->begin(), f.fileBits->end(), true) : 0;
-      f.total_transferred_bytes = std::min(f.fileSize, f.block_size * done);
+      // An upload's pass checks every block again from none done: its count
+      // stays at what the server was seen to hold, which the pass confirms.
+      f.total_transferred_bytes = std::min(f.fileSize, f.isUpload() ? f.total_transferred_bytes : f.block_size * done);
       f.folderSubTaskResumeStartBytes = f.total_transferred_bytes;
     });
     scheduler->start();

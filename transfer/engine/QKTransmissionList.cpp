@@ -5,6 +5,7 @@
 
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKLocalizedString.h"
+#include "foundation/values/QKStringHelper.h"
 #include "platform/foundation/Dispatch.h"
 #include "transfer/engine/QKFileListModelTransmission.h"
 #include "transfer/engine/QKTransferInfo.h"
@@ -120,7 +121,11 @@ void QKTransmissionList::initializeDataWithUserId(const std::string& userId) {
     auto item = itemOfRecord(info);
     if (!item) continue;
     if (qk_transmissionState(*item) != kQKTransmissionStateFinished) {
-      QKTransmissionSpeedCalculator::calculatorWithFileModel(*item);
+      // Its speed measures from what the record holds, not from none: the
+      // first report of a resumed transfer is no speed of bytes never sent.
+      auto calculator = QKTransmissionSpeedCalculator::calculatorWithFileModel(*item);
+      calculator->stopCalculateWithBytesTransfered(qk_longLongValue(item->finishSize.value_or("")));
+      calculator->pauseCalculate();
       transmissing_.push_back(item);
     } else {
       completed_.insert(completed_.begin(), item);

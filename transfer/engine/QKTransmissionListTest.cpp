@@ -526,6 +526,31 @@ TEST_F(TransmissionListTest, LoginLoadsTheRecordsAndLogoutDropsThem) {
   EXPECT_FALSE(list->loginedUserId());
 }
 
+// A transfer loaded at login and resumed measures its speed from what it
+// held: its first report is of the bytes sent since, not of all it holds.
+TEST_F(TransmissionListTest, AResumedTransfersFirstSpeedIsOfTheBytesSentSince) {
+  QKTransmissionConfig::sharedConfig().setAutoStartUnCompletedTransmission(false);
+  for (Kind kind : {Kind::Upload, Kind::Download}) {
+    SCOPED_TRACE(kind == Kind::Upload ? "upload" : "download");
+    QKTaskInfoFields held;
+    held.taskId = "h1";
+    held.direction = direction(kind);
+    held.task_state = kQKTaskStatePaused;
+    held.path = "/p/h1";
+    held.path_type = "ent";
+    held.fileSize = 100;
+    held.total_transferred_bytes = 60;
+    engine_.stored[direction(kind)] = {QKTaskInfo::withFields(held)};
+    auto list = make(kind);
+    ASSERT_EQ(list->transmissingItems().size(), 1u);
+    auto calculator = qk_speedCalculator(*list->transmissingItems().front());
+    ASSERT_TRUE(calculator);
+    report(kind, "h1", kQKTaskStateRunning, [](QKTaskInfoFields& f) { f.total_transferred_bytes = 70; });
+    EXPECT_EQ(calculator->spped(), 10);
+    engine_.stored.clear();
+  }
+}
+
 // An upload that landed as the app was ending finds its record finished at
 // the next login: its copy goes then; the copies of uploads that can still
 // be resumed stay.

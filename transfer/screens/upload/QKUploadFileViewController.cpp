@@ -184,8 +184,10 @@ void QKUploadFileViewController::prepareData() {
       if (!failed) bytes -= std::min(bytes, refused);
     }
     const std::string count = std::to_string(sent.size());
-    // "%@ (%@)": the count, then the total size.
-    countLabel()->setText(QKUnity::stringWithObjectFormat(text("Totally %@ files"), count) + " (" +
+    // "%@ (%@)": the count, then the total size. One file has a text of its
+    // own: the tables carry no plural forms.
+    const std::string total = sent.size() == 1 ? text("Totally %@ file") : text("Totally %@ files");
+    countLabel()->setText(QKUnity::stringWithObjectFormat(total, count) + " (" +
                           qk_formatedStringWithBytes(static_cast<int64_t>(bytes)) + ")");
     std::string name = QKFilePathText::lastComponent(shownPaths().front());
     if (sent.size() > 1) name += QKUnity::stringWithObjectFormat(text("%@ Files"), count);

@@ -9,6 +9,7 @@
 #include "app/framework/QKMediatorObject.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKLocalizedString.h"
+#include "platform/foundation/NSLocale.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/UINavigationController.h"
@@ -304,11 +305,39 @@ TEST_F(QKUploadFileViewControllerTest, AFileWhoseNameIsRefusedIsNamedWithTheReas
   EXPECT_EQ(plain->refusedNamesLabel()->frame().height(), 0);
 }
 
+// The total line reads as a count in English: one file, two files.
+TEST_F(QKUploadFileViewControllerTest, TheTotalLineReadsAsACount) {
+  const auto languages = platform::NSLocale::preferredLanguages();
+  platform::NSLocale::setPreferredLanguages({"en"});
+  const struct {
+    std::vector<size_t> sizes;
+    std::string line;
+  } cases[] = {
+      {{1024}, "1 file in total (1.00 KB)"},
+      {{1024, 1024}, "2 files in total (2.00 KB)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::vector<std::string> files;
+    uint64_t total = 0;
+    for (size_t i = 0; i < c.sizes.size(); ++i) {
+      files.push_back(file("count-" + std::to_string(i) + ".txt", c.sizes[i]));
+      total += c.sizes[i];
+    }
+    auto screen = show(folder("/Docs", kEveryUploadRight), files, total);
+    EXPECT_EQ(screen->countLabel()->text(), c.line);
+    writePNG("upload-screen-total-of-" + std::to_string(c.sizes.size()));
+    screen->cancelButtonTaped();
+    ASSERT_TRUE(qktest::pumpUntil([&] { return !root_->presentedViewController(); }));
+  }
+  platform::NSLocale::setPreferredLanguages(languages);
+}
+
 TEST_F(QKUploadFileViewControllerTest, OneFileShowsItsNameAloneAndTheIconFollowsItsType) {
   auto screen = show(folder("/Docs", kEveryUploadRight), {file("a.pdf", 1024)}, 1024);
   EXPECT_EQ(screen->fileNameLabel()->text(), "a.pdf");
   EXPECT_EQ(screen->countLabel()->text(),
-            QKUnity::stringWithObjectFormat(text("Totally %@ files"), "1") + " (1.00 KB)");
+            QKUnity::stringWithObjectFormat(text("Totally %@ file"), "1") + " (1.00 KB)");
   ASSERT_TRUE(qktest::tap(screen->navigationItem()->rightBarButtonItem()->customView()
                               ? std::dynamic_pointer_cast<platform::UIControl>(
                                     screen->navigationItem()->rightBarButtonItem()->customView())
