@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/Comparison.h"
+#include "bench/Processes.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/CGPDFDocument.h"
@@ -78,14 +79,7 @@ Figure ours(const std::string& path) {
 uint64_t childrenPeak(pid_t pid, uint64_t peak) {
   std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
   pid_t child = 0;
-  while (children >> child) {
-    std::ifstream status("/proc/" + std::to_string(child) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-      unsigned long long kib = 0;
-      if (std::sscanf(line.c_str(), "VmHWM: %llu kB", &kib) == 1) peak = std::max<uint64_t>(peak, kib * 1024);
-    }
-  }
+  while (children >> child) peak = std::max(peak, qkbench::residentPeakOf(child));
   return peak;
 }
 
@@ -93,29 +87,12 @@ uint64_t childrenPeak(pid_t pid, uint64_t peak) {
 Figure anchor(const std::string& path, const std::string& out) {
   std::vector<std::string> arguments = {"timeout", "-s", "KILL", kAnchorLimit, "pdftoppm", "-r", "72",
                                         "-f",      "1",  "-l",   "1",          "-png",     path, out};
-  std::vector<char*> argv;
-  for (auto& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
   Figure figure;
-  int status = 0;
   uint64_t peak = 0;
-  figure.seconds = qkbench::timed([&] {
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-      status = -1;
-      return;
-    }
-    for (;;) {
-      const pid_t ended = waitpid(pid, &status, WNOHANG);
-      if (ended == pid) break;
-      if (ended < 0) {
-        status = -1;
-        break;
-      }
-      peak = childrenPeak(pid, peak);
-      usleep(5000);
-    }
-  });
+  const auto run = qkbench::runSampled(arguments, std::chrono::milliseconds(5),
+                                       [&](pid_t pid) { peak = childrenPeak(pid, peak); });
+  figure.seconds = run.seconds;
+  const int status = run.status;
   figure.peakMiB = double(peak) / kMiB;
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) figure.outcome = "drawn";
   else if ((WIFEXITED(status) && WEXITSTATUS(status) == 137) || WIFSIGNALED(status))

@@ -187,42 +187,14 @@ struct Measured {
 };
 
 Measured measureProcess(std::vector<std::string> arguments) {
-  std::vector<char*> argv;
-  for (auto& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  Measured measured;
-  int status = -1;
   uint64_t peak = 0;
-  measured.seconds = qkbench::timed([&] {
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) return;
-    const std::string statusPath = "/proc/" + std::to_string(pid) + "/status";
-    for (;;) {
-      const pid_t ended = waitpid(pid, &status, WNOHANG);
-      if (ended == pid) break;
-      if (ended < 0) {
-        status = -1;
-        break;
-      }
-      std::ifstream file(statusPath);
-      std::string line;
-      while (std::getline(file, line)) {
-        unsigned long long kib = 0;
-        if (std::sscanf(line.c_str(), "VmHWM: %llu kB", &kib) == 1) peak = std::max<uint64_t>(peak, kib * 1024);
-      }
-      usleep(1000);
-    }
-  });
-  posix_spawn_file_actions_destroy(&actions);
-  if (status != 0) {
-    std::fprintf(stderr, "%s failed\n", argv[0]);
+  const auto run = qkbench::runSampled(arguments, std::chrono::milliseconds(1),
+                                       [&](pid_t pid) { peak = std::max(peak, qkbench::residentPeakOf(pid)); });
+  if (run.status != 0) {
+    std::fprintf(stderr, "%s failed\n", arguments.front().c_str());
     std::exit(1);
   }
-  measured.peakMiB = double(peak) / kMiB;
-  return measured;
+  return {.seconds = run.seconds, .peakMiB = double(peak) / kMiB};
 }
 
 double median(std::vector<double> values) {

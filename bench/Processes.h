@@ -8,8 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +47,51 @@ inline double runProcess(std::vector<std::string> arguments) {
     std::exit(1);
   }
   return seconds;
+}
+
+// A process's largest resident size so far (VmHWM); 0 once it is gone.
+inline uint64_t residentPeakOf(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    unsigned long long kib = 0;
+    if (std::sscanf(line.c_str(), "VmHWM: %llu kB", &kib) == 1) return kib * 1024;
+  }
+  return 0;
+}
+
+// The program run to its end, its output thrown away, `sample` called with
+// its id every `every` meanwhile (to read its memory); the wall time, and
+// its wait status (-1 when it could not start).
+struct SampledRun {
+  double seconds = 0;
+  int status = -1;
+};
+inline SampledRun runSampled(std::vector<std::string> arguments, std::chrono::microseconds every,
+                             const std::function<void(pid_t)>& sample) {
+  std::vector<char*> argv;
+  for (auto& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  SampledRun run;
+  run.seconds = timed([&] {
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) return;
+    for (;;) {
+      const pid_t ended = waitpid(pid, &run.status, WNOHANG);
+      if (ended == pid) break;
+      if (ended < 0) {
+        run.status = -1;
+        break;
+      }
+      sample(pid);
+      usleep(static_cast<useconds_t>(every.count()));
+    }
+  });
+  posix_spawn_file_actions_destroy(&actions);
+  return run;
 }
 
 // The wall time from the programs' start, all at once, to the last one's
