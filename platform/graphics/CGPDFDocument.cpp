@@ -195,10 +195,6 @@ std::shared_ptr<CGPDFPage> CGPDFDocument::page(size_t pageNumber) {
                                      pageNumber);
 }
 
-std::optional<int> CGPDFDocument::drawingProcessId() const {
-  return drawer_.processId();
-}
-
 PDFDrawingLimits CGPDFDocument::drawingLimits() const {
   std::lock_guard state(stateLock_);
   return limits_;

@@ -84,9 +84,6 @@ class CGPDFDocument : public Object {
     std::string label;
   };
 
-  // The process that draws this document's pages, while one holds it.
-  std::optional<int> drawingProcessId() const;
-
   // Draws the page into width x height pixels through `matrix` (see
   // PDFPageDrawer::Job), its images counted first unless known within
   // bounds; a page found past its bounds is not tried again. The last few
