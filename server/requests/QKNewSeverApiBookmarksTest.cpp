@@ -171,9 +171,13 @@ class CommonUseRequestsTest : public qktest::RequestWireTest {
 
 TEST_P(CommonUseRequestsTest, EachRequestCarriesItsParametersByTheirPresenceRules) {
   const Text none;
-  auto ignore = [](const std::shared_ptr<HttpResponse>&) {};
-  api_->createBookmarkWithFavoriteId(none, Text("3"), true, Text("Work"), ignore);
-  ASSERT_TRUE(qktest::pumpUntil([&] { return server().requestCount() == 1; }));
+  // Its answer, not its arrival: the server may still be storing it when
+  // the next request comes.
+  bool created = false;
+  api_->createBookmarkWithFavoriteId(none, Text("3"), true, Text("Work"),
+                                     [&](const std::shared_ptr<HttpResponse>&) { created = true; });
+  ASSERT_TRUE(qktest::pumpUntil([&] { return created; }));
+  ASSERT_EQ(server().requestCount(), 1u);
   const std::vector<Case> cases = {
       {"the favourite folders", [&](auto done) { api_->listFavoriteFoldersWithCompletion(done); },
        "favorite.list", "GET", {},
