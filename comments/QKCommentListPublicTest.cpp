@@ -176,6 +176,14 @@ TEST_P(QKCommentListPublicTest, ThreadsUnfoldFoldAndKeepTheirFoldControlOnTheLas
   list->packUpCommentList(find(*list, "13"));
   EXPECT_EQ(rows(*list), "1 2");
   EXPECT_EQ(first->replyCount(), 3);
+  // Each folded thread's button counts its replies: three, then one.
+  delegate_->window()->layoutIfNeeded();
+  for (const auto& [row, count] : {std::pair{0L, "3 replies in all"}, std::pair{1L, "1 reply"}}) {
+    auto cell = std::dynamic_pointer_cast<QKCommentTableViewCellVersionPublic>(
+        list->tableView()->cellForRowAtIndexPath(platform::NSIndexPath::indexPathForRow(row, 0)));
+    ASSERT_TRUE(cell) << row;
+    EXPECT_EQ(cell->replyNumButton()->titleForState(platform::UIControlStateNormal), count);
+  }
 
   // A reply from a folded comment unfolds it first and goes below it.
   list->replayComment(find(*list, "2"));

@@ -318,7 +318,8 @@ void QKCommentTableViewCellVersionPublic::updateCellWithObj(const platform::Obje
   createTimeLabel_->setText(timeOf(*row));
   contentLabel_->setAttributedText(wordsOf(*row));
   replyNumButton_->setTitle(
-      qk_commentFormat(QKUnity::getLocalizedString(std::string("%@ responses in total")),
+      qk_commentFormat(QKUnity::getLocalizedString(
+                           std::string(row->replyCount() == 1 ? "%@ response in total" : "%@ responses in total")),
                        {std::to_string(row->replyCount())}),
       platform::UIControlStateNormal);
   replyNumButton_->setHidden(row->replyCount() == 0 || row->isPackComment);

@@ -132,8 +132,10 @@ const std::shared_ptr<QKExchangeSingleLineCell>& QKExchangDetailViewController::
     directoryCell_ = std::make_shared<QKExchangeSingleLineCell>();
     directoryCell_->setHideIcon(true);
     directoryCell_->setHideArrow(false);
-    const std::string count =
-        QKUnity::stringWithObjectFormat(detailText("Totally %@ items"), fileExchangeTask_->filenum.value_or("0"));
+    const std::string number = fileExchangeTask_->filenum.value_or("0");
+    const std::string count = QKUnity::stringWithObjectFormat(
+        detailText(QKExchangeHelper::numberOf(fileExchangeTask_->filenum) == 1 ? "Totally %@ item" : "Totally %@ items"),
+        number);
     directoryCell_->setupCellWithIconImage(nullptr, detailText("Exchange content") +
                                                         QKUnity::stringWithObjectFormat(" (%@)", count));
   }

@@ -169,6 +169,17 @@ class QKExchangeSpaceScreensTest : public qktest::FacadeWireTest {
     return screen;
   }
 
+  // The detail a tap on the space's row opens, or none.
+  std::shared_ptr<QKExchangDetailViewController> openDetail(Screen& screen, long row) {
+    if (!qktest::tapRow(*screen.tableView(), platform::NSIndexPath::indexPathForRow(row, 0))) return nullptr;
+    std::shared_ptr<QKExchangDetailViewController> detail;
+    qktest::pumpUntil([&] {
+      detail = std::dynamic_pointer_cast<QKExchangDetailViewController>(navigation_->topViewController());
+      return detail != nullptr;
+    });
+    return detail;
+  }
+
   std::vector<qktest::RefRequest> listRequests() { return server().requestsTo("/v2/exchange/tasks/list"); }
 
   std::vector<std::string> shownNames(Screen& screen) {
@@ -435,16 +446,23 @@ TEST_P(QKExchangeSpaceScreensTest, OnlyTheNewestListReplyApplies) {
   EXPECT_EQ(shownNames(*screen), (std::vector<std::string>{"Budget", "Photos", "Report.pdf"}));
 }
 
+// The content row counts the task's items: one has a text of its own.
+TEST_P(QKExchangeSpaceScreensTest, ADetailOfOneItemCountsIt) {
+  auto screen = openSpace();
+  ASSERT_TRUE(screen);
+  // The latest send: "Plan.docx" alone.
+  auto detail = openDetail(*screen, 0);
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->sequenceNumberCell()->contentLabel()->text(), "S20260103");
+  EXPECT_EQ(detail->directoryCell()->titleLabel()->text(), "Content (1 item)");
+}
+
 TEST_P(QKExchangeSpaceScreensTest, ADetailItsContentASubFolderAndAFilePreview) {
   auto screen = openSpace();
   ASSERT_TRUE(screen);
   // The first project send: sent, three items, nothing to retry.
-  ASSERT_TRUE(qktest::tapRow(*screen->tableView(), platform::NSIndexPath::indexPathForRow(2, 0)));
-  std::shared_ptr<QKExchangDetailViewController> detail;
-  ASSERT_TRUE(qktest::pumpUntil([&] {
-    detail = std::dynamic_pointer_cast<QKExchangDetailViewController>(navigation_->topViewController());
-    return detail != nullptr;
-  }));
+  auto detail = openDetail(*screen, 2);
+  ASSERT_TRUE(detail);
   EXPECT_EQ(server().requestsTo("/v2/exchange/task/0/S20260101").size(), 1u);
   delegate_->window()->layoutIfNeeded();
   EXPECT_EQ(detail->title(), text("Details of exchange sending"));
@@ -491,12 +509,8 @@ TEST_P(QKExchangeSpaceScreensTest, ADetailItsContentASubFolderAndAFilePreview) {
 TEST_P(QKExchangeSpaceScreensTest, ADetailRetriesAFailedSendAndRefillsEveryRow) {
   auto screen = openSpace();
   ASSERT_TRUE(screen);
-  ASSERT_TRUE(qktest::tapRow(*screen->tableView(), platform::NSIndexPath::indexPathForRow(1, 0)));
-  std::shared_ptr<QKExchangDetailViewController> detail;
-  ASSERT_TRUE(qktest::pumpUntil([&] {
-    detail = std::dynamic_pointer_cast<QKExchangDetailViewController>(navigation_->topViewController());
-    return detail != nullptr;
-  }));
+  auto detail = openDetail(*screen, 1);
+  ASSERT_TRUE(detail);
   delegate_->window()->layoutIfNeeded();
   EXPECT_EQ(detail->statusCell()->contentLabel()->text(), text("Send Failed"));
   ASSERT_TRUE(detail->statusCell()->showRetryButton());

@@ -101,7 +101,8 @@ void QKCommonUseSelectFavoriteFolderTableViewCell::updateCellWithObj(const platf
   auto folder = std::dynamic_pointer_cast<QKCommonUseFavoriteFolder>(object);
   if (!folder) return;
   nameLabel_->setText(folder->name.value_or(""));
-  countLabel_->setText(pickerFormatted(QKUnity::getLocalizedString("%@ Items"), std::to_string(folder->amount)));
+  countLabel_->setText(pickerFormatted(QKUnity::getLocalizedString(folder->amount == 1 ? "%@ Item" : "%@ Items"),
+                                       std::to_string(folder->amount)));
   auto image = iconImageBlock ? iconImageBlock() : nullptr;
   iconImageView_->setImage(image ? image : platform::UIImage::imageNamed("qk_favorite_icon_style_1"));
 }

@@ -98,6 +98,10 @@ class QKCommonUsePublicTest : public QKCommonUseServicesTest {};
 // Adding in the public cloud: the sheet lists the folders, a failed pick
 // keeps it, a pick gives the file its bookmark id.
 TEST_P(QKCommonUsePublicTest, AddingPicksAFolderAndAFailedPickKeepsTheSheet) {
+  // Each folder's row counts what it holds: one, then two.
+  server().setState("bookmarks", Json::array({{{"favorite_id", "f1"}, {"neid", "b1"}},
+                                              {{"favorite_id", "f2"}, {"neid", "b2"}},
+                                              {{"favorite_id", "f2"}, {"neid", "b3"}}}));
   QKColletcServiceVersionPublic service;
   auto report = fileNamed("/docs/report.docx", "n1");
   auto other = fileNamed("/docs/plan.docx", "n2");
@@ -119,6 +123,8 @@ TEST_P(QKCommonUsePublicTest, AddingPicksAFolderAndAFailedPickKeepsTheSheet) {
       picker->tableViewCellForRowAtIndexPath(table, platform::NSIndexPath::indexPathForRow(1, 0)));
   ASSERT_TRUE(second);
   EXPECT_NE(first->iconImageView()->image(), second->iconImageView()->image());
+  EXPECT_EQ(first->countLabel()->text(), "1 item");
+  EXPECT_EQ(second->countLabel()->text(), "2 items");
   EXPECT_EQ(table.frame().size.height, Picker::kSheetHeight);
   writePNG("favorite-folder-picker");
 

@@ -173,7 +173,7 @@ TEST_P(QKAttributeSheetTest, TheRowsOfEachEditionAndKind) {
           {"updater", "Bob"},
           {"creator", "Ann"},
           {"Size", "1.50 KB"},
-          {"contain", "2 files, 1 folders"}}},
+          {"contain", "Files: 2, folders: 1"}}},
     };
   }
   for (const Case& c : cases) {
@@ -325,7 +325,7 @@ TEST_P(QKLegacyPropertyCardTest, AFolderAsksTheBlockingStatisticsOffTheMainThrea
                                text("creator") + ":|" + text("updater") + ":");
   EXPECT_EQ(card->containsValueLabel()->text(), "");
   ASSERT_TRUE(qktest::pumpUntil([&] { return !card->containsValueLabel()->text().empty(); }));
-  EXPECT_EQ(card->containsValueLabel()->text(), "2 files, 1 folders");
+  EXPECT_EQ(card->containsValueLabel()->text(), "Files: 2, folders: 1");
   EXPECT_EQ(card->sizeValueLabel()->text(), "1.50 KB");
   EXPECT_EQ(card->versionLabel()->frame().size.width, 0);
   writePNG(std::string("legacy-card-folder-") + (isPrivate() ? "private" : "public"));

@@ -485,15 +485,18 @@ TEST_F(QKDateHelperTest, CountdownToExpiryAcrossDeviceZones) {
       {-(hours(26)), "Expired"},
       {nanoseconds(0), "Expired"},
       {seconds(59), "Expired"},
-      {minutes(30), "Expires in 30 minutes"},
-      {minutes(30) + seconds(59), "Expires in 30 minutes"},
-      {hours(2), "Expires in 2 hours"},
-      {hours(2) + minutes(10), "Expires in 2 hours 10 minutes"},
-      {hours(23) + minutes(59), "Expires in 23 hours 59 minutes"},
-      {hours(72), "Expires in 3 days"},
-      {hours(24) + minutes(5), "Expires in 1 days 0 hours 5 minutes"},
-      {hours(26), "Expires in 1 days 2 hours 0 minutes"},
-      {hours(6 * 24 + 23) + minutes(59) + seconds(59), "Expires in 6 days 23 hours 59 minutes"},
+      {minutes(1), "Expires in 1 min"},
+      {minutes(30), "Expires in 30 min"},
+      {minutes(30) + seconds(59), "Expires in 30 min"},
+      {hours(1), "Expires in 1 h"},
+      {hours(2), "Expires in 2 h"},
+      {hours(1) + minutes(1), "Expires in 1 h 1 min"},
+      {hours(2) + minutes(10), "Expires in 2 h 10 min"},
+      {hours(23) + minutes(59), "Expires in 23 h 59 min"},
+      {hours(72), "Expires in 3 d"},
+      {hours(24) + minutes(5), "Expires in 1 d 0 h 5 min"},
+      {hours(26), "Expires in 1 d 2 h 0 min"},
+      {hours(6 * 24 + 23) + minutes(59) + seconds(59), "Expires in 6 d 23 h 59 min"},
   };
   for (const char* zone : {"Asia/Shanghai", "UTC", "America/New_York", "Asia/Kolkata"}) {
     setDeviceZone(zone);
@@ -512,9 +515,9 @@ TEST_F(QKDateHelperTest, CountdownCountsCalendarDaysOfTheDevice) {
     const char* deviceZone;
     const char* text;
   } cases[] = {
-      {"America/New_York", "Expires in 1 days"},
-      {"UTC", "Expires in 23 hours"},
-      {"Asia/Shanghai", "Expires in 23 hours"},
+      {"America/New_York", "Expires in 1 d"},
+      {"UTC", "Expires in 23 h"},
+      {"Asia/Shanghai", "Expires in 23 h"},
   };
   for (const auto& c : cases) {
     setDeviceZone(c.deviceZone);

@@ -66,7 +66,7 @@ TEST_F(QKUnityTest, TextsOfTheAppResourcesPerLanguage) {
       {"zh-Hant-TW", "Expired", "已過期"},
       {"ja-JP", "Yesterday", "昨日"},
       {"en", "Expired in some days and some hours and some minutes",
-       "Expires in %lld days %lld hours %lld minutes"},
+       "Expires in %lld d %lld h %lld min"},
       {"zh-Hans", "Expired in some minutes", "%lld分钟后过期"},
       {"fr", "Today", "Today"},
   };

@@ -145,7 +145,9 @@ std::string QKShareHelper::getShareTitle(const std::shared_ptr<QKFileListModel>&
 std::string QKShareHelper::getShareDescription(const std::shared_ptr<QKFileListModel>& fileModel) {
   if (!fileModel) return shareLocalized("A large number of documents, heart Preview");
   if (fileModel->isDir) {
-    return QKUnity::stringWithObjectFormat(shareLocalized("Totally %@ files"), fileModel->totalFile.value_or(""));
+    const std::string count = fileModel->totalFile.value_or("");
+    return QKUnity::stringWithObjectFormat(
+        shareLocalized(qk_longLongValue(count) == 1 ? "Totally %@ file" : "Totally %@ files"), count);
   }
   return shareLocalized("Size") + ": " +
          QKUtil::resultSizeForBytes(qk_longLongValue(fileModel->fileSize.value_or("")));

@@ -89,6 +89,8 @@ TEST_F(QKShareHelperTest, EachTargetGetsItsMessage) {
   const std::string fileText = text("Size") + ": 1.50 KB";
   const std::string folderText = QKUnity::stringWithObjectFormat(text("Totally %@ files"), "12");
   const std::string manyText = text("A large number of documents, heart Preview");
+  auto oneFileFolder = fileOf("one", true);
+  oneFileFolder->totalFile = "1";
   struct Case {
     const char* name;
     SharePlatformType platform;
@@ -111,6 +113,8 @@ TEST_F(QKShareHelperTest, EachTargetGetsItsMessage) {
       {"WeChat card", SharePlatformType::WeChatSession, "p&w#1", fileOf("plans", true), true, true,
        SharePlatformType::WeChatSession, platform::ShareContentType::MiniProgram, passwordLine + folderText,
        "plans"},
+      {"WeChat card of a folder of one file", SharePlatformType::WeChatSession, std::nullopt, oneFileFolder, true,
+       true, SharePlatformType::WeChatSession, platform::ShareContentType::MiniProgram, "1 file in total", "one"},
       {"WeChat card of no file", SharePlatformType::WeChat, std::nullopt, nullptr, true, false,
        SharePlatformType::WeChatSession, platform::ShareContentType::MiniProgram, manyText, ""},
       {"WeChat, hybrid-cloud folder", SharePlatformType::WeChat, std::nullopt, fileOf("dc", true, "4"), true,

@@ -23,8 +23,9 @@ std::shared_ptr<platform::UIImage> QKUtil::shareImageForMiniProgramWithDelivery(
   const std::string iconName = shareIconNameForFileModel(fileModel);
   if (fileModel) {
     if (fileModel->isDir) {
-      title = QKUnity::stringWithObjectFormat(QKUnity::getLocalizedString("Totally %@ files"),
-                                              fileModel->totalFile.value_or(""));
+      const std::string count = fileModel->totalFile.value_or("");
+      title = QKUnity::stringWithObjectFormat(
+          QKUnity::getLocalizedString(qk_longLongValue(count) == 1 ? "Totally %@ file" : "Totally %@ files"), count);
     } else {
       title = QKUnity::getLocalizedString("Size") + ":  " +
               resultSizeForBytes(qk_longLongValue(fileModel->fileSize.value_or("")));

@@ -49,6 +49,9 @@ TEST_F(QKUtilShareCardTest, ShareCardsOfFilesFoldersAndManyDocuments) {
   auto folder = fileRecord("plans");
   folder->isDir = true;
   folder->totalFile = "12";
+  auto oneFile = fileRecord("plan");
+  oneFile->isDir = true;
+  oneFile->totalFile = "1";
 
   struct Case {
     const char* name;
@@ -61,6 +64,7 @@ TEST_F(QKUtilShareCardTest, ShareCardsOfFilesFoldersAndManyDocuments) {
       {"file", locked, document, named("qk_file_word"), qktest::displayText("Size") + ":  1.50 KB",
        qktest::displayText("password") + ": abcd"},
       {"folder", link(), folder, named("qk_folder_normal"), "共12个文件", std::nullopt},
+      {"folder of one file", link(), oneFile, named("qk_folder_normal"), "1 个文件（一）", std::nullopt},
       {"no record", locked, nullptr, named("58x58"),
        qktest::displayText("A large number of documents, heart Preview"),
        qktest::displayText("password") + ": abcd"},

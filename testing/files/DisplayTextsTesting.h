@@ -37,6 +37,7 @@ inline const std::map<std::string, std::string> kDisplayTexts = {
     {"No limit", "不限"},
     {"No", "无"},
     {"Totally %@ files", "共%@个文件"},
+    {"Totally %@ file", "%@ 个文件（一）"},
     {"Size", "大小"},
     {"password", "密码"},
     {"A large number of documents, heart Preview", "大量文档，用心预览"},

@@ -108,11 +108,12 @@ std::shared_ptr<QKServerConfig> QKServerConfig::configWithConfigDics(const Json&
 std::string QKServerConfig::readableLimitWithDays(int64_t days) {
   std::string period;
   if (days < 365) {
-    period = QKUnity::stringWithObjectFormat(QKUnity::getLocalizedString("some days"),
+    // One has a text of its own: the tables carry no plural forms.
+    period = QKUnity::stringWithObjectFormat(QKUnity::getLocalizedString(days == 1 ? "one day" : "some days"),
                                              std::to_string(days));
   } else {
     const auto years = static_cast<int64_t>(static_cast<double>(days) / 365.0);
-    period = QKUnity::stringWithObjectFormat(QKUnity::getLocalizedString("some years"),
+    period = QKUnity::stringWithObjectFormat(QKUnity::getLocalizedString(years == 1 ? "one year" : "some years"),
                                              std::to_string(years));
   }
   return QKUnity::stringWithObjectFormat(

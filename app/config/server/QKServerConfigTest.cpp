@@ -19,6 +19,8 @@ class QKServerConfigTest : public ::testing::Test {
   qktest::FixtureBundle bundle_{{"en.lproj/Localizable.strings",
                                  "\"some days\" = \"%@ d\";\n"
                                  "\"some years\" = \"%@ y\";\n"
+                                 "\"one day\" = \"%@ day\";\n"
+                                 "\"one year\" = \"%@ year\";\n"
                                  "\"Exceed the enterprise validity\" = \"over %@ (100%%)\";\n"}};
 };
 
@@ -83,7 +85,9 @@ TEST_F(QKServerConfigTest, TheValidityLimitAndItsReadableText) {
   };
   const Case cases[] = {
       {30, 30, "over 30 d (100%)"},          {Json::array({364}), 364, "over 364 d (100%)"},
-      {365, 365, "over 1 y (100%)"},         {Json::array({730}), 730, "over 2 y (100%)"},
+      {1, 1, "over 1 day (100%)"},           {Json::array({2}), 2, "over 2 d (100%)"},
+      {365, 365, "over 1 year (100%)"},      {Json::array({729}), 729, "over 1 year (100%)"},
+      {Json::array({730}), 730, "over 2 y (100%)"},
       {1000, 1000, "over 2 y (100%)"},       {"45", 45, "over 45 d (100%)"},
       {" +7 days", 7, "over 7 d (100%)"},    {"abc", 0, "over 0 d (100%)"},
       {Json::array(), 0, "over 0 d (100%)"},
