@@ -42,6 +42,7 @@
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "testing/files/ApprovalServiceDouble.h"
+#include "testing/files/VersionsScreenDouble.h"
 #include "testing/refserver/RefDemoTree.h"
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "transport/QKShareCookie.h"
@@ -152,19 +153,6 @@ class MineScreenDouble : public platform::UIViewController, public virtual Setti
   std::string currentVersion() const override { return "Default"; }
 };
 QK_CLASS(MineScreenDouble, platform::UIViewController, SettingProtocolByName, SettingPrivateProtocolByName);
-
-// The version list as the Files tab sees it: what it was handed.
-class VersionsScreenDouble : public platform::UIViewController, public virtual QKFileRevisionViewControllerProtocol {
-  QK_OBJECT(VersionsScreenDouble)
-
- public:
-  std::string currentVersion() const override { return "Default"; }
-  void setFileModel(std::shared_ptr<QKFileListModel>) override {}
-  void setParentFileModel(std::shared_ptr<QKFileListModel>) override {}
-  void setDidDateChangedBlock(std::function<void()> block) override { versionMadeCurrent = std::move(block); }
-  std::function<void()> versionMadeCurrent;
-};
-QK_CLASS(VersionsScreenDouble, platform::UIViewController, QKFileRevisionViewControllerProtocol);
 
 constexpr int kAllRights = 0x7FF;
 constexpr int kPreviewOnly = 0x1;
@@ -531,7 +519,7 @@ TEST_P(QKFilesViewControllerTest, AFolderOpensAsANewScreenAndBackFindsTheRowsAsT
 // versions, the row shows it without a pull.
 TEST_P(QKFilesViewControllerTest, BackFromAVersionMadeCurrentTheRowShowsTheNewVersion) {
   const platform::Protocol versions = platform::Runtime::protocolNamed(QKFileRevisionViewControllerProtocol::kProtocolName);
-  QKMServiceManager::sharedManager().rebindServiceForTesting(versions, platform::Runtime::classNamed("VersionsScreenDouble"));
+  QKMServiceManager::sharedManager().rebindServiceForTesting(versions, platform::Runtime::classNamed(qktest::versionsScreenDoubleName()));
   struct Unbind {
     platform::Protocol protocol;
     ~Unbind() { QKMServiceManager::sharedManager().unbindServiceForTesting(protocol); }
@@ -542,7 +530,7 @@ TEST_P(QKFilesViewControllerTest, BackFromAVersionMadeCurrentTheRowShowsTheNewVe
   ASSERT_EQ(report->rev_index, 3);
   root->_showVersionOfFileModel(report);
   ASSERT_TRUE(qktest::pumpUntil([&] { return navigation_->viewControllers().size() == 2; }));
-  auto shown = std::dynamic_pointer_cast<VersionsScreenDouble>(navigation_->viewControllers().back());
+  auto shown = std::dynamic_pointer_cast<qktest::VersionsScreenDouble>(navigation_->viewControllers().back());
   ASSERT_TRUE(shown && shown->versionMadeCurrent);
   // "To the current" on its first version: the server makes a fourth.
   server().updateState("files", [](Json& files) {

@@ -192,6 +192,10 @@ void QKFullTextSearchViewController::viewDidAppear(bool animated) {
   QKBaseTableViewController::viewDidAppear(animated);
   QKPreviewFloatManager::shareInstance()->bringFloatBallToFront();
   if (qk_isEmptyWithString(searchBar()->text())) searchBar()->becomeFirstResponder();
+  if (needRefresh_) {
+    needRefresh_ = false;
+    if (tableType_ == DataSource::kTitleHits || tableType_ == DataSource::kContentHits) didStartRefresh();
+  }
 }
 
 void QKFullTextSearchViewController::placeSubViews() {
@@ -698,7 +702,12 @@ void QKFullTextSearchViewController::_showVersionOfFileModel(const File& file) {
   if (!versions) return tellUnavailable();
   versions->setFileModel(file);
   versions->setParentFileModel(currentFileModel_);
-  versions->setDidDateChangedBlock([] {});
+  // A version made current is a new version of the file: its hit shows the
+  // new date and size once the search shows again.
+  std::weak_ptr<QKFullTextSearchViewController> weak = sharedAs<QKFullTextSearchViewController>();
+  versions->setDidDateChangedBlock([weak] {
+    if (auto self = weak.lock()) self->needRefresh_ = true;
+  });
   QKMNavigator::sharedInstance().pushServiceWithAnimated(std::dynamic_pointer_cast<platform::Object>(versions),
                                                          true);
 }

@@ -153,6 +153,8 @@ class QKFullTextSearchViewController : public QKBaseTableViewController,
   File currentFileModel_;
   std::shared_ptr<QKFullTextSearchDataSource> datasource_;
   int64_t tableType_ = 0;
+  // The hits are searched again when the screen shows next.
+  bool needRefresh_ = false;
   QKFullTextSearchDataSource::Rows datasArray_;
   std::optional<std::string> keyword_;
   std::shared_ptr<QKNavSearchBar> searchBar_;

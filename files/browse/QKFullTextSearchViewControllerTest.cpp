@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/framework/QKMAppDelegate.h"
 #include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
 #include "files/browse/records/QKSearchResultItem.h"
@@ -28,6 +30,7 @@
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
 #include "testing/facade/HandedUser.h"
+#include "testing/files/VersionsScreenDouble.h"
 #include "testing/previews/PreviewServiceDouble.h"
 #include "testing/wiring/AppSources.h"
 #include "preview/float/QKPreviewFloatManager.h"
@@ -90,7 +93,11 @@ class QKFullTextSearchViewControllerTest : public qktest::FacadeWireTest {
   }
   void TearDown() override {
     for (const auto& [protocol, bound] : rebound_) {
-      if (bound) rebindNow(protocol, *bound);
+      if (bound) {
+        rebindNow(protocol, *bound);
+      } else {
+        QKMServiceManager::sharedManager().unbindServiceForTesting(platform::Runtime::protocolNamed(protocol));
+      }
     }
     QKSettingsStore::shared().cleanSearchKeywords();
     screen_.reset();
@@ -439,6 +446,60 @@ TEST_P(QKFullTextSearchViewControllerTest, TheMoreButtonOffersTheEditionsActions
   ASSERT_TRUE(qktest::pumpUntil([] { return !LocatingFileService::located().empty(); }));
   EXPECT_EQ(LocatingFileService::located(), (std::vector<std::string>{"/Docs/beach club expanded files-tab"}));
   EXPECT_EQ(root_->presentedViewController(), nullptr) << "the search closed first";
+}
+
+// A version made current is a new version of the file: back from the
+// versions, its hit shows the new size without a pull.
+TEST_P(QKFullTextSearchViewControllerTest, BackFromAVersionMadeCurrentTheHitShowsTheNewVersion) {
+  rebind(QKFileRevisionViewControllerProtocol::kProtocolName, qktest::versionsScreenDoubleName());
+  // The search presented over the Files tab's navigation, which the app's
+  // navigator pushes onto through what it presents.
+  root_ = std::make_shared<platform::UINavigationController>(std::make_shared<platform::UIViewController>());
+  window_->setRootViewController(root_);
+  auto app = std::make_shared<QKMAppDelegate>();
+  app->setWindow(window_);
+  platform::UIApplication::sharedApplication().setDelegate(app);
+  struct Undelegate {
+    ~Undelegate() { platform::UIApplication::sharedApplication().setDelegate(nullptr); }
+  } undelegate;
+  open();
+  searchTitles("beach");
+  ASSERT_EQ(rowTexts()[1], "beach notes.txt");
+  auto hitAt = [&](long row) {
+    return std::dynamic_pointer_cast<QKFullTextSearchResultTableViewCell>(
+        screen_->tableView()->cellForRowAtIndexPath({0, row}));
+  };
+  const std::string before = hitAt(1)->fileSizeLabel()->text();
+  ASSERT_TRUE(qktest::tap(hitAt(1)->moreButton()));
+  settle();
+  const auto& items = screen_->actionItems();
+  const auto versions = std::find(items.begin(), items.end(), screen_->versionListActionItem());
+  ASSERT_NE(versions, items.end());
+  ASSERT_TRUE(screen_->moreActionSheet()->collectionView()->selectItemByTouch({0, versions - items.begin()}));
+  auto navigation = screen_->navigationController();
+  ASSERT_TRUE(navigation);
+  std::shared_ptr<qktest::VersionsScreenDouble> shown;
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    shown = std::dynamic_pointer_cast<qktest::VersionsScreenDouble>(navigation->topViewController());
+    return shown != nullptr;
+  }));
+  ASSERT_TRUE(shown->versionMadeCurrent);
+  // "To the current" on its first version: the server's file is that version again.
+  server().updateState("files", [](Json& files) {
+    files["/Docs/beach notes.txt"]["bytes"] = 3000000;
+    files["/Docs/beach notes.txt"]["rev_index"] = 3;
+    return Json();
+  });
+  const size_t searched = searches();
+  shown->versionMadeCurrent();
+  navigation->popViewControllerAnimated(false);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return searches() > searched; })) << "searched again";
+  ASSERT_TRUE(qktest::pumpUntil([&] {
+    settle();
+    auto hit = hitAt(1);
+    return hit && hit->fileSizeLabel()->text() != before;
+  })) << before;
+  EXPECT_EQ(rowTexts()[1], "beach notes.txt");
 }
 
 // Once the search shows, the floating ball of parked previews is above it.
