@@ -96,6 +96,13 @@ void QKCommentDetailView::_dismissWithCompletion(std::function<void()> completio
   });
 }
 
+bool QKCommentDetailView::accessibilityPerformEscape() {
+  // Fading out already: its alpha is 0 from the start of the fade.
+  if (!superview() || alpha() < 0.01) return false;
+  dismiss();
+  return true;
+}
+
 void QKCommentDetailView::backgroundViewTaped(platform::UIGestureRecognizer& gesture) {
   if (gesture.state() == platform::UIGestureRecognizerState::Ended) dismiss();
 }

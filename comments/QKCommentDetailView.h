@@ -24,6 +24,8 @@ class QKCommentDetailView : public platform::UIView {
   // twice but fades in again with the words set anew.
   void show();
   void dismiss();
+  // Escape is a tap on the view: it fades out.
+  bool accessibilityPerformEscape() override;
 
   void layoutSubviews() override;
 

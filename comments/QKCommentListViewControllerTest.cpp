@@ -423,6 +423,12 @@ TEST_P(QKCommentListTest, ADoubleTapShowsTheWordsAloneAndATapClosesThem) {
   EXPECT_EQ(onWindow, 1u);
   ASSERT_TRUE(qktest::fireGesture(detail->backgroundTap()));
   EXPECT_TRUE(qktest::pumpUntil([&] { return detail->superview() == nullptr; }));
+  // Escape closes it as a tap does, and leaves the list.
+  detail->show();
+  qktest::pumpUntilIdle();
+  platform::UIInputRouter().key(platform::UIInputRouter::Key::Escape);
+  EXPECT_TRUE(qktest::pumpUntil([&] { return detail->superview() == nullptr; }));
+  EXPECT_EQ(list->detailView(), detail);
 }
 
 TEST_P(QKCommentListTest, TabReachesTheCommentFieldAndReturnSendsIt) {

@@ -105,6 +105,13 @@ void QKAnnouncementView::showNotice(const std::shared_ptr<QKNoticeModels>& notic
   layoutIfNeeded();
 }
 
+bool QKAnnouncementView::accessibilityPerformEscape() {
+  // Fading out already: its alpha is 0 from the start of the fade.
+  if (!superview() || alpha() < 0.01) return false;
+  dismiss();
+  return true;
+}
+
 void QKAnnouncementView::dismiss(std::function<void()> completion) {
   std::weak_ptr<QKAnnouncementView> weak = sharedAs<QKAnnouncementView>();
   platform::UIView::animateWithDuration(

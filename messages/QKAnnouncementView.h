@@ -27,6 +27,8 @@ class QKAnnouncementView : public platform::UIView {
   // None does nothing.
   void showNotice(const std::shared_ptr<QKNoticeModels>& notice);
   void dismiss(std::function<void()> completion = nullptr);
+  // Escape is a tap beside the notice: it closes.
+  bool accessibilityPerformEscape() override;
 
   const std::shared_ptr<QKNoticeModels>& noticeModel() const { return noticeModel_; }
   const std::shared_ptr<platform::UIView>& dismissBackgroundView() const { return dismissBackgroundView_; }

@@ -15,6 +15,7 @@
 #include "messages/model/QKDongTaiModel.h"
 #include "messages/model/QKGongGaoModel.h"
 #include "messages/model/notice/QKNoticeModels.h"
+#include "platform/ui/UIInputRouter.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIApplicationDriver.h"
@@ -229,6 +230,12 @@ TEST_F(MessageViewsTest, ThePopUpShowsTheNoticeAndClosesFromOutsideTheCard) {
   ASSERT_FALSE(third->dismissBackgroundView()->gestureRecognizers().empty());
   ASSERT_TRUE(qktest::fireGesture(third->dismissBackgroundView()->gestureRecognizers().front()));
   ASSERT_TRUE(qktest::pumpUntil([&] { return !third->superview(); }));
+  // And Escape, as the dimmed background.
+  auto fourth = std::make_shared<QKAnnouncementView>();
+  fourth->showNotice(notice);
+  window_->layoutIfNeeded();
+  platform::UIInputRouter().key(platform::UIInputRouter::Key::Escape);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !fourth->superview(); }));
 }
 
 // The pop-up's service sent "showNoticeDetailWithNotice:" by name, as the

@@ -247,6 +247,12 @@ void QKUserHistoryMenu::dismiss() {
       });
 }
 
+bool QKUserHistoryMenu::accessibilityPerformEscape() {
+  if (!shown_) return false;
+  tapViewTaped();
+  return true;
+}
+
 void QKUserHistoryMenu::tapViewTaped() {
   if (auto delegate = delegate_.lock()) delegate->didCanceledInMenu(*this);
 }

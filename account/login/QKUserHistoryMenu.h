@@ -132,6 +132,8 @@ class QKUserHistoryMenu : public QKUserListMenuBase {
   void show();
   void dismiss();
   void tapViewTaped();
+  // Escape is a tap beside the list: the user's cancel.
+  bool accessibilityPerformEscape() override;
 
  protected:
   void _reloadData() override;

@@ -10,6 +10,8 @@
 
 #include "account/session/QKUserHistory.h"
 #include "foundation/values/QKLocalizedString.h"
+#include "platform/ui/UIInputRouter.h"
+#include "platform/ui/UIViewController.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UITableView.h"
@@ -34,6 +36,8 @@ class QKUserHistoryMenuTest : public ::testing::Test {
   void SetUp() override {
     qktest::clearStandardPreferences();
     window_ = std::make_shared<platform::UIWindow>(platform::CGRect{0, 0, 375, 667});
+    // The login screen under the menu, as in the app.
+    window_->setRootViewController(std::make_shared<platform::UIViewController>());
     window_->makeKeyAndVisible();
     target_ = std::make_shared<platform::UIView>(platform::CGRect{20, 10, 300, 44});
     auto holder = std::make_shared<platform::UIView>(platform::CGRect{0, 90, 375, 200});
@@ -81,6 +85,9 @@ TEST_F(QKUserHistoryMenuTest, DropsDownUnderTheTargetAndForgetsNames) {
   ASSERT_EQ(menu->tapView()->gestureRecognizers().size(), 1u);
   EXPECT_TRUE(qktest::fireGesture(menu->tapView()->gestureRecognizers().front()));
   EXPECT_EQ(recorder->cancels, 1);
+  // Escape is the same cancel.
+  platform::UIInputRouter().key(platform::UIInputRouter::Key::Escape);
+  EXPECT_EQ(recorder->cancels, 2);
 
   // Deleting down to two rows shrinks the list to fit them.
   for (int deleted = 0; deleted < 5; ++deleted) {

@@ -44,6 +44,12 @@ void QKShareBottomPanel::slideIn(double duration, double alpha) {
   });
 }
 
+bool QKShareBottomPanel::accessibilityPerformEscape() {
+  if (hiding_ || !superview()) return false;
+  dismiss();
+  return true;
+}
+
 void QKShareBottomPanel::slideOutOver(double duration, std::function<void()> completion) {
   if (hiding_) return;
   hiding_ = true;

@@ -16,6 +16,8 @@ class QKShareBottomPanel : public platform::UIView {
  public:
   const std::shared_ptr<platform::UIView>& dismissBackgroundView();
   virtual void dismiss() { slideOut(nullptr); }
+  // Escape is a tap on the dimming view.
+  bool accessibilityPerformEscape() override;
 
   void layoutSubviews() override;
 

@@ -9,6 +9,7 @@
 #include "account/session/QKLoginUserState.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "links/model/QKDelivery.h"
+#include "platform/ui/UIInputRouter.h"
 #include "platform/foundation/NSLocale.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
@@ -160,6 +161,13 @@ TEST_F(QKShareActionSheetTest, TapsReportAfterTheSlideOutButTheSettingsRowAtOnce
   heard_.clear();
   sheet->show();
   ASSERT_TRUE(qktest::fireGesture(sheet->dismissBackgroundView()->gestureRecognizers().front()));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !shown(*sheet); }));
+  qktest::pumpUntilIdle();
+  EXPECT_TRUE(heard_.empty());
+  // Escape: as the dimmed area.
+  sheet->show();
+  qktest::pumpUntilIdle();
+  platform::UIInputRouter().key(platform::UIInputRouter::Key::Escape);
   ASSERT_TRUE(qktest::pumpUntil([&] { return !shown(*sheet); }));
   qktest::pumpUntilIdle();
   EXPECT_TRUE(heard_.empty());

@@ -155,6 +155,12 @@ void QKActionSheet::itemTaped(long index, const std::shared_ptr<QKActionSheetIte
   });
 }
 
+bool QKActionSheet::accessibilityPerformEscape() {
+  if (!shown_) return false;
+  cancelTaped();
+  return true;
+}
+
 void QKActionSheet::cancelTaped() {
   if (!shown_) return;
   auto delegate = delegate_.lock();

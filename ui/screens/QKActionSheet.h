@@ -75,6 +75,8 @@ class QKActionSheet : public platform::UIView {
   void dismiss();
   // From the start of the show animation until the start of the hide one.
   bool isShown() const { return shown_; }
+  // Escape is a tap beside the sheet: the user's cancel.
+  bool accessibilityPerformEscape() override;
 
   const std::shared_ptr<QKActionSheetContentView>& contentView();
   const std::shared_ptr<platform::UIView>& dismissBackgroundView();

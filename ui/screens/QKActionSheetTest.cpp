@@ -9,6 +9,8 @@
 
 #include "app/framework/QKMAppDelegate.h"
 #include "foundation/ui/QKDeviceHelper.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIInputRouter.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIDevice.h"
@@ -304,6 +306,23 @@ TEST_F(QKActionSheetTest, CancelAndATapOnTheBackdropAreReportedAsACancel) {
   sheet->dismiss();
   clock.advanceSeconds(0.3);
   EXPECT_TRUE(owner->heard.empty());
+}
+
+// Escape over a folder's screen is the sheet's cancel: the folder stays.
+TEST_F(QKActionSheetTest, EscapeIsACancelAndLeavesTheScreenUnderIt) {
+  auto navigation = std::make_shared<platform::UINavigationController>(controller("files"));
+  window = show(navigation);
+  navigation->pushViewController(controller("folder"), false);
+  clock.advanceSeconds(0.3);
+  owner->add(2);
+  auto sheet = shownSheet();
+  platform::UIInputRouter router;
+  router.key(platform::UIInputRouter::Key::Escape);
+  EXPECT_FALSE(sheet->isShown());
+  clock.advanceSeconds(0.3);
+  EXPECT_EQ(owner->heard, (qktest::Calls{"cancel", "closed after cancel"}));
+  EXPECT_EQ(sheet->superview(), nullptr);
+  EXPECT_EQ(navigation->viewControllers().size(), 2u) << "the folder stays";
 }
 
 TEST_F(QKActionSheetTest, MissingItemsAreSkippedAndBlankCellsTakeNoTaps) {

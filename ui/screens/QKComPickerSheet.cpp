@@ -97,6 +97,12 @@ void QKComPickerSheet::confirm() {
   });
 }
 
+bool QKComPickerSheet::accessibilityPerformEscape() {
+  if (!shown_) return false;
+  cancel();
+  return true;
+}
+
 void QKComPickerSheet::cancel() {
   hide(nullptr);
 }

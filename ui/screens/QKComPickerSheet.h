@@ -29,6 +29,8 @@ class QKComPickerSheet : public platform::UIView {
   void show();
   void confirm();
   void cancel();
+  // Escape is a tap beside the picker: it cancels.
+  bool accessibilityPerformEscape() override;
   // From show until the hide starts.
   bool isShown() const { return shown_; }
 

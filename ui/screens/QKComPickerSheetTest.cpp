@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIInputRouter.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "testing/UITestSupport.h"
@@ -97,6 +99,22 @@ TEST_F(QKComPickerSheetTest, ATapOnTheBackdropHidesWithoutAChoiceAndTheSheetShow
   doneItem()->sendAction();
   clock.advanceSeconds(0.3);
   EXPECT_EQ(chosen.size(), 1u);
+}
+
+// Escape over a screen cancels the picker, choosing nothing: the screen stays.
+TEST_F(QKComPickerSheetTest, EscapeCancelsAndLeavesTheScreenUnderIt) {
+  auto navigation = std::make_shared<platform::UINavigationController>(controller("settings"));
+  window = show(navigation);
+  navigation->pushViewController(controller("link"), false);
+  clock.advanceSeconds(0.3);
+  sheet->show();
+  clock.advanceSeconds(0.3);
+  platform::UIInputRouter router;
+  router.key(platform::UIInputRouter::Key::Escape);
+  clock.advanceSeconds(0.3);
+  EXPECT_EQ(sheet->superview(), nullptr);
+  EXPECT_TRUE(chosen.empty());
+  EXPECT_EQ(navigation->viewControllers().size(), 2u) << "the screen stays";
 }
 
 }  // namespace

@@ -107,6 +107,12 @@ void QKDropDownListMenu::showWithTargetView(const std::shared_ptr<platform::UIVi
   show();
 }
 
+bool QKDropDownListMenu::accessibilityPerformEscape() {
+  if (!shown_) return false;
+  dismissWithIndex(kNotFound, true);
+  return true;
+}
+
 void QKDropDownListMenu::dismiss() {
   dismissWithIndex(kNotFound, false);
 }

@@ -75,6 +75,8 @@ class QKDropDownListMenu : public platform::UIView,
   void showWithTargetView(const std::shared_ptr<platform::UIView>& view);
   // Folds away without a chosen row; tells only that it will.
   void dismiss();
+  // Escape is a tap beside the list: it closes choosing nothing.
+  bool accessibilityPerformEscape() override;
   void reloadData();
 
   const std::shared_ptr<platform::UIView>& dismissBackgroundView() const {

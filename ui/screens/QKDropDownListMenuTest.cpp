@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIInputRouter.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/UIWindow.h"
 #include "testing/UITestSupport.h"
@@ -112,6 +114,24 @@ TEST_F(QKDropDownListMenuTest, UnfoldsUnderTheTargetAtMostFiveRowsHigh) {
     settle();
     EXPECT_FALSE(menu_->superview());
   }
+}
+
+// Escape is a tap outside: told alike, and the screen under it stays.
+TEST_F(QKDropDownListMenuTest, EscapeIsATapOutsideAndLeavesTheScreenUnderIt) {
+  auto navigation = std::make_shared<platform::UINavigationController>(controller("servers"));
+  window_->setRootViewController(navigation);
+  navigation->pushViewController(controller("login"), false);
+  settle();
+  rows(2);
+  menu_->showWithTargetView(field_);
+  settle();
+  platform::UIInputRouter router;
+  router.key(platform::UIInputRouter::Key::Escape);
+  EXPECT_FALSE(menu_->isShown());
+  settle();
+  EXPECT_EQ(owner_->log, (std::vector<std::string>{"will none shown", "did none"}));
+  EXPECT_FALSE(menu_->superview());
+  EXPECT_EQ(navigation->viewControllers().size(), 2u) << "the login stays";
 }
 
 TEST_F(QKDropDownListMenuTest, ATapOutsideTellsBeforeFoldingAndAfterLeavingTheWindow) {
