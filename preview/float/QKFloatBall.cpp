@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 #include "foundation/ui/QKDeviceHelper.h"
@@ -77,9 +78,32 @@ const std::shared_ptr<platform::UITableView>& QKFloatBall::floatTableView() {
   return floatTableView_;
 }
 
+namespace {
+
+// The backdrop of the list: Escape closes the list as a tap on it does,
+// while it shows (it fades to 0 at once as the list closes).
+class FloatListBackdrop : public platform::UIVisualEffectView {
+ public:
+  explicit FloatListBackdrop(std::function<void()> close)
+      : platform::UIVisualEffectView(platform::UIBlurEffectStyle::Light), close_(std::move(close)) {}
+  bool accessibilityPerformEscape() override {
+    if (alpha() < 0.01 || !close_) return false;
+    close_();
+    return true;
+  }
+
+ private:
+  std::function<void()> close_;
+};
+
+}  // namespace
+
 const std::shared_ptr<platform::UIVisualEffectView>& QKFloatBall::visualEffectView() {
   if (visualEffectView_) return visualEffectView_;
-  visualEffectView_ = std::make_shared<platform::UIVisualEffectView>(platform::UIBlurEffectStyle::Light);
+  std::weak_ptr<platform::Object> owner = weak_from_this();
+  visualEffectView_ = std::make_shared<FloatListBackdrop>([owner] {
+    if (auto self = std::dynamic_pointer_cast<QKFloatBall>(owner.lock())) self->handleEffectTap();
+  });
   if (auto window = floatKeyWindow()) visualEffectView_->setFrame(window->bounds());
   // The stand-in draws no blur: a frosted grey shows what lies behind dimmed.
   visualEffectView_->setBackgroundColor(platform::UIColor::colorWithWhite(0.85, 0.75));

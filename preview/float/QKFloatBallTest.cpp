@@ -256,6 +256,11 @@ TEST_F(QKFloatBallTest, TheListLiesBesideTheBallOrCentredWhenItWouldRunOff) {
     ASSERT_TRUE(qktest::pumpUntil([&] { return !ball->isHidden(); }));
     EXPECT_EQ(ball->floatTableView()->superview(), nullptr);
     EXPECT_EQ(ball->visualEffectView()->superview(), nullptr);
+    // Escape closes the list as a tap on its backdrop does.
+    ball->showData(entries, keys);
+    platform::UIInputRouter().key(platform::UIInputRouter::Key::Escape);
+    ASSERT_TRUE(qktest::pumpUntil([&] { return !ball->isHidden(); }));
+    EXPECT_EQ(ball->floatTableView()->superview(), nullptr);
     ball->removeFromSuperview();
   }
 }

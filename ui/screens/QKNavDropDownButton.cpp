@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "foundation/ui/QKColorHelper.h"
@@ -29,10 +30,25 @@ platform::CGRect screenBounds() {
   return platform::UIScreen::mainScreen().bounds();
 }
 
+// A view that closes the menu when tapped, and when Escape reaches it while
+// it shows (a closing menu's views fade to 0 at once).
+class TappableView : public platform::UIView {
+ public:
+  explicit TappableView(std::shared_ptr<QKDropDownMenuViews::Tapped> tapped) : tapped_(std::move(tapped)) {}
+  bool accessibilityPerformEscape() override {
+    if (alpha() < 0.01 || !*tapped_) return false;
+    (*tapped_)();
+    return true;
+  }
+
+ private:
+  std::shared_ptr<QKDropDownMenuViews::Tapped> tapped_;
+};
+
 std::shared_ptr<platform::UIView> tappableView(
     const platform::UIColor& color,
     const std::shared_ptr<QKDropDownMenuViews::Tapped>& tapped) {
-  auto view = std::make_shared<platform::UIView>();
+  auto view = std::make_shared<TappableView>(tapped);
   view->setBackgroundColor(color);
   view->addGestureRecognizer(
       std::make_shared<platform::UITapGestureRecognizer>([tapped](platform::UIGestureRecognizer&) {

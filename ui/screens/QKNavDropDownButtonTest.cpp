@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIInputRouter.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/graphics/NSStringDrawing.h"
 #include "platform/ui/UIScreen.h"
@@ -115,6 +117,26 @@ TEST_F(QKNavDropDownButtonTest, OpensUnderTheNavigationBarAtMostFourRowsHigh) {
     EXPECT_FALSE(menu->contentView()->superview());
     menu->removeFromSuperview();
   }
+}
+
+// Escape is a tap outside: the menu closes, nothing reported, and the
+// screen under it stays.
+TEST_F(QKNavDropDownButtonTest, EscapeClosesTheMenuAndNotTheScreenUnderIt) {
+  auto navigation = std::make_shared<platform::UINavigationController>(controller("files"));
+  window_->setRootViewController(navigation);
+  navigation->pushViewController(controller("links"), false);
+  settle();
+  auto menu = button(6);
+  reports_.clear();
+  ASSERT_TRUE(qktest::tap(menu));
+  settle();
+  ASSERT_TRUE(menu->isMenuOpened());
+  platform::UIInputRouter().key(platform::UIInputRouter::Key::Escape);
+  settle();
+  EXPECT_FALSE(menu->isMenuOpened());
+  EXPECT_FALSE(menu->dismissBackgroundView()->superview());
+  EXPECT_TRUE(reports_.empty());
+  EXPECT_EQ(navigation->viewControllers().size(), 2u) << "the screen stays";
 }
 
 TEST_F(QKNavDropDownButtonTest, TappingOutsideClosesWithoutAReport) {
