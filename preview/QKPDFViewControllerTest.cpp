@@ -110,6 +110,23 @@ TEST_F(QKPDFViewControllerTest, PagesTurnAndATapShowsNumberAndStrip) {
   EXPECT_EQ(shownPage(viewer), 3);
 }
 
+// The wheel turns the fitted pages as it scrolls a list: down forward, up
+// back, nothing past the ends.
+TEST_F(QKPDFViewControllerTest, TheWheelTurnsThePages) {
+  auto viewer = embed(qktest::writePdfFixture("wheel.pdf", qktest::pdfFixtureOfPages(2)));
+  ASSERT_TRUE(viewer);
+  const platform::CGPoint middle{kFrame.midX(), kFrame.midY()};
+  platform::UIInputRouter router;
+  struct Step {
+    platform::CGFloat notches;
+    int64_t page;
+  };
+  for (const Step& step : {Step{-1, 2}, Step{-1, 2}, Step{1, 1}, Step{1, 1}}) {
+    router.wheel(middle, 0, step.notches);
+    EXPECT_EQ(shownPage(viewer), step.page) << step.notches;
+  }
+}
+
 TEST_F(QKPDFViewControllerTest, TheGridShowsCachedPicturesAndClosesOnAChoice) {
   const std::string path = qktest::writePdfFixture("grid.pdf", qktest::pdfFixtureOfPages(3));
   auto viewer = embed(path);

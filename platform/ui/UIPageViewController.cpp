@@ -1,5 +1,9 @@
 #include "platform/ui/UIPageViewController.h"
 
+#include <cmath>
+#include <functional>
+#include <utility>
+
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIScreen.h"
 
@@ -7,13 +11,45 @@ namespace platform {
 
 QK_CLASS(UIPageViewController, UIViewController);
 
+namespace {
+
+// A page curl's view: the wheel turns its pages as it scrolls a list, down
+// forward and up back, once no zoomed page under the pointer takes it.
+class PageCurlView : public UIView {
+ public:
+  PageCurlView(const CGRect& frame, std::function<void(UIPageViewControllerNavigationDirection)> turn)
+      : UIView(frame), turn_(std::move(turn)) {}
+  bool scrollWheel(const CGPoint&, CGFloat notchesX, CGFloat notchesY) override {
+    const CGFloat notches = std::abs(notchesY) >= std::abs(notchesX) ? notchesY : notchesX;
+    if (notches == 0) return false;
+    turn_(notches < 0 ? UIPageViewControllerNavigationDirection::Forward
+                      : UIPageViewControllerNavigationDirection::Reverse);
+    return true;
+  }
+
+ private:
+  std::function<void(UIPageViewControllerNavigationDirection)> turn_;
+};
+
+}  // namespace
+
 UIPageViewController::UIPageViewController(UIPageViewControllerTransitionStyle style,
                                            UIPageViewControllerNavigationOrientation orientation,
                                            const Dictionary& options)
     : style_(style), orientation_(orientation), options_(options) {}
 
 void UIPageViewController::loadView() {
-  auto view = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
+  // A scroll's pages move under the wheel as they do under a finger; a page
+  // curl's only turn.
+  std::shared_ptr<UIView> view;
+  if (style_ == UIPageViewControllerTransitionStyle::PageCurl) {
+    view = std::make_shared<PageCurlView>(UIScreen::mainScreen().bounds(),
+                                          [this](UIPageViewControllerNavigationDirection direction) {
+                                            (void)turnPage(direction);
+                                          });
+  } else {
+    view = std::make_shared<UIView>(UIScreen::mainScreen().bounds());
+  }
   pageContainer_ = std::make_shared<UIView>(view->bounds());
   view->addSubview(pageContainer_);
   const bool horizontal = orientation_ == UIPageViewControllerNavigationOrientation::Horizontal;
