@@ -554,7 +554,15 @@ TEST_P(QKFilesViewControllerTest, BackFromAVersionMadeCurrentTheRowShowsTheNewVe
 }
 
 TEST_P(QKFilesViewControllerTest, TheRefreshNotificationReloadsTheListedFolderAtOnceOrWhenShownAgain) {
-  auto screen = showFolder("/Projects", "p");
+  // Folders of this test alone: a screen of an earlier test that a request
+  // in flight still holds hears the notifications too, and reloads its own.
+  server().updateState("files", [](Json& files) {
+    files["/Reloaded"] = dir("rl", "ent");
+    files["/Reloaded/plan.docx"] = file("rl1", 48213, "2024-03-01T16:30:00+0000");
+    files["/Untouched"] = dir("un", "ent");
+    return Json();
+  });
+  auto screen = showFolder("/Reloaded", "rl");
   ASSERT_TRUE(listed(*screen, 1));
   auto post = [](const std::string& path, bool lazy) {
     auto folder = std::make_shared<QKFileListModel>();
@@ -565,10 +573,10 @@ TEST_P(QKFilesViewControllerTest, TheRefreshNotificationReloadsTheListedFolderAt
         {{"fileModel", platform::Value(platform::ObjectPtr(folder))}, {"lazyRefresh", platform::Value(lazy)}});
   };
   server().clearRequests();
-  post("/Empty", false);
+  post("/Untouched", false);
   qktest::pumpUntilIdle();
   EXPECT_TRUE(offsets().empty()) << "another folder";
-  post("/Projects", true);
+  post("/Reloaded", true);
   qktest::pumpUntilIdle();
   EXPECT_TRUE(offsets().empty());
   EXPECT_TRUE(screen->needRefresh());
@@ -576,7 +584,7 @@ TEST_P(QKFilesViewControllerTest, TheRefreshNotificationReloadsTheListedFolderAt
   ASSERT_TRUE(qktest::pumpUntil([&] { return offsets().size() == 1; }));
   EXPECT_FALSE(screen->needRefresh());
   ASSERT_TRUE(listed(*screen, 1));
-  post("/Projects", false);
+  post("/Reloaded", false);
   ASSERT_TRUE(qktest::pumpUntil([&] { return offsets().size() == 2; }));
 }
 
