@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/Comparison.h"
@@ -24,26 +25,41 @@ extern char** environ;
 
 namespace qkbench {
 
+// A program started from the PATH with its output thrown away, spawned when
+// `spawn` is called (so that a timer can hold the start); false when it
+// could not start.
+class QuietProgram {
+ public:
+  explicit QuietProgram(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {
+    for (auto& argument : arguments_) argv_.push_back(argument.data());
+    argv_.push_back(nullptr);
+    posix_spawn_file_actions_init(&actions_);
+    posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  }
+  ~QuietProgram() { posix_spawn_file_actions_destroy(&actions_); }
+  QuietProgram(const QuietProgram&) = delete;
+  QuietProgram& operator=(const QuietProgram&) = delete;
+
+  bool spawn(pid_t* pid) { return posix_spawnp(pid, argv_[0], &actions_, nullptr, argv_.data(), environ) == 0; }
+  const char* name() const { return argv_[0]; }
+
+ private:
+  std::vector<std::string> arguments_;
+  std::vector<char*> argv_;
+  posix_spawn_file_actions_t actions_;
+};
+
 // The wall time from the program's start to its end; a program that cannot
 // start or fails ends the benchmark.
 inline double runProcess(std::vector<std::string> arguments) {
-  std::vector<char*> argv;
-  for (auto& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  QuietProgram program(std::move(arguments));
   pid_t pid = 0;
   int status = 0;
   const double seconds = timed([&] {
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0 ||
-        waitpid(pid, &status, 0) != pid) {
-      status = -1;
-    }
+    if (!program.spawn(&pid) || waitpid(pid, &status, 0) != pid) status = -1;
   });
-  posix_spawn_file_actions_destroy(&actions);
   if (status != 0) {
-    std::fprintf(stderr, "%s failed\n", argv[0]);
+    std::fprintf(stderr, "%s failed\n", program.name());
     std::exit(1);
   }
   return seconds;
@@ -69,16 +85,11 @@ struct SampledRun {
 };
 inline SampledRun runSampled(std::vector<std::string> arguments, std::chrono::microseconds every,
                              const std::function<void(pid_t)>& sample) {
-  std::vector<char*> argv;
-  for (auto& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  QuietProgram program(std::move(arguments));
   SampledRun run;
   run.seconds = timed([&] {
     pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) return;
+    if (!program.spawn(&pid)) return;
     for (;;) {
       const pid_t ended = waitpid(pid, &run.status, WNOHANG);
       if (ended == pid) break;
@@ -90,7 +101,6 @@ inline SampledRun runSampled(std::vector<std::string> arguments, std::chrono::mi
       usleep(static_cast<useconds_t>(every.count()));
     }
   });
-  posix_spawn_file_actions_destroy(&actions);
   return run;
 }
 
