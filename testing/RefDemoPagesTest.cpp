@@ -9,6 +9,7 @@
 #include "platform/graphics/CGImage.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/QLDocumentConverter.h"
+#include "testing/PDFFixtures.h"
 #include "testing/PDFTestSupport.h"
 #include "testing/PixelTestSupport.h"
 #include "testing/RefServerFixture.h"
@@ -94,6 +95,56 @@ TEST_F(DemoPagesTest, APDFsPreviewShowsItsOwnPagesAsPictures) {
   auto beyond = get(pages[2].substr(0, pages[2].rfind('/')) + "/4");
   ASSERT_TRUE(beyond);
   EXPECT_EQ(beyond->status, 404);
+}
+
+// A document of many pages is shown a few pages at a time, as a server's
+// paged preview is: a page tree of half a million pages makes a page of
+// twenty pictures, and its links lead on and back.
+TEST_F(DemoPagesTest, ALongDocumentsPreviewShowsItsPagesAFewAtATime) {
+  ASSERT_TRUE(qktest::refStoreFile(server(), "/Projects/Atlas.pdf", qktest::makeRepeatedPageTreePdf(728, 728 * 728 + 8)));
+  ASSERT_TRUE(qktest::refStoreFile(server(), "/Projects/Short.pdf", qktest::makePdfFixture(qktest::pdfFixtureOfPages(25))));
+  const std::string atlas = qktest::kPreviewViewPath + neidOf("/Projects/Atlas.pdf");
+  const std::string shortOne = qktest::kPreviewViewPath + neidOf("/Projects/Short.pdf");
+  const auto link = [](const std::string& body, const std::string& id) {
+    static const std::regex anchor("<a id=\"([a-z]+)\" href=\"([^\"]+)\"");
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), anchor); it != std::sregex_iterator(); ++it)
+      if ((*it)[1] == id) return std::string((*it)[2]);
+    return std::string();
+  };
+  struct Case {
+    std::string address;
+    size_t pictures;
+    std::string firstPicture;  // its page number
+    std::string shown;
+    bool earlier, later;
+  } cases[] = {
+      {atlas, 20, "1", "Pages 1-20 of 529984", false, true},
+      {atlas + "?from=21", 20, "21", "Pages 21-40 of 529984", true, true},
+      {atlas + "?from=529980", 5, "529980", "Pages 529980-529984 of 529984", true, false},
+      {atlas + "?from=99999999999", 20, "1", "Pages 1-20", false, true},
+      {atlas + "?from=x", 20, "1", "Pages 1-20", false, true},
+      {shortOne, 20, "1", "Pages 1-20 of 25", false, true},
+      {shortOne + "?from=21", 5, "21", "Pages 21-25 of 25", true, false},
+      {shortOne + "?from=900", 1, "25", "Pages 25-25 of 25", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    auto page = get(c.address);
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->status, 200);
+    const auto sources = pictureSources(page->body);
+    ASSERT_EQ(sources.size(), c.pictures);
+    EXPECT_EQ(sources[0].substr(sources[0].rfind('/') + 1), c.firstPicture);
+    EXPECT_NE(page->body.find(c.shown), std::string::npos) << page->body.substr(0, 400);
+    EXPECT_EQ(!link(page->body, "earlier").empty(), c.earlier);
+    EXPECT_EQ(!link(page->body, "later").empty(), c.later);
+  }
+  // The link on leads to the next twenty pages.
+  auto first = get(shortOne);
+  ASSERT_TRUE(first);
+  auto next = get(shortOne + link(first->body, "later"));
+  ASSERT_TRUE(next);
+  EXPECT_NE(next->body.find("Pages 21-25 of 25"), std::string::npos);
 }
 
 // An office document shows the pages the client's converter makes of it.

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <nlohmann/json.hpp>
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <optional>
@@ -71,6 +72,13 @@ std::optional<DemoViewedFile> demoViewedFile(const RefServer& server, const std:
   return DemoViewedFile{pageFileName(*path), *bytes, key, file.value("nsid", "1")};
 }
 
+// The "from" of a paged preview's address; 1 where it is missing or no number.
+int firstPageAsked(const httplib::Request& request) {
+  const std::string from = request.get_param_value("from");
+  if (from.empty() || from.size() > 9 || from.find_first_not_of("0123456789") != std::string::npos) return 1;
+  return std::max(1, std::atoi(from.c_str()));
+}
+
 std::string demoExtension(const std::string& name) {
   const size_t dot = name.rfind('.');
   std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
@@ -100,7 +108,29 @@ std::optional<std::string> demoPDFOf(const DemoViewedFile& file) {
   return std::nullopt;
 }
 
-std::string demoPreviewBody(const std::string& key, const DemoViewedFile& file) {
+// The pages of a document shown from the first one asked ("from", 1 by
+// default), at most kPreviewPagesAtOnce of them, with links to the pages
+// before and after: a server's paged preview, so that no document, however
+// many pages it claims, makes a page the viewer cannot hold.
+std::string demoDocumentPages(const std::string& key, int pages, int from) {
+  from = std::clamp(from, 1, std::max(1, pages));
+  const int last = std::min(pages, from + kPreviewPagesAtOnce - 1);
+  std::string body = "<p id=\"pages\">Pages " + std::to_string(from) + "-" + std::to_string(last) + " of " +
+                     std::to_string(pages) + "</p>";
+  for (int page = from; page <= last; ++page) {
+    const std::string number = std::to_string(page);
+    body += "<div class=\"page\"><p>Page " + number + "</p><img id=\"page-" + number + "\" alt=\"Page " + number +
+            "\" loading=\"lazy\" src=\"" + refHTMLEscaped(kPreviewPagePicturePath + key + "/" + number) + "\"></div>";
+  }
+  const auto link = [&](const char* id, const char* text, int first) {
+    return std::string("<a id=\"") + id + "\" href=\"?from=" + std::to_string(first) + "\">" + text + "</a> ";
+  };
+  if (from > 1) body += link("earlier", "Earlier pages", std::max(1, from - kPreviewPagesAtOnce));
+  if (last < pages) body += link("later", "Later pages", last + 1);
+  return body;
+}
+
+std::string demoPreviewBody(const std::string& key, const DemoViewedFile& file, int from) {
   const std::string extension = demoExtension(file.name);
   const std::string heading = "<h1>" + refHTMLEscaped(file.name) + "</h1>";
   if (demoIsText(extension)) {
@@ -124,13 +154,7 @@ std::string demoPreviewBody(const std::string& key, const DemoViewedFile& file) 
     const auto pdf = demoPDFOf(file);
     const auto pages = pdf ? refPDFPageCount(*pdf) : std::nullopt;
     if (!pages) return heading + "<p>This document cannot be shown.</p>";
-    std::string body = heading;
-    for (int page = 1; page <= *pages; ++page) {
-      const std::string number = std::to_string(page);
-      body += "<div class=\"page\"><p>Page " + number + "</p><img id=\"page-" + number + "\" alt=\"Page " + number + "\" src=\"" +
-              refHTMLEscaped(kPreviewPagePicturePath + key + "/" + number) + "\"></div>";
-    }
-    return body;
+    return heading + demoDocumentPages(key, *pages, from);
   }
   return heading + "<p>This kind of file has no preview.</p>";
 }
@@ -152,7 +176,7 @@ void serveDemoPreviewPages(RefServer& server) {
                              "h1{font-size:1.1em}pre{white-space:pre-wrap;background:#fff;padding:8px}"
                              "img{display:block;max-width:100%;margin:0 auto 8px;background:#fff;"
                              "box-shadow:0 1px 3px #999}</style></head><body>" +
-                             demoPreviewBody(key, *file) + "</body></html>",
+                             demoPreviewBody(key, *file, firstPageAsked(request)) + "</body></html>",
                          "text/html; charset=utf-8");
   });
   server.routePrefix("GET", kPreviewPagePicturePath, [&server](const httplib::Request& request, httplib::Response& response) {

@@ -26,7 +26,9 @@ class RefServer;
 // file itself instead: a PDF's or an office document's pages as pictures
 // (kPreviewPagePicturePath<key>/<page>, PNG), a text as text, a picture as
 // it is (kPreviewFileBytesPath<key>); and serving it makes the file the
-// user's recently viewed one, as a server that converts it knows.
+// user's recently viewed one, as a server that converts it knows. A
+// document's page shows kPreviewPagesAtOnce of its pages from "?from=N"
+// (1 by default), with links to the pages before and after them.
 inline constexpr const char* kPreviewViewPath = "/v/preview/view/";
 inline constexpr const char* kPreviewPDFViewerPath = "/v/preview/static/js/lib/pdfjs/web/viewer.html";
 inline constexpr const char* kPreviewCADViewerPath = "/v/preview/static/js/lib/cad/preview_cad_h5.html";
@@ -37,6 +39,7 @@ inline constexpr const char* kPreviewOtherOriginKey = "preview_other_origin";
 inline constexpr const char* kPreviewPagePicturePath = "/v/preview/page/";
 inline constexpr const char* kPreviewFileBytesPath = "/v/preview/file/";
 inline constexpr int kPreviewLinesPerPage = 40;
+inline constexpr int kPreviewPagesAtOnce = 20;
 
 void servePreviewPages(RefServer& server, RefPageContent content = RefPageContent::Fixture);
 

@@ -338,9 +338,40 @@ class WebKitSiteData : public WKWebsiteDataStore::Backend {
   WebKitWebsiteDataManager* data_;
 };
 
+// What the engine's processes may take of the machine: a page of any size
+// a server sends is first told to give memory back (the conservative and
+// strict thresholds, fractions of the limit), and a web process that
+// still grows past the kill threshold is ended, which the view reports as
+// a failed load, before it can take the machine with it. The network
+// process has its own settings, set once before it starts.
+constexpr guint kWebProcessMemoryLimitMB = 1024;
+constexpr guint kNetworkProcessMemoryLimitMB = 512;
+
+WebKitMemoryPressureSettings* boundedMemory(guint limitMB) {
+  WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(settings, limitMB);
+  webkit_memory_pressure_settings_set_conservative_threshold(settings, 0.33);
+  webkit_memory_pressure_settings_set_strict_threshold(settings, 0.5);
+  webkit_memory_pressure_settings_set_kill_threshold(settings, 1.0);
+  webkit_memory_pressure_settings_set_poll_interval(settings, 0.5);
+  return settings;
+}
+
 WebKitWebContext* makeContext() {
+  static const bool networkBounded = [] {
+    WebKitMemoryPressureSettings* settings = boundedMemory(kNetworkProcessMemoryLimitMB);
+    webkit_website_data_manager_set_memory_pressure_settings(settings);
+    webkit_memory_pressure_settings_free(settings);
+    return true;
+  }();
+  (void)networkBounded;
   // In memory only: no cache, cookie or storage file is written.
-  WebKitWebContext* context = webkit_web_context_new_ephemeral();
+  WebKitWebsiteDataManager* ephemeralData = webkit_website_data_manager_new_ephemeral();
+  WebKitMemoryPressureSettings* settings = boundedMemory(kWebProcessMemoryLimitMB);
+  WebKitWebContext* context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", ephemeralData,
+                                                              "memory-pressure-settings", settings, nullptr));
+  webkit_memory_pressure_settings_free(settings);
+  g_object_unref(ephemeralData);
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   WebKitWebsiteDataManager* data = webkit_web_context_get_website_data_manager(context);
   // A certificate that fails the system's evaluation fails the load.

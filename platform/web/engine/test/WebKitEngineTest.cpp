@@ -61,6 +61,7 @@ class RecordingNavigation : public platform::WKNavigationDelegate {
   void webViewDidFailProvisionalNavigation(platform::WKWebView&, const platform::Error& error) override {
     failures.push_back(error);
   }
+  void webViewWebContentProcessDidTerminate(platform::WKWebView&) override { ++terminated; }
   void webViewDidReceiveServerTrustChallenge(platform::WKWebView&, const platform::WKServerTrustChallenge& challenge,
                                              std::function<void(platform::WKChallengeDisposition)> answer) override {
     challenges.push_back(challenge);
@@ -70,6 +71,7 @@ class RecordingNavigation : public platform::WKNavigationDelegate {
   std::vector<std::string> asked;
   std::vector<std::string> steps;
   int finished = 0;
+  int terminated = 0;
   std::vector<platform::Error> failures;
   std::vector<platform::WKServerTrustChallenge> challenges;
 };
@@ -285,6 +287,21 @@ TEST_F(WebKitEngineTest, RendersAServerPageInTheWindowWithItsTexts) {
   if (std::getenv("VANTORHALVEX_KEEP_TEST_FILES"))
     (void)cairo_surface_write_to_png(picture->surface(),
                                      (std::filesystem::path(::testing::TempDir()) / "engine-page.png").c_str());
+}
+
+// A page that takes ever more memory has its web process ended at the
+// engine's bound, which the view hears, long before it takes the machine;
+// a page loaded after it is shown by a process of its own.
+TEST_F(WebKitEngineTest, APageThatTakesEverMoreMemoryIsEndedAtTheBound) {
+  auto view = showWebView();
+  ASSERT_TRUE(loadHTMLAndWait(
+      "<html><body><p>greedy</p><script>const kept = []; function more() {"
+      " for (let i = 0; i < 4; ++i) kept.push(new Uint8Array(32 << 20).fill(1));"
+      " if (kept.length < 80) setTimeout(more, 0); } more();</script></body></html>"));
+  // 80 arrays of 32 MiB would be 2.5 GiB: the process is ended well before.
+  ASSERT_TRUE(display_->runUntil([&] { return navigation_->terminated > 0; }, 60s));
+  ASSERT_TRUE(loadHTMLAndWait("<html><body><p>after the greedy page</p></body></html>"));
+  EXPECT_EQ(evaluated("document.body.innerText"), "after the greedy page");
 }
 
 // Cookies given to the view go to its host only, as the engine's jar keeps
