@@ -279,14 +279,30 @@ ExitBegun& exitBegun() {
   std::exit(0);
 }
 
+// The folder of the test that ends the app: the death test's child runs the
+// test again as a process of its own, whose scratch folder is its own, so
+// the parent names its folder to the child, and looks where the child
+// copied.
+constexpr const char* kEndingCopyFolder = "QK_TEST_ENDING_COPY_FOLDER";
+
+fs::path endingCopyFolder(const fs::path& own) {
+  if (const char* parents = std::getenv(kEndingCopyFolder)) return parents;
+  setenv(kEndingCopyFolder, own.c_str(), /*overwrite=*/1);
+  return own;
+}
+
 TEST_F(QKPickedDocumentCopierTest, AnAppThatEndsDuringACopyEndsTheCopySafely) {
-  const fs::path big = root_ / "sparse.bin";
+  const fs::path folder = endingCopyFolder(root_ / "ending");
+  const fs::path big = folder / "sparse.bin";
+  const fs::path uploadTemp = folder / "uploadTemp";
   qktest::writeFile(big, "");
   // Far more than the process's end takes to run.
   fs::resize_file(big, uintmax_t{64} << 30);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(endTheAppDuringACopy(big, uploadTemp_), ::testing::ExitedWithCode(0), "");
-  EXPECT_EQ(filesBelow(uploadTemp_), std::vector<std::string>()) << "nothing of the copy stays";
+  EXPECT_EXIT(endTheAppDuringACopy(big, uploadTemp), ::testing::ExitedWithCode(0), "");
+  unsetenv(kEndingCopyFolder);
+  ASSERT_TRUE(fs::exists(uploadTemp)) << "the child copied elsewhere";
+  EXPECT_EQ(filesBelow(uploadTemp), std::vector<std::string>()) << "nothing of the copy stays";
 }
 
 }  // namespace
