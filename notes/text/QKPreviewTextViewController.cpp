@@ -12,6 +12,11 @@
 #include "preview/QKPreviewRequest.h"
 #include "server/api/QKRecordLogHelper.h"
 
+namespace {
+// Said when the text shown does not stand for every byte of the file.
+constexpr const char* kNotReadExactlyKey = "The text could not be read exactly";
+}  // namespace
+
 QK_CLASS(QKPreviewTextViewController, QKPreviewOfflineViewController, QKPreviewTextViewControllerProtocol)
     .method("initWithParams:", &QKPreviewTextViewController::initWithParams);
 
@@ -28,7 +33,8 @@ void QKPreviewTextViewController::prepare() {
   auto request = previewRequest();
   const bool editable = request && request->isEditable();
   if (editable) navigationItem()->setRightBarButtonItem(saveButton());
-  textView()->setEditable(editable);
+  // Editable once the file is shown whole.
+  textView()->setEditable(false);
   navigationItem()->setTitle(QKPreviewHelper::previewFileNameWithPreviewRequest(request).value_or(""));
   contentView()->addSubview(textView());
 }
@@ -80,14 +86,20 @@ void QKPreviewTextViewController::didFileDownloadFailedWithError(const std::shar
 
 void QKPreviewTextViewController::_showFileWithLocalPath(const std::optional<std::string>& path) {
   hideEmptyView();
+  readWhole_ = false;
+  textView()->setEditable(false);
   if (!path || path->empty() || !QKUnity::fileExist(*path)) return showPreviewFailedView();
   localFilePath_ = path;
   auto bytes = QKFileHelper::readFileAsDataAtPath(*path);
-  auto decoded = bytes ? qk_decodedText(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))
-                       : std::nullopt;
-  // Unreadable stays empty: saving an empty text is refused, so the file
-  // on the server is never replaced by nothing.
-  textView()->setText(decoded ? decoded->text : std::string());
+  if (!bytes) return showPreviewFailedView();
+  auto decoded = qk_decodedText(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  readWhole_ = decoded.isWhole();
+  textView()->setText(std::move(decoded.text));
+  auto request = previewRequest();
+  if (!request || !request->isEditable()) return;
+  textView()->setEditable(readWhole_);
+  navigationItem()->setRightBarButtonItem(readWhole_ ? saveButton() : nullptr);
+  if (!readWhole_) toastInTextView(QKUnity::getLocalizedString(std::string(kNotReadExactlyKey)));
 }
 
 void QKPreviewTextViewController::textViewDidChange(platform::UITextView&) { saveButton()->setEnabled(true); }
@@ -95,6 +107,10 @@ void QKPreviewTextViewController::textViewDidChange(platform::UITextView&) { sav
 void QKPreviewTextViewController::saveButtonTaped() {
   auto request = previewRequest();
   if (!request) return;
+  // Only a text that stands for the whole file replaces it; nothing shown
+  // yet is an empty text.
+  if (!readWhole_)
+    return toastInTextView(QKUnity::getLocalizedString(std::string(localFilePath_ ? kNotReadExactlyKey : kEmptyKey)));
   std::weak_ptr<QKPreviewTextViewController> weak = sharedAs<QKPreviewTextViewController>();
   auto file = request->fileModel;
   writeAndUploadText(savePath(), request->parentFileModel, "edit_upload",

@@ -11,7 +11,9 @@
 // An existing text file: a verified local copy (downloaded first when
 // needed), read in the encoding it was written in, shown read-only or
 // editable as the request says; a save replaces the file, stored as UTF-8.
-// Main thread only.
+// A text that does not stand for every byte of the file (damaged bytes
+// shown as U+FFFD, an encoding only guessed) is shown read-only: saving it
+// would lose what was not shown. Main thread only.
 class QKPreviewTextViewController : public QKPreviewOfflineViewController,
                                     public QKTextEditing,
                                     public virtual QKPreviewTextViewControllerProtocol {
@@ -46,4 +48,6 @@ class QKPreviewTextViewController : public QKPreviewOfflineViewController,
 
  private:
   std::optional<std::string> localFilePath_;
+  // The text shown stands for the whole file, so a save may replace it.
+  bool readWhole_ = false;
 };

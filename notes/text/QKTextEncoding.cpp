@@ -1,38 +1,142 @@
 #include "notes/text/QKTextEncoding.h"
 
 #include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
 #include <unicode/ucsdet.h>
 #include <unicode/unistr.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
 namespace {
 
-// Below this the detector is guessing.
-constexpr int32_t kTrustedConfidence = 50;
+// ICU's recognisers answer 10 for bytes that are merely valid in their
+// charset (any even number of bytes is valid UTF-16): no evidence.
+constexpr int32_t kNoEvidenceConfidence = 10;
 
-}  // namespace
+// A reading is taken as repaired when it lost at most one sequence to every
+// four non-ASCII characters it read. A text in another charset loses far
+// more: a windows-1251 text read as UTF-8 loses nearly every letter, GBK or
+// Shift_JIS more than half. ASCII reads in every charset, so it counts for none.
+constexpr size_t kReadPerLost = 4;
 
-std::optional<std::string> qk_decodedTextInCharset(std::string_view bytes, const char* charset) {
+struct Lost {
+  size_t sequences = 0;   // byte sequences that became U+FFFD
+  bool cutAtEnd = false;  // the last of them is a character the bytes end inside
+};
+
+struct Conversion {
+  icu::UnicodeString text;
+  Lost lost;
+  size_t nonAscii = 0;    // non-ASCII characters read
+  size_t privateUse = 0;  // characters of the private use area
+};
+
+// Writes U+FFFD for each sequence the charset cannot read and counts them.
+void substituteAndCount(const void* context, UConverterToUnicodeArgs* args, const char*, int32_t,
+                        UConverterCallbackReason reason, UErrorCode* status) {
+  if (reason > UCNV_IRREGULAR) return;  // reset, close, clone
+  auto* lost = static_cast<Lost*>(const_cast<void*>(context));
+  ++lost->sequences;
+  lost->cutAtEnd = *status == U_TRUNCATED_CHAR_FOUND;
+  *status = U_ZERO_ERROR;
+  static const UChar kReplacement = 0xFFFD;
+  ucnv_cbToUWriteUChars(args, &kReplacement, 1, 0, status);
+}
+
+// None for a charset ICU does not know.
+std::optional<Conversion> converted(std::string_view bytes, const char* charset) {
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<UConverter, decltype(&ucnv_close)> converter(ucnv_open(charset, &status), ucnv_close);
   if (U_FAILURE(status) || !converter) return std::nullopt;
-  ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+  Conversion result;
+  ucnv_setToUCallBack(converter.get(), substituteAndCount, &result.lost, nullptr, nullptr, &status);
   if (U_FAILURE(status)) return std::nullopt;
+  // At most two units for a byte: a four-byte sequence makes a surrogate pair,
+  // a lost sequence one U+FFFD.
   std::vector<UChar> units(bytes.size() * 2 + 4);
   const char* source = bytes.data();
   UChar* target = units.data();
   ucnv_toUnicode(converter.get(), &target, units.data() + units.size(), &source, bytes.data() + bytes.size(), nullptr,
                  true, &status);
   if (U_FAILURE(status)) return std::nullopt;
+  result.text = icu::UnicodeString(units.data(), static_cast<int32_t>(target - units.data()));
+  size_t beyondAscii = 0;
+  for (int32_t i = 0; i < result.text.length(); i = result.text.moveIndex32(i, 1)) {
+    const UChar32 c = result.text.char32At(i);
+    if (c >= 0x80) ++beyondAscii;
+    if (c >= 0xE000 && c <= 0xF8FF) ++result.privateUse;
+  }
+  result.nonAscii = beyondAscii - result.lost.sequences;
+  return result;
+}
+
+QKDecodedText decodedText(const icu::UnicodeString& text, const char* charset, QKTextReading reading) {
+  QKDecodedText decoded{.text = {}, .encoding = charset, .reading = reading};
+  text.toUTF8String(decoded.text);
+  return decoded;
+}
+
+// Whole when every byte reads; Repaired when most do, or all but a last
+// character cut short after one that read beyond ASCII; else none.
+std::optional<QKDecodedText> readingIn(std::string_view bytes, const char* charset) {
+  auto conversion = converted(bytes, charset);
+  if (!conversion) return std::nullopt;
+  const Lost& lost = conversion->lost;
+  if (lost.sequences == 0) return decodedText(conversion->text, charset, QKTextReading::Whole);
+  const bool onlyCut = lost.sequences == 1 && lost.cutAtEnd && conversion->nonAscii > 0;
+  if (onlyCut || lost.sequences * kReadPerLost <= conversion->nonAscii)
+    return decodedText(conversion->text, charset, QKTextReading::Repaired);
+  return std::nullopt;
+}
+
+// The detector's best charset when something points to it.
+std::optional<std::string> detectedCharset(std::string_view bytes) {
+  if (bytes.size() >= size_t(INT32_MAX)) return std::nullopt;
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<UCharsetDetector, decltype(&ucsdet_close)> detector(ucsdet_open(&status), ucsdet_close);
+  if (U_FAILURE(status)) return std::nullopt;
+  ucsdet_setText(detector.get(), bytes.data(), static_cast<int32_t>(bytes.size()), &status);
+  const UCharsetMatch* match = ucsdet_detect(detector.get(), &status);
+  if (U_FAILURE(status) || !match) return std::nullopt;
+  const int32_t confidence = ucsdet_getConfidence(match, &status);
+  const char* name = ucsdet_getName(match, &status);
+  if (U_FAILURE(status) || !name || confidence <= kNoEvidenceConfidence) return std::nullopt;
+  return std::string(name);
+}
+
+// windows-1252 with its five unassigned bytes read as the C1 controls of
+// the same value, as ISO-8859-1 reads them: every byte is a character.
+QKDecodedText guessedAsWindows1252(std::string_view bytes) {
+  static const std::array<UChar, 256> kCharacters = [] {
+    std::string every(256, '\0');
+    for (int byte = 0; byte < 256; ++byte) every[size_t(byte)] = static_cast<char>(byte);
+    auto conversion = converted(every, "windows-1252");
+    std::array<UChar, 256> characters{};
+    for (int byte = 0; byte < 256; ++byte) {
+      const UChar read = conversion && conversion->text.length() == 256 ? conversion->text.charAt(byte) : 0xFFFD;
+      characters[size_t(byte)] = read == 0xFFFD ? UChar(byte) : read;
+    }
+    return characters;
+  }();
+  icu::UnicodeString text;
+  for (const char byte : bytes) text.append(kCharacters[static_cast<unsigned char>(byte)]);
+  return decodedText(text, "windows-1252", QKTextReading::Guessed);
+}
+
+}  // namespace
+
+std::optional<std::string> qk_decodedTextInCharset(std::string_view bytes, const char* charset) {
+  auto conversion = converted(bytes, charset);
+  if (!conversion || conversion->lost.sequences > 0) return std::nullopt;
   std::string text;
-  icu::UnicodeString(units.data(), static_cast<int32_t>(target - units.data())).toUTF8String(text);
+  conversion->text.toUTF8String(text);
   return text;
 }
 
-std::optional<QKDecodedText> qk_decodedText(std::string_view bytes) {
+QKDecodedText qk_decodedText(std::string_view bytes) {
   struct Mark {
     std::string_view bytes;
     const char* charset;
@@ -43,28 +147,24 @@ std::optional<QKDecodedText> qk_decodedText(std::string_view bytes) {
                                 {"\xFF\xFE", "UTF-16LE"},
                                 {"\xFE\xFF", "UTF-16BE"}};
   for (const auto& mark : kMarks) {
-    if (bytes.substr(0, mark.bytes.size()) == mark.bytes) {
-      auto text = qk_decodedTextInCharset(bytes.substr(mark.bytes.size()), mark.charset);
-      if (text) return QKDecodedText{std::move(*text), mark.charset};
-      return std::nullopt;  // a mark that lies: the file is not what it says
+    if (bytes.substr(0, mark.bytes.size()) != mark.bytes) continue;
+    // The mark is the evidence: bytes it cannot read are damage.
+    if (auto conversion = converted(bytes.substr(mark.bytes.size()), mark.charset)) {
+      const auto reading = conversion->lost.sequences == 0 ? QKTextReading::Whole : QKTextReading::Repaired;
+      return decodedText(conversion->text, mark.charset, reading);
     }
   }
-  if (auto text = qk_decodedTextInCharset(bytes, "UTF-8")) return QKDecodedText{std::move(*text), "UTF-8"};
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<UCharsetDetector, decltype(&ucsdet_close)> detector(ucsdet_open(&status), ucsdet_close);
-  if (U_SUCCESS(status) && bytes.size() < size_t(INT32_MAX)) {
-    ucsdet_setText(detector.get(), bytes.data(), static_cast<int32_t>(bytes.size()), &status);
-    const UCharsetMatch* match = ucsdet_detect(detector.get(), &status);
-    if (U_SUCCESS(status) && match) {
-      const int32_t confidence = ucsdet_getConfidence(match, &status);
-      const char* name = ucsdet_getName(match, &status);
-      if (U_SUCCESS(status) && name && confidence >= kTrustedConfidence) {
-        if (auto text = qk_decodedTextInCharset(bytes, name)) return QKDecodedText{std::move(*text), name};
-      }
-    }
+  if (auto text = readingIn(bytes, "UTF-8")) return std::move(*text);
+  if (auto charset = detectedCharset(bytes)) {
+    if (auto text = readingIn(bytes, charset->c_str())) return std::move(*text);
   }
+  // Taken with nothing pointing to them, so only when every byte reads as
+  // an assigned character: ICU's GBK reads 0xFF and the user-defined pairs,
+  // which iconv refuses, into the private use area.
   for (const char* charset : {"GB18030", "GBK"}) {
-    if (auto text = qk_decodedTextInCharset(bytes, charset)) return QKDecodedText{std::move(*text), charset};
+    auto conversion = converted(bytes, charset);
+    if (conversion && conversion->lost.sequences == 0 && conversion->privateUse == 0)
+      return decodedText(conversion->text, charset, QKTextReading::Whole);
   }
-  return std::nullopt;
+  return guessedAsWindows1252(bytes);
 }

@@ -84,6 +84,20 @@ void finishTextUpload(const TextTransfers::Upload& upload) {
 
 constexpr int kTextAllRights = 0x7FF;
 
+// A file's bytes and the text they show.
+struct ShownFile {
+  const char* name;
+  std::string bytes;
+  std::string shown;
+};
+
+// Meeting notes in Russian, as a Windows editor in Russia saves them.
+const std::string kMeetingNotes = "Протокол встречи\n\n- Выпустить версию\n- Проверить бюджет\n";
+const std::string kMeetingNotesInWindows1251 =
+    "\xcf\xf0\xee\xf2\xee\xea\xee\xeb\x20\xe2\xf1\xf2\xf0\xe5\xf7\xe8\x0a\x0a\x2d\x20\xc2\xfb\xef\xf3\xf1\xf2"
+    "\xe8\xf2\xfc\x20\xe2\xe5\xf0\xf1\xe8\xfe\x0a\x2d\x20\xcf\xf0\xee\xe2\xe5\xf0\xe8\xf2\xfc\x20\xe1\xfe\xe4"
+    "\xe6\xe5\xf2\x0a";
+
 class QKTextScreensTest : public qktest::FacadeWireTest {
  protected:
   void SetUp() override {
@@ -236,15 +250,11 @@ TEST_P(QKTextScreensTest, AnEmptyTextOrAPathOutsideTheFilesIsNeverUploaded) {
 }
 
 TEST_P(QKTextScreensTest, AnExistingFileShowsInItsEncodingAndSavesAsUTF8) {
-  struct Case {
-    const char* name;
-    std::string bytes;
-    std::string shown;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<ShownFile> cases = {
       {"UTF-8", "中文 text", "中文 text"},
-      {"GBK", "\xd6\xd0\xce\xc4 text", "中文 text"},
-      {"undecodable", std::string("\x81\x30\xFF\x80\xFF\xFE\x81", 7), ""},
+      {"GBK", "\xd6\xd0\xce\xc4\xb1\xca\xbc\xc7\xa3\xac\xb2\xe2\xca\xd4\xd2\xbb\xcf\xc2\xb1\xe0\xc2\xeb\xa1\xa3",
+       "中文笔记，测试一下编码。"},
+      {"windows-1251", kMeetingNotesInWindows1251, kMeetingNotes},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -253,22 +263,63 @@ TEST_P(QKTextScreensTest, AnExistingFileShowsInItsEncodingAndSavesAsUTF8) {
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->textView()->text(), c.shown);
     EXPECT_EQ(screen->navigationItem()->title(), "old.txt");
+    EXPECT_TRUE(screen->textView()->isEditable());
     EXPECT_TRUE(screen->saveButton()->isEnabled()) << "saving an unchanged file is allowed";
     QKHUDHelper::resetToastRecordForTesting();
     screen->saveButtonTaped();
-    if (c.shown.empty()) {
-      EXPECT_EQ(toast(), textTestText("Please enter the content")) << "nothing replaces the file with nothing";
-      EXPECT_TRUE(TextTransfers::uploads().empty());
-    } else {
-      ASSERT_EQ(TextTransfers::uploads().size(), 1u);
-      EXPECT_EQ(TextTransfers::uploads()[0].option, "edit_upload");
-      EXPECT_EQ(readTextFile(TextTransfers::uploads()[0].path), c.shown) << "stored as UTF-8";
-      finishTextUpload(TextTransfers::uploads()[0]);
-      EXPECT_FALSE(screen->saveButton()->isEnabled());
-    }
+    ASSERT_EQ(TextTransfers::uploads().size(), 1u);
+    EXPECT_EQ(TextTransfers::uploads()[0].option, "edit_upload");
+    EXPECT_EQ(readTextFile(TextTransfers::uploads()[0].path), c.shown) << "stored as UTF-8";
+    finishTextUpload(TextTransfers::uploads()[0]);
+    EXPECT_FALSE(screen->saveButton()->isEnabled());
     root_->popToRootViewControllerAnimated(false);
     qktest::pumpUntilIdle();
   }
+}
+
+TEST_P(QKTextScreensTest, AFileNotReadWholeIsShownButNeverSavedOver) {
+  const std::vector<ShownFile> cases = {
+      {"UTF-8 with a damaged byte", "caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e \xFF na\xC3\xAFve",
+       "café crème brûlée \uFFFD naïve"},
+      {"undecodable", std::string("\x81\x30\xFF\x80\xFF\xFE\x81", 7), "\u0081" "0ÿ€ÿþ\u0081"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextTransfers::uploads().clear();
+    QKHUDHelper::resetToastRecordForTesting();
+    auto screen = openText(c.bytes, true);
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->textView()->text(), c.shown);
+    EXPECT_EQ(toast(), textTestText("The text could not be read exactly"));
+    EXPECT_FALSE(screen->textView()->isEditable());
+    EXPECT_NE(screen->navigationItem()->rightBarButtonItem(), screen->saveButton());
+    // Typing and saving anyway changes nothing.
+    (void)screen->textView()->becomeFirstResponder();
+    (void)screen->textView()->insertText("x");
+    QKHUDHelper::resetToastRecordForTesting();
+    screen->saveButtonTaped();
+    qktest::pumpUntilIdle();
+    EXPECT_TRUE(TextTransfers::uploads().empty());
+    EXPECT_EQ(toast(), textTestText("The text could not be read exactly"));
+    EXPECT_EQ(readTextFile((platform::AppDirectories::documents() / "File" / "ent" / "a" / "old.txt").string()), c.bytes)
+        << "the local copy keeps its bytes";
+    root_->popToRootViewControllerAnimated(false);
+    qktest::pumpUntilIdle();
+  }
+}
+
+TEST_P(QKTextScreensTest, AFileThatCannotBeReadSaysSo) {
+  auto screen = openText("shown first", true);
+  ASSERT_TRUE(screen);
+  // A folder where the copy was: there, but no bytes to read.
+  const auto folder = platform::AppDirectories::documents() / "File" / "ent" / "a" / "folder.txt";
+  std::filesystem::create_directories(folder);
+  screen->_showFileWithLocalPath(folder.string());
+  qktest::pumpUntilIdle();
+  EXPECT_EQ(screen->state(), QKBaseLoadingViewController::kPreviewFailed);
+  QKHUDHelper::resetToastRecordForTesting();
+  screen->saveButtonTaped();
+  EXPECT_TRUE(TextTransfers::uploads().empty());
 }
 
 TEST_P(QKTextScreensTest, AReadOnlyFileHasNoSave) {
