@@ -229,7 +229,9 @@ std::optional<fs::path> QLDocumentConverter::pdfForDocument(const fs::path& docu
       case QLDocumentConverterWarm::Outcome::Converted:
         return keepConverted(made, cached, begun);
       case QLDocumentConverterWarm::Outcome::TimedOut:
-        // A run of its own would take as long.
+      case QLDocumentConverterWarm::Outcome::Stalled:
+        // A run of its own would take as long, or read the same bytes to
+        // the same crash.
         return std::nullopt;
       case QLDocumentConverterWarm::Outcome::Busy:
       case QLDocumentConverterWarm::Outcome::Unavailable:
@@ -253,7 +255,7 @@ std::optional<fs::path> QLDocumentConverter::pdfForDocument(const fs::path& docu
                                        .temporary = *run / "tmp",
                                        .output = *run / "out",
                                        .readOnly = readOnly,
-                                       .environment = {{"SAL_USE_VCLPLUGIN", "svp"}}},
+                                       .environment = converterEnvironment()},
                                       command, limit);
   if (!result.started) {
     // Never converted with the network in reach instead.
@@ -264,7 +266,7 @@ std::optional<fs::path> QLDocumentConverter::pdfForDocument(const fs::path& docu
   }
   const fs::path made = *run / "out" / "document.pdf";
   std::optional<fs::path> answer;
-  if (result.started && !result.timedOut && fs::is_regular_file(made, error) &&
+  if (result.started && !result.timedOut && !result.stalled && fs::is_regular_file(made, error) &&
       fs::file_size(made, error) > 0) {
     answer = keepConverted(made, cached, begun);
   }

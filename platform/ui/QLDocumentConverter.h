@@ -40,8 +40,9 @@ class QLDocumentConverter {
 
   // The PDF of the document: the cached one, else a new conversion; none
   // when the file cannot be read, no converter is there, the sandbox cannot
-  // be made (said on standard error), or the converter failed or ran out of
-  // time. A PDF comes back as it is.
+  // be made (said on standard error), or the converter failed, ran out of
+  // time or stopped working on it (it hung in a crash). A PDF comes back as
+  // it is.
   static std::optional<std::filesystem::path> pdfForDocument(const std::filesystem::path& document);
   // Where the PDFs and the converter's runs are kept.
   static std::filesystem::path cacheFolder();

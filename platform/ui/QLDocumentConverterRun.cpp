@@ -54,4 +54,8 @@ std::vector<std::string> converterStartCommand(const std::string& converter) {
           "--nolockcheck"};
 }
 
+std::vector<std::pair<std::string, std::string>> converterEnvironment() {
+  return {{"SAL_USE_VCLPLUGIN", "svp"}, {"MAX_CONCURRENCY", "4"}, {"MALLOC_ARENA_MAX", "2"}};
+}
+
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -17,5 +18,13 @@ std::optional<std::filesystem::path> makeConverterRunFolder(const std::filesyste
 // The suite's program with the options of every start: the profile in the
 // sandbox's HOME, no window, no restore, no first-start dialogue.
 std::vector<std::string> converterStartCommand(const std::string& converter);
+
+// The variables every start of the suite sees in the sandbox: drawing
+// without a display, and few threads with few heap arenas. The sandbox's
+// address-space limit counts what each thread reserves (its stack, its
+// arena: some 70 MB), and the suite starts a thread a core to calculate a
+// sheet: on a machine of many cores the reservations alone pass the limit,
+// and the suite, refused a thread, corrupts its heap and crashes.
+std::vector<std::pair<std::string, std::string>> converterEnvironment();
 
 }  // namespace platform

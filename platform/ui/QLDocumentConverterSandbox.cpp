@@ -13,8 +13,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <initializer_list>
 #include <mutex>
+#include <sstream>
 
 #include "platform/foundation/SandboxArguments.h"
 #include "platform/foundation/Subprocess.h"
@@ -67,7 +69,65 @@ int exitCodeIn(const std::string& status) {
   return std::atoi(status.c_str() + colon + 1);
 }
 
+// The processor time (user and system, in clock ticks) that the process
+// and every process under it used so far; -1 when the process is gone.
+long long processorTicksOfTree(pid_t root) {
+  long long total = -1;
+  std::vector<pid_t> pending = {root};
+  while (!pending.empty()) {
+    const pid_t pid = pending.back();
+    pending.pop_back();
+    const fs::path process = fs::path("/proc") / std::to_string(pid);
+    std::ifstream stat(process / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // The fields after the program's name (which may hold anything, and
+    // ends at the last ')') begin with the 3rd; utime and stime are the
+    // 14th and 15th.
+    const auto name = line.rfind(')');
+    if (name == std::string::npos) continue;
+    std::istringstream fields(line.substr(name + 1));
+    std::string field;
+    long long user = 0;
+    long long system = 0;
+    for (int number = 3; number <= 15 && fields >> field; ++number) {
+      if (number == 14) user = std::atoll(field.c_str());
+      if (number == 15) system = std::atoll(field.c_str());
+    }
+    total = std::max(total, 0LL) + user + system;
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator(process / "task", error)) {
+      std::ifstream children(task.path() / "children");
+      for (pid_t child = 0; children >> child;) pending.push_back(child);
+    }
+  }
+  return total;
+}
+
 }  // namespace
+
+QLDocumentConverterSandbox::StallWatch::StallWatch(pid_t sandbox, std::chrono::milliseconds limit)
+    : sandbox_(sandbox),
+      limit_(limit),
+      read_(std::chrono::steady_clock::now()),
+      changed_(read_),
+      ticks_(processorTicksOfTree(sandbox)) {}
+
+bool QLDocumentConverterSandbox::StallWatch::stalled() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - read_ >= std::chrono::milliseconds(500)) {
+    read_ = now;
+    const long long ticks = processorTicksOfTree(sandbox_);
+    if (ticks != ticks_) changed_ = now;
+    ticks_ = ticks;
+  }
+  return now - changed_ >= limit_;
+}
+
+QLDocumentConverterSandbox::StallWatch QLDocumentConverterSandbox::Process::stallWatch(
+    std::chrono::milliseconds limit) const {
+  return StallWatch(pid_, limit);
+}
 
 std::optional<std::string> QLDocumentConverterSandbox::program() {
   {
@@ -232,14 +292,18 @@ QLDocumentConverterSandbox::Result QLDocumentConverterSandbox::run(
   std::string message;
   std::string statusText;
   auto deadline = std::chrono::steady_clock::now() + limit;
+  StallWatch watch(child, kStallLimit);
+  bool killed = false;
   bool reaped = false;
   int waitStatus = 0;
   while (!(reaped && errorsFd < 0 && statusFd < 0)) {
     if (!reaped && ::waitpid(child, &waitStatus, WNOHANG) == child) reaped = true;
     const auto now = std::chrono::steady_clock::now();
-    if (now >= deadline) {
-      if (result.timedOut) break;  // killed, yet not gone: stop waiting
-      result.timedOut = true;
+    const bool stalled = !killed && !reaped && watch.stalled();
+    if (now >= deadline || stalled) {
+      if (killed) break;  // killed, yet not gone: stop waiting
+      killed = true;
+      (stalled ? result.stalled : result.timedOut) = true;
       // bubblewrap leads the session; the sandbox's first process dies
       // with it and takes every other one in its namespace along.
       ::kill(-child, SIGKILL);
@@ -268,7 +332,7 @@ QLDocumentConverterSandbox::Result QLDocumentConverterSandbox::run(
     if (result.problem.empty())
       result.problem = "bubblewrap exited with status " +
                        std::to_string(WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1);
-  } else if (!result.timedOut) {
+  } else if (!killed) {
     result.exitCode = exitCodeIn(statusText);
   }
   return result;

@@ -42,6 +42,12 @@ class QLDocumentConverterSandbox {
   // The suite converts a document of hundreds of pages within a quarter of
   // this; a picture that decodes to gigabytes is past it.
   static constexpr uint64_t kMemoryLimit = uint64_t(1) << 30;
+  // A suite that crashes can hang in its own crash handler, on a lock the
+  // crash left held, and use no processor from then on: a sandbox whose
+  // processes used none for this long waits on nothing that will come.
+  // Reading a document never waits that long: the sandbox has no network
+  // and no display to wait on.
+  static constexpr std::chrono::seconds kStallLimit{10};
   static constexpr const char* kHome = "/profile";
   static constexpr const char* kOutput = "/output";
 
@@ -49,6 +55,8 @@ class QLDocumentConverterSandbox {
     // The sandbox was made and the command started in it.
     bool started = false;
     bool timedOut = false;
+    // Ended when its processes stopped using the processor (kStallLimit).
+    bool stalled = false;
     // The command's exit code; -1 when it did not exit by itself.
     int exitCode = -1;
     // Why nothing started, in bubblewrap's words where it gave some.
@@ -71,9 +79,26 @@ class QLDocumentConverterSandbox {
                                             const Layout& layout,
                                             const std::vector<std::string>& command);
 
-  // Runs the command in a session of its own and waits up to the limit,
-  // after which the sandbox and everything in it is killed. Returns once
-  // nothing of the sandbox runs any more, so that its folders can go.
+  // Whether the processes of a sandbox still work: each check reads the
+  // processor time they used (at most twice a second), and the watch
+  // answers stalled once that has not changed for its limit.
+  class StallWatch {
+   public:
+    StallWatch(pid_t sandbox, std::chrono::milliseconds limit);
+    bool stalled();
+
+   private:
+    pid_t sandbox_;
+    std::chrono::milliseconds limit_;
+    std::chrono::steady_clock::time_point read_;
+    std::chrono::steady_clock::time_point changed_;
+    long long ticks_ = -1;
+  };
+
+  // Runs the command in a session of its own and waits up to the limit, or
+  // until it stalls (kStallLimit), after which the sandbox and everything
+  // in it is killed. Returns once nothing of the sandbox runs any more, so
+  // that its folders can go.
   [[nodiscard]] static Result run(const Layout& layout,
                                   const std::vector<std::string>& command,
                                   std::chrono::milliseconds limit);
@@ -101,6 +126,8 @@ class QLDocumentConverterSandbox {
     // Kills everything in the sandbox; back once nothing of it runs, or
     // when that takes too long.
     void kill();
+    // Watches its processes from now on.
+    StallWatch stallWatch(std::chrono::milliseconds limit = kStallLimit) const;
 
    private:
     friend class QLDocumentConverterSandbox;

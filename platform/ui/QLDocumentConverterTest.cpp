@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/CGPDFDocument.h"
@@ -264,6 +265,21 @@ std::vector<std::vector<uint8_t>> pagesOf(const fs::path& pdf) {
   return pages;
 }
 
+// A sheet the suite wrote from a CSV of ours (200 rows of items, amounts,
+// dates and formulas), kept beside this file.
+fs::path sheetFixture() {
+  return fs::path(platform::NSBundle::defaultMainBundlePath()).parent_path() / "platform" / "ui" /
+         "testdata" / "Budget.xls";
+}
+
+// The file with the bits at these offsets flipped.
+std::string withBitsFlipped(const std::string& bytes, const std::vector<size_t>& bits) {
+  std::string damaged = bytes;
+  for (const size_t bit : bits)
+    damaged[bit / 8] = static_cast<char>(damaged[bit / 8] ^ (1 << (bit % 8)));
+  return damaged;
+}
+
 class QLDocumentConverterTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -493,6 +509,60 @@ TEST_F(QLDocumentConverterWarmTest, NothingOfTheSuiteOutlivesItsObject) {
   }
 }
 
+// The suite reads a sheet of ten flipped bits as it reads the whole one.
+// In the sandbox it calculates the sheet on a thread a core; on a machine
+// of many cores their reservations once passed the address-space limit,
+// the suite crashed, hung in its crash handler, and the kept suite waited
+// for it to the limit. Each damaged sheet ends, and the next document
+// converts.
+TEST_F(QLDocumentConverterWarmTest, ADamagedSheetEndsAndTheSuiteConvertsTheNextDocument) {
+  const auto sheet = qktest::readFile(sheetFixture());
+  ASSERT_TRUE(sheet) << sheetFixture();
+  const std::vector<size_t> flipped[] = {
+      {16543, 30911, 35222, 66864, 129875, 149213, 199481, 200218, 210308, 222149},
+      {14824, 22248, 24008, 44324, 94649, 175565, 192930, 212064, 219021, 222574},
+      {17177, 34189, 62380, 96981, 124270, 142666, 152266, 155357, 158314, 164028},
+      {6556, 26868, 29184, 36579, 58513, 64196, 72097, 167621, 193061, 194393},
+      {3013, 78942, 110248, 124170, 137174, 142272, 146736, 171206, 201237, 222380},
+  };
+  QLDocumentConverterWarm warm;
+  const auto good = write("Notes.txt", "notes\n");
+  int number = 0;
+  for (const auto& bits : flipped) {
+    SCOPED_TRACE(++number);
+    const auto damaged =
+        write("Damaged" + std::to_string(number) + ".xls", withBitsFlipped(*sheet, bits));
+    // Far past what a sheet of 28 KB takes, well short of the old wait.
+    auto damagedJob = job(damaged, "damaged.pdf");
+    damagedJob.limit = std::chrono::seconds(30);
+    const auto outcome = warm.convert(damagedJob);
+    ASSERT_NE(outcome, QLDocumentConverterWarm::Outcome::TimedOut) << "it waited for the suite";
+    EXPECT_EQ(outcome, QLDocumentConverterWarm::Outcome::Converted);
+    ASSERT_EQ(warm.convert(job(good, "notes.pdf")), QLDocumentConverterWarm::Outcome::Converted);
+  }
+}
+
+// A suite that stops working on a document (here stopped; a crash hangs it
+// alike) is ended once it used no processor for the stall limit, long
+// before the document's limit, and the next document starts a new one.
+TEST_F(QLDocumentConverterWarmTest, AStalledSuiteIsEndedAndTheNextDocumentConverts) {
+  QLDocumentConverterWarm warm;
+  const auto first = write("First.txt", "first\n");
+  ASSERT_EQ(warm.convert(job(first, "first.pdf")), QLDocumentConverterWarm::Outcome::Converted);
+  const std::string pipe = warm.pipeName();
+  bool stopped = false;
+  for (const auto& [pid, program] : processesWith(pipe)) {
+    if (program.find("soffice.bin") != std::string::npos) stopped = ::kill(pid, SIGSTOP) == 0;
+  }
+  ASSERT_TRUE(stopped) << "no suite listens on " << pipe;
+  // Past the stall limit, short of the old wait.
+  auto stalledJob = job(write("Second.txt", "second\n"), "second.pdf");
+  stalledJob.limit = std::chrono::seconds(30);
+  EXPECT_EQ(warm.convert(stalledJob), QLDocumentConverterWarm::Outcome::Stalled);
+  EXPECT_EQ(processesWith(pipe), (std::vector<std::pair<pid_t, std::string>>{}));
+  EXPECT_EQ(warm.convert(job(first, "again.pdf")), QLDocumentConverterWarm::Outcome::Converted);
+}
+
 // When the kept suite cannot start, a document still converts in a run of
 // its own: here a program that refuses to listen on a pipe.
 // The kept suite's folder (its profile, megabytes) goes once no document
@@ -630,6 +700,32 @@ TEST(QLDocumentConverterSandboxTest, ItsProcessesHaveNoCapabilitiesAndDieAtTheLi
   // The output folder is writable; no capability is left, even to root.
   EXPECT_EQ(qktest::readFile(run / "out" / "started"), "CapEff:\t0000000000000000\n");
   EXPECT_EQ(processesWith(mark), (std::vector<std::pair<pid_t, std::string>>{}));
+}
+
+// A command that waits on nothing is ended at the stall limit, long before
+// its own; one that works on is not.
+TEST(QLDocumentConverterSandboxTest, ACommandThatStopsWorkingIsEndedBeforeItsLimit) {
+  if (!QLDocumentConverterSandbox::program()) GTEST_SKIP() << "no bubblewrap on this machine";
+  const fs::path run = scratch() / "sandbox-stall";
+  for (const char* folder : {"home", "tmp", "out"}) fs::create_directories(run / folder);
+  const struct {
+    const char* script;
+    std::chrono::seconds limit;
+    bool stalled;
+  } cases[] = {
+      {"sleep 600", std::chrono::seconds(30), true},
+      {"while :; do :; done", QLDocumentConverterSandbox::kStallLimit + std::chrono::seconds(2),
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    const auto result = QLDocumentConverterSandbox::run(
+        {.home = run / "home", .temporary = run / "tmp", .output = run / "out"},
+        {"/bin/sh", "-c", c.script}, c.limit);
+    EXPECT_TRUE(result.started) << result.problem;
+    EXPECT_EQ(result.stalled, c.stalled);
+    EXPECT_EQ(result.timedOut, !c.stalled);
+  }
 }
 
 // The memory limit holds for each process in the sandbox from its first

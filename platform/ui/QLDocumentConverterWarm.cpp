@@ -103,11 +103,12 @@ for line in sys.stdin:
 )PY";
 
 // A line from the socket, without its end; none at the deadline, at the end
-// of file, on an error, or once `stop` answers true after a byte on `wake`.
+// of file, on an error, or once `stop` answers true: it is asked after a
+// byte on `wake`, and each second that nothing came.
 std::optional<std::string> warmLine(int socket,
                                     WarmClock::time_point deadline,
-                                    int wake = -1,
-                                    const std::function<bool()>& stop = nullptr) {
+                                    int wake,
+                                    const std::function<bool()>& stop) {
   std::string line;
   for (;;) {
     const auto now = WarmClock::now();
@@ -118,12 +119,14 @@ std::optional<std::string> warmLine(int socket,
     const int ready =
         ::poll(watched, wake >= 0 ? 2 : 1, static_cast<int>(std::min<long long>(left, 1000)));
     if (ready < 0 && errno != EINTR) return std::nullopt;
+    bool ask = ready == 0;
     if (wake >= 0 && (watched[1].revents & POLLIN)) {
       char drained[64];
       while (::read(wake, drained, sizeof drained) > 0) {
       }
-      if (stop && stop()) return std::nullopt;
+      ask = true;
     }
+    if (ask && stop()) return std::nullopt;
     if (!(watched[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
     char c = 0;
     const ssize_t got = ::recv(socket, &c, 1, 0);
@@ -233,13 +236,12 @@ QLDocumentConverterWarm::Launch QLDocumentConverterWarm::launch(const Config& co
   readOnly.emplace_back(*folder / "helper", "/helper");
   std::vector<std::string> command = {kPython, "-I", "/helper/convert.py", launched.pipe};
   for (auto& part : converterStartCommand(config.converter)) command.push_back(std::move(part));
-  launched.process =
-      QLDocumentConverterSandbox::start({.home = *folder / "home",
-                                         .temporary = *folder / "tmp",
-                                         .output = *folder / "out",
-                                         .readOnly = readOnly,
-                                         .environment = {{"SAL_USE_VCLPLUGIN", "svp"}}},
-                                        command, launched.problem);
+  launched.process = QLDocumentConverterSandbox::start({.home = *folder / "home",
+                                                        .temporary = *folder / "tmp",
+                                                        .output = *folder / "out",
+                                                        .readOnly = readOnly,
+                                                        .environment = converterEnvironment()},
+                                                       command, launched.problem);
   if (launched.process) {
     const auto said = warmLine(launched.process->socket(), WarmClock::now() + kStartLimit, wake_[0],
                                [this] { return stopping(); });
@@ -387,7 +389,9 @@ QLDocumentConverterWarm::Outcome QLDocumentConverterWarm::convert(const Job& job
   }
 
   state_ = State::Busy;
-  const int socket = process_->socket();
+  // The keeper may kill it meanwhile, but keeps it until no document is out.
+  QLDocumentConverterSandbox::Process* process = process_.get();
+  const int socket = process->socket();
   const fs::path folder = folder_;
   const std::string name = std::to_string(++serial_);
   lock.unlock();
@@ -410,10 +414,16 @@ QLDocumentConverterWarm::Outcome QLDocumentConverterWarm::convert(const Job& job
     broken = true;
   } else {
     const auto deadline = WarmClock::now() + job.limit;
-    const auto answer = warmLine(socket, deadline);
+    auto watch = process->stallWatch();
+    bool stalled = false;
+    const auto answer = warmLine(socket, deadline, -1, [&] { return stalled = watch.stalled(); });
     if (!answer) {
       broken = true;
-      if (WarmClock::now() >= deadline) outcome = Outcome::TimedOut;
+      if (stalled) {
+        outcome = Outcome::Stalled;
+      } else if (WarmClock::now() >= deadline) {
+        outcome = Outcome::TimedOut;
+      }
     } else if (*answer == "done") {
       const fs::path made = folder / "out" / output;
       if (fs::file_size(made, error) > 0 && !error) {

@@ -24,9 +24,10 @@ namespace platform {
 // converted, and its PDF moved out. The suite starts at the first document
 // and again when it dies after it converted one; it ends, its folder with
 // it, once no document came for its idle limit, and with the object, which
-// waits until nothing of it runs. One document at a time: one asked
-// meanwhile is told Busy, and the caller converts it cold. Any thread;
-// convert() blocks.
+// waits until nothing of it runs. A document on which it stops using the
+// processor (a crash hangs it) is given up and the suite ended, as at the
+// document's limit. One document at a time: one asked meanwhile is told
+// Busy, and the caller converts it cold. Any thread; convert() blocks.
 class QLDocumentConverterWarm {
  public:
   enum class Outcome {
@@ -35,6 +36,7 @@ class QLDocumentConverterWarm {
     Unavailable,  // none could be started, or not in time
     Failed,       // the suite could not convert it, or died on it
     TimedOut,     // past the job's limit: the suite was ended
+    Stalled,      // it stopped working on it (hung in a crash): it was ended
   };
   struct Job {
     std::string converter;  // the suite's program
