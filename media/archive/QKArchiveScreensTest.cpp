@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -388,6 +389,82 @@ TEST_P(QKArchiveScreensTest, AStoredEncryptedZipOpensAndUnzipsWithItsPassword) {
                                 std::chrono::seconds(10)));
   EXPECT_EQ(qktest::refFileContent(server(), "/docs/secret.txt"), secret);
   EXPECT_EQ(qktest::refFileContent(server(), "/docs/other.txt"), other);
+}
+
+// A failure whose message says only a number (the id the server names)
+// shows a sentence of the app's own instead, on every road of the archive:
+// its listing, an entry's preview and both unzips.
+TEST_P(QKArchiveScreensTest, AFailureThatSaysOnlyANumberShowsASentence) {
+  const std::string sentence = text("Operation failed");
+  // An archive the server cannot open: its refusal's message is the file's id.
+  ASSERT_TRUE(qktest::refStoreFile(server(), "/docs/Old.rar", std::string("Rar!\x1A\x07\x00", 7)));
+  screen_ = std::make_shared<QKPackagePreviewController>();
+  screen_->setFileModel(record("/docs/Old.rar"));
+  screen_->setParentFileModel(record("/docs", true));
+  navigation_->pushViewController(screen_, false);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return navigation_->topViewController() != screen_; },
+                                std::chrono::seconds(10)));
+  EXPECT_EQ(QKHUDHelper::lastToastMessage(), sentence);
+
+  // An archive listed under a pkg_id of digits that is gone before it is
+  // used: every task is refused naming that id.
+  server().updateState("files", [](json& files) {
+    files["/docs/Gone.zip"] = {{"neid", "z4"}};
+    return json();
+  });
+  server().updateState(qktest::kRefPackagesKey, [](json& packages) {
+    packages["4711"] = {{"neid", "z4"}, {"entries", archiveEntries()}};
+    return json();
+  });
+  open("/docs/Gone.zip");
+  server().updateState(qktest::kRefPackagesKey, [](json& packages) {
+    packages.erase("4711");
+    return json();
+  });
+  auto bannerText = [&] {
+    auto label = screen_->tipsLabel();
+    return label && screen_->tipsView()->superview() ? label->attributedText()->string() : std::string("none");
+  };
+  const struct {
+    const char* name;
+    std::function<void()> go;
+    std::function<std::optional<std::string>()> shown;
+  } roads[] = {
+      {"an entry's preview, in a toast",
+       [&] {
+         QKHUDHelper::showToastWithMessage(std::string("before the preview"));
+         ASSERT_TRUE(qktest::tapRow(*screen_->fileListTableView(), {0, rowOf("/readme.txt")}));
+         ASSERT_TRUE(qktest::pumpUntil([&] { return !screen_->UIProcessing(); }, std::chrono::seconds(10)));
+       },
+       [] { return QKHUDHelper::lastToastMessage(); }},
+      {"the unzip for download, in the banner",
+       [&] {
+         auto cell = cellOf(rowOf("/readme.txt"));
+         ASSERT_TRUE(cell);
+         ASSERT_TRUE(qktest::tap(cell->checkboxButton()));
+         chooseUnzip("unzip_and_download");
+         ASSERT_TRUE(qktest::pumpUntil([&] { return !screen_->downloadUIProcessing(); }, std::chrono::seconds(10)));
+       },
+       bannerText},
+      {"the unzip into a folder, in the banner",
+       [&] {
+         chooseUnzip("unzip_and_upload");
+         auto destination = std::dynamic_pointer_cast<QKUnzipOnlineViewController>(navigation_->topViewController());
+         ASSERT_TRUE(destination);
+         ASSERT_TRUE(qktest::tapRow(*destination->tableView(), {0, 2}));
+         ASSERT_TRUE(qktest::pumpUntil(
+             [&] {
+               return !server().requestsTo("/v2/pkg/task/create/extract").empty() && !screen_->uploadUIProcessing();
+             },
+             std::chrono::seconds(10)));
+       },
+       bannerText},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.name);
+    road.go();
+    EXPECT_EQ(road.shown(), sentence);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, QKArchiveScreensTest,

@@ -13,6 +13,7 @@
 #include "foundation/ui/QKColorHelper.h"
 #include "foundation/util/QKUnity.h"
 #include "foundation/values/QKLocalizedString.h"
+#include "media/model/QKArchiveFailureMessage.h"
 #include "media/model/QKArchivePaths.h"
 #include "media/model/QKPackageModel.h"
 #include "platform/runtime/ClassBuilder.h"
@@ -561,7 +562,7 @@ void QKPackagePreviewController::unzipHelperFailedToDownloadFiles(const ErrorRef
     showToastWithError(error);
   } else {
     showTipsViewWithMessage(std::make_shared<platform::NSAttributedString>(
-        error && error->message ? *error->message : "", normalTextAttributes()));
+        qk_archive_failure::shownMessage(error ? error->message : std::nullopt), normalTextAttributes()));
   }
   downloadUIProcessing_ = false;
 }
@@ -593,7 +594,7 @@ void QKPackagePreviewController::unzipHelperDidFinishOnlineUnzip(const ErrorRef&
   if (passwordWrongError(error)) return showToastWithError(error);
   if (multiplePasswordError(error)) {
     return showTipsViewWithMessage(std::make_shared<platform::NSAttributedString>(
-        error->message.value_or(""), normalTextAttributes()));
+        qk_archive_failure::shownMessage(error->message), normalTextAttributes()));
   }
   if (!error && hasPasswordCache()) passwordCacheCorrect_ = true;
   showTipsViewWithMessage(onlineUnzipResultMessageWithErrorInfo(error, numberOfSuccess, numberOfFailure));
@@ -603,7 +604,9 @@ void QKPackagePreviewController::unzipHelperDidFinishOnlineUnzip(const ErrorRef&
 
 std::shared_ptr<platform::NSAttributedString> QKPackagePreviewController::onlineUnzipResultMessageWithErrorInfo(
     const ErrorRef& error, std::optional<int64_t> numberOfSuccess, std::optional<int64_t> numberOfFailure) const {
-  if (error) return std::make_shared<platform::NSAttributedString>(error->message.value_or(""), normalTextAttributes());
+  if (error)
+    return std::make_shared<platform::NSAttributedString>(qk_archive_failure::shownMessage(error->message),
+                                                          normalTextAttributes());
   const int64_t failures = numberOfFailure.value_or(0);
   const std::string text =
       failures >= 1 ? fillTwo(packageText("unzip_and_upload_filtered"), std::to_string(numberOfSuccess.value_or(0)),
@@ -641,7 +644,7 @@ void QKPackagePreviewController::showToastWithError(const ErrorRef& error) {
       passwordCache_.reset();
     }
   }
-  QKHUDHelper::showToastWithMessage(message);
+  QKHUDHelper::showToastWithMessage(qk_archive_failure::shownMessage(message));
 }
 
 // The strips above the breadcrumb bar -------------------------------------------------

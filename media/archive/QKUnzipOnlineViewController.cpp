@@ -9,6 +9,7 @@
 #include "files/model/QKPriviligeHelper.h"
 #include "foundation/ui/QKColorHelper.h"
 #include "foundation/values/QKLocalizedString.h"
+#include "media/model/QKArchiveFailureMessage.h"
 #include "media/model/QKArchivePaths.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UINavigationController.h"
@@ -180,8 +181,8 @@ void QKUnzipOnlineViewController::unzipIntoFolderOfArchive() {
         if (!self) return;
         QKHUDHelper::hideHUDLoadingInView(self->view());
         if (!succeeded || !folder) {
-          return QKHUDHelper::showToastWithMessage(
-              error && error->message ? *error->message : unzipDestinationText("upload_to_selected_folder_unavailable"));
+          return QKHUDHelper::showToastWithMessage(qk_archive_failure::shownMessage(
+              error ? error->message : std::nullopt, unzipDestinationText("upload_to_selected_folder_unavailable")));
         }
         // The folder's own rights decide, as for a folder the opener knew.
         if (!QKPriviligeHelper::canUploadWithModel(folder))

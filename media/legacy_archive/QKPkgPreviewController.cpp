@@ -16,6 +16,7 @@
 #include "foundation/util/QKUnity.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "media/legacy_archive/QKPkgManager.h"
+#include "media/model/QKArchiveFailureMessage.h"
 #include "media/model/QKArchivePaths.h"
 #include "media/model/QKPkgFileModel.h"
 #include "messages/web/QKWebViewControllerProtocol.h"
@@ -235,7 +236,7 @@ void QKPkgPreviewController::_requestFileList() {
         QKHUDHelper::hideHUDLoadingInView(self->view());
         if (error || !files) {
           self->pages_.failPage(ticket);
-          QKHUDHelper::showToastWithMessage(error ? error->message : std::nullopt);
+          QKHUDHelper::showToastWithMessage(qk_archive_failure::shownMessage(error ? error->message : std::nullopt));
           if (auto navigation = self->navigationController()) navigation->popViewControllerAnimated(true);
           return;
         }
@@ -268,7 +269,7 @@ void QKPkgPreviewController::_requestMoreFileList() {
         // A page of the listing before a refresh is not added to it.
         if (!self->pages_.isCurrent(ticket)) return;
         if (error || !files) {
-          QKHUDHelper::showToastWithMessage(error ? error->message : std::nullopt);
+          QKHUDHelper::showToastWithMessage(qk_archive_failure::shownMessage(error ? error->message : std::nullopt));
           if (auto navigation = self->navigationController()) navigation->popViewControllerAnimated(true);
           return;
         }
@@ -475,7 +476,7 @@ void QKPkgPreviewController::taskFailed(const std::shared_ptr<ErrorInfo>& error)
   // The failed task's ticks stop without showing 100.
   ++taskGeneration_;
   _hidePkgProgressView(true);
-  QKHUDHelper::showToastWithMessage(error ? error->message : std::nullopt);
+  QKHUDHelper::showToastWithMessage(qk_archive_failure::shownMessage(error ? error->message : std::nullopt));
 }
 
 void QKPkgPreviewController::handleExtractTask() {
@@ -599,7 +600,7 @@ void QKPkgPreviewController::_willPreviewPackageFileWithPackageFileModel(const s
         const std::string name = qk_archive_path::lastPathComponent(file->path.value_or(""));
         if (!succeeded) {
           if (self->progressView_->isShown()) self->progressView_->dismiss();
-          return QKHUDHelper::showToastWithMessage(error ? error->message : std::nullopt);
+          return QKHUDHelper::showToastWithMessage(qk_archive_failure::shownMessage(error ? error->message : std::nullopt));
         }
         if (!canPreview || !url)
           return QKHUDHelper::showToastWithMessage(legacyText("Do not support online Preview"), self->view());

@@ -391,7 +391,9 @@ std::shared_ptr<const PackageView> storedZipView(const RefServer& server, const 
   }
   const json known = server.state("unlocked_package_entries");
   const json unlocked = known.is_object() ? known.value(id, json::object()) : json::object();
-  const std::string made = id + "\n" + package.dump() + "\n" + unlocked.dump();
+  // The entries opened name what the view holds; their bytes need not be text.
+  std::string made = id + "\n" + package.dump() + "\n";
+  for (const auto& [entryId, ignored] : unlocked.items()) made += entryId + "\n";
   struct Read {
     std::string made;
     std::shared_ptr<const PackageView> view;
@@ -415,18 +417,47 @@ std::shared_ptr<const PackageView> storedZipView(const RefServer& server, const 
   return found;
 }
 
-std::shared_ptr<const PackageView> packageViewWhere(const RefServer& server, const char* key,
-                                                    const std::string& value) {
-  const json packages = server.state(kRefPackagesKey);
-  if (!packages.is_object() || value.empty()) return nullptr;
-  for (const auto& [id, package] : packages.items()) {
-    if ((std::string(key) == "pkg_id" ? id : package.value("neid", "")) == value) {
-      // A fixture's listing stands as given; a stored zip is read.
-      if (package.contains("entries")) return makePackageView(id, package);
-      return storedZipView(server, id, package);
+// A zip of the tree that no package of the state stands for, an upload's
+// as much as any, is opened as its bytes are: its pkg_id names its neid.
+constexpr const char* kStoredZipPrefix = "zip-";
+
+bool isZipName(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string extension = path.substr(path.size() - 4);
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension == ".zip";
+}
+
+std::shared_ptr<const PackageView> storedZipOfNeid(const RefServer& server, const json& packages,
+                                                   const std::string& neid) {
+  if (packages.is_object()) {
+    for (const auto& package : packages) {
+      if (package.is_object() && package.value("neid", "") == neid) return nullptr;
     }
   }
-  return nullptr;
+  const auto path = keyOfNeid(server, neid);
+  if (!path || !isZipName(*path) || server.state("files")[*path].value("is_dir", false)) return nullptr;
+  return storedZipView(server, kStoredZipPrefix + neid, {{"neid", neid}});
+}
+
+std::shared_ptr<const PackageView> packageViewWhere(const RefServer& server, const char* key,
+                                                    const std::string& value) {
+  if (value.empty()) return nullptr;
+  const json packages = server.state(kRefPackagesKey);
+  const bool byId = std::string(key) == "pkg_id";
+  if (packages.is_object()) {
+    for (const auto& [id, package] : packages.items()) {
+      if ((byId ? id : package.value("neid", "")) == value) {
+        // A fixture's listing stands as given; a stored zip is read.
+        if (package.contains("entries")) return makePackageView(id, package);
+        return storedZipView(server, id, package);
+      }
+    }
+  }
+  if (!byId) return storedZipOfNeid(server, packages, value);
+  if (value.rfind(kStoredZipPrefix, 0) != 0) return nullptr;
+  return storedZipOfNeid(server, packages, value.substr(std::string(kStoredZipPrefix).size()));
 }
 
 std::optional<std::pair<std::string, json>> packageWhere(const RefServer& server,
@@ -1402,10 +1433,20 @@ std::optional<RefPackageEntryFile> refPackageEntryOfPreviewKey(const RefServer& 
   using namespace media_rows;
   if (key.rfind(kRefPackagePreviewKeyPrefix, 0) != 0) return std::nullopt;
   const std::string rest = key.substr(std::string(kRefPackagePreviewKeyPrefix).size());
+  // Package ids may hold "-" themselves: the one whose entry is there,
+  // of the state's or a stored zip's.
+  std::vector<std::string> ids;
   const json packages = server.state(kRefPackagesKey);
-  if (!packages.is_object()) return std::nullopt;
-  // Package ids may hold "-" themselves: the one whose entry is there.
-  for (const auto& [id, ignored] : packages.items()) {
+  if (packages.is_object()) {
+    for (const auto& [id, ignored] : packages.items()) ids.push_back(id);
+  }
+  if (rest.rfind(kStoredZipPrefix, 0) == 0) {
+    for (size_t dash = rest.find('-', std::string(kStoredZipPrefix).size()); dash != std::string::npos;
+         dash = rest.find('-', dash + 1)) {
+      ids.push_back(rest.substr(0, dash));
+    }
+  }
+  for (const auto& id : ids) {
     if (rest.size() <= id.size() + 1 || rest.compare(0, id.size() + 1, id + "-") != 0) continue;
     auto package = packageWhere(server, "pkg_id", id);
     if (!package) continue;

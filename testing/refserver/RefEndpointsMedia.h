@@ -26,7 +26,9 @@ std::optional<RefPackageEntryFile> refPackageEntryOfPreviewKey(const RefServer& 
 
 // State keys the tests may set.
 // Archives the server can open: pkg_id -> {"neid" (of the archive file),
-// "password" ("" for none), "entries": [{"id", "path", "is_dir", "content"}]}.
+// "password" ("" for none), "entries": [{"id", "path", "is_dir", "content"}]};
+// without "entries", the zip file's own. Every other zip file of the tree,
+// an upload's too, is opened as well, under the pkg_id "zip-" and its neid.
 inline constexpr const char* kRefPackagesKey = "packages";
 // How many polls an archive task needs before it is finished (0: done at
 // once, the default).

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "testing/refserver/RefEndpoints.h"
+#include "testing/refserver/RefText.h"
 
 namespace qktest {
 
@@ -90,7 +91,7 @@ void writeReordered(const json& value, bool withUnknown, std::string& out) {
     }
     out += ']';
   } else {
-    out += value.dump();
+    out += refJSONText(value);
   }
 }
 

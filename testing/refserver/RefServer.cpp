@@ -29,6 +29,7 @@
 
 #include "testing/refserver/RefCrypto.h"
 #include "testing/refserver/RefEndpointsFiles.h"
+#include "testing/refserver/RefText.h"
 
 namespace qktest {
 
@@ -71,21 +72,6 @@ std::string decodeComponent(std::string_view text) {
     }
   }
   return out;
-}
-
-// Whether the bytes are UTF-8: a path percent-encoded in another character
-// set (Latin-1's "%E9") decodes to bytes that are not.
-bool isUTF8(std::string_view text) {
-  for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + length > text.size() || (length == 2 && lead < 0xC2)) return false;
-    for (size_t k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) return false;
-    }
-    i += length;
-  }
-  return true;
 }
 
 RefRequest::Pairs decodePairs(std::string_view text) {
@@ -1155,7 +1141,7 @@ void render(RefReply&& reply, httplib::Response& response) {
     response.headers.emplace("Set-Cookie", name + "=" + value + reply.cookieAttributes);
   }
   // Moved, not copied: a range reply is megabytes.
-  response.body = reply.rawBody ? std::move(*reply.rawBody) : reply.body.dump();
+  response.body = reply.rawBody ? std::move(*reply.rawBody) : refJSONText(reply.body);
   response.headers.erase("Content-Type");
   response.set_header("Content-Type", reply.contentType);
 }
@@ -1268,7 +1254,7 @@ void RefServer::dispatch(const httplib::Request& http,
     // Raw handlers read the body where the library puts it.
     if (http.body.empty()) const_cast<httplib::Request&>(http).body = request.body;
     raw(http, response);
-  } else if (!isUTF8(request.path)) {
+  } else if (!refIsUTF8(request.path)) {
     const std::string raw = http.target.substr(0, http.target.find('?'));
     RefReply refused = RefReply::error(400, "invalid path", "The path is not UTF-8 percent-encoded: " + raw);
     applyRefReplyForm(replyForm(), refused);

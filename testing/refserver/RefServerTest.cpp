@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 #include <curl/curl.h>
@@ -704,6 +705,66 @@ TEST_F(PrivateServerTest, TheListingPagesOfAStoredZipReadTheArchiveOnce) {
   ASSERT_TRUE(qktest::refStoreFile(server(), "/Big.zip", archive(" changed")));
   EXPECT_EQ(pageAt(0).status, 200);
   EXPECT_EQ(qktest::refZipOpenCount() - before, 2u);
+}
+
+// Every zip the tree holds opens as an archive, an upload's as much as the
+// demo's own: listed with its names as their writer meant them (GBK here,
+// as Windows writes them), its entries previewed, and unzipped byte for
+// byte; an entry's bytes that are no text still give a JSON reply.
+TEST_F(PrivateServerTest, AnUploadedZipIsListedPreviewedAndUnzipped) {
+  const Login login = logIn(server());
+  const std::string picture("\x89PNG\r\n\x1A\n\xFF\xFE\x00\xC3", 12);
+  const std::string zip = qktest::refZipBytes({{"\xB1\xA8\xB8\xE6/", ""},
+                                               {"\xB1\xA8\xB8\xE6/\xCE\xC4\xB5\xB5.txt", "alpha"},
+                                               {"picture.png", picture}},
+                                              nullptr);
+  httplib::Client client("127.0.0.1", server().port());
+  const httplib::Headers cookie = {{"Cookie", "X-VANTOR-SESS-ID=" + login.session}};
+  auto put = client.Post(("/v2/files/datahalvex/Documents/Upload.zip?path_type=ent&from=&S=" + login.csrf).c_str(),
+                         cookie, zip, "application/octet-stream");
+  ASSERT_TRUE(put);
+  ASSERT_EQ(put->status, 200) << put->body;
+  const json files = server().state("files");
+  const std::string neid = files["/Documents/Upload.zip"].value("neid", "");
+  const std::string folder = files["/Documents"].value("neid", "");
+  auto call = [&](const char* method, const char* path, Pairs pairs) {
+    pairs.emplace_back("S", login.csrf);
+    return send(server(), method, path, pairs, "X-VANTOR-SESS-ID=" + login.session);
+  };
+
+  Reply router = call("GET", "/v2/pkg/router", {{"neid", neid}, {"path_type", "ent"}});
+  ASSERT_EQ(router.status, 200) << router.body.dump();
+  const std::string id = router.field("pkg_id");
+  std::map<std::string, std::string> entryIds;
+  auto listed = [&](const std::string& inside) {
+    Reply page = call("POST", "/v2/pkg/task/create/meta",
+                      {{"neid", neid}, {"nsid", "1"}, {"path_type", "ent"}, {"sort", "asc"}, {"order_by", "path"},
+                       {"offset", "0"}, {"limit", "50"}, {"dir_path", inside}});
+    EXPECT_EQ(page.status, 200) << page.body.dump();
+    EXPECT_EQ(page.body["info"].value("pkg_id", ""), id);
+    std::vector<std::string> paths;
+    for (const auto& item : page.body["info"].value("file_list", json::array())) {
+      paths.push_back(item.value("path", ""));
+      entryIds[item.value("path", "")] = item.value("entry_id", "");
+    }
+    return paths;
+  };
+  EXPECT_EQ(listed("/"), (std::vector<std::string>{"/picture.png", "/报告"}));
+  EXPECT_EQ(listed("/报告"), (std::vector<std::string>{"/报告/文档.txt"}));
+
+  for (const char* path : {"/报告/文档.txt", "/picture.png"}) {
+    SCOPED_TRACE(path);
+    Reply preview = call("POST", "/v2/pkg/task/create/preview",
+                         {{"pkg_id", id}, {"entry_id", entryIds[path]}, {"neid", neid}, {"nsid", "1"}, {"path_type", "ent"}});
+    EXPECT_EQ(preview.status, 200) << preview.body.dump();
+    EXPECT_NE(preview.field("stat_url"), "");
+  }
+
+  Reply extract = call("POST", "/v2/pkg/task/create/extract", {{"pkg_id", id}, {"neid", folder}, {"nsid", "1"}});
+  ASSERT_EQ(extract.status, 200) << extract.body.dump();
+  EXPECT_EQ(extract.body.value("success_size", 0), 2);
+  EXPECT_EQ(qktest::refFileContent(server(), "/Documents/报告/文档.txt"), "alpha");
+  EXPECT_EQ(qktest::refFileContent(server(), "/Documents/picture.png"), picture);
 }
 
 TEST_F(PrivateServerTest, FilesKeepTheContentHashTheClientComputes) {

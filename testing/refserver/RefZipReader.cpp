@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include "testing/refserver/RefZipCipher.h"
+#include "testing/refserver/RefZipNames.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +15,9 @@ namespace qktest {
 namespace {
 
 std::atomic<uint64_t> zipOpens{0};
+
+// The general purpose flag's mark of names in UTF-8.
+constexpr uLong kZipUTF8Names = 1u << 11;
 
 // minizip reads through these over the bytes in memory.
 struct ZipMemory {
@@ -98,12 +102,14 @@ std::optional<std::vector<RefZipEntry>> refZipEntries(const std::string& zip, bo
   OpenZip archive(zip);
   if (!archive.get()) return std::nullopt;
   std::vector<RefZipEntry> entries;
+  std::vector<RefZipStoredName> stored;
   for (int at = unzGoToFirstFile(archive.get()); at == UNZ_OK; at = unzGoToNextFile(archive.get())) {
     unz_file_info64 info{};
     RefZipEntry entry;
-    entry.name = currentName(archive.get(), &info);
-    if (entry.name.empty()) return std::nullopt;
-    entry.isDir = entry.name.back() == '/';
+    const std::string name = currentName(archive.get(), &info);
+    if (name.empty()) return std::nullopt;
+    stored.push_back({name, (info.flag & kZipUTF8Names) != 0});
+    entry.isDir = name.back() == '/';
     entry.encrypted = (info.flag & 1) != 0;
     entry.bytes = info.uncompressed_size;
     if (withContents && !entry.isDir && !entry.encrypted && unzOpenCurrentFile(archive.get()) == UNZ_OK) {
@@ -111,6 +117,9 @@ std::optional<std::vector<RefZipEntry>> refZipEntries(const std::string& zip, bo
     }
     entries.push_back(std::move(entry));
   }
+  // The names are read together: those in a legacy code page share one.
+  const auto names = refZipNamesAsText(stored);
+  for (size_t i = 0; i < entries.size(); ++i) entries[i].name = names[i];
   return entries;
 }
 
@@ -183,7 +192,20 @@ std::optional<std::string> decipheredCurrent(unzFile file, const unz_file_info64
 std::optional<std::string> refZipEntryContent(const std::string& zip, const std::string& name,
                                               const std::string& password) {
   OpenZip archive(zip);
-  if (!archive.get() || unzLocateFile(archive.get(), name.c_str(), 1) != UNZ_OK) return std::nullopt;
+  if (!archive.get()) return std::nullopt;
+  // The name as listed: the directory's names read as text, all of them.
+  std::vector<RefZipStoredName> stored;
+  std::vector<unz64_file_pos> places;
+  for (int at = unzGoToFirstFile(archive.get()); at == UNZ_OK; at = unzGoToNextFile(archive.get())) {
+    unz_file_info64 info{};
+    stored.push_back({currentName(archive.get(), &info), (info.flag & kZipUTF8Names) != 0});
+    places.emplace_back();
+    if (unzGetFilePos64(archive.get(), &places.back()) != UNZ_OK) return std::nullopt;
+  }
+  const auto names = refZipNamesAsText(stored);
+  const auto found = std::find(names.begin(), names.end(), name);
+  if (name.empty() || found == names.end()) return std::nullopt;
+  if (unzGoToFilePos64(archive.get(), &places[static_cast<size_t>(found - names.begin())]) != UNZ_OK) return std::nullopt;
   unz_file_info64 info{};
   if (currentName(archive.get(), &info).empty()) return std::nullopt;
   if (info.flag & 1) return decipheredCurrent(archive.get(), info, password);

@@ -12,7 +12,7 @@
 namespace qktest {
 
 struct RefZipEntry {
-  std::string name;  // as stored: folders end with "/"
+  std::string name;  // as text (RefZipNames.h): folders end with "/"
   bool isDir = false;
   bool encrypted = false;
   uint64_t bytes = 0;
@@ -33,7 +33,8 @@ uint64_t refZipOpenCount();
 // untrusted, and its directory may claim any size.
 inline constexpr uint64_t kRefZipLargestEntry = 256u << 20;
 
-// The entry's bytes; nothing when it is missing, damaged, larger than
+// The bytes of the entry of the name refZipEntries lists (the first of two
+// alike); nothing when it is missing, damaged, larger than
 // kRefZipLargestEntry, or the password does not open it (its checksum
 // decides).
 std::optional<std::string> refZipEntryContent(const std::string& zip, const std::string& name,
