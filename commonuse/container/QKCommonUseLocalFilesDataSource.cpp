@@ -7,6 +7,7 @@
 #include "app/framework/QKMediator.h"
 #include "commonuse/model/QKCollectServiceProtocol.h"
 #include "files/browse/QKFileListTableViewCell.h"
+#include "files/browse/QKFilesEditionRules.h"
 #include "files/model/QKDBTableFileModels.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKPriviligeHelper.h"
@@ -253,8 +254,7 @@ std::vector<std::shared_ptr<QKActionSheetItem>> QKCommonUseLocalRecentDataSource
   std::vector<std::shared_ptr<QKActionSheetItem>> items;
   if (canDownload(file)) items.push_back(downloadActionItem_);
   items.push_back(deleteActionItem_);
-  const std::string bookmark = file->is_bookmark.value_or("");
-  items.push_back(bookmark == "1" || bookmark == "true" ? cancelCollectActionItem_ : collectActionItem_);
+  items.push_back(QKFilesEditionRules::isFavourite(*file) ? cancelCollectActionItem_ : collectActionItem_);
   if (QKPriviligeHelper::canCreateLinkWithModel(file)) items.push_back(shareActionItem_);
   return items;
 }

@@ -7,6 +7,7 @@
 #include "commonuse/model/QKCollectServiceProtocol.h"
 #include "commonuse/screens/QKCommonBarActions.h"
 #include "commonuse/service/QKCommonUseRecentRows.h"
+#include "files/browse/QKFilesEditionRules.h"
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKPriviligeHelper.h"
 #include "files/model/QKFileServiceProtocol.h"
@@ -76,8 +77,7 @@ void QKCommonUseRecentRecordsDataSource::_handleMoreButtonTapedForCell(QKSelecta
     actionItems_.push_back(downloadActionItem_);
   actionItems_.push_back(deleteActionItem_);
   if (isFile) {
-    const std::string bookmark = file->is_bookmark.value_or("");
-    if (bookmark == "1" || bookmark == "true") {
+    if (QKFilesEditionRules::isFavourite(*file)) {
       actionItems_.push_back(recollectActionItem_);
       actionItems_.push_back(cancelCollectActionItem_);
     } else {

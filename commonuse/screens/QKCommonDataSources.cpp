@@ -622,8 +622,7 @@ std::vector<std::shared_ptr<QKBottomToolBarItem>> QKCommonRecentDataSource::bott
     downloadItem()->enable = liveFile;
     if (record->type == QKCommonUseRecentInfo::kFileType && record->fileModel) {
       collectItem()->enable = true;
-      collectItem()->selected = record->fileModel->is_bookmark.value_or("") == "1" ||
-                                record->fileModel->is_bookmark.value_or("") == "true";
+      collectItem()->selected = QKFilesEditionRules::isFavourite(*record->fileModel);
     }
   }
   deleteItem()->enable = !selected.empty();

@@ -4,6 +4,7 @@
 #include "comments/model/QKCommentProtocols.h"
 #include "commonuse/model/QKCollectServiceProtocol.h"
 #include "commonuse/screens/QKCommonDataSources.h"
+#include "files/browse/QKFilesEditionRules.h"
 #include "files/model/QKFileIconHelper.h"
 #include "files/model/QKPriviligeHelper.h"
 #include "foundation/values/QKDateHelper.h"
@@ -32,10 +33,6 @@ QK_CLASS(QKCommonUsePictureListViewControllerVersionPrivate, QKCommonUsePictureL
 
 namespace {
 std::string pictureListText(const char* key) { return QKUnity::getLocalizedString(std::string(key)); }
-bool pictureIsFavourite(const QKFileListModel& file) {
-  const std::string flag = file.is_bookmark.value_or("");
-  return flag == "1" || flag == "true";
-}
 }  // namespace
 
 // A grid cell ---------------------------------------------------------------------
@@ -383,7 +380,7 @@ void QKCommonUsePictureListViewControllerVersionPublic::_reloadBottomToolBar() {
   }
   if (selected.size() == 1) {
     const auto& file = *selected.front();
-    const bool favourite = pictureIsFavourite(file);
+    const bool favourite = QKFilesEditionRules::isFavourite(file);
     collectItem()->enable = !file.isDeleted() || favourite;
     collectItem()->selected = favourite;
     commentItem()->enable = !file.isDeleted() && file.canComment();
@@ -410,7 +407,7 @@ void QKCommonUsePictureListViewControllerVersionPrivate::_reloadBottomToolBar() 
   if (!selected.empty()) {
     collectItem()->enable = true;
     bool all = true;
-    for (const auto& file : selected) all = all && pictureIsFavourite(*file);
+    for (const auto& file : selected) all = all && QKFilesEditionRules::isFavourite(*file);
     collectItem()->selected = all;
     downloadItem()->enable = QKPriviligeHelper::canDownloadWithModels(selected);
   }

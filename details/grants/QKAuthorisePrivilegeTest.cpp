@@ -302,8 +302,9 @@ TEST(QKAuthoriseModelTest, ReadersOfBothEditions) {
     ASSERT_EQ(listed->size(), 1u);
     EXPECT_EQ((*listed)[0]->agent_id, "2");
     EXPECT_EQ(QKAuthoriseModel::responseToArray(R"([{"agent_id":3}])")->at(0)->agent_id, "3");
-    // A reply with neither list, or null for it, has no grants; one that is
-    // no JSON object, or whose list is no list, is unreadable.
+    // A reply with neither list, or anything but a list for it (null, the
+    // empty object a server writes for an empty list), has no grants; one
+    // that is no JSON object is unreadable.
     struct Reply {
       const char* text;
       std::optional<size_t> grants;
@@ -314,10 +315,12 @@ TEST(QKAuthoriseModelTest, ReadersOfBothEditions) {
         {R"({"data":null})", 0u},
         {R"({"Modifiable":null,"data":[{"agent_id":1}]})", 0u},
         {R"({"data":[]})", 0u},
+        {R"({"data":"none"})", 0u},
+        {R"({"Modifiable":{}})", 0u},
+        {R"({"Modifiable":{},"data":{}})", 0u},
+        {R"({"Modifiable":{},"data":[{"agent_id":1}]})", 0u},
         {"<html>", std::nullopt},
         {R"("none")", std::nullopt},
-        {R"({"data":"none"})", std::nullopt},
-        {R"({"Modifiable":{}})", std::nullopt},
     };
     for (const Reply& reply : replies) {
       SCOPED_TRACE(reply.text);
@@ -342,6 +345,7 @@ TEST(QKAuthoriseModelTest, ReadersOfBothEditions) {
   ASSERT_TRUE(hits);
   EXPECT_EQ(hits->size(), 1u);
   EXPECT_TRUE(QKAuthoriseModel::responseToSearchArr(R"({"type":"error"})")->empty());
+  EXPECT_TRUE(QKAuthoriseModel::responseToSearchArr(R"({"content":{}})")->empty());
   EXPECT_EQ(QKAuthoriseModel::responseToSearchArr(std::nullopt), std::nullopt);
 }
 

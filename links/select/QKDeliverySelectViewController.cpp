@@ -9,6 +9,7 @@
 #include "files/model/QKFileListModel.h"
 #include "foundation/util/QKUnity.h"
 #include "foundation/values/QKLocalizedString.h"
+#include "foundation/values/QKStringHelper.h"
 #include "links/model/QKDelivery.h"
 #include "links/model/QKDeliverySettings.h"
 #include "platform/graphics/UIFont.h"
@@ -283,8 +284,7 @@ void QKDeliverySelectViewController::tableViewDidSelectRowAtIndexPath(platform::
   if (kind == QKDelivery::kRedazEvudeKind) {
     // A smart share needs a verified e-mail address.
     const auto& user = qk_userLoginManager(*this).currentLoginUserInfo;
-    const std::string checked = user && user->emailChk ? *user->emailChk : "";
-    if (checked.empty() || checked == "0" || checked == "false") return;
+    if (!user || !user->emailChk || !qk_boolValue(*user->emailChk)) return;
   }
   const bool mustApproval = deliveryStatus_ && deliveryStatus_->mustApproval;
   auto self = sharedAs<QKDeliverySelectViewController>();

@@ -37,11 +37,14 @@ bool flagOf(const Json& value) {
   return qk_boolWithAnyValue(value);
 }
 
-std::optional<QKAuthoriseModel::Grants> grantsOf(const Json& list) {
-  if (!list.is_array()) return std::nullopt;
+// The grants of the list under the key; anything but a list (none, null,
+// an empty object a server writes for an empty list) holds none.
+QKAuthoriseModel::Grants grantsOf(const Json& reply, const char* key) {
   QKAuthoriseModel::Grants grants;
+  const Json* list = qk_arrayValueForKey(reply, key);
+  if (!list) return grants;
   // An element that is no object is no grant: it is left out.
-  for (const Json& item : list) {
+  for (const Json& item : *list) {
     if (auto grant = QKAuthoriseModel::initWithDic(item)) grants.push_back(grant);
   }
   return grants;
@@ -122,18 +125,15 @@ std::optional<QKAuthoriseModel::Grants> QKAuthoriseModel::responseToArray(
   const std::optional<Json> reply = QKUtil::stringToDictionary(replyText);
   if (!reply || !reply->is_object()) return std::nullopt;
   const char* key = qkm_edition() != QKMEdition::VersionPublic && has(*reply, "Modifiable") ? "Modifiable" : "data";
-  // No list, or null for it: the resource has no grants.
-  const auto list = reply->find(key);
-  if (list == reply->end() || list->is_null()) return Grants{};
-  return grantsOf(*list);
+  return grantsOf(*reply, key);
 }
 
 std::optional<QKAuthoriseModel::Grants> QKAuthoriseModel::responseToSearchArr(
     const std::optional<std::string>& replyText) {
   if (!replyText) return std::nullopt;
   const std::optional<Json> reply = QKUtil::stringToDictionary(replyText);
-  if (!reply || !reply->is_object() || !has(*reply, "content")) return Grants{};
-  return grantsOf((*reply)["content"]).value_or(Grants{});
+  if (!reply || !reply->is_object()) return Grants{};
+  return grantsOf(*reply, "content");
 }
 
 std::string QKAuthoriseModel::shownAgentName() const {

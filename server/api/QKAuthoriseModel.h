@@ -31,10 +31,9 @@ class QKAuthoriseModel : public platform::Object {
   static Grant initWithDicVersionPrivate(const Json& dictionary);
   static Grant initWithDicVersionPublic(const Json& dictionary);
   // The grants of a listing's reply text (the private edition's
-  // "Modifiable" list when it has one, else "data"). An object with neither,
-  // or with null for it, has no grants: empty. None when the text is no
-  // JSON object or its list is no list, so that a garbled reply never reads
-  // as "no grants" (a Save after it would drop every grant).
+  // "Modifiable" list when it has one, else "data"). Anything but a list
+  // there (no key, null, an empty object) holds no grants: empty. None when
+  // the text is no JSON object at all.
   static std::optional<Grants> responseToArray(const std::optional<std::string>& replyText);
   // The hits of a grantee search's reply text: its "content" list, empty
   // when it has none; none for no text.

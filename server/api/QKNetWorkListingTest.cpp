@@ -1068,8 +1068,8 @@ TEST_P(QKNetWorkListingTest, TheFolderGrantsListAndSaveByTheirSpace) {
             "NO");
 }
 
-// The grant list of a reply: "Modifiable" before "data"; a text that is no
-// JSON object is none.
+// The grant list of a reply: "Modifiable" before "data"; anything but a list
+// there holds no grants; a text that is no JSON object is none.
 TEST(QKAuthoriseModelTest, TheGrantsOfAReplyText) {
   struct Row {
     std::optional<std::string> text;
@@ -1081,7 +1081,8 @@ TEST(QKAuthoriseModelTest, TheGrantsOfAReplyText) {
       {R"({"data":[]})", {std::vector<std::string>{}}},
       {R"([{"agent_id":"3"}])", {{"3"}}},
       {"<html>", std::nullopt},
-      {R"({"data":"x"})", std::nullopt},
+      {R"({"data":"x"})", {std::vector<std::string>{}}},
+      {R"({"Modifiable":{},"data":{}})", {std::vector<std::string>{}}},
       {std::nullopt, std::nullopt},
   };
   for (const Row& row : rows) {
@@ -1682,7 +1683,8 @@ TEST_P(QKNetWorkListingTest, EveryOperationAnswersOnceAndFailsOnEveryFault) {
     bool gated;
     std::function<void(QKNetWork&, std::function<void(std::string)>)> start;
     bool privateOnly = false;
-    // Answers that depend on nothing of the body but its error.
+    // Answers that a body of the wrong types does not fail: they depend on
+    // nothing of it but its error, or read anything but a list as none.
     bool bodyFree = false;
   };
   const std::vector<Operation> operations = {
@@ -1723,7 +1725,7 @@ TEST_P(QKNetWorkListingTest, EveryOperationAnswersOnceAndFailsOnEveryFault) {
                done(s ? "YES" : "NO");
              });
        },
-       true},
+       true, true},
       {"the folder grants", "/v2/auth/list_by_resource/Docs", false,
        [&](QKNetWork& f, auto done) {
          f.listAuthWithFileModel(
@@ -1731,7 +1733,7 @@ TEST_P(QKNetWorkListingTest, EveryOperationAnswersOnceAndFailsOnEveryFault) {
              [done](bool s, const std::shared_ptr<ErrorInfo>& e,
                     const std::optional<QKNetWork::GrantList>&) { done(flagText(s, e)); });
        },
-       true},
+       true, true},
       {"the batch copy", "/v2/fileops/batch_copy", false,
        [&](QKNetWork& f, auto done) {
          f.copyFileModels({fileModel("/Docs/a.txt", "ent", "501")}, fileModel("/", "ent", "1"),

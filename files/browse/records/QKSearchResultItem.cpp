@@ -347,14 +347,10 @@ std::shared_ptr<QKSearchResultResponse> QKSearchResultResponse::responseWithHttp
   if (typed->errorInfo) return typed;
   std::optional<Json> body = typed->responseObject;
   if (!body && typed->response) body = qk_jsonObject(*typed->response);
-  if (!body || !body->is_object()) return typed;
-  // A reply without its edition's hit list is no page, not an empty one;
-  // null for the list is a page without hits.
-  for (const auto& mapped : QKSearchResult::modelCustomPropertyMapper()) {
-    if (mapped.field != "results") continue;
-    const auto list = body->find(mapped.key);
-    if (list == body->end() || !(list->is_array() || list->is_null())) return typed;
-  }
+  // Any JSON is a page: one without its edition's hit list, or with
+  // anything but a list for it, holds no hits. A text that is no JSON is
+  // none.
+  if (!body) return typed;
   typed->searchResult = QKSearchResult::resultWithJSON(*body);
   return typed;
 }

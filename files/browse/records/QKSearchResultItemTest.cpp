@@ -125,30 +125,38 @@ TEST(QKSearchResultItemTest, AReplyWithAnErrorCarriesNoPage) {
   EXPECT_EQ(QKSearchResultResponse::responseWithHttpResponse(reply)->searchResult, nullptr);
 }
 
-TEST(QKSearchResultItemTest, AReplyWithoutItsEditionsHitListCarriesNoPage) {
+TEST(QKSearchResultItemTest, AReplyWithoutItsEditionsHitListIsAPageWithoutHits) {
   struct Case {
     const char* name;
     bool isPrivate;
     const char* body;
-    bool page;
+    size_t hits;
   };
   const Case cases[] = {
-      {"a private page of no hits", true, R"({"entrys": [], "has_more": false})", true},
-      {"a public page of no hits", false, R"({"content": [], "has_more": false})", true},
-      {"a private reply with the public list", true, R"({"content": [{"neid": "1"}]})", false},
-      {"a public reply with the private list", false, R"({"entrys": [{"neid": "1"}]})", false},
-      {"a hit list of another kind", true, R"({"entrys": {"text": "x"}})", false},
-      {"a public hit list of another kind", false, R"({"content": 7})", false},
-      {"a list for a reply", false, R"([{"neid": "1"}])", false},
+      {"a private page", true, R"({"entrys": [{"neid": "1"}], "has_more": false})", 1},
+      {"a public page", false, R"({"content": [{"neid": "1"}]})", 1},
+      {"a private page of no hits", true, R"({"entrys": [], "has_more": false})", 0},
+      {"a private reply without a hit list", true, R"({"has_more": false})", 0},
+      {"a private reply with the public list", true, R"({"content": [{"neid": "1"}]})", 0},
+      {"a public reply with the private list", false, R"({"entrys": [{"neid": "1"}]})", 0},
+      {"an empty object for the hit list", true, R"({"entrys": {}})", 0},
+      {"a public hit list of another kind", false, R"({"content": 7})", 0},
+      {"a list for a reply", false, R"([{"neid": "1"}])", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     qktest::EditionScope edition(c.isPrivate ? kPrivate : kPublic);
     HttpResponse reply;
     reply.responseObject = Json::parse(c.body);
-    EXPECT_EQ(QKSearchResultResponse::responseWithHttpResponse(reply)->searchResult != nullptr,
-              c.page);
+    const auto page = QKSearchResultResponse::responseWithHttpResponse(reply)->searchResult;
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->results.size(), c.hits);
   }
+  // A text that is no JSON carries no page.
+  qktest::EditionScope edition(kPrivate);
+  HttpResponse garbled;
+  garbled.response = "<html>";
+  EXPECT_EQ(QKSearchResultResponse::responseWithHttpResponse(garbled)->searchResult, nullptr);
 }
 
 TEST(QKSearchResultItemTest, AHitBecomesANewFileRecord) {
