@@ -1266,12 +1266,8 @@ RefReply grantList(RefCall& call) {
       add(folder, true);
     }
   }
-  // A real server leaves the lists out where there are no grants; in the
-  // null form they come as null.
-  if (shown.empty() && call.server.replyForm() != RefReplyForm::Plain &&
-      call.server.replyForm() != RefReplyForm::NullForEmpty) {
-    return ok(json::object());
-  }
+  // Where there are no grants the reply forms write the empty lists as a
+  // real server does: null, {}, or left out.
   return ok({{"data", shown}, {"Modifiable", shown}});
 }
 
@@ -1327,6 +1323,8 @@ void withAgentDetails(const json& people, json& grant) {
 RefReply grantBatch(RefCall& call) {
   std::string path;
   if (auto missing = missingFolder(call, path)) return *missing;
+  // The grants are saved on the resource the neid names.
+  if (!keyOfNeid(call.server, param(call, "neid"))) return noSuchFile(param(call, "neid"));
   // The row lets JSON lists through, or nothing.
   json create = json::parse(param(call, "entry_infos"), nullptr, false);
   if (!create.is_array()) create = json::array();
@@ -1601,7 +1599,9 @@ void addMediaEndpoints(std::vector<RefEndpoint>& table) {
   table.push_back(
       row("auth.list_by_resource", "GET", "/auth/list_by_resource", grants, grantList, true));
   // The older batch sends a part of the private edition's keys.
-  auto batch = all({"path_type", "neid", "from", "prefix_neid", "nsid"}, P::Optional);
+  // Either saves on the resource its neid names.
+  auto batch = all({"path_type", "from", "prefix_neid", "nsid"}, P::Optional);
+  batch.push_back({"neid", P::Required});
   batch.push_back({"entry_infos", P::Optional, V::jsonArray()});
   batch.push_back({"delete_json", P::Optional, V::jsonArray()});
   table.push_back(

@@ -27,9 +27,12 @@ constexpr std::array kForms = {
     Named{RefReplyForm::HTMLContentType, "text-html"},
     Named{RefReplyForm::BooleansAsNumbers, "booleans-as-numbers"},
     Named{RefReplyForm::BooleansAsTexts, "booleans-as-texts"},
+    Named{RefReplyForm::BooleansAsWords, "booleans-as-words"},
     Named{RefReplyForm::NumbersAsTexts, "numbers-as-texts"},
     Named{RefReplyForm::DigitTextsAsNumbers, "digit-texts-as-numbers"},
     Named{RefReplyForm::NullForEmpty, "null-for-empty"},
+    Named{RefReplyForm::EmptyListsAsObjects, "empty-lists-as-objects"},
+    Named{RefReplyForm::EmptyListsLeftOut, "empty-lists-left-out"},
     Named{RefReplyForm::KeysReordered, "keys-reordered"},
     Named{RefReplyForm::RicherCookies, "richer-cookies"},
     Named{RefReplyForm::ShortPages, "short-pages"},
@@ -62,6 +65,33 @@ void nullEmpties(json& value) {
     } else if (child.is_array() || child.is_object()) {
       nullEmpties(child);
     }
+  }
+}
+
+// Empty lists below the top level as empty objects.
+void objectEmptyLists(json& value) {
+  for (auto& child : value) {
+    if (child.is_array() && child.empty()) {
+      child = json::object();
+    } else if (child.is_array() || child.is_object()) {
+      objectEmptyLists(child);
+    }
+  }
+}
+
+// Keys whose value is an empty list dropped from every object.
+void dropEmptyLists(json& value) {
+  if (value.is_object()) {
+    for (auto it = value.begin(); it != value.end();) {
+      if (it->is_array() && it->empty()) {
+        it = value.erase(it);
+      } else {
+        dropEmptyLists(*it);
+        ++it;
+      }
+    }
+  } else if (value.is_array()) {
+    for (auto& child : value) dropEmptyLists(child);
   }
 }
 
@@ -145,6 +175,11 @@ void applyRefReplyForm(RefReplyForm form, RefReply& reply) {
         if (v.is_boolean()) v = v.get<bool>() ? "true" : "false";
       });
       return;
+    case RefReplyForm::BooleansAsWords:
+      rewriteScalars(reply.body, [](json& v) {
+        if (v.is_boolean()) v = v.get<bool>() ? "YES" : "NO";
+      });
+      return;
     case RefReplyForm::NumbersAsTexts:
       rewriteScalars(reply.body, [](json& v) {
         if (v.is_number_integer()) {
@@ -163,6 +198,12 @@ void applyRefReplyForm(RefReplyForm form, RefReply& reply) {
       return;
     case RefReplyForm::NullForEmpty:
       if (reply.body.is_object() || reply.body.is_array()) nullEmpties(reply.body);
+      return;
+    case RefReplyForm::EmptyListsAsObjects:
+      if (reply.body.is_object() || reply.body.is_array()) objectEmptyLists(reply.body);
+      return;
+    case RefReplyForm::EmptyListsLeftOut:
+      dropEmptyLists(reply.body);
       return;
     case RefReplyForm::KeysReordered: {
       std::string text;

@@ -22,9 +22,12 @@ enum class RefReplyForm {
   HTMLContentType,      // "Content-Type: text/html"
   BooleansAsNumbers,    // true and false as 1 and 0
   BooleansAsTexts,      // true and false as "true" and "false"
+  BooleansAsWords,      // true and false as "YES" and "NO"
   NumbersAsTexts,       // 12 as "12", 1.5 as "1.5"
   DigitTextsAsNumbers,  // "1007" as 1007 (no sign, no leading zero, 18 digits at most)
   NullForEmpty,         // an empty list or object inside the reply as null
+  EmptyListsAsObjects,  // an empty list inside the reply as {}
+  EmptyListsLeftOut,    // an object's key whose value is an empty list left out
   KeysReordered,        // every object's keys in reverse order, an unknown field added
   RicherCookies,        // Set-Cookie with Max-Age, Expires, HttpOnly, SameSite
   ShortPages,           // listings hand out at most kShortPage entries a page

@@ -96,6 +96,26 @@ RefRequest::Pairs decodePairs(std::string_view text) {
   return pairs;
 }
 
+void render(RefReply&& reply, httplib::Response& response) {
+  response.status = reply.status;
+  for (const auto& [name, value] : reply.headers) response.set_header(name, value);
+  for (const auto& [name, value] : reply.cookies) {
+    response.headers.emplace("Set-Cookie", name + "=" + value + reply.cookieAttributes);
+  }
+  // Moved, not copied: a range reply is megabytes.
+  response.body = reply.rawBody ? std::move(*reply.rawBody) : refJSONText(reply.body);
+  response.headers.erase("Content-Type");
+  response.set_header("Content-Type", reply.contentType);
+}
+
+// The service refuses a form it does not read as one (multipart: its pairs
+// are no form pairs) by naming the type it takes.
+RefReply refusedContentType(const std::string& type) {
+  return RefReply::error(415, "unsupported content type",
+                         "The form must come as application/x-www-form-urlencoded, not as \"" +
+                             (type.empty() ? std::string("no content type") : type) + "\".");
+}
+
 constexpr size_t kMostRequestsPerConnection = 100000;
 constexpr size_t kWorkers = 32;
 // A body is read into memory reserved from its "Content-Length" up to this
@@ -714,7 +734,12 @@ bool RefServer::start() {
     std::string bodySha256;
     std::shared_ptr<RefBlob> blob;
     bool read = false;
-    if (request.is_multipart_form_data()) {
+    const bool multipart = request.is_multipart_form_data();
+    if (!request.has_header("Content-Length") && !request.has_header("Transfer-Encoding")) {
+      // Neither header: the request has no body (a PUT or a POST of no
+      // pairs), which the library would not read.
+      read = true;
+    } else if (multipart) {
       auto& files = const_cast<httplib::Request&>(request).files;
       auto last = files.end();
       read = reader(
@@ -776,13 +801,32 @@ bool RefServer::start() {
       if (read) bodySha256 = digest.hex();
     }
     // A body cut short never reaches a handler, as with the library's own
-    // reading.
-    if (!read) {
-      response.status = 400;
+    // reading; nor a multipart form, read or not.
+    if (multipart || !read) {
+      RefReply refused =
+          multipart ? refusedContentType(request.get_header_value("Content-Type"))
+                    : RefReply::error(400, "incomplete body",
+                                      "The body ended before the length its header gives.");
+      applyRefReplyForm(replyForm(), refused);
+      render(std::move(refused), response);
       return;
     }
     dispatch(request, response, std::move(body), std::move(bodySha256), std::move(blob));
   };
+  // A handler that fails still answers naming why, never with an empty 500.
+  http.set_exception_handler([this](const httplib::Request&, httplib::Response& response,
+                                    std::exception_ptr failure) {
+    std::string why = "unknown failure";
+    try {
+      std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+      why = error.what();
+    } catch (...) {
+    }
+    RefReply refused = RefReply::error(500, "internal error", "The request failed: " + why);
+    applyRefReplyForm(replyForm(), refused);
+    render(std::move(refused), response);
+  });
   http.Get(".*", route);
   http.Post(".*", route);
   http.Post(".*", routeWithBody);
@@ -1100,12 +1144,21 @@ std::variant<const RefEndpoint*, RefReply> checkRequest(
   if (!endpoint.parametersInQuery && request.method != "GET" && !request.body.empty()) {
     const std::string type = request.header("content-type").value_or("");
     if (!lowerText(type).starts_with("application/x-www-form-urlencoded")) {
-      return RefReply::error(415, "unsupported content type",
-                             "The form must come as application/x-www-form-urlencoded, not as \"" +
-                                 (type.empty() ? std::string("no content type") : type) + "\".");
+      return refusedContentType(type);
     }
   }
   RefRequest::Pairs parameters = endpoint.parametersInQuery ? request.query : request.parameters();
+  // A pair percent-encoded in another code page (Latin-1's "caf%E9") is not
+  // read as text.
+  for (const auto& [key, value] : parameters) {
+    if (!refIsUTF8(key)) {
+      return RefReply::error(400, "invalid parameter", "A key is not UTF-8 percent-encoded.");
+    }
+    if (!refIsUTF8(value)) {
+      return RefReply::error(400, "invalid parameter",
+                             "The value of \"" + key + "\" is not UTF-8 percent-encoded.");
+    }
+  }
   if (server.edition() == RefEdition::Private && endpoint.csrf && endpoint.csrfAnywhere) {
     auto pair = std::find_if(parameters.begin(), parameters.end(),
                              [](const auto& p) { return p.first == "S"; });
@@ -1132,18 +1185,6 @@ std::variant<const RefEndpoint*, RefReply> checkRequest(
     if (!closest || breaks.count < closest->count) closest = std::move(breaks);
   }
   return *closest->first;
-}
-
-void render(RefReply&& reply, httplib::Response& response) {
-  response.status = reply.status;
-  for (const auto& [name, value] : reply.headers) response.set_header(name, value);
-  for (const auto& [name, value] : reply.cookies) {
-    response.headers.emplace("Set-Cookie", name + "=" + value + reply.cookieAttributes);
-  }
-  // Moved, not copied: a range reply is megabytes.
-  response.body = reply.rawBody ? std::move(*reply.rawBody) : refJSONText(reply.body);
-  response.headers.erase("Content-Type");
-  response.set_header("Content-Type", reply.contentType);
 }
 
 }  // namespace
@@ -1250,6 +1291,10 @@ void RefServer::dispatch(const httplib::Request& http,
   }
   if (fault && fault->rangeShift != 0) shiftRange(request, fault->rangeShift);
 
+  // The table's handlers answer a "Range" themselves (the download checks
+  // both range headers), on a file's bytes; the HTTP library must not cut
+  // their reply again, nor a refusal, which goes whole.
+  if (!raw) const_cast<httplib::Request&>(http).ranges.clear();
   if (raw) {
     // Raw handlers read the body where the library puts it.
     if (http.body.empty()) const_cast<httplib::Request&>(http).body = request.body;
@@ -1260,9 +1305,6 @@ void RefServer::dispatch(const httplib::Request& http,
     applyRefReplyForm(replyForm(), refused);
     render(std::move(refused), response);
   } else if (!forms.empty()) {
-    // The table's handlers answer a "Range" themselves (the download checks
-    // both range headers); the HTTP library must not cut their reply again.
-    const_cast<httplib::Request&>(http).ranges.clear();
     std::optional<RefSession> session;
     RefReply reply;
     auto checked = checkRequest(*this, forms, request, session);
@@ -1275,8 +1317,20 @@ void RefServer::dispatch(const httplib::Request& http,
     applyRefReplyForm(replyForm(), reply);
     render(std::move(reply), response);
   } else {
+    // A path of the table under another method is refused naming the
+    // methods it takes.
+    std::string allowed;
+    std::string ignored;
+    for (const char* method : {"GET", "POST", "PUT", "PATCH", "DELETE"}) {
+      if (matchEndpoint(method, request.path, edition(), &ignored).empty()) continue;
+      allowed += (allowed.empty() ? "" : ", ") + std::string(method);
+    }
     RefReply missing =
-        RefReply::error(404, "not found", "No such endpoint: " + request.method + " " + request.path);
+        allowed.empty()
+            ? RefReply::error(404, "not found", "No such endpoint: " + request.method + " " + request.path)
+            : RefReply::error(405, "method not allowed",
+                              request.method + " is not taken by " + request.path + "; it takes " + allowed + ".");
+    if (!allowed.empty()) missing.headers.emplace_back("Allow", allowed);
     applyRefReplyForm(replyForm(), missing);
     render(std::move(missing), response);
   }

@@ -440,6 +440,9 @@ TEST(RefReplyFormTest, EachFormRewritesJSONRepliesOnly) {
   json booleansAsTexts = body;
   booleansAsTexts["flag"] = "true";
   booleansAsTexts["off"] = "false";
+  json booleansAsWords = body;
+  booleansAsWords["flag"] = "YES";
+  booleansAsWords["off"] = "NO";
   json numbersAsTexts = body;
   numbersAsTexts["n"] = "12";
   numbersAsTexts["x"] = "1.5";
@@ -450,6 +453,10 @@ TEST(RefReplyFormTest, EachFormRewritesJSONRepliesOnly) {
   nulls["rows"][0] = nullptr;
   nulls["none"] = nullptr;
   nulls["nested"] = nullptr;
+  json emptyObjects = body;
+  emptyObjects["none"] = json::object();
+  json emptiesLeftOut = body;
+  emptiesLeftOut.erase("none");
   json reordered = body;
   reordered["x_unknown_field"] = {{"note", json::array({1, "a", true})}};
   reordered["rows"][0]["x_unknown_field"] = reordered["x_unknown_field"];
@@ -462,9 +469,12 @@ TEST(RefReplyFormTest, EachFormRewritesJSONRepliesOnly) {
       {RefReplyForm::HTMLContentType, "text/html; charset=utf-8", body},
       {RefReplyForm::BooleansAsNumbers, json_, booleansAsNumbers},
       {RefReplyForm::BooleansAsTexts, json_, booleansAsTexts},
+      {RefReplyForm::BooleansAsWords, json_, booleansAsWords},
       {RefReplyForm::NumbersAsTexts, json_, numbersAsTexts},
       {RefReplyForm::DigitTextsAsNumbers, json_, digitsAsNumbers},
       {RefReplyForm::NullForEmpty, json_, nulls},
+      {RefReplyForm::EmptyListsAsObjects, json_, emptyObjects},
+      {RefReplyForm::EmptyListsLeftOut, json_, emptiesLeftOut},
       {RefReplyForm::KeysReordered, json_, reordered},
       {RefReplyForm::RicherCookies, json_, body,
        "; Path=/; Max-Age=86400; Expires=Thu, 31 Dec 2037 23:55:55 GMT; HttpOnly; SameSite=Lax"},
@@ -566,6 +576,73 @@ TEST_F(PrivateServerTest, ARequestItCannotReadIsRefusedNamingWhy) {
       EXPECT_NE(body.value("message", "").find(sent.named), std::string::npos) << reply->body;
     }
   }
+}
+
+// Each refusal is the service's error reply naming why, whole: never an
+// empty body, never cut to a range the request asked of a file's bytes.
+TEST_F(PrivateServerTest, EachRefusalNamesWhyInAWholeErrorReply) {
+  const Login login = logIn(server());
+  server().updateState("files", [](json& files) {
+    files["/Shared"] = {{"neid", "70"}, {"is_dir", true}, {"bytes", 0}};
+    return json();
+  });
+  server().setState(qktest::kRefGrantsKey, {{"next_id", 1}});
+  const std::string form = "application/x-www-form-urlencoded";
+  const std::string grant = encodeComponent(
+      R"([{"agent_id":"10003","agent_type":"user","privilege_id":"3003","grant_type":"0"}])");
+  struct Refusal {
+    const char* name;
+    std::string method, target, body, contentType;
+    httplib::Headers headers;
+    int status;
+    const char* code;
+    const char* named;  // in the message
+  };
+  const Refusal refusals[] = {
+      {"a form value percent-encoded in Latin-1", "POST", "/v2/user/logout", "words=caf%E9&S=" + login.csrf,
+       form, {}, 400, "invalid parameter", "\"words\""},
+      {"a grants save naming no file", "POST", "/v2/auth/batch_create/datahalvex/Shared",
+       "path_type=ent&entry_infos=" + grant + "&S=" + login.csrf, form, {}, 400, "invalid parameter", "neid"},
+      {"a grants save whose neid names nothing", "POST", "/v2/auth/batch_create/datahalvex/Shared",
+       "path_type=ent&neid=99999&entry_infos=" + grant + "&S=" + login.csrf, form, {}, 404, "file not found",
+       "99999"},
+      {"a refusal asked for a range", "GET", "/v2/metadata/datahalvex/caf%E9.txt?S=" + login.csrf, "", "",
+       {{"Range", "bytes=0-9"}}, 400, "invalid path", "caf%E9"},
+      {"an unknown endpoint asked for a range", "GET", "/v2/nowhere", "", "", {{"Range", "bytes=0-9"}}, 404,
+       "not found", "/v2/nowhere"},
+      {"a multipart form", "POST", "/v2/user/logout",
+       "--b\r\nContent-Disposition: form-data; name=\"S\"\r\n\r\n" + login.csrf + "\r\n--b--\r\n",
+       "multipart/form-data; boundary=b", {}, 415, "unsupported content type", "multipart/form-data"},
+      {"a multipart form that does not read", "POST", "/v2/user/logout", "garbage",
+       "multipart/form-data; boundary=b", {}, 415, "unsupported content type", "multipart/form-data"},
+      {"a PUT of the listing", "PUT", "/v2/metadata/datahalvex/Shared?S=" + login.csrf, "", "", {}, 405,
+       "method not allowed", "GET"},
+  };
+  httplib::Client client("127.0.0.1", server().port());
+  for (const Refusal& refusal : refusals) {
+    SCOPED_TRACE(refusal.name);
+    httplib::Headers headers = refusal.headers;
+    headers.emplace("Cookie", "X-VANTOR-SESS-ID=" + login.session);
+    httplib::Request request;
+    request.method = refusal.method;
+    request.path = refusal.target;
+    request.headers = headers;
+    request.body = refusal.body;
+    if (!refusal.contentType.empty()) request.set_header("Content-Type", refusal.contentType);
+    // A PUT of nothing carries neither a length nor a chunked body.
+    if (!refusal.body.empty()) request.set_header("Content-Length", std::to_string(refusal.body.size()));
+    auto reply = client.send(request);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, refusal.status) << reply->body;
+    const json body = json::parse(reply->body, nullptr, false);
+    ASSERT_TRUE(body.is_object()) << "not whole: " << reply->body;
+    EXPECT_EQ(body.value("type", ""), "error");
+    EXPECT_EQ(body.value("code", ""), refusal.code);
+    EXPECT_NE(body.value("message", "").find(refusal.named), std::string::npos) << reply->body;
+    EXPECT_FALSE(reply->has_header("Content-Range"));
+  }
+  // The refused saves changed nothing.
+  EXPECT_FALSE(server().state(qktest::kRefGrantsKey).contains("/Shared"));
 }
 
 TEST_F(PrivateServerTest, RecordsWhatEachRequestCarried) {

@@ -14,6 +14,8 @@
 #include "files/browse/QKFullTextSearchDataSource.h"
 #include "files/browse/QKFullTextSearchViewController.h"
 #include "comments/model/QKComment.h"
+#include "commonuse/model/QKCommonUseRecentInfo.h"
+#include "commonuse/screens/QKCommonUsePictureListViewController.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKLocalizedString.h"
@@ -408,10 +410,10 @@ INSTANTIATE_TEST_SUITE_P(Editions, QKRoadsTest, ::testing::Values(qktest::RefEdi
                          qktest::editionTestName);
 
 // The screens that read a reply's "none" and its flags, as a person meets
-// them, under every form of the replies: the server varies the second
-// verification's flag (true, 1, "1", "YES", the text "true"), leaves the
-// grant lists out of a folder without grants or sends them null, and sends a
-// search's empty hit list as null.
+// them, under every form of the replies: the server varies its flags (true,
+// 1, "1", "YES" and "NO", the texts "true" and "false") and writes an empty
+// list (a folder without grants, a search without hits) as [], null, {} or
+// not at all.
 class QKRoadsScreensTest : public login_screen_testing::LoginScreenTest {
  protected:
   void SetUp() override {
@@ -496,6 +498,39 @@ TEST_P(QKRoadsScreensTest, TheScreensReadEachFormOfNone) {
       const Json held = server().state(qktest::kRefGrantsKey)["/Docs"];
       ASSERT_EQ(held.size(), 1u);
       EXPECT_EQ(held[0].value("agent_id", ""), "10003");
+    }
+  }
+}
+
+// A picture group's favourite, as the server marks it, shows as one when
+// the picture is selected.
+TEST_P(QKRoadsScreensTest, ThePictureGroupShowsTheFavouriteForEachFormOfItsFlag) {
+  server().updateState("files", [](Json& files) {
+    files["/Album/IMG_0.jpg"] = {{"neid", "g0"}, {"bytes", 100}, {"access_mode", 0xFFF}, {"is_bookmark", true}};
+    files["/Album/IMG_1.jpg"] = {{"neid", "g1"}, {"bytes", 101}, {"access_mode", 0xFFF}, {"is_bookmark", false}};
+    return Json();
+  });
+  server().setState("recents", Json::array({{{"id", "grp"}, {"fileType", 4}, {"neids", {"g0", "g1"}},
+                                             {"nsid", "1"}, {"recent_createtime", "2026-01-05T09:30:00+0000"}}}));
+  for (RefReplyForm form : qktest::allRefReplyForms()) {
+    SCOPED_TRACE(std::string("replies ") + qktest::refReplyFormName(form));
+    server().setReplyForm(form);
+    for (long picture : {0, 1}) {
+      SCOPED_TRACE("picture " + std::to_string(picture));
+      auto screen = std::make_shared<QKCommonUsePictureListViewControllerVersionPrivate>();
+      screen->setRecentInfo(QKCommonUseRecentInfo::recentInfoWithDictionary(
+          {{"fileType", 4}, {"recent_id", "grp"}, {"count", 2}, {"recent_createtime", "2026-01-05T09:30:00+0000"}}));
+      window()->setRootViewController(std::make_shared<platform::UINavigationController>(screen));
+      window()->makeKeyAndVisible();
+      window()->layoutIfNeeded();
+      ASSERT_TRUE(qktest::pumpUntil([&] { return screen->fileModels().size() == 2; }));
+      screen->editBarButtonTaped();
+      auto grid = screen->selectableCollectionView();
+      grid->layoutIfNeeded();
+      ASSERT_TRUE(grid->selectItemByTouch(platform::NSIndexPath::indexPathForItem(picture, 0)));
+      EXPECT_EQ(screen->collectItem()->selected, picture == 0);
+      window()->setRootViewController(nullptr);
+      qktest::pumpUntilIdle();
     }
   }
 }
