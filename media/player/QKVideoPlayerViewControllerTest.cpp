@@ -28,6 +28,7 @@
 #include "preview/QKPreviewRequest.h"
 #include "testing/AlertTesting.h"
 #include "testing/Files.h"
+#include "testing/PictureBetweenBars.h"
 #include "testing/ProgrammingErrors.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
@@ -303,6 +304,29 @@ TEST_P(QKVideoPlayerViewControllerTest, TheVideoTranscodesThenStreamsAndPlays) {
   EXPECT_EQ(player->currentPlayerManager()->playState(), platform::MediaPlaybackState::Paused);
   control->gestureDoubleTapped();
   EXPECT_EQ(player->currentPlayerManager()->playState(), platform::MediaPlaybackState::Playing);
+}
+
+// A video a phone filmed held upright (stored lying, its display matrix
+// turning it a quarter clockwise) streams and shows upright, standing.
+// (The renderer aborted the app at its first frame.)
+TEST_P(QKVideoPlayerViewControllerTest, APhoneVideoFilmedUprightStreamsUpright) {
+  static const std::string video = qktest::refTurnedVideo(qktest::kRefPortraitMatrix, 2);
+  ASSERT_TRUE(qktest::refStoreFile(server(), "/Portrait video.mp4", video));
+  auto screen = open("/Portrait video.mp4");
+  std::shared_ptr<platform::CGImage> image;
+  qktest::PictureBetweenBars at;
+  ASSERT_TRUE(qktest::pumpUntil(
+      [&] {
+        const auto& manager = screen->mediaPlayerController()->currentPlayerManager();
+        image = manager ? manager->view()->frameImage() : nullptr;
+        if (image) at = qktest::pictureBetweenBars(*image);
+        return image && at.width() > 0 && at.height() > 0;
+      },
+      std::chrono::seconds(15)));
+  EXPECT_NEAR(static_cast<double>(at.width()) / at.height(), 3.0 / 4, 0.05) << at.width() << "x" << at.height();
+  // The stored picture's bottom-left quarter shows top left, its top-left one top right.
+  EXPECT_TRUE(near(at.quarterColour(*image, 0), qktest::refQuarterColour(2))) << std::hex << at.quarterColour(*image, 0);
+  EXPECT_TRUE(near(at.quarterColour(*image, 1), qktest::refQuarterColour(0))) << std::hex << at.quarterColour(*image, 1);
 }
 
 TEST_P(QKVideoPlayerViewControllerTest, TheSoundShowsTheAudioLayerAndPlays) {

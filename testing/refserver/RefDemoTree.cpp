@@ -99,7 +99,7 @@ std::string pdfString(const std::string& text) {
 struct DemoEntry {
   const char* path;
   const char* space;
-  enum Kind { Folder, Text, Picture, Document, WordDocument, Video, Sound } kind;
+  enum Kind { Folder, Text, Picture, Document, WordDocument, Video, PortraitVideo, Sound } kind;
   const char* content;  // the text, the PDF's line, or nothing
   int pages = 1;        // of a PDF
 };
@@ -117,6 +117,7 @@ constexpr DemoEntry kDemoEntries[] = {
      "Meeting notes\n\n- Plan the release\n- Review the budget\n"},
     {"/Team", "ent", DemoEntry::Folder, nullptr},
     {"/Team/Contacts.txt", "ent", DemoEntry::Text, "Reception: 100\nSupport: 200\n"},
+    {"/Team/Portrait video.mp4", "ent", DemoEntry::PortraitVideo, nullptr},
     {"/Welcome.txt", "ent", DemoEntry::Text, "Welcome to the demo server.\n"},
     {"/Demo video.mp4", "ent", DemoEntry::Video, nullptr},
     {"/Demo sound.mp3", "ent", DemoEntry::Sound, nullptr},
@@ -456,6 +457,10 @@ void refSeedDemoTree(RefServer& server) {
       // Made once per process: every server of a test run shows the same.
       if (entry.kind == DemoEntry::Video) {
         static const std::string video = refDemoVideo();
+        content = video;
+      }
+      if (entry.kind == DemoEntry::PortraitVideo) {
+        static const std::string video = refTurnedVideo(kRefPortraitMatrix, 6);
         content = video;
       }
       if (entry.kind == DemoEntry::Sound) {
