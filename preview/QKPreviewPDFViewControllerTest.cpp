@@ -27,6 +27,7 @@
 #include "testing/RunLoop.h"
 #include "testing/ScopedOverride.h"
 #include "testing/UITestSupport.h"
+#include "testing/ViewFrames.h"
 
 namespace {
 
@@ -159,6 +160,33 @@ TEST_F(QKPreviewPDFViewControllerTest, PagesCurlOneByOneWithCounterStripAndGrid)
   ASSERT_TRUE(qktest::fireGesture(shownPage(screen)->singleTap()));
   EXPECT_TRUE(screen->isMenuBarHidden());
   ASSERT_TRUE(qktest::pumpUntil([&] { return screen->titleLabel()->isHidden(); }));
+}
+
+// Each page of the box grid curls in, is laid out at finite frames and
+// drawn with the strip; a page without a size to draw at says it could not
+// be shown.
+TEST_F(QKPreviewPDFViewControllerTest, EveryBoxSizeCurlsInDrawnOrShownAsNotShown) {
+  const auto grid = qktest::pdfBoxGrid();
+  auto screen = push(placeCopy("Boxes.pdf", qktest::makeBoxGridPdf()));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return screen->state() != QKBaseLoadingViewController::kPreviewLoading; }));
+  ASSERT_TRUE(screen->PDFDocument());
+  for (size_t at = 0; at < grid.size(); ++at) {
+    SCOPED_TRACE(grid[at].name);
+    if (at > 0)
+      ASSERT_TRUE(qktest::fireSwipe(*screen->pageViewController()->forwardSwipe(),
+                                    platform::UISwipeGestureRecognizerDirectionLeft));
+    window_->layoutIfNeeded();
+    ASSERT_TRUE(shownPage(screen));
+    ASSERT_EQ(shownPage(screen)->pageIndex(), int64_t(at));
+    ASSERT_EQ(qktest::viewWithNonFiniteFrame(*window_), std::nullopt);
+    pictureOfPage(screen, "pdf-curl-box");
+    ASSERT_EQ(qktest::viewWithNonFiniteFrame(*window_), std::nullopt);
+    auto label = shownPage(screen)->pageContentView()->pageRenderView()->notShownLabel();
+    if (grid[at].hasSize())
+      EXPECT_TRUE(label->isHidden());
+    else
+      EXPECT_TRUE(qktest::pumpUntil([&] { return !label->isHidden(); }));
+  }
 }
 
 TEST_F(QKPreviewPDFViewControllerTest, ALockedFileEndsFailedWithoutAsking) {

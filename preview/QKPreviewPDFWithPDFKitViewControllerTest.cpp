@@ -31,6 +31,7 @@
 #include "testing/PDFFixtures.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
+#include "testing/ViewFrames.h"
 #include "ui/screens/QKHUDHelper.h"
 
 namespace {
@@ -157,6 +158,28 @@ TEST_F(QKPreviewPDFWithPDFKitViewControllerTest,
       platform::NSIndexPath::indexPathForItem(0, 0)));
   EXPECT_EQ(counter(screen), "1 / 12");
   EXPECT_EQ(screen->pdfView()->currentPage()->index(), 0u);
+}
+
+// Each page of the box grid, swiped to in turn, is laid out at finite
+// frames and drawn with the strip; a page without a size to draw at says it
+// could not be shown.
+TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, EveryBoxSizeIsDrawnOrShownAsNotShown) {
+  const auto grid = qktest::pdfBoxGrid();
+  auto screen = open("Boxes.pdf", {}, qktest::makeBoxGridPdf());
+  ASSERT_TRUE(qktest::pumpUntil([&] { return screen->pdfDocument() && screen->pdfView()->document(); }));
+  window_->layoutIfNeeded();
+  for (size_t at = 0; at < grid.size(); ++at) {
+    SCOPED_TRACE(grid[at].name);
+    if (at > 0) swipe(screen);
+    ASSERT_EQ(counter(screen), std::to_string(at + 1) + " / " + std::to_string(grid.size()));
+    ASSERT_EQ(qktest::viewWithNonFiniteFrame(*window_), std::nullopt);
+    picture(screen, "pdfkit-box");
+    auto label = screen->pdfView()->pageView()->notShownLabel();
+    if (grid[at].hasSize())
+      EXPECT_TRUE(label->isHidden());
+    else
+      EXPECT_TRUE(qktest::pumpUntil([&] { return !label->isHidden(); }));
+  }
 }
 
 TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, TheGridChoosesAPageAndCloses) {

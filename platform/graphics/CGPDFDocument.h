@@ -77,12 +77,18 @@ class CGPDFDocument : public Object {
   PDFDrawingLimits drawingLimits() const;
   void setDrawingLimits(const PDFDrawingLimits& limits);
 
-  // What a page (from 1) is read as when the document opens.
+  // What a page (from 1) is read as when the document opens. A page whose
+  // box has no area or a side that is not finite or past kLargestPageSide
+  // is kept in kStandInSize, never drawn (isPageWithinBounds() is false,
+  // its report Failed).
   struct PageFacts {
     CGRect box;
     CGSize rotatedSize;
     std::string label;
   };
+  static constexpr CGSize kStandInSize{612, 792};
+  // Ten times the largest page the format itself describes (200 inches).
+  static constexpr double kLargestPageSide = 144'000;
 
   // Draws the page into width x height pixels through `matrix` (see
   // PDFPageDrawer::Job), its images counted first unless known within
