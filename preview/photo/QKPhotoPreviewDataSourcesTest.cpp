@@ -11,8 +11,8 @@
 #include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediatorObject.h"
 #include "commonuse/model/QKRecentServiceProtocol.h"
-#include "files/model/QKFileServiceProtocol.h"
 #include "files/model/QKFileListModel.h"
+#include "files/model/QKFileServiceProtocol.h"
 #include "foundation/util/QKUtil.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/graphics/ImageCodecs.h"
@@ -35,6 +35,8 @@
 #include "preview/photo/QKPreviewImageDataSource.h"
 #include "preview/photo/QKPreviewOfflineImageDataSource.h"
 #include "testing/Files.h"
+#include "testing/Images.h"
+#include "testing/OrientedImages.h"
 #include "testing/PixelTestSupport.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
@@ -393,7 +395,8 @@ TEST_P(QKPhotoPreviewDataSourcesTest, ALocalCopyLoadsOnceAtFullLengthAChangedOne
   EXPECT_FALSE(stale->canPreviewOrignImage()) << "no download right";
 }
 
-TEST_P(QKPhotoPreviewDataSourcesTest, AHeifCopyWithoutADecoderFallsBackToTheServerInModeZeroOnly) {
+TEST_P(QKPhotoPreviewDataSourcesTest,
+       AHeifCopyThatDoesNotDecodeFallsBackToTheServerInModeZeroOnly) {
   server().setState("files", {{"/Photos", {{"is_dir", true}, {"neid", "d1"}}}});
   // The server keeps a JPEG preview of its HEIF files.
   ASSERT_TRUE(qktest::refStoreFile(server(), "/Photos/Snow.heic", "ftypheic"));
@@ -405,6 +408,31 @@ TEST_P(QKPhotoPreviewDataSourcesTest, AHeifCopyWithoutADecoderFallsBackToTheServ
   auto server_photo = QKPreviewImageDataSource::imageFileModelWithFileModel(file);
   (void)load(*server_photo);
   EXPECT_EQ(server().requestsTo("/v2/preview_router").size(), 1u) << "mode 0 asks the server's preview";
+}
+
+TEST_P(QKPhotoPreviewDataSourcesTest, AHeifCopyIsShownUprightFromTheCopyInEveryMode) {
+  server().setState("files", {{"/Photos", {{"is_dir", true}, {"neid", "d1"}}}});
+  const auto heic = qktest::heicOf(*qktest::storedMarkers(69, 91, 6), 6);
+  ASSERT_FALSE(heic.empty()) << "no HEVC encoder to make the file";
+  for (const char* name : {"Snow.heic", "Snow.HEIF"}) {
+    auto file = record(name);
+    giveCopy(file, qktest::asText(heic));
+    auto offline = QKPreviewOfflineImageDataSource::imageFileModelWithFileModel(file);
+    auto server_photo = QKPreviewImageDataSource::imageFileModelWithFileModel(file);
+    for (const auto& [what, photo] :
+         {std::pair{"mode 1", std::static_pointer_cast<QKPhotoPreviewPhoto>(offline)},
+          std::pair{"mode 0", std::static_pointer_cast<QKPhotoPreviewPhoto>(server_photo)}}) {
+      Loaded loaded = load(*photo);
+      ASSERT_TRUE(loaded.image) << name << ", " << what;
+      const auto size = loaded.image->size();
+      EXPECT_EQ(size.width * loaded.image->scale(), 69) << name << ", " << what;
+      EXPECT_EQ(size.height * loaded.image->scale(), 91) << name << ", " << what;
+    }
+    Loaded original = load(*server_photo, true);
+    ASSERT_TRUE(original.image) << name << ": the full-size picture from the copy";
+    EXPECT_EQ(original.image->size().height * original.image->scale(), 91) << name;
+  }
+  EXPECT_TRUE(server().requestsTo("/v2/preview_router").empty()) << "the copy is enough";
 }
 
 TEST_P(QKPhotoPreviewDataSourcesTest, TheHandlerRecordsServerPicturesInOrderAndAsksForTheRowByTheListsPosition) {

@@ -42,8 +42,8 @@ QKPhotoPreviewPhoto::Image QKPreviewImageDataSource::limitErrorImage() const {
 }
 
 void QKPreviewImageDataSource::requestPreviewImageWithProgress(Progress progress, Completion completion) {
-  // A HEIF picture with a valid copy is read from it; no decoder here for
-  // that format falls back to the server's preview image.
+  // A HEIF picture with a valid copy is read from it; a copy that does not
+  // decode falls back to the server's preview image.
   if (QKPreviewHelper::isOneTypeOfHeicImageSupportOfflineWithFileModel(fileModel_)) {
     if (deferUntilLocalCopyChecked([progress, completion](QKPhotoPreviewFileSource& self) {
           self.requestPreviewImageWithProgress(progress, completion);
