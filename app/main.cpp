@@ -241,8 +241,8 @@ int main(int argc, char** argv) {
   // floating window) goes with the process's statics: the engines end first,
   // in the order they were brought up, while their loop and the window live.
   platform::WebKitEngine::end();
-  // The PDF drawing processes kept spare end with the app.
-  platform::PDFPageDrawer::endSpareProcesses();
+  // The PDF drawing processes end with the app.
+  platform::PDFPageDrawer::endProcesses();
   platform::SDLDisplay::close();
   return status;
 }

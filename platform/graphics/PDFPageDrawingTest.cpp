@@ -19,6 +19,8 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,8 +68,9 @@ bool running(int pid) {
 }
 
 // Starting a drawing process takes longer than drawing most pages: one
-// draws page after page, document after document, until one runs past a
-// bound; the next drawing has a new one.
+// draws page after page of its document until one runs past a bound; the
+// next drawing has a new one. A process that held a document is never
+// handed another: a flaw one hostile file opened would read every later one.
 TEST(PDFPageDrawerTest, OneProcessDrawsPageAfterPageUntilOneRunsPastItsBounds) {
   const DocumentFile pages(asText(qktest::makeImagePdf(100, 612)));
   const DocumentFile strokes(qktest::makeStrokesPdf(1'000'000));
@@ -94,11 +97,21 @@ TEST(PDFPageDrawerTest, OneProcessDrawsPageAfterPageUntilOneRunsPastItsBounds) {
     ASSERT_TRUE(drawer.processId());
     first = *drawer.processId();
     EXPECT_EQ(pixels[40 * 61 + 30], 0xFF000000u);
+
+    // Another document for the same drawer: in another process.
+    const DocumentFile other(asText(qktest::makeImagePdf(120, 612)));
+    ASSERT_EQ(drawer.draw(jobOf(other, std::chrono::seconds(10)), pixels).outcome, PDFDrawingOutcome::Drawn);
+    ASSERT_TRUE(drawer.processId());
+    EXPECT_NE(*drawer.processId(), first);
+    EXPECT_FALSE(running(first));
+    first = *drawer.processId();
   }
-  // Its document closed, the process is kept for the next one.
+  // Its document closed, the process ends: the next document has another.
+  EXPECT_FALSE(running(first));
   PDFPageDrawer next;
   ASSERT_EQ(next.draw(jobOf(pages, std::chrono::seconds(10)), pixels).outcome, PDFDrawingOutcome::Drawn);
-  EXPECT_EQ(next.processId(), first);
+  ASSERT_TRUE(next.processId());
+  EXPECT_NE(*next.processId(), first);
 }
 
 namespace fs = std::filesystem;
@@ -175,6 +188,138 @@ TEST(PDFPageDrawerTest, TheDrawingProcessRunsInASandbox) {
     EXPECT_FALSE(fs::exists(process + "/root" + ours, error) && !fs::is_empty(process + "/root" + ours, error));
   }
   EXPECT_TRUE(fs::exists(process + "/root/usr/lib"));
+  // A seccomp filter holds it (2: a filter).
+  std::ifstream status(process + "/status");
+  std::string seccomp;
+  while (std::getline(status, line))
+    if (line.rfind("Seccomp:", 0) == 0) seccomp = line.substr(line.find_first_not_of(" \t", 8));
+  EXPECT_EQ(seccomp, "2");
+  // What it may write is a small /tmp: its memory outside the process's
+  // own limit. bubblewrap's root and /dev are memory too, read-only.
+  std::ifstream mounts(process + "/mountinfo");
+  size_t writable = 0;
+  while (std::getline(mounts, line)) {
+    std::istringstream fields(line);
+    std::string id, parent, device, root, point, options, field;
+    fields >> id >> parent >> device >> root >> point >> options;
+    while (fields >> field && field != "-") {
+    }
+    std::string type, source, superOptions;
+    fields >> type >> source >> superOptions;
+    if (options.rfind("rw", 0) != 0 || type != "tmpfs") continue;
+    SCOPED_TRACE(line);
+    ++writable;
+    EXPECT_EQ(point, "/tmp");
+    const auto size = superOptions.find("size=");
+    ASSERT_NE(size, std::string::npos);
+    EXPECT_LE(std::stoull(superOptions.substr(size + 5)), 1024u);  // KiB
+  }
+  EXPECT_EQ(writable, 1u);
+}
+
+// Each process holds one document all its life, and the end of a session
+// ends every process, the one drawing too: none that held a document of
+// one user draws for the next, nor is handed its passwords.
+TEST(PDFPageDrawerTest, NoProcessOutlivesItsSessionOrHoldsASecondDocument) {
+  const DocumentFile first(asText(qktest::makeImagePdf(100, 612)));
+  const DocumentFile hostile(qktest::makeStrokesPdf(1'000'000));
+  const DocumentFile locked(qktest::makePdfFixture({.userPassword = std::string("secret")}));
+  std::vector<uint32_t> pixels;
+  PDFPageDrawer before;
+  ASSERT_EQ(before.readFacts(jobOf(first, std::chrono::seconds(10)), 10).outcome, PDFDocumentFacts::Outcome::Opened);
+  ASSERT_TRUE(before.processId());
+  std::set<int> earlier = {*before.processId()};
+  PDFPageDrawer drawing;
+  std::atomic<bool> drawn = false;
+  PDFDrawingOutcome outcome = PDFDrawingOutcome::Drawn;
+  std::thread drawer([&] {
+    outcome = drawing.draw(jobOf(hostile, std::chrono::seconds(60)), pixels).outcome;
+    drawn = true;
+  });
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!drawing.processId() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(drawing.processId());
+  earlier.insert(*drawing.processId());
+  for (const int spare : PDFPageDrawer::spareProcessIds()) earlier.insert(spare);
+
+  PDFPageDrawer::endSessionProcesses();
+  for (const int pid : earlier) EXPECT_FALSE(running(pid)) << pid;
+  drawer.join();
+  EXPECT_NE(outcome, PDFDrawingOutcome::Drawn);
+  // What the session's documents ask afterwards is refused.
+  EXPECT_EQ(before.draw(jobOf(first, std::chrono::seconds(10)), pixels).outcome, PDFDrawingOutcome::NotStarted);
+  EXPECT_FALSE(before.processId());
+
+  // The next user's document, and its password, go to a process that
+  // started after the end.
+  PDFPageDrawer after;
+  auto job = jobOf(locked, std::chrono::seconds(10));
+  job.password = "secret";
+  ASSERT_EQ(after.readFacts(job, 10).outcome, PDFDocumentFacts::Outcome::Opened);
+  ASSERT_TRUE(after.processId());
+  EXPECT_FALSE(earlier.count(*after.processId()));
+}
+
+// The next document finds a process started ahead: its first page does not
+// wait for a start.
+TEST(PDFPageDrawerTest, TheNextDocumentFindsAProcessStartedAhead) {
+  const DocumentFile first(asText(qktest::makeImagePdf(100, 612)));
+  const DocumentFile second(asText(qktest::makeImagePdf(101, 612)));
+  PDFPageDrawer::prepareProcess();
+  PDFPageDrawer one;
+  auto job = jobOf(first, std::chrono::seconds(10));
+  job.limits.memoryBytes = PDFDrawingLimits{}.memoryBytes;
+  ASSERT_EQ(one.readFacts(job, 10).outcome, PDFDocumentFacts::Outcome::Opened);
+  std::vector<int> ready;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while ((ready = PDFPageDrawer::spareProcessIds()).empty() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_EQ(ready.size(), 1u);
+  PDFPageDrawer two;
+  job.documentFd = second.fd();
+  ASSERT_EQ(two.readFacts(job, 10).outcome, PDFDocumentFacts::Outcome::Opened);
+  EXPECT_EQ(two.processId(), ready.front());
+  EXPECT_NE(one.processId(), two.processId());
+}
+
+// Four pages that draw to their bound hold four processes; the document
+// opened meanwhile (the one a person looks at) opens and draws its first
+// page while they still draw.
+TEST(PDFPageDrawerTest, TheDocumentInFrontDoesNotWaitBehindHostilePages) {
+  const DocumentFile hostile(qktest::makeStrokesPdf(1'000'000));
+  const DocumentFile harmless(asText(qktest::makeImagePdf(100, 612)));
+  std::vector<std::unique_ptr<PDFPageDrawer>> drawers;
+  std::vector<std::thread> threads;
+  std::atomic<int> ended = 0;
+  for (size_t at = 0; at < PDFPageDrawer::maxProcesses(); ++at) {
+    drawers.push_back(std::make_unique<PDFPageDrawer>());
+    threads.emplace_back([&, drawer = drawers.back().get()] {
+      std::vector<uint32_t> pixels;
+      (void)drawer->draw(jobOf(hostile, std::chrono::seconds(30)), pixels);
+      ++ended;
+    });
+  }
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto allDraw = [&] {
+    for (const auto& drawer : drawers)
+      if (!drawer->processId()) return false;
+    return true;
+  };
+  while (!allDraw() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(allDraw());
+  PDFPageDrawer front;
+  auto job = jobOf(harmless, std::chrono::seconds(10));
+  job.limits.memoryBytes = PDFDrawingLimits{}.memoryBytes;
+  const auto opened = front.readFacts(job, 10).outcome;
+  std::vector<uint32_t> pixels;
+  const auto drawn = front.draw(job, pixels).outcome;
+  EXPECT_EQ(ended.load(), 0);
+  EXPECT_EQ(opened, PDFDocumentFacts::Outcome::Opened);
+  EXPECT_EQ(drawn, PDFDrawingOutcome::Drawn);
+  PDFPageDrawer::endSessionProcesses();
+  for (auto& thread : threads) thread.join();
 }
 
 // Twenty open documents share a few drawing processes.
@@ -195,10 +340,10 @@ TEST(PDFPageDrawerTest, ManyDocumentsShareABoundedNumberOfProcesses) {
       most = std::max(most, drawingProcessesOfOurs().size());
     }
   }
-  // Four, as the README says.
+  // Four hold documents, as the README says, and one is kept ready.
   EXPECT_EQ(PDFPageDrawer::maxProcesses(), 4u);
   EXPECT_LE(PDFPageDrawer::runningProcesses(), 4u);
-  EXPECT_LE(most, 4u);
+  EXPECT_LE(most, 5u);
   EXPECT_GE(most, 1u);
 }
 
