@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <initializer_list>
 #include <mutex>
@@ -70,6 +71,13 @@ std::optional<std::string> sandboxProgram() {
 void setSandboxProgram(std::optional<std::string> program) {
   std::lock_guard hold(programLock());
   chosenProgram() = std::move(program);
+}
+
+bool sandboxCanStart(const std::string& bwrap) {
+  std::vector<std::string> argv = sandboxSystemArguments(bwrap);
+  argv.insert(argv.end(), {"--", "/usr/bin/true"});
+  const auto result = Subprocess::run(argv, std::chrono::seconds(10));
+  return result.started && result.exitCode == 0;
 }
 
 int startSandbox(const SandboxLaunch& launch, pid_t& pid) {

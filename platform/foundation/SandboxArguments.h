@@ -23,6 +23,11 @@ std::optional<std::string> sandboxProgram();
 // Tests point it at a program of their own; none goes back to PATH.
 void setSandboxProgram(std::optional<std::string> program);
 
+// Whether the system lets bubblewrap make the sandbox: not where
+// unprivileged user namespaces are off (and bubblewrap is not setuid).
+// Runs it once, for a few milliseconds; blocks.
+bool sandboxCanStart(const std::string& bwrap);
+
 // How a sandbox is started: bubblewrap's whole argument vector (the
 // command's included), the only environment it gets, and the descriptors
 // it is handed.

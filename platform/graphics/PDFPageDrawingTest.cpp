@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <poll.h>
@@ -18,6 +19,7 @@
 #include <iostream>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
 #include <sstream>
 #include <atomic>
@@ -393,6 +395,9 @@ TEST(PDFPageDrawerTest, TheDrawingProcessEndsWithAKilledApp) {
   // Mid-drawing.
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   ASSERT_FALSE(gone(drawing));
+  // Stopped, it cannot end itself as the app's end of its socket goes:
+  // only the sandbox's tie to the app ends it.
+  ASSERT_EQ(::kill(drawing, SIGSTOP), 0);
   ASSERT_EQ(::kill(child, SIGKILL), 0);
   const auto killed = std::chrono::steady_clock::now();
   ASSERT_EQ(::waitpid(child, nullptr, 0), child);
@@ -403,6 +408,153 @@ TEST(PDFPageDrawerTest, TheDrawingProcessEndsWithAKilledApp) {
             << " ms after the app's kill\n";
   EXPECT_LT(took, std::chrono::seconds(1));
   if (!gone(drawing)) ::kill(drawing, SIGKILL);
+}
+
+// The drawing process ends itself the moment the app's end of its socket
+// goes, mid-drawing: a sandbox started as the app was killed (before
+// bubblewrap tied itself to it) ends so. Driven here directly, with a
+// drawing of minutes and a CPU bound past them.
+TEST(PDFPageDrawerTest, TheDrawingProcessEndsItselfWhenTheAppsEndGoes) {
+  const auto program = PDFPageDrawer::program();
+  ASSERT_TRUE(program);
+  const DocumentFile strokes(qktest::makeStrokesPdf(1'000'000));
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pair[1], pdfprotocol::kSocketFd);
+  std::vector<std::string> argv = {*program, std::to_string(uint64_t(768) << 20)};
+  std::vector<char*> args;
+  for (auto& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  ASSERT_EQ(::posix_spawn(&pid, program->c_str(), &actions, nullptr, args.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pair[1]);
+  pdfprotocol::Request open;
+  open.kind = pdfprotocol::kOpen;
+  ASSERT_TRUE(pdfprotocol::sendWithDescriptor(pair[0], open, strokes.fd()));
+  pdfprotocol::Request draw;
+  draw.kind = pdfprotocol::kDraw;
+  draw.width = 612;
+  draw.height = 792;
+  draw.cpuSeconds = 600;
+  ASSERT_EQ(::send(pair[0], &draw, sizeof draw, 0), static_cast<ssize_t>(sizeof draw));
+  // Mid-drawing.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ::close(pair[0]);
+  const auto start = std::chrono::steady_clock::now();
+  int status = 0;
+  bool ended = false;
+  while (!(ended = ::waitpid(pid, &status, WNOHANG) == pid) &&
+         std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  if (!ended) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  }
+  EXPECT_TRUE(ended);
+}
+
+// The child below opens document after document (each in a process of its
+// own, one started ahead) until it is killed.
+TEST(PDFPageDrawerTest, DISABLED_ChildOpensDocumentsUntilKilled) {
+  const DocumentFile pages(asText(qktest::makeImagePdf(100, 612)));
+  for (;;) {
+    PDFPageDrawer::prepareProcess();
+    PDFPageDrawer drawer;
+    auto job = jobOf(pages, std::chrono::seconds(10));
+    job.limits.memoryBytes = PDFDrawingLimits{}.memoryBytes;
+    (void)drawer.readFacts(job, 10);
+    std::vector<uint32_t> pixels;
+    (void)drawer.draw(job, pixels);
+  }
+}
+
+// The processes under this one (the orphans it reaps included) that run
+// bubblewrap or the drawing process.
+std::set<int> sandboxesOfOurs() {
+  std::set<int> found;
+  const auto parentOf = [](int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) return 0;
+    char state = 0;
+    int parent = 0;
+    std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent);
+    return state == 'Z' ? 0 : parent;
+  };
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream comm(entry.path() / "comm");
+    std::string command;
+    std::getline(comm, command);
+    if (command != "bwrap" && command.rfind("vantorhalvex-pd", 0) != 0) continue;
+    const int pid = std::stoi(name);
+    for (int at = parentOf(pid); at > 1; at = parentOf(at)) {
+      if (at != ::getpid()) continue;
+      found.insert(pid);
+      break;
+    }
+  }
+  return found;
+}
+
+// Killed at any moment (starting, opening, drawing, starting one ahead),
+// an app leaves no sandbox behind. Not yet: killed the moment bubblewrap
+// forks into its namespaces, its child waits for ever on a word its
+// parent never sends (a few in 50 here).
+TEST(PDFPageDrawerTest, DISABLED_NoSandboxOutlivesAnAppKilledAtAnyMoment) {
+  // What the killed app leaves comes to this process, to be seen and reaped.
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  std::string self = fs::read_symlink("/proc/self/exe").string();
+  std::vector<std::string> argv = {self, "--gtest_also_run_disabled_tests",
+                                   "--gtest_filter=PDFPageDrawerTest.DISABLED_ChildOpensDocumentsUntilKilled"};
+  std::vector<char*> args;
+  for (auto& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  std::vector<std::string> environment;
+  for (char** variable = environ; *variable; ++variable)
+    if (std::strncmp(*variable, "GTEST_", 6) != 0) environment.push_back(*variable);
+  std::vector<char*> envp;
+  for (auto& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  // This process's own, started by earlier tests, stay.
+  const std::set<int> ours = sandboxesOfOurs();
+  const auto leftOfTheApp = [&] {
+    std::set<int> left;
+    for (const int pid : sandboxesOfOurs())
+      if (!ours.count(pid)) left.insert(pid);
+    return left;
+  };
+  std::mt19937 random(20240611);
+  std::uniform_int_distribution<int> moment(0, 800);
+  size_t left = 0;
+  for (int start = 0; start < 50; ++start) {
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawn(&child, self.c_str(), nullptr, nullptr, args.data(), envp.data()), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(moment(random)));
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const auto killed = std::chrono::steady_clock::now();
+    std::set<int> remaining;
+    do {
+      while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+      }
+      remaining = leftOfTheApp();
+      if (!remaining.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while (!remaining.empty() && std::chrono::steady_clock::now() - killed < std::chrono::seconds(3));
+    left += remaining.size();
+    for (const int pid : remaining) ::kill(pid, SIGKILL);
+    while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+  }
+  ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+  EXPECT_EQ(left, 0u);
 }
 
 // Each bound of a drawing ends a drawing that only it would end.
