@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "files/model/QKFileListModel.h"
 #include "foundation/util/QKUtil.h"
 #include "platform/foundation/AppDirectories.h"
+#include "platform/foundation/SandboxArguments.h"
+#include "platform/graphics/PDFPageDrawing.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIDevice.h"
@@ -195,6 +198,45 @@ TEST_F(QKPreviewPDFViewControllerTest, ALockedFileEndsFailedWithoutAsking) {
   auto screen = open("Locked.pdf", fixture);
   EXPECT_EQ(screen->state(), QKBaseLoadingViewController::kPreviewFailed);
   EXPECT_FALSE(qktest::presentedAlertController());
+}
+
+// A file refused for its page count, and every file where bubblewrap
+// cannot make its sandbox, say so: no retry in five minutes would open
+// them. A damaged file keeps the usual advice.
+TEST_F(QKPreviewPDFViewControllerTest, AFileThatCannotOpenSaysWhy) {
+  // bubblewrap where unprivileged user namespaces are off.
+  const auto refusing = std::filesystem::path(::testing::TempDir()) / "refusing-bwrap";
+  qktest::writeFile(refusing, "#!/bin/sh\necho 'bwrap: No permissions to create a new namespace, likely because "
+                              "the kernel does not allow non-privileged user namespaces.' >&2\nexit 1\n");
+  std::filesystem::permissions(refusing, std::filesystem::perms::owner_all);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool sandboxRefused;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"TooLarge.pdf", qktest::makeRepeatedPageTreePdf(2236, 5'000'000), false, "too many pages to open"},
+      {"NoSandbox.pdf", qktest::makePdfFixture(qktest::pdfFixtureOfPages(2)), true,
+       "does not allow the sandbox that documents are opened in"},
+      {"Damaged.pdf", "%PDF-1.4\n1 0 obj << /Type /Catalog", false, "Try again after"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.sandboxRefused) {
+      platform::setSandboxProgram(refusing.string());
+      // None started ahead with the real one.
+      platform::PDFPageDrawer::endSessionProcesses();
+    }
+    auto screen = push(placeCopy(c.name, c.bytes));
+    EXPECT_TRUE(qktest::pumpUntil(
+        [&] { return screen->state() != QKBaseLoadingViewController::kPreviewLoading; }));
+    platform::setSandboxProgram(std::nullopt);
+    window_->layoutIfNeeded();
+    EXPECT_EQ(screen->state(), QKBaseLoadingViewController::kPreviewFailed);
+    EXPECT_NE(window_->describeTree().find(c.says), std::string::npos) << window_->describeTree();
+    navigation_->popViewControllerAnimated(false);
+  }
 }
 
 TEST(QKPDFContentScrollViewTest, APageFitsWholeZoomsSixteenTimesAndSpringsBack) {

@@ -159,21 +159,27 @@ std::shared_ptr<CGPDFDocument> CGPDFDocument::createWithData(const std::vector<u
 }
 
 std::shared_ptr<CGPDFDocument> CGPDFDocument::createWithURL(const NSURL* url) {
+  return openWithURL(url).document;
+}
+
+CGPDFDocument::Opening CGPDFDocument::openWithURL(const NSURL* url) {
+  Opening unread;
+  unread.outcome = PDFDocumentFacts::Outcome::DoesNotOpen;
   // Nothing is fetched from the network: a remote document would block the
   // caller and let a page pull content from anywhere.
-  if (!url || !url->isFileURL()) return nullptr;
+  if (!url || !url->isFileURL()) return unread;
   const auto path = url->path();
-  if (!path) return nullptr;
+  if (!path) return unread;
   // A folder opens as a stream whose first read throws.
   std::error_code error;
-  if (!std::filesystem::is_regular_file(*path, error)) return nullptr;
+  if (!std::filesystem::is_regular_file(*path, error)) return unread;
   std::ifstream in(*path, std::ios::binary);
-  if (!in) return nullptr;
+  if (!in) return unread;
   std::vector<uint8_t> data;
   char chunk[65536];
   while (in.read(chunk, sizeof chunk) || in.gcount() > 0) data.insert(data.end(), chunk, chunk + in.gcount());
-  if (data.empty() || in.bad()) return nullptr;
-  return createWithData(data);
+  if (data.empty() || in.bad()) return unread;
+  return openWithData(data);
 }
 
 bool CGPDFDocument::isUnlocked() const {

@@ -55,6 +55,8 @@ class CGPDFDocument : public Object {
   // Only local files are read: a URL of another scheme (http, https ...)
   // gives none, as does a file that does not open.
   static std::shared_ptr<CGPDFDocument> createWithURL(const NSURL* url);
+  // The same, with what the opening came to.
+  static Opening openWithURL(const NSURL* url);
 
   // The file carries an encryption dictionary, whether or not the empty
   // password opens it (a file with only an owner password is encrypted and
