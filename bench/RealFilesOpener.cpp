@@ -52,6 +52,7 @@ const char* outcomeName(platform::PDFDocumentFacts::Outcome outcome) {
     case Outcome::OutOfTime: return "out of time";
     case Outcome::Failed: return "failed";
     case Outcome::NotStarted: return "not started";
+    case Outcome::NoSandbox: return "no sandbox";
   }
   return "?";
 }
@@ -128,9 +129,12 @@ Json openPicture(const std::string& path) {
 Json openText(const std::string& path, const std::string& out) {
   const auto data = readBytes(path);
   const auto decoded = qk_decodedText(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
-  if (!decoded) return Json{{"decoded", false}};
-  std::ofstream(out, std::ios::binary) << decoded->text;
-  return Json{{"decoded", true}, {"encoding", decoded->encoding}, {"bytes", decoded->text.size()}};
+  std::ofstream(out, std::ios::binary) << decoded.text;
+  static constexpr const char* kReadings[] = {"whole", "repaired", "guessed"};
+  return Json{{"decoded", !decoded.text.empty() || data.empty()},
+              {"encoding", decoded.encoding},
+              {"reading", kReadings[static_cast<int>(decoded.reading)]},
+              {"bytes", decoded.text.size()}};
 }
 
 // The player's reading of a file: the asset's duration and first frame (as
