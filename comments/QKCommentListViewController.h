@@ -83,6 +83,10 @@ class QKCommentListViewController : public QKBaseTableViewController,
   Text contentTitleWhenNoData() override;
   std::shared_ptr<platform::UIView> attechedContainerView() override;
   virtual std::shared_ptr<QKCommentInputBar> makeInputBar() = 0;
+  // The screen is opened to comment: once it has appeared and its bar is
+  // enabled, the field takes typing, unless something else is being edited.
+  // Once an appearance; a sent comment does not take the field back.
+  void focusCommentFieldOnOpen();
 
   std::shared_ptr<QKFileListModel> fileModel_;
   // The server counts comment pages from 1.
@@ -92,6 +96,7 @@ class QKCommentListViewController : public QKBaseTableViewController,
   std::shared_ptr<const QKInputBarFactory> inputBarFactory_ = QKCommentInputBar::inputBarFactory();
   std::shared_ptr<QKCommentInputBar> inputBar_;
   std::shared_ptr<platform::UIView> menuTarget_;
+  bool focusesFieldOnOpen_ = false;
 };
 
 // The private deployment's list: a chat, the oldest comment at the top and

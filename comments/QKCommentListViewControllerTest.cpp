@@ -431,6 +431,19 @@ TEST_P(QKCommentListTest, ADoubleTapShowsTheWordsAloneAndATapClosesThem) {
   EXPECT_EQ(list->detailView(), detail);
 }
 
+// The list is opened to comment: typing needs no click first.
+TEST_P(QKCommentListTest, TypingAtOnceGoesToTheCommentField) {
+  seed(2);
+  auto list = open(2);
+  ASSERT_TRUE(list);
+  platform::UIInputRouter router;
+  router.text("At once");
+  EXPECT_EQ(list->inputBar()->text(), "At once");
+  router.key(platform::UIInputRouter::Key::Return);
+  ASSERT_EQ(list->comments().size(), 3u);
+  EXPECT_EQ(list->comments().back()->content->words.value_or(""), "At once");
+}
+
 TEST_P(QKCommentListTest, TabReachesTheCommentFieldAndReturnSendsIt) {
   seed(2);
   auto list = open(2);

@@ -42,6 +42,18 @@ void QKUserLoginViewController::viewDidLoad() {
 void QKUserLoginViewController::viewDidAppear(bool animated) {
   QKLoginBaseTableViewController::viewDidAppear(animated);
   keyboardHandler()->setType(2);
+  focusFirstEmptyField();
+}
+
+void QKUserLoginViewController::focusFirstEmptyField() {
+  if (auto current = platform::UIView::currentFirstResponder(); current && current->window()) return;
+  for (const auto& field : {nameInputCell()->inputTextField(), passInputCell()->inputTextField()}) {
+    if (!field->window() || field->isHidden()) continue;
+    if (field->text().empty()) {
+      (void)field->becomeFirstResponder();
+      return;
+    }
+  }
 }
 
 const std::shared_ptr<QKLoginNameInputTableViewCell>& QKUserLoginViewController::nameInputCell() {

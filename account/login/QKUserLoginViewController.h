@@ -74,6 +74,9 @@ class QKUserLoginViewController : public QKLoginBaseTableViewController,
   virtual void recievedLoginPasswordExpiredNotification(const platform::NSNotification&) {}
   virtual void didReceivedDomainDataReloadedNotification(const platform::NSNotification&) {}
   virtual void reloadTableView() {}
+  // Typing at once goes to the account, or to the password once the account
+  // is filled in; nothing when something else is being edited.
+  void focusFirstEmptyField();
 
  private:
   std::shared_ptr<QKLoginNameInputTableViewCell> nameInputCell_;

@@ -15,6 +15,7 @@
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringHelper.h"
+#include "platform/ui/UIInputRouter.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIViewSnapshot.h"
@@ -415,6 +416,19 @@ TEST_P(QKAuthoriseScreensTest, AFailedListKeepsSaveOffAndAFailedSaveKeepsTheEdit
 // The search: a reply asked before the tokens changed is dropped, oneself is
 // refused, a backspace takes a whole token, moving into the tokens types
 // nothing, and confirming with nobody hands back nothing to add.
+// The search is opened to type a name: no click first.
+TEST_P(QKAuthoriseScreensTest, TheSearchTakesTypingAtOnce) {
+  auto screen = open();
+  ASSERT_TRUE(screen);
+  ASSERT_TRUE(qktest::tap(screen->addAuthorise()));
+  auto search = top<QKAuthoriseSearchController>();
+  ASSERT_TRUE(search);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return search->userTextView()->window() != nullptr; }));
+  platform::UIInputRouter().text("Bo");
+  EXPECT_EQ(search->userTextView()->text(), "Bo");
+  ASSERT_TRUE(qktest::pumpUntil([&] { return hitsAre(*search, "Bob"); }));
+}
+
 TEST_P(QKAuthoriseScreensTest, TheSearchDropsStaleRepliesAndRefusesOneself) {
   auto screen = open();
   ASSERT_TRUE(screen);

@@ -76,6 +76,8 @@ class QKAuthoriseSearchController : public QKBaseBackViewController,
   void handleKeyboardWillHide(const platform::NSNotification& notification);
 
   void viewDidLoad() override;
+  // The screen is opened to type a name: the input takes typing at once.
+  void viewDidAppear(bool animated) override;
   void viewDidLayoutSubviews() override;
 
   bool textViewShouldBeginEditing(platform::UITextView& view) override;

@@ -266,7 +266,6 @@ void QKFullTextSearchViewController::searchBarTextDidBeginEditing(QKNavSearchBar
 
 void QKFullTextSearchViewController::searchBarSearchButtonClicked(QKNavSearchBar& bar) {
   if (qk_isEmptyWithString(bar.text())) return;
-  endEditingInKeyWindow();
   _showNormalSearchResultWithKeyword(bar.text());
 }
 
@@ -298,7 +297,6 @@ void QKFullTextSearchViewController::_showOptionsWithKeyword(const std::optional
 void QKFullTextSearchViewController::_showNormalSearchResultWithKeyword(
     const std::optional<std::string>& keyword) {
   if (qk_isEmptyWithString(keyword)) return endRefresh();
-  endEditingInKeyWindow();
   QKHUDHelper::showHUDLoadingInView(view());
   std::weak_ptr<QKFullTextSearchViewController> weak = sharedAs<QKFullTextSearchViewController>();
   auto handle = answerHandler();

@@ -366,6 +366,10 @@ TEST_P(QKFullTextSearchViewControllerTest, TabReachesTheSearchFieldAndReturnSear
   router.key(platform::UIInputRouter::Key::Return);
   waitForRows("zzz");
   EXPECT_TRUE(screen_->datasArray().empty());
+  // The field keeps the keyboard: the words are refined at once.
+  EXPECT_TRUE(field->isEditing());
+  router.key(platform::UIInputRouter::Key::Backspace);
+  EXPECT_EQ(field->text(), "zz");
 }
 
 TEST_P(QKFullTextSearchViewControllerTest, AFailedSearchKeepsTheHitsAndShowsTheMessage) {

@@ -14,6 +14,7 @@
 #include "foundation/values/QKDateHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/ui/UIInputRouter.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
@@ -147,6 +148,19 @@ TEST_P(QKCreateFolderDataSourceTest, ThePresetNameCreatesTheFolderAnnouncesItAnd
   }
   EXPECT_TRUE(server().state("files").contains("/Documents/" + preset));
   EXPECT_EQ(refreshed_, (std::vector<std::string>{"/Documents lazy"})) << "the parent, once";
+}
+
+// From the keyboard alone: the name typed at once, Return creates.
+TEST_P(QKCreateFolderDataSourceTest, ReturnInTheNameCreatesTheFolder) {
+  open(documents());
+  auto field = folderForm()->noteNameInputCell()->textField();
+  field->setText("");
+  platform::UIInputRouter router;
+  router.text("Typed");
+  router.key(platform::UIInputRouter::Key::Return);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !formOpen(); }));
+  ASSERT_EQ(creations().size(), 1u);
+  EXPECT_TRUE(server().state("files").contains("/Documents/Typed"));
 }
 
 TEST_P(QKCreateFolderDataSourceTest, ANameIsCheckedByTheFileServiceBeforeAnyRequest) {

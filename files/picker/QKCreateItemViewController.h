@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "files/picker/QKCreateItemDataSource.h"
 #include "files/picker/QKCreateItemViewControllerProtocol.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/UITableView.h"
+#include "platform/ui/UITextField.h"
 #include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseLoadingViewController.h"
 #include "ui/screens/QKBottomButton.h"
@@ -41,7 +43,8 @@ class QKCreateItemViewController : public QKBaseLoadingViewController,
 
   void viewDidLoad() override;
   void viewWillLayoutSubviews() override;
-  // The name field takes the keyboard: the form is there to type a name.
+  // The name field takes the keyboard: the form is there to type a name;
+  // Return in any of its fields is a tap on the create button.
   void viewDidAppear(bool animated) override;
   long defaultNavigationBarShadowStyle() const override { return 2; }
 
@@ -59,4 +62,6 @@ class QKCreateItemViewController : public QKBaseLoadingViewController,
   std::shared_ptr<platform::UITableView> tableView_;
   std::shared_ptr<QKBottomButton> createButton_;
   std::shared_ptr<platform::UIBarButtonItem> cancelItem_;
+  // The fields whose Return already creates.
+  std::vector<std::weak_ptr<platform::UITextField>> returnCreates_;
 };
