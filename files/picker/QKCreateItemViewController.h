@@ -23,8 +23,10 @@ class QKCreateItemViewController : public QKBaseLoadingViewController,
  public:
   using FileRecord = QKCreateItemDataSource::FileRecord;
 
-  static std::shared_ptr<QKCreateItemViewController> createItemViewControllerWithItemType(long itemType,
-                                                                                        const FileRecord& folder);
+  static std::shared_ptr<QKCreateItemViewController> createItemViewControllerWithItemType(
+      std::shared_ptr<const QKUserContext> context,
+      long itemType,
+      const FileRecord& folder);
   // The data source of the type, told of this form, then of the folder.
   void initWithItemType(long itemType, const FileRecord& folder);
   // The lookup by protocol name: "itemType" and "targetDirFileModel".
@@ -59,4 +61,7 @@ class QKCreateItemViewController : public QKBaseLoadingViewController,
   std::shared_ptr<platform::UITableView> tableView_;
   std::shared_ptr<QKBottomButton> createButton_;
   std::shared_ptr<platform::UIBarButtonItem> cancelItem_;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };

@@ -46,4 +46,8 @@ class QKPreviewTextViewController : public QKPreviewOfflineViewController,
 
  private:
   std::optional<std::string> localFilePath_;
+
+ public:
+  explicit QKPreviewTextViewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKPreviewOfflineViewController(context) {}
 };
