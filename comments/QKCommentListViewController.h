@@ -33,7 +33,8 @@ class QKCommentListViewController : public QKBaseTableViewController,
  public:
   static constexpr int64_t kMaxCommentCount = 200;
 
-  QKCommentListViewController() = default;
+  explicit QKCommentListViewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(std::move(context)) {}
 
   // "fileModel" when present; the first page, of 200.
   virtual void initWithParams(const platform::Dictionary& params);
@@ -191,6 +192,10 @@ class QKCommentListViewControllerVersionPrivate : public QKCommentListViewContro
   std::shared_ptr<QKComment> replyComment_;
   platform::ObjectPtr picker_;
   std::shared_ptr<QKCommentDetailView> detailView_;
+
+ public:
+  explicit QKCommentListViewControllerVersionPrivate(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKCommentListViewController(context) {}
 };
 
 class QKCommentItemModel;
@@ -264,4 +269,8 @@ class QKCommentListViewControllerVersionPublic : public QKCommentListViewControl
   std::string replyCommentId_;
   std::string reply_name_;
   std::shared_ptr<platform::UILabel> wordCountLimitLabel_;
+
+ public:
+  explicit QKCommentListViewControllerVersionPublic(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKCommentListViewController(context) {}
 };

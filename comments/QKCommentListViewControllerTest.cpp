@@ -35,6 +35,7 @@
 #include "testing/ScopedOverride.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "transport/QKCommentUser.h"
 #include "ui/screens/QKHUDHelper.h"
 
@@ -504,7 +505,8 @@ TEST_P(QKCommentListTest, TheMentionSearchPagesAsItsServerCounts) {
     server().setState("auth_users", users);
   };
   search.open = [this, &results] {
-    results = std::make_shared<QKCommentUserSearchResultViewControllerVersionPrivate>();
+    results = std::make_shared<QKCommentUserSearchResultViewControllerVersionPrivate>(
+        qktest::processUser());
     results->initWithParams({});
     results->setFileModel(file());
     navigation_ = std::make_shared<platform::UINavigationController>(results);

@@ -24,13 +24,14 @@
 #include "preview/QKPreviewRequest.h"
 #include "testing/AlertTesting.h"
 #include "testing/Files.h"
-#include "testing/PDFOpening.h"
-#include "testing/previews/PDFViewerOpening.h"
 #include "testing/PDFFixtures.h"
+#include "testing/PDFOpening.h"
 #include "testing/RunLoop.h"
 #include "testing/ScopedOverride.h"
 #include "testing/UITestSupport.h"
 #include "testing/ViewFrames.h"
+#include "testing/facade/HandedUser.h"
+#include "testing/previews/PDFViewerOpening.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ class QKPreviewPDFViewControllerTest : public qktest::UITest {
     return record;
   }
   std::shared_ptr<QKPreviewPDFViewController> push(const std::shared_ptr<QKFileListModel>& record) {
-    auto screen = std::make_shared<QKPreviewPDFViewController>();
+    auto screen = std::make_shared<QKPreviewPDFViewController>(qktest::processUser());
     screen->setPreviewRequest(QKPreviewRequest::previewRequestWithPreviewFileModel(record));
     navigation_->pushViewController(screen, false);
     return screen;

@@ -26,12 +26,13 @@
 #include "testing/AlertTesting.h"
 #include "testing/Files.h"
 #include "testing/MainQueueHeartbeat.h"
-#include "testing/PDFOpening.h"
-#include "testing/previews/PDFViewerOpening.h"
 #include "testing/PDFFixtures.h"
+#include "testing/PDFOpening.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/ViewFrames.h"
+#include "testing/facade/HandedUser.h"
+#include "testing/previews/PDFViewerOpening.h"
 #include "ui/screens/QKHUDHelper.h"
 
 namespace {
@@ -74,7 +75,7 @@ class QKPreviewPDFWithPDFKitViewControllerTest : public qktest::UITest {
     return record;
   }
   std::shared_ptr<Screen> push(const std::shared_ptr<QKFileListModel>& record) {
-    auto screen = std::make_shared<Screen>();
+    auto screen = std::make_shared<Screen>(qktest::processUser());
     screen->initWithParams({});
     screen->setPreviewRequest(QKPreviewRequest::previewRequestWithPreviewFileModel(record));
     navigation_->pushViewController(screen, false);

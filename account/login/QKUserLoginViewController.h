@@ -40,7 +40,7 @@ class QKUserLoginViewController : public QKLoginBaseTableViewController,
 
   using LoginTypePicker = std::function<long(const std::shared_ptr<QKCustomConfig>& config)>;
 
-  QKUserLoginViewController();
+  explicit QKUserLoginViewController(std::shared_ptr<const QKUserContext> context);
   ~QKUserLoginViewController() override;
   void initWithParams(const platform::Dictionary&) {}
 

@@ -22,10 +22,11 @@
 #include "platform/ui/UIWindow.h"
 #include "testing/AlertTesting.h"
 #include "testing/RunLoop.h"
-#include "testing/refserver/RefEndpointsMedia.h"
-#include "testing/refserver/RefReplyForms.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
+#include "testing/refserver/RefEndpointsMedia.h"
+#include "testing/refserver/RefReplyForms.h"
 #include "ui/screens/QKHUDHelper.h"
 
 namespace authorise_screens_test {
@@ -108,7 +109,7 @@ class QKAuthoriseScreensTest : public qktest::FacadeWireTest {
   std::shared_ptr<QKAuthoriseController> open(bool waitForList = true) {
     auto screen = std::dynamic_pointer_cast<QKAuthoriseController>(
         QKMediator::sharedInstance().serviceWithProtocolString("QKAuthoriseControllerProtocol"));
-    if (!screen) screen = std::make_shared<QKAuthoriseController>();
+    if (!screen) screen = std::make_shared<QKAuthoriseController>(qktest::processUser());
     screen->setFileModel(folder());
     navigation_ = std::make_shared<UINavigationController>(screen);
     root_->presentViewController(navigation_, false);
@@ -689,7 +690,7 @@ TEST_P(QKSetAuthorisePublicTest, TheEnterpriseSpaceAddsTheServerRolesAndOthersAs
   for (const char* space : {"ent", "self"}) {
     SCOPED_TRACE(space);
     server().clearRequests();
-    auto chooser = std::make_shared<QKSetAuthoriseControllerVersionPublic>();
+    auto chooser = std::make_shared<QKSetAuthoriseControllerVersionPublic>(qktest::processUser());
     auto file = std::make_shared<QKFileListModel>();
     file->pathType = space;
     file->isDir = true;
@@ -723,7 +724,7 @@ TEST_P(QKSetAuthorisePublicTest, TheEnterpriseSpaceAddsTheServerRolesAndOthersAs
 // instead of spinning, and nothing can be saved.
 TEST_P(QKSetAuthorisePublicTest, ThePublicGrantsScreenEndsItsLoadingAtOnce) {
   QKHUDHelper::resetToastRecordForTesting();
-  auto screen = std::make_shared<QKAuthoriseController>();
+  auto screen = std::make_shared<QKAuthoriseController>(qktest::processUser());
   auto file = std::make_shared<QKFileListModel>();
   file->fileName = "/Docs";
   file->isDir = true;

@@ -122,4 +122,7 @@ class QKAuthoriseSearchController : public QKBaseBackViewController,
   std::shared_ptr<platform::UIButton> authoriseButton_;
   std::shared_ptr<QKPlaceHolderTextView> userTextView_;
   std::shared_ptr<platform::UITableView> table_;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "files/model/QKFileListModel.h"
+#include "files/model/QKFileServiceProtocol.h"
 #include "files/picker/QKCreateItemSectionHeaderView.h"
 #include "files/picker/QKCreateItemViewController.h"
 #include "files/picker/QKDcListViewController.h"
-#include "files/model/QKFileServiceProtocol.h"
 #include "foundation/values/QKDateHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -22,6 +22,7 @@
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "ui/screens/QKHUDHelper.h"
 
 using qktest::RefEdition;
@@ -73,7 +74,7 @@ class QKCreateFolderDataSourceTest : public qktest::FacadeWireTest {
   }
   void open(const std::shared_ptr<QKFileListModel>& folder) {
     form_ = QKCreateItemViewController::createItemViewControllerWithItemType(
-        QKCreateItemViewControllerProtocol::kFolderForm, folder);
+        qktest::processUser(), QKCreateItemViewControllerProtocol::kFolderForm, folder);
     root_->presentViewController(std::make_shared<platform::UINavigationController>(form_), false, nullptr);
     qktest::pumpUntilIdle();
     window_->layoutIfNeeded();

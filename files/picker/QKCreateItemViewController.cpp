@@ -19,18 +19,20 @@ constexpr platform::CGFloat kCreateButtonHeight = 60;
 
 }  // namespace
 
-std::shared_ptr<QKCreateItemViewController> QKCreateItemViewController::createItemViewControllerWithItemType(
-    long itemType, const FileRecord& folder) {
-  auto form = std::make_shared<QKCreateItemViewController>();
+std::shared_ptr<QKCreateItemViewController>
+QKCreateItemViewController::createItemViewControllerWithItemType(
+    std::shared_ptr<const QKUserContext> context,
+    long itemType,
+    const FileRecord& folder) {
+  auto form = std::make_shared<QKCreateItemViewController>(context);
   form->initWithItemType(itemType, folder);
   return form;
 }
 
 void QKCreateItemViewController::initWithItemType(long itemType, const FileRecord& folder) {
   itemType_ = itemType;
-  dataSource_ = QKCreateItemDataSource::createItemDataSourceWithType(itemType);
+  dataSource_ = QKCreateItemDataSource::createItemDataSourceWithType(userContext(), itemType);
   if (!dataSource_) return;
-  if (auto client = std::dynamic_pointer_cast<QKUserContextClient>(dataSource_)) client->setUserContext(userContext());
   dataSource_->setDelegate(sharedAs<QKCreateItemViewController>());
   dataSource_->setCreateItemViewController(sharedAs<QKCreateItemViewController>());
   dataSource_->setTargetDirFileModel(folder);

@@ -25,8 +25,10 @@ class QKCreateItemViewController : public QKBaseLoadingViewController,
  public:
   using FileRecord = QKCreateItemDataSource::FileRecord;
 
-  static std::shared_ptr<QKCreateItemViewController> createItemViewControllerWithItemType(long itemType,
-                                                                                        const FileRecord& folder);
+  static std::shared_ptr<QKCreateItemViewController> createItemViewControllerWithItemType(
+      std::shared_ptr<const QKUserContext> context,
+      long itemType,
+      const FileRecord& folder);
   // The data source of the type, told of this form, then of the folder.
   void initWithItemType(long itemType, const FileRecord& folder);
   // The lookup by protocol name: "itemType" and "targetDirFileModel".
@@ -64,4 +66,7 @@ class QKCreateItemViewController : public QKBaseLoadingViewController,
   std::shared_ptr<platform::UIBarButtonItem> cancelItem_;
   // The fields whose Return already creates.
   std::vector<std::weak_ptr<platform::UITextField>> returnCreates_;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };

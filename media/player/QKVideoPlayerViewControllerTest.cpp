@@ -33,6 +33,7 @@
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/refserver/RefDemoMedia.h"
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/refserver/RefEndpointsMedia.h"
@@ -142,7 +143,8 @@ class QKVideoPlayerViewControllerTest : public qktest::FacadeWireTest {
   }
 
   std::shared_ptr<QKVideoPlayerViewController> open(const std::string& path) {
-    auto screen = std::make_shared<QKVideoPlayerViewControllerVersionPrivate>();
+    auto screen =
+        std::make_shared<QKVideoPlayerViewControllerVersionPrivate>(qktest::processUser());
     screen->setPreviewRequest(R::previewRequestWithPreviewFileModel(record(path)));
     navigation_->pushViewController(screen, false);
     playerWindow_->layoutIfNeeded();
@@ -477,7 +479,7 @@ TEST_P(QKVideoPlayerViewControllerTest, WithoutThePreviewRightTheCopyIsDownloade
                    [&](const qktest::TransferCall& call) { downloaded = call.callBack; });
   auto file = record("/Demo video.mp4");
   file->access_mode = 0x7FF & ~0x1;  // no preview bit
-  auto screen = std::make_shared<QKVideoPlayerViewControllerVersionPrivate>();
+  auto screen = std::make_shared<QKVideoPlayerViewControllerVersionPrivate>(qktest::processUser());
   screen->setPreviewRequest(R::previewRequestWithPreviewFileModel(file));
   navigation_->pushViewController(screen, false);
   playerWindow_->layoutIfNeeded();
@@ -520,7 +522,7 @@ TEST_P(QKVideoPlayerViewControllerTest, WithoutThePreviewRightTheCopyIsDownloade
   EXPECT_EQ(screen->navigationShouldPop(), std::optional<bool>(true));
 
   // A second download left by the swipe: "determine" gives it up and leaves.
-  auto again = std::make_shared<QKVideoPlayerViewControllerVersionPrivate>();
+  auto again = std::make_shared<QKVideoPlayerViewControllerVersionPrivate>(qktest::processUser());
   auto second = record("/Demo video.mp4");
   second->access_mode = file->access_mode;
   second->fileTaskId = "partial-task";
@@ -550,7 +552,8 @@ TEST_P(QKVideoPlayerViewControllerTest, ADownloadWithoutAValidCopySaysWhyAndOffe
     downloaded = nullptr;
     auto file = record("/Demo video.mp4");
     file->access_mode = 0x7FF & ~0x1;  // no preview bit: downloaded first
-    auto screen = std::make_shared<QKVideoPlayerViewControllerVersionPrivate>();
+    auto screen =
+        std::make_shared<QKVideoPlayerViewControllerVersionPrivate>(qktest::processUser());
     screen->setPreviewRequest(R::previewRequestWithPreviewFileModel(file));
     navigation_->pushViewController(screen, false);
     playerWindow_->layoutIfNeeded();
@@ -585,7 +588,7 @@ TEST_P(QKVideoPlayerViewControllerTest, TheSheetAndOpenInCheckTheCopyOffTheMainT
   ASSERT_FALSE(file->filehash.value_or("").empty());
   qktest::writeFile(*copy, *qktest::refFileContent(server(), "/Demo sound.mp3"));
   qktest::ProgrammingErrors errors;
-  auto screen = std::make_shared<QKVideoPlayerViewControllerVersionPrivate>();
+  auto screen = std::make_shared<QKVideoPlayerViewControllerVersionPrivate>(qktest::processUser());
   screen->setPreviewRequest(R::previewRequestWithPreviewFileModel(file));
   navigation_->pushViewController(screen, false);
   playerWindow_->layoutIfNeeded();

@@ -41,6 +41,7 @@
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/refserver/RefDemoTree.h"
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/refserver/RefPictures.h"
@@ -215,7 +216,8 @@ class QKPhotoPreviewDataSourcesTest : public qktest::FacadeWireTest {
 };
 
 TEST_P(QKPhotoPreviewDataSourcesTest, AServerPictureIsFetchedAtThePagesPixelSizeAndNeverLarger) {
-  auto photo = QKPreviewImageDataSource::imageFileModelWithFileModel(record("Lighthouse.jpg"));
+  auto photo = QKPreviewImageDataSource::imageFileModelWithFileModel(qktest::processUser(),
+                                                                     record("Lighthouse.jpg"));
   photo->setDisplayPixelSize(750, 1334);
   Loaded loaded = load(*photo);
   ASSERT_TRUE(loaded.image) << (loaded.error ? loaded.error->message : "");
@@ -243,7 +245,8 @@ TEST_P(QKPhotoPreviewDataSourcesTest, AFailedOrDamagedPreviewAnswersNoPicture) {
                {"Broken.jpg", std::nullopt, true}};
   for (const auto& c : cases) {
     if (c.fault) server().injectFault("/v2/preview_router", *c.fault);
-    auto photo = QKPreviewImageDataSource::imageFileModelWithFileModel(record(c.name));
+    auto photo = QKPreviewImageDataSource::imageFileModelWithFileModel(qktest::processUser(),
+                                                                       record(c.name));
     Loaded loaded = load(*photo);
     EXPECT_FALSE(loaded.image) << c.name;
     EXPECT_EQ(loaded.error.has_value(), c.error) << c.name;
@@ -263,18 +266,20 @@ TEST_P(QKPhotoPreviewDataSourcesTest, TheBottomBarFollowsTheRightsAndTheLocalCop
   for (const auto& c : cases) {
     auto file = record("Lighthouse.jpg", c.rights);
     if (c.copy) giveCopy(file, qktest::refDemoJPEG(64, 48, 0, 0xFFFFFF));
-    auto photo = QKPreviewImageDataSource::imageFileModelWithFileModel(file);
+    auto photo = QKPreviewImageDataSource::imageFileModelWithFileModel(qktest::processUser(), file);
     ASSERT_TRUE(qktest::pumpUntil([&] { return photo->localCopyChecked(); }));
     EXPECT_EQ(enabled(photo->functionItems()), c.enabled) << c.rights << (c.copy ? " with copy" : "");
     EXPECT_EQ(photo->canPreviewOrignImage(), !c.copy && (c.rights & 0x004));
   }
   // Disabled for the exchange space, then back: the favourite too.
-  auto photo = QKPreviewImageDataSource::imageFileModelWithFileModel(record("Lighthouse.jpg", 0x001));
+  auto photo = QKPreviewImageDataSource::imageFileModelWithFileModel(
+      qktest::processUser(), record("Lighthouse.jpg", 0x001));
   EXPECT_EQ(enabled(photo->unableFunctionItems()), (std::vector<bool>(5, false)));
   EXPECT_EQ(enabled(photo->functionItems()), (std::vector<bool>{false, true, false, false, false}));
   EXPECT_EQ(photo->functionItems().front(), photo->downloadItem()) << "the same items, changed in place";
 
-  auto revision = QKPreviewHistoryImageDataSource::imageFileModelWithFileModel(record("Lighthouse.jpg", 0x001));
+  auto revision = QKPreviewHistoryImageDataSource::imageFileModelWithFileModel(
+      qktest::processUser(), record("Lighthouse.jpg", 0x001));
   EXPECT_EQ(enabled(revision->functionItems()), (std::vector<bool>{false, true}));
   auto offline = QKPreviewOfflineImageDataSource::imageFileModelWithFileModel(record("Lighthouse.jpg", 0x001));
   EXPECT_EQ(enabled(offline->functionItems()), (std::vector<bool>{false, false}));
@@ -288,10 +293,12 @@ TEST_P(QKPhotoPreviewDataSourcesTest, TheBottomBarsActionsReachTheirServicesByNa
   services.rebindServiceForTesting(platform::Runtime::protocolNamed("QKFileServiceProtocol"),
                                    platform::Runtime::classNamed("FilesDouble"));
   FilesDouble::heard().clear();
-  auto previewer = std::make_shared<QKPhotoPreviewViewController>();
-  auto server_photo = QKPreviewImageDataSource::imageFileModelWithFileModel(record("Lighthouse.jpg"));
+  auto previewer = std::make_shared<QKPhotoPreviewViewController>(qktest::processUser());
+  auto server_photo = QKPreviewImageDataSource::imageFileModelWithFileModel(
+      qktest::processUser(), record("Lighthouse.jpg"));
   auto offline = QKPreviewOfflineImageDataSource::imageFileModelWithFileModel(record("Broken.jpg"));
-  auto revision = QKPreviewHistoryImageDataSource::imageFileModelWithFileModel(record("Lighthouse.jpg"));
+  auto revision = QKPreviewHistoryImageDataSource::imageFileModelWithFileModel(
+      qktest::processUser(), record("Lighthouse.jpg"));
   server_photo->photoPreviewController(*previewer, server_photo->downloadItem(), 0);
   server_photo->photoPreviewController(*previewer, server_photo->saveItem(), 4);
   server_photo->photoPreviewController(*previewer, nullptr, 9);  // nothing
@@ -307,7 +314,7 @@ TEST_P(QKPhotoPreviewDataSourcesTest, TheBottomBarsActionsReachTheirServicesByNa
 
 TEST_P(QKPhotoPreviewDataSourcesTest, OneFullSizeTransferAtATimeAndItsFlagWhileItRuns) {
   auto file = record("Lighthouse.jpg");
-  auto photo = QKPreviewImageDataSource::imageFileModelWithFileModel(file);
+  auto photo = QKPreviewImageDataSource::imageFileModelWithFileModel(qktest::processUser(), file);
   Loaded loaded;
   photo->requestOrignImageWithProgress(
       [&](const QKPhotoPreviewProgress& p) { loaded.progress.emplace_back(p.completedUnitCount, p.totalUnitCount); },
@@ -337,7 +344,8 @@ TEST_P(QKPhotoPreviewDataSourcesTest, OneFullSizeTransferAtATimeAndItsFlagWhileI
   EXPECT_EQ(photo->filePath(), path.string());
 
   // A failure reports code 400 and lets the user try again.
-  auto other = QKPreviewImageDataSource::imageFileModelWithFileModel(record("Broken.jpg"));
+  auto other = QKPreviewImageDataSource::imageFileModelWithFileModel(qktest::processUser(),
+                                                                     record("Broken.jpg"));
   std::optional<platform::Error> failed;
   other->requestOrignImageWithProgress(nullptr, [&](const Image&, const std::optional<platform::Error>& error) { failed = error; });
   ASSERT_TRUE(qktest::pumpUntil([&] { return PhotoTransfers::heard().size() == 2; }));
@@ -405,7 +413,8 @@ TEST_P(QKPhotoPreviewDataSourcesTest,
   auto offline = QKPreviewOfflineImageDataSource::imageFileModelWithFileModel(file);
   Loaded local = load(*offline);
   EXPECT_FALSE(local.image) << "mode 1: the error image";
-  auto server_photo = QKPreviewImageDataSource::imageFileModelWithFileModel(file);
+  auto server_photo =
+      QKPreviewImageDataSource::imageFileModelWithFileModel(qktest::processUser(), file);
   (void)load(*server_photo);
   EXPECT_EQ(server().requestsTo("/v2/preview_router").size(), 1u) << "mode 0 asks the server's preview";
 }
@@ -451,7 +460,7 @@ TEST_P(QKPhotoPreviewDataSourcesTest, TheHandlerRecordsServerPicturesInOrderAndA
     asked.push_back(index);
     reply(row);
   };
-  auto previewer = std::make_shared<QKPhotoPreviewViewController>();
+  auto previewer = std::make_shared<QKPhotoPreviewViewController>(qktest::processUser());
   auto list = std::make_shared<platform::UIViewController>();
   auto window = std::make_shared<platform::UIWindow>();
   window->setRootViewController(list);
@@ -480,7 +489,8 @@ TEST_P(QKPhotoPreviewDataSourcesTest, TheHandlerRecordsServerPicturesInOrderAndA
   EXPECT_EQ(RecentDouble::recorded().front(), (std::vector<std::string>{"Harbour.png", "Lighthouse.jpg"}));
 
   QKPhotoPreviewViewController::Photos onlyLocal{copy};
-  auto local = QKPhotoPreviewViewController::photoPreviewerViewControllerWithDefaultPhoto(copy, onlyLocal);
+  auto local = QKPhotoPreviewViewController::photoPreviewerViewControllerWithDefaultPhoto(
+      qktest::processUser(), copy, onlyLocal);
   local->setDelegate(QKPreviewHandler::sharedInstance());
   local->showFromViewController(list);
   qktest::pumpUntilIdle();
@@ -547,7 +557,7 @@ TEST_P(QKPhotoPreviewDataSourcesTest,
   auto open = [&](size_t first) {
     auto request = QKPreviewRequest::previewRequestWithPreviewFileModel(files[first]);
     request->fileModels = files;
-    auto previewer = std::make_shared<QKPhotoPreviewViewController>();
+    auto previewer = std::make_shared<QKPhotoPreviewViewController>(qktest::processUser());
     previewer->showPhotosWithPreviewRequest(request, list);
     return previewer;
   };

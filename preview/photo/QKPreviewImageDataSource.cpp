@@ -30,9 +30,10 @@ using namespace platform;
 
 QK_CLASS(QKPreviewImageDataSource, QKPhotoPreviewFileSource);
 
-
-std::shared_ptr<QKPreviewImageDataSource> QKPreviewImageDataSource::imageFileModelWithFileModel(File file) {
-  auto source = std::make_shared<QKPreviewImageDataSource>(std::move(file));
+std::shared_ptr<QKPreviewImageDataSource> QKPreviewImageDataSource::imageFileModelWithFileModel(
+    std::shared_ptr<const QKUserContext> context,
+    File file) {
+  auto source = std::make_shared<QKPreviewImageDataSource>(context, std::move(file));
   source->checkLocalCopyInBackground();
   return source;
 }
