@@ -403,7 +403,7 @@ TEST_P(QKArchiveScreensTest, AFailureThatSaysOnlyANumberShowsASentence) {
   const std::string sentence = text("Operation failed");
   // An archive the server cannot open: its refusal's message is the file's id.
   ASSERT_TRUE(qktest::refStoreFile(server(), "/docs/Old.rar", std::string("Rar!\x1A\x07\x00", 7)));
-  screen_ = std::make_shared<QKPackagePreviewController>();
+  screen_ = std::make_shared<QKPackagePreviewController>(qktest::processUser());
   screen_->setFileModel(record("/docs/Old.rar"));
   screen_->setParentFileModel(record("/docs", true));
   navigation_->pushViewController(screen_, false);

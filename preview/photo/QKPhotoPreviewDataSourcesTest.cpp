@@ -427,7 +427,7 @@ TEST_P(QKPhotoPreviewDataSourcesTest, AHeifCopyIsShownUprightFromTheCopyInEveryM
     auto file = record(name);
     giveCopy(file, qktest::asText(heic));
     auto offline = QKPreviewOfflineImageDataSource::imageFileModelWithFileModel(file);
-    auto server_photo = QKPreviewImageDataSource::imageFileModelWithFileModel(file);
+    auto server_photo = QKPreviewImageDataSource::imageFileModelWithFileModel(qktest::processUser(), file);
     for (const auto& [what, photo] :
          {std::pair{"mode 1", std::static_pointer_cast<QKPhotoPreviewPhoto>(offline)},
           std::pair{"mode 0", std::static_pointer_cast<QKPhotoPreviewPhoto>(server_photo)}}) {
