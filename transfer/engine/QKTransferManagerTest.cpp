@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <set>
 #include <string>
@@ -403,6 +405,69 @@ TEST_P(TransferManagerTest, AfterARestartRecordsComeBackPausedAndResumeOnlyWhatI
     EXPECT_EQ(std::set<std::string>(sent.begin(), sent.end()), expected);
     EXPECT_EQ(sent.size(), c.expectedBlocks.size());
     QKTransferManager::deleteTransfer(fields.taskId, false);
+  }
+}
+
+// Holds the store's queue of writes while it lives: the store lags behind
+// the transfers, as on a busy disk.
+class StoreWritesHeld {
+ public:
+  StoreWritesHeld() {
+    QKDownloadTableOperation::shardDownloadTable()->queue()->async([state = state_] {
+      std::unique_lock lock(state->mutex);
+      state->released.wait(lock, [&] { return state->gone; });
+    });
+  }
+  ~StoreWritesHeld() {
+    {
+      std::lock_guard lock(state_->mutex);
+      state_->gone = true;
+    }
+    state_->released.notify_all();
+  }
+  StoreWritesHeld(const StoreWritesHeld&) = delete;
+  StoreWritesHeld& operator=(const StoreWritesHeld&) = delete;
+
+ private:
+  struct State {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool gone = false;
+  };
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+// A download's block hands its slot on, and the file lands, only once the
+// store has the blocks done: a kill, however far the store lags, costs no
+// more than the blocks in flight, and never a landed file fetched again.
+TEST_P(TransferManagerTest, ADownloadGoesOnOnlyOverStoredBlocks) {
+  const EngineConfig& config = EngineConfig::enginConfig();
+  const int64_t bs = config.downloadNormalBlockSize();
+  const int64_t inFlight = config.maxBlockCount();
+  const int64_t cases[] = {inFlight + 2, 2};
+  for (const int64_t blocks : cases) {
+    SCOPED_TRACE(std::to_string(blocks) + " blocks");
+    const std::string path = "/Documents/journal-" + std::to_string(blocks) + ".bin";
+    const std::string content = randomText(static_cast<size_t>(blocks * bs - 1), static_cast<unsigned>(blocks));
+    ASSERT_TRUE(qktest::refStoreFile(server(), path, content));
+    const int64_t first = std::min(blocks, inFlight);
+    std::string id;
+    {
+      const StoreWritesHeld held;
+      id = download(path);
+      auto task = QKTransferManager::manager(kQKTransferDirectionDownload)->getTransferOperation(id)->task();
+      ASSERT_TRUE(qktest::pumpUntil([&] {
+        return task->taskInfo()->read([](const QKTaskInfoFields& f) {
+          return f.fileBits ? std::count(f.fileBits->begin(), f.fileBits->end(), true) : 0;
+        }) >= first;
+      }));
+      qktest::pumpFor(std::chrono::milliseconds(300));
+      EXPECT_EQ(rangesSentFor(path).size(), static_cast<size_t>(first));
+      EXPECT_FALSE(fs::exists(landed(path)));
+    }
+    ASSERT_EQ(waitForEnd(id), kQKTaskStateFinished);
+    EXPECT_EQ(qktest::readFile(landed(path)), content);
+    EXPECT_EQ(rangesSentFor(path).size(), static_cast<size_t>(blocks));
   }
 }
 
