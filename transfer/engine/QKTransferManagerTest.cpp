@@ -130,13 +130,28 @@ class TransferManagerTest : public qktest::FacadeWireTest {
     EXPECT_TRUE(qktest::pumpUntil([&] { return drained; }));
   }
 
+  // The records as the store has them once every write handed to it so far
+  // is done: read on the store's queue of writes, before any write due
+  // later (a progress write waiting out its second), however long the
+  // writes before it took on a busy disk.
   static std::vector<std::shared_ptr<QKTaskInfo>> storedRecords() {
-    drainStore();
-    QKDBOperationParams all;
-    all.method = QKDBOperationParams::kMethodAll;
-    return QKDownloadTableOperation::shardDownloadTable()
-        ->queryTaskData(all, QKTransferOperation::storeOwner())
-        .value_or(std::vector<std::shared_ptr<QKTaskInfo>>{});
+    struct Read {
+      std::vector<std::shared_ptr<QKTaskInfo>> records;
+      bool done = false;
+    };
+    auto read = std::make_shared<Read>();
+    auto table = QKDownloadTableOperation::shardDownloadTable();
+    table->queue()->async([table, read, owner = QKTransferOperation::storeOwner()] {
+      QKDBOperationParams all;
+      all.method = QKDBOperationParams::kMethodAll;
+      auto records = table->queryTaskData(all, owner).value_or(std::vector<std::shared_ptr<QKTaskInfo>>{});
+      platform::DispatchQueue::main().async([read, records = std::move(records)] {
+        read->records = records;
+        read->done = true;
+      });
+    });
+    EXPECT_TRUE(qktest::pumpUntil([&] { return read->done; }));
+    return read->records;
   }
 
   std::string upload(const std::string& serverPath, const std::string& content) {
@@ -782,8 +797,11 @@ TEST_P(TransferManagerTest, ProgressAloneIsStoredAtMostOnceASecondStatesAtOnce) 
     info->update([bytes](QKTaskInfoFields& f) { f.total_transferred_bytes = bytes; });
     operation->updateTaskInfoToDb(info);
   }
-  EXPECT_EQ(stored().task_state, kQKTaskStateRunning);
-  EXPECT_EQ(stored().total_transferred_bytes, 0) << "progress waits";
+  // One read: a second one, after the first waited for the disk, might
+  // come after the waiting write.
+  const QKTaskInfoFields first = stored();
+  EXPECT_EQ(first.task_state, kQKTaskStateRunning);
+  EXPECT_EQ(first.total_transferred_bytes, 0) << "progress waits";
   // The one waiting write carries the latest bytes.
   EXPECT_TRUE(qktest::pumpUntil([&] { return stored().total_transferred_bytes == 50; },
                                 std::chrono::seconds(5)));
