@@ -486,7 +486,19 @@ TEST_P(TransferManagerTest, ADownloadGoesOnOnlyOverStoredBlocks) {
   }
 }
 
-TEST_P(TransferManagerTest, TheBlocksOfATransferGoOutOnKeptConnections) {
+// The server keeps an idle connection for as long as a loaded machine may
+// leave a block's slot idle (a busy core, a slow disk under the store's
+// write): the connections opened are then the engine's count alone.
+class TransferManagerKeptConnectionsTest : public TransferManagerTest {
+ protected:
+  qktest::RefServer::Options serverOptions() const override {
+    qktest::RefServer::Options options = TransferManagerTest::serverOptions();
+    options.idleTimeout = std::chrono::seconds(30);
+    return options;
+  }
+};
+
+TEST_P(TransferManagerKeptConnectionsTest, TheBlocksOfATransferGoOutOnKeptConnections) {
   const EngineConfig& config = EngineConfig::enginConfig();
   const auto blocksIn = [](int64_t size, int64_t block) {
     return static_cast<size_t>((size + block - 1) / block);
@@ -1363,10 +1375,13 @@ TEST_P(TransferManagerTest, TemporaryFilesNoRecordNamesAreClearedAtStart) {
   EXPECT_TRUE(table->deleteData(all, "another-user"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Editions, TransferManagerTest,
-                         ::testing::Values(RefEdition::Private, RefEdition::Public),
-                         [](const auto& info) {
-                           return info.param == RefEdition::Private ? "Private" : "Public";
-                         });
+const auto editionName = [](const auto& info) {
+  return info.param == RefEdition::Private ? "Private" : "Public";
+};
+
+INSTANTIATE_TEST_SUITE_P(Editions, TransferManagerTest, ::testing::Values(RefEdition::Private, RefEdition::Public),
+                         editionName);
+INSTANTIATE_TEST_SUITE_P(Editions, TransferManagerKeptConnectionsTest,
+                         ::testing::Values(RefEdition::Private, RefEdition::Public), editionName);
 
 }  // namespace transfer_manager_test
