@@ -488,7 +488,7 @@ std::vector<Target> readTargets(const Sources& sources,
   for (const char* lookup : kLookups) {
     if (auto protocol = firstArgument(expression, lookup)) return {{Target::kProtocol, *protocol}};
   }
-  const size_t made = expression.find("->instantiate()");
+  const size_t made = expression.find("->instantiate(");
   if (made != std::string::npos) {
     size_t begin = made;
     while (begin > 0 && isWordChar(expression[begin - 1])) --begin;

@@ -19,6 +19,7 @@
 #include "testing/Edition.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/refserver/RefWebPages.h"
 
 namespace notice_preview_test {
@@ -48,11 +49,11 @@ class NoticePreviewTest : public qktest::FacadeWireTest {
 
   // The message box page in the container, with the bridge.
   std::shared_ptr<QKWebViewControllerVersionPublic> openMessageBox() {
-    auto screen = std::make_shared<QKWebViewControllerVersionPublic>();
+    auto screen = std::make_shared<QKWebViewControllerVersionPublic>(qktest::processUser());
     screen->setNavBarStyle(1);
     screen->setShareUserCookies(true);
     screen->setRequestURL(platform::NSURL::URLWithString(server().url(qktest::kWebMessageBoxPath)));
-    screen->addHandler(std::make_shared<QKDeliveryWebViewHandler>());
+    screen->addHandler(std::make_shared<QKDeliveryWebViewHandler>(qktest::processUser()));
     navigation_->pushViewController(screen, false);
     qktest::pumpUntilIdle();
     EXPECT_TRUE(qktest::pumpUntil([&] { return screen->hasWebView() && !screen->webView()->isLoading(); }));

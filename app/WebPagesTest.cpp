@@ -16,6 +16,7 @@
 #include "testing/Edition.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/refserver/RefWebPages.h"
 
 namespace webpagestest {
@@ -69,7 +70,7 @@ TEST_P(WebPagesTest, ThePolicyPagesOpenInTheContainer) {
   const Row rows[] = {{0, "Privacy policy", "web-page-privacy"}, {1, "Service agreement", "web-page-agreement"}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.title);
-    auto policies = std::make_shared<QKProtocolPolicyController>();
+    auto policies = std::make_shared<QKProtocolPolicyController>(qktest::processUser());
     navigation_->pushViewController(policies, false);
     qktest::pumpUntilIdle();
     policies->userAgreement(row.kind);

@@ -47,6 +47,7 @@
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/SessionBus.h"
+#include "platform/foundation/SandboxArguments.h"
 #include "platform/graphics/PDFPageDrawing.h"
 #include "platform/graphics/PHPhotoLibrary.h"
 #include "platform/ui/QLDocumentConverter.h"
@@ -180,10 +181,15 @@ void sayMissingPrograms() {
   if (!platform::QLDocumentConverter::converterProgram())
     std::fprintf(stderr,
                  "vantorhalvex: LibreOffice (soffice) is not installed: office documents are not previewed\n");
-  if (!platform::QLDocumentConverterSandbox::program())
+  const auto bwrap = platform::QLDocumentConverterSandbox::program();
+  if (!bwrap)
     std::fprintf(stderr,
                  "vantorhalvex: bubblewrap (bwrap) is not installed: documents, which are opened in its "
                  "sandbox only, are not previewed\n");
+  else if (!platform::sandboxCanStart(*bwrap))
+    std::fprintf(stderr,
+                 "vantorhalvex: the system does not allow bubblewrap's sandbox (are unprivileged user namespaces "
+                 "off?): documents, which are opened in it only, are not previewed\n");
 }
 
 // Takes --pictures DIR out of the arguments; the photo library is that
@@ -241,8 +247,8 @@ int main(int argc, char** argv) {
   // floating window) goes with the process's statics: the engines end first,
   // in the order they were brought up, while their loop and the window live.
   platform::WebKitEngine::end();
-  // The PDF drawing processes kept spare end with the app.
-  platform::PDFPageDrawer::endSpareProcesses();
+  // The PDF drawing processes end with the app.
+  platform::PDFPageDrawer::endProcesses();
   platform::SDLDisplay::close();
   return status;
 }

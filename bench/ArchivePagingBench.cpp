@@ -33,6 +33,7 @@
 #include "platform/ui/UIWindow.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/refserver/RefDemoTree.h"
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/refserver/RefEndpointsMedia.h"
@@ -81,7 +82,7 @@ class ArchivePagingBench : public qktest::FacadeWireTest {
   // seconds, the first page's (the screen's opening) first.
   std::vector<double> browse(size_t entries) {
     std::vector<double> pages;
-    auto screen = std::make_shared<QKPackagePreviewController>();
+    auto screen = std::make_shared<QKPackagePreviewController>(qktest::processUser());
     screen->setFileModel(record("/docs/Big.zip", false));
     screen->setParentFileModel(record("/docs", true));
     pages.push_back(qkbench::timed([&] {

@@ -19,8 +19,8 @@
 
 #include "bench/Comparison.h"
 #include "bench/Processes.h"
-#include "foundation/util/QKBlockHasher.h"
 #include "files/model/QKFileListModel.h"
+#include "foundation/util/QKBlockHasher.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Subprocess.h"
@@ -28,6 +28,7 @@
 #include "platform/ui/UIWindow.h"
 #include "preview/QKPreviewLocalFileViewController.h"
 #include "preview/QKPreviewRequest.h"
+#include "testing/facade/HandedUser.h"
 
 namespace fs = std::filesystem;
 
@@ -80,7 +81,7 @@ int main(int argc, char** argv) {
 
   auto ours = [&] {
     return qkbench::timed([&] {
-      auto screen = std::make_shared<QKPreviewLocalFileViewController>();
+      auto screen = std::make_shared<QKPreviewLocalFileViewController>(qktest::processUser());
       auto request = QKPreviewRequest::previewRequestWithPreviewFileModel(record);
       request->previewMode = QKPreviewRequest::kLocalFileMode;
       screen->setPreviewRequest(request);

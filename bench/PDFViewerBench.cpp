@@ -334,7 +334,7 @@ int main(int argc, char** argv) {
     for (const auto& [name, path] : documents) pagesPart(runs, path, name, folder);
   if (parts.count("first")) firstPart(runs, document, folder);
   if (parts.count("picture")) picturePart(runs, folder);
-  platform::PDFPageDrawer::endSpareProcesses();
+  platform::PDFPageDrawer::endProcesses();
   fs::remove_all(folder);
   return 0;
 }

@@ -770,6 +770,15 @@ class Driver {
     if (landedAtKill) {
       text += ": the kill came after the file had landed whole (" + stored +
               "), and the start fetched it again";
+    } else {
+      // Which blocks, against what the store held: a block asked twice, or
+      // one the killed start had done but not stored.
+      std::string earlier;
+      for (const int64_t block : asked) earlier += (earlier.empty() ? "" : ",") + std::to_string(block);
+      std::string now;
+      for (const int64_t block : blocks) now += (now.empty() ? "" : ",") + std::to_string(block);
+      text += " (" + stored + "; asked before: " + (earlier.empty() ? "none" : earlier) +
+              "; asked now: " + (now.empty() ? "none" : now) + ")";
     }
     faults.push_back({FaultKind::Requests, text});
   }

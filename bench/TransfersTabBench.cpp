@@ -28,6 +28,7 @@
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIWindow.h"
 #include "platform/ui/display/SDLDisplay.h"
+#include "testing/facade/HandedUser.h"
 #include "transfer/engine/QKDownloadTransmission.h"
 #include "transfer/engine/QKTaskInfo.h"
 #include "transfer/engine/QKTransmissionList.h"
@@ -101,7 +102,8 @@ int main(int argc, char** argv) {
               records.size(), login * 1000, list->transmissingItems().size(), list->completedItems().size());
 
   // The tab as the home screen shows it, in its navigation controller.
-  auto screen = std::make_shared<QKFileTransmissionViewControllerVersionPrivate>();
+  auto screen =
+      std::make_shared<QKFileTransmissionViewControllerVersionPrivate>(qktest::processUser());
   screen->initWithParams({});
   screen->downloadDataSource()->setTransmission(list);
   auto navigation = std::make_shared<platform::UINavigationController>(screen);

@@ -55,6 +55,7 @@
 #include "server/api/QKNetWork.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 
 namespace {
 
@@ -389,7 +390,7 @@ TEST_P(WindowRedrawBench, CommonTabOverAThousandRecentsBesideTheFilesTabRedraw) 
   ASSERT_TRUE(showFolder(entries.size())) << "the Files tab did not list the folder";
   auto filesWindow = shown_;
 
-  auto common = std::make_shared<QKCommonViewControllerVersionPrivate>();
+  auto common = std::make_shared<QKCommonViewControllerVersionPrivate>(qktest::processUser());
   common->initWithParams({});
   auto commonNavigation = std::make_shared<platform::UINavigationController>(common);
   auto commonWindow = std::make_shared<platform::UIWindow>(platform::UIScreen::mainScreen().bounds());

@@ -121,6 +121,17 @@ void QKCommentListViewController::viewDidAppear(bool animated) {
   // bar is put back above it.
   const auto& bar = inputBar();
   if (auto window = bar ? bar->superview() : nullptr) window->addSubview(bar);
+  focusesFieldOnOpen_ = true;
+  focusCommentFieldOnOpen();
+}
+
+void QKCommentListViewController::focusCommentFieldOnOpen() {
+  if (!focusesFieldOnOpen_) return;
+  const auto& bar = inputBar();
+  if (!bar || !bar->isEnable() || !bar->textView() || !isViewLoaded() || !view()->window()) return;
+  focusesFieldOnOpen_ = false;
+  if (auto current = platform::UIView::currentFirstResponder(); current && current->window()) return;
+  (void)bar->notAndBecomeFirstResponder();
 }
 
 void QKCommentListViewController::viewWillDisappear(bool animated) {
@@ -333,6 +344,7 @@ void QKCommentListViewControllerVersionPrivate::refreshInputBarWithTotalCommentC
         view());
   } else {
     bar->setEnable(true);
+    focusCommentFieldOnOpen();
   }
 }
 
@@ -823,6 +835,7 @@ void QKCommentListViewControllerVersionPublic::requestLatestComments() {
     if (bar) {
       const bool full = static_cast<int64_t>(rows.size()) >= kMaxCommentCount;
       bar->setEnable(!full);
+      self->focusCommentFieldOnOpen();
       if (full) {
         QKHUDHelper::showToastWithMessage(
             text("We have reached 200 comments, please delete the content and post new comments"),

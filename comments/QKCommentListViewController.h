@@ -33,7 +33,8 @@ class QKCommentListViewController : public QKBaseTableViewController,
  public:
   static constexpr int64_t kMaxCommentCount = 200;
 
-  QKCommentListViewController() = default;
+  explicit QKCommentListViewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(std::move(context)) {}
 
   // "fileModel" when present; the first page, of 200.
   virtual void initWithParams(const platform::Dictionary& params);
@@ -83,6 +84,10 @@ class QKCommentListViewController : public QKBaseTableViewController,
   Text contentTitleWhenNoData() override;
   std::shared_ptr<platform::UIView> attechedContainerView() override;
   virtual std::shared_ptr<QKCommentInputBar> makeInputBar() = 0;
+  // The screen is opened to comment: once it has appeared and its bar is
+  // enabled, the field takes typing, unless something else is being edited.
+  // Once an appearance; a sent comment does not take the field back.
+  void focusCommentFieldOnOpen();
 
   std::shared_ptr<QKFileListModel> fileModel_;
   // The server counts comment pages from 1.
@@ -92,6 +97,7 @@ class QKCommentListViewController : public QKBaseTableViewController,
   std::shared_ptr<const QKInputBarFactory> inputBarFactory_ = QKCommentInputBar::inputBarFactory();
   std::shared_ptr<QKCommentInputBar> inputBar_;
   std::shared_ptr<platform::UIView> menuTarget_;
+  bool focusesFieldOnOpen_ = false;
 };
 
 // The private deployment's list: a chat, the oldest comment at the top and
@@ -186,6 +192,10 @@ class QKCommentListViewControllerVersionPrivate : public QKCommentListViewContro
   std::shared_ptr<QKComment> replyComment_;
   platform::ObjectPtr picker_;
   std::shared_ptr<QKCommentDetailView> detailView_;
+
+ public:
+  explicit QKCommentListViewControllerVersionPrivate(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKCommentListViewController(context) {}
 };
 
 class QKCommentItemModel;
@@ -259,4 +269,8 @@ class QKCommentListViewControllerVersionPublic : public QKCommentListViewControl
   std::string replyCommentId_;
   std::string reply_name_;
   std::shared_ptr<platform::UILabel> wordCountLimitLabel_;
+
+ public:
+  explicit QKCommentListViewControllerVersionPublic(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKCommentListViewController(context) {}
 };

@@ -35,6 +35,7 @@
 #include "testing/ScopedOverride.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "transport/QKCommentUser.h"
 #include "ui/screens/QKHUDHelper.h"
 
@@ -431,6 +432,19 @@ TEST_P(QKCommentListTest, ADoubleTapShowsTheWordsAloneAndATapClosesThem) {
   EXPECT_EQ(list->detailView(), detail);
 }
 
+// The list is opened to comment: typing needs no click first.
+TEST_P(QKCommentListTest, TypingAtOnceGoesToTheCommentField) {
+  seed(2);
+  auto list = open(2);
+  ASSERT_TRUE(list);
+  platform::UIInputRouter router;
+  router.text("At once");
+  EXPECT_EQ(list->inputBar()->text(), "At once");
+  router.key(platform::UIInputRouter::Key::Return);
+  ASSERT_EQ(list->comments().size(), 3u);
+  EXPECT_EQ(list->comments().back()->content->words.value_or(""), "At once");
+}
+
 TEST_P(QKCommentListTest, TabReachesTheCommentFieldAndReturnSendsIt) {
   seed(2);
   auto list = open(2);
@@ -491,7 +505,8 @@ TEST_P(QKCommentListTest, TheMentionSearchPagesAsItsServerCounts) {
     server().setState("auth_users", users);
   };
   search.open = [this, &results] {
-    results = std::make_shared<QKCommentUserSearchResultViewControllerVersionPrivate>();
+    results = std::make_shared<QKCommentUserSearchResultViewControllerVersionPrivate>(
+        qktest::processUser());
     results->initWithParams({});
     results->setFileModel(file());
     navigation_ = std::make_shared<platform::UINavigationController>(results);

@@ -99,9 +99,11 @@ using platform::NSIndexPath;
 
 // The row ---------------------------------------------------------------------
 
-QKCommentUserTableViewCell::QKCommentUserTableViewCell(platform::UITableViewCellStyle style,
+QKCommentUserTableViewCell::QKCommentUserTableViewCell(std::shared_ptr<const QKUserContext> context,
+                                                       platform::UITableViewCellStyle style,
                                                        std::string reuseIdentifier)
-    : QKBaseTableViewCell(style, std::move(reuseIdentifier)) {
+    : QKUserContextClient(std::move(context)),
+      QKBaseTableViewCell(style, std::move(reuseIdentifier)) {
   nameLabel_->setFont(platform::UIFont::systemFontOfSize(15));
   nameLabel_->setTextColor(qk_colorWithRGB(0x282E3D));
   emailLabel_->setFont(platform::UIFont::systemFontOfSize(12));
@@ -168,7 +170,7 @@ void QKCommentUserSearchResultViewController::prepare() {
   QKBaseTableViewController::prepare();
   tableView()->setSeparatorStyle(platform::UITableViewCellSeparatorStyle::None);
   tableView()->registerClassForCellReuseIdentifier<QKCommentUserTableViewCell>(
-      QKCommentUserTableViewCell::reuseIdentifier());
+      QKCommentUserTableViewCell::reuseIdentifier(), userContext());
 }
 
 void QKCommentUserSearchResultViewController::showFilteredUsers(
@@ -269,7 +271,8 @@ QKCommentSelectUserViewController::resultViewController() {
         QKMediator::sharedInstance().serviceWithProtocolString(
             QKCommentUserSearchResultViewControllerProtocol::kProtocolName, false, {}));
     if (!resultViewController_) {
-      resultViewController_ = std::make_shared<QKCommentUserSearchResultViewController>();
+      resultViewController_ =
+          std::make_shared<QKCommentUserSearchResultViewController>(userContext());
       resultViewController_->initWithParams({});
     }
     resultViewController_->setFileModel(fileModel_);
@@ -296,7 +299,7 @@ void QKCommentSelectUserViewController::prepare() {
   tableView()->setTableHeaderView(searchBar_);
   tableView()->setSeparatorStyle(platform::UITableViewCellSeparatorStyle::None);
   tableView()->registerClassForCellReuseIdentifier<QKCommentUserTableViewCell>(
-      QKCommentUserTableViewCell::reuseIdentifier());
+      QKCommentUserTableViewCell::reuseIdentifier(), userContext());
   showLoadingView();
   requestLatestUsers();
 }

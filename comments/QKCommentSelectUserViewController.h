@@ -23,6 +23,7 @@ class QKCommentUserTableViewCell : public QKBaseTableViewCell, public virtual QK
 
  public:
   explicit QKCommentUserTableViewCell(
+      std::shared_ptr<const QKUserContext> context,
       platform::UITableViewCellStyle style = platform::UITableViewCellStyle::Default,
       std::string reuseIdentifier = {});
 
@@ -96,6 +97,9 @@ class QKCommentUserSearchResultViewController
   int64_t resultType_ = 0;
   std::string searchKeywords_;
   std::vector<platform::ObjectPtr> searchedUsers_;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };
 
 class QKCommentUserSearchResultViewControllerVersionPrivate : public QKCommentUserSearchResultViewController {
@@ -103,6 +107,11 @@ class QKCommentUserSearchResultViewControllerVersionPrivate : public QKCommentUs
 
  public:
   std::string currentVersion() const override { return "VersionPrivate"; }
+
+ public:
+  explicit QKCommentUserSearchResultViewControllerVersionPrivate(
+      std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKCommentUserSearchResultViewController(context) {}
 };
 
 // The public cloud's search: pages from 1, each as long as the page size
@@ -116,6 +125,11 @@ class QKCommentUserSearchResultViewControllerVersionPublic : public QKCommentUse
 
  protected:
   void requestSearchedUsers(bool first) override;
+
+ public:
+  explicit QKCommentUserSearchResultViewControllerVersionPublic(
+      std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKCommentUserSearchResultViewController(context) {}
 };
 
 // The mention picker of the private deployment: the "@all" entry, then
@@ -192,6 +206,9 @@ class QKCommentSelectUserViewController : public QKBaseTableViewController,
   QKListingPages listPages_{listPageSize, 0};
   int64_t loadedCount_ = 0;
   std::vector<platform::ObjectPtr> listUsers_;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };
 
 class QKCommentSelectUserViewControllerVersionPrivate : public QKCommentSelectUserViewController {
@@ -199,6 +216,11 @@ class QKCommentSelectUserViewControllerVersionPrivate : public QKCommentSelectUs
 
  public:
   std::string currentVersion() const override { return "VersionPrivate"; }
+
+ public:
+  explicit QKCommentSelectUserViewControllerVersionPrivate(
+      std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKCommentSelectUserViewController(context) {}
 };
 
 // The public cloud's picker: "@all" and the file's members from page 1, in
@@ -215,4 +237,9 @@ class QKCommentSelectUserViewControllerVersionPublic : public QKCommentSelectUse
  protected:
   void requestLatestUsers() override;
   void requestPreviousUsers() override;
+
+ public:
+  explicit QKCommentSelectUserViewControllerVersionPublic(
+      std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKCommentSelectUserViewController(context) {}
 };

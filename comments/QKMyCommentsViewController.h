@@ -102,4 +102,7 @@ class QKMyCommentsViewController : public QKBaseTableViewController,
   // The server counts these pages from 1.
   QKListingPages pages_{kPageSize, 1};
   std::vector<std::shared_ptr<QKComment>> comments_;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };

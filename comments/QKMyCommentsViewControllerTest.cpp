@@ -22,6 +22,7 @@
 #include "testing/ScopedOverride.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "ui/screens/QKHUDHelper.h"
 
 namespace my_comments_test {
@@ -71,7 +72,7 @@ class QKMyCommentsTest : public qktest::FacadeWireTest {
   }
 
   std::shared_ptr<QKMyCommentsViewController> open(size_t rows) {
-    auto page = std::make_shared<QKMyCommentsViewController>();
+    auto page = std::make_shared<QKMyCommentsViewController>(qktest::processUser());
     page->setDelegate(messages_);
     auto navigation = std::make_shared<platform::UINavigationController>(page);
     auto window = delegate_->window();

@@ -1,4 +1,4 @@
-// Images from files and replies: PNG, JPEG and GIF, still and animated.
+// Images from files and replies: PNG, JPEG, HEIF and GIF, still and animated.
 #include "fuzz/FuzzTarget.h"
 #include "platform/graphics/GIFDecoder.h"
 #include "platform/graphics/ImageCodecs.h"

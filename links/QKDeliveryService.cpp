@@ -234,8 +234,8 @@ void QKDeliveryServiceVersionPublic::openKindScreen(long kind, const FileModel& 
 }
 
 void QKDeliveryServiceVersionPublic::createDeliveryWithFileModel(const FileModel& file) {
-  auto chooser = QKDeliverySelectViewController::selectDeliveryViewControllerWithFileModel(file);
-  chooser->setUserContext(userContext());
+  auto chooser = QKDeliverySelectViewController::selectDeliveryViewControllerWithFileModel(
+      userContext(), file);
   auto self = sharedAs<QKDeliveryServiceVersionPublic>();
   chooser->setDismissedWithSelectTypeTapedBlock([self, file](unsigned long kind, bool mustApproval) {
     self->afterChoosing(file, kind, mustApproval);

@@ -38,6 +38,9 @@ class QKDeliveryService : public QKMediatorObject,
   // comes back to shareDelivery with the same file.
   void presentSettingScreen(const char* protocol, const FileModel& file, const Delivery& delivery,
                             const std::shared_ptr<QKDeliveryRule>& rule);
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };
 
 // The private deployment's service: shares through the file's links or a
@@ -61,6 +64,10 @@ class QKDeliveryServiceVersionPrivate : public QKDeliveryService {
 
  private:
   void openSettingScreen(const Delivery& delivery, const FileModel& file);
+
+ public:
+  explicit QKDeliveryServiceVersionPrivate(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKDeliveryService(context) {}
 };
 
 // The public cloud's service: a new link starts with the kind chooser and
@@ -101,4 +108,8 @@ class QKDeliveryServiceVersionPublic : public QKDeliveryService {
   void afterChoosing(const FileModel& file, unsigned long kind, bool mustApproval);
   void openKindScreen(long kind, const FileModel& file, const Delivery& delivery,
                       const std::shared_ptr<class QKDeliveryRule>& rule);
+
+ public:
+  explicit QKDeliveryServiceVersionPublic(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKDeliveryService(context) {}
 };

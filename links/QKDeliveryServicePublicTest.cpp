@@ -7,7 +7,6 @@
 #include "account/session/QKLoginUserState.h"
 #include "app/config/server/QKServerConfig.h"
 #include "app/framework/QKMAppDelegate.h"
-#include "platform/ui/UIApplication.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "links/QKDeliveryHelper.h"
@@ -16,6 +15,7 @@
 #include "links/select/QKDeliverySelectViewController.h"
 #include "platform/foundation/NSLocale.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIPasteboard.h"
 #include "platform/ui/UIViewSnapshot.h"
@@ -27,6 +27,7 @@
 #include "testing/ScopedOverride.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/share/ShareMenuTesting.h"
 #include "ui/screens/QKHUDHelper.h"
 
@@ -126,7 +127,7 @@ class QKDeliveryServicePublicTest : public qktest::FacadeWireTest {
 };
 
 TEST_P(QKDeliveryServicePublicTest, CopyLinkCreatesExactlyOneLinkAndCopiesIt) {
-  auto service = std::make_shared<Service>();
+  auto service = std::make_shared<Service>(qktest::processUser());
   auto file = publicFile();
   service->createDeliveryWithFileModel(file);
   auto chooser = waitForChooser();
@@ -159,7 +160,7 @@ TEST_P(QKDeliveryServicePublicTest, CopyLinkCreatesExactlyOneLinkAndCopiesIt) {
 
 TEST_P(QKDeliveryServicePublicTest, TheChooserAndTheOneTapPanelInChinese) {
   platform::NSLocale::setPreferredLanguages({"zh-Hans"});
-  auto service = std::make_shared<Service>();
+  auto service = std::make_shared<Service>(qktest::processUser());
   service->createDeliveryWithFileModel(publicFile());
   auto chooser = waitForChooser();
   ASSERT_TRUE(chooser);
@@ -174,7 +175,7 @@ TEST_P(QKDeliveryServicePublicTest, TheChooserAndTheOneTapPanelInChinese) {
 }
 
 TEST_P(QKDeliveryServicePublicTest, CancelOrABackgroundTapOnTheChooserReportsNothing) {
-  auto service = std::make_shared<Service>();
+  auto service = std::make_shared<Service>(qktest::processUser());
   for (bool background : {false, true}) {
     SCOPED_TRACE(background ? "background" : "cancel");
     server().clearRequests();
@@ -194,7 +195,7 @@ TEST_P(QKDeliveryServicePublicTest, CancelOrABackgroundTapOnTheChooserReportsNot
 }
 
 TEST_P(QKDeliveryServicePublicTest, CancellingTheOneTapPanelCreatesNothing) {
-  auto service = std::make_shared<Service>();
+  auto service = std::make_shared<Service>(qktest::processUser());
   auto file = publicFile();
   service->createDeliveryWithFileModel(file);
   auto chooser = waitForChooser();
@@ -219,7 +220,7 @@ TEST_P(QKDeliveryServicePublicTest, TwoHundredLinksStopBeforeTheRule) {
     seed(c.links);
     QKHUDHelper::resetToastRecordForTesting();
     const size_t rulesBefore = server().requestsTo("/v2/deliverymanagementsetting/rule/detail").size();
-    auto service = std::make_shared<Service>();
+    auto service = std::make_shared<Service>(qktest::processUser());
     service->createDeliveryWithFileModel(publicFile());
     auto chooser = waitForChooser();
     ASSERT_TRUE(chooser);
@@ -242,7 +243,7 @@ TEST_P(QKDeliveryServicePublicTest, TwoHundredLinksStopBeforeTheRule) {
 
 TEST_P(QKDeliveryServicePublicTest, UnderApprovalTheKindsScreenIsOpened) {
   server().setState("delivery_approvers", Json::array({{{"name", "Boss"}, {"user_id", "7"}}}));
-  auto service = std::make_shared<Service>();
+  auto service = std::make_shared<Service>(qktest::processUser());
   service->createDeliveryWithFileModel(publicFile());
   auto chooser = waitForChooser();
   ASSERT_TRUE(chooser);
@@ -279,7 +280,7 @@ TEST_P(QKDeliveryServicePublicTest, TheSharePanelFollowsTheApprovalState) {
       {"smart share with a code", 0, false, true, "A", 5, true, true},
       {"smart share without a code", 0, false, true, nullptr, 4, true, true},
   };
-  auto service = std::make_shared<Service>();
+  auto service = std::make_shared<Service>(qktest::processUser());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto delivery = std::make_shared<QKDelivery>();
@@ -308,7 +309,7 @@ TEST_P(QKDeliveryServicePublicTest, TheSharePanelFollowsTheApprovalState) {
 }
 
 TEST_P(QKDeliveryServicePublicTest, SharingWithoutALinkShowsTheNewestOrCreates) {
-  auto service = std::make_shared<Service>();
+  auto service = std::make_shared<Service>(qktest::processUser());
   seed(2);
   service->shareDelivery(nullptr, publicFile());
   auto menu = waitForPanel();
@@ -323,7 +324,7 @@ TEST_P(QKDeliveryServicePublicTest, SharingWithoutALinkShowsTheNewestOrCreates) 
 }
 
 TEST_P(QKDeliveryServicePublicTest, AFailingStatusShowsItsMessageAndNoPanel) {
-  auto service = std::make_shared<Service>();
+  auto service = std::make_shared<Service>(qktest::processUser());
   auto delivery = std::make_shared<QKDelivery>();
   delivery->code = std::string("A");
   auto file = publicFile();
@@ -336,7 +337,7 @@ TEST_P(QKDeliveryServicePublicTest, AFailingStatusShowsItsMessageAndNoPanel) {
 }
 
 TEST_P(QKDeliveryServicePublicTest, EditWithoutALinkDoesNothingAndAnUnknownKindOpensNothing) {
-  auto service = std::make_shared<Service>();
+  auto service = std::make_shared<Service>(qktest::processUser());
   service->editDelivery(nullptr, publicFile());
   qktest::pumpUntilIdle();
   EXPECT_TRUE(server().requestsTo("/v2/deliverymanagementsetting/rule/detail").empty());

@@ -20,6 +20,7 @@
 #include "testing/Files.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/share/ShareMenuTesting.h"
 #include "ui/screens/QKHUDHelper.h"
 
@@ -61,7 +62,7 @@ TEST_F(QKDeliveryServicePanelTest, ChannelsAndTheSettingsRowFollowTheLink) {
       {"waiting to be submitted", 0, 1, true, false},
       {"rejected", 3, 1, false, true},
   };
-  auto service = std::make_shared<QKDeliveryServiceVersionPrivate>();
+  auto service = std::make_shared<QKDeliveryServiceVersionPrivate>(qktest::processUser());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto delivery = link(c.approveStatus, c.status);
@@ -110,8 +111,8 @@ TEST_F(QKDeliveryServicePanelTest, EmailHandsTheLinkToTheDesktopsOpener) {
   delivery->url = "https://h/l/AbC";
   delivery->hasPassword = true;
   delivery->password = "1 2";
-  auto menu =
-      std::make_shared<QKDeliveryServiceVersionPrivate>()->showSharePanel(delivery, nullptr);
+  auto menu = std::make_shared<QKDeliveryServiceVersionPrivate>(qktest::processUser())
+                  ->showSharePanel(delivery, nullptr);
   ASSERT_TRUE(menu);
   auto channels = qktest::shareMenuChannelRow(*menu);
   ASSERT_TRUE(channels);
@@ -136,7 +137,7 @@ TEST_F(QKDeliveryServicePanelTest, EmailHandsTheLinkToTheDesktopsOpener) {
 }
 
 TEST_F(QKDeliveryServicePanelTest, TheServiceOfNoEditionOnlyLists) {
-  auto base = std::make_shared<QKDeliveryService>();
+  auto base = std::make_shared<QKDeliveryService>(qktest::processUser());
   EXPECT_EQ(base->currentVersion(), "Default");
   auto file = std::make_shared<QKFileListModel>();
   base->shareDelivery(link(nullptr, 1), file);
@@ -146,10 +147,13 @@ TEST_F(QKDeliveryServicePanelTest, TheServiceOfNoEditionOnlyLists) {
   EXPECT_FALSE(QKShareMenu::shownMenu());
   // Without a file the private share does nothing at all.
   QKHUDHelper::resetToastRecordForTesting();
-  std::make_shared<QKDeliveryServiceVersionPrivate>()->shareDelivery(nullptr, nullptr);
+  std::make_shared<QKDeliveryServiceVersionPrivate>(qktest::processUser())
+      ->shareDelivery(nullptr, nullptr);
   qktest::pumpUntilIdle();
   EXPECT_FALSE(QKHUDHelper::lastToastMessage());
-  EXPECT_EQ(std::make_shared<QKDeliveryServiceVersionPublic>()->currentVersion(), "VersionPublic");
+  EXPECT_EQ(
+      std::make_shared<QKDeliveryServiceVersionPublic>(qktest::processUser())->currentVersion(),
+      "VersionPublic");
 }
 
 }  // namespace

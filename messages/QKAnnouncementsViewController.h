@@ -44,4 +44,8 @@ class QKAnnouncementsViewController : public QKUserMessagesListPage {
   bool tellsDelegateOfReload() const override { return false; }
   std::shared_ptr<platform::UIImage> imageWhenNoData() override;
   Text buttonTitleWhenNoData() override;
+
+ public:
+  explicit QKAnnouncementsViewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKUserMessagesListPage(context) {}
 };

@@ -144,7 +144,8 @@ void QKDynamicsViewController::openApprovals() {
   web->setShareUserCookies(true);
   web->setNavBarStyle(1);
   if (auto handlerClass = platform::Runtime::classNamed(kApprovalHandlerClass)) {
-    if (auto handler = std::dynamic_pointer_cast<QKBaseWebViewHandler>(handlerClass->instantiate()))
+    if (auto handler = std::dynamic_pointer_cast<QKBaseWebViewHandler>(
+            handlerClass->instantiate(userContext())))
       web->addHandler(handler);
   }
   if (auto object = std::dynamic_pointer_cast<platform::Object>(web))

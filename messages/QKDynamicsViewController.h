@@ -48,4 +48,8 @@ class QKDynamicsViewController : public QKUserMessagesListPage {
   void openApprovals();
   void openExchangeSpace();
   void openFile(const std::shared_ptr<QKDongTaiModel>& dongTai);
+
+ public:
+  explicit QKDynamicsViewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKUserMessagesListPage(context) {}
 };

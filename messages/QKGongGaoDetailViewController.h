@@ -35,4 +35,7 @@ class QKGongGaoDetailViewController : public QKBaseBackViewController,
  private:
   std::shared_ptr<QKGongGaoModel> gonggaoModel_;
   std::shared_ptr<platform::UIWebView> contentWebView_;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };

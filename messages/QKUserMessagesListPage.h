@@ -86,4 +86,7 @@ class QKUserMessagesListPage : public QKBaseTableViewController,
   // Counted from the edition's first page number once the page is prepared.
   QKListingPages pages_{kPageSize, 1};
   Entries entries_;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };

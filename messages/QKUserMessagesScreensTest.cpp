@@ -11,6 +11,7 @@
 #include "app/framework/QKMediator.h"
 #include "app/framework/QKMediatorObject.h"
 #include "comments/QKMyCommentsViewController.h"
+#include "files/model/QKFileListModel.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "messages/QKAnnouncementView.h"
 #include "messages/QKAnnouncementsViewController.h"
@@ -38,9 +39,9 @@
 #include "testing/ScopedOverride.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/previews/PreviewServiceDouble.h"
 #include "ui/screens/QKHUDHelper.h"
-#include "files/model/QKFileListModel.h"
 
 namespace messages_screens_test {
 std::vector<std::string>& opened() {
@@ -282,9 +283,9 @@ TEST_P(QKUserMessagesScreensTest, AnUnreadableListIsAnErrorToRetry) {
     server().injectFault(c.path, c.fault, 2);
     std::shared_ptr<QKUserMessagesListPage> page;
     if (std::string(c.path) == "/v2/notice/pull")
-      page = std::make_shared<QKAnnouncementsViewController>();
+      page = std::make_shared<QKAnnouncementsViewController>(qktest::processUser());
     else
-      page = std::make_shared<QKDynamicsViewController>();
+      page = std::make_shared<QKDynamicsViewController>(qktest::processUser());
     show(page);
     ASSERT_TRUE(qktest::pumpUntil([&] { return page->state() == QKBaseLoadingViewController::kEmptyCanReload; }));
     EXPECT_TRUE(QKHUDHelper::lastToastMessage());
@@ -343,23 +344,26 @@ TEST_P(QKUserMessagesScreensTest, EachListPagesAsItsServerCounts) {
     return screen;
   };
   std::vector<qktest::PagedScreen> screens = {
-      pageCase("the feed", "/v2/message/list_msg", "page_num", 1, false,
-               [this](size_t count) {
-                 Json list = Json::array();
-                 for (size_t i = count; i >= 1; --i)
-                   list.push_back(dynamic(std::to_string(i), "update_user_space", "Change " + std::to_string(i)));
-                 server().setState("dynamics", list);
-               },
-               [] { return std::make_shared<QKDynamicsViewController>(); }),
-      pageCase("the announcements", "/v2/notice/pull", "offset", 0, true,
-               [this](size_t count) {
-                 Json list = Json::array();
-                 for (size_t i = 1; i <= count; ++i)
-                   list.push_back(notice(std::to_string(i), "Notice " + std::to_string(i), "-1",
-                                         kBase + static_cast<long long>(i) * 60000LL));
-                 server().setState("notices", list);
-               },
-               [] { return std::make_shared<QKAnnouncementsViewController>(); }),
+      pageCase(
+          "the feed", "/v2/message/list_msg", "page_num", 1, false,
+          [this](size_t count) {
+            Json list = Json::array();
+            for (size_t i = count; i >= 1; --i)
+              list.push_back(
+                  dynamic(std::to_string(i), "update_user_space", "Change " + std::to_string(i)));
+            server().setState("dynamics", list);
+          },
+          [] { return std::make_shared<QKDynamicsViewController>(qktest::processUser()); }),
+      pageCase(
+          "the announcements", "/v2/notice/pull", "offset", 0, true,
+          [this](size_t count) {
+            Json list = Json::array();
+            for (size_t i = 1; i <= count; ++i)
+              list.push_back(notice(std::to_string(i), "Notice " + std::to_string(i), "-1",
+                                    kBase + static_cast<long long>(i) * 60000LL));
+            server().setState("notices", list);
+          },
+          [] { return std::make_shared<QKAnnouncementsViewController>(qktest::processUser()); }),
   };
   qktest::PagedScreen comments;
   comments.name = "one's own comments";
@@ -379,7 +383,7 @@ TEST_P(QKUserMessagesScreensTest, EachListPagesAsItsServerCounts) {
     server().setState("comments", {{"7", list}});
   };
   comments.open = [this, &mine] {
-    mine = std::make_shared<QKMyCommentsViewController>();
+    mine = std::make_shared<QKMyCommentsViewController>(qktest::processUser());
     navigation_ = show(mine);
   };
   comments.rows = [&mine] { return mine->comments().size(); };

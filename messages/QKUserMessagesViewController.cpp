@@ -32,7 +32,9 @@ int64_t countOf(const Json& counts, const char* key) {
 
 using user_messages_screen::screenText;
 
-QKUserMessagesViewController::QKUserMessagesViewController() {
+QKUserMessagesViewController::QKUserMessagesViewController(
+    std::shared_ptr<const QKUserContext> context)
+    : QKUserContextClient(std::move(context)) {
   platform::NSNotificationCenter::defaultCenter().addObserver(
       this, kMessageNewsInfoNotice, [this](const platform::NSNotification& note) {
         if (note.userInfo.empty()) return;
@@ -106,27 +108,24 @@ const std::shared_ptr<platform::UIBarButtonItem>& QKUserMessagesViewController::
 
 const std::shared_ptr<QKDynamicsViewController>& QKUserMessagesViewController::dynamicsViewController() {
   if (!dynamicsViewController_) {
-    dynamicsViewController_ = std::make_shared<QKDynamicsViewController>();
+    dynamicsViewController_ = std::make_shared<QKDynamicsViewController>(userContext());
     dynamicsViewController_->setDelegate(sharedAs<QKUserMessagesViewController>());
-    dynamicsViewController_->setUserContext(userContext());
   }
   return dynamicsViewController_;
 }
 
 const std::shared_ptr<QKMyCommentsViewController>& QKUserMessagesViewController::myCommentsViewController() {
   if (!myCommentsViewController_) {
-    myCommentsViewController_ = std::make_shared<QKMyCommentsViewController>();
+    myCommentsViewController_ = std::make_shared<QKMyCommentsViewController>(userContext());
     myCommentsViewController_->setDelegate(sharedAs<QKUserMessagesViewController>());
-    myCommentsViewController_->setUserContext(userContext());
   }
   return myCommentsViewController_;
 }
 
 const std::shared_ptr<QKAnnouncementsViewController>& QKUserMessagesViewController::annoucementsViewController() {
   if (!annoucementsViewController_) {
-    annoucementsViewController_ = std::make_shared<QKAnnouncementsViewController>();
+    annoucementsViewController_ = std::make_shared<QKAnnouncementsViewController>(userContext());
     annoucementsViewController_->setDelegate(sharedAs<QKUserMessagesViewController>());
-    annoucementsViewController_->setUserContext(userContext());
   }
   return annoucementsViewController_;
 }

@@ -38,7 +38,7 @@ class QKUserMessagesViewController : public QKBaseBackViewController,
  public:
   static constexpr const char* kMessageNewsInfoNotice = "kMessageNewsInfoNotice";
 
-  QKUserMessagesViewController();
+  explicit QKUserMessagesViewController(std::shared_ptr<const QKUserContext> context);
   ~QKUserMessagesViewController() override;
   std::string currentVersion() const override { return "Default"; }
   void initWithParams(const platform::Dictionary&) {}

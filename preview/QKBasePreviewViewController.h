@@ -161,4 +161,7 @@ class QKBasePreviewViewController : public QKBaseLoadingViewController,
   std::shared_ptr<QKBottomToolBarItem> wpsOnlineEditingToolBarItem_;
   std::shared_ptr<QKBottomToolBarItem> setCurrentVersionItem_;
   std::vector<std::shared_ptr<QKBottomToolBarItem>> bottomBarItems_;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };

@@ -27,9 +27,12 @@ bool isImageRow(const std::shared_ptr<QKFileListModel>& file) {
 
 }  // namespace
 
-QKLocalFileListTableViewCell::QKLocalFileListTableViewCell(platform::UITableViewCellStyle style,
-                                                           std::string reuseIdentifier)
-    : QKSelectableTableViewCell(style, std::move(reuseIdentifier)) {
+QKLocalFileListTableViewCell::QKLocalFileListTableViewCell(
+    std::shared_ptr<const QKUserContext> context,
+    platform::UITableViewCellStyle style,
+    std::string reuseIdentifier)
+    : QKUserContextClient(std::move(context)),
+      QKSelectableTableViewCell(style, std::move(reuseIdentifier)) {
   iconImageView_ = std::make_shared<platform::UIImageView>();
   iconImageView_->setClipsToBounds(true);
   nameLabel_ = std::make_shared<platform::UILabel>();

@@ -18,6 +18,7 @@ class QKLocalFileListTableViewCell : public QKSelectableTableViewCell,
 
  public:
   explicit QKLocalFileListTableViewCell(
+      std::shared_ptr<const QKUserContext> context,
       platform::UITableViewCellStyle style = platform::UITableViewCellStyle::Default,
       std::string reuseIdentifier = cellReuseIdentifier());
   static std::string cellReuseIdentifier() { return std::string(kClassName) + "ReuseIdentifier"; }

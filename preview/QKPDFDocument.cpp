@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "foundation/util/QKUnity.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIDevice.h"
 #include "preview/QKPDFHelper.h"
@@ -33,11 +34,29 @@ std::shared_ptr<QKPDFDocument> QKPDFDocument::documentWithURL(
 
 std::shared_ptr<QKPDFDocument> QKPDFDocument::initWithURL(
     const std::shared_ptr<platform::NSURL>& url) {
-  if (platformOffersPDFKit()) return initWithPDFDocument(platform::PDFDocument::initWithURL(url));
+  if (platformOffersPDFKit()) {
+    auto opening = platform::PDFDocumentFacts::Outcome::Opened;
+    auto document = initWithPDFDocument(platform::PDFDocument::initWithURL(url, &opening));
+    document->opening = opening;
+    return document;
+  }
   auto document = std::make_shared<QKPDFDocument>();
   document->documentURL = url;
   document->prepareWithCoreGraphics();
   return document;
+}
+
+std::optional<std::string> QKPDFDocument::whyNotOpened() const {
+  using Outcome = platform::PDFDocumentFacts::Outcome;
+  switch (opening) {
+    case Outcome::TooManyPages:
+      return QKUnity::getLocalizedString("This document has too many pages to open");
+    case Outcome::NoSandbox:
+      return QKUnity::getLocalizedString(
+          "This system does not allow the sandbox that documents are opened in, so the document cannot be opened");
+    default:
+      return std::nullopt;
+  }
 }
 
 void QKPDFDocument::prepareWithCoreGraphics() {
@@ -46,7 +65,7 @@ void QKPDFDocument::prepareWithCoreGraphics() {
   valid = canEmail = canExport = canPrint = true;
   isEncrypted = isLocked = QKPDFHelper::isEncryptedWithURL(documentURL);
   if (!isEncrypted) {
-    documentRef_ = QKPDFHelper::documentRefWithURL(documentURL, std::nullopt);
+    documentRef_ = QKPDFHelper::documentRefWithURL(documentURL, std::nullopt, &opening);
     if (documentRef_) pageCount = documentRef_->numberOfPages();
   }
   fillFileFacts();

@@ -51,6 +51,13 @@ class QKPDFDocument : public platform::Object {
   bool setPageSelectedAtIndex(uint64_t index);
   std::shared_ptr<platform::CGPDFDocument> documentRef() const;
 
+  // What opening the file came to.
+  platform::PDFDocumentFacts::Outcome opening = platform::PDFDocumentFacts::Outcome::Opened;
+  // What the viewer says of a file that did not open, where the usual
+  // advice (try again in a few minutes) is not true: too large to open, or
+  // no sandbox to open it in.
+  std::optional<std::string> whyNotOpened() const;
+
   bool isEncrypted = false;
   bool isLocked = false;
   bool valid = false;

@@ -48,10 +48,13 @@ bool QKPDFHelper::isEncryptedWithURL(const std::shared_ptr<platform::NSURL>& url
 
 std::shared_ptr<platform::CGPDFDocument> QKPDFHelper::documentRefWithURL(
     const std::shared_ptr<platform::NSURL>& url,
-    const std::optional<std::string>& password) {
+    const std::optional<std::string>& password,
+    platform::PDFDocumentFacts::Outcome* why) {
   if (!url) return nullptr;
   const std::string given = password.value_or("");
-  auto document = platform::CGPDFDocument::createWithURL(url.get());
+  auto opening = platform::CGPDFDocument::openWithURL(url.get());
+  if (why) *why = opening.outcome;
+  auto document = std::move(opening.document);
   if (!document) return nullptr;
   if (!document->isEncrypted()) return document;
   if (!document->unlockWithPassword("") && !given.empty() && fitsPasswordBuffer(given))

@@ -24,10 +24,11 @@ class QKPDFHelper {
   // URL, false for a file that opens as no PDF at all.
   static bool isEncryptedWithURL(const std::shared_ptr<platform::NSURL>& url);
   // The document opened and unlocked (the empty password first, then the
-  // given one), or none.
+  // given one), or none; `why`, when given, says what the opening came to.
   static std::shared_ptr<platform::CGPDFDocument> documentRefWithURL(
       const std::shared_ptr<platform::NSURL>& url,
-      const std::optional<std::string>& password);
+      const std::optional<std::string>& password,
+      platform::PDFDocumentFacts::Outcome* why = nullptr);
   // Whether the password is short enough to be tried.
   static bool fitsPasswordBuffer(const std::string& password) {
     return password.size() <= kMaxPasswordBytes;

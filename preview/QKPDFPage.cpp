@@ -45,8 +45,8 @@ platform::CGRect QKPDFPage::viewBounds() {
   double width = box.width(), height = box.height();
   if (rotation_ == 90 || rotation_ == 270) std::swap(width, height);
   const auto even = [](double side) {
-    const auto whole = static_cast<int64_t>(std::trunc(side));
-    return static_cast<double>(whole - whole % 2);
+    const double whole = std::trunc(side);
+    return whole - std::fmod(whole, 2);
   };
   return viewBounds_ = {0, 0, even(width), even(height)};
 }

@@ -60,7 +60,7 @@ std::shared_ptr<platform::UITableView> QKPreviewLocalFileViewController::makeTab
   auto table = std::make_shared<QKSelectableTableView>(platform::CGRect{}, platform::UITableViewStyle::Plain);
   table->setSeparatorStyle(platform::UITableViewCellSeparatorStyle::None);
   table->registerClassForCellReuseIdentifier<QKLocalFileListTableViewCell>(
-      QKLocalFileListTableViewCell::cellReuseIdentifier());
+      QKLocalFileListTableViewCell::cellReuseIdentifier(), userContext());
   auto self = sharedAs<QKPreviewLocalFileViewController>();
   table->setQk_dataSource(self);
   table->setQk_delegate(self);
@@ -262,7 +262,6 @@ std::shared_ptr<QKSelectableTableViewCell> QKPreviewLocalFileViewController::tab
   auto cell = std::dynamic_pointer_cast<QKLocalFileListTableViewCell>(
       table.dequeueReusableCellWithIdentifier(QKLocalFileListTableViewCell::cellReuseIdentifier(), path));
   if (!cell) return nullptr;
-  cell->setUserContext(userContext());
   if (path.row >= 0 && static_cast<size_t>(path.row) < fileModels_.size())
     cell->updateCellWithObj(fileModels_[static_cast<size_t>(path.row)]);
   qk_addLinesForCell(

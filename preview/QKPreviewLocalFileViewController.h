@@ -113,4 +113,7 @@ class QKPreviewLocalFileViewController : public QKBaseTableViewController,
   std::unique_ptr<QKSelectionModeControls> selectionControls_;
   std::shared_ptr<QKBottomToolBarItem> updateToolItem_;
   std::shared_ptr<QKBottomToolBarItem> cancelToolItem_;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };

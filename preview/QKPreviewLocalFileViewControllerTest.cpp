@@ -32,6 +32,7 @@
 #include "testing/Files.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/previews/PreviewServiceDouble.h"
 #include "testing/transfers/TransferServiceDouble.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
@@ -119,7 +120,7 @@ class QKPreviewLocalFileViewControllerTest : public qktest::UITest {
     return made;
   }
   std::shared_ptr<QKPreviewLocalFileViewController> open(const std::shared_ptr<QKFileListModel>& record = folder()) {
-    auto screen = std::make_shared<QKPreviewLocalFileViewController>();
+    auto screen = std::make_shared<QKPreviewLocalFileViewController>(qktest::processUser());
     auto request = QKPreviewRequest::previewRequestWithPreviewFileModel(record);
     request->previewMode = QKPreviewRequest::kLocalFileMode;
     screen->setPreviewRequest(request);

@@ -59,4 +59,8 @@ class QKPreviewOfficeViewController : public QKPreviewOfflineViewController,
   // The desktop program this document needs and lacks, named for the
   // not-supported state; none when nothing is missing.
   std::optional<std::string> missingProgram_;
+
+ public:
+  explicit QKPreviewOfficeViewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKPreviewOfflineViewController(context) {}
 };

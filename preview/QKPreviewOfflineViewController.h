@@ -29,4 +29,8 @@ class QKPreviewOfflineViewController : public QKBasePreviewViewController {
 
  private:
   bool downloading_ = false;
+
+ public:
+  explicit QKPreviewOfflineViewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKBasePreviewViewController(context) {}
 };

@@ -22,4 +22,8 @@ class QKPreviewOtherViewController : public QKPreviewOfflineViewController,
   void placeSubViews() override {}
   bool shouldTapToggleMenu() override { return false; }
   bool shouldDoubleTapToggleMenu() override { return false; }
+
+ public:
+  explicit QKPreviewOtherViewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKPreviewOfflineViewController(context) {}
 };

@@ -138,6 +138,7 @@ void QKPreviewPDFViewController::_showOpenedDocument(std::shared_ptr<QKPDFDocume
     thumbListView()->reloadData();
     return;
   }
+  if (const auto why = PDFDocument_ ? PDFDocument_->whyNotOpened() : std::nullopt) return showPreviewFailedView(*why);
   // No password is asked for here: a locked file ends in the failed state.
   showPreviewFailedView();
 }

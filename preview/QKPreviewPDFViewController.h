@@ -100,4 +100,8 @@ class QKPreviewPDFViewController : public QKPreviewOfflineViewController,
   std::shared_ptr<QKPDFThumbListView> thumbListView_;
   int64_t mode_ = 0;
   QKPDFOpening opening_;
+
+ public:
+  explicit QKPreviewPDFViewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKPreviewOfflineViewController(context) {}
 };

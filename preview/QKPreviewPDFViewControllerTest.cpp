@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "files/model/QKFileListModel.h"
 #include "foundation/util/QKUtil.h"
 #include "platform/foundation/AppDirectories.h"
+#include "platform/foundation/SandboxArguments.h"
+#include "platform/graphics/PDFPageDrawing.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIDevice.h"
@@ -21,12 +24,14 @@
 #include "preview/QKPreviewRequest.h"
 #include "testing/AlertTesting.h"
 #include "testing/Files.h"
-#include "testing/PDFOpening.h"
-#include "testing/previews/PDFViewerOpening.h"
 #include "testing/PDFFixtures.h"
+#include "testing/PDFOpening.h"
 #include "testing/RunLoop.h"
 #include "testing/ScopedOverride.h"
 #include "testing/UITestSupport.h"
+#include "testing/ViewFrames.h"
+#include "testing/facade/HandedUser.h"
+#include "testing/previews/PDFViewerOpening.h"
 
 namespace {
 
@@ -62,7 +67,7 @@ class QKPreviewPDFViewControllerTest : public qktest::UITest {
     return record;
   }
   std::shared_ptr<QKPreviewPDFViewController> push(const std::shared_ptr<QKFileListModel>& record) {
-    auto screen = std::make_shared<QKPreviewPDFViewController>();
+    auto screen = std::make_shared<QKPreviewPDFViewController>(qktest::processUser());
     screen->setPreviewRequest(QKPreviewRequest::previewRequestWithPreviewFileModel(record));
     navigation_->pushViewController(screen, false);
     return screen;
@@ -161,12 +166,78 @@ TEST_F(QKPreviewPDFViewControllerTest, PagesCurlOneByOneWithCounterStripAndGrid)
   ASSERT_TRUE(qktest::pumpUntil([&] { return screen->titleLabel()->isHidden(); }));
 }
 
+// Each page of the box grid curls in, is laid out at finite frames and
+// drawn with the strip; a page without a size to draw at says it could not
+// be shown.
+TEST_F(QKPreviewPDFViewControllerTest, EveryBoxSizeCurlsInDrawnOrShownAsNotShown) {
+  const auto grid = qktest::pdfBoxGrid();
+  auto screen = push(placeCopy("Boxes.pdf", qktest::makeBoxGridPdf()));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return screen->state() != QKBaseLoadingViewController::kPreviewLoading; }));
+  ASSERT_TRUE(screen->PDFDocument());
+  for (size_t at = 0; at < grid.size(); ++at) {
+    SCOPED_TRACE(grid[at].name);
+    if (at > 0)
+      ASSERT_TRUE(qktest::fireSwipe(*screen->pageViewController()->forwardSwipe(),
+                                    platform::UISwipeGestureRecognizerDirectionLeft));
+    window_->layoutIfNeeded();
+    ASSERT_TRUE(shownPage(screen));
+    ASSERT_EQ(shownPage(screen)->pageIndex(), int64_t(at));
+    ASSERT_EQ(qktest::viewWithNonFiniteFrame(*window_), std::nullopt);
+    pictureOfPage(screen, "pdf-curl-box");
+    ASSERT_EQ(qktest::viewWithNonFiniteFrame(*window_), std::nullopt);
+    auto label = shownPage(screen)->pageContentView()->pageRenderView()->notShownLabel();
+    if (grid[at].hasSize())
+      EXPECT_TRUE(label->isHidden());
+    else
+      EXPECT_TRUE(qktest::pumpUntil([&] { return !label->isHidden(); }));
+  }
+}
+
 TEST_F(QKPreviewPDFViewControllerTest, ALockedFileEndsFailedWithoutAsking) {
   auto fixture = qktest::pdfFixtureOfPages(2);
   fixture.userPassword = "s3cret";
   auto screen = open("Locked.pdf", fixture);
   EXPECT_EQ(screen->state(), QKBaseLoadingViewController::kPreviewFailed);
   EXPECT_FALSE(qktest::presentedAlertController());
+}
+
+// A file refused for its page count, and every file where bubblewrap
+// cannot make its sandbox, say so: no retry in five minutes would open
+// them. A damaged file keeps the usual advice.
+TEST_F(QKPreviewPDFViewControllerTest, AFileThatCannotOpenSaysWhy) {
+  // bubblewrap where unprivileged user namespaces are off.
+  const auto refusing = std::filesystem::path(::testing::TempDir()) / "refusing-bwrap";
+  qktest::writeFile(refusing, "#!/bin/sh\necho 'bwrap: No permissions to create a new namespace, likely because "
+                              "the kernel does not allow non-privileged user namespaces.' >&2\nexit 1\n");
+  std::filesystem::permissions(refusing, std::filesystem::perms::owner_all);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool sandboxRefused;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"TooLarge.pdf", qktest::makeRepeatedPageTreePdf(2236, 5'000'000), false, "too many pages to open"},
+      {"NoSandbox.pdf", qktest::makePdfFixture(qktest::pdfFixtureOfPages(2)), true,
+       "does not allow the sandbox that documents are opened in"},
+      {"Damaged.pdf", "%PDF-1.4\n1 0 obj << /Type /Catalog", false, "Try again after"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.sandboxRefused) {
+      platform::setSandboxProgram(refusing.string());
+      // None started ahead with the real one.
+      platform::PDFPageDrawer::endSessionProcesses();
+    }
+    auto screen = push(placeCopy(c.name, c.bytes));
+    EXPECT_TRUE(qktest::pumpUntil(
+        [&] { return screen->state() != QKBaseLoadingViewController::kPreviewLoading; }));
+    platform::setSandboxProgram(std::nullopt);
+    window_->layoutIfNeeded();
+    EXPECT_EQ(screen->state(), QKBaseLoadingViewController::kPreviewFailed);
+    EXPECT_NE(window_->describeTree().find(c.says), std::string::npos) << window_->describeTree();
+    navigation_->popViewControllerAnimated(false);
+  }
 }
 
 TEST(QKPDFContentScrollViewTest, APageFitsWholeZoomsSixteenTimesAndSpringsBack) {

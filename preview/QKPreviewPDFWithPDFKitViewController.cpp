@@ -202,6 +202,7 @@ void QKPreviewPDFWithPDFKitViewController::_showFileWithLocalPath(
 void QKPreviewPDFWithPDFKitViewController::_showOpenedDocument(
     std::shared_ptr<QKPDFDocument> document) {
   pdfDocument_ = std::move(document);
+  if (const auto why = pdfDocument_ ? pdfDocument_->whyNotOpened() : std::nullopt) return showPreviewFailedView(*why);
   if (!pdfDocument_ || !pdfDocument_->isValid()) return showPreviewFailedView();
   // Encrypted but open with the empty password: nothing to ask.
   if (!pdfDocument_->isLocked) return _reloadPDFDocumentData();

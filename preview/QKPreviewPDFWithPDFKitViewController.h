@@ -97,4 +97,8 @@ class QKPreviewPDFWithPDFKitViewController
   std::shared_ptr<platform::UITapGestureRecognizer> singleTapedGesture_;
   std::shared_ptr<platform::UITapGestureRecognizer> doubleTapedGesture_;
   QKPDFOpening opening_;
+
+ public:
+  explicit QKPreviewPDFWithPDFKitViewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKPreviewOfflineViewController(context) {}
 };

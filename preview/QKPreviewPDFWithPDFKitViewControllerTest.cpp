@@ -26,11 +26,13 @@
 #include "testing/AlertTesting.h"
 #include "testing/Files.h"
 #include "testing/MainQueueHeartbeat.h"
-#include "testing/PDFOpening.h"
-#include "testing/previews/PDFViewerOpening.h"
 #include "testing/PDFFixtures.h"
+#include "testing/PDFOpening.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
+#include "testing/ViewFrames.h"
+#include "testing/facade/HandedUser.h"
+#include "testing/previews/PDFViewerOpening.h"
 #include "ui/screens/QKHUDHelper.h"
 
 namespace {
@@ -73,7 +75,7 @@ class QKPreviewPDFWithPDFKitViewControllerTest : public qktest::UITest {
     return record;
   }
   std::shared_ptr<Screen> push(const std::shared_ptr<QKFileListModel>& record) {
-    auto screen = std::make_shared<Screen>();
+    auto screen = std::make_shared<Screen>(qktest::processUser());
     screen->initWithParams({});
     screen->setPreviewRequest(QKPreviewRequest::previewRequestWithPreviewFileModel(record));
     navigation_->pushViewController(screen, false);
@@ -157,6 +159,28 @@ TEST_F(QKPreviewPDFWithPDFKitViewControllerTest,
       platform::NSIndexPath::indexPathForItem(0, 0)));
   EXPECT_EQ(counter(screen), "1 / 12");
   EXPECT_EQ(screen->pdfView()->currentPage()->index(), 0u);
+}
+
+// Each page of the box grid, swiped to in turn, is laid out at finite
+// frames and drawn with the strip; a page without a size to draw at says it
+// could not be shown.
+TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, EveryBoxSizeIsDrawnOrShownAsNotShown) {
+  const auto grid = qktest::pdfBoxGrid();
+  auto screen = open("Boxes.pdf", {}, qktest::makeBoxGridPdf());
+  ASSERT_TRUE(qktest::pumpUntil([&] { return screen->pdfDocument() && screen->pdfView()->document(); }));
+  window_->layoutIfNeeded();
+  for (size_t at = 0; at < grid.size(); ++at) {
+    SCOPED_TRACE(grid[at].name);
+    if (at > 0) swipe(screen);
+    ASSERT_EQ(counter(screen), std::to_string(at + 1) + " / " + std::to_string(grid.size()));
+    ASSERT_EQ(qktest::viewWithNonFiniteFrame(*window_), std::nullopt);
+    picture(screen, "pdfkit-box");
+    auto label = screen->pdfView()->pageView()->notShownLabel();
+    if (grid[at].hasSize())
+      EXPECT_TRUE(label->isHidden());
+    else
+      EXPECT_TRUE(qktest::pumpUntil([&] { return !label->isHidden(); }));
+  }
 }
 
 TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, TheGridChoosesAPageAndCloses) {

@@ -19,8 +19,8 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDocumentInteractionController.h"
 #include "platform/ui/UIInputRouter.h"
-#include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
 #include "preview/QKBasePreviewViewController.h"
@@ -29,13 +29,14 @@
 #include "preview/QKPreviewOtherViewController.h"
 #include "preview/QKPreviewRequest.h"
 #include "testing/AlertTesting.h"
-#include "ui/screens/QKHUDHelper.h"
 #include "testing/Files.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/refserver/RefDemoTree.h"
 #include "testing/transfers/TransferServiceDouble.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
+#include "ui/screens/QKHUDHelper.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ class QKPreviewScreensTest : public qktest::UITest {
   }
   template <class Screen>
   std::shared_ptr<Screen> push(const std::shared_ptr<QKFileListModel>& record) {
-    auto screen = std::make_shared<Screen>();
+    auto screen = std::make_shared<Screen>(qktest::processUser());
     screen->setPreviewRequest(QKPreviewRequest::previewRequestWithPreviewFileModel(record));
     navigation_->pushViewController(screen, false);
     qktest::pumpUntilIdle();
@@ -350,7 +351,7 @@ TEST_F(QKPreviewScreensTest, TheBarFollowsTheFunctionBitsAndRights) {
     SCOPED_TRACE(c.mode);
     auto record = file("a.pdf");
     record->rev_index = c.revision;
-    auto screen = std::make_shared<QKPreviewOtherViewController>();
+    auto screen = std::make_shared<QKPreviewOtherViewController>(qktest::processUser());
     auto request = QKPreviewRequest::previewRequestWithPreviewFileModel(record);
     request->previewMode = c.mode;
     request->setPreviewFunctions(c.functions);
@@ -394,7 +395,7 @@ TEST_F(QKPreviewScreensTest, TheBarsItemsFollowMaskModeRightsFavouriteAndRevisio
     record->access_mode = c.rights;
     record->is_bookmark = c.favourite ? "1" : "0";
     record->rev_index = c.revision;
-    auto screen = std::make_shared<QKPreviewOtherViewController>();
+    auto screen = std::make_shared<QKPreviewOtherViewController>(qktest::processUser());
     auto request = QKPreviewRequest::previewRequestWithPreviewFileModel(record);
     request->previewMode = c.mode;
     request->setPreviewFunctions(c.functions);
@@ -455,7 +456,7 @@ TEST_F(QKPreviewScreensTest, EachItemsTapReachesItsServiceOrSaysItIsNotAvailable
   ASSERT_TRUE(qktest::tapAlertButton(QKUnity::getLocalizedString("cancel")));
 
   // The update item of a local copy reaches the transmission service.
-  auto local = std::make_shared<QKPreviewOtherViewController>();
+  auto local = std::make_shared<QKPreviewOtherViewController>(qktest::processUser());
   auto request = QKPreviewRequest::previewRequestWithPreviewFileModel(file("b.pdf"));
   request->previewMode = QKPreviewRequest::kLocalFileMode;
   request->setPreviewFunctions(-1);

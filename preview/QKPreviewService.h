@@ -44,6 +44,9 @@ class QKPreviewService : public QKMediatorObject,
   bool isOneTypeOfTxtWithFileModel(const File& file) override;
   bool isOneTypeOfFileSupportWaterMarkWithFileModel(const File& file) override;
   bool isOneTypeOfvDocsEditWithFileModel(const File& file) override;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };
 
 class QKPreviewServiceVersionPrivate : public QKPreviewService {
@@ -114,6 +117,10 @@ class QKPreviewServiceVersionPrivate : public QKPreviewService {
   // available" for an editing one.
   void openScreen(const char* protocol, const Request& request, const Response& response, Completion completion,
                   bool hideBottomBar = true);
+
+ public:
+  explicit QKPreviewServiceVersionPrivate(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKPreviewService(context) {}
 };
 
 // The public cloud opens what is tapped as the private deployment does.
@@ -126,4 +133,8 @@ class QKPreviewServiceVersionPublic : public QKPreviewServiceVersionPrivate {
  protected:
   // The public cloud's records carry no preview switch.
   bool serverAllowsPreview(const File&) const override { return true; }
+
+ public:
+  explicit QKPreviewServiceVersionPublic(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKPreviewServiceVersionPrivate(context) {}
 };

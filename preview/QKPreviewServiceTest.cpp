@@ -21,6 +21,7 @@
 #include "preview/QKWebPageStyleProtocol.h"
 #include "testing/ServiceBinding.h"
 #include "testing/UITestSupport.h"
+#include "testing/facade/HandedUser.h"
 
 namespace preview_service_test {
 
@@ -75,7 +76,7 @@ TEST_F(QKPreviewServiceTest, AShareLinkFileOpensInTheWebContainerWithTheSessions
   auto response = std::make_shared<QKPreviewResponse>();
   response->isSucceed = true;
   response->previewFileType = QKPreviewFileTypeDeliveryURL;
-  auto service = std::make_shared<QKPreviewServiceVersionPrivate>();
+  auto service = std::make_shared<QKPreviewServiceVersionPrivate>(qktest::processUser());
   service->handlePreviewRequest(
       std::make_shared<QKPreviewRequest>(std::make_shared<QKFileListModel>()), response, nullptr);
 

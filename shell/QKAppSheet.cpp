@@ -19,10 +19,11 @@ namespace {
 const UIColor kSheetTextColor = UIColor::colorWithRed(40 / 255.0, 46 / 255.0, 61 / 255.0);
 }  // namespace
 
-QKAppSheet::QKAppSheet() = default;
+QKAppSheet::QKAppSheet(std::shared_ptr<const QKUserContext> context)
+    : QKUserContextClient(std::move(context)) {}
 
-std::shared_ptr<QKAppSheet> QKAppSheet::make() {
-  auto sheet = std::make_shared<QKAppSheet>();
+std::shared_ptr<QKAppSheet> QKAppSheet::make(std::shared_ptr<const QKUserContext> context) {
+  auto sheet = std::make_shared<QKAppSheet>(context);
   sheet->_prepare();
   return sheet;
 }

@@ -19,8 +19,8 @@ class QKAppSheet : public platform::UIView, public virtual QKUserContextClient {
   static constexpr double kAnimationDuration = 0.25;
   static constexpr platform::CGFloat kContentHeight = 144.5;
 
-  QKAppSheet();
-  static std::shared_ptr<QKAppSheet> make();
+  explicit QKAppSheet(std::shared_ptr<const QKUserContext> context);
+  static std::shared_ptr<QKAppSheet> make(std::shared_ptr<const QKUserContext> context);
 
   const std::shared_ptr<platform::UIView>& contentView();
   const std::shared_ptr<platform::UIView>& dismissBackgroundView();

@@ -46,7 +46,9 @@ const platform::UIColor kTitleColor = qk_colorWithRGB(0x4D5365);
 constexpr const char* kScanProtocol = "QKQRCodeScanViewControllerProtocol";
 }  // namespace
 
-QKEnterpriseSettingTitileView::QKEnterpriseSettingTitileView() {
+QKEnterpriseSettingTitileView::QKEnterpriseSettingTitileView(
+    std::shared_ptr<const QKUserContext> context)
+    : QKUserContextClient(std::move(context)) {
   titleLabel_->setFont(platform::UIFont::boldSystemFontOfSize(20));
   titleLabel_->setTextColor(kTitleColor);
   titleLabel_->setTextAlignment(platform::NSTextAlignment::kLeft);
@@ -55,8 +57,9 @@ QKEnterpriseSettingTitileView::QKEnterpriseSettingTitileView() {
   addSubview(lineView_);
 }
 
-std::shared_ptr<QKEnterpriseSettingTitileView> QKEnterpriseSettingTitileView::defaultHeaderView() {
-  auto view = std::make_shared<QKEnterpriseSettingTitileView>();
+std::shared_ptr<QKEnterpriseSettingTitileView> QKEnterpriseSettingTitileView::defaultHeaderView(
+    std::shared_ptr<const QKUserContext> context) {
+  auto view = std::make_shared<QKEnterpriseSettingTitileView>(context);
   view->setFrame({0, 0, platform::UIScreen::mainScreen().bounds().width(), 40});
   return view;
 }
@@ -67,8 +70,9 @@ void QKEnterpriseSettingTitileView::layoutSubviews() {
   lineView_->setFrame({0, b.height() - 0.5, b.width(), 0.5});
 }
 
-QKEnterpriseEditCell::QKEnterpriseEditCell()
-    : textField_(std::make_shared<QKHintTextField>(
+QKEnterpriseEditCell::QKEnterpriseEditCell(std::shared_ptr<const QKUserContext> context)
+    : QKUserContextClient(std::move(context)),
+      textField_(std::make_shared<QKHintTextField>(
           platform::CGRect{},
           QKHintTextFieldConfog::defaultConfig()->setHintViewColor()(qk_colorWithRGB(0xC8CED7)))) {
   titleLabel_->setFont(platform::UIFont::systemFontOfSize(16));
@@ -100,7 +104,7 @@ const std::shared_ptr<platform::UIBarButtonItem>& QKEnterpriseSettingController:
 }
 
 std::shared_ptr<platform::UIView> QKEnterpriseSettingController::headerView() {
-  auto header = QKEnterpriseSettingTitileView::defaultHeaderView();
+  auto header = QKEnterpriseSettingTitileView::defaultHeaderView(userContext());
   header->setTitle(QKUnity::getLocalizedString("Enterprise certification service"));
   return header;
 }
@@ -116,7 +120,7 @@ void QKEnterpriseSettingController::prepare() {
 const std::shared_ptr<QKEnterpriseEditCell>&
 QKEnterpriseSettingControllerVersionPrivate::serverAddressCell() {
   if (!serverAddressCell_) {
-    serverAddressCell_ = std::make_shared<QKEnterpriseEditCell>();
+    serverAddressCell_ = std::make_shared<QKEnterpriseEditCell>(userContext());
     serverAddressCell_->setTitle(QKUnity::getLocalizedString("Address"));
     serverAddressCell_->setPlaceHolder(kAddressPlaceholder);
     serverAddressCell_->setText(QKSetting::settingServerAddress());
@@ -183,7 +187,7 @@ void QKEnterpriseSettingControllerVersionPrivate::confirmBarButtonTaped() {
         auto moreLogin = QKMoreLogin::moreLoginWithResponse(*response);
         auto& helper = QKLoginMoreHelper::shareInstance();
         helper.store(moreLogin ? moreLogin->morvelSsoConfigs : std::nullopt);
-        if (helper.openLoginMoreFromLoginPage(false, self->signIn())) return;
+        if (helper.openLoginMoreFromLoginPage(false, self->signIn(), self->userContext())) return;
         if (auto navigation = self->navigationController()) navigation->popViewControllerAnimated(false);
       });
 }
@@ -258,7 +262,7 @@ QKEnterpriseSettingControllerVersionPublic::enterpriseSettingEnableCell() {
 
 const std::shared_ptr<QKEnterpriseEditCell>& QKEnterpriseSettingControllerVersionPublic::enterpriseHostCell() {
   if (!enterpriseHostCell_) {
-    enterpriseHostCell_ = std::make_shared<QKEnterpriseEditCell>();
+    enterpriseHostCell_ = std::make_shared<QKEnterpriseEditCell>(userContext());
     enterpriseHostCell_->setTitle(QKUnity::getLocalizedString("Address"));
     enterpriseHostCell_->setPlaceHolder(kAddressPlaceholder);
   }
@@ -267,7 +271,7 @@ const std::shared_ptr<QKEnterpriseEditCell>& QKEnterpriseSettingControllerVersio
 
 const std::shared_ptr<QKEnterpriseEditCell>& QKEnterpriseSettingControllerVersionPublic::enterpriseCodeCell() {
   if (!enterpriseCodeCell_) {
-    enterpriseCodeCell_ = std::make_shared<QKEnterpriseEditCell>();
+    enterpriseCodeCell_ = std::make_shared<QKEnterpriseEditCell>(userContext());
     enterpriseCodeCell_->setTitle(QKUnity::getLocalizedString("Enterprise Code"));
   }
   return enterpriseCodeCell_;
@@ -362,8 +366,8 @@ void QKEnterpriseSettingControllerVersionPublic::_getCustomEnterprisePage() {
             self->userSettings().settingEntSSOUrl().value_or("")));
         web->setNavBarStyle(0);
         web->setNavBarTitle(std::string());
-        auto handler = std::make_shared<QKUserLoginWebViewHandler>(self->signIn());
-        handler->setUserContext(self->userContext());
+        auto handler =
+            std::make_shared<QKUserLoginWebViewHandler>(self->userContext(), self->signIn());
         web->addHandler(handler);
         QKMediator::sharedInstance().navigator().replaceAppWindowRootViewControllerWithService(
             std::dynamic_pointer_cast<platform::Object>(web), true, false);

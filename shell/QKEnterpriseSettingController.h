@@ -34,8 +34,9 @@ class QKEnterpriseSettingTitileView : public platform::UIView, public virtual QK
   QK_OBJECT(QKEnterpriseSettingTitileView)
 
  public:
-  QKEnterpriseSettingTitileView();
-  static std::shared_ptr<QKEnterpriseSettingTitileView> defaultHeaderView();
+  explicit QKEnterpriseSettingTitileView(std::shared_ptr<const QKUserContext> context);
+  static std::shared_ptr<QKEnterpriseSettingTitileView> defaultHeaderView(
+      std::shared_ptr<const QKUserContext> context);
   const std::shared_ptr<platform::UILabel>& titleLabel() const { return titleLabel_; }
   const std::string& title() const { return titleLabel_->text(); }
   void setTitle(std::string title) { titleLabel_->setText(std::move(title)); }
@@ -51,7 +52,7 @@ class QKEnterpriseEditCell : public QKBaseTableViewCell, public virtual QKUserCo
   QK_OBJECT(QKEnterpriseEditCell)
 
  public:
-  QKEnterpriseEditCell();
+  explicit QKEnterpriseEditCell(std::shared_ptr<const QKUserContext> context);
   const std::shared_ptr<platform::UILabel>& titleLabel() const { return titleLabel_; }
   const std::shared_ptr<platform::UITextField>& textField() const { return textField_; }
   std::string title() const { return titleLabel_->text(); }
@@ -90,6 +91,10 @@ class QKEnterpriseSettingController : public QKLoginBaseTableViewController,
  private:
   std::shared_ptr<platform::UIBarButtonItem> confirmBarItem_;
   QKLoginSignIn signIn_;
+
+ public:
+  explicit QKEnterpriseSettingController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKLoginBaseTableViewController(context) {}
 };
 
 // The private deployment's: one address row, typed or read from a QR code;
@@ -124,6 +129,10 @@ class QKEnterpriseSettingControllerVersionPrivate
  private:
   std::shared_ptr<QKEnterpriseEditCell> serverAddressCell_;
   std::shared_ptr<platform::UIBarButtonItem> scanButtonItem_;
+
+ public:
+  explicit QKEnterpriseSettingControllerVersionPrivate(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKEnterpriseSettingController(context) {}
 };
 
 // The public cloud's: an enterprise switch with the enterprise's login
@@ -161,4 +170,8 @@ class QKEnterpriseSettingControllerVersionPublic
   std::shared_ptr<QKSwitchTableViewCell> enterpriseSettingEnableCell_;
   std::shared_ptr<QKEnterpriseEditCell> enterpriseHostCell_, enterpriseCodeCell_;
   std::vector<std::shared_ptr<platform::UITableViewCell>> enterpriseCells_;
+
+ public:
+  explicit QKEnterpriseSettingControllerVersionPublic(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKEnterpriseSettingController(context) {}
 };

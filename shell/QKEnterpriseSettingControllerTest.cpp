@@ -9,10 +9,11 @@
 #include "account/login/QKLoginMoreHelper.h"
 #include "app/framework/QKMAppDelegate.h"
 #include "app/framework/QKMServiceManager.h"
-#include "messages/scan/QKQRCodeScanViewController.h"
-#include "platform/runtime/Runtime.h"
 #include "foundation/values/QKStringHelper.h"
+#include "messages/scan/QKQRCodeScanViewController.h"
 #include "platform/foundation/NSLocale.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/ui/UIAlertAction.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
@@ -22,10 +23,10 @@
 #include "shell/QKSetting.h"
 #include "testing/AlertTesting.h"
 #include "testing/QRCodeTestImage.h"
-#include "platform/ui/UIAlertAction.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "ui/screens/QKHUDHelper.h"
 
 namespace {
@@ -49,7 +50,8 @@ class QKEnterpriseSettingControllerTest : public qktest::FacadeWireTest {
 
   // The settings pushed over a first screen, as the login screen pushes it.
   std::shared_ptr<QKEnterpriseSettingControllerVersionPrivate> pushSettings() {
-    auto screen = std::make_shared<QKEnterpriseSettingControllerVersionPrivate>();
+    auto screen =
+        std::make_shared<QKEnterpriseSettingControllerVersionPrivate>(qktest::processUser());
     navigation_ = std::make_shared<platform::UINavigationController>(
         std::make_shared<platform::UIViewController>());
     navigation_->pushViewController(screen, false);
@@ -228,7 +230,7 @@ TEST_P(QKPublicEnterpriseSettingTest, ConfirmFollowsTheSwitchAndTheFilledRows) {
   QKSettingsStore::shared().setSettingEnterpriseAuthenticateServerAddress(
       "https://sso.acme.example.com");
   QKSettingsStore::shared().setSettingSSOLoginType("sso_redirect");
-  auto screen = std::make_shared<QKEnterpriseSettingControllerVersionPublic>();
+  auto screen = std::make_shared<QKEnterpriseSettingControllerVersionPublic>(qktest::processUser());
   navigation_ = std::make_shared<platform::UINavigationController>(
       std::make_shared<platform::UIViewController>());
   navigation_->pushViewController(screen, false);

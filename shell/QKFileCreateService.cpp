@@ -1,8 +1,9 @@
 #include "shell/QKFileCreateService.h"
 
+#include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediator.h"
-#include "files/picker/QKCreateItemViewControllerProtocol.h"
 #include "files/model/QKFileListModel.h"
+#include "files/picker/QKCreateItemViewControllerProtocol.h"
 #include "foundation/values/QKStringHelper.h"
 #include "foundation/values/QKURLHelper.h"
 #include "messages/web/QKWebViewControllerProtocol.h"
@@ -32,7 +33,8 @@ template <class Service>
 platform::ObjectPtr shared() {
   // Made once, thread-safely, on first use.
   static const std::shared_ptr<Service> instance = [] {
-    auto made = std::make_shared<Service>();
+    // The process's one: it reads the user the container was given.
+    auto made = std::make_shared<Service>(QKMServiceManager::sharedManager().userContext());
     made->initWithParams({});
     return made;
   }();
@@ -109,10 +111,11 @@ void QKFileCreateService::presentImagePicker(long sourceType,
                                              const std::shared_ptr<QKFileListModel>& target) {
   // The picker belongs to the transfer screens and is reached by its name.
   const auto cls = platform::Runtime::classNamed(QKImagePickerController::kClassName);
-  auto picker = cls ? std::dynamic_pointer_cast<QKImagePickerController>(cls->instantiate()) : nullptr;
+  auto picker =
+      cls ? std::dynamic_pointer_cast<QKImagePickerController>(cls->instantiate(userContext()))
+          : nullptr;
   auto from = QKMediator::sharedInstance().navigator().topmostNavigationController();
   if (!picker || !from) return;
-  picker->setUserContext(userContext());
   picker->config()->setSourceType()(sourceType);
   if (showEmptyAlbum) picker->config()->setShowEmptyAlbum()(true);
   if (!uploadDataSource_) {
@@ -174,7 +177,7 @@ void QKFileCreateService::pushFolderCatalogPage(const std::string& methodPath, c
   web->setNavBarStyle(1);  // the page has its own way back
   web->setRequestURL(qk_URLWithBaseServer(QKSetting::settingServerAddress(), methodPath, params));
   web->setShareUserCookies(true);
-  web->addHandler(std::make_shared<QKCreateFolderWebViewHandler>());
+  web->addHandler(std::make_shared<QKCreateFolderWebViewHandler>(userContext()));
   QKMediator::sharedInstance().navigator().pushServiceWithAnimated(std::dynamic_pointer_cast<platform::Object>(web),
                                                                    true);
 }

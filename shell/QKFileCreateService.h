@@ -56,6 +56,9 @@ class QKFileCreateService : public QKMediatorObject,
   void presentImagePicker(long sourceType, bool showEmptyAlbum, const std::shared_ptr<QKFileListModel>& target);
   std::shared_ptr<QKFileListModel> uploadTarget_;
   std::shared_ptr<QKFileModelUploadDataSource> uploadDataSource_;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };
 
 class QKFileCreateServiceVersionPrivate : public QKFileCreateService {
@@ -68,6 +71,10 @@ class QKFileCreateServiceVersionPrivate : public QKFileCreateService {
  protected:
   // Only for a folder: the page by its neid.
   void handleCreateFolderFromTemplete(const std::shared_ptr<QKFileListModel>& target) override;
+
+ public:
+  explicit QKFileCreateServiceVersionPrivate(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKFileCreateService(context) {}
 };
 
 class QKFileCreateServiceVersionPublic : public QKFileCreateService {
@@ -79,6 +86,10 @@ class QKFileCreateServiceVersionPublic : public QKFileCreateService {
 
  protected:
   void handleCreateFolderFromTemplete(const std::shared_ptr<QKFileListModel>& target) override;
+
+ public:
+  explicit QKFileCreateServiceVersionPublic(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKFileCreateService(context) {}
 };
 
 // The folder-catalogue page's one message, "toBack", closes the page.
@@ -89,4 +100,8 @@ class QKCreateFolderWebViewHandler : public QKBaseWebViewHandler {
   std::vector<std::string> jsListnerStrings() override { return {"toBack"}; }
   void userContentControllerDidReceiveScriptMessage(platform::WKUserContentController&,
                                                     const platform::WKScriptMessage& message) override;
+
+ public:
+  explicit QKCreateFolderWebViewHandler(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKBaseWebViewHandler(context) {}
 };

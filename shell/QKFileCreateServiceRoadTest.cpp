@@ -37,6 +37,7 @@
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/refserver/RefDemoMedia.h"
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/refserver/RefPictures.h"
@@ -335,8 +336,8 @@ TEST_P(QKFileCreateServiceRoadTest, ThePickersOwnCameraOnFedFramesTakesThePhotoT
   const auto fed = feedCameras();
   // Nothing in the app opens the picker's own camera; the test does, and
   // hands the results over as the create menu does.
-  auto picker =
-      QKImagePickerController::imagePickerControllerUseConfigBlock([](QKImagePickerConfig& config) {
+  auto picker = QKImagePickerController::imagePickerControllerUseConfigBlock(
+      qktest::processUser(), [](QKImagePickerConfig& config) {
         config.setSourceType()(QKImagePickerConfig::kSourceOwnCamera);
       });
   auto source = QKFileModelUploadDataSource::dataSourceWithTargetFileModel(photosFolder());

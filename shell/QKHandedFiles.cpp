@@ -20,7 +20,7 @@
 QK_CLASS(QKHandedFiles, platform::Object);
 
 QKHandedFiles& QKHandedFiles::sharedInstance() {
-  static auto* instance = new QKHandedFiles;  // lives for the whole run
+  static auto* instance = new QKHandedFiles(nullptr);  // lives for the whole run
   return *instance;
 }
 

@@ -36,4 +36,7 @@ class QKHandedFiles : public platform::Object, public virtual QKUserContextClien
 
  private:
   QKPickedDocuments waiting_;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };

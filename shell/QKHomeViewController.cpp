@@ -401,8 +401,7 @@ void QKHomeViewControllerVersionPrivate::popoverMenuDidDismissByTapItem(
 
 const std::shared_ptr<QKAppSheet>& QKHomeViewControllerVersionPrivate::moreAppSheet() {
   if (!moreAppSheet_) {
-    moreAppSheet_ = QKAppSheet::make();
-    moreAppSheet_->setUserContext(userContext());
+    moreAppSheet_ = QKAppSheet::make(userContext());
     std::weak_ptr<QKHomeViewControllerVersionPrivate> weakSelf =
         sharedAs<QKHomeViewControllerVersionPrivate>();
     moreAppSheet_->setExchangeButtonTapedBlock([weakSelf] {

@@ -55,7 +55,8 @@ class QKHomeViewController : public platform::PlusButtonTabBarController,
     kCreateFromTemplate = 7,
   };
 
-  QKHomeViewController() = default;
+  explicit QKHomeViewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(std::move(context)) {}
   ~QKHomeViewController() override;
 
   // Builds the controller; the container calls it through initWithParams.
@@ -151,6 +152,10 @@ class QKHomeViewControllerVersionPublic : public QKHomeViewController,
 
  private:
   std::vector<std::shared_ptr<QKPulishPopoverMenuItem>> items_;
+
+ public:
+  explicit QKHomeViewControllerVersionPublic(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKHomeViewController(context) {}
 };
 
 // The private deployment's home screen: all eight create items in every
@@ -194,4 +199,8 @@ class QKHomeViewControllerVersionPrivate
 
   std::vector<std::shared_ptr<QKPulishPopoverMenuItem>> items_;
   std::shared_ptr<QKAppSheet> moreAppSheet_;
+
+ public:
+  explicit QKHomeViewControllerVersionPrivate(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKHomeViewController(context) {}
 };

@@ -17,11 +17,11 @@
 #include "account/session/QKLoginModel.h"
 #include "account/session/QKLoginUserState.h"
 #include "account/session/QKUserSecurityManager.h"
+#include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMAppDelegate.h"
 #include "app/framework/QKMContext.h"
 #include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMServiceProtocol.h"
-#include "app/config/settings/QKSettingsStore.h"
 #include "app/framework/QKMediator.h"
 #include "app/framework/QKUserContext.h"
 #include "files/model/QKFileListModel.h"
@@ -45,12 +45,13 @@
 #include "shell/QKHomePlusButton.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
+#include "testing/facade/HandedUser.h"
 #include "transfer/engine/QKTransferInfo.h"
 #include "transfer/engine/QKTransmission.h"
-#include "transport/QKSession.h"
 #include "transfer/engine/QKTransmissionList.h"
 #include "transfer/engine/QKTransmissionLocalFileManager.h"
 #include "transfer/screens/upload/QKUploadFileViewController.h"
+#include "transport/QKSession.h"
 #include "ui/screens/QKHUDHelper.h"
 
 namespace {
@@ -151,8 +152,9 @@ class QKHomeViewControllerTest : public qktest::UITest {
   }
 
   template <class Home>
-  std::shared_ptr<Home> showHome() {
-    auto home = std::make_shared<Home>();
+  std::shared_ptr<Home> showHome(
+      std::shared_ptr<const QKUserContext> context = qktest::processUser()) {
+    auto home = std::make_shared<Home>(std::move(context));
     home->init();
     window_ = show(home);
     appDelegate_->setWindow(window_);
@@ -341,8 +343,8 @@ TEST_F(QKHomeViewControllerTest, TheApplicationSheetShowsTheHandedUsersExchangeS
   auto session = std::make_shared<QKSession>();
   QKLoginModel::of(*session).dczSwitch = true;
   auto facade = std::make_shared<QKNetWork>(session, QKSettingsStore::shared());
-  auto home = showHome<QKHomeViewControllerVersionPrivate>();
-  home->setUserContext(std::make_shared<const QKUserContext>(session, facade, QKSettingsStore::shared(), nullptr));
+  auto home = showHome<QKHomeViewControllerVersionPrivate>(
+      std::make_shared<const QKUserContext>(session, facade, QKSettingsStore::shared(), nullptr));
   ASSERT_TRUE(qktest::tap(home->homeTabBar()->moreAppButton()));
   const auto& sheet = home->moreAppSheet();
   EXPECT_FALSE(sheet->exchangeButton()->isHidden());

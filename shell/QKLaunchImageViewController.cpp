@@ -174,8 +174,7 @@ void QKLaunchImageViewController::_loginWithIsEntSSOLogin(bool entSSOLogin) {
     web->setRequestURL(address ? platform::NSURL::URLWithString(*address) : nullptr);
     web->setNavBarStyle(0);
     web->setNavBarTitle(std::string());
-    auto handler = std::make_shared<QKUserLoginWebViewHandler>(signIn());
-    handler->setUserContext(userContext());
+    auto handler = std::make_shared<QKUserLoginWebViewHandler>(userContext(), signIn());
     web->addHandler(handler);
     next = std::dynamic_pointer_cast<platform::Object>(web);
   } else {
@@ -274,7 +273,9 @@ void QKLaunchImageViewControllerVersionPrivate::handleAutoLoginWithResult(bool r
         if (configs && configs->is_array()) {
           auto& helper = QKLoginMoreHelper::shareInstance();
           helper.store(configs);
-          if (!configs->empty() && helper.openLoginMoreFromLoginPage(false, self->signIn())) return;
+          if (!configs->empty() &&
+              helper.openLoginMoreFromLoginPage(false, self->signIn(), self->userContext()))
+            return;
         }
         self->_loginWithIsEntSSOLogin(entSSOLogin);
       });

@@ -79,6 +79,9 @@ class QKLaunchImageViewController : public QKBaseBackViewController,
   std::shared_ptr<platform::UIImageView> logoImageView_;
   std::shared_ptr<platform::UIImageView> titleImageView_;
   std::shared_ptr<platform::UILabel> markLabel_;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };
 
 // The private deployment: the first-run agreement, then the start-up steps
@@ -106,6 +109,10 @@ class QKLaunchImageViewControllerVersionPrivate : public QKLaunchImageViewContro
 
  private:
   std::shared_ptr<QKPrivacyAgreementView> agreementView_;
+
+ public:
+  explicit QKLaunchImageViewControllerVersionPrivate(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKLaunchImageViewController(context) {}
 };
 
 // The public cloud: the downloaded launch image with a three-second
@@ -143,4 +150,8 @@ class QKLaunchImageViewControllerVersionPublic : public QKLaunchImageViewControl
   std::shared_ptr<QKCountDown> countDown_;
   bool prepared_ = false;
   bool autoLoginStarted_ = false;
+
+ public:
+  explicit QKLaunchImageViewControllerVersionPublic(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKLaunchImageViewController(context) {}
 };

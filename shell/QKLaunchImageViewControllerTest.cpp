@@ -12,7 +12,6 @@
 #include "app/config/QKCustomManager.h"
 #include "app/framework/QKMediator.h"
 #include "foundation/util/QKUserDefaults.h"
-#include "shell/QKWebPageDouble.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSLocale.h"
@@ -29,11 +28,13 @@
 #include "platform/ui/UIWindow.h"
 #include "shell/QKCustomLaunchManager.h"
 #include "shell/QKPrivacyAgreementHelper.h"
+#include "shell/QKWebPageDouble.h"
 #include "testing/Preferences.h"
 #include "testing/RunLoop.h"
 #include "testing/ScopedOverride.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 
 namespace {
 
@@ -47,14 +48,24 @@ int& answered() {
 template <class Screen>
 class Counting : public Screen {
  public:
+  explicit Counting(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), Screen(context) {}
   void handleAutoLoginWithResult(bool, bool) override { ++answered(); }
 };
 
 class CountingPrivate : public Counting<QKLaunchImageViewControllerVersionPrivate> {
   QK_OBJECT(CountingPrivate)
+
+ public:
+  explicit CountingPrivate(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), Counting(context) {}
 };
 class CountingPublic : public Counting<QKLaunchImageViewControllerVersionPublic> {
   QK_OBJECT(CountingPublic)
+
+ public:
+  explicit CountingPublic(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), Counting(context) {}
 };
 
 
@@ -87,7 +98,7 @@ class QKLaunchImageViewControllerTest : public qktest::FacadeWireTest {
 
   template <class Screen>
   std::shared_ptr<Screen> showLaunch() {
-    auto screen = std::make_shared<Screen>();
+    auto screen = std::make_shared<Screen>(qktest::processUser());
     window_ = std::make_shared<platform::UIWindow>();
     window_->setRootViewController(screen);
     window_->makeKeyAndVisible();

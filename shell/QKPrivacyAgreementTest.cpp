@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "app/framework/QKMAppDelegate.h"
-#include "app/framework/QKMediator.h"
-#include "foundation/ui/QKColorHelper.h"
-#include "app/framework/QKMediatorObject.h"
 #include "app/framework/QKMServiceProtocol.h"
+#include "app/framework/QKMediator.h"
+#include "app/framework/QKMediatorObject.h"
+#include "foundation/ui/QKColorHelper.h"
 #include "foundation/util/QKUserDefaults.h"
+#include "messages/web/QKWebViewControllerProtocol.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSLocale.h"
 #include "platform/foundation/NSURL.h"
@@ -22,13 +23,13 @@
 #include "platform/ui/UIWindow.h"
 #include "server/api/QKNetWork.h"
 #include "shell/QKPrivacyAgreementHelper.h"
-#include "messages/web/QKWebViewControllerProtocol.h"
 #include "shell/QKPrivacyAgreementView.h"
 #include "shell/QKProtocolPolicyController.h"
 #include "shell/QKWebPageDouble.h"
 #include "testing/Preferences.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/wiring/AppSources.h"
 #include "ui/widgets/QKDetailTableViewCell.h"
 
@@ -229,7 +230,7 @@ class QKProtocolPolicyControllerTest : public qktest::UITest {
   std::vector<std::string> languages_;
   std::shared_ptr<QKMAppDelegate> appDelegate_ = std::make_shared<QKMAppDelegate>();
   std::shared_ptr<QKProtocolPolicyController> screen_ =
-      std::make_shared<QKProtocolPolicyController>();
+      std::make_shared<QKProtocolPolicyController>(qktest::processUser());
   std::shared_ptr<platform::UINavigationController> navigation_;
   std::shared_ptr<platform::UIWindow> window_;
 };

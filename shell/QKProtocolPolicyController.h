@@ -19,7 +19,8 @@ class QKProtocolPolicyController : public QKBaseBackViewController,
  public:
   static constexpr const char* kWebViewControllerProtocol = "QKWebViewControllerProtocol";
 
-  QKProtocolPolicyController() = default;
+  explicit QKProtocolPolicyController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(std::move(context)) {}
 
   void viewDidLoad() override;
   void viewWillLayoutSubviews() override;

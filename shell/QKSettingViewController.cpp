@@ -651,12 +651,12 @@ void QKSettingViewControllerVersionPrivate::_handleMyApprovalCellTaped(long flag
   web->setNavBarStyle(1);
   web->setShareUserCookies(true);
   web->setRequestURL(platform::NSURL::URLWithString(approvalAddress(flag)));
-  web->addHandler(std::make_shared<QKApprovalWebViewHandler>());
+  web->addHandler(std::make_shared<QKApprovalWebViewHandler>(userContext()));
   QKMediator::sharedInstance().navigator().pushServiceWithAnimated(std::dynamic_pointer_cast<platform::Object>(web), true);
 }
 
 void QKSettingViewControllerVersionPrivate::_handleProtocolPolicyTaped() {
-  auto policy = std::make_shared<QKProtocolPolicyController>();
+  auto policy = std::make_shared<QKProtocolPolicyController>(userContext());
   policy->pushFromViewController(sharedAs<platform::UIViewController>(), true);
 }
 

@@ -62,7 +62,8 @@ class QKSettingViewController : public QKBaseTableViewController,
   static constexpr size_t kPrefixMaxLength = 10;
   static constexpr const char* kReleaseVersion = "2021.4";
 
-  QKSettingViewController() = default;
+  explicit QKSettingViewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(std::move(context)) {}
   ~QKSettingViewController() override;
   virtual void initWithParams(const platform::Dictionary&) {}
   std::string currentVersion() const override { return "Default"; }
@@ -212,4 +213,8 @@ class QKSettingViewControllerVersionPrivate
   std::shared_ptr<platform::UIView> footerView_;
   std::shared_ptr<QKDetailTableViewCell> myApprovalApplicationCell_, myApprovalCell_;
   bool recievedOfflineInvalidSessionNotification_ = false;
+
+ public:
+  explicit QKSettingViewControllerVersionPrivate(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKSettingViewController(context) {}
 };

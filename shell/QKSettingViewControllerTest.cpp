@@ -10,8 +10,8 @@
 #include "account/session/QKLoginModel.h"
 #include "account/session/QKTenantCapability.h"
 #include "app/framework/QKMAppDelegate.h"
-#include "app/framework/QKMediator.h"
 #include "app/framework/QKMContext.h"
+#include "app/framework/QKMediator.h"
 #include "files/model/QKSecurityLevel.h"
 #include "foundation/util/QKUtil.h"
 #include "platform/foundation/Dispatch.h"
@@ -27,6 +27,7 @@
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "ui/screens/QKHUDHelper.h"
 
 namespace {
@@ -69,7 +70,7 @@ class QKSettingViewControllerTest : public qktest::FacadeWireTest {
   }
 
   std::shared_ptr<QKSettingViewControllerVersionPrivate> showSettings() {
-    auto screen = std::make_shared<QKSettingViewControllerVersionPrivate>();
+    auto screen = std::make_shared<QKSettingViewControllerVersionPrivate>(qktest::processUser());
     screen->initWithParams({});
     navigation_ = std::make_shared<platform::UINavigationController>(screen);
     settingsWindow_ = std::make_shared<platform::UIWindow>();

@@ -31,7 +31,8 @@ QK_CLASS(QKSettingViewControllerVersionPublic, QKSettingViewController,
          QKSettingViewControllerProtocolVersionPublic)
     .method("initWithParams:", &QKSettingViewControllerVersionPublic::initWithParams);
 
-QKSettingGuestCard::QKSettingGuestCard() {
+QKSettingGuestCard::QKSettingGuestCard(std::shared_ptr<const QKUserContext> context)
+    : QKUserContextClient(std::move(context)) {
   setBackgroundColor(qk_colorWithRGB(0xEEF4FE));
   layer().setCornerRadius(8);
   messageLabel_->setText(QKUnity::getLocalizedString("Please login to enjoy more"));
@@ -79,7 +80,7 @@ void QKSettingViewControllerVersionPublic::initWithParams(const platform::Dictio
 
 const std::shared_ptr<QKSettingGuestCard>& QKSettingViewControllerVersionPublic::guestCardView() {
   if (!guestCardView_) {
-    guestCardView_ = std::make_shared<QKSettingGuestCard>();
+    guestCardView_ = std::make_shared<QKSettingGuestCard>(userContext());
     std::weak_ptr<QKSettingViewControllerVersionPublic> weakSelf =
         sharedAs<QKSettingViewControllerVersionPublic>();
     guestCardView_->loginButton()->addAction(

@@ -14,7 +14,7 @@ class QKSettingGuestCard : public platform::UIView, public virtual QKUserContext
   QK_OBJECT(QKSettingGuestCard)
 
  public:
-  QKSettingGuestCard();
+  explicit QKSettingGuestCard(std::shared_ptr<const QKUserContext> context);
   const std::shared_ptr<platform::UILabel>& messageLabel() const { return messageLabel_; }
   const std::shared_ptr<platform::UIButton>& loginButton() const { return loginButton_; }
   void layoutSubviews() override;
@@ -87,4 +87,8 @@ class QKSettingViewControllerVersionPublic
   std::shared_ptr<QKSettingGuestCard> guestCardView_;
   std::shared_ptr<QKDetailTableViewCell> dynamicPasswordCell_, deviceInfoCell_;
   std::shared_ptr<DebugInfoPresenter> debugInfoPresenter_;
+
+ public:
+  explicit QKSettingViewControllerVersionPublic(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKSettingViewController(context) {}
 };

@@ -7,19 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "account/manager/QKLoginUserManager.h"
 #include "account/manager/QKAuthorizeServiceProtocol.h"
-#include "app/framework/QKMServiceManager.h"
-#include "app/framework/QKMediator.h"
-#include "app/framework/QKUserContext.h"
-#include "transport/QKSession.h"
-#include "platform/runtime/Runtime.h"
+#include "account/manager/QKLoginUserManager.h"
 #include "account/session/QKLoginModel.h"
 #include "account/session/QKLoginUserState.h"
 #include "app/framework/QKMAppDelegate.h"
+#include "app/framework/QKMServiceManager.h"
+#include "app/framework/QKMediator.h"
+#include "app/framework/QKUserContext.h"
 #include "platform/foundation/BuildVersion.h"
 #include "platform/foundation/NSLocale.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
@@ -30,6 +29,8 @@
 #include "testing/ScopedOverride.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
+#include "transport/QKSession.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ class QKSettingViewControllerVersionPublicTest : public qktest::FacadeWireTest {
   }
 
   std::shared_ptr<QKSettingViewControllerVersionPublic> showSettings() {
-    auto screen = std::make_shared<QKSettingViewControllerVersionPublic>();
+    auto screen = std::make_shared<QKSettingViewControllerVersionPublic>(qktest::processUser());
     screen->initWithParams({});
     settingsWindow_ = std::make_shared<platform::UIWindow>();
     settingsWindow_->setRootViewController(std::make_shared<platform::UINavigationController>(screen));
@@ -91,8 +92,8 @@ TEST_P(QKSettingViewControllerVersionPublicTest, TheFooterFollowsTheHandedUsersL
   auto session = std::make_shared<QKSession>();
   session->setLoginState(QKLoginUserState::kLoginStateUser);
   auto facade = std::make_shared<QKNetWork>(session, QKSettingsStore::shared());
-  auto screen = std::make_shared<QKSettingViewControllerVersionPublic>();
-  screen->setUserContext(std::make_shared<const QKUserContext>(session, facade, QKSettingsStore::shared(), nullptr));
+  auto screen = std::make_shared<QKSettingViewControllerVersionPublic>(
+      std::make_shared<const QKUserContext>(session, facade, QKSettingsStore::shared(), nullptr));
   screen->initWithParams({});
   settingsWindow_ = std::make_shared<platform::UIWindow>();
   settingsWindow_->setRootViewController(std::make_shared<platform::UINavigationController>(screen));
@@ -161,7 +162,7 @@ TEST_P(QKSettingViewControllerVersionPublicTest, DynamicCodeRowFollowsTheSecondV
   for (const auto& c : cases) {
     QKLoginModel::shardStance().second_auth = c.on;
     QKLoginModel::shardStance().second_auth_type = c.type;
-    auto screen = std::make_shared<QKSettingViewControllerVersionPublic>();
+    auto screen = std::make_shared<QKSettingViewControllerVersionPublic>(qktest::processUser());
     auto tags = tagsOf(*screen);
     EXPECT_EQ(tags.at(1).front() == S::kTagDynamicPassword, c.dynamicCode) << c.on << " " << c.type;
   }

@@ -1,6 +1,7 @@
 #include "testing/PDFFixtures.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -188,6 +189,65 @@ std::string makePdfFixture(const PdfFixture& fixture) {
   Bytes trailer = " /ID [" + hex(kFileId) + hex(kFileId) + "]";
   if (encrypted) trailer += " /Encrypt " + std::to_string(objects.size()) + " 0 R";
   return refPDFWithObjects(objects, trailer, "1.6");
+}
+
+std::string makeBoxTextPdf(const std::vector<PdfBoxTextPage>& pages) {
+  std::vector<Bytes> objects(2);
+  Bytes kids;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const int pageObject = static_cast<int>(3 + 2 * i);
+    kids += std::to_string(pageObject) + " 0 R ";
+    Bytes dictionary = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + pages[i].width + " " + pages[i].height + "]";
+    if (pages[i].rotate) dictionary += " /Rotate " + std::to_string(pages[i].rotate);
+    objects.push_back(dictionary + " /Contents " + std::to_string(pageObject + 1) + " 0 R >>");
+    const Bytes content = "0.85 0.30 0.25 rg 0 0 10 10 re f\n";
+    objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+  }
+  objects[0] = "<< /Type /Catalog /Pages 2 0 R >>";
+  objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>";
+  return refPDFWithObjects(objects);
+}
+
+std::vector<PdfBoxGridCase> pdfBoxGrid() {
+  struct Side {
+    const char* name;
+    Bytes text;
+    double value;
+  };
+  const Side sides[] = {
+      {"0", "0", 0},
+      {"1e-300", "0." + Bytes(299, '0') + "1", 1e-300},
+      {"1e-5", "0.00001", 1e-5},
+      {"1", "1", 1},
+      {"612", "612", 612},
+      {"1e20", "1" + Bytes(20, '0'), 1e20},
+      {"1e300", "1" + Bytes(300, '0'), 1e300},
+      {"1e308", "1" + Bytes(308, '0'), 1e308},
+      {"inf", "1" + Bytes(399, '0'), HUGE_VAL},
+  };
+  std::vector<PdfBoxGridCase> grid;
+  for (const int rotate : {0, 90}) {
+    for (const Side& width : sides) {
+      for (const Side& height : sides) {
+        grid.push_back({.name = Bytes(width.name) + " x " + height.name + ", /Rotate " + std::to_string(rotate),
+                        .page = {width.text, height.text, rotate},
+                        .width = width.value,
+                        .height = height.value});
+      }
+    }
+  }
+  return grid;
+}
+
+bool PdfBoxGridCase::hasSize() const {
+  // Sides past 144,000 (ten 200-inch pages) are astronomic.
+  return (width == 0 && height == 0) || (width > 0 && height > 0 && width <= 144'000 && height <= 144'000);
+}
+
+std::string makeBoxGridPdf() {
+  std::vector<PdfBoxTextPage> pages;
+  for (const auto& c : pdfBoxGrid()) pages.push_back(c.page);
+  return makeBoxTextPdf(pages);
 }
 
 std::string writePdfFixture(const std::string& name, const PdfFixture& fixture) {

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qktest {
@@ -32,6 +33,33 @@ struct PdfFixture {
   // The permission bits of the encryption dictionary (-4: everything).
   int permissions = -4;
 };
+
+// A page whose media box [0 0 width height] is written as these texts stand:
+// sides no double of a fixture carries (a number of 400 digits, which
+// poppler reads as infinity; 300 places after the point).
+struct PdfBoxTextPage {
+  std::string width;
+  std::string height;
+  int rotate = 0;
+};
+// Each page paints a square of 10 x 10 at its origin.
+std::string makeBoxTextPdf(const std::vector<PdfBoxTextPage>& pages);
+
+// The box grid: each side in {0, 1e-300, 1e-5, 1, 612, 1e20, 1e300, 1e308,
+// a number of 400 digits} against each, unturned and turned by 90: 162
+// pages, in that order.
+struct PdfBoxGridCase {
+  std::string name;  // "1e300 x inf, /Rotate 90"
+  PdfBoxTextPage page;
+  double width = 0;  // the sides as poppler reads them
+  double height = 0;
+  // Whether the page has a size to draw at: sides above 0 and not
+  // astronomic, or four zeros, which poppler reads as a letter page.
+  bool hasSize() const;
+};
+std::vector<PdfBoxGridCase> pdfBoxGrid();
+// Every page of the grid in one file.
+std::string makeBoxGridPdf();
 
 // `count` pages of 612 x 792.
 PdfFixture pdfFixtureOfPages(size_t count);

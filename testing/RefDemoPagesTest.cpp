@@ -173,6 +173,11 @@ TEST_F(DemoPagesTest, TextsAndArchiveEntriesPreviewAsTheirText) {
   auto markup = get(qktest::kPreviewViewPath + neidOf("/Projects/Markup.txt"));
   ASSERT_TRUE(markup);
   EXPECT_NE(markup->body.find("a &lt;b&gt; &amp; c"), std::string::npos) << markup->body;
+  // A text in its writer's code page shows in its own letters, as the page's UTF-8.
+  auto minutes = get(qktest::kPreviewViewPath + neidOf("/Team/Russian minutes.txt"));
+  ASSERT_TRUE(minutes);
+  EXPECT_NE(minutes->body.find("<p>Протокол совещания</p>"), std::string::npos) << minutes->body;
+  EXPECT_NE(minutes->body.find("Следующее совещание состоится в пятницу"), std::string::npos);
 
   // The entry's id is its place in the archive's directory.
   auto zip = qktest::refFileContent(server(), "/Projects/Archive.zip");

@@ -27,4 +27,7 @@ class QKGesturePasswordService : public QKMediatorObject,
   void _gotoHomePage();
   void _gotoLoginPage();
   void logout();
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };

@@ -118,6 +118,10 @@ class QKGestureSettingViewController : public QKLoginBaseViewController,
   CanceledBlock didCanceledBlock_;
   std::shared_ptr<platform::UICollectionView> collectionView_;
   std::shared_ptr<platform::UIBarButtonItem> dismissSelfButton_;
+
+ public:
+  explicit QKGestureSettingViewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKLoginBaseViewController(context) {}
 };
 
 // Initialise (kind 0): one skippable set-up page; going back cancels.
@@ -134,6 +138,10 @@ class QKInitializeGesturePasswordViewController : public QKGestureSettingViewCon
 
  protected:
   std::vector<std::shared_ptr<QKGesturePasswordPageViewController>> allGesturePages() override;
+
+ public:
+  explicit QKInitializeGesturePasswordViewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKGestureSettingViewController(context) {}
 };
 
 // Set up (kind 1): one set-up page.
@@ -151,6 +159,10 @@ class QKSetupGesturePasswordViewController : public QKGestureSettingViewControll
 
  protected:
   std::vector<std::shared_ptr<QKGesturePasswordPageViewController>> allGesturePages() override;
+
+ public:
+  explicit QKSetupGesturePasswordViewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKGestureSettingViewController(context) {}
 };
 
 // Validate (kind 2): one validate page against originPassword(), the user's
@@ -190,6 +202,10 @@ class QKValidateGesturePasswordViewController : public QKGestureSettingViewContr
   std::optional<std::string> currentUserName_;
   CanceledBlock didSwitchAccountTapedBlock_;
   std::shared_ptr<platform::UIButton> switchAccountButton_;
+
+ public:
+  explicit QKValidateGesturePasswordViewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKGestureSettingViewController(context) {}
 };
 
 // Modify (kind 3): the validate page, then a set-up page.
@@ -206,4 +222,8 @@ class QKModifyGesturePasswordViewController : public QKGestureSettingViewControl
 
  protected:
   std::vector<std::shared_ptr<QKGesturePasswordPageViewController>> allGesturePages() override;
+
+ public:
+  explicit QKModifyGesturePasswordViewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKGestureSettingViewController(context) {}
 };

@@ -76,4 +76,8 @@ class QKAreaCodeViewController : public QKLoginBaseTableViewController {
   std::weak_ptr<QKAreaCodeViewControllerDelegate> areaCodeDelegate_;
   std::map<std::string, std::vector<std::shared_ptr<QKAreaCodeModel>>> dicCode_;
   std::vector<std::shared_ptr<QKAreaCodeModel>> commonCode_;
+
+ public:
+  explicit QKAreaCodeViewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKLoginBaseTableViewController(context) {}
 };

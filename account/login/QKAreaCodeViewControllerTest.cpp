@@ -14,6 +14,7 @@
 #include "testing/RunLoop.h"
 #include "testing/ScopedOverride.h"
 #include "testing/UITestSupport.h"
+#include "testing/facade/HandedUser.h"
 
 namespace area_code_test {
 
@@ -39,7 +40,7 @@ class QKAreaCodeViewControllerTest : public ::testing::Test {
     root_ = std::make_shared<platform::UIViewController>();
     auto navigation = std::make_shared<platform::UINavigationController>(root_);
     window_->setRootViewController(navigation);
-    auto picker = std::make_shared<QKAreaCodeViewController>();
+    auto picker = std::make_shared<QKAreaCodeViewController>(qktest::processUser());
     picker->setAreaCodeDelegate(chosen_);
     navigation->pushViewController(picker, false);
     window_->layoutIfNeeded();

@@ -52,6 +52,9 @@ class QKLoginBaseViewController : public platform::UIViewController,
   void _recoverToOriginUI();
 
   std::shared_ptr<platform::UIBarButtonItem> backButton_;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };
 
 // A login screen with a keyboard-aware table of input rows between a header
@@ -107,6 +110,10 @@ class QKLoginBaseTableViewController : public QKLoginBaseViewController,
   std::shared_ptr<QKTableView> tableView_;
   std::shared_ptr<QKKeyboardHandler> keyboardHandler_;
   bool hasError_ = false;
+
+ public:
+  explicit QKLoginBaseTableViewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKLoginBaseViewController(context) {}
 };
 
 // The one-line error row of the table-based login screens.

@@ -69,7 +69,10 @@ bool QKLoginMoreHelper::isHaveMoreLoginType() const {
   return morvelSsoConfigs_ && morvelSsoConfigs_->is_array() && !morvelSsoConfigs_->empty();
 }
 
-bool QKLoginMoreHelper::openLoginMoreFromLoginPage(bool fromLoginPage, const QKLoginSignIn& signIn) {
+bool QKLoginMoreHelper::openLoginMoreFromLoginPage(
+    bool fromLoginPage,
+    const QKLoginSignIn& signIn,
+    const std::shared_ptr<const QKUserContext>& context) {
   if (!isHaveMoreLoginType()) return false;
   const Json configs = *morvelSsoConfigs_;  // opening may store a new list
   for (const auto& entry : configs) {
@@ -86,7 +89,7 @@ bool QKLoginMoreHelper::openLoginMoreFromLoginPage(bool fromLoginPage, const QKL
     web->setRequestURL(platform::NSURL::URLWithString(url));
     web->setNavBarStyle(0);
     web->setNavBarTitle(std::string());
-    web->addHandler(std::make_shared<QKUserLoginWebViewHandler>(signIn));
+    web->addHandler(std::make_shared<QKUserLoginWebViewHandler>(context, signIn));
     auto webScreen = std::dynamic_pointer_cast<platform::Object>(web);
     if (fromLoginPage) {
       mediator.navigator().pushServiceWithAnimated(webScreen, true);

@@ -5,6 +5,7 @@
 
 #include "account/login/QKLoginSignIn.h"
 #include "app/config/settings/QKSettingsStore.h"
+#include "app/framework/QKUserContext.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Object.h"
 
@@ -50,7 +51,10 @@ class QKLoginMoreHelper : public platform::Object {
   // the login page pushed over it, otherwise over a new login screen made
   // the window root. The page signs in through the caller's sign-in.
   // Answers whether it opened one.
-  bool openLoginMoreFromLoginPage(bool fromLoginPage, const QKLoginSignIn& signIn);
+  // The page's handler reads the context's user.
+  bool openLoginMoreFromLoginPage(bool fromLoginPage,
+                                  const QKLoginSignIn& signIn,
+                                  const std::shared_ptr<const QKUserContext>& context);
 
   bool isFromLogout() const { return isFromLogout_; }
   void setIsFromLogout(bool fromLogout) { isFromLogout_ = fromLogout; }

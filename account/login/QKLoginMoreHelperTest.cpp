@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/foundation/NSURL.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/login/LoginScreenTest.h"
 
 namespace more_login_test {
@@ -84,7 +85,8 @@ TEST_P(QKLoginMoreHelperTest, OpensTheFirstDefaultWebEntry) {
     helper().store(c.configs);
     auto login = showLogin();
     ASSERT_TRUE(login);
-    EXPECT_EQ(helper().openLoginMoreFromLoginPage(true, login->signIn()), c.opened.has_value());
+    EXPECT_EQ(helper().openLoginMoreFromLoginPage(true, login->signIn(), login->userContext()),
+              c.opened.has_value());
     qktest::pumpUntilIdle();
     EXPECT_EQ(openedAddress(), c.opened);
     if (c.opened) {
@@ -103,7 +105,7 @@ TEST_P(QKLoginMoreHelperTest, AwayFromTheLoginScreenALoginScreenComesUnderThePag
   helper().store(Json::array({{{"url", "https://page.example/sso"}, {"defaultLogin", true}}}));
   window()->setRootViewController(std::make_shared<HomeStandIn>());
   window()->makeKeyAndVisible();
-  ASSERT_TRUE(helper().openLoginMoreFromLoginPage(false, QKLoginSignIn{}));
+  ASSERT_TRUE(helper().openLoginMoreFromLoginPage(false, QKLoginSignIn{}, qktest::processUser()));
   qktest::pumpUntilIdle();
   EXPECT_EQ(openedAddress(), "https://page.example/sso");
   auto navigation = std::dynamic_pointer_cast<platform::UINavigationController>(window()->rootViewController());

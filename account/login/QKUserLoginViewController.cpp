@@ -14,7 +14,8 @@ QK_CLASS(QKUserLoginViewController, QKLoginBaseTableViewController, QKUserLoginV
 
 // The handlers run on the posting (main) thread; the observations end in
 // the destructor, so the screen itself is the key.
-QKUserLoginViewController::QKUserLoginViewController() {
+QKUserLoginViewController::QKUserLoginViewController(std::shared_ptr<const QKUserContext> context)
+    : QKUserContextClient(context), QKLoginBaseTableViewController(context) {
   auto& center = platform::NSNotificationCenter::defaultCenter();
   center.addObserver(this, kPasswordExpiredNotification,
                      [this](const platform::NSNotification& note) {
@@ -34,7 +35,7 @@ void QKUserLoginViewController::viewDidLoad() {
   QKLoginBaseTableViewController::viewDidLoad();
   auto& more = QKLoginMoreHelper::shareInstance();
   if (more.isFromLogout()) {
-    more.openLoginMoreFromLoginPage(true, signIn_);
+    more.openLoginMoreFromLoginPage(true, signIn_, userContext());
     more.setIsFromLogout(false);
   }
 }
@@ -42,6 +43,18 @@ void QKUserLoginViewController::viewDidLoad() {
 void QKUserLoginViewController::viewDidAppear(bool animated) {
   QKLoginBaseTableViewController::viewDidAppear(animated);
   keyboardHandler()->setType(2);
+  focusFirstEmptyField();
+}
+
+void QKUserLoginViewController::focusFirstEmptyField() {
+  if (auto current = platform::UIView::currentFirstResponder(); current && current->window()) return;
+  for (const auto& field : {nameInputCell()->inputTextField(), passInputCell()->inputTextField()}) {
+    if (!field->window() || field->isHidden()) continue;
+    if (field->text().empty()) {
+      (void)field->becomeFirstResponder();
+      return;
+    }
+  }
 }
 
 const std::shared_ptr<QKLoginNameInputTableViewCell>& QKUserLoginViewController::nameInputCell() {

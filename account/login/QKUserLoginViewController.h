@@ -40,7 +40,7 @@ class QKUserLoginViewController : public QKLoginBaseTableViewController,
 
   using LoginTypePicker = std::function<long(const std::shared_ptr<QKCustomConfig>& config)>;
 
-  QKUserLoginViewController();
+  explicit QKUserLoginViewController(std::shared_ptr<const QKUserContext> context);
   ~QKUserLoginViewController() override;
   void initWithParams(const platform::Dictionary&) {}
 
@@ -74,6 +74,9 @@ class QKUserLoginViewController : public QKLoginBaseTableViewController,
   virtual void recievedLoginPasswordExpiredNotification(const platform::NSNotification&) {}
   virtual void didReceivedDomainDataReloadedNotification(const platform::NSNotification&) {}
   virtual void reloadTableView() {}
+  // Typing at once goes to the account, or to the password once the account
+  // is filled in; nothing when something else is being edited.
+  void focusFirstEmptyField();
 
  private:
   std::shared_ptr<QKLoginNameInputTableViewCell> nameInputCell_;

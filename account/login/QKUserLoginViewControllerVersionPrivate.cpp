@@ -263,8 +263,8 @@ void QKUserLoginViewControllerVersionPrivate::_smsLogin(const std::optional<std:
   rememberUserName(name);
   endEditingInKeyWindow();
   const auto maker = secondVerificationMaker();
-  auto verify = maker ? maker->secondVerificationScreen(token.value_or(""), name) : nullptr;
-  if (auto client = std::dynamic_pointer_cast<QKUserContextClient>(verify)) client->setUserContext(userContext());
+  auto verify =
+      maker ? maker->secondVerificationScreen(userContext(), token.value_or(""), name) : nullptr;
   auto navigation = navigationController();
   if (verify && navigation) navigation->pushViewController(verify, true);
 }
@@ -343,8 +343,8 @@ void QKUserLoginViewControllerVersionPrivate::moreLoginButtonTaped() {
         web->setRequestURL(platform::NSURL::URLWithString(entry.url));
         web->setNavBarStyle(0);
         web->setNavBarTitle(std::string());
-        auto handler = std::make_shared<QKUserLoginWebViewHandler>(self->signIn());
-        handler->setUserContext(self->userContext());
+        auto handler =
+            std::make_shared<QKUserLoginWebViewHandler>(self->userContext(), self->signIn());
         web->addHandler(handler);
         mediator.navigator().pushServiceWithAnimated(std::dynamic_pointer_cast<platform::Object>(web),
                                                      true);

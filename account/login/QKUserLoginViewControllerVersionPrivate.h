@@ -40,7 +40,9 @@ class QKUserLoginViewControllerVersionPrivate
    public:
     virtual ~SecondVerificationMaker() = default;
     virtual std::shared_ptr<platform::UIViewController> secondVerificationScreen(
-        const std::string& vantorToken, const std::string& userSlug) = 0;
+        std::shared_ptr<const QKUserContext> context,
+        const std::string& vantorToken,
+        const std::string& userSlug) = 0;
   };
   // Answers the maker it replaced (nullptr: none).
   std::shared_ptr<SecondVerificationMaker> setSecondVerificationMaker(
@@ -101,4 +103,8 @@ class QKUserLoginViewControllerVersionPrivate
   std::shared_ptr<QKLoginHeaderView> header_;
   std::shared_ptr<platform::UIView> footer_;
   std::shared_ptr<SecondVerificationMaker> secondVerificationMaker_;
+
+ public:
+  explicit QKUserLoginViewControllerVersionPrivate(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKUserLoginViewController(context) {}
 };

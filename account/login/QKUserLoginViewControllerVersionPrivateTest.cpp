@@ -12,6 +12,7 @@
 #include "account/session/QKUserHistory.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/ui/UIAlertController.h"
+#include "platform/ui/UIInputRouter.h"
 #include "platform/ui/UIStatusBar.h"
 #include "platform/ui/UIViewSnapshot.h"
 
@@ -76,6 +77,28 @@ TEST_P(QKUserLoginViewControllerVersionPrivateTest, ShowsTheDomainRowOnlyWhileTh
   EXPECT_EQ(rowKinds(*screen).front(), "QKLoginDomainSelectTableViewCell");
   // The server preselects its first domain.
   EXPECT_EQ(screen->domainCell()->text(), "Head office");
+}
+
+// The keyboard needs no click first: typing goes to the account, or to the
+// password when the last user is filled in; Tab and Return then sign in.
+TEST_P(QKUserLoginViewControllerVersionPrivateTest, TypingAtOnceGoesToTheFirstEmptyField) {
+  for (const bool lastUser : {false, true}) {
+    SCOPED_TRACE(lastUser ? "the last user filled in" : "no last user");
+    if (auto editing = platform::UIView::currentFirstResponder()) (void)editing->resignFirstResponder();
+    if (lastUser) QKLoginModel::shardStance().userName = "last-user";
+    auto screen = showLogin();
+    ASSERT_TRUE(screen);
+    platform::UIInputRouter router;
+    router.text("typed");
+    if (lastUser) {
+      EXPECT_EQ(screen->nameInputCell()->text(), "last-user");
+      EXPECT_EQ(screen->passInputCell()->text(), "typed");
+    } else {
+      EXPECT_EQ(screen->nameInputCell()->text(), "typed");
+      EXPECT_FALSE(screen->passInputCell()->inputTextField()->isFirstResponder());
+    }
+    clearLogin();
+  }
 }
 
 // Bottom links: "Set up" alone in the middle, or "Set up" and "More" side by

@@ -26,7 +26,9 @@ class QKUserLoginWebViewHandler : public QKBaseWebViewHandler {
   static constexpr const char* kAutoLoginSessionItem = "KAutoLoginSession";
 
   // Signs in through the sign-in of the screen that opens the page.
-  explicit QKUserLoginWebViewHandler(QKLoginSignIn signIn = {}) : signIn_(std::move(signIn)) {}
+  explicit QKUserLoginWebViewHandler(std::shared_ptr<const QKUserContext> context,
+                                     QKLoginSignIn signIn = {})
+      : QKUserContextClient(context), QKBaseWebViewHandler(context), signIn_(std::move(signIn)) {}
 
   std::vector<std::string> jsListnerStrings() override;
   // "Set up" when the stored sign-on type makes the page the only way in.

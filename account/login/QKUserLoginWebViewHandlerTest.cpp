@@ -10,6 +10,7 @@
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/ui/UIBarButtonItem.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/login/LoginScreenTest.h"
 #include "testing/refserver/RefSignOnPage.h"
 
@@ -36,7 +37,8 @@ class QKUserLoginWebViewHandlerTest : public LoginScreenTest {
     if (!login) return nullptr;
     auto web = std::make_shared<WebStandIn>();
     web->setRequestURL(platform::NSURL::URLWithString(address));
-    web->addHandler(std::make_shared<QKUserLoginWebViewHandler>(login->signIn()));
+    web->addHandler(
+        std::make_shared<QKUserLoginWebViewHandler>(qktest::processUser(), login->signIn()));
     login->navigationController()->pushViewController(web, false);
     window()->layoutIfNeeded();
     EXPECT_TRUE(qktest::pumpUntil([&] { return web->isViewLoaded() && !web->webView()->isLoading(); }));
@@ -144,7 +146,8 @@ TEST_P(QKUserLoginWebViewHandlerTest, SetUpShowsForTheSignOnOnlyTypes) {
     SCOPED_TRACE(c.type.value_or("none"));
     platform::NSUserDefaults::standardUserDefaults()->setObject(c.type ? Json(*c.type) : std::optional<Json>(),
                                                                 QKNetWork::kSSOLoginTypeDefaultsKey);
-    auto items = std::make_shared<QKUserLoginWebViewHandler>()->addBarButtonItems();
+    auto items =
+        std::make_shared<QKUserLoginWebViewHandler>(qktest::processUser())->addBarButtonItems();
     // Elsewhere it asks nothing of the bar.
     ASSERT_EQ(items.has_value(), c.setUp);
     if (c.setUp) {

@@ -19,7 +19,7 @@
 namespace fs = std::filesystem;
 
 QKAuthorizeManager& QKAuthorizeManager::manager() {
-  static QKAuthorizeManager* instance = new QKAuthorizeManager;  // read at exit
+  static QKAuthorizeManager* instance = new QKAuthorizeManager(nullptr);  // read at exit
   return *instance;
 }
 

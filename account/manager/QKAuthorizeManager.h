@@ -117,4 +117,7 @@ class QKAuthorizeManager : public platform::Object, public virtual QKUserContext
   std::shared_ptr<QKAuthorizeAction> action_;
   Configuration configuration_;
   std::optional<std::string> inboxPath_;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };

@@ -18,6 +18,7 @@
 #include "server/requests/QKSessionResponses.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 
 namespace authorize_manager_test {
 
@@ -50,7 +51,7 @@ class QKAuthorizeManagerTest : public qktest::FacadeWireTest {
 
   // A manager with nothing pending.
   void renew() {
-    manager_ = std::make_unique<QKAuthorizeManager>();
+    manager_ = std::make_unique<QKAuthorizeManager>(qktest::processUser());
     manager_->setDelegate(recorder_);
     manager_->setConfiguration({.wechatScheme = "wx123",
                                 .dingTalkScheme = "dingoa1",
@@ -95,14 +96,14 @@ class QKAuthorizeManagerTest : public qktest::FacadeWireTest {
   void signIn() {
     bool done = false;
     if (isPrivate()) {
-      QKAuthorizeServiceVersionPrivate service;
+      QKAuthorizeServiceVersionPrivate service(qktest::processUser());
       service.loginWithLoginKey(demo().user, demo().password, false, std::nullopt,
                                 [&](bool success, const std::shared_ptr<SessionResponse>&) {
                                   EXPECT_TRUE(success);
                                   done = true;
                                 });
     } else {
-      QKAuthorizeServiceVersionPublic service;
+      QKAuthorizeServiceVersionPublic service(qktest::processUser());
       service.loginWithLoginKey(
           demo().user, demo().password, QKNetWork::kLoginTypeAccount,
           [&](bool success, const std::optional<std::string>&, const std::optional<std::string>&,

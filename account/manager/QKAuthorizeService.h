@@ -24,6 +24,9 @@ class QKAuthorizeService : public QKMediatorObject,
   void autoLoginWithCompletion(AutoLoginCompletion completion) override;
   void logout() override;
   void notifyToHandleLaunchAction() override;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };
 
 class QKAuthorizeServiceVersionPublic : public QKAuthorizeService,
@@ -43,6 +46,10 @@ class QKAuthorizeServiceVersionPublic : public QKAuthorizeService,
                          const std::optional<std::string>& password,
                          long loginType,
                          LoginCompletion completion) override;
+
+ public:
+  explicit QKAuthorizeServiceVersionPublic(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKAuthorizeService(context) {}
 };
 
 class QKAuthorizeServiceVersionPrivate : public QKAuthorizeService,
@@ -75,4 +82,8 @@ class QKAuthorizeServiceVersionPrivate : public QKAuthorizeService,
                           QKSettingsStore& settings,
                           QKNetWork& facade,
                           AutoLoginCompletion completion);
+
+ public:
+  explicit QKAuthorizeServiceVersionPrivate(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKAuthorizeService(context) {}
 };

@@ -21,6 +21,7 @@
 #include "testing/RunLoop.h"
 #include "testing/ScopedOverride.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/wiring/AppSources.h"
 
 namespace authorize_service_test {
@@ -141,7 +142,7 @@ TEST_P(QKAuthorizeServicePrivateTest, SignsInAgainFromTheStoredSessionThenTheSto
     reset();
     c.prepare();
     const size_t sentBefore = server().requestsTo("/v2/user/login").size();
-    QKAuthorizeServiceVersionPrivate service;
+    QKAuthorizeServiceVersionPrivate service(qktest::processUser());
     EXPECT_EQ(autoLogin(service), c.outcome);
     EXPECT_EQ(QKSessionItems::read(Manager::kAutoLoginSessionItem).has_value(), c.sessionKept);
     const auto sent = server().requestsTo("/v2/user/login");
@@ -184,7 +185,7 @@ TEST_P(QKAuthorizeServicePublicTest, AutomaticLoginTellsTheLaunchScreenWhereToGo
     SCOPED_TRACE(c.name);
     reset();
     c.prepare();
-    QKAuthorizeServiceVersionPublic service;
+    QKAuthorizeServiceVersionPublic service(qktest::processUser());
     EXPECT_EQ(autoLogin(service), c.outcome);
   }
 }
@@ -211,7 +212,7 @@ TEST_P(QKAuthorizeServicePrivateTest, LogoutEndsTheSessionAndShowsTheLoginScreen
     reset();
     gPresented.clear();
     storeAccount(demo().password);
-    QKAuthorizeServiceVersionPrivate service;
+    QKAuthorizeServiceVersionPrivate service(qktest::processUser());
     ASSERT_TRUE(autoLogin(service).success);
     (void)QKUserDefaults::qk_setBool(true, QKNetWork::kDomainLoginDefaultsKey);
     if (!serverAnswers) server().injectFault("/v2/user/logout", qktest::RefFault::dropped());
@@ -261,7 +262,7 @@ TEST_P(QKAuthorizeServicePublicTest, LogoutUnregistersPushFirstThenShowsTheLogin
     reset();
     gPresented.clear();
     storeAccount(demo().password);
-    QKAuthorizeServiceVersionPublic service;
+    QKAuthorizeServiceVersionPublic service(qktest::processUser());
     ASSERT_TRUE(autoLogin(service).success);
     server().clearRequests();
     if (c.unregisterFault) {
@@ -319,9 +320,9 @@ class QKAuthorizeServiceRelaunchTest : public QKAuthorizeServiceTest {
   QKAuthorizeServiceProtocol& service() {
     if (!service_) {
       if (GetParam() == RefEdition::Private) {
-        service_ = std::make_unique<QKAuthorizeServiceVersionPrivate>();
+        service_ = std::make_unique<QKAuthorizeServiceVersionPrivate>(qktest::processUser());
       } else {
-        service_ = std::make_unique<QKAuthorizeServiceVersionPublic>();
+        service_ = std::make_unique<QKAuthorizeServiceVersionPublic>(qktest::processUser());
       }
     }
     return *service_;

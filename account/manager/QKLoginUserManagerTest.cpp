@@ -32,6 +32,7 @@
 #include "testing/Preferences.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/wiring/AppSources.h"
 
 namespace login_user_manager_test {
@@ -239,7 +240,7 @@ TEST_P(QKLoginUserManagerTest, AManagerKeepsItsUserInItsFacadesSession) {
 
 TEST_P(QKLoginUserManagerTest, AGuestIsThisDevice) {
   platform::UIDevice::currentDevice().setName("Test Phone");
-  QKAuthorizeServiceVersionPublic service;
+  QKAuthorizeServiceVersionPublic service(qktest::processUser());
   bool done = false;
   service.loginWithLoginKey(
       std::nullopt, std::nullopt, QKNetWork::kLoginTypeGuest,

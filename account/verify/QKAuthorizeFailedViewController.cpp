@@ -11,8 +11,9 @@ using platform::CGRect;
 
 std::shared_ptr<QKAuthorizeFailedViewController>
 QKAuthorizeFailedViewController::authorizeFailedViewControllerWithOpenURL(
+    std::shared_ptr<const QKUserContext> context,
     std::shared_ptr<platform::NSURL> openURL) {
-  auto screen = std::make_shared<QKAuthorizeFailedViewController>();
+  auto screen = std::make_shared<QKAuthorizeFailedViewController>(context);
   screen->openURL_ = std::move(openURL);
   return screen;
 }

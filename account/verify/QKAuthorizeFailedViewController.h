@@ -18,6 +18,7 @@ class QKAuthorizeFailedViewController : public QKLoginBaseViewController {
   static constexpr const char* kFailedImage = "file_notExist";
 
   static std::shared_ptr<QKAuthorizeFailedViewController> authorizeFailedViewControllerWithOpenURL(
+      std::shared_ptr<const QKUserContext> context,
       std::shared_ptr<platform::NSURL> openURL);
 
   const std::shared_ptr<platform::NSURL>& openURL() const { return openURL_; }
@@ -38,4 +39,8 @@ class QKAuthorizeFailedViewController : public QKLoginBaseViewController {
   std::shared_ptr<platform::UIImageView> failedImageView_;
   std::shared_ptr<platform::UILabel> failedLabel_;
   std::shared_ptr<platform::UIButton> loginButton_;
+
+ public:
+  explicit QKAuthorizeFailedViewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKLoginBaseViewController(context) {}
 };

@@ -7,6 +7,7 @@
 #include "platform/graphics/UIImage.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "testing/UITestSupport.h"
+#include "testing/facade/HandedUser.h"
 
 namespace authorizefailedtest {
 
@@ -14,7 +15,8 @@ class QKAuthorizeFailedViewControllerTest : public qktest::UITest {};
 
 TEST_F(QKAuthorizeFailedViewControllerTest, ShowsThePictureTheMessageAndTheButtonCentred) {
   auto url = platform::NSURL::URLWithString("vantorhalvex://login?token=x");
-  auto screen = QKAuthorizeFailedViewController::authorizeFailedViewControllerWithOpenURL(url);
+  auto screen = QKAuthorizeFailedViewController::authorizeFailedViewControllerWithOpenURL(
+      qktest::processUser(), url);
   EXPECT_EQ(screen->openURL(), url);
   auto window = show(screen);
   window->layoutIfNeeded();

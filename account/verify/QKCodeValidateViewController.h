@@ -23,8 +23,13 @@ class QKCodeValidateViewController : public QKLoginBaseTableViewController,
  public:
   static constexpr const char* kSendLimitCode = "verifycode:send times to line";
 
-  QKCodeValidateViewController(long codeOperation, double totalSecends)
-      : codeOperation_(codeOperation), totalSecends_(totalSecends) {}
+  explicit QKCodeValidateViewController(std::shared_ptr<const QKUserContext> context,
+                                        long codeOperation,
+                                        double totalSecends)
+      : QKUserContextClient(context),
+        QKLoginBaseTableViewController(context),
+        codeOperation_(codeOperation),
+        totalSecends_(totalSecends) {}
 
   long codeOperation() const { return codeOperation_; }
   const std::shared_ptr<QKCodeInputTableViewCell>& codeInputCell();

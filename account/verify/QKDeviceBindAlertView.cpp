@@ -244,6 +244,13 @@ void QKDeviceBindAlertView::dismiss() {
   _hideAnimationWithCompletion([self] { self->_removeFromKeyWindow(); });
 }
 
+bool QKDeviceBindAlertView::accessibilityPerformEscape() {
+  // Fading out already: its alpha is 0 from the start of the fade.
+  if (!superview() || contentView()->alpha() < 0.01) return false;
+  dismiss();
+  return true;
+}
+
 void QKDeviceBindAlertView::deviceInfoCopyButtonTaped() {
   auto self = sharedAs<QKDeviceBindAlertView>();
   _hideAnimationWithCompletion([self] {

@@ -32,6 +32,8 @@ class QKDeviceBindAlertView : public platform::UIView {
   void dismiss();
 
   void closeButtonTaped() { dismiss(); }
+  // Escape is a tap on the dimmed background: it closes.
+  bool accessibilityPerformEscape() override;
   void deviceInfoCopyButtonTaped();
 
   const std::shared_ptr<platform::UIView>& dismissBackgroundView();

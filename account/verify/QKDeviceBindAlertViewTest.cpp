@@ -8,6 +8,8 @@
 #include "foundation/util/QKUtil.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/UIDevice.h"
+#include "platform/ui/UIInputRouter.h"
+#include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIPasteboard.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "testing/UITestSupport.h"
@@ -92,6 +94,19 @@ TEST_F(QKDeviceBindAlertViewTest, TheBackgroundAndTheCloseButtonDismiss) {
   ASSERT_TRUE(qktest::tap(again->closeButton()));
   clock_.advanceSeconds(QKDeviceBindAlertView::kAnimationSeconds);
   EXPECT_EQ(again->superview(), nullptr);
+}
+
+// Escape is the background's tap: the alert goes, the screen under it stays.
+TEST_F(QKDeviceBindAlertViewTest, EscapeClosesItAndLeavesTheScreenUnderIt) {
+  auto navigation = std::make_shared<platform::UINavigationController>(std::make_shared<platform::UIViewController>());
+  window_ = show(navigation);
+  navigation->pushViewController(std::make_shared<platform::UIViewController>(), false);
+  clock_.advanceSeconds(0.5);
+  auto alert = shown("Bind this device first");
+  platform::UIInputRouter().key(platform::UIInputRouter::Key::Escape);
+  clock_.advanceSeconds(QKDeviceBindAlertView::kAnimationSeconds);
+  EXPECT_EQ(alert->superview(), nullptr);
+  EXPECT_EQ(navigation->viewControllers().size(), 2u);
 }
 
 }  // namespace devicebindalerttest

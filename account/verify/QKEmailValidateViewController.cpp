@@ -20,12 +20,20 @@ constexpr const char* kDelayHintKey = " e-mail delay, wait a minute";
 const std::string kOtherSubtitleKey = std::string("captcha ha") + "\x1b\x1b" + "s been sent blank";
 }  // namespace
 
-QKEmailValidateViewController::QKEmailValidateViewController(std::string email, long codeOperation)
-    : QKCodeValidateViewController(codeOperation, kCountDownSeconds), email_(std::move(email)) {}
+QKEmailValidateViewController::QKEmailValidateViewController(
+    std::shared_ptr<const QKUserContext> context,
+    std::string email,
+    long codeOperation)
+    : QKUserContextClient(context),
+      QKCodeValidateViewController(context, codeOperation, kCountDownSeconds),
+      email_(std::move(email)) {}
 
-std::shared_ptr<QKEmailValidateViewController> QKEmailValidateViewController::validateEmailViewControllerWithEmail(
-    const std::string& email, long codeOperation) {
-  return std::make_shared<QKEmailValidateViewController>(email, codeOperation);
+std::shared_ptr<QKEmailValidateViewController>
+QKEmailValidateViewController::validateEmailViewControllerWithEmail(
+    std::shared_ptr<const QKUserContext> context,
+    const std::string& email,
+    long codeOperation) {
+  return std::make_shared<QKEmailValidateViewController>(context, email, codeOperation);
 }
 
 std::string QKEmailValidateViewController::countDownKeyFor(long codeOperation, const std::string& email) {

@@ -26,9 +26,13 @@ class QKEmailValidateViewController : public QKCodeValidateViewController {
   static constexpr long kCodeOperationVerify = 4;
   static constexpr double kCountDownSeconds = 90;
 
-  QKEmailValidateViewController(std::string email, long codeOperation);
+  explicit QKEmailValidateViewController(std::shared_ptr<const QKUserContext> context,
+                                         std::string email,
+                                         long codeOperation);
   static std::shared_ptr<QKEmailValidateViewController> validateEmailViewControllerWithEmail(
-      const std::string& email, long codeOperation);
+      std::shared_ptr<const QKUserContext> context,
+      const std::string& email,
+      long codeOperation);
   static std::string countDownKeyFor(long codeOperation, const std::string& email);
 
   const std::string& email() const { return email_; }

@@ -97,7 +97,7 @@ void QKInternationalViewController::changAreaCodeButtonTitle(const std::string& 
 
 void QKInternationalViewController::_handleAreaCodeButtonTaped() {
   endEditingInKeyWindow();
-  auto picker = std::make_shared<QKAreaCodeViewController>();
+  auto picker = std::make_shared<QKAreaCodeViewController>(userContext());
   picker->setAreaCodeDelegate(std::shared_ptr<QKAreaCodeViewControllerDelegate>(
       sharedAs<QKInternationalViewController>(), static_cast<QKAreaCodeViewControllerDelegate*>(this)));
   if (auto navigation = navigationController()) navigation->pushViewController(picker, true);

@@ -45,4 +45,8 @@ class QKInternationalViewController : public QKLoginBaseTableViewController,
   std::shared_ptr<platform::UIButton> loginButton_;
   std::shared_ptr<QKTitleHeaderView> header_;
   std::shared_ptr<platform::UIView> footer_;
+
+ public:
+  explicit QKInternationalViewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKLoginBaseTableViewController(context) {}
 };

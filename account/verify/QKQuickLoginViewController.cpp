@@ -123,7 +123,7 @@ void QKQuickLoginViewController::changAreaCodeButtonTitle(const std::string& dia
 
 void QKQuickLoginViewController::_handleAreaCodeButtonTaped() {
   endEditingInKeyWindow();
-  auto picker = std::make_shared<QKAreaCodeViewController>();
+  auto picker = std::make_shared<QKAreaCodeViewController>(userContext());
   picker->setAreaCodeDelegate(std::shared_ptr<QKAreaCodeViewControllerDelegate>(
       sharedAs<QKQuickLoginViewController>(), static_cast<QKAreaCodeViewControllerDelegate*>(this)));
   if (auto navigation = navigationController()) navigation->pushViewController(picker, true);
@@ -150,8 +150,8 @@ void QKQuickLoginViewController::requestVerificationCodeButtonTaped() {
 
 void QKQuickLoginViewController::_gotoLoginWithSMSCode() {
   auto screen = QKSMSValidateViewController::validateSMSViewControllerWithMobile(
-      QKLoginServices::phoneLoginKey(*cellPhoneNumberInputCell()), kCodeOperationLogin);
-  screen->setUserContext(userContext());
+      userContext(), QKLoginServices::phoneLoginKey(*cellPhoneNumberInputCell()),
+      kCodeOperationLogin);
   screen->startCountDown();
   if (auto navigation = navigationController()) navigation->pushViewController(screen, true);
 }

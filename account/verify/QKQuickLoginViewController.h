@@ -52,4 +52,8 @@ class QKQuickLoginViewController : public QKLoginBaseTableViewController,
   std::shared_ptr<platform::UIButton> backToNomalLoginButton_;
   std::shared_ptr<QKTitleHeaderView> header_;
   std::shared_ptr<platform::UIView> footer_;
+
+ public:
+  explicit QKQuickLoginViewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKLoginBaseTableViewController(context) {}
 };

@@ -11,6 +11,7 @@
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "testing/Edition.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/login/LoginScreenTest.h"
 
 namespace phone_login_test {
@@ -28,7 +29,7 @@ class PhoneLoginTest : public LoginScreenTest {
   }
   template <class Screen>
   std::shared_ptr<Screen> show() {
-    auto screen = std::make_shared<Screen>();
+    auto screen = std::make_shared<Screen>(qktest::processUser());
     window()->setRootViewController(std::make_shared<platform::UINavigationController>(
         std::make_shared<platform::UIViewController>()));
     window()->makeKeyAndVisible();

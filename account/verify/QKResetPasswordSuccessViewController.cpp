@@ -20,8 +20,9 @@ double successScreenWidth() { return platform::UIScreen::mainScreen().bounds().s
 
 std::shared_ptr<QKResetPasswordSuccessViewController>
 QKResetPasswordSuccessViewController::resetPasswordSuccessViewControllerWithLoginKey(
+    std::shared_ptr<const QKUserContext> context,
     const std::optional<std::string>& loginKey) {
-  return std::make_shared<QKResetPasswordSuccessViewController>(loginKey);
+  return std::make_shared<QKResetPasswordSuccessViewController>(context, loginKey);
 }
 
 const std::shared_ptr<platform::UIImageView>& QKResetPasswordSuccessViewController::successImageView() {

@@ -30,10 +30,14 @@ class QKResetPasswordSuccessViewController : public QKLoginBaseTableViewControll
  public:
   static constexpr double kCountDownSeconds = 5;
 
-  explicit QKResetPasswordSuccessViewController(std::optional<std::string> loginKey)
-      : loginKey_(std::move(loginKey)) {}
-  static std::shared_ptr<QKResetPasswordSuccessViewController> resetPasswordSuccessViewControllerWithLoginKey(
-      const std::optional<std::string>& loginKey);
+  explicit QKResetPasswordSuccessViewController(std::shared_ptr<const QKUserContext> context,
+                                                std::optional<std::string> loginKey)
+      : QKUserContextClient(context),
+        QKLoginBaseTableViewController(context),
+        loginKey_(std::move(loginKey)) {}
+  static std::shared_ptr<QKResetPasswordSuccessViewController>
+  resetPasswordSuccessViewControllerWithLoginKey(std::shared_ptr<const QKUserContext> context,
+                                                 const std::optional<std::string>& loginKey);
 
   const std::optional<std::string>& loginKey() const { return loginKey_; }
   void setDelegate(const std::shared_ptr<QKResetPasswordSuccessViewControllerDelegate>& delegate) {

@@ -68,9 +68,11 @@ namespace {
 // The held-back login goes on with the code sent by text message.
 class QKSMSOAuthScreenMaker : public QKUserLoginViewControllerVersionPrivate::SecondVerificationMaker {
  public:
-  std::shared_ptr<platform::UIViewController> secondVerificationScreen(const std::string& vantorToken,
-                                                                       const std::string& userSlug) override {
-    auto screen = std::make_shared<QKSMSOAuthViewController>();
+  std::shared_ptr<platform::UIViewController> secondVerificationScreen(
+      std::shared_ptr<const QKUserContext> context,
+      const std::string& vantorToken,
+      const std::string& userSlug) override {
+    auto screen = std::make_shared<QKSMSOAuthViewController>(std::move(context));
     screen->setVantorToken(vantorToken);
     screen->setUserSlug(userSlug);
     return screen;

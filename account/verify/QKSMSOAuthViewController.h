@@ -82,4 +82,8 @@ class QKSMSOAuthViewController : public QKLoginBaseViewController {
   std::shared_ptr<platform::UILabel> errorDetailLabel_;
   std::shared_ptr<platform::UIButton> changeButton_;
   std::shared_ptr<platform::UITapGestureRecognizer> tapGesture_;
+
+ public:
+  explicit QKSMSOAuthViewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKLoginBaseViewController(context) {}
 };

@@ -10,12 +10,20 @@
 
 QK_CLASS(QKSMSValidateViewController, QKCodeValidateViewController);
 
-QKSMSValidateViewController::QKSMSValidateViewController(std::string mobile, long codeOperation)
-    : QKCodeValidateViewController(codeOperation, kCountDownSeconds), mobileNumber_(std::move(mobile)) {}
+QKSMSValidateViewController::QKSMSValidateViewController(
+    std::shared_ptr<const QKUserContext> context,
+    std::string mobile,
+    long codeOperation)
+    : QKUserContextClient(context),
+      QKCodeValidateViewController(context, codeOperation, kCountDownSeconds),
+      mobileNumber_(std::move(mobile)) {}
 
-std::shared_ptr<QKSMSValidateViewController> QKSMSValidateViewController::validateSMSViewControllerWithMobile(
-    const std::string& mobile, long codeOperation) {
-  return std::make_shared<QKSMSValidateViewController>(mobile, codeOperation);
+std::shared_ptr<QKSMSValidateViewController>
+QKSMSValidateViewController::validateSMSViewControllerWithMobile(
+    std::shared_ptr<const QKUserContext> context,
+    const std::string& mobile,
+    long codeOperation) {
+  return std::make_shared<QKSMSValidateViewController>(context, mobile, codeOperation);
 }
 
 std::string QKSMSValidateViewController::countDownKeyFor(long codeOperation, const std::string& mobile) {

@@ -31,9 +31,13 @@ class QKSMSValidateViewController : public QKCodeValidateViewController {
   static constexpr long kCodeOperationSecondAuth = 5;
   static constexpr double kCountDownSeconds = 60;
 
-  QKSMSValidateViewController(std::string mobile, long codeOperation);
+  explicit QKSMSValidateViewController(std::shared_ptr<const QKUserContext> context,
+                                       std::string mobile,
+                                       long codeOperation);
   static std::shared_ptr<QKSMSValidateViewController> validateSMSViewControllerWithMobile(
-      const std::string& mobile, long codeOperation);
+      std::shared_ptr<const QKUserContext> context,
+      const std::string& mobile,
+      long codeOperation);
   static std::string countDownKeyFor(long codeOperation, const std::string& mobile);
 
   const std::string& mobileNumber() const { return mobileNumber_; }

@@ -71,8 +71,7 @@ std::shared_ptr<QKWebViewControllerProtocol> loginWebPage(const std::string& add
   if (!web) return nullptr;
   web->setRequestURL(platform::NSURL::URLWithString(address));
   web->setNavBarStyle(0);
-  auto handler = std::make_shared<QKUserLoginWebViewHandler>(signIn);
-  handler->setUserContext(context);
+  auto handler = std::make_shared<QKUserLoginWebViewHandler>(context, signIn);
   web->addHandler(handler);
   return web;
 }
@@ -328,8 +327,7 @@ void QKUserLoginViewControllerVersionPublic::switchButtonTaped() {
 void QKUserLoginViewControllerVersionPublic::quickLoginButtonTaped() {
   endEditingInKeyWindow();
   if (auto navigation = navigationController()) {
-    auto quickLogin = std::make_shared<QKQuickLoginViewController>();
-    quickLogin->setUserContext(userContext());
+    auto quickLogin = std::make_shared<QKQuickLoginViewController>(userContext());
     navigation->pushViewController(quickLogin, true);
   }
 }
@@ -337,8 +335,7 @@ void QKUserLoginViewControllerVersionPublic::quickLoginButtonTaped() {
 void QKUserLoginViewControllerVersionPublic::internationalLoginButtonTaped() {
   endEditingInKeyWindow();
   if (auto navigation = navigationController()) {
-    auto international = std::make_shared<QKInternationalViewController>();
-    international->setUserContext(userContext());
+    auto international = std::make_shared<QKInternationalViewController>(userContext());
     navigation->pushViewController(international, true);
   }
 }
@@ -542,8 +539,8 @@ void QKUserLoginViewControllerVersionPublic::_gotoCheckAuthMobileWithMobile(cons
 
 void QKUserLoginViewControllerVersionPublic::_gotoSMSValidatePageWithMobile(const std::string& mobile,
                                                                            long codeOperation, long tag) {
-  auto screen = QKSMSValidateViewController::validateSMSViewControllerWithMobile(mobile, codeOperation);
-  screen->setUserContext(userContext());
+  auto screen = QKSMSValidateViewController::validateSMSViewControllerWithMobile(
+      userContext(), mobile, codeOperation);
   screen->setTag(tag);
   screen->setDelegate(std::shared_ptr<QKSMSValidateViewControllerDelegate>(
       sharedAs<QKUserLoginViewControllerVersionPublic>(), static_cast<QKSMSValidateViewControllerDelegate*>(this)));
@@ -553,8 +550,8 @@ void QKUserLoginViewControllerVersionPublic::_gotoSMSValidatePageWithMobile(cons
 
 void QKUserLoginViewControllerVersionPublic::_gotoEmailValidatePageWithEmail(const std::string& email,
                                                                             long codeOperation) {
-  auto screen = QKEmailValidateViewController::validateEmailViewControllerWithEmail(email, codeOperation);
-  screen->setUserContext(userContext());
+  auto screen = QKEmailValidateViewController::validateEmailViewControllerWithEmail(
+      userContext(), email, codeOperation);
   screen->setDelegate(std::shared_ptr<QKEmailValidateViewControllerDelegate>(
       sharedAs<QKUserLoginViewControllerVersionPublic>(), static_cast<QKEmailValidateViewControllerDelegate*>(this)));
   screen->startCountDown();
@@ -598,8 +595,8 @@ void QKUserLoginViewControllerVersionPublic::recievedLoginPasswordExpiredNotific
   if (loginType == 0 && userSettings().settingEnterpriseAuthenticated()) return;
   setType(loginType == 2 ? 2 : 1);
   nameInputCell()->setText(loginKey);
-  auto reset = QKUserResetPasswordViewController::userResetPasswordViewControllerWithLoginKey(typedName(), token);
-  reset->setUserContext(userContext());
+  auto reset = QKUserResetPasswordViewController::userResetPasswordViewControllerWithLoginKey(
+      userContext(), typedName(), token);
   reset->setDelegate(std::shared_ptr<QKUserResetPasswordViewControllerProtocol>(
       sharedAs<QKUserLoginViewControllerVersionPublic>(),
       static_cast<QKUserResetPasswordViewControllerProtocol*>(this)));

@@ -117,4 +117,8 @@ class QKUserLoginViewControllerVersionPublic
   std::shared_ptr<platform::UIView> footer_;
   // Held until the one-second delay presents it.
   platform::ObjectPtr pendingSetupPage_;
+
+ public:
+  explicit QKUserLoginViewControllerVersionPublic(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKUserLoginViewController(context) {}
 };

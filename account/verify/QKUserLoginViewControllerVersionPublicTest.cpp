@@ -58,6 +58,10 @@ class GuestRefusals : public QKAuthorizeServiceVersionPublic {
       completion(false, loginKey, password, loginType, refusal);
     });
   }
+
+ public:
+  explicit GuestRefusals(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKAuthorizeServiceVersionPublic(context) {}
 };
 QK_CLASS(GuestRefusals, QKAuthorizeServiceVersionPublic, QKAuthorizeServiceProtocolVersionPublic);
 

@@ -28,8 +28,10 @@ std::shared_ptr<QKLoginPasswordInputTableViewCell> passwordCell(const char* plac
 
 std::shared_ptr<QKUserResetPasswordViewController>
 QKUserResetPasswordViewController::userResetPasswordViewControllerWithLoginKey(
-    const std::optional<std::string>& loginKey, const std::optional<std::string>& token) {
-  return std::make_shared<QKUserResetPasswordViewController>(loginKey, token);
+    std::shared_ptr<const QKUserContext> context,
+    const std::optional<std::string>& loginKey,
+    const std::optional<std::string>& token) {
+  return std::make_shared<QKUserResetPasswordViewController>(context, loginKey, token);
 }
 
 const std::shared_ptr<QKLoginPasswordInputTableViewCell>&
@@ -159,7 +161,9 @@ void QKUserResetPasswordViewController::_requestModifyPassword() {
               response && response->errorInfo ? response->errorInfo->message : std::nullopt, self->view());
           return;
         }
-        auto done = QKResetPasswordSuccessViewController::resetPasswordSuccessViewControllerWithLoginKey(self->loginKey_);
+        auto done =
+            QKResetPasswordSuccessViewController::resetPasswordSuccessViewControllerWithLoginKey(
+                self->userContext(), self->loginKey_);
         done->setDelegate(std::shared_ptr<QKResetPasswordSuccessViewControllerDelegate>(
             self, static_cast<QKResetPasswordSuccessViewControllerDelegate*>(self.get())));
         if (auto navigation = self->navigationController()) navigation->pushViewController(done, true);

@@ -30,10 +30,17 @@ class QKUserResetPasswordViewController : public QKLoginBaseTableViewController,
   QK_OBJECT(QKUserResetPasswordViewController)
 
  public:
-  QKUserResetPasswordViewController(std::optional<std::string> loginKey, std::optional<std::string> token)
-      : loginKey_(std::move(loginKey)), token_(std::move(token)) {}
-  static std::shared_ptr<QKUserResetPasswordViewController> userResetPasswordViewControllerWithLoginKey(
-      const std::optional<std::string>& loginKey, const std::optional<std::string>& token);
+  explicit QKUserResetPasswordViewController(std::shared_ptr<const QKUserContext> context,
+                                             std::optional<std::string> loginKey,
+                                             std::optional<std::string> token)
+      : QKUserContextClient(context),
+        QKLoginBaseTableViewController(context),
+        loginKey_(std::move(loginKey)),
+        token_(std::move(token)) {}
+  static std::shared_ptr<QKUserResetPasswordViewController>
+  userResetPasswordViewControllerWithLoginKey(std::shared_ptr<const QKUserContext> context,
+                                              const std::optional<std::string>& loginKey,
+                                              const std::optional<std::string>& token);
 
   void setDelegate(const std::shared_ptr<QKUserResetPasswordViewControllerProtocol>& delegate) {
     delegate_ = delegate;

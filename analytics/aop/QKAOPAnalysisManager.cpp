@@ -49,11 +49,12 @@ std::string recordsText(const Json& records) {
 }  // namespace aop_analysis
 
 QKAOPAnalysisManager& QKAOPAnalysisManager::manager() {
-  static QKAOPAnalysisManager* shared = new QKAOPAnalysisManager();
+  static QKAOPAnalysisManager* shared = new QKAOPAnalysisManager(nullptr);
   return *shared;
 }
 
-QKAOPAnalysisManager::QKAOPAnalysisManager() {
+QKAOPAnalysisManager::QKAOPAnalysisManager(std::shared_ptr<const QKUserContext> context)
+    : QKUserContextClient(std::move(context)) {
   std::error_code ignored;
   std::filesystem::create_directories(recordsFile().parent_path(), ignored);
 }

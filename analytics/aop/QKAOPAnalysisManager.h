@@ -69,7 +69,7 @@ class QKAOPAnalysisManager : public platform::Object, public virtual QKUserConte
   void resetForTesting();
 
  private:
-  QKAOPAnalysisManager();
+  explicit QKAOPAnalysisManager(std::shared_ptr<const QKUserContext> context);
 
   // The stored records; none when the file exists but does not read as a
   // list of records.

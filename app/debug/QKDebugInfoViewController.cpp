@@ -38,7 +38,7 @@ const std::vector<std::string>& QKDebugInfoViewController::environmentTitles() {
 
 const std::shared_ptr<QKDebugInfoViewController>& QKDebugInfoViewController::sharedInstance() {
   static const std::shared_ptr<QKDebugInfoViewController> screen =
-      std::make_shared<QKDebugInfoViewController>();
+      std::make_shared<QKDebugInfoViewController>(nullptr);
   return screen;
 }
 

@@ -98,4 +98,7 @@ class QKDebugInfoViewController : public platform::UIViewController,
   std::shared_ptr<QKSwitchTableViewCell> analysisSwitchCell_;
   std::shared_ptr<platform::UIBarButtonItem> switchItem_;
   std::shared_ptr<platform::UIBarButtonItem> confirmItem_;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };

@@ -22,6 +22,7 @@
 #include "testing/Preferences.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/wiring/AppSources.h"
 #include "ui/screens/QKHUDHelper.h"
 
@@ -91,7 +92,8 @@ class QKDebugInfoViewControllerTest : public qktest::UITest {
 
   std::shared_ptr<platform::UIViewController> root;
   std::shared_ptr<platform::UIWindow> window;
-  std::shared_ptr<QKDebugInfoViewController> screen = std::make_shared<QKDebugInfoViewController>();
+  std::shared_ptr<QKDebugInfoViewController> screen =
+      std::make_shared<QKDebugInfoViewController>(qktest::processUser());
   int logouts = 0;
 
  private:

@@ -25,10 +25,11 @@
 #include "testing/PixelTestSupport.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
-#include "ui/screens/QKEmptySet.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/login/engine/LoginScreenEngineTest.h"
 #include "testing/refserver/RefSignOnPage.h"
 #include "testing/refserver/RefWebPages.h"
+#include "ui/screens/QKEmptySet.h"
 
 namespace app_web_pages_engine_test {
 
@@ -175,7 +176,8 @@ TEST_P(WebPagesEngineTest, TheLaunchSignOnRoadOpensTheEnterprisesDefaultSignOnPa
   QKPrivacyAgreementHelper::agree(QKSettingsStore::shared());
   QKSetting::setSettingServerAddress(server().baseURL());
   QKSettingsStore::shared().setSettingEnterpriseCode(std::string("acme"));
-  window()->setRootViewController(std::make_shared<QKLaunchImageViewControllerVersionPrivate>());
+  window()->setRootViewController(
+      std::make_shared<QKLaunchImageViewControllerVersionPrivate>(qktest::processUser()));
   window()->makeKeyAndVisible();
   auto page = shownPage("Enterprise sign-in");
   ASSERT_TRUE(page);

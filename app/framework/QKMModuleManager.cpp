@@ -6,6 +6,7 @@
 #include "app/framework/QKMContext.h"
 #include "app/framework/QKMLog.h"
 #include "app/framework/QKMModuleProtocol.h"
+#include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediatorPerform.h"
 #include "platform/foundation/Dispatch.h"
 
@@ -94,7 +95,9 @@ void QKMModuleManager::registerModule(platform::Class cls, bool shouldTriggerIni
   QKMLog::logDebugWithFormat("注册模块 = %@", info->moduleName);
   modules_.push_back(info);
   if (!info->moduleInstanceInstantiated) {
-    info->moduleInstance = cls->instantiate();
+    // A module made as the program loads gets the user's context later,
+    // from the app's root; one made after gets the container's.
+    info->moduleInstance = cls->instantiate(QKMServiceManager::sharedManager().userContext());
     info->moduleInstanceInstantiated = true;
   }
 

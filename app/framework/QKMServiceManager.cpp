@@ -88,8 +88,6 @@ platform::ObjectPtr QKMServiceManager::serviceInstanceWithProtocol(
 platform::ObjectPtr QKMServiceManager::makeInstance(platform::Class implClass,
                                                     const platform::Dictionary& params) {
   if (!implClass) return nullptr;
-  // A singleton's shared object too, when this call is its first making.
-  const QKUserContext::Making making(userContext());
   if (implClass->respondsTo("singleton") && implClass->respondsTo("sharedInstance") &&
       platform::Runtime::perform(implClass, "singleton").value_or(false).as<bool>()) {
     auto shared = platform::Runtime::perform(implClass, "sharedInstance")
@@ -98,7 +96,8 @@ platform::ObjectPtr QKMServiceManager::makeInstance(platform::Class implClass,
     QKMLog::logDebugWithFormat("返回单例service = %@", shared);
     return shared;
   }
-  platform::ObjectPtr service = implClass->instantiate();
+  // A class that reads the user is made with the user's context.
+  platform::ObjectPtr service = implClass->instantiate(userContext());
   if (!service) return nullptr;
   if (implClass->instancesRespondTo("initWithParams:")) {
     platform::Runtime::perform(service, "initWithParams:", params);

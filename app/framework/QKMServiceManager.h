@@ -58,9 +58,8 @@ class QKMServiceManager {
   platform::ObjectPtr makeInstance(platform::Class implClass, const platform::Dictionary& params = {});
 
   // The signed-in user's context, which the app's root makes: each object
-  // made from then on is handed it with its making (QKUserContext::Making,
-  // around its construction, initialisation and preparations). Answers the
-  // one it replaced; none until the root sets one.
+  // made from then on whose class takes one (MadeWith) is given it to its
+  // constructor. Answers the one it replaced; none until the root sets one.
   std::shared_ptr<const QKUserContext> setUserContext(std::shared_ptr<const QKUserContext> context);
   std::shared_ptr<const QKUserContext> userContext() const;
 

@@ -56,6 +56,9 @@ class QKTransmissionModule : public QKMediatorObject,
   void moduleDidEnterBackground(const std::shared_ptr<QKMContext>& context);
   void moduleWillEnterForeground(const std::shared_ptr<QKMContext>& context);
   void moduleWillTerminate(const std::shared_ptr<QKMContext>& context);
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };
 
 class QKTransmissionModuleVersionPrivate : public QKTransmissionModule {
@@ -63,6 +66,10 @@ class QKTransmissionModuleVersionPrivate : public QKTransmissionModule {
 
  public:
   std::string currentVersion() const override { return "VersionPrivate"; }
+
+ public:
+  explicit QKTransmissionModuleVersionPrivate(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKTransmissionModule(context) {}
 };
 
 class QKTransmissionModuleVersionPublic : public QKTransmissionModule {
@@ -70,6 +77,10 @@ class QKTransmissionModuleVersionPublic : public QKTransmissionModule {
 
  public:
   std::string currentVersion() const override { return "VersionPublic"; }
+
+ public:
+  explicit QKTransmissionModuleVersionPublic(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKTransmissionModule(context) {}
 };
 
 // The private deployment's basic set-up: debug facility, audit log, style,
@@ -83,6 +94,9 @@ class QKBasicModuleVersionPrivate : public QKMediatorObject,
   std::string currentVersion() const override { return "VersionPrivate"; }
 
   void moduleSetUp(const std::shared_ptr<QKMContext>& context);
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };
 
 // The public cloud's basic set-up; the customisation is read again on each
@@ -114,6 +128,9 @@ class QKBasicModuleVersionPublic : public QKMediatorObject,
   void moduleDidBecomeActive(const std::shared_ptr<QKMContext>& context);
   void moduleWillResignActive(const std::shared_ptr<QKMContext>& context);
   void moduleWillTerminate(const std::shared_ptr<QKMContext>& context);
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };
 
 // The private deployment takes no remote notifications.

@@ -5,26 +5,27 @@
 #include "account/manager/QKAuthorizeAction.h"
 #include "account/manager/QKAuthorizeManager.h"
 #include "account/session/QKLoginModel.h"
+#include "app/config/QKCustomConfig.h"
+#include "app/config/QKCustomManager.h"
 #include "app/framework/QKMContext.h"
 #include "app/framework/QKMModuleManager.h"
 #include "app/modules/QKAuthorizeModule.h"
-#include "app/config/QKCustomConfig.h"
-#include "app/config/QKCustomManager.h"
+#include "foundation/util/QKUserDefaults.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "messages/push/QKNotificationService.h"
 #include "platform/foundation/NSNotificationCenter.h"
-#include "platform/ui/UIApplication.h"
-#include "platform/ui/UNUserNotificationCenter.h"
-#include "testing/AlertTesting.h"
-#include "foundation/util/QKUserDefaults.h"
 #include "platform/runtime/Runtime.h"
-#include "shell/QKSetting.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UIPasteboard.h"
+#include "platform/ui/UNUserNotificationCenter.h"
 #include "preview/float/QKPreviewFloatManager.h"
 #include "server/api/QKNetWork.h"
+#include "shell/QKSetting.h"
+#include "testing/AlertTesting.h"
 #include "testing/Preferences.h"
 #include "testing/RunLoop.h"
 #include "testing/ScopedOverride.h"
+#include "testing/facade/HandedUser.h"
 #include "transfer/engine/QKTransmission.h"
 #include "transfer/engine/QKTransmissionConfig.h"
 
@@ -193,7 +194,7 @@ class QKAuthorizeModuleTest : public ::testing::Test {
   }
 
   std::shared_ptr<QKAuthorizeModuleVersionPrivate> module_ =
-      std::make_shared<QKAuthorizeModuleVersionPrivate>();
+      std::make_shared<QKAuthorizeModuleVersionPrivate>(qktest::processUser());
   // The facade's host and the login record's state, put back after the
   // test.
   qktest::ScopedOverride<std::optional<std::string>> host_{
@@ -261,7 +262,7 @@ namespace {
 TEST(QKTransmissionModuleTest, LaunchAndTheLifecycleEventsReachTheTransferFacade) {
   auto& config = QKTransmissionConfig::sharedConfig();
   const bool savedAutoStart = config.isAutoStartUnCompletedTransmission();
-  auto module = std::make_shared<QKTransmissionModuleVersionPrivate>();
+  auto module = std::make_shared<QKTransmissionModuleVersionPrivate>(qktest::processUser());
   auto context = std::make_shared<QKMContext>();
   module->moduleSetUp(context);
   EXPECT_EQ(config.isTransmissViaWWANEnable(), QKTransmissionModule::transmissViaWWANEnable(QKSettingsStore::shared()));
@@ -297,7 +298,8 @@ TEST(QKBasicModuleTest, ThePrivateSetUpKeepsNoParkedScreens) {
   auto& floatWindow = *QKPreviewFloatManager::shareInstance();
   floatWindow.resetForTesting();
   ASSERT_TRUE(floatWindow.cacheViewController());
-  std::make_shared<QKBasicModuleVersionPrivate>()->moduleSetUp(std::make_shared<QKMContext>());
+  std::make_shared<QKBasicModuleVersionPrivate>(qktest::processUser())
+      ->moduleSetUp(std::make_shared<QKMContext>());
   EXPECT_FALSE(floatWindow.cacheViewController());
   floatWindow.resetForTesting();
 }

@@ -303,7 +303,7 @@ void QKAuthorizeModuleVersionPublic::managerDidFinishedLaunchWithAction(
       web->setNavBarStyle(0);
       web->setShareUserCookies(true);
       // The share-link page's handler.
-      auto handler = std::make_shared<QKDeliveryWebViewHandler>();
+      auto handler = std::make_shared<QKDeliveryWebViewHandler>(userContext());
       handler->setDeliveryPassword(action->linkFilePassword.value_or(""));
       handler->setDeliveryToken(action->linkToken.value_or(""));
       web->addHandler(handler);

@@ -44,6 +44,9 @@ class QKAuthorizeModule : public QKMediatorObject,
   // Resolves the reference's code and opens the file or folder, asking
   // first unless the text is a link reference.
   void openFileReference(const std::string& text);
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };
 
 class QKAuthorizeModuleVersionPrivate : public QKAuthorizeModule {
@@ -63,6 +66,10 @@ class QKAuthorizeModuleVersionPrivate : public QKAuthorizeModule {
   void managerDidFinishedLaunchWithAction(
       QKAuthorizeManager& manager,
       const std::shared_ptr<QKAuthorizeAction>& action) override;
+
+ public:
+  explicit QKAuthorizeModuleVersionPrivate(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKAuthorizeModule(context) {}
 };
 
 class QKAuthorizeModuleVersionPublic : public QKAuthorizeModule {
@@ -79,4 +86,8 @@ class QKAuthorizeModuleVersionPublic : public QKAuthorizeModule {
   void managerDidFinishedLaunchWithAction(
       QKAuthorizeManager& manager,
       const std::shared_ptr<QKAuthorizeAction>& action) override;
+
+ public:
+  explicit QKAuthorizeModuleVersionPublic(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKAuthorizeModule(context) {}
 };

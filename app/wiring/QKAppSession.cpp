@@ -5,6 +5,7 @@
 #include "app/framework/QKMServiceManager.h"
 #include "files/model/QKArchiveEntryCopies.h"
 #include "files/model/QKPreviewCaches.h"
+#include "platform/graphics/PDFPageDrawing.h"
 #include "preview/float/QKPreviewFloatManager.h"
 #include "server/api/QKNetWork.h"
 #include "transport/QKSession.h"
@@ -24,6 +25,9 @@ std::shared_ptr<const QKUserContext> QKAppSession::make(QKSettingsStore& setting
   QKPreviewFloatManager::shareInstance()->setSettings(settings);
   QKArchiveEntryCopies::sharedInstance().endWithSession(*session);
   QKPreviewCaches::endWithSession(*session);
+  // The PDF drawing processes hold the user's documents and passwords: none
+  // draws on for the next user.
+  session->addClearer([] { platform::PDFPageDrawer::endSessionProcesses(); });
   auto context = std::make_shared<const QKUserContext>(session, facade, settings, std::move(loginUserManager));
   // Made as the program loads, and read from the first tap on.
   QKAOPAnalysisManager::manager().setUserContext(context);

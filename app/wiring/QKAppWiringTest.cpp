@@ -66,6 +66,7 @@
 #include "testing/RefServerFixture.h"
 #include "testing/RunLoop.h"
 #include "testing/Threads.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/server/SessionScope.h"
 #include "transfer/engine/QKImagePickerResult.h"
@@ -415,7 +416,9 @@ class QKAppWiringTest : public qktest::RefServerTest {
                         platform::Runtime::classNamed("QKUserLoginViewControllerVersionPrivate")));
                 const auto maker = login ? login->secondVerificationMaker() : nullptr;
                 auto screen = std::dynamic_pointer_cast<QKSMSOAuthViewController>(
-                    maker ? maker->secondVerificationScreen("wired-token", "wired-user") : nullptr);
+                    maker ? maker->secondVerificationScreen(qktest::processUser(), "wired-token",
+                                                            "wired-user")
+                          : nullptr);
                 return screen && screen->vantorToken() == "wired-token" &&
                        screen->userSlug() == "wired-user";
               }),
@@ -442,8 +445,10 @@ class QKAppWiringTest : public qktest::RefServerTest {
         // The notes' forms.
         wired("QKCreateItemDataSourceFactory::setTextAndNoteDataSourceMaker", "",
               [] {
-                auto note = QKCreateItemDataSource::createItemDataSourceWithTypeVersionPrivate(1);
-                auto text = QKCreateItemDataSource::createItemDataSourceWithTypeVersionPublic(0);
+                auto note = QKCreateItemDataSource::createItemDataSourceWithTypeVersionPrivate(
+                    qktest::processUser(), 1);
+                auto text = QKCreateItemDataSource::createItemDataSourceWithTypeVersionPublic(
+                    qktest::processUser(), 0);
                 return note && std::string(note->className()) == "QKCreateNoteDataSourceVersionPrivate" && text &&
                        std::string(text->className()) == "QKCreateTextDataSourceVersionPublic";
               }),
@@ -509,7 +514,8 @@ class QKAppWiringTest : public qktest::RefServerTest {
         // builds itself.
         wired("PlusButtonTabBarController::setPlusButtonClass", "",
               [] {
-                auto home = std::make_shared<QKHomeViewControllerVersionPublic>();
+                auto home =
+                    std::make_shared<QKHomeViewControllerVersionPublic>(qktest::processUser());
                 home->init();
                 return home->plusButtonClass() && home->plusButtonClass()->plusButton;
               }),

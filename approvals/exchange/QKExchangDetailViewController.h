@@ -24,7 +24,8 @@ class QKExchangDetailViewController : public QKBaseTableViewController,
  public:
   using Row = std::shared_ptr<platform::UITableViewCell>;
 
-  QKExchangDetailViewController() = default;
+  explicit QKExchangDetailViewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(std::move(context)) {}
   virtual void initWithParams(const platform::Dictionary& params);
   std::string currentVersion() const override { return "Default"; }
 

@@ -139,8 +139,8 @@ void QKExchangeSearchDataSource::request(const std::string& keyword, long field,
 
 const std::shared_ptr<QKExchangeSearchDataSource>& QKExchangSearchViewController::datasource() {
   if (!datasource_) {
-    datasource_ = std::make_shared<QKExchangeSearchDataSource>(currentExchangeSpaceType_);
-    datasource_->setUserContext(userContext());
+    datasource_ =
+        std::make_shared<QKExchangeSearchDataSource>(userContext(), currentExchangeSpaceType_);
   }
   return datasource_;
 }

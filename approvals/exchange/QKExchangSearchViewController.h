@@ -64,7 +64,9 @@ class QKExchangeSearchDataSource : public platform::Object,
   // (success, error, keyword, has more, offset).
   using Completion = std::function<void(bool, const std::shared_ptr<ErrorInfo>&, const std::string&, bool, long)>;
 
-  explicit QKExchangeSearchDataSource(unsigned long spaceType) : currentExchangeSpaceType(spaceType) {}
+  explicit QKExchangeSearchDataSource(std::shared_ptr<const QKUserContext> context,
+                                      unsigned long spaceType)
+      : QKUserContextClient(std::move(context)), currentExchangeSpaceType(spaceType) {}
 
   unsigned long currentExchangeSpaceType = 0;
   long dataType = 0;
@@ -94,7 +96,8 @@ class QKExchangSearchViewController : public QKBaseTableViewController,
   QK_OBJECT(QKExchangSearchViewController)
 
  public:
-  QKExchangSearchViewController() = default;
+  explicit QKExchangSearchViewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(std::move(context)) {}
   std::string currentVersion() const override { return "Default"; }
 
   unsigned long currentExchangeSpaceType() const override { return currentExchangeSpaceType_; }

@@ -36,9 +36,12 @@ std::string exchangeLastComponent(const std::string& path) {
 
 // Row -----------------------------------------------------------------------------------------
 
-QKExchangeFileTableViewCell::QKExchangeFileTableViewCell(platform::UITableViewCellStyle style,
-                                                         std::string reuseIdentifier)
-    : QKBaseTableViewCell(style, std::move(reuseIdentifier)) {
+QKExchangeFileTableViewCell::QKExchangeFileTableViewCell(
+    std::shared_ptr<const QKUserContext> context,
+    platform::UITableViewCellStyle style,
+    std::string reuseIdentifier)
+    : QKUserContextClient(std::move(context)),
+      QKBaseTableViewCell(style, std::move(reuseIdentifier)) {
   iconImageView_ = std::make_shared<platform::UIImageView>();
   iconImageView_->setContentMode(platform::UIViewContentMode::ScaleAspectFill);
   iconImageView_->setClipsToBounds(true);
@@ -94,7 +97,8 @@ void QKExchangeFileListViewController::prepare() {
   QKBaseTableViewController::prepare();
   auto& table = tableView();
   table->setSeparatorStyle(platform::UITableViewCellSeparatorStyle::None);
-  table->registerClassForCellReuseIdentifier<QKExchangeFileTableViewCell>(QKExchangeFileTableViewCell::reuseIdentifier());
+  table->registerClassForCellReuseIdentifier<QKExchangeFileTableViewCell>(
+      QKExchangeFileTableViewCell::reuseIdentifier(), userContext());
   exchangeFiles_.clear();
   appendPage(pages_.beginFirstPage(), exchangeFileList_);
   table->reloadData();
@@ -122,7 +126,7 @@ std::shared_ptr<platform::UITableViewCell> QKExchangeFileListViewController::tab
     platform::UITableView& table, const platform::NSIndexPath& path) {
   auto cell = std::dynamic_pointer_cast<QKExchangeFileTableViewCell>(
       table.dequeueReusableCellWithIdentifier(QKExchangeFileTableViewCell::reuseIdentifier()));
-  if (!cell) cell = std::make_shared<QKExchangeFileTableViewCell>();
+  if (!cell) cell = std::make_shared<QKExchangeFileTableViewCell>(userContext());
   if (path.row >= 0 && path.row < static_cast<long>(exchangeFiles_.size())) {
     cell->updateCellWithObj(QKFileListModel::fileListModelWithExchangeFile(exchangeFiles_[static_cast<size_t>(path.row)]));
   }

@@ -22,6 +22,7 @@ class QKExchangeFileTableViewCell : public QKBaseTableViewCell, public virtual Q
 
  public:
   explicit QKExchangeFileTableViewCell(
+      std::shared_ptr<const QKUserContext> context,
       platform::UITableViewCellStyle style = platform::UITableViewCellStyle::Default,
       std::string reuseIdentifier = {});
   static std::string reuseIdentifier() { return "QKExchangeFileTableViewCellReuseIdentifier"; }
@@ -59,7 +60,8 @@ class QKExchangeFileListViewController : public QKBaseTableViewController,
  public:
   static constexpr double kRowHeight = 60;
 
-  QKExchangeFileListViewController() = default;
+  explicit QKExchangeFileListViewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(std::move(context)) {}
   std::string currentVersion() const override { return "Default"; }
 
   const std::shared_ptr<QKExchangeFileList>& exchangeFileList() const override { return exchangeFileList_; }

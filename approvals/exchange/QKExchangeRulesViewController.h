@@ -17,7 +17,8 @@ class QKExchangeRulesViewController : public QKBaseLoadingViewController,
   QK_OBJECT(QKExchangeRulesViewController)
 
  public:
-  QKExchangeRulesViewController() = default;
+  explicit QKExchangeRulesViewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(std::move(context)) {}
   std::string currentVersion() const override { return "Default"; }
 
   unsigned long receivePathType() const { return receivePathType_; }

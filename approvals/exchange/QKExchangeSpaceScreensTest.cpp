@@ -39,6 +39,7 @@
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/AlertTesting.h"
 #include "testing/Edition.h"
 #include "testing/ListPagingWalk.h"
@@ -716,7 +717,7 @@ class QKFileExchangeLaunchScreensTest : public QKExchangeSpaceScreensTest {
     delegate_->window()->makeKeyAndVisible();
     auto cls = platform::Runtime::classNamed("QKFileExchangeController");
     if (!cls) return nullptr;
-    auto controller = cls->instantiate();
+    auto controller = cls->instantiate(qktest::processUser());
     platform::Runtime::perform(controller, "initWith:", menusOf("/Projects"));
     platform::Runtime::perform(controller, "setFileModels:", files);
     platform::Runtime::perform(controller, "setFileExchangeType:", type);

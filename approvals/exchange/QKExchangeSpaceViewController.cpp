@@ -203,7 +203,9 @@ class QKExchangeSpaceTasksSource : public QKBaseEditableTableViewControllerDataS
 QK_CLASS(QKExchangeSpaceTasksSource, QKBaseEditableTableViewControllerDataSource);
 QK_CLASS(QKExchangeSpaceViewController, QKBaseEditableTableViewController, QKExchangeSpaceViewControllerProtocol);
 
-QKExchangeSpaceViewController::QKExchangeSpaceViewController() = default;
+QKExchangeSpaceViewController::QKExchangeSpaceViewController(
+    std::shared_ptr<const QKUserContext> context)
+    : QKUserContextClient(std::move(context)) {}
 
 QKExchangeSpaceViewController::~QKExchangeSpaceViewController() = default;
 

@@ -42,7 +42,7 @@ class QKExchangeSpaceViewController : public QKBaseEditableTableViewController,
   static constexpr double kHeaderHeight = 112;
   static constexpr double kRowHeight = 81;
 
-  QKExchangeSpaceViewController();
+  explicit QKExchangeSpaceViewController(std::shared_ptr<const QKUserContext> context);
   ~QKExchangeSpaceViewController() override;
   virtual void initWithParams(const platform::Dictionary& params);
   std::string currentVersion() const override { return "Default"; }

@@ -35,7 +35,8 @@ class QKFileExchangeController : public QKBaseLoadingViewController,
   using FileRecords = std::vector<std::shared_ptr<QKFileListModel>>;
   enum Row { kChannel, kMode, kAccount, kSizeLimit, kTypeLimit, kCycle, kEntry };
 
-  QKFileExchangeController() = default;
+  explicit QKFileExchangeController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(std::move(context)) {}
   void initWith(std::shared_ptr<QKFileExchange> exchange) override;
   void setFileModels(FileRecords files) override { fileModels_ = std::move(files); }
   void setFileExchangeType(long type) override { fileExchangeType_ = type; }

@@ -15,7 +15,9 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIApplicationDriver.h"
 #include "platform/ui/UIDevice.h"
+#include "platform/ui/UIInputRouter.h"
 #include "platform/ui/UIKeyboard.h"
+#include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
@@ -206,6 +208,29 @@ TEST_F(QKApprovalCommitViewTest, EachWayOutCallsItsOwnBlockOnlyOnceThePopupIsGon
     EXPECT_FALSE(view->dismissBackgroundView()->superview());
     EXPECT_FALSE(view->descriptionTextView()->internalTextView()->isEditing());
   }
+}
+
+// Escape while the note is being typed is a tap on the dimmed screen: the
+// popup goes without an answer and the folder's screen under it stays.
+TEST_F(QKApprovalCommitViewTest, EscapeClosesThePopupAndLeavesTheScreenUnderIt) {
+  auto navigation = std::make_shared<platform::UINavigationController>(controller("files"));
+  window = show(navigation);
+  navigation->pushViewController(controller("folder"), false);
+  clock.advanceSeconds(0.5);
+  auto view = shown(1);
+  ASSERT_TRUE(type(*view, "a note"));
+  platform::UIInputRouter router;
+  router.key(platform::UIInputRouter::Key::Escape);
+  clock.advanceSeconds(0.3);
+  EXPECT_FALSE(view->superview());
+  EXPECT_FALSE(view->dismissBackgroundView()->superview());
+  EXPECT_TRUE(heard.empty());
+  EXPECT_EQ(navigation->viewControllers().size(), 2u) << "the folder stays";
+
+  // With nothing over it, Escape goes back again.
+  router.key(platform::UIInputRouter::Key::Escape);
+  clock.advanceSeconds(0.5);
+  EXPECT_EQ(navigation->viewControllers().size(), 1u);
 }
 
 TEST_F(QKApprovalCommitViewTest, TheNoteStopsAtOneHundredUnits) {

@@ -115,8 +115,28 @@ std::string initialOf(const std::optional<std::string>& name) {
 platform::CGFloat screenWidth() { return platform::UIScreen::mainScreen().bounds().width(); }
 platform::CGFloat screenHeight() { return platform::UIScreen::mainScreen().bounds().height(); }
 
+namespace {
+
+// The dimmed screen under a popup: Escape is a tap on it.
+class DimmingView : public platform::UIView {
+ public:
+  explicit DimmingView(std::function<void()> onTap) : onTap_(std::move(onTap)) {}
+
+  bool accessibilityPerformEscape() override {
+    // Sliding out already: its alpha is 0 from the start of the slide.
+    if (!superview() || alpha() < 0.01 || !onTap_) return false;
+    onTap_();
+    return true;
+  }
+
+ private:
+  std::function<void()> onTap_;
+};
+
+}  // namespace
+
 std::shared_ptr<platform::UIView> makeDimmingView(std::function<void()> onTap) {
-  auto dimming = std::make_shared<platform::UIView>();
+  auto dimming = std::make_shared<DimmingView>(onTap);
   dimming->setBackgroundColor(platform::UIColor::blackColor());
   dimming->setAlpha(0);
   dimming->addGestureRecognizer(std::make_shared<platform::UITapGestureRecognizer>(

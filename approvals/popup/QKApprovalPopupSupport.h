@@ -23,7 +23,8 @@ constexpr platform::CGFloat kDimmedAlpha = 0.4;
 // Components from 0 to 255.
 platform::UIColor rgb(int red, int green, int blue, platform::CGFloat alpha = 1);
 
-// A transparent black view of the screen's size; a tap on it runs onTap.
+// A transparent black view of the screen's size; a tap on it, or Escape
+// while it shows, runs onTap.
 std::shared_ptr<platform::UIView> makeDimmingView(std::function<void()> onTap);
 
 void endEditingOnKeyWindow();

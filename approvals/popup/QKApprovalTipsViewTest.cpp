@@ -10,6 +10,7 @@
 #include "app/config/settings/QKSettingsStore.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/ui/UIInputRouter.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
@@ -107,6 +108,14 @@ TEST_F(QKApprovalTipsViewTest, TheSwitchWritesAtOnceAndContinueAloneCallsTheBloc
   EXPECT_EQ(dismissed, 1);
   EXPECT_FALSE(again->superview());
   EXPECT_FALSE(again->dismissBackgroundView()->superview());
+
+  // So does Escape.
+  auto third = shown();
+  platform::UIInputRouter().key(platform::UIInputRouter::Key::Escape);
+  clock.advanceSeconds(0.3);
+  EXPECT_EQ(dismissed, 1);
+  EXPECT_FALSE(third->superview());
+  EXPECT_FALSE(third->dismissBackgroundView()->superview());
 }
 
 }  // namespace approval_tips_view_test

@@ -16,6 +16,7 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIApplicationDriver.h"
 #include "platform/ui/UIDevice.h"
+#include "platform/ui/UIInputRouter.h"
 #include "platform/ui/UIKeyboard.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIViewSnapshot.h"
@@ -194,6 +195,7 @@ TEST_F(QKDeliveryCommitApprovalViewTest, OnlyConfirmCallsTheBlockOnceThePopupIsG
       {"confirm keeps the note as typed", " a note ", "confirm", {"confirm ' a note '"}},
       {"cancel", "a note", "cancel", {}},
       {"a tap on the dimmed screen", "a note", "outside", {}},
+      {"Escape, as a tap on the dimmed screen", "a note", "escape", {}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -205,6 +207,7 @@ TEST_F(QKDeliveryCommitApprovalViewTest, OnlyConfirmCallsTheBlockOnceThePopupIsG
     if (row.tap == "cancel") ASSERT_TRUE(qktest::tap(view->cancelButton()));
     if (row.tap == "outside")
       ASSERT_TRUE(qktest::fireGesture(view->dismissBackgroundView()->gestureRecognizers().front()));
+    if (row.tap == "escape") platform::UIInputRouter().key(platform::UIInputRouter::Key::Escape);
     (void)qktest::tap(view->confirmButton());
     EXPECT_TRUE(heard.empty());
     clock.advanceSeconds(0.3);

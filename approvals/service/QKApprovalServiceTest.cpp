@@ -33,6 +33,7 @@
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "transfer/engine/QKTransferInfo.h"
 #include "transfer/engine/QKTransmission.h"
 #include "transfer/engine/QKTransmissionList.h"
@@ -827,11 +828,12 @@ TEST_P(ApprovalGateFlowsTest, DeletionsThroughTheFileServiceDeleteOnlyWhereThePo
                                 {"/ent/policy/a.txt", {{"neid", "d1"}}}});
     server().clearRequests();
     auto said = std::make_shared<std::optional<std::string>>();
-    std::make_shared<QKFileServiceVersionPrivate>()->deleteFileModels(
-        {flow.file}, false, nullptr,
-        [said](bool success, const Error&, const QKFileServiceProtocol::Status&, bool submitted) {
-          *said = flag(success) + (submitted ? " submitted" : " not submitted");
-        });
+    std::make_shared<QKFileServiceVersionPrivate>(qktest::processUser())
+        ->deleteFileModels({flow.file}, false, nullptr,
+                           [said](bool success, const Error&, const QKFileServiceProtocol::Status&,
+                                  bool submitted) {
+                             *said = flag(success) + (submitted ? " submitted" : " not submitted");
+                           });
     ASSERT_TRUE(actOnPopup(flow.popup, "tidy up"));
     ASSERT_TRUE(qktest::pumpUntil([&] { return said->has_value(); }));
     EXPECT_EQ(**said, flow.said);

@@ -117,9 +117,9 @@ const std::shared_ptr<QKSelectableTableView>& QKTransmissionApprovalUploadViewCo
     tableView_->setSelectable(false);
     tableView_->setAllowsSelection(false);
     tableView_->registerClassForCellReuseIdentifier<QKTransmissionLoadingTableViewCell>(
-        QKTransmissionLoadingTableViewCell::reuseIdentifier());
+        QKTransmissionLoadingTableViewCell::reuseIdentifier(), userContext());
     tableView_->registerClassForCellReuseIdentifier<QKTransmissionDownloadedTableViewCell>(
-        QKTransmissionDownloadedTableViewCell::reuseIdentifier());
+        QKTransmissionDownloadedTableViewCell::reuseIdentifier(), userContext());
     auto self = sharedAs<QKTransmissionApprovalUploadViewController>();
     tableView_->setQk_dataSource(self);
     tableView_->setQk_delegate(self);
@@ -362,10 +362,10 @@ void QKTransmissionApprovalUploadViewController::openPickerForMenuIndex(long ind
   if (index < kMenuPhotos || index > kMenuCamera) return;
   const auto cls = platform::Runtime::classNamed(QKImagePickerController::kClassName);
   auto picker =
-      cls ? std::dynamic_pointer_cast<QKImagePickerController>(cls->instantiate()) : nullptr;
+      cls ? std::dynamic_pointer_cast<QKImagePickerController>(cls->instantiate(userContext()))
+          : nullptr;
   auto from = QKMediator::sharedInstance().navigator().topmostNavigationController();
   if (!picker || !from) return;
-  picker->setUserContext(userContext());
   picker->config()->setSourceType()(source);
   picker->config()->setShowEmptyAlbum()(true);
   picker->setUploadDataSource(uploadFileDataSource());

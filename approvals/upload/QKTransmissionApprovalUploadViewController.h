@@ -165,4 +165,7 @@ class QKTransmissionApprovalUploadViewController
   std::shared_ptr<QKTransmissionTableViewSource> dataSource_;
   std::shared_ptr<QKApprovalFileUploadDataSource> uploadFileDataSource_;
   std::shared_ptr<QKPopoverMenuController> menu_;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };

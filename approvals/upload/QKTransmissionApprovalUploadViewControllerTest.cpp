@@ -26,6 +26,7 @@
 #include "testing/ScopedOverride.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/transfers/LocalNotificationPosterDouble.h"
 #include "transfer/engine/QKImagePickerResult.h"
 #include "transfer/engine/QKTransmission.h"
@@ -89,7 +90,7 @@ class QKTransmissionApprovalUploadViewControllerTest : public qktest::FacadeWire
   }
 
   std::shared_ptr<Screen> open(std::shared_ptr<QKApproval> approval, Model target, Models files) {
-    auto screen = std::make_shared<Screen>();
+    auto screen = std::make_shared<Screen>(qktest::processUser());
     screen->setTransmission(list);
     screen->setApproval(std::move(approval));
     screen->setTargetFileModel(std::move(target));

@@ -24,4 +24,8 @@ class QKApprovalWebViewHandler : public QKBaseWebViewHandler {
   void shareLink(const Json& body);
   void uploadFile(const Json& body);
   void previewFolder(const Json& body);
+
+ public:
+  explicit QKApprovalWebViewHandler(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKBaseWebViewHandler(context) {}
 };

@@ -15,6 +15,7 @@
 #include "platform/ui/UIViewController.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/transfers/TransferServiceDouble.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "ui/screens/QKHUDHelper.h"
@@ -63,7 +64,7 @@ class QKApprovalWebViewHandlerTest : public qktest::FacadeWireTest {
                         heard().push_back(names);
                       });
     bind("QKTransmissionApprovalUploadViewControllerProtocol", "ApprovalWebUploadScreenDouble");
-    handler = std::make_shared<QKApprovalWebViewHandler>();
+    handler = std::make_shared<QKApprovalWebViewHandler>(qktest::processUser());
   }
   void TearDown() override {
     bind("QKTransmissionApprovalUploadViewControllerProtocol", "QKMediatorObject");

@@ -54,4 +54,8 @@ class QKCommonUseBookmarksDataSource : public QKCommonCollectionDataSourceVersio
  private:
   std::shared_ptr<QKActionSheetItem> downloadActionItem_, cancelCollectActionItem_, shareActionItem_,
       commentActionItem_;
+
+ public:
+  explicit QKCommonUseBookmarksDataSource(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKCommonCollectionDataSourceVersionPrivate(context) {}
 };

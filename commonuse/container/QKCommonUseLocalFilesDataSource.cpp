@@ -60,7 +60,8 @@ std::optional<std::string> QKCommonUseLocalFilesDataSource::currentUserId() cons
 }
 
 void QKCommonUseLocalFilesDataSource::registerCellClassWithTableView(platform::UITableView& table) {
-  table.registerClassForCellReuseIdentifier<QKFileListTableViewCell>(QKFileListTableViewCell::cellReuseIdentifier());
+  table.registerClassForCellReuseIdentifier<QKFileListTableViewCell>(
+      QKFileListTableViewCell::cellReuseIdentifier(), userContext());
 }
 
 void QKCommonUseLocalFilesDataSource::_prepareData() {

@@ -74,6 +74,10 @@ class QKCommonUseLocalFilesDataSource : public QKCommonPageDataSource,
 
  private:
   Files fileModels_;
+
+ public:
+  explicit QKCommonUseLocalFilesDataSource(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKCommonPageDataSource(context) {}
 };
 
 // The private deployment's recently viewed files, from the local RecentInfo
@@ -107,6 +111,10 @@ class QKCommonUseLocalRecentDataSource : public QKCommonUseLocalFilesDataSource 
   std::shared_ptr<QKBottomToolBarItem> deleteItem_;
   std::shared_ptr<QKActionSheetItem> downloadActionItem_, deleteActionItem_, collectActionItem_,
       cancelCollectActionItem_, shareActionItem_;
+
+ public:
+  explicit QKCommonUseLocalRecentDataSource(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKCommonUseLocalFilesDataSource(context) {}
 };
 
 // The user's downloaded files, from the local DownLoadInfo table: "Cancel
@@ -116,7 +124,11 @@ class QKCommonUseOfflineDataSource : public QKCommonUseLocalFilesDataSource {
   QK_OBJECT(QKCommonUseOfflineDataSource)
 
  public:
-  explicit QKCommonUseOfflineDataSource(bool keepsFiles = true) : keepsFiles_(keepsFiles) {}
+  explicit QKCommonUseOfflineDataSource(std::shared_ptr<const QKUserContext> context,
+                                        bool keepsFiles = true)
+      : QKUserContextClient(context),
+        QKCommonUseLocalFilesDataSource(context),
+        keepsFiles_(keepsFiles) {}
 
   const std::shared_ptr<QKBottomToolBarItem>& reDownloadItem();
   const std::shared_ptr<QKBottomToolBarItem>& cancelDownloadItem();

@@ -39,7 +39,6 @@ QK_CLASS(QKCommonUseOfflineViewControllerVersionPrivate, QKCommonUseOfflineViewC
 const std::shared_ptr<QKBaseEditableTableViewControllerDataSource>& QKCommonUseSubPageViewController::pageDataSource() {
   if (!source_) {
     source_ = makeDataSource();
-    if (auto client = std::dynamic_pointer_cast<QKUserContextClient>(source_)) client->setUserContext(userContext());
     if (source_) source_->registerCellClassWithTableView(*tableView());
   }
   return source_;
@@ -152,7 +151,7 @@ void QKCommonUseSubPageViewController::_reloadTableAllSelectedStateWithSelectedF
 
 std::shared_ptr<QKBaseEditableTableViewControllerDataSource>
 QKCommonUseRecentViewControllerVersionPublic::makeDataSource() {
-  return std::make_shared<QKCommonUseRecentRecordsDataSource>();
+  return std::make_shared<QKCommonUseRecentRecordsDataSource>(userContext());
 }
 
 void QKCommonUseRecentViewControllerVersionPublic::tableViewDidSelectedCell(QKSelectableTableView& table,
@@ -170,12 +169,12 @@ void QKCommonUseRecentViewControllerVersionPublic::naviPopBack() {
 
 std::shared_ptr<QKBaseEditableTableViewControllerDataSource>
 QKCommonUseRecentViewControllerVersionPrivate::makeDataSource() {
-  return std::make_shared<QKCommonUseLocalRecentDataSource>();
+  return std::make_shared<QKCommonUseLocalRecentDataSource>(userContext());
 }
 
 std::shared_ptr<QKBaseEditableTableViewControllerDataSource>
 QKCommonUseCollectionViewControllerVersionPublic::makeDataSource() {
-  return std::make_shared<QKCommonUseFavoriteFoldersDataSource>();
+  return std::make_shared<QKCommonUseFavoriteFoldersDataSource>(userContext());
 }
 
 void QKCommonUseCollectionViewControllerVersionPublic::tableViewDidSelectedCell(QKSelectableTableView& table,
@@ -187,14 +186,14 @@ void QKCommonUseCollectionViewControllerVersionPublic::tableViewDidSelectedCell(
 
 std::shared_ptr<QKBaseEditableTableViewControllerDataSource>
 QKCommonUseCollectionViewControllerVersionPrivate::makeDataSource() {
-  return std::make_shared<QKCommonUseBookmarksDataSource>();
+  return std::make_shared<QKCommonUseBookmarksDataSource>(userContext());
 }
 
 std::shared_ptr<QKBaseEditableTableViewControllerDataSource> QKCommonUseOfflineViewController::makeDataSource() {
-  return std::make_shared<QKCommonUseOfflineDataSource>(true);
+  return std::make_shared<QKCommonUseOfflineDataSource>(userContext(), true);
 }
 
 std::shared_ptr<QKBaseEditableTableViewControllerDataSource>
 QKCommonUseOfflineViewControllerVersionPublic::makeDataSource() {
-  return std::make_shared<QKCommonUseOfflineDataSource>(false);
+  return std::make_shared<QKCommonUseOfflineDataSource>(userContext(), false);
 }

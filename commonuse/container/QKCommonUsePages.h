@@ -70,6 +70,9 @@ class QKCommonUseSubPageViewController : public QKBaseEditableTableViewControlle
   void _reloadBottomToolBar();
 
   std::shared_ptr<QKBaseEditableTableViewControllerDataSource> source_;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };
 
 // "Recently Viewed": the server's recent records in the public cloud, the
@@ -90,6 +93,11 @@ class QKCommonUseRecentViewControllerVersionPublic : public QKCommonUseSubPageVi
  protected:
   std::shared_ptr<QKBaseEditableTableViewControllerDataSource> makeDataSource() override;
   bool reloadsWithLoadingState() const override { return false; }
+
+ public:
+  explicit QKCommonUseRecentViewControllerVersionPublic(
+      std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKCommonUseSubPageViewController(context) {}
 };
 
 class QKCommonUseRecentViewControllerVersionPrivate : public QKCommonUseSubPageViewController,
@@ -102,6 +110,11 @@ class QKCommonUseRecentViewControllerVersionPrivate : public QKCommonUseSubPageV
  protected:
   std::shared_ptr<QKBaseEditableTableViewControllerDataSource> makeDataSource() override;
   bool setsSelectedStateFromList() const override { return true; }
+
+ public:
+  explicit QKCommonUseRecentViewControllerVersionPrivate(
+      std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKCommonUseSubPageViewController(context) {}
 };
 
 // "Collection": favourite folders in the public cloud, bookmarked files in
@@ -119,6 +132,11 @@ class QKCommonUseCollectionViewControllerVersionPublic : public QKCommonUseSubPa
  protected:
   std::shared_ptr<QKBaseEditableTableViewControllerDataSource> makeDataSource() override;
   bool reloadsWithLoadingState() const override { return false; }
+
+ public:
+  explicit QKCommonUseCollectionViewControllerVersionPublic(
+      std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKCommonUseSubPageViewController(context) {}
 };
 
 class QKCommonUseCollectionViewControllerVersionPrivate : public QKCommonUseSubPageViewController,
@@ -131,6 +149,11 @@ class QKCommonUseCollectionViewControllerVersionPrivate : public QKCommonUseSubP
  protected:
   std::shared_ptr<QKBaseEditableTableViewControllerDataSource> makeDataSource() override;
   bool setsSelectedStateFromList() const override { return true; }
+
+ public:
+  explicit QKCommonUseCollectionViewControllerVersionPrivate(
+      std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKCommonUseSubPageViewController(context) {}
 };
 
 // The user's offline files; in the public cloud an empty page.
@@ -147,6 +170,10 @@ class QKCommonUseOfflineViewController : public QKCommonUseSubPageViewController
  protected:
   std::shared_ptr<QKBaseEditableTableViewControllerDataSource> makeDataSource() override;
   bool setsSelectedStateFromList() const override { return true; }
+
+ public:
+  explicit QKCommonUseOfflineViewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKCommonUseSubPageViewController(context) {}
 };
 
 class QKCommonUseOfflineViewControllerVersionPublic : public QKCommonUseOfflineViewController {
@@ -157,6 +184,11 @@ class QKCommonUseOfflineViewControllerVersionPublic : public QKCommonUseOfflineV
 
  protected:
   std::shared_ptr<QKBaseEditableTableViewControllerDataSource> makeDataSource() override;
+
+ public:
+  explicit QKCommonUseOfflineViewControllerVersionPublic(
+      std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKCommonUseOfflineViewController(context) {}
 };
 
 class QKCommonUseOfflineViewControllerVersionPrivate : public QKCommonUseOfflineViewController {
@@ -164,4 +196,9 @@ class QKCommonUseOfflineViewControllerVersionPrivate : public QKCommonUseOffline
 
  public:
   std::string currentVersion() const override { return "VersionPrivate"; }
+
+ public:
+  explicit QKCommonUseOfflineViewControllerVersionPrivate(
+      std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKCommonUseOfflineViewController(context) {}
 };

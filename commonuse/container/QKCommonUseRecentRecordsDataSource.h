@@ -68,4 +68,8 @@ class QKCommonUseRecentRecordsDataSource : public QKCommonRecentDataSourceVersio
  private:
   std::shared_ptr<QKActionSheetItem> downloadActionItem_, deleteActionItem_, collectActionItem_,
       recollectActionItem_, cancelCollectActionItem_, shareActionItem_, locationActionItem_;
+
+ public:
+  explicit QKCommonUseRecentRecordsDataSource(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKCommonRecentDataSourceVersionPublic(context) {}
 };

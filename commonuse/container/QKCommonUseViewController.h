@@ -132,6 +132,9 @@ class QKCommonUseViewController : public QKBaseBackViewController,
  protected:
   std::shared_ptr<platform::UIViewController> recentViewController_;
   std::shared_ptr<platform::UIViewController> collectionViewController_;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };
 
 class QKCommonUseViewControllerVersionPublic : public QKCommonUseViewController,
@@ -169,6 +172,10 @@ class QKCommonUseViewControllerVersionPublic : public QKCommonUseViewController,
  private:
   std::shared_ptr<platform::UIBarButtonItem> scanButtonItem_;
   std::shared_ptr<platform::QRCodeReaderViewController> reader_;
+
+ public:
+  explicit QKCommonUseViewControllerVersionPublic(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKCommonUseViewController(context) {}
 };
 
 class QKCommonUseViewControllerVersionPrivate : public QKCommonUseViewController {
@@ -185,4 +192,8 @@ class QKCommonUseViewControllerVersionPrivate : public QKCommonUseViewController
 
  protected:
   void showBrowsingBarItems() override;
+
+ public:
+  explicit QKCommonUseViewControllerVersionPrivate(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKCommonUseViewController(context) {}
 };

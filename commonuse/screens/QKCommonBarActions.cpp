@@ -45,7 +45,11 @@ std::shared_ptr<QKWebViewControllerProtocol> commonWebScreen(const QKSession& se
   // The share-link page's handler, once its class is part of the program,
   // and only where the page is the session's.
   if (auto cls = sessionHost ? platform::Runtime::classNamed("QKDeliveryWebViewHandler") : nullptr) {
-    if (auto handler = std::dynamic_pointer_cast<QKBaseWebViewHandler>(cls->instantiate())) web->addHandler(handler);
+    // It reads the user the page was made for.
+    const auto page = std::dynamic_pointer_cast<QKUserContextClient>(web);
+    const QKUserContextClient::MadeWith context = page ? page->userContext() : nullptr;
+    if (auto handler = std::dynamic_pointer_cast<QKBaseWebViewHandler>(cls->instantiate(context)))
+      web->addHandler(handler);
   }
   return web;
 }

@@ -120,8 +120,7 @@ std::shared_ptr<QKFileListTableViewCell> QKCommonPageDataSource::fileRowCell(QKS
                                                                              const platform::NSIndexPath& path) {
   auto cell = std::dynamic_pointer_cast<QKFileListTableViewCell>(
       table.dequeueReusableCellWithIdentifier(QKFileListTableViewCell::cellReuseIdentifier(), path));
-  if (!cell) cell = std::make_shared<QKFileListTableViewCell>();
-  cell->setUserContext(userContext());
+  if (!cell) cell = std::make_shared<QKFileListTableViewCell>(userContext());
   if (path.row >= 0 && path.row < static_cast<long>(files.size())) cell->updateCellWithObj(files[static_cast<size_t>(path.row)]);
   return cell;
 }
@@ -350,11 +349,14 @@ const std::shared_ptr<QKBottomToolBarItem>& QKCommonRecentDataSource::deleteItem
 
 void QKCommonRecentDataSource::registerCellClassWithTableView(platform::UITableView& table) {
   table.registerClassForCellReuseIdentifier<QKCommonUseRecentFileTableViewCell>(
-      QKBaseSwipTableViewCell::reuseIdentifierFor<QKCommonUseRecentFileTableViewCell>());
+      QKBaseSwipTableViewCell::reuseIdentifierFor<QKCommonUseRecentFileTableViewCell>(),
+      userContext());
   table.registerClassForCellReuseIdentifier<QKCommonUseRecentDeliveryTableViewCell>(
-      QKBaseSwipTableViewCell::reuseIdentifierFor<QKCommonUseRecentDeliveryTableViewCell>());
+      QKBaseSwipTableViewCell::reuseIdentifierFor<QKCommonUseRecentDeliveryTableViewCell>(),
+      userContext());
   table.registerClassForCellReuseIdentifier<QKCommonUseRecentPictureTableViewCell>(
-      QKBaseSwipTableViewCell::reuseIdentifierFor<QKCommonUseRecentPictureTableViewCell>());
+      QKBaseSwipTableViewCell::reuseIdentifierFor<QKCommonUseRecentPictureTableViewCell>(),
+      userContext());
 }
 
 std::shared_ptr<platform::UIImage> QKCommonRecentDataSource::imageWhenNoData() {
@@ -469,23 +471,20 @@ std::shared_ptr<QKSelectableTableViewCell> QKCommonRecentDataSource::tableViewCe
   if (record && record->type == QKCommonUseRecentInfo::kShareLinkType) {
     auto row = std::dynamic_pointer_cast<QKCommonUseRecentDeliveryTableViewCell>(
         table.dequeueReusableCellWithIdentifier(QKBaseSwipTableViewCell::reuseIdentifierFor<QKCommonUseRecentDeliveryTableViewCell>()));
-    if (!row) row = std::make_shared<QKCommonUseRecentDeliveryTableViewCell>();
-    row->setUserContext(userContext());
+    if (!row) row = std::make_shared<QKCommonUseRecentDeliveryTableViewCell>(userContext());
     row->moreButtonTapedBlock = moreBlockFor(row);
     cell = row;
   } else if (!record || record->type == QKCommonUseRecentInfo::kFileType) {
     auto row = std::dynamic_pointer_cast<QKCommonUseRecentFileTableViewCell>(
         table.dequeueReusableCellWithIdentifier(QKBaseSwipTableViewCell::reuseIdentifierFor<QKCommonUseRecentFileTableViewCell>()));
-    if (!row) row = std::make_shared<QKCommonUseRecentFileTableViewCell>();
-    row->setUserContext(userContext());
+    if (!row) row = std::make_shared<QKCommonUseRecentFileTableViewCell>(userContext());
     row->moreButtonTapedBlock = moreBlockFor(row);
     cell = row;
   } else {
     // A group of pictures (and any record of a kind the server did not name).
     auto row = std::dynamic_pointer_cast<QKCommonUseRecentPictureTableViewCell>(
         table.dequeueReusableCellWithIdentifier(QKBaseSwipTableViewCell::reuseIdentifierFor<QKCommonUseRecentPictureTableViewCell>()));
-    if (!row) row = std::make_shared<QKCommonUseRecentPictureTableViewCell>();
-    row->setUserContext(userContext());
+    if (!row) row = std::make_shared<QKCommonUseRecentPictureTableViewCell>(userContext());
     const long at = path.row;
     row->imageTapedBlock = [weak, at](long index, const std::shared_ptr<platform::UIImageView>& imageView,
                                       bool isMoreButton) {
@@ -1058,9 +1057,9 @@ void QKCommonCollectionDataSourceVersionPublic::tableViewDidSelectedCell(QKSelec
                                                                          const platform::NSIndexPath& path) {
   QKAnalysis::recordDefaultEventWithStatType(std::string("item_click"), std::string("favorites_list"), std::nullopt);
   if (path.row < 0 || path.row >= static_cast<long>(folders_.size())) return;
-  auto screen = QKCommonUseCollectionListViewController::collectionListViewControllerWithFavoriteFolder(
-      folders_[static_cast<size_t>(path.row)]);
-  screen->setUserContext(userContext());
+  auto screen =
+      QKCommonUseCollectionListViewController::collectionListViewControllerWithFavoriteFolder(
+          userContext(), folders_[static_cast<size_t>(path.row)]);
   QKMediator::sharedInstance().navigator().pushServiceWithAnimated(screen, true, true);
 }
 
@@ -1121,7 +1120,8 @@ QKCommonPageDataSource::File QKCommonCollectionDataSourceVersionPrivate::fileMod
 }
 
 void QKCommonCollectionDataSourceVersionPrivate::registerCellClassWithTableView(platform::UITableView& table) {
-  table.registerClassForCellReuseIdentifier<QKFileListTableViewCell>(QKFileListTableViewCell::cellReuseIdentifier());
+  table.registerClassForCellReuseIdentifier<QKFileListTableViewCell>(
+      QKFileListTableViewCell::cellReuseIdentifier(), userContext());
 }
 
 std::shared_ptr<platform::UIImage> QKCommonCollectionDataSourceVersionPrivate::imageWhenNoData() {

@@ -94,6 +94,9 @@ class QKCommonPageDataSource : public QKBaseEditableTableViewControllerDataSourc
  private:
   uint64_t latestRequest_ = 0;
   std::shared_ptr<QKCommonUseRowSheetRelay> rowSheet_;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };
 
 // The "Recently Viewed" page: the user's recent records from the server,
@@ -210,6 +213,10 @@ class QKCommonRecentDataSource : public QKCommonPageDataSource {
   Item downloadActionItem_, deleteActionItem_, collectActionItem_, recollectActionItem_, cancelCollectActionItem_,
       shareActionItem_, commentActionItem_, locationActionItem_, renameActionItem_, openPackageActionItem_,
       vOfficeOnlineEditingItem_, wpsOnlineEditingItem_;
+
+ public:
+  explicit QKCommonRecentDataSource(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKCommonPageDataSource(context) {}
 };
 
 class QKCommonRecentDataSourceVersionPublic : public QKCommonRecentDataSource {
@@ -229,6 +236,10 @@ class QKCommonRecentDataSourceVersionPublic : public QKCommonRecentDataSource {
   std::vector<std::shared_ptr<QKBottomToolBarItem>> editionItems() override {
     return {downloadItem(), collectItem(), deleteItem()};
   }
+
+ public:
+  explicit QKCommonRecentDataSourceVersionPublic(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKCommonRecentDataSource(context) {}
 };
 
 class QKCommonRecentDataSourceVersionPrivate : public QKCommonRecentDataSource {
@@ -254,6 +265,10 @@ class QKCommonRecentDataSourceVersionPrivate : public QKCommonRecentDataSource {
 
  protected:
   std::vector<Item> actionItemsForRecord(const Record& record) override;
+
+ public:
+  explicit QKCommonRecentDataSourceVersionPrivate(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKCommonRecentDataSource(context) {}
 };
 
 // The "Collection" page; each edition lists its own kind of favourites.
@@ -274,6 +289,10 @@ class QKCommonCollectionDataSource : public QKCommonPageDataSource {
  protected:
   // The favourites' pages count from 0.
   QKListingPages pages_{kPageSize, 0};
+
+ public:
+  explicit QKCommonCollectionDataSource(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKCommonPageDataSource(context) {}
 };
 
 // The public cloud's favourite folders; a folder opens its files.
@@ -304,6 +323,10 @@ class QKCommonCollectionDataSourceVersionPublic : public QKCommonCollectionDataS
 
  private:
   std::vector<Folder> folders_;
+
+ public:
+  explicit QKCommonCollectionDataSourceVersionPublic(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKCommonCollectionDataSource(context) {}
 };
 
 // The private deployment's bookmarks, by pages of 20 while the server holds
@@ -375,4 +398,8 @@ class QKCommonCollectionDataSourceVersionPrivate : public QKCommonCollectionData
   std::shared_ptr<QKBottomToolBarItem> cancelCollectionItem_;
   Item openPackageActionItem_, vOfficeOnlineEditingItem_, wpsOnlineEditingItem_, downloadActionItem_,
       cancelCollectActionItem_, shareActionItem_, commentActionItem_, locationActionItem_;
+
+ public:
+  explicit QKCommonCollectionDataSourceVersionPrivate(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKCommonCollectionDataSource(context) {}
 };

@@ -193,6 +193,10 @@ class QKCommonUseFavoriteFolderFilesSource : public QKCommonPageDataSource {
  private:
   std::shared_ptr<QKBottomToolBarItem> downloadItem_, cancelCollectionItem_;
   Item downloadActionItem_, cancelCollectActionItem_, shareActionItem_, locationActionItem_;
+
+ public:
+  explicit QKCommonUseFavoriteFolderFilesSource(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKCommonPageDataSource(context) {}
 };
 
 QK_CLASS(QKCommonUseFavoriteFolderFilesSource, QKCommonPageDataSource);
@@ -200,8 +204,9 @@ QK_CLASS(QKCommonUseCollectionListViewController, QKBaseEditableTableViewControl
 
 std::shared_ptr<QKCommonUseCollectionListViewController>
 QKCommonUseCollectionListViewController::collectionListViewControllerWithFavoriteFolder(
+    std::shared_ptr<const QKUserContext> context,
     std::shared_ptr<QKCommonUseFavoriteFolder> folder) {
-  auto screen = std::make_shared<QKCommonUseCollectionListViewController>();
+  auto screen = std::make_shared<QKCommonUseCollectionListViewController>(context);
   screen->initWithFavoriteFolder(std::move(folder));
   return screen;
 }
@@ -209,9 +214,8 @@ QKCommonUseCollectionListViewController::collectionListViewControllerWithFavorit
 void QKCommonUseCollectionListViewController::viewDidLoad() {
   QKBaseEditableTableViewController::viewDidLoad();
   tableView()->registerClassForCellReuseIdentifier<QKFileListTableViewCell>(
-      QKFileListTableViewCell::cellReuseIdentifier());
-  auto source = std::make_shared<QKCommonUseFavoriteFolderFilesSource>();
-  source->setUserContext(userContext());
+      QKFileListTableViewCell::cellReuseIdentifier(), userContext());
+  auto source = std::make_shared<QKCommonUseFavoriteFolderFilesSource>(userContext());
   reloadDataSource(source, false);
   // This list's selection bar shows its items' icons only.
   bottomToolBar()->config()->setDisplayTitle()(false);

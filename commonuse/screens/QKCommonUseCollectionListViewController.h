@@ -25,8 +25,9 @@ class QKCommonUseCollectionListViewController : public QKBaseEditableTableViewCo
   using File = std::shared_ptr<QKFileListModel>;
   using Files = std::vector<File>;
 
-  static std::shared_ptr<QKCommonUseCollectionListViewController> collectionListViewControllerWithFavoriteFolder(
-      std::shared_ptr<QKCommonUseFavoriteFolder> folder);
+  static std::shared_ptr<QKCommonUseCollectionListViewController>
+  collectionListViewControllerWithFavoriteFolder(std::shared_ptr<const QKUserContext> context,
+                                                 std::shared_ptr<QKCommonUseFavoriteFolder> folder);
   void initWithFavoriteFolder(std::shared_ptr<QKCommonUseFavoriteFolder> folder) { folder_ = std::move(folder); }
 
   const std::shared_ptr<QKCommonUseFavoriteFolder>& favoriteFolder() const { return folder_; }
@@ -49,4 +50,7 @@ class QKCommonUseCollectionListViewController : public QKBaseEditableTableViewCo
   // page and what follows it change the rows: an older one may list files
   // removed since.
   QKListingPages pages_{kPageSize, 0};
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };

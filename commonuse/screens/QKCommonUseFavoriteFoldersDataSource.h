@@ -71,4 +71,8 @@ class QKCommonUseFavoriteFoldersDataSource : public QKCommonCollectionDataSource
 
   std::shared_ptr<QKActionSheetItem> renameActionItem_;
   std::shared_ptr<QKActionSheetItem> deleteActionItem_;
+
+ public:
+  explicit QKCommonUseFavoriteFoldersDataSource(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKCommonCollectionDataSourceVersionPublic(context) {}
 };

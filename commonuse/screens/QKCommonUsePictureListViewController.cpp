@@ -37,8 +37,10 @@ std::string pictureListText(const char* key) { return QKUnity::getLocalizedStrin
 
 // A grid cell ---------------------------------------------------------------------
 
-QKCommonUsePictureCollectionViewCell::QKCommonUsePictureCollectionViewCell(const CGRect& frame)
-    : QKSelectableCollectionViewCell(frame) {
+QKCommonUsePictureCollectionViewCell::QKCommonUsePictureCollectionViewCell(
+    std::shared_ptr<const QKUserContext> context,
+    const CGRect& frame)
+    : QKUserContextClient(std::move(context)), QKSelectableCollectionViewCell(frame) {
   imageView_ = qk_imageViewWithRunloopMode(kNSDefaultRunLoopMode);
   imageView_->setContentMode(UIViewContentMode::ScaleAspectFill);
   imageView_->setClipsToBounds(true);
@@ -73,8 +75,11 @@ std::shared_ptr<UICollectionView> QKCommonUsePictureListViewController::makeColl
   auto self = sharedAs<QKCommonUsePictureListViewController>();
   grid->setQk_dataSource(self);
   grid->setQk_delegate(self);
-  grid->registerClass([] { return std::make_shared<QKCommonUsePictureCollectionViewCell>(); },
-                      QKCommonUsePictureCollectionViewCell::kReuseIdentifier);
+  grid->registerClass(
+      [context = userContext()] {
+        return std::make_shared<QKCommonUsePictureCollectionViewCell>(context);
+      },
+      QKCommonUsePictureCollectionViewCell::kReuseIdentifier);
   return grid;
 }
 
@@ -223,8 +228,7 @@ std::shared_ptr<QKSelectableCollectionViewCell> QKCommonUsePictureListViewContro
     QKSelectableCollectionView& view, const NSIndexPath& path) {
   auto cell = std::dynamic_pointer_cast<QKCommonUsePictureCollectionViewCell>(
       view.dequeueReusableCellWithReuseIdentifier(QKCommonUsePictureCollectionViewCell::kReuseIdentifier, path));
-  if (!cell) cell = std::make_shared<QKCommonUsePictureCollectionViewCell>();
-  cell->setUserContext(userContext());
+  if (!cell) cell = std::make_shared<QKCommonUsePictureCollectionViewCell>(userContext());
   if (path.item() >= 0 && path.item() < static_cast<long>(fileModels_.size())) {
     cell->updateCellWithObj(fileModels_[static_cast<size_t>(path.item())]);
   }

@@ -22,7 +22,8 @@ class QKCommonUsePictureCollectionViewCell : public QKSelectableCollectionViewCe
  public:
   static constexpr const char* kReuseIdentifier = "QKCommonUsePictureCollectionViewCell";
 
-  explicit QKCommonUsePictureCollectionViewCell(const platform::CGRect& frame = {});
+  explicit QKCommonUsePictureCollectionViewCell(std::shared_ptr<const QKUserContext> context,
+                                                const platform::CGRect& frame = {});
   const std::shared_ptr<platform::UIImageView>& imageView() const { return imageView_; }
   const std::shared_ptr<QKFileListModel>& fileModel() const { return fileModel_; }
   // Only a file record.
@@ -127,6 +128,9 @@ class QKCommonUsePictureListViewController : public QKBaseCollectionViewControll
   std::shared_ptr<platform::UIBarButtonItem> editBarButton_;
   std::shared_ptr<QKBottomToolBar> bottomToolBar_;
   std::shared_ptr<QKBottomToolBarItem> downloadItem_, collectItem_, commentItem_, shareItem_;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };
 
 class QKCommonUsePictureListViewControllerVersionPublic : public QKCommonUsePictureListViewController {
@@ -136,6 +140,11 @@ class QKCommonUsePictureListViewControllerVersionPublic : public QKCommonUsePict
   std::string currentVersion() const override { return "VersionPublic"; }
   void _reloadBottomToolBar() override;
   void _collectSelectedFileModel() override;
+
+ public:
+  explicit QKCommonUsePictureListViewControllerVersionPublic(
+      std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKCommonUsePictureListViewController(context) {}
 };
 
 class QKCommonUsePictureListViewControllerVersionPrivate : public QKCommonUsePictureListViewController {
@@ -145,4 +154,9 @@ class QKCommonUsePictureListViewControllerVersionPrivate : public QKCommonUsePic
   std::string currentVersion() const override { return "VersionPrivate"; }
   void _reloadBottomToolBar() override;
   void _collectSelectedFileModel() override;
+
+ public:
+  explicit QKCommonUsePictureListViewControllerVersionPrivate(
+      std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKCommonUsePictureListViewController(context) {}
 };

@@ -11,15 +11,16 @@
 #include "app/framework/QKMediator.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/UIApplication.h"
-#include "platform/ui/UIScreen.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UIScreen.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
 #include "testing/Edition.h"
 #include "testing/ListPagingWalk.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 
 namespace commonusepicturelisttest {
 namespace {
@@ -66,9 +67,11 @@ class QKCommonUsePictureListTest : public qktest::FacadeWireTest {
   }
   void show(const std::shared_ptr<QKCommonUseRecentInfo>& info) {
     if (isPublic()) {
-      screen_ = std::make_shared<QKCommonUsePictureListViewControllerVersionPublic>();
+      screen_ = std::make_shared<QKCommonUsePictureListViewControllerVersionPublic>(
+          qktest::processUser());
     } else {
-      screen_ = std::make_shared<QKCommonUsePictureListViewControllerVersionPrivate>();
+      screen_ = std::make_shared<QKCommonUsePictureListViewControllerVersionPrivate>(
+          qktest::processUser());
     }
     screen_->setRecentInfo(info);
     window_->setRootViewController(std::make_shared<platform::UINavigationController>(screen_));

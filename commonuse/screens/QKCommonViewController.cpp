@@ -58,8 +58,7 @@ void QKCommonViewController::initWithParams(const platform::Dictionary&) { navig
 template <class Source, class Base>
 std::shared_ptr<Base> QKCommonViewController::made(std::shared_ptr<Base>& slot) {
   if (!slot) {
-    auto source = std::make_shared<Source>();
-    source->setUserContext(userContext());
+    auto source = std::make_shared<Source>(userContext());
     slot = source;
     slot->registerCellClassWithTableView(*tableView());
   }

@@ -89,6 +89,9 @@ class QKCommonViewController : public QKBaseEditableTableViewController,
   std::shared_ptr<QKSegmentedView> segmentedView_;
   std::shared_ptr<platform::UIBarButtonItem> noticeButtonItem_;
   std::shared_ptr<platform::UIBarButtonItem> mineButtonItem_;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };
 
 class QKCommonViewControllerVersionPublic : public QKCommonViewController,
@@ -117,6 +120,10 @@ class QKCommonViewControllerVersionPublic : public QKCommonViewController,
 
  private:
   std::shared_ptr<platform::UIBarButtonItem> scanButtonItem_;
+
+ public:
+  explicit QKCommonViewControllerVersionPublic(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKCommonViewController(context) {}
 };
 
 class QKCommonViewControllerVersionPrivate : public QKCommonViewController {
@@ -129,4 +136,8 @@ class QKCommonViewControllerVersionPrivate : public QKCommonViewController {
 
   void refreshRedSpot() override;
   void showNoticeView() override;
+
+ public:
+  explicit QKCommonViewControllerVersionPrivate(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKCommonViewController(context) {}
 };

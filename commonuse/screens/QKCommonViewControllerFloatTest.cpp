@@ -15,6 +15,7 @@
 #include "testing/Edition.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 
 namespace commonfloattest {
 namespace {
@@ -43,9 +44,9 @@ TEST_P(QKCommonViewControllerFloatTest, ShowingTheTabBringsBackTheParkedPreviews
   platform::UIApplication::sharedApplication().setDelegate(appDelegate);
   std::shared_ptr<QKCommonViewController> tab;
   if (GetParam() == RefEdition::Public) {
-    tab = std::make_shared<QKCommonViewControllerVersionPublic>();
+    tab = std::make_shared<QKCommonViewControllerVersionPublic>(qktest::processUser());
   } else {
-    tab = std::make_shared<QKCommonViewControllerVersionPrivate>();
+    tab = std::make_shared<QKCommonViewControllerVersionPrivate>(qktest::processUser());
   }
   tab->initWithParams({});
   window->setRootViewController(std::make_shared<platform::UINavigationController>(tab));

@@ -123,11 +123,12 @@ class QKCommonViewControllerTest : public qktest::FacadeWireTest {
     ASSERT_TRUE(std::dynamic_pointer_cast<QKCommonViewController>(
         QKMediator::sharedInstance().serviceWithProtocolString("QKCommonViewControllerProtocol")));
     if (isPublic()) {
-      screen_ = std::make_shared<QKCommonViewControllerVersionPublic>();
+      screen_ = std::make_shared<QKCommonViewControllerVersionPublic>(
+          handed_ ? handed_ : qktest::processUser());
     } else {
-      screen_ = std::make_shared<QKCommonViewControllerVersionPrivate>();
+      screen_ = std::make_shared<QKCommonViewControllerVersionPrivate>(
+          handed_ ? handed_ : qktest::processUser());
     }
-    if (handed_) screen_->setUserContext(handed_);
     screen_->initWithParams({});
     navigation_ = std::make_shared<platform::UINavigationController>(screen_);
     shownWindow_->setRootViewController(navigation_);

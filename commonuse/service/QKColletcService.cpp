@@ -81,8 +81,9 @@ void QKColletcServiceVersionPublic::collectFileModels(const Files& files, bool c
   QKAnalysis::recordDefaultEventWithStatType(
       std::string(file->isDir ? "halvex_folder_act_hit" : "halvex_file_act_hit"), std::string("book_mark"), std::nullopt);
   if (collectFlag) {
-    auto picker = QKCommonUseSelectFavoriteFolderViewController::selectFavoriteViewControllerWithFileModel(file);
-    picker->setUserContext(userContext());
+    auto picker =
+        QKCommonUseSelectFavoriteFolderViewController::selectFavoriteViewControllerWithFileModel(
+            userContext(), file);
     picker->didDismissBlock = [file, completion](bool success, const std::optional<std::string>& bookmarkId) {
       if (success) {
         file->is_bookmark = std::string("1");

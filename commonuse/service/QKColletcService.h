@@ -29,6 +29,9 @@ class QKColletcService : public QKMediatorObject,
   void collectFileModelByName(const platform::ObjectPtr& file, bool collectFlag,
                               std::function<void(platform::Value)> completion);
   void collectFileModelsByName(const Files& files, bool collectFlag, std::function<void(platform::Value)> completion);
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };
 
 class QKColletcServiceVersionPublic : public QKColletcService {
@@ -37,6 +40,10 @@ class QKColletcServiceVersionPublic : public QKColletcService {
  public:
   std::string currentVersion() const override { return "VersionPublic"; }
   void collectFileModels(const Files& files, bool collectFlag, Completion completion) override;
+
+ public:
+  explicit QKColletcServiceVersionPublic(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKColletcService(context) {}
 };
 
 class QKColletcServiceVersionPrivate : public QKColletcService {
@@ -45,6 +52,10 @@ class QKColletcServiceVersionPrivate : public QKColletcService {
  public:
   std::string currentVersion() const override { return "VersionPrivate"; }
   void collectFileModels(const Files& files, bool collectFlag, Completion completion) override;
+
+ public:
+  explicit QKColletcServiceVersionPrivate(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKColletcService(context) {}
 };
 
 // Which files were viewed, told to the server per edition.
@@ -61,6 +72,9 @@ class QKRecentService : public QKMediatorObject,
 
   void recordWithFileModelByName(const platform::ObjectPtr& file);
   void recordWithFileModelsByName(const platform::Array& files);
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };
 
 class QKRecentServiceVersionPublic : public QKRecentService {
@@ -71,6 +85,10 @@ class QKRecentServiceVersionPublic : public QKRecentService {
   void recordWithFileModel(const std::shared_ptr<QKFileListModel>& file) override;
   // A picture first: the whole list as one group; else the first file.
   void recordWithFileModels(const Files& files) override;
+
+ public:
+  explicit QKRecentServiceVersionPublic(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKRecentService(context) {}
 };
 
 class QKRecentServiceVersionPrivate : public QKRecentService {
@@ -82,6 +100,10 @@ class QKRecentServiceVersionPrivate : public QKRecentService {
   void recordWithFileModel(const std::shared_ptr<QKFileListModel>& file) override;
   // Only a group of pictures is told.
   void recordWithFileModels(const Files& files) override;
+
+ public:
+  explicit QKRecentServiceVersionPrivate(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKRecentService(context) {}
 };
 
 class QKCommonUseServiceVersionPublic : public QKMediatorObject,
@@ -92,6 +114,9 @@ class QKCommonUseServiceVersionPublic : public QKMediatorObject,
  public:
   std::string currentVersion() const override { return "VersionPublic"; }
   void savePreviewFileModel(const std::shared_ptr<QKFileListModel>& file) override;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };
 
 // Keeps the file in the local RecentInfo table, one row per path and user.
@@ -104,4 +129,7 @@ class QKCommonUseServiceVersionPrivate : public QKMediatorObject,
   static constexpr const char* kUserIdDefaultsKey = QKSettingsStore::kLoginUserIdKey;
   std::string currentVersion() const override { return "VersionPrivate"; }
   void savePreviewFileModel(const std::shared_ptr<QKFileListModel>& file) override;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };

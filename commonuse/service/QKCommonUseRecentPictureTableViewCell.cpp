@@ -28,8 +28,10 @@ constexpr CGFloat kPictureRowDateGap = 10;
 
 // A tile --------------------------------------------------------------------------
 
-_QKCommonUseRecentPictureCollectionViewCell::_QKCommonUseRecentPictureCollectionViewCell(const CGRect& frame)
-    : UICollectionViewCell(frame) {
+_QKCommonUseRecentPictureCollectionViewCell::_QKCommonUseRecentPictureCollectionViewCell(
+    std::shared_ptr<const QKUserContext> context,
+    const CGRect& frame)
+    : QKUserContextClient(std::move(context)), UICollectionViewCell(frame) {
   imageView_ = qk_imageViewWithRunloopMode(kNSDefaultRunLoopMode);
   imageView_->setContentMode(UIViewContentMode::ScaleAspectFill);
   imageView_->setClipsToBounds(true);
@@ -75,9 +77,12 @@ void _QKCommonUseRecentPictureCollectionViewCell::setPictureCount(int64_t count)
 
 // The row --------------------------------------------------------------------------
 
-QKCommonUseRecentPictureTableViewCell::QKCommonUseRecentPictureTableViewCell(UITableViewCellStyle style,
-                                                                             std::string reuseIdentifier)
-    : QKSelectableTableViewCell(style, std::move(reuseIdentifier)) {
+QKCommonUseRecentPictureTableViewCell::QKCommonUseRecentPictureTableViewCell(
+    std::shared_ptr<const QKUserContext> context,
+    UITableViewCellStyle style,
+    std::string reuseIdentifier)
+    : QKUserContextClient(std::move(context)),
+      QKSelectableTableViewCell(style, std::move(reuseIdentifier)) {
   iconImageView_ = std::make_shared<UIImageView>(UIImage::imageNamed("pic_80"));
   createDateLabel_ = std::make_shared<UILabel>();
   createDateLabel_->setFont(UIFont::systemFontOfSize(13));
@@ -92,7 +97,9 @@ QKCommonUseRecentPictureTableViewCell::QKCommonUseRecentPictureTableViewCell(UIT
   pictureCollectionView_ = std::make_shared<UICollectionView>(CGRect(), pictureCollectionViewLayout_);
   pictureCollectionView_->setBackgroundColor(UIColor::clearColor());
   pictureCollectionView_->registerClass(
-      [] { return std::make_shared<_QKCommonUseRecentPictureCollectionViewCell>(); },
+      [context = userContext()] {
+        return std::make_shared<_QKCommonUseRecentPictureCollectionViewCell>(context);
+      },
       _QKCommonUseRecentPictureCollectionViewCell::kReuseIdentifier);
   customContentView()->addSubview(iconImageView_);
   customContentView()->addSubview(pictureCollectionView_);
@@ -154,8 +161,7 @@ std::shared_ptr<UICollectionViewCell> QKCommonUseRecentPictureTableViewCell::col
     UICollectionView& view, const NSIndexPath& path) {
   auto cell = std::dynamic_pointer_cast<_QKCommonUseRecentPictureCollectionViewCell>(
       view.dequeueReusableCellWithReuseIdentifier(_QKCommonUseRecentPictureCollectionViewCell::kReuseIdentifier, path));
-  if (!cell) cell = std::make_shared<_QKCommonUseRecentPictureCollectionViewCell>();
-  cell->setUserContext(userContext());
+  if (!cell) cell = std::make_shared<_QKCommonUseRecentPictureCollectionViewCell>(userContext());
   const auto index = static_cast<size_t>(path.item());
   if (recentInfo_ && recentInfo_->subFiles && index < recentInfo_->subFiles->size()) {
     cell->updateCellWithFileModel((*recentInfo_->subFiles)[index], _pictureCellSize());

@@ -20,7 +20,8 @@ class _QKCommonUseRecentPictureCollectionViewCell : public platform::UICollectio
  public:
   static constexpr const char* kReuseIdentifier = "_QKCommonUseRecentPictureCollectionViewCell";
 
-  explicit _QKCommonUseRecentPictureCollectionViewCell(const platform::CGRect& frame = {});
+  explicit _QKCommonUseRecentPictureCollectionViewCell(std::shared_ptr<const QKUserContext> context,
+                                                       const platform::CGRect& frame = {});
 
   const std::shared_ptr<platform::AnimatedImageView>& imageView() const { return imageView_; }
   const std::shared_ptr<platform::UILabel>& countLabel() const { return countLabel_; }
@@ -56,7 +57,9 @@ class QKCommonUseRecentPictureTableViewCell : public QKSelectableTableViewCell,
       std::function<void(long index, const std::shared_ptr<platform::UIImageView>& imageView, bool isMoreButton)>;
 
   explicit QKCommonUseRecentPictureTableViewCell(
-      platform::UITableViewCellStyle style = platform::UITableViewCellStyle::Default, std::string reuseIdentifier = {});
+      std::shared_ptr<const QKUserContext> context,
+      platform::UITableViewCellStyle style = platform::UITableViewCellStyle::Default,
+      std::string reuseIdentifier = {});
 
   const std::shared_ptr<QKCommonUseRecentInfo>& recentInfo() const { return recentInfo_; }
   ImageTapedBlock imageTapedBlock;

@@ -11,6 +11,7 @@
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
+#include "testing/facade/HandedUser.h"
 
 namespace commonusepicturerowtest {
 namespace {
@@ -35,7 +36,7 @@ struct Tap {
 class QKCommonUseRecentPictureRowTest : public ::testing::Test {
  protected:
   std::shared_ptr<QKCommonUseRecentPictureTableViewCell> row(const std::shared_ptr<QKCommonUseRecentInfo>& info) {
-    auto cell = std::make_shared<QKCommonUseRecentPictureTableViewCell>();
+    auto cell = std::make_shared<QKCommonUseRecentPictureTableViewCell>(qktest::processUser());
     cell->setFrame({0, 0, 375, QKCommonUseRecentPictureTableViewCell::heightForCellWithObj(info)});
     cell->imageTapedBlock = [this](long index, const std::shared_ptr<platform::UIImageView>& view, bool more) {
       taps_.push_back({index, more, view != nullptr});

@@ -46,9 +46,12 @@ std::shared_ptr<NSAttributedString> recentNameOf(const std::shared_ptr<QKFileLis
 
 // The file row -------------------------------------------------------------------
 
-QKCommonUseRecentFileTableViewCell::QKCommonUseRecentFileTableViewCell(UITableViewCellStyle style,
-                                                                       std::string reuseIdentifier)
-    : QKSelectableTableViewCell(style, std::move(reuseIdentifier)) {
+QKCommonUseRecentFileTableViewCell::QKCommonUseRecentFileTableViewCell(
+    std::shared_ptr<const QKUserContext> context,
+    UITableViewCellStyle style,
+    std::string reuseIdentifier)
+    : QKUserContextClient(std::move(context)),
+      QKSelectableTableViewCell(style, std::move(reuseIdentifier)) {
   for (const std::shared_ptr<UIView>& view :
        std::vector<std::shared_ptr<UIView>>{iconImageView(), nameLabel(), createDateLabel(), sizeLabel(),
                                             versionLabel(), lockImageView(), moreButton(), protectImageView()}) {
@@ -197,9 +200,12 @@ CGFloat QKCommonUseRecentFileTableViewCell::heightForCellWithObj(const ObjectPtr
 
 // The share-link row ----------------------------------------------------------------
 
-QKCommonUseRecentDeliveryTableViewCell::QKCommonUseRecentDeliveryTableViewCell(UITableViewCellStyle style,
-                                                                               std::string reuseIdentifier)
-    : QKSelectableTableViewCell(style, std::move(reuseIdentifier)) {
+QKCommonUseRecentDeliveryTableViewCell::QKCommonUseRecentDeliveryTableViewCell(
+    std::shared_ptr<const QKUserContext> context,
+    UITableViewCellStyle style,
+    std::string reuseIdentifier)
+    : QKUserContextClient(std::move(context)),
+      QKSelectableTableViewCell(style, std::move(reuseIdentifier)) {
   for (const std::shared_ptr<UIView>& view : std::vector<std::shared_ptr<UIView>>{
            iconImageView(), nameLabel(), createDateLabel(), fromLabel(), moreButton()}) {
     customContentView()->addSubview(view);

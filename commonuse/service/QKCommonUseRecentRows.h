@@ -23,7 +23,9 @@ class QKCommonUseRecentFileTableViewCell : public QKSelectableTableViewCell,
   using MoreBlock = std::function<void(platform::UIButton&)>;
 
   explicit QKCommonUseRecentFileTableViewCell(
-      platform::UITableViewCellStyle style = platform::UITableViewCellStyle::Default, std::string reuseIdentifier = {});
+      std::shared_ptr<const QKUserContext> context,
+      platform::UITableViewCellStyle style = platform::UITableViewCellStyle::Default,
+      std::string reuseIdentifier = {});
 
   const std::shared_ptr<QKCommonUseRecentInfo>& recentInfo() const { return recentInfo_; }
   MoreBlock moreButtonTapedBlock;
@@ -71,7 +73,9 @@ class QKCommonUseRecentDeliveryTableViewCell : public QKSelectableTableViewCell,
   using MoreBlock = std::function<void(platform::UIButton&)>;
 
   explicit QKCommonUseRecentDeliveryTableViewCell(
-      platform::UITableViewCellStyle style = platform::UITableViewCellStyle::Default, std::string reuseIdentifier = {});
+      std::shared_ptr<const QKUserContext> context,
+      platform::UITableViewCellStyle style = platform::UITableViewCellStyle::Default,
+      std::string reuseIdentifier = {});
 
   const std::shared_ptr<QKCommonUseRecentInfo>& recentInfo() const { return recentInfo_; }
   MoreBlock moreButtonTapedBlock;

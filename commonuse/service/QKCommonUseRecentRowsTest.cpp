@@ -9,6 +9,7 @@
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
 #include "testing/RunLoop.h"
+#include "testing/facade/HandedUser.h"
 
 namespace commonuserecentrowstest {
 namespace {
@@ -46,7 +47,7 @@ TEST(QKCommonUseRecentRowsTest, TheFileRowShowsSizeVersionAndMarks) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    auto cell = std::make_shared<QKCommonUseRecentFileTableViewCell>();
+    auto cell = std::make_shared<QKCommonUseRecentFileTableViewCell>(qktest::processUser());
     cell->setFrame({0, 0, 375, 64});
     auto info = recentFile(row.element);
     cell->updateCellWithObj(info);
@@ -64,7 +65,7 @@ TEST(QKCommonUseRecentRowsTest, TheFileRowShowsSizeVersionAndMarks) {
     EXPECT_GE(QKCommonUseRecentFileTableViewCell::heightForCellWithObj(info), 64);
   }
   // Other kinds leave the row as it was.
-  auto cell = std::make_shared<QKCommonUseRecentFileTableViewCell>();
+  auto cell = std::make_shared<QKCommonUseRecentFileTableViewCell>(qktest::processUser());
   auto link = QKCommonUseRecentInfo::recentInfoWithDictionary({{"fileType", 7}, {"deliveryfilename", "x"}});
   cell->updateCellWithObj(link);
   EXPECT_EQ(cell->recentInfo(), link);
@@ -76,7 +77,7 @@ TEST(QKCommonUseRecentRowsTest, TheFileRowShowsSizeVersionAndMarks) {
 }
 
 TEST(QKCommonUseRecentRowsTest, TheShareLinkRowShortensTheSharer) {
-  auto cell = std::make_shared<QKCommonUseRecentDeliveryTableViewCell>();
+  auto cell = std::make_shared<QKCommonUseRecentDeliveryTableViewCell>(qktest::processUser());
   cell->setFrame({0, 0, 375, 64});
   auto info = QKCommonUseRecentInfo::recentInfoWithDictionary(
       {{"fileType", 7}, {"deliveryfilename", "Quarterly plan.pptx"}, {"deliverycreator", "Alexandra Kowalczyk-Brown"}});
@@ -101,14 +102,14 @@ TEST(QKCommonUseRecentRowsTest, BothRowsDraw) {
   window->setFrame({0, 0, 375, 200});
   window->setBackgroundColor(platform::UIColor::whiteColor());
   window->makeKeyAndVisible();
-  auto fileRow = std::make_shared<QKCommonUseRecentFileTableViewCell>();
+  auto fileRow = std::make_shared<QKCommonUseRecentFileTableViewCell>(qktest::processUser());
   fileRow->setFrame({0, 0, 375, 64});
   fileRow->updateCellWithObj(recentFile({{"path", "/docs/Budget 2024.xlsx"},
                                          {"bytes", 204800},
                                          {"rev_index", 3},
                                          {"lock_uid", 25},
                                          {"recent_createtime", "2024-05-06T09:30:00+0800"}}));
-  auto linkRow = std::make_shared<QKCommonUseRecentDeliveryTableViewCell>();
+  auto linkRow = std::make_shared<QKCommonUseRecentDeliveryTableViewCell>(qktest::processUser());
   linkRow->setFrame({0, 70, 375, 64});
   auto link = QKCommonUseRecentInfo::recentInfoWithDictionary({{"fileType", 7},
                                                                 {"deliveryfilename", "Quarterly plan.pptx"},

@@ -119,12 +119,14 @@ void QKCommonUseSelectFavoriteFolderTableViewCell::placeSubViews() {
 // The sheet -----------------------------------------------------------------------
 
 std::shared_ptr<Picker> Picker::selectFavoriteViewControllerWithFileModel(
+    std::shared_ptr<const QKUserContext> context,
     const std::shared_ptr<QKFileListModel>& fileModel) {
-  return std::make_shared<Picker>(fileModel);
+  return std::make_shared<Picker>(std::move(context), fileModel);
 }
 
-Picker::QKCommonUseSelectFavoriteFolderViewController(std::shared_ptr<QKFileListModel> fileModel)
-    : fileModel_(std::move(fileModel)) {
+Picker::QKCommonUseSelectFavoriteFolderViewController(std::shared_ptr<const QKUserContext> context,
+                                                      std::shared_ptr<QKFileListModel> fileModel)
+    : QKUserContextClient(std::move(context)), fileModel_(std::move(fileModel)) {
   setModalPresentationStyle(platform::UIModalPresentationStyle::OverFullScreen);
   setProvidesPresentationContextTransitionStyle(true);
   setDefinesPresentationContext(true);

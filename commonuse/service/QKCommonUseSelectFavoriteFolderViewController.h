@@ -81,8 +81,9 @@ class QKCommonUseSelectFavoriteFolderViewController : public QKBaseLoadingViewCo
 
   using DismissBlock = std::function<void(bool success, const std::optional<std::string>& bookmarkId)>;
 
-  static std::shared_ptr<QKCommonUseSelectFavoriteFolderViewController> selectFavoriteViewControllerWithFileModel(
-      const std::shared_ptr<QKFileListModel>& fileModel);
+  static std::shared_ptr<QKCommonUseSelectFavoriteFolderViewController>
+  selectFavoriteViewControllerWithFileModel(std::shared_ptr<const QKUserContext> context,
+                                            const std::shared_ptr<QKFileListModel>& fileModel);
   ~QKCommonUseSelectFavoriteFolderViewController() override;
 
   const std::shared_ptr<QKFileListModel>& fileModel() const { return fileModel_; }
@@ -120,8 +121,12 @@ class QKCommonUseSelectFavoriteFolderViewController : public QKBaseLoadingViewCo
   bool gestureRecognizerShouldReceiveTouch(platform::UIGestureRecognizer& recognizer,
                                            const platform::UITouch& touch) override;
 
-  QKCommonUseSelectFavoriteFolderViewController() = default;
-  explicit QKCommonUseSelectFavoriteFolderViewController(std::shared_ptr<QKFileListModel> fileModel);
+  explicit QKCommonUseSelectFavoriteFolderViewController(
+      std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(std::move(context)) {}
+  explicit QKCommonUseSelectFavoriteFolderViewController(
+      std::shared_ptr<const QKUserContext> context,
+      std::shared_ptr<QKFileListModel> fileModel);
 
  private:
   void loadFolders();

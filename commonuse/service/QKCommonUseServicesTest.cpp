@@ -23,6 +23,7 @@
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "ui/screens/QKEmptySet.h"
 #include "ui/screens/QKHUDHelper.h"
 
@@ -102,7 +103,7 @@ TEST_P(QKCommonUsePublicTest, AddingPicksAFolderAndAFailedPickKeepsTheSheet) {
   server().setState("bookmarks", Json::array({{{"favorite_id", "f1"}, {"neid", "b1"}},
                                               {{"favorite_id", "f2"}, {"neid", "b2"}},
                                               {{"favorite_id", "f2"}, {"neid", "b3"}}}));
-  QKColletcServiceVersionPublic service;
+  QKColletcServiceVersionPublic service(qktest::processUser());
   auto report = fileNamed("/docs/report.docx", "n1");
   auto other = fileNamed("/docs/plan.docx", "n2");
   std::optional<bool> done;
@@ -153,7 +154,8 @@ TEST_P(QKCommonUsePublicTest, AddingPicksAFolderAndAFailedPickKeepsTheSheet) {
 // A new folder's name: blanks only and more than 8 units as typed are
 // refused on the device; 8 units, and leading blanks, go as typed.
 TEST_P(QKCommonUsePublicTest, NewFolderNamesAreCheckedAsTyped) {
-  auto picker = Picker::selectFavoriteViewControllerWithFileModel(fileNamed("/docs/report.docx", "n1"));
+  auto picker = Picker::selectFavoriteViewControllerWithFileModel(
+      qktest::processUser(), fileNamed("/docs/report.docx", "n1"));
   std::optional<bool> reported;
   picker->didDismissBlock = [&](bool success, const std::optional<std::string>& id) {
     reported = success;
@@ -214,7 +216,8 @@ TEST_P(QKCommonUsePublicTest, NewFolderNamesAreCheckedAsTyped) {
 // A folder list that fails shows Close, which closes the sheet.
 TEST_P(QKCommonUsePublicTest, AFailedListOffersClose) {
   server().injectFault("/v2/favorite/list", RefFault::withBody(RefFault::Body::NotJSON));
-  auto picker = Picker::selectFavoriteViewControllerWithFileModel(fileNamed("/docs/report.docx", "n1"));
+  auto picker = Picker::selectFavoriteViewControllerWithFileModel(
+      qktest::processUser(), fileNamed("/docs/report.docx", "n1"));
   std::optional<bool> reported;
   picker->didDismissBlock = [&](bool success, const std::optional<std::string>&) { reported = success; };
   picker->show();
@@ -234,7 +237,7 @@ TEST_P(QKCommonUseServicesTest, RemovingAndBatchesWriteTheRecords) {
   folder->bookmarkId = std::string("b7");
   std::optional<bool> done;
   if (publicEdition) {
-    QKColletcServiceVersionPublic service;
+    QKColletcServiceVersionPublic service(qktest::processUser());
     service.collectFileModel(folder, false, [&](bool success) { done = success; });
     ASSERT_TRUE(qktest::pumpUntil([&] { return done.has_value(); }));
     EXPECT_TRUE(*done);
@@ -243,7 +246,7 @@ TEST_P(QKCommonUseServicesTest, RemovingAndBatchesWriteTheRecords) {
     EXPECT_EQ(folder->bookmarkId, std::string());
     return;
   }
-  QKColletcServiceVersionPrivate service;
+  QKColletcServiceVersionPrivate service(qktest::processUser());
   service.collectFileModels({}, false, [&](bool success) { done = success; });
   EXPECT_EQ(done, false) << "an empty batch fails at once";
   done.reset();
@@ -279,9 +282,9 @@ TEST_P(QKCommonUseServicesTest, ViewedFilesBecomeRecentRecords) {
     SCOPED_TRACE(row.name);
     server().clearRequests();
     if (publicEdition) {
-      QKRecentServiceVersionPublic().recordWithFileModels(row.files);
+      QKRecentServiceVersionPublic(qktest::processUser()).recordWithFileModels(row.files);
     } else {
-      QKRecentServiceVersionPrivate().recordWithFileModels(row.files);
+      QKRecentServiceVersionPrivate(qktest::processUser()).recordWithFileModels(row.files);
     }
     const auto expected = publicEdition ? row.publicSent : row.privateSent;
     if (expected) {
@@ -319,7 +322,7 @@ TEST_P(QKCommonUseServicesTest, TheLocalRecentTableKeepsOneRowPerPathAndUser) {
     return out;
   };
   auto& defaults = *platform::NSUserDefaults::standardUserDefaults();
-  QKCommonUseServiceVersionPrivate service;
+  QKCommonUseServiceVersionPrivate service(qktest::processUser());
   // A path that would end the statement if it were written into it.
   auto file = fileNamed("/docs/it's'; drop table RecentInfo; --.txt", "n1");
   file->fileVersion = std::string("1");

@@ -125,4 +125,7 @@ class QKAuthoriseController : public QKBaseBackViewController,
   std::shared_ptr<platform::UITableView> table_;
   std::shared_ptr<platform::UILabel> noAuthorUsrLabel_;
   std::shared_ptr<platform::UIBarButtonItem> saveItem_;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };

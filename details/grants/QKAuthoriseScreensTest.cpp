@@ -15,16 +15,18 @@
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "foundation/values/QKStringHelper.h"
+#include "platform/ui/UIInputRouter.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
 #include "testing/AlertTesting.h"
 #include "testing/RunLoop.h"
-#include "testing/refserver/RefEndpointsMedia.h"
-#include "testing/refserver/RefReplyForms.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
+#include "testing/refserver/RefEndpointsMedia.h"
+#include "testing/refserver/RefReplyForms.h"
 #include "ui/screens/QKHUDHelper.h"
 
 namespace authorise_screens_test {
@@ -107,7 +109,7 @@ class QKAuthoriseScreensTest : public qktest::FacadeWireTest {
   std::shared_ptr<QKAuthoriseController> open(bool waitForList = true) {
     auto screen = std::dynamic_pointer_cast<QKAuthoriseController>(
         QKMediator::sharedInstance().serviceWithProtocolString("QKAuthoriseControllerProtocol"));
-    if (!screen) screen = std::make_shared<QKAuthoriseController>();
+    if (!screen) screen = std::make_shared<QKAuthoriseController>(qktest::processUser());
     screen->setFileModel(folder());
     navigation_ = std::make_shared<UINavigationController>(screen);
     root_->presentViewController(navigation_, false);
@@ -415,6 +417,19 @@ TEST_P(QKAuthoriseScreensTest, AFailedListKeepsSaveOffAndAFailedSaveKeepsTheEdit
 // The search: a reply asked before the tokens changed is dropped, oneself is
 // refused, a backspace takes a whole token, moving into the tokens types
 // nothing, and confirming with nobody hands back nothing to add.
+// The search is opened to type a name: no click first.
+TEST_P(QKAuthoriseScreensTest, TheSearchTakesTypingAtOnce) {
+  auto screen = open();
+  ASSERT_TRUE(screen);
+  ASSERT_TRUE(qktest::tap(screen->addAuthorise()));
+  auto search = top<QKAuthoriseSearchController>();
+  ASSERT_TRUE(search);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return search->userTextView()->window() != nullptr; }));
+  platform::UIInputRouter().text("Bo");
+  EXPECT_EQ(search->userTextView()->text(), "Bo");
+  ASSERT_TRUE(qktest::pumpUntil([&] { return hitsAre(*search, "Bob"); }));
+}
+
 TEST_P(QKAuthoriseScreensTest, TheSearchDropsStaleRepliesAndRefusesOneself) {
   auto screen = open();
   ASSERT_TRUE(screen);
@@ -675,7 +690,7 @@ TEST_P(QKSetAuthorisePublicTest, TheEnterpriseSpaceAddsTheServerRolesAndOthersAs
   for (const char* space : {"ent", "self"}) {
     SCOPED_TRACE(space);
     server().clearRequests();
-    auto chooser = std::make_shared<QKSetAuthoriseControllerVersionPublic>();
+    auto chooser = std::make_shared<QKSetAuthoriseControllerVersionPublic>(qktest::processUser());
     auto file = std::make_shared<QKFileListModel>();
     file->pathType = space;
     file->isDir = true;
@@ -709,7 +724,7 @@ TEST_P(QKSetAuthorisePublicTest, TheEnterpriseSpaceAddsTheServerRolesAndOthersAs
 // instead of spinning, and nothing can be saved.
 TEST_P(QKSetAuthorisePublicTest, ThePublicGrantsScreenEndsItsLoadingAtOnce) {
   QKHUDHelper::resetToastRecordForTesting();
-  auto screen = std::make_shared<QKAuthoriseController>();
+  auto screen = std::make_shared<QKAuthoriseController>(qktest::processUser());
   auto file = std::make_shared<QKFileListModel>();
   file->fileName = "/Docs";
   file->isDir = true;

@@ -156,6 +156,11 @@ void QKAuthoriseSearchController::setupTextView() {
   view()->addSubview(userTextView_);
 }
 
+void QKAuthoriseSearchController::viewDidAppear(bool animated) {
+  QKBaseBackViewController::viewDidAppear(animated);
+  if (!userTextView_->isFirstResponder()) (void)userTextView_->becomeFirstResponder();
+}
+
 void QKAuthoriseSearchController::viewDidLayoutSubviews() {
   const double width = view()->bounds().size.width;
   authoriseButton_->setFrame({0, 10, width, kPrivilegeRowHeight});

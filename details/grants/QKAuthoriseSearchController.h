@@ -76,6 +76,8 @@ class QKAuthoriseSearchController : public QKBaseBackViewController,
   void handleKeyboardWillHide(const platform::NSNotification& notification);
 
   void viewDidLoad() override;
+  // The screen is opened to type a name: the input takes typing at once.
+  void viewDidAppear(bool animated) override;
   void viewDidLayoutSubviews() override;
 
   bool textViewShouldBeginEditing(platform::UITextView& view) override;
@@ -120,4 +122,7 @@ class QKAuthoriseSearchController : public QKBaseBackViewController,
   std::shared_ptr<platform::UIButton> authoriseButton_;
   std::shared_ptr<QKPlaceHolderTextView> userTextView_;
   std::shared_ptr<platform::UITableView> table_;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };

@@ -104,6 +104,9 @@ class QKSetAuthoriseController : public QKBaseBackViewController,
   std::shared_ptr<platform::UITableView> table_;
   std::shared_ptr<QKDetailTableViewCell> customPrivilegeCell_;
   std::shared_ptr<QKSwitchTableViewCell> authInheritCell_;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };
 
 class QKSetAuthoriseControllerVersionPrivate : public QKSetAuthoriseController {
@@ -111,6 +114,10 @@ class QKSetAuthoriseControllerVersionPrivate : public QKSetAuthoriseController {
 
  public:
   std::string currentVersion() const override { return "VersionPrivate"; }
+
+ public:
+  explicit QKSetAuthoriseControllerVersionPrivate(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKSetAuthoriseController(context) {}
 };
 
 class QKSetAuthoriseControllerVersionPublic : public QKSetAuthoriseController {
@@ -123,4 +130,8 @@ class QKSetAuthoriseControllerVersionPublic : public QKSetAuthoriseController {
 
  protected:
   void loadRoles() override;
+
+ public:
+  explicit QKSetAuthoriseControllerVersionPublic(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKSetAuthoriseController(context) {}
 };

@@ -134,6 +134,9 @@ class QKFilePropertyViewController : public QKBaseLoadingViewController,
   std::shared_ptr<QKFileListModel> fileModel_;
   std::shared_ptr<platform::UITableView> tableView_;
   std::shared_ptr<platform::UITapGestureRecognizer> tapGesture_;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };
 
 class QKFilePropertyViewControllerVersionPublic : public QKFilePropertyViewController {
@@ -145,6 +148,10 @@ class QKFilePropertyViewControllerVersionPublic : public QKFilePropertyViewContr
  protected:
   void _prepareData() override;
   void _commonProperties() override;
+
+ public:
+  explicit QKFilePropertyViewControllerVersionPublic(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKFilePropertyViewController(context) {}
 };
 
 class QKFilePropertyViewControllerVersionPrivate : public QKFilePropertyViewController {
@@ -156,4 +163,8 @@ class QKFilePropertyViewControllerVersionPrivate : public QKFilePropertyViewCont
  protected:
   void _prepareData() override;
   void _commonProperties() override;
+
+ public:
+  explicit QKFilePropertyViewControllerVersionPrivate(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKFilePropertyViewController(context) {}
 };

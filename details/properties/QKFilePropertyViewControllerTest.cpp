@@ -18,6 +18,7 @@
 #include "testing/ScopedOverride.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "ui/screens/QKHUDHelper.h"
 
 namespace file_property_test {
@@ -76,11 +77,11 @@ class QKAttributeSheetTest : public qktest::FacadeWireTest {
   std::shared_ptr<QKFilePropertyViewController> sheetOf(bool base = false) {
     std::shared_ptr<QKFilePropertyViewController> sheet;
     if (base) {
-      sheet = std::make_shared<QKFilePropertyViewController>();
+      sheet = std::make_shared<QKFilePropertyViewController>(qktest::processUser());
     } else if (isPrivate()) {
-      sheet = std::make_shared<QKFilePropertyViewControllerVersionPrivate>();
+      sheet = std::make_shared<QKFilePropertyViewControllerVersionPrivate>(qktest::processUser());
     } else {
-      sheet = std::make_shared<QKFilePropertyViewControllerVersionPublic>();
+      sheet = std::make_shared<QKFilePropertyViewControllerVersionPublic>(qktest::processUser());
     }
     sheet->initWithParams({});
     return sheet;
@@ -264,9 +265,9 @@ class QKLegacyPropertyCardTest : public QKAttributeSheetTest {
   std::shared_ptr<QKPropertyViewController> cardOf(const std::shared_ptr<QKFileListModel>& file) {
     std::shared_ptr<QKPropertyViewController> card;
     if (isPrivate()) {
-      card = std::make_shared<QKPropertyViewControllerVersionPrivate>();
+      card = std::make_shared<QKPropertyViewControllerVersionPrivate>(qktest::processUser());
     } else {
-      card = std::make_shared<QKPropertyViewControllerVersionPublic>();
+      card = std::make_shared<QKPropertyViewControllerVersionPublic>(qktest::processUser());
     }
     card->setFileModel(file);
     root_->presentViewController(card, false);

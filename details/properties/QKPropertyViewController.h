@@ -82,6 +82,9 @@ class QKPropertyViewController : public platform::UIViewController,
   Label nameValueLabel_, pathValueLabel_, sizeValueLabel_, versionValueLabel_,
       updateTimeValueLabel_, createdTimeValueLabel_, createdUserValueLabel_, updateUserValueLabel_,
       containsValueLabel_;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };
 
 class QKPropertyViewControllerVersionPublic : public QKPropertyViewController {
@@ -90,6 +93,10 @@ class QKPropertyViewControllerVersionPublic : public QKPropertyViewController {
  public:
   std::string currentVersion() const override { return "VersionPublic"; }
   void prepareData() override;
+
+ public:
+  explicit QKPropertyViewControllerVersionPublic(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKPropertyViewController(context) {}
 };
 
 class QKPropertyViewControllerVersionPrivate : public QKPropertyViewController {
@@ -98,4 +105,8 @@ class QKPropertyViewControllerVersionPrivate : public QKPropertyViewController {
  public:
   std::string currentVersion() const override { return "VersionPrivate"; }
   void prepareData() override;
+
+ public:
+  explicit QKPropertyViewControllerVersionPrivate(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKPropertyViewController(context) {}
 };

@@ -176,6 +176,9 @@ class QKFileRevisionViewController : public QKBaseTableViewController,
   std::shared_ptr<platform::UIView> dividerView_;
   std::shared_ptr<platform::UIButton> allVersionButton_;
   std::shared_ptr<platform::UIButton> milestoneButton_;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };
 
 // The private deployment's history: pages of 20 from page 0, one row per
@@ -228,6 +231,10 @@ class QKFileRevisionViewControllerVersionPrivate : public QKFileRevisionViewCont
   QKListingPages pages_{kPageSize, 0};
   bool allVersionMode_ = true;
   std::shared_ptr<platform::UILabel> protectStatusLabel_;
+
+ public:
+  explicit QKFileRevisionViewControllerVersionPrivate(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKFileRevisionViewController(context) {}
 };
 
 // The public cloud's history: all versions at every appearance, in the
@@ -256,4 +263,8 @@ class QKFileRevisionViewControllerVersionPublic : public QKFileRevisionViewContr
   bool confirmIsDestructive() const override { return false; }
   std::shared_ptr<platform::UIImage> imageWhenNoData() override;
   void didReloadData() override { _prepareData(true); }
+
+ public:
+  explicit QKFileRevisionViewControllerVersionPublic(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKFileRevisionViewController(context) {}
 };

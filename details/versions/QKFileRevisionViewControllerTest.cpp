@@ -28,6 +28,7 @@
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/previews/PreviewServiceDouble.h"
 #include "testing/transfers/TransferServiceDouble.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
@@ -128,7 +129,7 @@ class QKFileRevisionScreenTest : public qktest::FacadeWireTest {
           std::dynamic_pointer_cast<Screen>(QKMediator::sharedInstance().serviceWithProtocolString(
               "QKFileRevisionViewControllerProtocol"));
     } else {
-      screen = std::make_shared<QKFileRevisionViewControllerVersionPublic>();
+      screen = std::make_shared<QKFileRevisionViewControllerVersionPublic>(qktest::processUser());
     }
     if (!screen) return nullptr;
     auto file = record("/Docs/notes.txt", "501", false);

@@ -48,9 +48,11 @@ std::shared_ptr<NSAttributedString> nameOf(const QKFileListTableViewCell::FileRe
 
 }  // namespace
 
-QKFileListTableViewCell::QKFileListTableViewCell(UITableViewCellStyle style,
+QKFileListTableViewCell::QKFileListTableViewCell(std::shared_ptr<const QKUserContext> context,
+                                                 UITableViewCellStyle style,
                                                  std::string reuseIdentifier)
-    : QKSelectableTableViewCell(style, std::move(reuseIdentifier)) {
+    : QKUserContextClient(std::move(context)),
+      QKSelectableTableViewCell(style, std::move(reuseIdentifier)) {
   prepare();
   placeSubViews();
 }

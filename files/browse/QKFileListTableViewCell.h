@@ -33,6 +33,7 @@ class QKFileListTableViewCell : public QKSelectableTableViewCell,
   static constexpr platform::CGFloat kMinimumHeight = 64;
 
   explicit QKFileListTableViewCell(
+      std::shared_ptr<const QKUserContext> context,
       platform::UITableViewCellStyle style = platform::UITableViewCellStyle::Default,
       std::string reuseIdentifier = cellReuseIdentifier());
 

@@ -299,10 +299,7 @@ void presentTimedExchange(Screen& screen, const Screen::FileRecords& files) {
   if (files.empty()) return;
   platform::Class exchangeClass = platform::Runtime::classNamed(Screen::kExchangeControllerClass);
   platform::ObjectPtr controller;
-  if (exchangeClass) {
-    const QKUserContext::Making making(screen.userContext());
-    controller = exchangeClass->instantiate();
-  }
+  if (exchangeClass) controller = exchangeClass->instantiate(screen.userContext());
   auto exchange = std::dynamic_pointer_cast<QKFileExchangeControllerProtocol>(controller);
   if (!exchange) return toast(screen, QKUnity::getLocalizedString(Screen::kUnavailableKey));
   exchange->initWith(screen.currentFileExchange());

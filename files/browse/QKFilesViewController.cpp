@@ -110,7 +110,8 @@ std::shared_ptr<UIButton> imageButton(const char* image, double side, std::funct
 
 }  // namespace
 
-QKFilesViewController::QKFilesViewController() = default;
+QKFilesViewController::QKFilesViewController(std::shared_ptr<const QKUserContext> context)
+    : QKUserContextClient(std::move(context)) {}
 
 QKFilesViewController::~QKFilesViewController() {
   NSNotificationCenter::defaultCenter().removeObserver(this);
@@ -207,7 +208,7 @@ std::shared_ptr<UITableView> QKFilesViewController::makeTableView() {
   auto table = std::make_shared<QKSelectableTableView>(CGRect{}, UITableViewStyle::Plain);
   table->setSeparatorStyle(UITableViewCellSeparatorStyle::None);
   table->registerClassForCellReuseIdentifier<QKFileListTableViewCell>(
-      QKFileListTableViewCell::cellReuseIdentifier());
+      QKFileListTableViewCell::cellReuseIdentifier(), userContext());
   auto self = sharedAs<QKFilesViewController>();
   table->setQk_dataSource(self);
   table->setQk_delegate(self);
@@ -767,7 +768,6 @@ std::shared_ptr<QKSelectableTableViewCell> QKFilesViewController::tableViewCellF
   auto cell = std::dynamic_pointer_cast<QKFileListTableViewCell>(
       table.dequeueReusableCellWithIdentifier(QKFileListTableViewCell::cellReuseIdentifier(), path));
   if (!cell) return nullptr;
-  cell->setUserContext(userContext());
   std::weak_ptr<QKFilesViewController> weak = sharedAs<QKFilesViewController>();
   cell->setMoreButtonTapedBlock([weak, path](UIButton&) {
     if (auto self = weak.lock()) self->_handleMoreButtonTapedForCellAtIndexPath(path);
@@ -1197,10 +1197,7 @@ void QKFilesViewController::_fileExchangeFileModels(const FileRecords& files) {
   if (files.empty()) return;
   auto exchangeClass = Runtime::classNamed(kExchangeControllerClass);
   platform::ObjectPtr screen;
-  if (exchangeClass) {
-    const QKUserContext::Making making(userContext());
-    screen = exchangeClass->instantiate();
-  }
+  if (exchangeClass) screen = exchangeClass->instantiate(userContext());
   auto exchange = std::dynamic_pointer_cast<QKFileExchangeControllerProtocol>(screen);
   if (!exchange) {
     showToastWithKey(kUnavailableKey);

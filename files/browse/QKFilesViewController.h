@@ -78,7 +78,7 @@ class QKFilesViewController : public QKBaseTableViewController,
   // Shown where a feature's service is not part of this program.
   static constexpr const char* kUnavailableKey = "This feature is not available yet";
 
-  QKFilesViewController();
+  explicit QKFilesViewController(std::shared_ptr<const QKUserContext> context);
   ~QKFilesViewController() override;
   // The lookup's factory: registers the observers.
   void initWithParams(const platform::Dictionary& params);

@@ -13,10 +13,10 @@
 #include "files/browse/QKFileListTableViewCell.h"
 #include "files/browse/QKFullTextSearchViewController.h"
 #include "files/model/QKFileListModel.h"
+#include "files/model/QKFileServiceProtocol.h"
 #include "files/model/QKSpaceNode.h"
 #include "files/service/QKFileRevisionViewControllerProtocol.h"
 #include "files/service/QKFileService.h"
-#include "files/model/QKFileServiceProtocol.h"
 #include "foundation/ui/QKViewControllerHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "links/model/QKDeliveryServiceProtocol.h"
@@ -41,6 +41,7 @@
 #include "testing/ScopedOverride.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/files/ApprovalServiceDouble.h"
 #include "testing/files/VersionsScreenDouble.h"
 #include "testing/refserver/RefDemoTree.h"
@@ -123,6 +124,10 @@ class ListingScreen : public QKFilesViewController {
         });
   }
   using QKFilesViewController::_renameFileModel;
+
+ public:
+  explicit ListingScreen(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKFilesViewController(context) {}
 };
 QK_CLASS(ListingScreen, QKFilesViewController);
 
@@ -1108,7 +1113,7 @@ TEST(QKFileListTableViewCellTest, ShowsSizeVersionAndMarksByEditionAndChainsThem
     qktest::EditionScope edition{std::string(c.edition)};
     auto model = rowRecord("/docs/report.pdf", false);
     c.change(*model);
-    auto cell = std::make_shared<QKFileListTableViewCell>();
+    auto cell = std::make_shared<QKFileListTableViewCell>(qktest::processUser());
     cell->setFrame({0, 0, 375, 64});
     cell->updateCellWithObj(model);
     cell->layoutIfNeeded();
@@ -1157,7 +1162,7 @@ TEST(QKFileListTableViewCellTest, HeightIsMeasuredOncePerRecordAndNeverBelowSixt
 
 TEST(QKFileListTableViewCellTest, AnythingButARecordLeavesTheRowAndTheMoreButtonReportsItsTap) {
   qktest::EditionScope edition{std::string("VersionPublic")};
-  auto cell = std::make_shared<QKFileListTableViewCell>();
+  auto cell = std::make_shared<QKFileListTableViewCell>(qktest::processUser());
   auto model = rowRecord("/docs/a.pdf", false);
   cell->updateCellWithObj(model);
   cell->updateCellWithObj(std::make_shared<QKSpaceNode>());
@@ -1203,7 +1208,7 @@ TEST(QKFilesViewControllerRenameTest, TheNewPathKeepsAFilesExtensionAndAFoldersW
 }
 
 TEST(QKFilesViewControllerRegistrationTest, TheTabFindsTheScreenAndSetsItsRootStyleByName) {
-  auto screen = std::make_shared<QKFilesViewController>();
+  auto screen = std::make_shared<QKFilesViewController>(qktest::processUser());
   EXPECT_TRUE(platform::Runtime::conformsTo(screen, QKFilesViewControllerProtocol::kProtocolName));
   (void)platform::Runtime::send(screen, "setRootStyle:", platform::Arguments({platform::Value(true)}));
   EXPECT_TRUE(screen->isRootStyle());

@@ -68,4 +68,8 @@ class QKFilesViewControllerVersionPrivate : public QKFilesViewController {
  private:
   // Tags each sheet's extra-menus request: an older answer shows nothing.
   uint64_t sheetRequest_ = 0;
+
+ public:
+  explicit QKFilesViewControllerVersionPrivate(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKFilesViewController(context) {}
 };

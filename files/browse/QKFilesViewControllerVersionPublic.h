@@ -50,4 +50,8 @@ class QKFilesViewControllerVersionPublic : public QKFilesViewController,
 
  private:
   bool prepared_ = false;
+
+ public:
+  explicit QKFilesViewControllerVersionPublic(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKFilesViewController(context) {}
 };

@@ -12,7 +12,8 @@
 #include "shell/QKSetting.h"
 #include "transport/ErrorInfo.h"
 
-QKFullTextSearchDataSource::QKFullTextSearchDataSource() : requestLimit(20) {}
+QKFullTextSearchDataSource::QKFullTextSearchDataSource(std::shared_ptr<const QKUserContext> context)
+    : QKUserContextClient(std::move(context)), requestLimit(20) {}
 
 void QKFullTextSearchDataSource::showSearchHistoryWithCompletion(Completion completion) {
   ++sequence_;  // the rows shown now: a search still running answers nothing

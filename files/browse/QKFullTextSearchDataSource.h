@@ -42,7 +42,7 @@ class QKFullTextSearchDataSource : public platform::Object, public virtual QKUse
   using Completion =
       std::function<void(bool, const std::shared_ptr<ErrorInfo>&, const Keyword&, bool, int64_t)>;
 
-  QKFullTextSearchDataSource();
+  explicit QKFullTextSearchDataSource(std::shared_ptr<const QKUserContext> context);
 
   std::shared_ptr<QKFileListModel> fileModel;
   int64_t dataType = kNone;

@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "account/session/QKLoginModel.h"
-#include "files/browse/records/QKSearchResultItem.h"
 #include "files/browse/QKFullTextSearchOption.h"
+#include "files/browse/records/QKSearchResultItem.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "shell/QKSetting.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/wiring/AppSources.h"
 #include "transport/ErrorInfo.h"
 
@@ -51,7 +52,7 @@ class QKFullTextSearchDataSourceTest : public qktest::FacadeWireTest {
           {"neid", std::to_string(500 + i)}};
     }
     server().setState("files", files);
-    source_ = std::make_shared<DataSource>();
+    source_ = std::make_shared<DataSource>(qktest::processUser());
     source_->fileModel = folder("/Projects/2024", "3");
   }
   void TearDown() override {

@@ -25,6 +25,7 @@ class QKFullTextSearchResultTableViewCell : public QKBaseTableViewCell, public v
   using Tags = std::vector<std::shared_ptr<QKTagItem>>;
 
   explicit QKFullTextSearchResultTableViewCell(
+      std::shared_ptr<const QKUserContext> context,
       platform::UITableViewCellStyle style = platform::UITableViewCellStyle::Default,
       std::string reuseIdentifier = reuseIdentifierFor<QKFullTextSearchResultTableViewCell>());
 

@@ -143,9 +143,11 @@ void QKFullTextSearchTitleTableViewCell::placeSubViews() {
 // Hits ------------------------------------------------------------------------
 
 QKFullTextSearchResultTableViewCell::QKFullTextSearchResultTableViewCell(
+    std::shared_ptr<const QKUserContext> context,
     platform::UITableViewCellStyle style,
     std::string reuseIdentifier)
-    : QKBaseTableViewCell(style, std::move(reuseIdentifier)),
+    : QKUserContextClient(std::move(context)),
+      QKBaseTableViewCell(style, std::move(reuseIdentifier)),
       tagsView_(std::make_shared<QKTagsView>(platform::CGRect{}, 1)) {
   setSelectedBackgroundView(selectedBackground());
   fileNameLabel_->setFont(UIFont::systemFontOfSize(16));

@@ -82,8 +82,7 @@ void QKFullTextSearchViewController::tellUnavailable() {
 
 const std::shared_ptr<DataSource>& QKFullTextSearchViewController::datasource() {
   if (!datasource_) {
-    datasource_ = std::make_shared<DataSource>();
-    datasource_->setUserContext(userContext());
+    datasource_ = std::make_shared<DataSource>(userContext());
     datasource_->fileModel = currentFileModel_;
   }
   return datasource_;
@@ -182,7 +181,7 @@ void QKFullTextSearchViewController::prepare() {
   table->template registerClassForCellReuseIdentifier<QKFullTextSearchTitleTableViewCell>(
       QKCellConventions::reuseIdentifierFor<QKFullTextSearchTitleTableViewCell>());
   table->template registerClassForCellReuseIdentifier<QKFullTextSearchResultTableViewCell>(
-      QKCellConventions::reuseIdentifierFor<QKFullTextSearchResultTableViewCell>());
+      QKCellConventions::reuseIdentifierFor<QKFullTextSearchResultTableViewCell>(), userContext());
   _showHistory();
   view()->setBackgroundColor(UIColor::whiteColor());
   view()->addSubview(searchResultLabel());
@@ -266,7 +265,6 @@ void QKFullTextSearchViewController::searchBarTextDidBeginEditing(QKNavSearchBar
 
 void QKFullTextSearchViewController::searchBarSearchButtonClicked(QKNavSearchBar& bar) {
   if (qk_isEmptyWithString(bar.text())) return;
-  endEditingInKeyWindow();
   _showNormalSearchResultWithKeyword(bar.text());
 }
 
@@ -298,7 +296,6 @@ void QKFullTextSearchViewController::_showOptionsWithKeyword(const std::optional
 void QKFullTextSearchViewController::_showNormalSearchResultWithKeyword(
     const std::optional<std::string>& keyword) {
   if (qk_isEmptyWithString(keyword)) return endRefresh();
-  endEditingInKeyWindow();
   QKHUDHelper::showHUDLoadingInView(view());
   std::weak_ptr<QKFullTextSearchViewController> weak = sharedAs<QKFullTextSearchViewController>();
   auto handle = answerHandler();
@@ -462,7 +459,6 @@ std::shared_ptr<platform::UITableViewCell> QKFullTextSearchViewController::table
           table.dequeueReusableCellWithIdentifier(
               QKCellConventions::reuseIdentifierFor<QKFullTextSearchResultTableViewCell>(), indexPath));
       if (!cell) return nullptr;
-      cell->setUserContext(userContext());
       std::weak_ptr<QKFullTextSearchViewController> weakSelf = sharedAs<QKFullTextSearchViewController>();
       std::weak_ptr<QKFullTextSearchResultTableViewCell> weakCell = cell;
       const platform::NSIndexPath path = indexPath;

@@ -170,6 +170,9 @@ class QKFullTextSearchViewController : public QKBaseTableViewController,
       versionListActionItem_, locationActionItem_, collectActionItem_, cancelCollectActionItem_,
       vOfficeOnlineEditingItem_, wpsOnlineEditingItem_, recollectActionItem_, shareActionItem_,
       deleteActionItem_;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };
 
 // The public cloud's hit actions.
@@ -182,6 +185,10 @@ class QKFullTextSearchViewControllerVersionPublic : public QKFullTextSearchViewC
   void actionSheetDidDismissedAfterTapItem(QKActionSheet& sheet,
                                            const Item& item,
                                            long index) override;
+
+ public:
+  explicit QKFullTextSearchViewControllerVersionPublic(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKFullTextSearchViewController(context) {}
 };
 
 // The private deployment's hit actions: online editing and favourites too.
@@ -197,4 +204,9 @@ class QKFullTextSearchViewControllerVersionPrivate : public QKFullTextSearchView
   void _collectSearchResultItem(const Hit& hit, bool collectFlag);
   void _openTovDocsEditWith(const File& file);
   void onlineEditingWithWps(const File& file);
+
+ public:
+  explicit QKFullTextSearchViewControllerVersionPrivate(
+      std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKFullTextSearchViewController(context) {}
 };

@@ -58,6 +58,10 @@ class LocatingFileService : public QKFileService {
     located().push_back(file->filePath.value_or("?") + (expanded ? " expanded" : "") +
                         (changeToFileTab ? " files-tab" : ""));
   }
+
+ public:
+  explicit LocatingFileService(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKFileService(context) {}
 };
 QK_CLASS(LocatingFileService, QKFileService);
 
@@ -131,12 +135,12 @@ class QKFullTextSearchViewControllerTest : public qktest::FacadeWireTest {
     auto service = QKMediator::sharedInstance().service<QKFullTextSearchViewControllerProtocol>();
     ASSERT_TRUE(std::dynamic_pointer_cast<QKFullTextSearchViewController>(service))
         << "registered under its protocol name";
+    const auto user = context ? std::move(context) : qktest::processUser();
     if (isPrivate()) {
-      screen_ = std::make_shared<QKFullTextSearchViewControllerVersionPrivate>();
+      screen_ = std::make_shared<QKFullTextSearchViewControllerVersionPrivate>(user);
     } else {
-      screen_ = std::make_shared<QKFullTextSearchViewControllerVersionPublic>();
+      screen_ = std::make_shared<QKFullTextSearchViewControllerVersionPublic>(user);
     }
-    if (context) screen_->setUserContext(std::move(context));
     screen_->setCurrentFileModel(docs());
     screen_->presentFromViewController(root_, false);
     settle();
@@ -366,6 +370,10 @@ TEST_P(QKFullTextSearchViewControllerTest, TabReachesTheSearchFieldAndReturnSear
   router.key(platform::UIInputRouter::Key::Return);
   waitForRows("zzz");
   EXPECT_TRUE(screen_->datasArray().empty());
+  // The field keeps the keyboard: the words are refined at once.
+  EXPECT_TRUE(field->isEditing());
+  router.key(platform::UIInputRouter::Key::Backspace);
+  EXPECT_EQ(field->text(), "zz");
 }
 
 TEST_P(QKFullTextSearchViewControllerTest, AFailedSearchKeepsTheHitsAndShowsTheMessage) {

@@ -71,6 +71,9 @@ class QKCreateFolderDataSource : public QKCreateItemDataSource, public virtual Q
   std::optional<Section> sectionAt(long section) const;
 
   std::shared_ptr<QKCreateItemEditTextTableViewCell> noteNameInputCell_;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };
 
 // The public cloud's: a data centre row where a hybrid-cloud folder may be
@@ -107,6 +110,10 @@ class QKCreateFolderDataSourceVersionPublic : public QKCreateFolderDataSource {
   std::vector<std::shared_ptr<QKDcModel>> dataCenterArray_;
   std::shared_ptr<QKDcModel> currentDataCenter_;
   bool needSelectDataCenter_ = false;
+
+ public:
+  explicit QKCreateFolderDataSourceVersionPublic(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKCreateFolderDataSource(context) {}
 };
 
 // The private deployment's: the parent's id and the space id go with the
@@ -121,4 +128,8 @@ class QKCreateFolderDataSourceVersionPrivate : public QKCreateFolderDataSource {
 
  protected:
   void handleCreateFolderWithName(const std::string& name) override;
+
+ public:
+  explicit QKCreateFolderDataSourceVersionPrivate(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKCreateFolderDataSource(context) {}
 };

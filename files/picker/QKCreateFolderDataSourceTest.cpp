@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "files/model/QKFileListModel.h"
+#include "files/model/QKFileServiceProtocol.h"
 #include "files/picker/QKCreateItemSectionHeaderView.h"
 #include "files/picker/QKCreateItemViewController.h"
 #include "files/picker/QKDcListViewController.h"
-#include "files/model/QKFileServiceProtocol.h"
 #include "foundation/values/QKDateHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/ui/UIInputRouter.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
@@ -21,6 +22,7 @@
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "ui/screens/QKHUDHelper.h"
 
 using qktest::RefEdition;
@@ -72,7 +74,7 @@ class QKCreateFolderDataSourceTest : public qktest::FacadeWireTest {
   }
   void open(const std::shared_ptr<QKFileListModel>& folder) {
     form_ = QKCreateItemViewController::createItemViewControllerWithItemType(
-        QKCreateItemViewControllerProtocol::kFolderForm, folder);
+        qktest::processUser(), QKCreateItemViewControllerProtocol::kFolderForm, folder);
     root_->presentViewController(std::make_shared<platform::UINavigationController>(form_), false, nullptr);
     qktest::pumpUntilIdle();
     window_->layoutIfNeeded();
@@ -147,6 +149,19 @@ TEST_P(QKCreateFolderDataSourceTest, ThePresetNameCreatesTheFolderAnnouncesItAnd
   }
   EXPECT_TRUE(server().state("files").contains("/Documents/" + preset));
   EXPECT_EQ(refreshed_, (std::vector<std::string>{"/Documents lazy"})) << "the parent, once";
+}
+
+// From the keyboard alone: the name typed at once, Return creates.
+TEST_P(QKCreateFolderDataSourceTest, ReturnInTheNameCreatesTheFolder) {
+  open(documents());
+  auto field = folderForm()->noteNameInputCell()->textField();
+  field->setText("");
+  platform::UIInputRouter router;
+  router.text("Typed");
+  router.key(platform::UIInputRouter::Key::Return);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !formOpen(); }));
+  ASSERT_EQ(creations().size(), 1u);
+  EXPECT_TRUE(server().state("files").contains("/Documents/Typed"));
 }
 
 TEST_P(QKCreateFolderDataSourceTest, ANameIsCheckedByTheFileServiceBeforeAnyRequest) {

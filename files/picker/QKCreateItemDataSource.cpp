@@ -25,20 +25,29 @@ std::string createItemText(const char* key) { return QKUnity::getLocalizedString
 
 }  // namespace
 
-std::shared_ptr<QKCreateItemDataSource> QKCreateItemDataSource::createItemDataSourceWithType(long type) {
+std::shared_ptr<QKCreateItemDataSource> QKCreateItemDataSource::createItemDataSourceWithType(
+    std::shared_ptr<const QKUserContext> context,
+    long type) {
   return qkm_callEdition(&QKCreateItemDataSource::createItemDataSourceWithTypeVersionPrivate,
-                         &QKCreateItemDataSource::createItemDataSourceWithTypeVersionPublic, type)
+                         &QKCreateItemDataSource::createItemDataSourceWithTypeVersionPublic,
+                         std::move(context), type)
       .value_or(nullptr);
 }
 
-std::shared_ptr<QKCreateItemDataSource> QKCreateItemDataSource::createItemDataSourceWithTypeVersionPublic(
+std::shared_ptr<QKCreateItemDataSource>
+QKCreateItemDataSource::createItemDataSourceWithTypeVersionPublic(
+    std::shared_ptr<const QKUserContext> context,
     long type) {
-  return QKCreateItemDataSourceFactory::sharedFactory().dataSourceOfType(type, true);
+  return QKCreateItemDataSourceFactory::sharedFactory().dataSourceOfType(std::move(context), type,
+                                                                         true);
 }
 
-std::shared_ptr<QKCreateItemDataSource> QKCreateItemDataSource::createItemDataSourceWithTypeVersionPrivate(
+std::shared_ptr<QKCreateItemDataSource>
+QKCreateItemDataSource::createItemDataSourceWithTypeVersionPrivate(
+    std::shared_ptr<const QKUserContext> context,
     long type) {
-  return QKCreateItemDataSourceFactory::sharedFactory().dataSourceOfType(type, false);
+  return QKCreateItemDataSourceFactory::sharedFactory().dataSourceOfType(std::move(context), type,
+                                                                         false);
 }
 
 QKCreateItemDataSource::QKCreateItemDataSource() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/framework/QKMediatorObject.h"
+#include "app/framework/QKUserContext.h"
 #include "files/picker/QKFileSelectionViewControllerProtocol.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/Object.h"
@@ -48,9 +49,15 @@ class QKCreateItemDataSource : public platform::Object,
   // The edition's data source of the form type: 0 text file, 1 note, 2
   // folder; none for any other type. Made by the one
   // QKCreateItemDataSourceFactory.
-  static std::shared_ptr<QKCreateItemDataSource> createItemDataSourceWithType(long type);
-  static std::shared_ptr<QKCreateItemDataSource> createItemDataSourceWithTypeVersionPublic(long type);
-  static std::shared_ptr<QKCreateItemDataSource> createItemDataSourceWithTypeVersionPrivate(long type);
+  static std::shared_ptr<QKCreateItemDataSource> createItemDataSourceWithType(
+      std::shared_ptr<const QKUserContext> context,
+      long type);
+  static std::shared_ptr<QKCreateItemDataSource> createItemDataSourceWithTypeVersionPublic(
+      std::shared_ptr<const QKUserContext> context,
+      long type);
+  static std::shared_ptr<QKCreateItemDataSource> createItemDataSourceWithTypeVersionPrivate(
+      std::shared_ptr<const QKUserContext> context,
+      long type);
 
   // Observes the upload-path notification from any sender until it goes.
   QKCreateItemDataSource();

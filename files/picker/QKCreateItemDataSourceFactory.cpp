@@ -13,6 +13,7 @@ std::shared_ptr<QKCreateItemDataSourceFactory> QKCreateItemDataSourceFactory::in
 }
 
 std::shared_ptr<QKCreateItemDataSource> QKCreateItemDataSourceFactory::dataSourceOfType(
+    std::shared_ptr<const QKUserContext> context,
     long type,
     bool publicEdition) {
   switch (type) {
@@ -22,8 +23,9 @@ std::shared_ptr<QKCreateItemDataSource> QKCreateItemDataSourceFactory::dataSourc
       return maker ? maker->dataSourceOfType(type, publicEdition) : nullptr;
     }
     case QKCreateItemViewControllerProtocol::kFolderForm:
-      if (publicEdition) return std::make_shared<QKCreateFolderDataSourceVersionPublic>();
-      return std::make_shared<QKCreateFolderDataSourceVersionPrivate>();
+      if (publicEdition)
+        return std::make_shared<QKCreateFolderDataSourceVersionPublic>(std::move(context));
+      return std::make_shared<QKCreateFolderDataSourceVersionPrivate>(std::move(context));
     default:
       return nullptr;
   }

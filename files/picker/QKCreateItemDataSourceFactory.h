@@ -27,7 +27,8 @@ class QKCreateItemDataSourceFactory {
   // Answers the one it replaced (nullptr: none was made yet).
   static std::shared_ptr<QKCreateItemDataSourceFactory> installShared(std::shared_ptr<QKCreateItemDataSourceFactory> made);
 
-  std::shared_ptr<QKCreateItemDataSource> dataSourceOfType(long type, bool publicEdition);
+  std::shared_ptr<QKCreateItemDataSource>
+  dataSourceOfType(std::shared_ptr<const QKUserContext> context, long type, bool publicEdition);
 
   // Answers the maker it replaces (nullptr: none).
   std::shared_ptr<ItemDataSourceMaker> setTextAndNoteDataSourceMaker(

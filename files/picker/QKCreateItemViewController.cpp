@@ -19,18 +19,20 @@ constexpr platform::CGFloat kCreateButtonHeight = 60;
 
 }  // namespace
 
-std::shared_ptr<QKCreateItemViewController> QKCreateItemViewController::createItemViewControllerWithItemType(
-    long itemType, const FileRecord& folder) {
-  auto form = std::make_shared<QKCreateItemViewController>();
+std::shared_ptr<QKCreateItemViewController>
+QKCreateItemViewController::createItemViewControllerWithItemType(
+    std::shared_ptr<const QKUserContext> context,
+    long itemType,
+    const FileRecord& folder) {
+  auto form = std::make_shared<QKCreateItemViewController>(context);
   form->initWithItemType(itemType, folder);
   return form;
 }
 
 void QKCreateItemViewController::initWithItemType(long itemType, const FileRecord& folder) {
   itemType_ = itemType;
-  dataSource_ = QKCreateItemDataSource::createItemDataSourceWithType(itemType);
+  dataSource_ = QKCreateItemDataSource::createItemDataSourceWithType(userContext(), itemType);
   if (!dataSource_) return;
-  if (auto client = std::dynamic_pointer_cast<QKUserContextClient>(dataSource_)) client->setUserContext(userContext());
   dataSource_->setDelegate(sharedAs<QKCreateItemViewController>());
   dataSource_->setCreateItemViewController(sharedAs<QKCreateItemViewController>());
   dataSource_->setTargetDirFileModel(folder);
@@ -84,13 +86,14 @@ void QKCreateItemViewController::viewDidLoad() {
 
 namespace {
 
-std::shared_ptr<platform::UITextField> createItemFirstField(const std::shared_ptr<platform::UIView>& view) {
-  if (!view || view->isHidden()) return nullptr;
-  if (auto field = std::dynamic_pointer_cast<platform::UITextField>(view)) return field->isEnabled() ? field : nullptr;
-  for (const auto& sub : view->subviews()) {
-    if (auto field = createItemFirstField(sub)) return field;
+void collectCreateItemFields(const std::shared_ptr<platform::UIView>& view,
+                             std::vector<std::shared_ptr<platform::UITextField>>& fields) {
+  if (!view || view->isHidden()) return;
+  if (auto field = std::dynamic_pointer_cast<platform::UITextField>(view)) {
+    if (field->isEnabled()) fields.push_back(field);
+    return;
   }
-  return nullptr;
+  for (const auto& sub : view->subviews()) collectCreateItemFields(sub, fields);
 }
 
 }  // namespace
@@ -100,13 +103,26 @@ void QKCreateItemViewController::viewDidAppear(bool animated) {
   if (!tableView_) return;
   tableView_->layoutIfNeeded();
   // The rows in their order: the first field is the name's.
-  std::shared_ptr<platform::UITextField> field;
-  for (long section = 0; !field && section < tableView_->numberOfSections(); ++section) {
-    for (long row = 0; !field && row < tableView_->numberOfRowsInSection(section); ++row) {
-      field = createItemFirstField(tableView_->cellForRowAtIndexPath({section, row}));
+  std::vector<std::shared_ptr<platform::UITextField>> fields;
+  for (long section = 0; section < tableView_->numberOfSections(); ++section) {
+    for (long row = 0; row < tableView_->numberOfRowsInSection(section); ++row) {
+      collectCreateItemFields(tableView_->cellForRowAtIndexPath({section, row}), fields);
     }
   }
-  if (field && !field->isFirstResponder()) (void)field->becomeFirstResponder();
+  std::weak_ptr<QKCreateItemViewController> weak = sharedAs<QKCreateItemViewController>();
+  for (const auto& field : fields) {
+    const bool hooked = std::any_of(returnCreates_.begin(), returnCreates_.end(),
+                                    [&field](const auto& known) { return known.lock() == field; });
+    if (hooked) continue;
+    returnCreates_.push_back(field);
+    field->addAction(
+        [weak](platform::UIControl&, const platform::UIEvent*) {
+          auto self = weak.lock();
+          if (self && self->createButton_ && self->createButton_->isEnabled()) self->createButtonTaped();
+        },
+        platform::UIControlEventEditingDidEndOnExit);
+  }
+  if (!fields.empty() && !fields.front()->isFirstResponder()) (void)fields.front()->becomeFirstResponder();
 }
 
 void QKCreateItemViewController::viewWillLayoutSubviews() {

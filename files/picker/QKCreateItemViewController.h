@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "files/picker/QKCreateItemDataSource.h"
 #include "files/picker/QKCreateItemViewControllerProtocol.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/UITableView.h"
+#include "platform/ui/UITextField.h"
 #include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBaseLoadingViewController.h"
 #include "ui/screens/QKBottomButton.h"
@@ -23,8 +25,10 @@ class QKCreateItemViewController : public QKBaseLoadingViewController,
  public:
   using FileRecord = QKCreateItemDataSource::FileRecord;
 
-  static std::shared_ptr<QKCreateItemViewController> createItemViewControllerWithItemType(long itemType,
-                                                                                        const FileRecord& folder);
+  static std::shared_ptr<QKCreateItemViewController> createItemViewControllerWithItemType(
+      std::shared_ptr<const QKUserContext> context,
+      long itemType,
+      const FileRecord& folder);
   // The data source of the type, told of this form, then of the folder.
   void initWithItemType(long itemType, const FileRecord& folder);
   // The lookup by protocol name: "itemType" and "targetDirFileModel".
@@ -41,7 +45,8 @@ class QKCreateItemViewController : public QKBaseLoadingViewController,
 
   void viewDidLoad() override;
   void viewWillLayoutSubviews() override;
-  // The name field takes the keyboard: the form is there to type a name.
+  // The name field takes the keyboard: the form is there to type a name;
+  // Return in any of its fields is a tap on the create button.
   void viewDidAppear(bool animated) override;
   long defaultNavigationBarShadowStyle() const override { return 2; }
 
@@ -59,4 +64,9 @@ class QKCreateItemViewController : public QKBaseLoadingViewController,
   std::shared_ptr<platform::UITableView> tableView_;
   std::shared_ptr<QKBottomButton> createButton_;
   std::shared_ptr<platform::UIBarButtonItem> cancelItem_;
+  // The fields whose Return already creates.
+  std::vector<std::weak_ptr<platform::UITextField>> returnCreates_;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };

@@ -22,6 +22,7 @@
 #include "testing/ScopedOverride.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "ui/screens/QKHUDHelper.h"
 
 using qktest::RefEdition;
@@ -68,7 +69,8 @@ class QKCreateItemViewControllerTest : public qktest::FacadeWireTest {
   }
 
   void open(long type, const std::shared_ptr<QKFileListModel>& folder) {
-    form_ = QKCreateItemViewController::createItemViewControllerWithItemType(type, folder);
+    form_ = QKCreateItemViewController::createItemViewControllerWithItemType(qktest::processUser(),
+                                                                             type, folder);
     // As the create menu does: wrapped and presented from the topmost screen.
     QKMediator::sharedInstance().navigator().presentServiceWithAnimated(form_, false);
     qktest::pumpUntilIdle();
@@ -203,7 +205,7 @@ TEST_P(QKCreateItemViewControllerTest, EachFormTypeGetsItsEditionsDataSource) {
   const std::string folderClass =
       isPublic ? "QKCreateFolderDataSourceVersionPublic" : "QKCreateFolderDataSourceVersionPrivate";
   auto named = [](long type) {
-    auto source = QKCreateItemDataSource::createItemDataSourceWithType(type);
+    auto source = QKCreateItemDataSource::createItemDataSourceWithType(qktest::processUser(), type);
     return source ? std::string(source->className()) : std::string("none");
   };
   // The text and note forms come from their owner's maker, when there is one.

@@ -15,9 +15,12 @@
 
 using platform::CGFloat;
 
-QKFileMoveMenuTableViewCell::QKFileMoveMenuTableViewCell(platform::UITableViewCellStyle style,
-                                                         std::string reuseIdentifier)
-    : QKBaseTableViewCell(style, std::move(reuseIdentifier)) {
+QKFileMoveMenuTableViewCell::QKFileMoveMenuTableViewCell(
+    std::shared_ptr<const QKUserContext> context,
+    platform::UITableViewCellStyle style,
+    std::string reuseIdentifier)
+    : QKUserContextClient(std::move(context)),
+      QKBaseTableViewCell(style, std::move(reuseIdentifier)) {
   titleLabel_->setFont(platform::UIFont::systemFontOfSize(17));
   contentView()->addSubview(iconImageView_);
   contentView()->addSubview(titleLabel_);
@@ -36,9 +39,11 @@ void QKFileMoveMenuTableViewCell::placeSubViews() {
   titleLabel_->setFrame({65, 0, std::max<CGFloat>(0, bounds.width() - 75), bounds.height()});
 }
 
-QKFileMoveTableViewCell::QKFileMoveTableViewCell(platform::UITableViewCellStyle style,
+QKFileMoveTableViewCell::QKFileMoveTableViewCell(std::shared_ptr<const QKUserContext> context,
+                                                 platform::UITableViewCellStyle style,
                                                  std::string reuseIdentifier)
-    : QKBaseTableViewCell(style, std::move(reuseIdentifier)) {
+    : QKUserContextClient(std::move(context)),
+      QKBaseTableViewCell(style, std::move(reuseIdentifier)) {
   iconImageView_->setContentMode(platform::UIViewContentMode::ScaleAspectFill);
   iconImageView_->setClipsToBounds(true);
   nameLabel_->setFont(platform::UIFont::systemFontOfSize(17));

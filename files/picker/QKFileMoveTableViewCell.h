@@ -13,8 +13,10 @@ class QKFileMoveMenuTableViewCell : public QKBaseTableViewCell, public virtual Q
   QK_OBJECT(QKFileMoveMenuTableViewCell)
 
  public:
-  explicit QKFileMoveMenuTableViewCell(platform::UITableViewCellStyle style = platform::UITableViewCellStyle::Default,
-                                           std::string reuseIdentifier = reuseIdentifierFor<QKFileMoveMenuTableViewCell>());
+  explicit QKFileMoveMenuTableViewCell(
+      std::shared_ptr<const QKUserContext> context,
+      platform::UITableViewCellStyle style = platform::UITableViewCellStyle::Default,
+      std::string reuseIdentifier = reuseIdentifierFor<QKFileMoveMenuTableViewCell>());
   static platform::CGFloat heightForCellWithObj(const platform::ObjectPtr&) { return 60; }
   static platform::CGFloat marginLeftOfLine() { return 65; }
   // Anything but a QKSpaceNode leaves the row as it is.
@@ -35,8 +37,10 @@ class QKFileMoveTableViewCell : public QKBaseTableViewCell, public virtual QKUse
   QK_OBJECT(QKFileMoveTableViewCell)
 
  public:
-  explicit QKFileMoveTableViewCell(platform::UITableViewCellStyle style = platform::UITableViewCellStyle::Default,
-                                       std::string reuseIdentifier = reuseIdentifierFor<QKFileMoveTableViewCell>());
+  explicit QKFileMoveTableViewCell(
+      std::shared_ptr<const QKUserContext> context,
+      platform::UITableViewCellStyle style = platform::UITableViewCellStyle::Default,
+      std::string reuseIdentifier = reuseIdentifierFor<QKFileMoveTableViewCell>());
   // Measured once per record and kept on it.
   static platform::CGFloat heightForCellWithObj(const platform::ObjectPtr& object);
   static platform::CGFloat marginLeftOfLine() { return 65; }

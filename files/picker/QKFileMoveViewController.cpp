@@ -149,9 +149,9 @@ void QKFileMoveViewController::prepare() {
   table->setBackgroundColor(platform::UIColor::whiteColor());
   table->setSeparatorStyle(platform::UITableViewCellSeparatorStyle::None);
   table->template registerClassForCellReuseIdentifier<QKFileMoveMenuTableViewCell>(
-      QKCellConventions::reuseIdentifierFor<QKFileMoveMenuTableViewCell>());
+      QKCellConventions::reuseIdentifierFor<QKFileMoveMenuTableViewCell>(), userContext());
   table->template registerClassForCellReuseIdentifier<QKFileMoveTableViewCell>(
-      QKCellConventions::reuseIdentifierFor<QKFileMoveTableViewCell>());
+      QKCellConventions::reuseIdentifierFor<QKFileMoveTableViewCell>(), userContext());
 
   auto look = titleAndActionKeys();
   if (look) {
@@ -307,7 +307,6 @@ std::shared_ptr<platform::UITableViewCell> QKFileMoveViewController::tableViewCe
       QKCellConventions::reuseIdentifierFor<QKFileMoveTableViewCell>(), path);
   if (auto row = std::dynamic_pointer_cast<QKFileMoveTableViewCell>(cell);
       row && path.row < static_cast<long>(fileModels_.size())) {
-    row->setUserContext(userContext());
     row->updateCellWithObj(fileModels_[static_cast<size_t>(path.row)]);
   }
   return cell;
@@ -532,8 +531,7 @@ void QKFileMoveViewController::showActionButtonState() {
 
 const std::shared_ptr<QKFileMoveRequest>& QKFileMoveViewController::fileMoveRequest() {
   if (!fileMoveRequest_) {
-    fileMoveRequest_ = std::make_shared<QKFileMoveRequest>();
-    fileMoveRequest_->setUserContext(userContext());
+    fileMoveRequest_ = std::make_shared<QKFileMoveRequest>(userContext());
     std::weak_ptr<QKFileMoveViewController> weak = sharedAs<QKFileMoveViewController>();
     fileMoveRequest_->requestProgressBlock = [](uint64_t, double fraction) {
       QKHUDHelper::showProgressHUDWithProgress(fraction, localized("Moving/Copying items"));
@@ -549,8 +547,7 @@ const std::shared_ptr<QKFileMoveRequest>& QKFileMoveViewController::fileMoveRequ
 
 const std::shared_ptr<QKFileCopyRequest>& QKFileMoveViewController::fileCopyRequest() {
   if (!fileCopyRequest_) {
-    fileCopyRequest_ = std::make_shared<QKFileCopyRequest>();
-    fileCopyRequest_->setUserContext(userContext());
+    fileCopyRequest_ = std::make_shared<QKFileCopyRequest>(userContext());
     std::weak_ptr<QKFileMoveViewController> weak = sharedAs<QKFileMoveViewController>();
     fileCopyRequest_->requestProgressBlock = [weak](uint64_t, double fraction) {
       auto self = weak.lock();

@@ -41,7 +41,8 @@ class QKFileMoveViewController : public QKBaseTableViewController,
   static constexpr long kPageSize = 20;
   using FileRecord = std::shared_ptr<QKFileListModel>;
 
-  QKFileMoveViewController() = default;
+  explicit QKFileMoveViewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(std::move(context)) {}
   // The lookup's parameters: "moveAction" and "targetFileModels", when given.
   void initWithParams(const platform::Dictionary& params);
   std::string currentVersion() const override { return "Default"; }
@@ -211,6 +212,10 @@ class QKFileMoveViewControllerVersionPrivate : public QKFileMoveViewController {
 
  private:
   std::shared_ptr<platform::Object> newFolderAlertHandler_;
+
+ public:
+  explicit QKFileMoveViewControllerVersionPrivate(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKFileMoveViewController(context) {}
 };
 
 // The public cloud's edition: the new-folder dialog, renaming on a name
@@ -227,4 +232,8 @@ class QKFileMoveViewControllerVersionPublic : public QKFileMoveViewController {
 
  protected:
   void toast(const std::optional<std::string>& message) override;
+
+ public:
+  explicit QKFileMoveViewControllerVersionPublic(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKFileMoveViewController(context) {}
 };

@@ -9,9 +9,9 @@
 #include "app/config/server/QKServerConfigHelper.h"
 #include "app/framework/QKMediator.h"
 #include "files/model/QKFileListModel.h"
+#include "files/model/QKFileServiceProtocol.h"
 #include "files/model/QKSpaceNode.h"
 #include "foundation/values/QKLocalizedString.h"
-#include "files/model/QKFileServiceProtocol.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/RefreshControl.h"
@@ -21,12 +21,13 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UIViewSnapshot.h"
-#include "testing/ListPagingWalk.h"
 #include "testing/AlertTesting.h"
 #include "testing/Edition.h"
+#include "testing/ListPagingWalk.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/transfers/TransferServiceDouble.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "ui/screens/QKHUDHelper.h"
@@ -88,7 +89,7 @@ class QKFileMoveViewControllerTest : public qktest::FacadeWireTest {
   std::shared_ptr<QKFileMoveViewController> open(long action, const Records& targets,
                                                  std::shared_ptr<QKFileListModel> destination,
                                                  bool locked = false) {
-    auto picker = std::make_shared<QKFileMoveViewControllerVersionPrivate>();
+    auto picker = std::make_shared<QKFileMoveViewControllerVersionPrivate>(qktest::processUser());
     picker->setMoveAction(action);
     picker->setTargetFileModels(targets);
     picker->setDestinationFileModel(std::move(destination));
@@ -240,7 +241,7 @@ TEST_P(QKFileMoveViewControllerTest, CopyAndExchangeSaveReportTheirOwnSuccess) {
       return Json();
     });
     finished_.clear();
-    auto picker = std::make_shared<QKFileMoveViewControllerVersionPrivate>();
+    auto picker = std::make_shared<QKFileMoveViewControllerVersionPrivate>(qktest::processUser());
     picker->setMoveAction(c.action);
     picker->setExchangeTaskId(c.taskId);
     picker->setTargetFileModels({record("/docs/a.txt", "a1", false)});
@@ -262,7 +263,7 @@ TEST_P(QKFileMoveViewControllerTest, CopyAndExchangeSaveReportTheirOwnSuccess) {
 
 TEST_P(QKFileMoveViewControllerTest, ExchangeSaveOffersOnlyTheSpacesItMaySaveInto) {
   for (auto [space, rows] : std::vector<std::pair<std::string, long>>{{"ent", 1}, {"self", 2}}) {
-    auto picker = std::make_shared<QKFileMoveViewControllerVersionPrivate>();
+    auto picker = std::make_shared<QKFileMoveViewControllerVersionPrivate>(qktest::processUser());
     picker->setMoveAction(3);
     picker->setExchangeSpace(space);
     root_->presentViewController(std::make_shared<platform::UINavigationController>(picker), false, nullptr);
@@ -285,7 +286,7 @@ TEST_P(QKFileMoveViewControllerTest, ALockedDestinationCannotBeLeftButTakesTheUp
     uploadsHanded.push_back(call.path.value_or("") + " -> " +
                             (call.target ? call.target->filePath.value_or("?") : "none"));
   });
-  auto picker = std::make_shared<QKFileMoveViewControllerVersionPrivate>();
+  auto picker = std::make_shared<QKFileMoveViewControllerVersionPrivate>(qktest::processUser());
   picker->setMoveAction(2);
   picker->setTargetFileLocalPath("/tmp/report.docx");
   picker->setDestinationFileModel(record("/big", "b", true));

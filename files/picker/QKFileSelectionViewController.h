@@ -56,6 +56,10 @@ class QKFileSelectionViewController : public QKFileMoveViewController,
   std::string conformTitle_ = "mobile";
   std::weak_ptr<QKFileSelectionViewControllerDelegate> delegate_;
   std::shared_ptr<platform::UIBarButtonItem> cancelButton_;
+
+ public:
+  explicit QKFileSelectionViewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKFileMoveViewController(context) {}
 };
 
 class QKFileSelectionViewControllerVersionPrivate : public QKFileSelectionViewController {
@@ -63,6 +67,10 @@ class QKFileSelectionViewControllerVersionPrivate : public QKFileSelectionViewCo
 
  public:
   std::string currentVersion() const override { return "VersionPrivate"; }
+
+ public:
+  explicit QKFileSelectionViewControllerVersionPrivate(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKFileSelectionViewController(context) {}
 };
 
 class QKFileSelectionViewControllerVersionPublic : public QKFileSelectionViewController {
@@ -70,4 +78,8 @@ class QKFileSelectionViewControllerVersionPublic : public QKFileSelectionViewCon
 
  public:
   std::string currentVersion() const override { return "VersionPublic"; }
+
+ public:
+  explicit QKFileSelectionViewControllerVersionPublic(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKFileSelectionViewController(context) {}
 };

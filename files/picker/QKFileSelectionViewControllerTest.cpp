@@ -14,6 +14,7 @@
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "ui/screens/QKHUDHelper.h"
 
 using qktest::RefEdition;
@@ -59,7 +60,8 @@ class QKFileSelectionViewControllerTest : public qktest::FacadeWireTest {
   }
 
   std::shared_ptr<QKFileSelectionViewController> open(long type) {
-    auto chooser = std::make_shared<QKFileSelectionViewControllerVersionPrivate>();
+    auto chooser =
+        std::make_shared<QKFileSelectionViewControllerVersionPrivate>(qktest::processUser());
     chooser->setSelectionType(type);
     chooser->setDelegate(opener_);
     root_->presentViewController(std::make_shared<platform::UINavigationController>(chooser), false, nullptr);

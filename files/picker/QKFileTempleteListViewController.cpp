@@ -160,8 +160,7 @@ void QKFileTempleteListViewController::tableViewDidSelectRowAtIndexPath(platform
   table.deselectRowAtIndexPath(path, true);
   if (path.row < 0 || path.row >= static_cast<long>(currentTempletes_.size())) return;
   auto detail = QKFileTempleteDetailViewController::templeteDetailViewControllerWithTemplete(
-      currentTempletes_[static_cast<size_t>(path.row)], fileModel_);
-  detail->setUserContext(userContext());
+      userContext(), currentTempletes_[static_cast<size_t>(path.row)], fileModel_);
   detail->setDelegate(std::static_pointer_cast<QKFileTempleteDetailViewControllerDelegate>(
       sharedAs<QKFileTempleteListViewController>()));
   if (auto navigation = navigationController()) navigation->pushViewController(detail, true);

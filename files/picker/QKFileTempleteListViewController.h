@@ -69,11 +69,13 @@ class QKFileTempleteListViewController : public QKBaseTableViewController,
   using Categories = std::vector<std::shared_ptr<QKFileTempleteCategory>>;
   using Templetes = std::vector<std::shared_ptr<QKFileTemplete>>;
 
-  explicit QKFileTempleteListViewController(std::shared_ptr<QKFileListModel> fileModel)
-      : fileModel_(std::move(fileModel)) {}
-  static std::shared_ptr<QKFileTempleteListViewController> fileTempleteListViewControllerWithFileModel(
-      std::shared_ptr<QKFileListModel> fileModel) {
-    return std::make_shared<QKFileTempleteListViewController>(std::move(fileModel));
+  explicit QKFileTempleteListViewController(std::shared_ptr<const QKUserContext> context,
+                                            std::shared_ptr<QKFileListModel> fileModel)
+      : QKUserContextClient(std::move(context)), fileModel_(std::move(fileModel)) {}
+  static std::shared_ptr<QKFileTempleteListViewController>
+  fileTempleteListViewControllerWithFileModel(std::shared_ptr<const QKUserContext> context,
+                                              std::shared_ptr<QKFileListModel> fileModel) {
+    return std::make_shared<QKFileTempleteListViewController>(context, std::move(fileModel));
   }
 
   const std::shared_ptr<QKFileListModel>& fileModel() const { return fileModel_; }
@@ -128,12 +130,17 @@ class QKFileTempleteDetailViewController : public QKBaseLoadingViewController, p
   QK_OBJECT(QKFileTempleteDetailViewController)
 
  public:
-  QKFileTempleteDetailViewController(std::shared_ptr<QKFileTemplete> templete,
-                                     std::shared_ptr<QKFileListModel> targetFileModel)
-      : templete_(std::move(templete)), targetFileModel_(std::move(targetFileModel)) {}
-  static std::shared_ptr<QKFileTempleteDetailViewController> templeteDetailViewControllerWithTemplete(
-      std::shared_ptr<QKFileTemplete> templete, std::shared_ptr<QKFileListModel> targetFileModel) {
-    return std::make_shared<QKFileTempleteDetailViewController>(std::move(templete),
+  explicit QKFileTempleteDetailViewController(std::shared_ptr<const QKUserContext> context,
+                                              std::shared_ptr<QKFileTemplete> templete,
+                                              std::shared_ptr<QKFileListModel> targetFileModel)
+      : QKUserContextClient(std::move(context)),
+        templete_(std::move(templete)),
+        targetFileModel_(std::move(targetFileModel)) {}
+  static std::shared_ptr<QKFileTempleteDetailViewController>
+  templeteDetailViewControllerWithTemplete(std::shared_ptr<const QKUserContext> context,
+                                           std::shared_ptr<QKFileTemplete> templete,
+                                           std::shared_ptr<QKFileListModel> targetFileModel) {
+    return std::make_shared<QKFileTempleteDetailViewController>(context, std::move(templete),
                                                                 std::move(targetFileModel));
   }
 

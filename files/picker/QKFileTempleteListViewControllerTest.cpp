@@ -18,6 +18,7 @@
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "ui/screens/QKHUDHelper.h"
 
 using qktest::RefEdition;
@@ -63,7 +64,8 @@ class QKFileTempleteListViewControllerTest : public qktest::FacadeWireTest {
     folder->neid = "d";
     folder->region_id = "1";
     folder->isDir = true;
-    list_ = QKFileTempleteListViewController::fileTempleteListViewControllerWithFileModel(folder);
+    list_ = QKFileTempleteListViewController::fileTempleteListViewControllerWithFileModel(
+        qktest::processUser(), folder);
     list_->setDelegate(opener_);
     root_->presentViewController(std::make_shared<platform::UINavigationController>(list_), false, nullptr);
     qktest::pumpUntilIdle();
@@ -144,7 +146,8 @@ TEST_P(QKFileTempleteListViewControllerTest, CreatesTheTrimmedNameWithTheTemplat
 
 TEST_P(QKFileTempleteListViewControllerTest, NoCategoryShowsTheEmptyState) {
   server().setState("templates", Json::array());
-  auto again = QKFileTempleteListViewController::fileTempleteListViewControllerWithFileModel(nullptr);
+  auto again = QKFileTempleteListViewController::fileTempleteListViewControllerWithFileModel(
+      qktest::processUser(), nullptr);
   root_->dismissViewControllerAnimated(false);
   qktest::pumpUntilIdle();
   root_->presentViewController(std::make_shared<platform::UINavigationController>(again), false, nullptr);

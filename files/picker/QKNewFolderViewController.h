@@ -75,6 +75,9 @@ class QKNewFolderViewController : public QKBaseBackViewController, public virtua
   std::shared_ptr<platform::UIButton> deleteNameButton_;
   std::shared_ptr<platform::UIBarButtonItem> determineItem_;
   std::shared_ptr<platform::UIBarButtonItem> cancelItem_;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };
 
 // The public cloud's: a data centre may be chosen for a folder at a
@@ -102,6 +105,10 @@ class QKNewFolderViewControllerVersionPublic : public QKNewFolderViewController 
   std::shared_ptr<platform::UILabel> dcListContentLabel_;
   std::vector<std::shared_ptr<QKDcModel>> dcListMutableArr_;
   std::shared_ptr<QKDcModel> setDcModel_;
+
+ public:
+  explicit QKNewFolderViewControllerVersionPublic(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKNewFolderViewController(context) {}
 };
 
 // The private deployment's: a wider set of refused characters, toasts in
@@ -111,4 +118,8 @@ class QKNewFolderViewControllerVersionPrivate : public QKNewFolderViewController
 
  public:
   void creatNewFolder() override;
+
+ public:
+  explicit QKNewFolderViewControllerVersionPrivate(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKNewFolderViewController(context) {}
 };

@@ -15,6 +15,7 @@
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "ui/screens/QKHUDHelper.h"
 
 using qktest::RefEdition;
@@ -42,9 +43,9 @@ class QKNewFolderViewControllerTest : public qktest::FacadeWireTest {
   // Configured as its callers do, then presented in its own stack.
   void open(const std::string& dcType) {
     if (GetParam() == RefEdition::Public) {
-      dialog_ = std::make_shared<QKNewFolderViewControllerVersionPublic>();
+      dialog_ = std::make_shared<QKNewFolderViewControllerVersionPublic>(qktest::processUser());
     } else {
-      dialog_ = std::make_shared<QKNewFolderViewControllerVersionPrivate>();
+      dialog_ = std::make_shared<QKNewFolderViewControllerVersionPrivate>(qktest::processUser());
     }
     dialog_->setCurrentFilePathType("ent");
     dialog_->setFilePath("/Documents");

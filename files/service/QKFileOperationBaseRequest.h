@@ -43,7 +43,8 @@ class QKFileOperationBaseRequest : public platform::Object,
   using ProgressBlock = std::function<void(uint64_t state, double fraction)>;
   using ResponseBlock = std::function<void(const std::shared_ptr<QKFileOperationResponse>&)>;
 
-  QKFileOperationBaseRequest() = default;
+  explicit QKFileOperationBaseRequest(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(std::move(context)) {}
 
   void start();
   void startVersionPrivate();

@@ -11,6 +11,7 @@
 #include "testing/Edition.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "transport/ErrorInfo.h"
 #include "transport/HttpResponse.h"
 
@@ -38,7 +39,7 @@ TEST(QKFileOperationParamsTest, ThePrivateEditionSendsTheOperationAsOneJSONText)
   // A name with the characters a joined text would break on.
   auto odd = record("/a\"b\\c,{d}", "7");
   odd->prefix_neid = "p7";
-  QKFileDeleteRequest remove;
+  QKFileDeleteRequest remove(qktest::processUser());
   remove.willDeleteFileModels = {odd};
   remove.ignoreShare = true;
   EXPECT_EQ(remove.requestPath(), "/fileops/batch_delete");
@@ -48,7 +49,7 @@ TEST(QKFileOperationParamsTest, ThePrivateEditionSendsTheOperationAsOneJSONText)
                                {"path", "/a\"b\\c,{d}"}, {"path_type", "ent"}, {"from", ""},
                                {"prefix_neid", "p7"}}}}}));
 
-  QKFileCopyRequest copy;
+  QKFileCopyRequest copy(qktest::processUser());
   copy.willCopyFileModels = {record("/x", "3")};
   copy.destinationFileModel = record("/into", "9");
   copy.exchangeTaskId = "ex-1";
@@ -60,10 +61,10 @@ TEST(QKFileOperationParamsTest, ThePrivateEditionSendsTheOperationAsOneJSONText)
   EXPECT_EQ(copied["other_data"], (Json{{"task_id", "ex-1"}}));
   EXPECT_FALSE(copied.contains("ignore_share"));
 
-  QKFileDeleteRequest empty;
+  QKFileDeleteRequest empty(qktest::processUser());
   EXPECT_EQ(sentJSON(empty), Json::object()) << "nothing but what is set";
   EXPECT_TRUE(empty.shouldSendRequestWithParams(empty.requestParams()));
-  QKFileMoveRequest move;
+  QKFileMoveRequest move(qktest::processUser());
   EXPECT_EQ(move.requestPath(), "/fileops/batch_move");
 }
 
@@ -74,16 +75,16 @@ TEST(QKFileOperationParamsTest, ThePublicCloudNamesTheOperationAndItsItemsByNeid
     std::shared_ptr<QKFileOperationBaseRequest> request;
     Json params;
   };
-  auto move = std::make_shared<QKFileMoveRequest>();
+  auto move = std::make_shared<QKFileMoveRequest>(qktest::processUser());
   move->willMoveFileModels = {record("/x", "3"), record("/y", "")};
   move->destinationFileModel = record("/into", "9");
   move->autoRename = true;
-  auto moveNoDestination = std::make_shared<QKFileMoveRequest>();
+  auto moveNoDestination = std::make_shared<QKFileMoveRequest>(qktest::processUser());
   moveNoDestination->willMoveFileModels = {record("/x", "3")};
-  auto rename = std::make_shared<QKFileRenameRequest>();
+  auto rename = std::make_shared<QKFileRenameRequest>(qktest::processUser());
   rename->willRenameFileModel = record("/x", "3");
   rename->theFileName = "new \"name\".txt";
-  auto emptyDelete = std::make_shared<QKFileDeleteRequest>();
+  auto emptyDelete = std::make_shared<QKFileDeleteRequest>(qktest::processUser());
   const Case cases[] = {
       {"move", move,
        {{"op", "move"}, {"auto_rename", "1"},
@@ -223,7 +224,7 @@ class QKFileOperationRequestTest : public qktest::FacadeWireTest {
   }
 
   std::shared_ptr<QKFileOperationBaseRequest> copyToInto() {
-    auto copy = std::make_shared<QKFileCopyRequest>();
+    auto copy = std::make_shared<QKFileCopyRequest>(qktest::processUser());
     copy->willCopyFileModels = {record("/docs/a.txt", "a1"), record("/docs/b.txt", "b1")};
     copy->destinationFileModel = record("/into", "f1");
     return copy;
@@ -244,19 +245,21 @@ TEST_P(QKFileOperationRequestTest, CopyMoveAndDeleteAnswerAtOnceWithoutPolling) 
       {"copy", [&] { return copyToInto(); }, {"/docs/a.txt", "/into/a.txt", "/into/b.txt"}, {}},
       {"move",
        [] {
-         auto move = std::make_shared<QKFileMoveRequest>();
+         auto move = std::make_shared<QKFileMoveRequest>(qktest::processUser());
          move->willMoveFileModels = {record("/docs/a.txt", "a1")};
          move->destinationFileModel = record("/into", "f1");
          return move;
        },
-       {"/into/a.txt"}, {"/docs/a.txt"}},
+       {"/into/a.txt"},
+       {"/docs/a.txt"}},
       {"delete",
        [] {
-         auto remove = std::make_shared<QKFileDeleteRequest>();
+         auto remove = std::make_shared<QKFileDeleteRequest>(qktest::processUser());
          remove->willDeleteFileModels = {record("/docs", "d1")};
          return remove;
        },
-       {"/into"}, {"/docs", "/docs/a.txt"}},
+       {"/into"},
+       {"/docs", "/docs/a.txt"}},
   };
   for (const auto& c : cases) {
     seedFiles();
@@ -400,7 +403,7 @@ TEST_P(QKFileOperationRequestTest, AnEndlessTaskGivesUpAfterTheOverallLimit) {
 }
 
 TEST_P(QKFileOperationRequestTest, ARefusedSendIsSilentInThePrivateEditionAndAFailureInThePublic) {
-  auto request = std::make_shared<QKFileDeleteRequest>();
+  auto request = std::make_shared<QKFileDeleteRequest>(qktest::processUser());
   auto said = std::make_shared<Outcome>();
   follow(*request, said);
   request->requestParamsInspectBlock = [](const Json&) { return false; };
@@ -423,7 +426,7 @@ TEST_P(QKFileOperationRequestTest, ARefusedSendIsSilentInThePrivateEditionAndAFa
 }
 
 TEST_P(QKFileOperationRequestTest, TheServersRefusalFailsWithItsError) {
-  auto request = std::make_shared<QKFileMoveRequest>();
+  auto request = std::make_shared<QKFileMoveRequest>(qktest::processUser());
   request->willMoveFileModels = {record("/docs/a.txt", "a1")};
   request->destinationFileModel = record("/into", "f1");
   auto said = std::make_shared<Outcome>();

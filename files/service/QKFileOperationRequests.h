@@ -23,6 +23,10 @@ class QKFileDeleteRequest : public QKFileOperationBaseRequest {
   Json requestParamsVersionPublic() const override;
 
   QKFileModels willDeleteFileModels;
+
+ public:
+  explicit QKFileDeleteRequest(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKFileOperationBaseRequest(context) {}
 };
 
 // Moves the records into the destination folder.
@@ -38,6 +42,10 @@ class QKFileMoveRequest : public QKFileOperationBaseRequest {
 
   QKFileModels willMoveFileModels;
   std::shared_ptr<QKFileListModel> destinationFileModel;
+
+ public:
+  explicit QKFileMoveRequest(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKFileOperationBaseRequest(context) {}
 };
 
 // Copies the records into the destination folder; an exchange save names
@@ -55,6 +63,10 @@ class QKFileCopyRequest : public QKFileOperationBaseRequest {
   QKFileModels willCopyFileModels;
   std::shared_ptr<QKFileListModel> destinationFileModel;
   std::optional<std::string> exchangeTaskId;
+
+ public:
+  explicit QKFileCopyRequest(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKFileOperationBaseRequest(context) {}
 };
 
 // Renames one record; the public cloud only.
@@ -66,4 +78,8 @@ class QKFileRenameRequest : public QKFileOperationBaseRequest {
 
   std::shared_ptr<QKFileListModel> willRenameFileModel;
   std::optional<std::string> theFileName;
+
+ public:
+  explicit QKFileRenameRequest(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKFileOperationBaseRequest(context) {}
 };

@@ -223,7 +223,7 @@ void QKFileService::openFolderOrPreviewFileWithFileModel(const FileRecord& file,
                                      .sortName = sortName,
                                      .orderByName = orderBy};
   userFacade()->requestMetadataWithFileModel(
-      request, [file](bool, const std::shared_ptr<EntryResponse>& reply) {
+      request, [file, context = userContext()](bool, const std::shared_ptr<EntryResponse>& reply) {
         if (!reply) return;
         if (reply->errorInfo) {
           const std::string status = safe(reply->status_code);
@@ -243,9 +243,10 @@ void QKFileService::openFolderOrPreviewFileWithFileModel(const FileRecord& file,
         if (found->isDir) {
           auto tab = filesTab();
           if (!tab) return;
-          if (tab->tabs->selectedIndex() != kFilesTabIndex) tab->tabs->setSelectedIndex(kFilesTabIndex);
+          if (tab->tabs->selectedIndex() != kFilesTabIndex)
+            tab->tabs->setSelectedIndex(kFilesTabIndex);
           // The caller's record, once the tab has switched.
-          auto service = std::make_shared<QKFileService>();
+          auto service = std::make_shared<QKFileService>(context);
           platform::DispatchQueue::main().after(std::chrono::milliseconds(100),
                                                 [service, file] { service->_pushCurrentPage(file); });
           return;
@@ -311,7 +312,7 @@ void QKFileService::createCopyFileModels(const FileRecords& files, const FileRec
     if (completion) completion(false, nullptr, std::nullopt, false);
     return;
   }
-  auto request = std::make_shared<QKFileCopyRequest>();
+  auto request = std::make_shared<QKFileCopyRequest>(userContext());
   request->willCopyFileModels = files;
   request->destinationFileModel = destination;
   request->autoRename = autoRename;
@@ -326,8 +327,7 @@ void QKFileService::runDelete(const FileRecords& files, bool ignoreShare, Progre
     if (completion) completion(false, nullptr, std::nullopt, false);
     return;
   }
-  auto request = std::make_shared<QKFileDeleteRequest>();
-  request->setUserContext(userContext());
+  auto request = std::make_shared<QKFileDeleteRequest>(userContext());
   for (const auto& file : files) request->willDeleteFileModels.push_back(file ? file->qk_copy() : nullptr);
   request->ignoreShare = ignoreShare;
   runBatch(request, "deleting items", std::move(progress), std::move(completion));
@@ -481,7 +481,7 @@ void QKFileServiceVersionPublic::renameFileModel(const FileRecord& file,
     if (completion) completion(false, nullptr, std::nullopt);
     return;
   }
-  auto request = std::make_shared<QKFileRenameRequest>();
+  auto request = std::make_shared<QKFileRenameRequest>(userContext());
   request->willRenameFileModel = file;
   request->theFileName = name;
   request->ignoreShare = ignoreShare;

@@ -64,6 +64,9 @@ class QKFileService : public QKMediatorObject,
 
  private:
   void _pushCurrentPage(const FileRecord& file);
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };
 
 class QKFileServiceVersionPrivate : public QKFileService {
@@ -77,6 +80,10 @@ class QKFileServiceVersionPrivate : public QKFileService {
   // A move to the new full path.
   void renameFileModel(const FileRecord& file, const std::optional<std::string>& name,
                        bool ignoreShare, RenameCompletion completion) override;
+
+ public:
+  explicit QKFileServiceVersionPrivate(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKFileService(context) {}
 };
 
 class QKFileServiceVersionPublic : public QKFileService {
@@ -90,4 +97,8 @@ class QKFileServiceVersionPublic : public QKFileService {
                        bool ignoreShare, RenameCompletion completion) override;
   // Not in this edition.
   void currentUserCanHandleFiles(const FileRecords& files, ErrorCompletion completion) override;
+
+ public:
+  explicit QKFileServiceVersionPublic(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKFileService(context) {}
 };

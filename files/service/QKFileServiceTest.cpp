@@ -25,6 +25,7 @@
 #include "testing/Preferences.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/files/ApprovalServiceDouble.h"
 #include "transport/ErrorInfo.h"
 #include "ui/screens/QKHUDHelper.h"
@@ -182,7 +183,7 @@ TEST(QKFileNameValidationTest, TheToastIsShownOnlyWhenAskedAndTheErrorAlways) {
   auto window = std::make_shared<platform::UIWindow>();
   window->makeKeyAndVisible();
   QKHUDHelper::resetToastRecordForTesting();
-  EXPECT_FALSE(QKFileService().validateFileName("", false, true, nullptr));
+  EXPECT_FALSE(QKFileService(qktest::processUser()).validateFileName("", false, true, nullptr));
   EXPECT_EQ(QKHUDHelper::lastToastMessage(), std::nullopt);
   struct Case {
     std::string name;
@@ -193,7 +194,8 @@ TEST(QKFileNameValidationTest, TheToastIsShownOnlyWhenAskedAndTheErrorAlways) {
                {".x", false, "A file or folder name cannot begin with \".\""},
                {units(300, "a"), false, "The name cannot be longer than 255 characters."}};
   for (const auto& c : cases) {
-    EXPECT_FALSE(QKFileService().validateFileName(c.name, true, c.folder, nullptr));
+    EXPECT_FALSE(
+        QKFileService(qktest::processUser()).validateFileName(c.name, true, c.folder, nullptr));
     EXPECT_EQ(QKHUDHelper::lastToastMessage(), c.toast);
   }
   QKHUDHelper::resetToastRecordForTesting();
@@ -241,7 +243,7 @@ TEST(QKFileServiceNotificationTest, ACreatedItemRefreshesItsParentFolder) {
                        posted.emplace_back(folder ? folder->filePath.value_or("") : "?",
                                            note.userInfo.at("lazyRefresh").template as<bool>());
                      });
-  QKFileService service;
+  QKFileService service(qktest::processUser());
   service.postNotificationWhenCreatedFileModel(fileRecord("/docs/new.txt"), false);
   service.postNotificationWhenCreatedFileModel(fileRecord("/top.txt"));
   service.postNotificationWhenCreatedFileModelToParentFileModel(fileRecord("/docs", "", true));
@@ -258,7 +260,7 @@ TEST(QKFileServiceLocalEditTest, AFileHandedOutIsFoundAgainWhenItsCopyComesBack)
   auto file = fileRecord("/docs/report.docx", "n1");
   file->fileVersion = "5";
   file->prefix_neid = "p1";
-  QKFileService service;
+  QKFileService service(qktest::processUser());
   service.addLocalEditMonitorWithFileModel(file);
   service.addLocalEditMonitorWithFileModel(nullptr);
   auto back = service.localEditMonitorFileModelWithLocalFilePathCopyFromOtherApp("/in/5/report.docx");
@@ -319,27 +321,28 @@ TEST_F(QKFileServiceNavigationTest, LocatingPushesTheParentFoldersAfterPoppingTo
     navigation_->pushViewController(std::make_shared<FilesScreenDouble>(), false);
     auto item = fileRecord(c.path);
     item->pathType = "self";
-    QKFileService().locateFileWithFileModel(item, true, true);
+    QKFileService(qktest::processUser()).locateFileWithFileModel(item, true, true);
     EXPECT_EQ(pushed(), c.pushed) << c.path;
     EXPECT_EQ(tabs_->selectedIndex(), 1u);
     EXPECT_EQ(root_->rootPathType, "self");
   }
-  QKFileService().locateFileWithFileModel(nullptr, true, true);
+  QKFileService(qktest::processUser()).locateFileWithFileModel(nullptr, true, true);
 }
 
 TEST_F(QKFileServiceNavigationTest, RedirectingShowsOnlyTheFolderAndWithoutTheTabNothingMoves) {
-  QKFileService().redirectToFolder(fileRecord("/a/b", "", true));
+  QKFileService(qktest::processUser()).redirectToFolder(fileRecord("/a/b", "", true));
   qktest::pumpUntilIdle();
   EXPECT_EQ(pushed(), (std::vector<std::string>{"/a/b"}));
   EXPECT_EQ(tabs_->selectedIndex(), 1u);
   tabs_->setViewControllers({std::make_shared<platform::UIViewController>()});
-  QKFileService().redirectToFolder(fileRecord("/c", "", true));  // no Files tab: nothing
+  QKFileService(qktest::processUser())
+      .redirectToFolder(fileRecord("/c", "", true));  // no Files tab: nothing
 }
 
 TEST(QKFileServicePickerTest, CopyOrMoveOfNothingPresentsNothing) {
   for (bool copy : {true, false}) {
     std::optional<bool> finished;
-    QKFileService service;
+    QKFileService service(qktest::processUser());
     if (copy) {
       service.copyFileModels({}, [&](bool done) { finished = done; });
     } else {
@@ -369,8 +372,8 @@ class QKFileServiceServerTest : public qktest::FacadeWireTest {
   // The edition's service as the container makes it at launch (it binds
   // the edition then).
   std::shared_ptr<QKFileServiceProtocol> service() {
-    if (isPrivate()) return std::make_shared<QKFileServiceVersionPrivate>();
-    return std::make_shared<QKFileServiceVersionPublic>();
+    if (isPrivate()) return std::make_shared<QKFileServiceVersionPrivate>(qktest::processUser());
+    return std::make_shared<QKFileServiceVersionPublic>(qktest::processUser());
   }
 
   bool exists(const std::string& path) { return server().state("files").contains(path); }

@@ -76,6 +76,9 @@ class QKDeliveryListViewController : public QKBaseTableViewController,
 
  private:
   unsigned long request_ = 0;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };
 
 // The private deployment's list: "Share Link", "Create link", pull to
@@ -101,6 +104,10 @@ class QKDeliveryListViewControllerVersionPrivate : public QKDeliveryListViewCont
  private:
   void _reloadDataWithResponseDeliveryList(const Deliveries& deliveries);
   std::shared_ptr<platform::UIBarButtonItem> createDeliveryButton_;
+
+ public:
+  explicit QKDeliveryListViewControllerVersionPrivate(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKDeliveryListViewController(context) {}
 };
 
 // The public cloud's list: a drop-down title filters by kind with counts;
@@ -138,4 +145,8 @@ class QKDeliveryListViewControllerVersionPublic : public QKDeliveryListViewContr
 
   std::shared_ptr<QKNavDropDownButton> dropDownButton_;
   Deliveries all_, normal_, secure_, redazEvude_;
+
+ public:
+  explicit QKDeliveryListViewControllerVersionPublic(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKDeliveryListViewController(context) {}
 };

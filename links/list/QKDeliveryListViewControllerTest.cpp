@@ -13,9 +13,9 @@
 #include "app/framework/QKMediator.h"
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKLocalizedString.h"
-#include "links/model/QKDeliveryServiceProtocol.h"
 #include "links/list/QKDeliveryListTableViewCell.h"
 #include "links/model/QKDelivery.h"
+#include "links/model/QKDeliveryServiceProtocol.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/UINavigationController.h"
@@ -26,6 +26,7 @@
 #include "testing/RunLoop.h"
 #include "testing/ServiceBinding.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "ui/screens/QKNavDropDownButton.h"
 
 namespace delivery_list_test {
@@ -99,7 +100,7 @@ class QKDeliveryListPublicTest : public qktest::FacadeWireTest {
     file->fileName = std::string("/plan.txt");
     file->filePath = std::string("/plan.txt");
     file->neid = std::string("n1");
-    auto list = std::make_shared<List>();
+    auto list = std::make_shared<List>(qktest::processUser());
     list->initWithParams({{"fileModel", platform::Value(platform::ObjectPtr(file))}});
     if (list->fileModel() != file) return nullptr;
     navigation_ = std::make_shared<platform::UINavigationController>(list);

@@ -134,6 +134,32 @@ TEST_F(QKDeliveryPrivateTest, RemainingTimeAndItsText) {
   EXPECT_EQ(unlimited->dictionary()["expiration"], "-1");
 }
 
+// What the link list reads in English, for one and for many.
+TEST_F(QKDeliveryPrivateTest, TheEnglishTextsReadRightForAnyCount) {
+  struct Case {
+    int64_t seconds;
+    int downloads;
+    const char* expiry;
+    const char* times;
+  } cases[] = {
+      {9 * 86400 - 10, 1, "Expires in 9 d", "1"},
+      {86401, 2, "Expires in 2 d", "2"},
+      {3600 * 5, 0, "Expires in 5 h", "0"},
+      {61, 12, "Expires in 2 min", "12"},
+      {1, 1, "Expires in 1 s", "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expiry);
+    Json reply = privateReply();
+    reply["remain_second"] = c.seconds;
+    reply["counter_download"] = c.downloads;
+    auto delivery = QKDelivery::modelWithDictionary(reply);
+    ASSERT_TRUE(delivery);
+    EXPECT_EQ(delivery->expirationDescription(), c.expiry);
+    EXPECT_EQ(delivery->downloadTimesDescription(), c.times);
+  }
+}
+
 TEST_F(QKDeliveryPrivateTest, ApprovalStatusDecidesEditingSharingAndTheStatus) {
   const std::optional<Json> missing;
   struct Case {

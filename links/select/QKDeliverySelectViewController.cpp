@@ -102,12 +102,15 @@ void QKDeliverySelectTableViewCell::placeSubViews() {
 
 std::shared_ptr<QKDeliverySelectViewController>
 QKDeliverySelectViewController::selectDeliveryViewControllerWithFileModel(
+    std::shared_ptr<const QKUserContext> context,
     const std::shared_ptr<QKFileListModel>& file) {
-  return std::make_shared<QKDeliverySelectViewController>(file);
+  return std::make_shared<QKDeliverySelectViewController>(context, file);
 }
 
-QKDeliverySelectViewController::QKDeliverySelectViewController(std::shared_ptr<QKFileListModel> file)
-    : fileModel_(std::move(file)) {
+QKDeliverySelectViewController::QKDeliverySelectViewController(
+    std::shared_ptr<const QKUserContext> context,
+    std::shared_ptr<QKFileListModel> file)
+    : QKUserContextClient(std::move(context)), fileModel_(std::move(file)) {
   setModalPresentationStyle(platform::UIModalPresentationStyle::OverFullScreen);
 }
 

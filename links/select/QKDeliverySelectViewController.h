@@ -56,8 +56,10 @@ class QKDeliverySelectViewController : public QKBaseLoadingViewController,
   using SelectBlock = std::function<void(unsigned long kind, bool mustApproval)>;
 
   static std::shared_ptr<QKDeliverySelectViewController> selectDeliveryViewControllerWithFileModel(
+      std::shared_ptr<const QKUserContext> context,
       const std::shared_ptr<QKFileListModel>& file);
-  explicit QKDeliverySelectViewController(std::shared_ptr<QKFileListModel> file = nullptr);
+  explicit QKDeliverySelectViewController(std::shared_ptr<const QKUserContext> context,
+                                          std::shared_ptr<QKFileListModel> file = nullptr);
   ~QKDeliverySelectViewController() override;
 
   // The kinds offered, in order: 0 always, 1 safe, 2 RedazEvude, 3 history.

@@ -130,7 +130,9 @@ std::optional<std::string> QKBaseDeliverySettingController::saveCheckMessage(con
     if (auto self = weak.lock()) self->handler(on); \
   }
 
-QKBaseDeliverySettingController::QKBaseDeliverySettingController() : today_(std::chrono::system_clock::now()) {}
+QKBaseDeliverySettingController::QKBaseDeliverySettingController(
+    std::shared_ptr<const QKUserContext> context)
+    : QKUserContextClient(std::move(context)), today_(std::chrono::system_clock::now()) {}
 
 std::weak_ptr<QKBaseDeliverySettingController> QKBaseDeliverySettingController::weakBase() {
   return sharedAs<QKBaseDeliverySettingController>();

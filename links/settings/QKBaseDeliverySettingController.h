@@ -86,7 +86,7 @@ class QKBaseDeliverySettingController : public QKBaseLoadingViewController,
   // The validity panel's bounds, counted from today.
   static platform::NSDate latestValidityDate(platform::NSDate today, const std::shared_ptr<QKDeliveryRule>& rule);
 
-  QKBaseDeliverySettingController();
+  explicit QKBaseDeliverySettingController(std::shared_ptr<const QKUserContext> context);
   void initWithParams(const platform::Dictionary&) {}
 
   std::string currentVersion() const override { return "Default"; }

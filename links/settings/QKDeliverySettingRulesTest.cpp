@@ -18,23 +18,24 @@
 #include "links/model/QKDeliverySettings.h"
 #include "links/settings/QKDeliverySettingViewController.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/ui/UINavigationController.h"
 #include "platform/ui/UISwitch.h"
 #include "platform/ui/UIWindow.h"
 #include "preview/QKPreviewServiceProtocol.h"
 #include "testing/DeviceTimeZone.h"
 #include "testing/Edition.h"
-#include "platform/ui/UINavigationController.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/previews/PreviewServiceDouble.h"
 #include "ui/screens/QKHUDHelper.h"
 #include "ui/widgets/QKCalendar.h"
 #include "ui/widgets/QKDatePickerViewController.h"
-#include "ui/widgets/QKOptionsController.h"
-#include "ui/widgets/QKOptionsTableViewCell.h"
 #include "ui/widgets/QKDetailEditTableViewCell.h"
 #include "ui/widgets/QKDetailSwitchTableViewCell.h"
 #include "ui/widgets/QKDetailTableViewCell.h"
+#include "ui/widgets/QKOptionsController.h"
+#include "ui/widgets/QKOptionsTableViewCell.h"
 #include "ui/widgets/QKSwitchTableViewCell.h"
 
 namespace delivery_setting_rules_test {
@@ -94,7 +95,7 @@ class QKDeliverySettingRulesTest : public ::testing::Test {
   static std::shared_ptr<Screen> screenWith(const std::shared_ptr<QKDeliveryPrecondition>& p,
                                             const std::shared_ptr<QKDelivery>& edited = nullptr,
                                             const char* name = "plan.pdf") {
-    auto screen = std::make_shared<Screen>();
+    auto screen = std::make_shared<Screen>(qktest::processUser());
     screen->setFileModel(file(name));
     if (edited) screen->setDelivery(edited);
     screen->_prepare();
@@ -310,7 +311,7 @@ TEST_F(QKDeliverySettingRulesTest, TheValidityBudgetOfAnEditedLink) {
 TEST_F(QKDeliverySettingRulesTest, RightsSnapshotAndApprovalGoTogether) {
   auto p = policy();
   p->needApproval = true;
-  auto folder = std::make_shared<Screen>();
+  auto folder = std::make_shared<Screen>(qktest::processUser());
   folder->setFileModel(file("Reports", true));
   folder->_prepare();
   folder->_reloadDataWithPrecondition(p);
@@ -351,7 +352,7 @@ class QKDeliverySettingEditorsTest : public QKDeliverySettingRulesTest {
  protected:
   std::shared_ptr<Screen> shown(const std::shared_ptr<QKDeliveryPrecondition>& p,
                                 const std::shared_ptr<QKDelivery>& edited = nullptr) {
-    auto screen = std::make_shared<Screen>();
+    auto screen = std::make_shared<Screen>(qktest::processUser());
     screen->setFileModel(file("plan.pdf"));
     if (edited) screen->setDelivery(edited);
     navigation_ = std::make_shared<platform::UINavigationController>(screen);

@@ -150,8 +150,9 @@ int64_t itemNumber(const QKOptionsItemPtr& item) {
 
 using namespace delivery_setting;
 
-QKDeliverySettingViewController::QKDeliverySettingViewController()
-    : today_(std::chrono::system_clock::now()) {}
+QKDeliverySettingViewController::QKDeliverySettingViewController(
+    std::shared_ptr<const QKUserContext> context)
+    : QKUserContextClient(std::move(context)), today_(std::chrono::system_clock::now()) {}
 
 void QKDeliverySettingViewController::initWithParams(const platform::Dictionary&) {
   today_ = std::chrono::system_clock::now();

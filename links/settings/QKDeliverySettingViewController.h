@@ -64,7 +64,7 @@ class QKDeliverySettingViewController : public QKBaseLoadingViewController,
   static constexpr long kReadStartPickerTag = 2;
   static constexpr long kReadEndPickerTag = 3;
 
-  QKDeliverySettingViewController();
+  explicit QKDeliverySettingViewController(std::shared_ptr<const QKUserContext> context);
 
   std::string currentVersion() const override { return "Default"; }
   void initWithParams(const platform::Dictionary& params);

@@ -430,7 +430,9 @@ void QKSafetyDeliverySettingController::_handleWaterMarkCellTaped() {
 
 // RedazEvude links ---------------------------------------------------------------------
 
-QKRedazEvudeDeliverySettingController::QKRedazEvudeDeliverySettingController() {
+QKRedazEvudeDeliverySettingController::QKRedazEvudeDeliverySettingController(
+    std::shared_ptr<const QKUserContext> context)
+    : QKUserContextClient(context), QKBaseDeliverySettingController(context) {
   setDeliveryType(2);
   auto& center = platform::NSNotificationCenter::defaultCenter();
   center.addObserver(this, platform::UIKeyboardWillShowNotification,

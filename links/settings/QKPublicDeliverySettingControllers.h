@@ -20,7 +20,10 @@ class QKNormalDeliverySettingController : public QKBaseDeliverySettingController
   QK_OBJECT(QKNormalDeliverySettingController)
 
  public:
-  QKNormalDeliverySettingController() { setDeliveryType(0); }
+  explicit QKNormalDeliverySettingController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKBaseDeliverySettingController(context) {
+    setDeliveryType(0);
+  }
 
   void reloadView() override;
 
@@ -67,7 +70,10 @@ class QKSafetyDeliverySettingController : public QKNormalDeliverySettingControll
   // Whether the text holds none of the forbidden characters.
   static bool isAllowedWatermark(const std::string& text);
 
-  QKSafetyDeliverySettingController() { setDeliveryType(1); }
+  explicit QKSafetyDeliverySettingController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKNormalDeliverySettingController(context) {
+    setDeliveryType(1);
+  }
 
   const std::shared_ptr<QKDetailTableViewCell>& readTimesTableViewCell();
   const std::shared_ptr<QKDetailTableViewCell>& readingTimeTableViewCell();
@@ -126,7 +132,7 @@ class QKRedazEvudeDeliverySettingController : public QKBaseDeliverySettingContro
   // What a section of the list holds, for its footer.
   enum class SectionKind { Name, Number, Verify, Download, Code };
 
-  QKRedazEvudeDeliverySettingController();
+  explicit QKRedazEvudeDeliverySettingController(std::shared_ptr<const QKUserContext> context);
   ~QKRedazEvudeDeliverySettingController() override;
 
   const std::shared_ptr<QKSwitchTableViewCell>& needNumberTableViewCell();

@@ -15,43 +15,44 @@
 #include "foundation/values/QKStringHelper.h"
 #include "links/QKDeliveryService.h"
 #include "links/model/QKDelivery.h"
-#include "links/model/QKDeliverySettings.h"
-#include "links/settings/QKPublicDeliverySettingControllers.h"
-#include "links/settings/QKDeliverySettingTipsHeaderView.h"
-#include "links/settings/QKDeliveryWaterMarkSettingViewController.h"
-#include "links/settings/QKDeliveryTextEditTableViewCell.h"
-#include "links/settings/QKPasswordTableViewCell.h"
-#include "links/settings/QKShareValidityDateView.h"
 #include "links/model/QKDeliverySecurity.h"
-#include "platform/ui/UIKeyboard.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UINavigationItem.h"
-#include "platform/ui/UITableView.h"
-#include "storage/QKDBHelper.h"
-#include "storage/QKDBShareInfo.h"
-#include "ui/guide/QKGuideTipView.h"
-#include "ui/widgets/QKCalendarDateRange.h"
-#include "ui/widgets/QKDetailTableViewCell.h"
-#include "ui/widgets/QKOptionsController.h"
-#include "ui/widgets/QKOptionsItem.h"
-#include "ui/widgets/QKOptionsTableViewCell.h"
-#include "ui/widgets/QKSwitchTableViewCell.h"
+#include "links/model/QKDeliverySettings.h"
+#include "links/settings/QKDeliverySettingTipsHeaderView.h"
+#include "links/settings/QKDeliveryTextEditTableViewCell.h"
+#include "links/settings/QKDeliveryWaterMarkSettingViewController.h"
+#include "links/settings/QKPasswordTableViewCell.h"
+#include "links/settings/QKPublicDeliverySettingControllers.h"
+#include "links/settings/QKShareValidityDateView.h"
 #include "platform/foundation/NSLocale.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIKeyboard.h"
+#include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UISwitch.h"
+#include "platform/ui/UITableView.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
+#include "storage/QKDBHelper.h"
+#include "storage/QKDBShareInfo.h"
 #include "testing/Edition.h"
 #include "testing/Preferences.h"
 #include "testing/RunLoop.h"
 #include "testing/ScopedOverride.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
+#include "ui/guide/QKGuideTipView.h"
 #include "ui/screens/QKHUDHelper.h"
+#include "ui/widgets/QKCalendarDateRange.h"
+#include "ui/widgets/QKDetailTableViewCell.h"
+#include "ui/widgets/QKOptionsController.h"
+#include "ui/widgets/QKOptionsItem.h"
+#include "ui/widgets/QKOptionsTableViewCell.h"
+#include "ui/widgets/QKSwitchTableViewCell.h"
 
 namespace public_delivery_setting_test {
 
@@ -223,7 +224,7 @@ class QKPublicDeliverySettingScreenTest : public qktest::FacadeWireTest {
 
   template <class Screen>
   std::shared_ptr<Screen> present(const std::shared_ptr<QKDelivery>& delivery = nullptr) {
-    auto screen = std::make_shared<Screen>();
+    auto screen = std::make_shared<Screen>(qktest::processUser());
     screen->setFileModel(file_);
     if (delivery) screen->setDelivery(delivery);
     screen->setDidDeliveryCreatedBlock([this](platform::ObjectPtr, platform::ObjectPtr link) {
@@ -451,7 +452,7 @@ TEST_P(QKPublicDeliverySettingScreenTest, TheValidityPanelKeepsTheRuleAndRemembe
   auto rule = std::make_shared<QKDeliveryRule>();
   rule->maxValidDays = 7;
   rule->maxDownloadTimes = -1;
-  auto screen = std::make_shared<QKNormalDeliverySettingController>();
+  auto screen = std::make_shared<QKNormalDeliverySettingController>(qktest::processUser());
   screen->setFileModel(file_);
   screen->setDeliveryRule(rule);
   auto navigation = std::make_shared<platform::UINavigationController>(screen);
@@ -687,7 +688,7 @@ TEST_P(QKPublicDeliverySettingScreenTest, TheRuleLocksLocalSecurityRows) {
   rule->needWaterMark = true;
   rule->waterMarkText = std::string("Company");
   rule->forbidPrinting = true;
-  auto screen = std::make_shared<QKSafetyDeliverySettingController>();
+  auto screen = std::make_shared<QKSafetyDeliverySettingController>(qktest::processUser());
   screen->setFileModel(file_);
   screen->setDeliveryRule(rule);
   root_->presentViewController(std::make_shared<platform::UINavigationController>(screen), false);

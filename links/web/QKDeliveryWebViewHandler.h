@@ -57,4 +57,8 @@ class QKDeliveryWebViewHandler : public QKBaseWebViewHandler, public virtual QKU
 
   std::string deliveryPassword_;
   std::string deliveryToken_;
+
+ public:
+  explicit QKDeliveryWebViewHandler(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKBaseWebViewHandler(context) {}
 };

@@ -19,10 +19,10 @@
 #include "app/framework/QKMediator.h"
 #include "app/framework/QKMediatorObject.h"
 #include "files/model/QKFileListModel.h"
-#include "links/model/QKDeliveryServiceProtocol.h"
-#include "links/model/QKDelivery.h"
-#include "links/web/QKDeliveryPageDoubles.h"
 #include "foundation/util/QKUserDefaults.h"
+#include "links/model/QKDelivery.h"
+#include "links/model/QKDeliveryServiceProtocol.h"
+#include "links/web/QKDeliveryPageDoubles.h"
 #include "messages/web/container/QKWebViewController.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSURL.h"
@@ -35,6 +35,7 @@
 #include "testing/Edition.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/refserver/RefWebPages.h"
 #include "testing/transfers/TransferServiceDouble.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
@@ -114,11 +115,11 @@ class QKDeliveryWebViewHandlerTest : public qktest::FacadeWireTest {
   // The received link's page shown with a new handler.
   std::shared_ptr<QKWebViewControllerVersionPrivate> open(const std::string& password,
                                                           const std::string& token) {
-    auto screen = std::make_shared<QKWebViewControllerVersionPrivate>();
+    auto screen = std::make_shared<QKWebViewControllerVersionPrivate>(qktest::processUser());
     screen->setNavBarStyle(0);
     screen->setShareUserCookies(true);
     screen->setRequestURL(platform::NSURL::URLWithString(server().url(qktest::kWebReceivedLinkPath)));
-    handler_ = std::make_shared<QKDeliveryWebViewHandler>();
+    handler_ = std::make_shared<QKDeliveryWebViewHandler>(qktest::processUser());
     handler_->setDeliveryPassword(password);
     handler_->setDeliveryToken(token);
     screen->addHandler(handler_);
@@ -154,7 +155,7 @@ TEST_P(QKDeliveryWebViewHandlerTest, TheLinksCookiesGoToThePagesHostOnly) {
   EXPECT_EQ(server().requestsTo(qktest::kWebReceivedLinkPath).back().cookie("link-file-password"), "k4tz");
   // Without code, token or e-mail address: none of the three.
   QKLoginUserManager::manager().currentLoginUserInfo = std::make_shared<QKUserInfo>();
-  handler_ = std::make_shared<QKDeliveryWebViewHandler>();
+  handler_ = std::make_shared<QKDeliveryWebViewHandler>(qktest::processUser());
   EXPECT_TRUE(handler_->cookiesWillInjected().empty());
 }
 

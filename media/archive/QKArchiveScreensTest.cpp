@@ -30,6 +30,7 @@
 #include "testing/ServiceBinding.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/refserver/RefDemoTree.h"
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/refserver/RefEndpointsMedia.h"
@@ -51,6 +52,10 @@ class ArchiveRedirects : public QKFileService {
   void redirectToFolder(const FileRecord& folder) override {
     heard().push_back(folder ? folder->neid.value_or("?") : "none");
   }
+
+ public:
+  explicit ArchiveRedirects(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKFileService(context) {}
 };
 
 }  // namespace
@@ -149,7 +154,7 @@ class QKArchiveScreensTest : public qktest::FacadeWireTest {
   // The archive browser on the archive, as preview dispatch opens it, once
   // its first page is listed.
   void open(const std::string& path) {
-    screen_ = std::make_shared<QKPackagePreviewController>();
+    screen_ = std::make_shared<QKPackagePreviewController>(qktest::processUser());
     screen_->setFileModel(record(path));
     screen_->setParentFileModel(record("/docs", true));
     navigation_->pushViewController(screen_, false);
@@ -398,7 +403,7 @@ TEST_P(QKArchiveScreensTest, AFailureThatSaysOnlyANumberShowsASentence) {
   const std::string sentence = text("Operation failed");
   // An archive the server cannot open: its refusal's message is the file's id.
   ASSERT_TRUE(qktest::refStoreFile(server(), "/docs/Old.rar", std::string("Rar!\x1A\x07\x00", 7)));
-  screen_ = std::make_shared<QKPackagePreviewController>();
+  screen_ = std::make_shared<QKPackagePreviewController>(qktest::processUser());
   screen_->setFileModel(record("/docs/Old.rar"));
   screen_->setParentFileModel(record("/docs", true));
   navigation_->pushViewController(screen_, false);

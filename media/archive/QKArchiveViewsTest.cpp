@@ -16,6 +16,7 @@
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "ui/screens/QKHUDHelper.h"
 
 namespace archiveviewstest {
@@ -149,7 +150,8 @@ TEST_P(QKUnzipDestinationTest, TheArchivesFolderIsCheckedBeforeItIsTaken) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     QKHUDHelper::resetToastRecordForTesting();
-    auto screen = QKUnzipOnlineViewController::unzipOnlineViewControllerWithFileModel(c.archive, c.parent);
+    auto screen = QKUnzipOnlineViewController::unzipOnlineViewControllerWithFileModel(
+        qktest::processUser(), c.archive, c.parent);
     auto chosen = std::make_shared<Chosen>();
     screen->setDelegate(chosen);
     navigation_->pushViewController(screen, false);

@@ -68,7 +68,8 @@ struct QKPackagePreviewController::Ticker {
   std::function<void(float)> show;
 };
 
-QKPackagePreviewController::QKPackagePreviewController() {
+QKPackagePreviewController::QKPackagePreviewController(std::shared_ptr<const QKUserContext> context)
+    : QKUserContextClient(std::move(context)) {
   extractContentView_ = std::make_shared<QKExtractContentView>();
   extractContentView_->updateProgress(0.0);
   extractContentView_->updateMessage(packageText("extract_loading"));
@@ -128,8 +129,7 @@ void QKPackagePreviewController::viewDidLoad() {
   fileListTableView_->setDataSource(self);
   fileListTableView_->setDelegate(self);
   breadcrumbView_->setDelegate(self);
-  unzipOnlineHelper_ = QKUnzipOnlineHelper::initWithDelegate(self);
-  unzipOnlineHelper_->setUserContext(userContext());
+  unzipOnlineHelper_ = QKUnzipOnlineHelper::initWithDelegate(userContext(), self);
   qk_setEmptySetDataSource(*this, self);
   qk_setEmptySetDelegate(*this, self);
 
@@ -568,8 +568,8 @@ void QKPackagePreviewController::unzipHelperFailedToDownloadFiles(const ErrorRef
 }
 
 void QKPackagePreviewController::unzipOnline() {
-  auto screen = QKUnzipOnlineViewController::unzipOnlineViewControllerWithFileModel(fileModel_, parentFileModel_);
-  screen->setUserContext(userContext());
+  auto screen = QKUnzipOnlineViewController::unzipOnlineViewControllerWithFileModel(
+      userContext(), fileModel_, parentFileModel_);
   screen->setDelegate(sharedAs<QKPackagePreviewController>());
   if (auto navigation = navigationController()) navigation->pushViewController(screen, true);
 }

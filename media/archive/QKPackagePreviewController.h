@@ -60,7 +60,7 @@ class QKPackagePreviewController : public QKBaseBackViewController,
   // The kinds of action a password prompt goes on with.
   enum ActionType : long { kUnzipOnline = 1, kUnzipAndDownload = 2, kPreviewEntry = 3 };
 
-  QKPackagePreviewController();
+  explicit QKPackagePreviewController(std::shared_ptr<const QKUserContext> context);
   ~QKPackagePreviewController() override;
 
   // Set by the opener before the screen shows.

@@ -36,12 +36,15 @@ std::optional<int64_t> countIn(const std::optional<Json>& result, const char* ke
 
 }  // namespace
 
-QKUnzipOnlineHelper::QKUnzipOnlineHelper(const std::shared_ptr<QKUnzipOnlineHelperDelegate>& delegate)
-    : delegate_(delegate) {}
+QKUnzipOnlineHelper::QKUnzipOnlineHelper(
+    std::shared_ptr<const QKUserContext> context,
+    const std::shared_ptr<QKUnzipOnlineHelperDelegate>& delegate)
+    : QKUserContextClient(std::move(context)), delegate_(delegate) {}
 
 std::shared_ptr<QKUnzipOnlineHelper> QKUnzipOnlineHelper::initWithDelegate(
+    std::shared_ptr<const QKUserContext> context,
     const std::shared_ptr<QKUnzipOnlineHelperDelegate>& delegate) {
-  return std::make_shared<QKUnzipOnlineHelper>(delegate);
+  return std::make_shared<QKUnzipOnlineHelper>(context, delegate);
 }
 
 QKUnzipOnlineHelper::ErrorRef QKUnzipOnlineHelper::invalidResponseError() {

@@ -71,10 +71,13 @@ class QKUnzipOnlineHelper : public platform::Object, public virtual QKUserContex
   static constexpr const char* kForeignAddressCode = "-10004";
   static constexpr const char* kForeignAddressMessage = "The address is not of the current server.";
 
-  QKUnzipOnlineHelper() = default;
-  explicit QKUnzipOnlineHelper(const std::shared_ptr<QKUnzipOnlineHelperDelegate>& delegate);
+  explicit QKUnzipOnlineHelper(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(std::move(context)) {}
+  explicit QKUnzipOnlineHelper(std::shared_ptr<const QKUserContext> context,
+                               const std::shared_ptr<QKUnzipOnlineHelperDelegate>& delegate);
   // initWithDelegate:
   static std::shared_ptr<QKUnzipOnlineHelper> initWithDelegate(
+      std::shared_ptr<const QKUserContext> context,
       const std::shared_ptr<QKUnzipOnlineHelperDelegate>& delegate);
 
   void extractFilesInPackage(const FileModel& package,

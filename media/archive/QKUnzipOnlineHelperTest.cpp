@@ -12,6 +12,7 @@
 #include "media/model/QKPackageModel.h"
 #include "platform/foundation/Dispatch.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/refserver/RefDemoTree.h"
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/refserver/RefEndpointsMedia.h"
@@ -107,7 +108,7 @@ class QKUnzipOnlineHelperTest : public qktest::FacadeWireTest {
            {"entries", json::array({{{"id", "e9"}, {"path", "/x.txt"}, {"content", "X"}},
                                     {{"id", "e8"}, {"path", "/y.txt"}, {"content", "Y"}, {"password", "other"}}})}}}});
     delegate_ = std::make_shared<RecordingDelegate>();
-    helper_ = QKUnzipOnlineHelper::initWithDelegate(delegate_);
+    helper_ = QKUnzipOnlineHelper::initWithDelegate(qktest::processUser(), delegate_);
   }
 
   void TearDown() override {

@@ -75,9 +75,12 @@ void QKUnzipDestinationCell::layoutSubviews() {
   separatorLine_->setFrame({15, bounds.height() - 0.5, std::max<CGFloat>(0, bounds.width() - 15), 0.5});
 }
 
-std::shared_ptr<QKUnzipOnlineViewController> QKUnzipOnlineViewController::unzipOnlineViewControllerWithFileModel(
-    const FileModel& fileModel, const FileModel& parentFolderModel) {
-  auto screen = std::make_shared<QKUnzipOnlineViewController>();
+std::shared_ptr<QKUnzipOnlineViewController>
+QKUnzipOnlineViewController::unzipOnlineViewControllerWithFileModel(
+    std::shared_ptr<const QKUserContext> context,
+    const FileModel& fileModel,
+    const FileModel& parentFolderModel) {
+  auto screen = std::make_shared<QKUnzipOnlineViewController>(context);
   screen->fileModel_ = fileModel;
   screen->parentFolderModel_ = parentFolderModel;
   return screen;

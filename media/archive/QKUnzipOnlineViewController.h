@@ -72,7 +72,9 @@ class QKUnzipOnlineViewController : public QKBaseBackViewController,
   static constexpr long kRowCount = 4;
 
   static std::shared_ptr<QKUnzipOnlineViewController> unzipOnlineViewControllerWithFileModel(
-      const FileModel& fileModel, const FileModel& parentFolderModel);
+      std::shared_ptr<const QKUserContext> context,
+      const FileModel& fileModel,
+      const FileModel& parentFolderModel);
 
   const FileModel& fileModel() const { return fileModel_; }
   const FileModel& parentFolderModel() const { return parentFolderModel_; }
@@ -107,4 +109,7 @@ class QKUnzipOnlineViewController : public QKBaseBackViewController,
   FileModel parentFolderModel_;
   std::shared_ptr<platform::UITableView> tableView_;
   std::weak_ptr<QKUnzipOnlineViewControllerDelegate> delegate_;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };

@@ -112,4 +112,7 @@ class QKPkgManager : public platform::Object, public virtual QKUserContextClient
   std::string pkgHost_;
   std::string pkg_t_;
   std::map<std::string, std::string> hostsByToken_;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };

@@ -480,8 +480,7 @@ void QKPkgPreviewController::taskFailed(const std::shared_ptr<ErrorInfo>& error)
 }
 
 void QKPkgPreviewController::handleExtractTask() {
-  auto screen = std::make_shared<QKSelectExtractController>();
-  screen->setUserContext(userContext());
+  auto screen = std::make_shared<QKSelectExtractController>(userContext());
   screen->setFileModel(fileModel_);
   screen->setDelegate(sharedAs<QKPkgPreviewController>());
   if (auto navigation = navigationController()) navigation->pushViewController(screen, true);

@@ -147,4 +147,7 @@ class QKPkgPreviewController : public QKBaseBackViewController,
   bool progressBarShown_ = false;
   // A new task's ticks replace the old one's.
   uint64_t taskGeneration_ = 0;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };

@@ -69,4 +69,7 @@ class QKSelectExtractController : public QKBaseBackViewController,
   std::shared_ptr<platform::UIButton> selectPathButton_;
   std::shared_ptr<platform::UIImageView> arrselectPathImageView_;
   std::shared_ptr<platform::UIView> selectPathLine_;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };

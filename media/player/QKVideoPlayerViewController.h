@@ -150,6 +150,9 @@ class QKVideoPlayerViewController : public QKBaseBackViewController,
   std::vector<QKVideoPlayerAction> actionSheetActions_;
   std::vector<std::shared_ptr<QKActionSheetItem>> actionSheetItems_;
   std::shared_ptr<platform::UIDocumentInteractionController> documentInteractionController_;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };
 
 class QKVideoPlayerViewControllerVersionPublic : public QKVideoPlayerViewController {
@@ -160,6 +163,10 @@ class QKVideoPlayerViewControllerVersionPublic : public QKVideoPlayerViewControl
   void _prepareData() override;
   void _playVideoOnline() override { _playOnline(); }
   void _showMoreActionSheet() override { _showMoreActionSheetForEdition(true); }
+
+ public:
+  explicit QKVideoPlayerViewControllerVersionPublic(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKVideoPlayerViewController(context) {}
 };
 
 class QKVideoPlayerViewControllerVersionPrivate : public QKVideoPlayerViewController {
@@ -170,4 +177,8 @@ class QKVideoPlayerViewControllerVersionPrivate : public QKVideoPlayerViewContro
   void _prepareData() override;
   void _playVideoOnline() override { _playOnline(); }
   void _showMoreActionSheet() override { _showMoreActionSheetForEdition(false); }
+
+ public:
+  explicit QKVideoPlayerViewControllerVersionPrivate(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKVideoPlayerViewController(context) {}
 };

@@ -28,10 +28,12 @@
 #include "preview/QKPreviewRequest.h"
 #include "testing/AlertTesting.h"
 #include "testing/Files.h"
+#include "testing/PictureBetweenBars.h"
 #include "testing/ProgrammingErrors.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/refserver/RefDemoMedia.h"
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/refserver/RefEndpointsMedia.h"
@@ -141,7 +143,8 @@ class QKVideoPlayerViewControllerTest : public qktest::FacadeWireTest {
   }
 
   std::shared_ptr<QKVideoPlayerViewController> open(const std::string& path) {
-    auto screen = std::make_shared<QKVideoPlayerViewControllerVersionPrivate>();
+    auto screen =
+        std::make_shared<QKVideoPlayerViewControllerVersionPrivate>(qktest::processUser());
     screen->setPreviewRequest(R::previewRequestWithPreviewFileModel(record(path)));
     navigation_->pushViewController(screen, false);
     playerWindow_->layoutIfNeeded();
@@ -305,6 +308,29 @@ TEST_P(QKVideoPlayerViewControllerTest, TheVideoTranscodesThenStreamsAndPlays) {
   EXPECT_EQ(player->currentPlayerManager()->playState(), platform::MediaPlaybackState::Playing);
 }
 
+// A video a phone filmed held upright (stored lying, its display matrix
+// turning it a quarter clockwise) streams and shows upright, standing.
+// (The renderer aborted the app at its first frame.)
+TEST_P(QKVideoPlayerViewControllerTest, APhoneVideoFilmedUprightStreamsUpright) {
+  static const std::string video = qktest::refTurnedVideo(qktest::kRefPortraitMatrix, 2);
+  ASSERT_TRUE(qktest::refStoreFile(server(), "/Portrait video.mp4", video));
+  auto screen = open("/Portrait video.mp4");
+  std::shared_ptr<platform::CGImage> image;
+  qktest::PictureBetweenBars at;
+  ASSERT_TRUE(qktest::pumpUntil(
+      [&] {
+        const auto& manager = screen->mediaPlayerController()->currentPlayerManager();
+        image = manager ? manager->view()->frameImage() : nullptr;
+        if (image) at = qktest::pictureBetweenBars(*image);
+        return image && at.width() > 0 && at.height() > 0;
+      },
+      std::chrono::seconds(15)));
+  EXPECT_NEAR(static_cast<double>(at.width()) / at.height(), 3.0 / 4, 0.05) << at.width() << "x" << at.height();
+  // The stored picture's bottom-left quarter shows top left, its top-left one top right.
+  EXPECT_TRUE(near(at.quarterColour(*image, 0), qktest::refQuarterColour(2))) << std::hex << at.quarterColour(*image, 0);
+  EXPECT_TRUE(near(at.quarterColour(*image, 1), qktest::refQuarterColour(0))) << std::hex << at.quarterColour(*image, 1);
+}
+
 TEST_P(QKVideoPlayerViewControllerTest, TheSoundShowsTheAudioLayerAndPlays) {
   auto screen = open("/Demo sound.mp3");
   ASSERT_TRUE(qktest::pumpUntil([&] {
@@ -453,7 +479,7 @@ TEST_P(QKVideoPlayerViewControllerTest, WithoutThePreviewRightTheCopyIsDownloade
                    [&](const qktest::TransferCall& call) { downloaded = call.callBack; });
   auto file = record("/Demo video.mp4");
   file->access_mode = 0x7FF & ~0x1;  // no preview bit
-  auto screen = std::make_shared<QKVideoPlayerViewControllerVersionPrivate>();
+  auto screen = std::make_shared<QKVideoPlayerViewControllerVersionPrivate>(qktest::processUser());
   screen->setPreviewRequest(R::previewRequestWithPreviewFileModel(file));
   navigation_->pushViewController(screen, false);
   playerWindow_->layoutIfNeeded();
@@ -496,7 +522,7 @@ TEST_P(QKVideoPlayerViewControllerTest, WithoutThePreviewRightTheCopyIsDownloade
   EXPECT_EQ(screen->navigationShouldPop(), std::optional<bool>(true));
 
   // A second download left by the swipe: "determine" gives it up and leaves.
-  auto again = std::make_shared<QKVideoPlayerViewControllerVersionPrivate>();
+  auto again = std::make_shared<QKVideoPlayerViewControllerVersionPrivate>(qktest::processUser());
   auto second = record("/Demo video.mp4");
   second->access_mode = file->access_mode;
   second->fileTaskId = "partial-task";
@@ -526,7 +552,8 @@ TEST_P(QKVideoPlayerViewControllerTest, ADownloadWithoutAValidCopySaysWhyAndOffe
     downloaded = nullptr;
     auto file = record("/Demo video.mp4");
     file->access_mode = 0x7FF & ~0x1;  // no preview bit: downloaded first
-    auto screen = std::make_shared<QKVideoPlayerViewControllerVersionPrivate>();
+    auto screen =
+        std::make_shared<QKVideoPlayerViewControllerVersionPrivate>(qktest::processUser());
     screen->setPreviewRequest(R::previewRequestWithPreviewFileModel(file));
     navigation_->pushViewController(screen, false);
     playerWindow_->layoutIfNeeded();
@@ -561,7 +588,7 @@ TEST_P(QKVideoPlayerViewControllerTest, TheSheetAndOpenInCheckTheCopyOffTheMainT
   ASSERT_FALSE(file->filehash.value_or("").empty());
   qktest::writeFile(*copy, *qktest::refFileContent(server(), "/Demo sound.mp3"));
   qktest::ProgrammingErrors errors;
-  auto screen = std::make_shared<QKVideoPlayerViewControllerVersionPrivate>();
+  auto screen = std::make_shared<QKVideoPlayerViewControllerVersionPrivate>(qktest::processUser());
   screen->setPreviewRequest(R::previewRequestWithPreviewFileModel(file));
   navigation_->pushViewController(screen, false);
   playerWindow_->layoutIfNeeded();

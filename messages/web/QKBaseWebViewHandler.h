@@ -53,4 +53,7 @@ class QKBaseWebViewHandler : public platform::Object,
 
  private:
   std::weak_ptr<QKWebViewControllerProtocol> webViewController_;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };

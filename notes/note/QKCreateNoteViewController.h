@@ -53,6 +53,10 @@ class QKCreateNoteViewController : public QKBaseBackViewController,
   std::string fileName_;
   std::shared_ptr<QKFileListModel> parentFileModel_;
   platform::CGFloat keyboardHeight_ = 0;
+
+ public:
+  explicit QKCreateNoteViewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKNoteEditorHost(context) {}
 };
 
 class QKCreateNoteViewControllerVersionPublic : public QKCreateNoteViewController {
@@ -65,6 +69,10 @@ class QKCreateNoteViewControllerVersionPublic : public QKCreateNoteViewControlle
   }
   void uploadImageWithFilePath(const std::string& path) override { uploadNoteImage(path, false); }
   void saveButtonTaped() override { saveNote(false); }
+
+ public:
+  explicit QKCreateNoteViewControllerVersionPublic(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKCreateNoteViewController(context) {}
 };
 
 class QKCreateNoteViewControllerVersionPrivate : public QKCreateNoteViewController {
@@ -77,4 +85,8 @@ class QKCreateNoteViewControllerVersionPrivate : public QKCreateNoteViewControll
   }
   void uploadImageWithFilePath(const std::string& path) override { uploadNoteImage(path, true); }
   void saveButtonTaped() override { saveNote(true); }
+
+ public:
+  explicit QKCreateNoteViewControllerVersionPrivate(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKCreateNoteViewController(context) {}
 };

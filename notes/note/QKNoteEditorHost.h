@@ -241,4 +241,7 @@ class QKNoteEditorHost : public platform::UIWebViewDelegate,
   platform::CGFloat menuLeft_ = 15;
   // The placeholder each stored album photo fills, by its local path.
   std::map<std::string, std::string> uploadImageIds_;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };

@@ -58,6 +58,12 @@ class QKPreviewNoteViewController : public QKPreviewOfflineViewController,
  private:
   platform::CGFloat keyboardHeight_ = 0;
   bool loadedOnce_ = false;
+
+ public:
+  explicit QKPreviewNoteViewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context),
+        QKPreviewOfflineViewController(context),
+        QKNoteEditorHost(context) {}
 };
 
 class QKPreviewNoteViewControllerVersionPublic : public QKPreviewNoteViewController {
@@ -70,6 +76,10 @@ class QKPreviewNoteViewControllerVersionPublic : public QKPreviewNoteViewControl
   }
   void uploadImageWithFilePath(const std::string& path) override { uploadNoteImage(path, false); }
   void saveButtonTaped() override { saveNote(false); }
+
+ public:
+  explicit QKPreviewNoteViewControllerVersionPublic(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKPreviewNoteViewController(context) {}
 };
 
 class QKPreviewNoteViewControllerVersionPrivate : public QKPreviewNoteViewController {
@@ -82,4 +92,8 @@ class QKPreviewNoteViewControllerVersionPrivate : public QKPreviewNoteViewContro
   }
   void uploadImageWithFilePath(const std::string& path) override { uploadNoteImage(path, true); }
   void saveButtonTaped() override { saveNote(true); }
+
+ public:
+  explicit QKPreviewNoteViewControllerVersionPrivate(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKPreviewNoteViewController(context) {}
 };

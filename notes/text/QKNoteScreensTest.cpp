@@ -40,14 +40,15 @@
 #include "testing/ScopedOverride.h"
 #include "testing/ServiceBinding.h"
 #include "testing/UITestSupport.h"
+#include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
+#include "testing/notes/NoteScreensTest.h"
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "transfer/engine/QKTransferManager.h"
 #include "transfer/engine/QKTransmission.h"
 #include "transfer/engine/QKTransmissionList.h"
 #include "transfer/engine/QKTransmissionLocalFileManager.h"
 #include "transfer/engine/QKTransmissionService.h"
-#include "testing/facade/FacadeWireTest.h"
-#include "testing/notes/NoteScreensTest.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "transport/ErrorInfo.h"
 #include "ui/screens/QKHUDHelper.h"
@@ -295,7 +296,8 @@ TEST_P(QKNoteScreensTest, ANewNoteIsWrittenFormattedAndSavedThenReplaced) {
 
 TEST_P(QKNoteScreensTest, TheFormRefusesANameThatIsTaken) {
   if (!isPrivate()) GTEST_SKIP() << "only the private edition asks the server";
-  auto form = QKCreateItemViewController::createItemViewControllerWithItemType(1, documentsFolder());
+  auto form = QKCreateItemViewController::createItemViewControllerWithItemType(
+      qktest::processUser(), 1, documentsFolder());
   QKMediator::sharedInstance().navigator().presentServiceWithAnimated(form, false);
   qktest::pumpUntilIdle();
   auto source = std::dynamic_pointer_cast<QKCreateDocumentDataSource>(form->dataSource());

@@ -50,4 +50,8 @@ class QKPreviewTextViewController : public QKPreviewOfflineViewController,
   std::optional<std::string> localFilePath_;
   // The text shown stands for the whole file, so a save may replace it.
   bool readWhole_ = false;
+
+ public:
+  explicit QKPreviewTextViewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKPreviewOfflineViewController(context) {}
 };

@@ -4,6 +4,8 @@
 #include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
 #include <unicode/ucsdet.h>
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
 #include <unicode/unistr.h>
 
 #include <array>
@@ -92,19 +94,77 @@ std::optional<QKDecodedText> readingIn(std::string_view bytes, const char* chars
   return std::nullopt;
 }
 
-// The detector's best charset when something points to it.
-std::optional<std::string> detectedCharset(std::string_view bytes) {
-  if (bytes.size() >= size_t(INT32_MAX)) return std::nullopt;
+// The detector's charsets, best first, that something points to.
+std::vector<std::string> detectedCharsets(std::string_view bytes) {
+  std::vector<std::string> charsets;
+  if (bytes.size() >= size_t(INT32_MAX)) return charsets;
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<UCharsetDetector, decltype(&ucsdet_close)> detector(ucsdet_open(&status), ucsdet_close);
-  if (U_FAILURE(status)) return std::nullopt;
+  if (U_FAILURE(status)) return charsets;
   ucsdet_setText(detector.get(), bytes.data(), static_cast<int32_t>(bytes.size()), &status);
-  const UCharsetMatch* match = ucsdet_detect(detector.get(), &status);
-  if (U_FAILURE(status) || !match) return std::nullopt;
-  const int32_t confidence = ucsdet_getConfidence(match, &status);
-  const char* name = ucsdet_getName(match, &status);
-  if (U_FAILURE(status) || !name || confidence <= kNoEvidenceConfidence) return std::nullopt;
-  return std::string(name);
+  int32_t count = 0;
+  const UCharsetMatch** matches = ucsdet_detectAll(detector.get(), &count, &status);
+  if (U_FAILURE(status) || !matches) return charsets;
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t confidence = ucsdet_getConfidence(matches[i], &status);
+    const char* name = ucsdet_getName(matches[i], &status);
+    if (U_FAILURE(status) || !name || confidence <= kNoEvidenceConfidence) continue;
+    charsets.emplace_back(name);
+  }
+  return charsets;
+}
+
+// Whether a text reads as people write: no C1 control (what an ISO reading
+// of a Windows code page makes), at most half of the cased letters beyond
+// ASCII capitals (a KOI8-R text read as windows-1251 or -1252 swaps the
+// case of nearly every letter), and few words that mix ASCII letters with
+// letters of another script (a Polish text read as windows-1251).
+bool readsAsWritten(const std::string& utf8) {
+  const icu::UnicodeString text = icu::UnicodeString::fromUTF8(utf8);
+  size_t upper = 0, lower = 0, words = 0, mixedWords = 0;
+  bool ascii = false, other = false;
+  const auto endWord = [&] {
+    if (other) ++words;
+    if (ascii && other) ++mixedWords;
+    ascii = other = false;
+  };
+  for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
+    const UChar32 c = text.char32At(i);
+    if (c >= 0x80 && c <= 0x9F) return false;
+    if (!u_isalpha(c)) {
+      endWord();
+      continue;
+    }
+    if (c < 0x80) {
+      ascii = true;
+      continue;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(c, &status);
+    if (U_SUCCESS(status) && script != USCRIPT_LATIN && script != USCRIPT_COMMON && script != USCRIPT_INHERITED)
+      other = true;
+    if (u_isupper(c)) ++upper;
+    if (u_islower(c)) ++lower;
+  }
+  endWord();
+  return upper <= lower && mixedWords * 10 <= words;
+}
+
+size_t replacementsIn(const std::string& utf8) {
+  size_t count = 0;
+  for (size_t at = utf8.find("\xEF\xBF\xBD"); at != std::string::npos; at = utf8.find("\xEF\xBF\xBD", at + 3)) ++count;
+  return count;
+}
+
+// Letters beyond ASCII: what a reading by a code page alone rests on.
+size_t lettersBeyondAscii(const std::string& utf8) {
+  const icu::UnicodeString text = icu::UnicodeString::fromUTF8(utf8);
+  size_t letters = 0;
+  for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
+    const UChar32 c = text.char32At(i);
+    if (c >= 0x80 && u_isalpha(c)) ++letters;
+  }
+  return letters;
 }
 
 // windows-1252 with its five unassigned bytes read as the C1 controls of
@@ -155,9 +215,22 @@ QKDecodedText qk_decodedText(std::string_view bytes) {
     }
   }
   if (auto text = readingIn(bytes, "UTF-8")) return std::move(*text);
-  if (auto charset = detectedCharset(bytes)) {
-    if (auto text = readingIn(bytes, charset->c_str())) return std::move(*text);
+  // The detector's charsets in its order: the first that reads every byte
+  // as people write; else the first that reads most of them.
+  std::optional<QKDecodedText> repaired, unlikely;
+  for (const auto& charset : detectedCharsets(bytes)) {
+    auto text = readingIn(bytes, charset.c_str());
+    if (!text) continue;
+    const bool whole = text->isWhole();
+    if (whole && readsAsWritten(text->text)) return std::move(*text);
+    if (!whole && !repaired) repaired = std::move(text);
+    else if (whole && !unlikely) unlikely = std::move(text);
   }
+  // A byte or two damaged: the detector's charset with U+FFFD in their place.
+  // Many more lost may be the sign of a wrong charset that reads the same
+  // letters nearly: a code page that reads every byte comes first then.
+  constexpr size_t kFewLost = 2;
+  if (repaired && replacementsIn(repaired->text) <= kFewLost) return std::move(*repaired);
   // Taken with nothing pointing to them, so only when every byte reads as
   // an assigned character: ICU's GBK reads 0xFF and the user-defined pairs,
   // which iconv refuses, into the private use area.
@@ -165,6 +238,21 @@ QKDecodedText qk_decodedText(std::string_view bytes) {
     auto conversion = converted(bytes, charset);
     if (conversion && conversion->lost.sequences == 0 && conversion->privateUse == 0)
       return decodedText(conversion->text, charset, QKTextReading::Whole);
+  }
+  // The common code pages the detector may rank below a wrong one or miss,
+  // each only where it reads every byte as people write, with letters
+  // enough to tell (a few bytes read as people write in almost any).
+  constexpr size_t kLettersToTell = 8;
+  for (const char* charset : {"windows-1251", "KOI8-R", "windows-1250", "ISO-8859-2", "windows-1252"}) {
+    auto text = readingIn(bytes, charset);
+    if (text && text->isWhole() && readsAsWritten(text->text) && lettersBeyondAscii(text->text) >= kLettersToTell)
+      return std::move(*text);
+  }
+  if (repaired) return std::move(*repaired);
+  // Every byte read, but not as people write: shown, never saved over.
+  if (unlikely) {
+    unlikely->reading = QKTextReading::Guessed;
+    return std::move(*unlikely);
   }
   return guessedAsWindows1252(bytes);
 }

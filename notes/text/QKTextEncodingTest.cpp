@@ -87,6 +87,10 @@ void expectReadings(const std::vector<Case>& cases) {
 TEST(QKTextEncodingTest, EachFileReadsInTheEncodingItWasWrittenIn) {
   const auto whole = QKTextReading::Whole;
   const std::string chinese = "中文笔记，测试一下编码。";
+  // One line over and over: the detector ranks a Hebrew and a Latin code
+  // page first, which read it too (one with a few letters lost).
+  std::string pangrams;
+  for (int i = 0; i < 40; ++i) pangrams += "Съешь же ещё этих мягких французских булок, да выпей чаю.\n";
   expectReadings({
       {"UTF-8", chinese, chinese, whole},
       {"UTF-8 with its mark", "\xEF\xBB\xBF" + chinese, chinese, whole},
@@ -99,6 +103,8 @@ TEST(QKTextEncodingTest, EachFileReadsInTheEncodingItWasWrittenIn) {
       {"GB 18030", "\xa2\xe3\x95\x32\x82\x36\xd6\xd0", "€𠀀中", whole},
       {"CP1251", encoded(kRussian, "windows-1251"), kRussian, whole},
       {"KOI8-R", encoded(kRussian, "KOI8-R"), kRussian, whole},
+      {"CP1251, one line over and over", encoded(pangrams, "windows-1251"), pangrams, whole},
+      {"KOI8-R, one line over and over", encoded(pangrams, "KOI8-R"), pangrams, whole},
       {"CP1250", encoded(kCzech, "windows-1250"), kCzech, whole},
       {"ISO-8859-2", encoded(kPolish, "ISO-8859-2"), kPolish, whole},
       {"ISO-8859-9", encoded(kTurkish, "ISO-8859-9"), kTurkish, whole},

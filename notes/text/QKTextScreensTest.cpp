@@ -31,6 +31,7 @@
 #include "testing/ScopedOverride.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/notes/NoteScreensTest.h"
 #include "testing/transfers/TransferServiceDouble.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
@@ -139,7 +140,8 @@ class QKTextScreensTest : public qktest::FacadeWireTest {
   }
   // From the plus button's form: the text form, a name, create.
   std::shared_ptr<QKCreateTextViewController> openNewText(const std::string& name) {
-    auto form = QKCreateItemViewController::createItemViewControllerWithItemType(0, folderA());
+    auto form = QKCreateItemViewController::createItemViewControllerWithItemType(
+        qktest::processUser(), 0, folderA());
     QKMediator::sharedInstance().navigator().presentServiceWithAnimated(form, false);
     qktest::pumpUntilIdle();
     EXPECT_EQ(form->navigationItem()->title(), textTestText("New Text"));
@@ -332,7 +334,8 @@ TEST_P(QKTextScreensTest, AReadOnlyFileHasNoSave) {
 
 TEST_P(QKTextScreensTest, TheFormStaysWhenTheNameIsTakenOrTheCheckFails) {
   if (!isPrivate()) GTEST_SKIP() << "only the private edition asks the server";
-  auto form = QKCreateItemViewController::createItemViewControllerWithItemType(0, folderA());
+  auto form = QKCreateItemViewController::createItemViewControllerWithItemType(
+      qktest::processUser(), 0, folderA());
   QKMediator::sharedInstance().navigator().presentServiceWithAnimated(form, false);
   qktest::pumpUntilIdle();
   auto source = std::dynamic_pointer_cast<QKCreateDocumentDataSource>(form->dataSource());

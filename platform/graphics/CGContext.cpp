@@ -91,26 +91,45 @@ void CGContext::restoreGState() {
   saved_.pop_back();
 }
 
+void CGContext::transformBy(const cairo_matrix_t& change) {
+  // A matrix that is not finite or cannot be inverted (a NaN frame, a scale
+  // that vanishes) would put the Cairo context in an error state for good:
+  // it would draw nothing more and its bitmap would answer no pixels. Such
+  // a change is not made.
+  cairo_matrix_t next;
+  cairo_get_matrix(cr_, &next);
+  cairo_matrix_multiply(&next, &change, &next);
+  for (double entry : {next.xx, next.yx, next.xy, next.yy, next.x0, next.y0})
+    if (!std::isfinite(entry)) return;
+  // Cairo's own test of a matrix it keeps.
+  const double determinant = next.xx * next.yy - next.yx * next.xy;
+  if (!std::isfinite(determinant) || determinant == 0) return;
+  cairo_set_matrix(cr_, &next);
+}
+
 void CGContext::translateCTM(CGFloat tx, CGFloat ty) {
-  cairo_translate(cr_, tx, ty);
+  cairo_matrix_t change;
+  cairo_matrix_init_translate(&change, tx, ty);
+  transformBy(change);
 }
 
 void CGContext::scaleCTM(CGFloat sx, CGFloat sy) {
-  // A singular matrix would break the Cairo context for good.
-  if (sx == 0 || sy == 0 || !std::isfinite(sx) || !std::isfinite(sy)) return;
-  cairo_scale(cr_, sx, sy);
+  cairo_matrix_t change;
+  cairo_matrix_init_scale(&change, sx, sy);
+  transformBy(change);
 }
 
 void CGContext::rotateCTM(CGFloat angle) {
   if (!std::isfinite(angle)) return;
-  cairo_rotate(cr_, angle);
+  cairo_matrix_t change;
+  cairo_matrix_init_rotate(&change, angle);
+  transformBy(change);
 }
 
 void CGContext::concatCTM(const CGAffineTransform& t) {
-  if (t.a * t.d - t.b * t.c == 0) return;
-  cairo_matrix_t matrix;
-  cairo_matrix_init(&matrix, t.a, t.b, t.c, t.d, t.tx, t.ty);
-  cairo_transform(cr_, &matrix);
+  cairo_matrix_t change;
+  cairo_matrix_init(&change, t.a, t.b, t.c, t.d, t.tx, t.ty);
+  transformBy(change);
 }
 
 CGAffineTransform CGContext::getCTM() const {

@@ -51,6 +51,8 @@ class CGContext : public Object {
   void saveGState();
   void restoreGState();
 
+  // A change that would leave the CTM not finite or not invertible is not
+  // made: Cairo would stop drawing into the context for good.
   void translateCTM(CGFloat tx, CGFloat ty);
   void scaleCTM(CGFloat sx, CGFloat sy);
   void rotateCTM(CGFloat angle);
@@ -128,6 +130,8 @@ class CGContext : public Object {
 
  private:
   void applyAntialias();
+  // The CTM followed by `change`, where the result is one Cairo keeps.
+  void transformBy(const cairo_matrix_t& change);
   void setSource(const UIColor& color);
   // The rectangle and ellipse calls: one shape in a path of its own, painted
   // (filled or stroked) in the colour given.

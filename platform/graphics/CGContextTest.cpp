@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <numbers>
 
 #include "testing/PixelTestSupport.h"
@@ -47,6 +49,50 @@ TEST(CGContextTest, FillRectCoversExactlyItsPixelsFromTheTopLeft) {
   EXPECT_TRUE(pixelIs(*image, 6, 3, kClear));
   EXPECT_TRUE(pixelIs(*image, 2, 2, kClear));
   EXPECT_TRUE(pixelIs(*image, 2, 8, kClear));
+}
+
+// Cairo would stop drawing into a context for good, its bitmap answering no
+// pixels, once its matrix held a NaN or could not be inverted: such a
+// change is not made, and the context draws on as it was.
+TEST(CGContextTest, ATransformOfNoFiniteOrInvertibleResultIsNotMade) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  const struct {
+    const char* name;
+    std::function<void(CGContext&)> change;
+  } cases[] = {
+      {"translate by NaN", [=](CGContext& c) { c.translateCTM(nan, 287); }},
+      {"translate by infinity", [=](CGContext& c) { c.translateCTM(0, inf); }},
+      {"scale by 0", [](CGContext& c) { c.scaleCTM(0, 1); }},
+      {"scale by NaN", [=](CGContext& c) { c.scaleCTM(nan, nan); }},
+      {"scale to nothing",
+       [](CGContext& c) {
+         c.scaleCTM(1e-200, 1e-200);
+         c.scaleCTM(1e-200, 1e-200);
+       }},
+      {"rotate by infinity", [=](CGContext& c) { c.rotateCTM(inf); }},
+      {"concatenate NaN",
+       [=](CGContext& c) {
+         c.concatCTM({1, 0, 0, 1, nan, 0});
+       }},
+      {"concatenate a singular one",
+       [](CGContext& c) {
+         c.concatCTM({1, 2, 2, 4, 0, 0});
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto context = CGBitmapContextCreate(10, 10);
+    ASSERT_TRUE(context);
+    context->saveGState();
+    c.change(*context);
+    context->setFillColor(red);
+    context->fillRect({2, 3, 4, 5});
+    context->restoreGState();
+    ASSERT_TRUE(context->bitmapData());
+    auto image = snapshot(*context);
+    EXPECT_TRUE(pixelIs(*image, 2, 3, kRed));
+    EXPECT_TRUE(pixelIs(*image, 1, 3, kClear));
+  }
 }
 
 TEST(CGContextTest, TranslucentFillIsPremultiplied) {

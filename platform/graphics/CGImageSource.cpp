@@ -7,6 +7,7 @@
 #include <libexif/exif-data.h>
 
 #include "platform/foundation/PercentEncoding.h"
+#include "platform/graphics/HEIFDecoder.h"
 #include "platform/graphics/ImageCodecs.h"
 
 namespace platform {
@@ -18,9 +19,9 @@ using Bytes = std::vector<uint8_t>;
 struct Header {
   uint32_t width = 0;
   uint32_t height = 0;
-  // The payload of a JPEG's Exif block ("Exif\0\0" and what follows).
-  const uint8_t* exif = nullptr;
-  size_t exifSize = 0;
+  // The Exif block as libexif reads it: "Exif\0\0", then the TIFF header
+  // and its directories.
+  Bytes exif;
 };
 
 uint32_t be16(const uint8_t* p) {
@@ -35,13 +36,35 @@ std::optional<Header> pngHeader(const Bytes& data) {
   if (data.size() < 8 + 8 + 13 || be32(&data[8]) != 13 || std::memcmp(&data[12], "IHDR", 4) != 0) {
     return std::nullopt;
   }
-  return Header{be32(&data[16]), be32(&data[20])};
+  Header header{be32(&data[16]), be32(&data[20]), {}};
+  // The eXIf chunk holds the TIFF block alone; the chunks are walked while
+  // their lengths fit in what is left.
+  for (size_t at = 8; data.size() - at >= 12;) {
+    const size_t length = be32(&data[at]);
+    if (length > data.size() - at - 12 || std::memcmp(&data[at + 4], "IEND", 4) == 0) break;
+    if (std::memcmp(&data[at + 4], "eXIf", 4) == 0) {
+      const uint8_t* block = &data[at + 8];
+      const bool headed = length >= 6 && std::memcmp(block, "Exif\0\0", 6) == 0;
+      if (!headed) header.exif = {'E', 'x', 'i', 'f', 0, 0};
+      header.exif.insert(header.exif.end(), block, block + length);
+      break;
+    }
+    at += 12 + length;
+  }
+  return header;
+}
+
+// The primary image's size as shown, orientation 1: the decoder turns it.
+std::optional<Header> heifHeader(const Bytes& data) {
+  auto size = HEIFDecoder::shownSize(data);
+  if (!size) return std::nullopt;
+  return Header{static_cast<uint32_t>(size->width), static_cast<uint32_t>(size->height), {}};
 }
 
 std::optional<Header> gifHeader(const Bytes& data) {
   if (data.size() < 13) return std::nullopt;
-  return Header{uint32_t{data[6]} | uint32_t{data[7]} << 8,
-                uint32_t{data[8]} | uint32_t{data[9]} << 8};
+  return Header{
+      uint32_t{data[6]} | uint32_t{data[7]} << 8, uint32_t{data[8]} | uint32_t{data[9]} << 8, {}};
 }
 
 bool isStartOfFrame(uint8_t marker) {
@@ -69,9 +92,9 @@ std::optional<Header> jpegHeader(const Bytes& data) {
     if (length < 2 || length > data.size() - at - 2) return std::nullopt;
     const uint8_t* payload = &data[at + 4];
     size_t size = length - 2;
-    if (marker == 0xE1 && !header.exif && size >= 6 && std::memcmp(payload, "Exif\0\0", 6) == 0) {
-      header.exif = payload;
-      header.exifSize = size;
+    if (marker == 0xE1 && header.exif.empty() && size >= 6 &&
+        std::memcmp(payload, "Exif\0\0", 6) == 0) {
+      header.exif.assign(payload, payload + size);
     }
     if (isStartOfFrame(marker)) {
       if (size < 5) return std::nullopt;
@@ -172,7 +195,7 @@ void addExif(const Header& header, Dictionary& properties) {
   // Read what is there: nothing added, nothing "corrected".
   exif_data_unset_option(exif, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
   exif_data_set_option(exif, EXIF_DATA_OPTION_DONT_CHANGE_MAKER_NOTE);
-  exif_data_load_data(exif, header.exif, static_cast<unsigned int>(header.exifSize));
+  exif_data_load_data(exif, header.exif.data(), static_cast<unsigned int>(header.exif.size()));
   ExifByteOrder order = exif_data_get_byte_order(exif);
   struct Part {
     ExifIfd ifd;
@@ -216,6 +239,9 @@ std::optional<Dictionary> CGImageSource::copyPropertiesAtIndex(size_t index) con
     case imagecodecs::Format::kGIF:
       header = gifHeader(data_);
       break;
+    case imagecodecs::Format::kHEIF:
+      header = heifHeader(data_);
+      break;
     case imagecodecs::Format::kUnknown:
       break;
   }
@@ -223,7 +249,7 @@ std::optional<Dictionary> CGImageSource::copyPropertiesAtIndex(size_t index) con
   Dictionary properties{{kCGImagePropertyPixelWidth, int64_t{header->width}},
                         {kCGImagePropertyPixelHeight, int64_t{header->height}},
                         {kCGImagePropertyOrientation, int64_t{1}}};
-  if (header->exif) addExif(*header, properties);
+  if (!header->exif.empty()) addExif(*header, properties);
   return properties;
 }
 

@@ -19,14 +19,15 @@ inline constexpr const char* kCGImagePropertyTIFFDictionary = "{TIFF}";
 inline constexpr const char* kCGImagePropertyGPSDictionary = "{GPS}";
 
 // The properties of the image a file's bytes hold, read from its headers
-// without decoding its pixels: PNG, JPEG and GIF. Every image gives its
-// pixel width and height and its orientation (1, up, unless a JPEG's Exif
-// says otherwise); a JPEG's Exif block gives the {TIFF} (main image), {Exif}
-// and {GPS} dictionaries, named by their tags (GPS tags without "GPS"):
-// texts, numbers (rationals as reals; GPS latitude and longitude in degrees)
-// and arrays of numbers. Damaged or cut-short headers give no properties; a
-// damaged Exif block gives the properties without its dictionaries. Pure;
-// any thread.
+// without decoding its pixels: PNG, JPEG, GIF, HEIC and HEIF. Every image
+// gives its pixel width and height and its orientation: 1, up, unless the
+// Exif block of a JPEG or a PNG says otherwise; a HEIF picture gives its size
+// as shown and 1, since its decoder turns it. That Exif block gives the
+// {TIFF} (main image), {Exif} and {GPS} dictionaries, named by their tags
+// (GPS tags without "GPS"): texts, numbers (rationals as reals; GPS latitude
+// and longitude in degrees) and arrays of numbers. Damaged or cut-short
+// headers give no properties; a damaged Exif block gives the properties
+// without its dictionaries. Pure; any thread.
 class CGImageSource : public Object {
   QK_OBJECT(CGImageSource)
 

@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "platform/graphics/ImageCodecs.h"
 #include "testing/ExifImages.h"
+#include "testing/OrientedImages.h"
 
 namespace {
 namespace image_source_test {
@@ -37,6 +39,41 @@ TEST(CGImageSourceTest, AJPEGGivesItsSizeOrientationAndExifDictionaries) {
   EXPECT_EQ(gps["LatitudeRef"].as<std::string>(), "N");
   EXPECT_DOUBLE_EQ(gps["Latitude"].as<double>(), 31.5);
   EXPECT_FALSE(properties->count("PixelXDimension"));
+}
+
+// What the photo library sizes its decoding by: the stored size and the
+// turn that shows it upright, wherever the file keeps that turn.
+TEST(CGImageSourceTest, APNGsExifAndAHEIFsPropertiesGiveTheOrientationOnce) {
+  const auto png = platform::imagecodecs::encodePNG(*qktest::storedMarkers(69, 91, 6));
+  const auto heic = qktest::heicOf(*qktest::storedMarkers(69, 91, 6), 6);
+  ASSERT_FALSE(heic.empty()) << "no HEVC encoder to make the file";
+  struct Case {
+    const char* what;
+    Bytes data;
+    int width, height, orientation;
+    bool exif;
+  } cases[] = {
+      {"a PNG with eXIf 6", qktest::pngWithChunk(png, "eXIf", tiffWithExif(6)), 91, 69, 6, true},
+      {"a PNG without eXIf", png, 91, 69, 1, false},
+      // The decoder turns it: its size as shown, and upright.
+      {"a HEIC turned by irot 6", heic, 69, 91, 1, false},
+      {"a HEIF turned by irot 6", qktest::asPlainHEIF(heic), 69, 91, 1, false},
+  };
+  for (const Case& c : cases) {
+    auto properties = propertiesOf(c.data);
+    ASSERT_TRUE(properties) << c.what;
+    EXPECT_EQ((*properties)[platform::kCGImagePropertyPixelWidth].as<int>(), c.width) << c.what;
+    EXPECT_EQ((*properties)[platform::kCGImagePropertyPixelHeight].as<int>(), c.height) << c.what;
+    EXPECT_EQ((*properties)[platform::kCGImagePropertyOrientation].as<int>(), c.orientation)
+        << c.what;
+    ASSERT_EQ(properties->count(platform::kCGImagePropertyTIFFDictionary) == 1, c.exif) << c.what;
+    if (c.exif) {
+      auto main = (*properties)[platform::kCGImagePropertyTIFFDictionary].as<Dictionary>();
+      EXPECT_EQ(main["Make"].as<std::string>(), "Maker") << c.what;
+    }
+  }
+  Bytes cut(heic.begin(), heic.begin() + 60);
+  EXPECT_FALSE(propertiesOf(cut)) << "a HEIC cut short";
 }
 
 TEST(CGImageSourceTest, PNGAndGIFGiveTheirSizeAndAnUprightOrientation) {

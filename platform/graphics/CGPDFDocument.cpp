@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -58,6 +59,15 @@ int memoryFileOf(const char* data, size_t size) {
   }
   ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
   return fd;
+}
+
+// Whether the drawing process read the page with a finite box of some area
+// and no side past CGPDFDocument::kLargestPageSide. The process reads
+// untrusted bytes: what it says is checked here.
+bool hasDrawableSize(const PDFDocumentFacts::Page& page) {
+  const auto side = [](double value) { return value > 0 && value <= CGPDFDocument::kLargestPageSide; };
+  return std::isfinite(page.box[0]) && std::isfinite(page.box[1]) && side(page.box[2]) && side(page.box[3]) &&
+         side(page.size[0]) && side(page.size[1]);
 }
 
 }  // namespace
@@ -116,16 +126,32 @@ PDFDocumentFacts CGPDFDocument::readFacts(const std::string& password) {
 void CGPDFDocument::keepFactsLocked(PDFDocumentFacts&& facts, const std::string& password) {
   facts_.clear();
   facts_.reserve(facts.pages.size());
-  for (auto& page : facts.pages) {
-    facts_.push_back({.box = {page.box[0], page.box[1], page.box[2], page.box[3]},
-                      .rotatedSize = {page.size[0], page.size[1]},
+  std::vector<PageState> states(facts.pages.size());
+  for (size_t at = 0; at < facts.pages.size(); ++at) {
+    auto& page = facts.pages[at];
+    if (hasDrawableSize(page)) {
+      facts_.push_back({.box = {page.box[0], page.box[1], page.box[2], page.box[3]},
+                        .rotatedSize = {page.size[0], page.size[1]},
+                        .label = std::move(page.label)});
+      continue;
+    }
+    // A box of no area or of an endless side (a number past a double's
+    // range reads as infinity) has nothing to draw, and a view fitting it
+    // would get frames of no size or NaN; one of astronomic sides would be
+    // cut into more tiles than there is time for: the page stands in the
+    // size poppler gives a page without a box, as one that could not be
+    // shown.
+    facts_.push_back({.box = {0, 0, kStandInSize.width, kStandInSize.height},
+                      .rotatedSize = kStandInSize,
                       .label = std::move(page.label)});
+    states[at].withinBounds = false;
+    states[at].last.outcome = PDFDrawingOutcome::Failed;
   }
   permissions_ = facts.permissions;
   password_ = password;
   unlocked_ = true;
   std::lock_guard state(stateLock_);
-  states_.assign(facts_.size(), PageState{});
+  states_ = std::move(states);
 }
 
 std::shared_ptr<CGPDFDocument> CGPDFDocument::createWithData(const std::vector<uint8_t>& data) {
@@ -133,21 +159,27 @@ std::shared_ptr<CGPDFDocument> CGPDFDocument::createWithData(const std::vector<u
 }
 
 std::shared_ptr<CGPDFDocument> CGPDFDocument::createWithURL(const NSURL* url) {
+  return openWithURL(url).document;
+}
+
+CGPDFDocument::Opening CGPDFDocument::openWithURL(const NSURL* url) {
+  Opening unread;
+  unread.outcome = PDFDocumentFacts::Outcome::DoesNotOpen;
   // Nothing is fetched from the network: a remote document would block the
   // caller and let a page pull content from anywhere.
-  if (!url || !url->isFileURL()) return nullptr;
+  if (!url || !url->isFileURL()) return unread;
   const auto path = url->path();
-  if (!path) return nullptr;
+  if (!path) return unread;
   // A folder opens as a stream whose first read throws.
   std::error_code error;
-  if (!std::filesystem::is_regular_file(*path, error)) return nullptr;
+  if (!std::filesystem::is_regular_file(*path, error)) return unread;
   std::ifstream in(*path, std::ios::binary);
-  if (!in) return nullptr;
+  if (!in) return unread;
   std::vector<uint8_t> data;
   char chunk[65536];
   while (in.read(chunk, sizeof chunk) || in.gcount() > 0) data.insert(data.end(), chunk, chunk + in.gcount());
-  if (data.empty() || in.bad()) return nullptr;
-  return createWithData(data);
+  if (data.empty() || in.bad()) return unread;
+  return openWithData(data);
 }
 
 bool CGPDFDocument::isUnlocked() const {

@@ -55,6 +55,8 @@ class CGPDFDocument : public Object {
   // Only local files are read: a URL of another scheme (http, https ...)
   // gives none, as does a file that does not open.
   static std::shared_ptr<CGPDFDocument> createWithURL(const NSURL* url);
+  // The same, with what the opening came to.
+  static Opening openWithURL(const NSURL* url);
 
   // The file carries an encryption dictionary, whether or not the empty
   // password opens it (a file with only an owner password is encrypted and
@@ -77,12 +79,18 @@ class CGPDFDocument : public Object {
   PDFDrawingLimits drawingLimits() const;
   void setDrawingLimits(const PDFDrawingLimits& limits);
 
-  // What a page (from 1) is read as when the document opens.
+  // What a page (from 1) is read as when the document opens. A page whose
+  // box has no area or a side that is not finite or past kLargestPageSide
+  // is kept in kStandInSize, never drawn (isPageWithinBounds() is false,
+  // its report Failed).
   struct PageFacts {
     CGRect box;
     CGSize rotatedSize;
     std::string label;
   };
+  static constexpr CGSize kStandInSize{612, 792};
+  // Ten times the largest page the format itself describes (200 inches).
+  static constexpr double kLargestPageSide = 144'000;
 
   // Draws the page into width x height pixels through `matrix` (see
   // PDFPageDrawer::Job), its images counted first unless known within

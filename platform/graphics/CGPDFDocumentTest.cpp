@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -172,6 +173,50 @@ TEST(CGPDFDocumentTest, PagesTellTheirTurnSizeAndLabel) {
   EXPECT_NEAR(cropped->cropBox().height(), 400, 0.01);
   EXPECT_EQ(upright->label(), "i");
   EXPECT_EQ(cropped->label(), "iii");
+}
+
+// A box of no area, of an endless side (400 digits read as infinity) or of
+// astronomic sides has no size to draw at: its page stands in a letter
+// page that is not drawn. Every other box keeps its size, however small.
+TEST(CGPDFDocumentTest, EveryPageGetsAFiniteSizeOrIsNotShown) {
+  const auto grid = qktest::pdfBoxGrid();
+  const std::string bytes = qktest::makeBoxGridPdf();
+  auto document = CGPDFDocument::createWithData({bytes.begin(), bytes.end()});
+  ASSERT_TRUE(document);
+  ASSERT_EQ(document->numberOfPages(), grid.size());
+  for (size_t at = 0; at < grid.size(); ++at) {
+    const auto& c = grid[at];
+    SCOPED_TRACE(c.name);
+    auto page = document->page(at + 1);
+    ASSERT_TRUE(page);
+    // poppler gives a box of four zeros the letter size itself.
+    const bool letter = c.width == 0 && c.height == 0;
+    const bool drawable = c.hasSize();
+    const CGSize size = page->rotatedSize();
+    ASSERT_TRUE(std::isfinite(size.width) && std::isfinite(size.height) && size.width > 0 && size.height > 0)
+        << size.description();
+    ASSERT_TRUE(std::isfinite(page->mediaBox().maxX()) && std::isfinite(page->mediaBox().maxY()));
+    EXPECT_EQ(page->isWithinDrawingBounds(), drawable);
+    const bool turned = c.page.rotate == 90;
+    if (!drawable) {
+      EXPECT_EQ(size, (CGSize{612, 792}));
+    } else if (letter) {
+      EXPECT_EQ(size, (turned ? CGSize{792, 612} : CGSize{612, 792}));
+    } else {
+      EXPECT_NEAR(size.width / (turned ? c.height : c.width), 1, 1e-9);
+      EXPECT_NEAR(size.height / (turned ? c.width : c.height), 1, 1e-9);
+    }
+    // Fitted into a thumbnail, as the strip draws it.
+    auto context = CGBitmapContextCreate(64, 64);
+    ASSERT_TRUE(context);
+    context->translateCTM(0, 64);
+    context->scaleCTM(1, -1);
+    context->concatCTM(page->drawingTransform(CGPDFBox::CropBox, {0, 0, 64, 64}, 0, true));
+    page->drawPDFPage(*context);
+    EXPECT_TRUE(context->bitmapData());
+    EXPECT_EQ(page->lastDrawingReport().outcome,
+              drawable ? PDFDrawingOutcome::Drawn : PDFDrawingOutcome::Failed);
+  }
 }
 
 TEST(CGPDFDocumentTest, TheDrawingTransformFitsTheBoxWithoutMagnifying) {

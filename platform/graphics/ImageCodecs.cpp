@@ -10,11 +10,70 @@
 #include <jpeglib.h>
 
 #include "platform/graphics/GIFDecoder.h"
+#include "platform/graphics/HEIFDecoder.h"
 #include "platform/graphics/JPEGEighthDecoder.h"
 
 namespace platform::imagecodecs {
 
 namespace {
+
+// ---- Exif orientation, as JPEG and PNG files keep it.
+
+uint32_t bigEndian32(const uint8_t* p) {
+  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+// The orientation (1 to 8) of an Exif block: a TIFF header and its first
+// directory, after an "Exif\0\0" header where one is written; 0 when there
+// is none.
+int orientationOfExifBlock(const uint8_t* block, size_t size) {
+  if (size >= 6 && std::memcmp(block, "Exif\0\0", 6) == 0) block += 6, size -= 6;
+  if (size < 8) return 0;
+  const uint8_t* tiff = block;
+  const bool little = tiff[0] == 'I' && tiff[1] == 'I';
+  if (!little && !(tiff[0] == 'M' && tiff[1] == 'M')) return 0;
+  auto u16 = [&](size_t at) -> unsigned {
+    return little ? tiff[at] | tiff[at + 1] << 8 : tiff[at] << 8 | tiff[at + 1];
+  };
+  auto u32 = [&](size_t at) -> size_t {
+    return little ? size_t{tiff[at]} | size_t{tiff[at + 1]} << 8 | size_t{tiff[at + 2]} << 16 |
+                        size_t{tiff[at + 3]} << 24
+                  : bigEndian32(tiff + at);
+  };
+  const size_t ifd = u32(4);
+  if (ifd > size || size - ifd < 2) return 0;
+  const unsigned count = u16(ifd);
+  for (unsigned i = 0; i < count; ++i) {
+    const size_t entry = ifd + 2 + i * 12;
+    if (entry + 12 > size) break;
+    if (u16(entry) == 0x0112) {
+      const unsigned value = u16(entry + 8);
+      return value >= 1 && value <= 8 ? static_cast<int>(value) : 0;
+    }
+  }
+  return 0;
+}
+
+UIImageOrientation orientationOfExif(int value) {
+  switch (value) {
+    case 2:
+      return UIImageOrientation::kUpMirrored;
+    case 3:
+      return UIImageOrientation::kDown;
+    case 4:
+      return UIImageOrientation::kDownMirrored;
+    case 5:
+      return UIImageOrientation::kLeftMirrored;
+    case 6:
+      return UIImageOrientation::kRight;
+    case 7:
+      return UIImageOrientation::kRightMirrored;
+    case 8:
+      return UIImageOrientation::kLeft;
+    default:
+      return UIImageOrientation::kUp;
+  }
+}
 
 // ---- PNG, through Cairo's reader and writer (libpng underneath).
 
@@ -37,36 +96,39 @@ cairo_status_t writeChunk(void* closure, const unsigned char* in, unsigned int l
   return CAIRO_STATUS_SUCCESS;
 }
 
-uint32_t bigEndian32(const uint8_t* p) {
-  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
-
 // Deflate turns a byte into at most 1032, and a row holds at least a pixel a
 // bit.
 constexpr uint64_t kPNGPixelsPerByte = 1032 * 8;
 
-std::shared_ptr<CGImage> decodePNG(const std::vector<uint8_t>& data) {
+Decoded decodePNG(const std::vector<uint8_t>& data) {
   // The header chunk comes first; refuse huge images before allocating them.
-  if (data.size() < 24) return nullptr;
+  if (data.size() < 24) return {};
   const uint64_t width = bigEndian32(&data[16]);
   const uint64_t height = bigEndian32(&data[20]);
-  if (width == 0 || height == 0 || width * height > kMaxPixels) return nullptr;
+  if (width == 0 || height == 0 || width * height > kMaxPixels) return {};
   // Walk the chunks: a file cut short is refused, and the image data must be
   // able to hold the pixels, before the reader allocates them.
   uint64_t imageBytes = 0;
+  int orientation = 0;
   bool ended = false;
   for (size_t at = 8; !ended;) {
-    if (data.size() - at < 12) return nullptr;
+    if (data.size() - at < 12) return {};
     const uint64_t length = bigEndian32(&data[at]);
-    if (length > data.size() - at - 12) return nullptr;
+    if (length > data.size() - at - 12) return {};
     if (std::memcmp(&data[at + 4], "IDAT", 4) == 0) imageBytes += length;
+    // The Exif block, where a PNG keeps the turn a camera or an editor wrote.
+    if (std::memcmp(&data[at + 4], "eXIf", 4) == 0 && !orientation) {
+      orientation = orientationOfExifBlock(&data[at + 8], length);
+    }
     ended = std::memcmp(&data[at + 4], "IEND", 4) == 0;
     at += 12 + length;
   }
-  if (width * height > imageBytes * kPNGPixelsPerByte) return nullptr;
+  if (width * height > imageBytes * kPNGPixelsPerByte) return {};
   ReadCursor cursor{&data};
-  return CGImage::imageAdoptingSurface(
-      cairo_image_surface_create_from_png_stream(readChunk, &cursor));
+  auto image =
+      CGImage::imageAdoptingSurface(cairo_image_surface_create_from_png_stream(readChunk, &cursor));
+  if (!image) return {};
+  return {std::move(image), orientationOfExif(orientation)};
 }
 
 // ---- JPEG, on libjpeg.
@@ -104,59 +166,14 @@ bool endsWithMarker(const uint8_t* from, const uint8_t* end) {
   return false;
 }
 
-// The Exif orientation (1 to 8) of an APP1 marker; 0 when there is none.
+// The Exif orientation of a JPEG's first APP1 marker that holds one.
 int exifOrientation(const jpeg_saved_marker_ptr markers) {
   for (jpeg_saved_marker_ptr marker = markers; marker; marker = marker->next) {
     if (marker->marker != JPEG_APP0 + 1 || marker->data_length < 14) continue;
-    const uint8_t* d = marker->data;
-    const size_t n = marker->data_length;
-    if (std::memcmp(d, "Exif\0\0", 6) != 0) continue;
-    const uint8_t* tiff = d + 6;
-    const size_t size = n - 6;
-    const bool little = tiff[0] == 'I' && tiff[1] == 'I';
-    if (!little && !(tiff[0] == 'M' && tiff[1] == 'M')) continue;
-    auto u16 = [&](size_t at) -> unsigned {
-      return little ? tiff[at] | tiff[at + 1] << 8 : tiff[at] << 8 | tiff[at + 1];
-    };
-    auto u32 = [&](size_t at) -> size_t {
-      return little ? size_t{tiff[at]} | size_t{tiff[at + 1]} << 8 | size_t{tiff[at + 2]} << 16 |
-                          size_t{tiff[at + 3]} << 24
-                    : bigEndian32(tiff + at);
-    };
-    const size_t ifd = u32(4);
-    if (ifd + 2 > size) continue;
-    const unsigned count = u16(ifd);
-    for (unsigned i = 0; i < count; ++i) {
-      const size_t entry = ifd + 2 + i * 12;
-      if (entry + 12 > size) break;
-      if (u16(entry) == 0x0112) {
-        const unsigned value = u16(entry + 8);
-        return value >= 1 && value <= 8 ? static_cast<int>(value) : 0;
-      }
-    }
+    if (std::memcmp(marker->data, "Exif\0\0", 6) != 0) continue;
+    if (int value = orientationOfExifBlock(marker->data, marker->data_length)) return value;
   }
   return 0;
-}
-
-UIImageOrientation orientationOfExif(int value) {
-  switch (value) {
-    case 2:
-      return UIImageOrientation::kUpMirrored;
-    case 3:
-      return UIImageOrientation::kDown;
-    case 4:
-      return UIImageOrientation::kDownMirrored;
-    case 5:
-      return UIImageOrientation::kLeftMirrored;
-    case 6:
-      return UIImageOrientation::kRight;
-    case 7:
-      return UIImageOrientation::kRightMirrored;
-    case 8:
-      return UIImageOrientation::kLeft;
-    default:
-      return UIImageOrientation::kUp;
-  }
 }
 
 void storePixel(uint8_t* target, uint8_t r, uint8_t g, uint8_t b) {
@@ -363,13 +380,16 @@ Format sniff(const std::vector<uint8_t>& data) {
     return Format::kJPEG;
   }
   if (data.size() >= 6 && std::memcmp(data.data(), "GIF8", 4) == 0) return Format::kGIF;
+  if (HEIFDecoder::isHEIF(data)) return Format::kHEIF;
   return Format::kUnknown;
 }
 
 Decoded decode(const std::vector<uint8_t>& data) {
   switch (sniff(data)) {
     case Format::kPNG:
-      return {decodePNG(data)};
+      return decodePNG(data);
+    case Format::kHEIF:
+      return {HEIFDecoder::decode(data)};
     case Format::kJPEG:
       return decodeJPEG(data);
     case Format::kGIF: {

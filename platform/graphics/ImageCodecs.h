@@ -14,21 +14,22 @@ namespace platform {
 // thread.
 namespace imagecodecs {
 
-enum class Format { kUnknown, kPNG, kJPEG, kGIF };
+enum class Format { kUnknown, kPNG, kJPEG, kGIF, kHEIF };
 
 // By the first bytes, not by a file name.
 Format sniff(const std::vector<uint8_t>& data);
 
 struct Decoded {
   std::shared_ptr<CGImage> image;
-  // From a JPEG's Exif orientation; up for everything else.
+  // From the Exif orientation of a JPEG (APP1) or a PNG (eXIf); up for
+  // everything else (a HEIF picture comes already turned).
   UIImageOrientation orientation = UIImageOrientation::kUp;
 };
 
-// PNG and JPEG, and a GIF's first frame. No image for anything else, for
-// damaged or cut short data, for more than kMaxPixels pixels, or for more
-// pixels than the data could hold; all of these are refused before the
-// image's pixels are allocated.
+// PNG, JPEG, HEIC and HEIF (HEIFDecoder.h), and a GIF's first frame. No
+// image for anything else, for damaged or cut short data, for more than
+// kMaxPixels pixels, or (PNG, JPEG, GIF) for more pixels than the data could
+// hold; all of these are refused before the image's pixels are allocated.
 Decoded decode(const std::vector<uint8_t>& data);
 
 // The same, no larger than the box (in pixels, as shown: after the Exif

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <list>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -24,6 +26,7 @@
 #include <thread>
 
 #include "platform/foundation/SandboxArguments.h"
+#include "platform/foundation/SandboxSyscallFilter.h"
 #include "platform/foundation/Subprocess.h"
 #include "platform/graphics/PDFDrawingProtocol.h"
 
@@ -40,11 +43,15 @@ constexpr int kSampleMs = 20;
 // Drawing processes at once, for every document together: twenty open
 // documents share them.
 constexpr size_t kMaxProcesses = 4;
-// Of those, the most kept with no document, for the next one.
-constexpr size_t kSpareProcesses = 2;
+// Kept started with no document, for the next one.
+constexpr size_t kSpareProcesses = 1;
 
 // bubblewrap says on this descriptor of its own that the process started.
 constexpr int kSandboxStatusFd = protocol::kSocketFd + 1;
+// bubblewrap reads the seccomp program from this one.
+constexpr int kSandboxFilterFd = protocol::kSocketFd + 2;
+// The sandbox's /tmp: the drawing writes nothing there.
+constexpr uint64_t kTemporaryBytes = uint64_t(1) << 20;
 // Where the sandbox shows the drawing process's program.
 constexpr const char* kSandboxedProgram = "/app/vantorhalvex-pdf-page";
 // How long the sandbox may take to start, and to end after its drawing
@@ -142,12 +149,17 @@ std::optional<std::string> builtProgram() {
 // One drawing process, in its sandbox, and the document it has open.
 class PDFDrawingHelper {
  public:
-  static std::unique_ptr<PDFDrawingHelper> start(uint64_t memoryBytes) {
+  using Problem = PDFPageDrawer::StartProblem;
+
+  static std::unique_ptr<PDFDrawingHelper> start(uint64_t memoryBytes, Problem& problem) {
     const auto worker = PDFPageDrawer::program();
-    const auto bwrap = Subprocess::findProgram("bwrap");
-    if (!worker || !bwrap) return nullptr;
+    const auto bwrap = sandboxProgram();
+    if (!worker || !bwrap) {
+      problem = Problem::NoProgram;
+      return nullptr;
+    }
     return Launcher::shared().run([&]() -> std::unique_ptr<PDFDrawingHelper> {
-      return spawn(*bwrap, *worker, memoryBytes);
+      return spawn(*bwrap, *worker, memoryBytes, problem);
     });
   }
 
@@ -162,6 +174,12 @@ class PDFDrawingHelper {
 
   pid_t pid() const { return pid_; }
   bool alive() const { return alive_; }
+  // Ends the sandbox from any thread, mid-drawing too: the drawing sees its
+  // process gone.
+  void kill() {
+    std::lock_guard hold(reaping_);
+    if (alive_) ::kill(sandbox_, SIGKILL);
+  }
   uint64_t memoryBytes() const { return memoryBytes_; }
   uint64_t residentBytes() const { return residentBytes_; }
   bool hasOpen(int fd, const std::string& password) const { return openFd_ == fd && openPassword_ == password; }
@@ -274,67 +292,72 @@ class PDFDrawingHelper {
       : sandbox_(sandbox), pid_(pid), socket_(socket), memoryBytes_(memoryBytes) {}
 
   static std::unique_ptr<PDFDrawingHelper> spawn(const std::string& bwrap, const std::string& worker,
-                                                 uint64_t memoryBytes) {
+                                                 uint64_t memoryBytes, Problem& problem) {
+    problem = Problem::Failed;
+    // No sandbox without its filter of system calls.
+    const int filter = SandboxSyscallFilter::programFile();
+    if (filter < 0) return nullptr;
     int pair[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return nullptr;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+      ::close(filter);
+      return nullptr;
+    }
     int status[2];
     if (::pipe2(status, O_CLOEXEC) != 0) {
+      ::close(filter);
       ::close(pair[0]);
       ::close(pair[1]);
       return nullptr;
     }
-    std::vector<std::string> argv = sandboxSystemArguments(bwrap);
+    SandboxLaunch launch;
+    launch.arguments = sandboxSystemArguments(bwrap);
+    auto& argv = launch.arguments;
     // Fonts a page names without carrying them, and nothing else: no
     // home, no /etc beyond the fonts' configuration, an empty /tmp.
     for (const char* fonts : {"/etc/fonts", "/var/cache/fontconfig"})
       argv.insert(argv.end(), {"--ro-bind-try", fonts, fonts});
-    // The program at a place of its own: no folder of ours shows around it.
-    argv.insert(argv.end(), {"--tmpfs", "/tmp", "--ro-bind", worker, kSandboxedProgram, "--chdir", "/"});
-    argv.insert(argv.end(), {"--json-status-fd", std::to_string(kSandboxStatusFd), "--", kSandboxedProgram,
-                             std::to_string(memoryBytes)});
-    std::vector<char*> args;
-    for (auto& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    char* environment[] = {const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pair[1], protocol::kSocketFd);
-    posix_spawn_file_actions_adddup2(&actions, status[1], kSandboxStatusFd);
-    // None of the app's other descriptors (its connections) goes in.
-    posix_spawn_file_actions_addclosefrom_np(&actions, kSandboxStatusFd + 1);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    // Its one writable folder is memory outside the process's own limit:
+    // bounded. The program at a place of its own: no folder of ours shows
+    // around it.
+    argv.insert(argv.end(), {"--size", std::to_string(kTemporaryBytes), "--tmpfs", "/tmp", "--ro-bind", worker,
+                             kSandboxedProgram, "--chdir", "/"});
+    // bubblewrap's own root and /dev are memory too: read-only, once all
+    // is in place.
+    argv.insert(argv.end(), {"--remount-ro", "/dev", "--remount-ro", "/"});
+    argv.insert(argv.end(), {"--seccomp", std::to_string(kSandboxFilterFd), "--json-status-fd",
+                             std::to_string(kSandboxStatusFd), "--", kSandboxedProgram, std::to_string(memoryBytes)});
+    launch.environment = {"PATH=/usr/bin:/bin"};
+    launch.passed = {{pair[1], protocol::kSocketFd}, {status[1], kSandboxStatusFd}, {filter, kSandboxFilterFd}};
     pid_t sandbox = 0;
-    const int spawned = ::posix_spawn(&sandbox, argv[0].c_str(), &actions, &attributes, args.data(), environment);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    const int spawned = startSandbox(launch, sandbox);
     ::close(pair[1]);
     ::close(status[1]);
+    ::close(filter);
     if (spawned != 0) {
       ::close(pair[0]);
       ::close(status[0]);
       return nullptr;
     }
     // bubblewrap names the sandbox's first process once it runs; the
-    // drawing process is that one's child.
-    const auto pid = drawingProcessOf(status[0]);
+    // drawing process is that one's child. Its status's end before that:
+    // it could not make the sandbox.
+    bool refused = false;
+    const auto pid = drawingProcessOf(status[0], refused);
     ::close(status[0]);
     if (!pid) {
       ::close(pair[0]);
       ::kill(-sandbox, SIGKILL);
       while (::waitpid(sandbox, nullptr, 0) < 0 && errno == EINTR) {
       }
+      if (refused) problem = Problem::NoSandbox;
       return nullptr;
     }
     ::fcntl(pair[0], F_SETFL, O_NONBLOCK);
+    problem = Problem::None;
     return std::unique_ptr<PDFDrawingHelper>(new PDFDrawingHelper(sandbox, *pid, pair[0], memoryBytes));
   }
 
-  static std::optional<pid_t> drawingProcessOf(int status) {
+  static std::optional<pid_t> drawingProcessOf(int status, bool& refused) {
     const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
     std::string text;
     pid_t first = 0;
@@ -344,7 +367,10 @@ class PDFDrawingHelper {
         ::poll(&watched, 1, 100);
         char buffer[512];
         const ssize_t got = ::read(status, buffer, sizeof buffer);
-        if (got == 0 || (got < 0 && errno != EINTR)) return std::nullopt;
+        if (got == 0 || (got < 0 && errno != EINTR)) {
+          refused = got == 0;
+          return std::nullopt;
+        }
         if (got > 0 && text.size() < 4096) text.append(buffer, static_cast<size_t>(got));
         const auto at = text.find("\"child-pid\"");
         const auto colon = at == std::string::npos ? at : text.find(':', at);
@@ -466,12 +492,20 @@ class PDFDrawingHelper {
     int status = 0;
     const auto deadline = std::chrono::steady_clock::now() + kTeardownLimit;
     for (;;) {
-      const pid_t ended = ::waitpid(sandbox_, &status, WNOHANG);
-      if (ended == sandbox_ || (ended < 0 && errno != EINTR)) break;
+      {
+        std::lock_guard hold(reaping_);
+        const pid_t ended = ::waitpid(sandbox_, &status, WNOHANG);
+        if (ended == sandbox_ || (ended < 0 && errno != EINTR)) {
+          alive_ = false;
+          break;
+        }
+      }
       if (std::chrono::steady_clock::now() >= deadline) {
+        std::lock_guard hold(reaping_);
         ::kill(-sandbox_, SIGKILL);
         while (::waitpid(sandbox_, &status, 0) < 0 && errno == EINTR) {
         }
+        alive_ = false;
         break;
       }
       ::usleep(500);
@@ -485,145 +519,207 @@ class PDFDrawingHelper {
   int socket_;
   uint64_t memoryBytes_;
   std::atomic<bool> alive_ = true;  // read by processId() on other threads
+  std::mutex reaping_;              // a kill from another thread never meets a reaped id
   uint64_t residentBytes_ = 0;
   int openFd_ = -1;
   std::string openPassword_;
 };
 
-// The drawing processes of every document. A process is lent for one
-// request at a time; between requests it stays with the drawer it last
-// served (its document open), until another drawer needs it and no other
-// is free. Never destroyed: drawings on other threads may outlast the
-// process's statics.
+// Which document a descriptor holds: the same file under any descriptor
+// number, another one under a number used again.
+struct DocumentKey {
+  dev_t device = 0;
+  ino_t inode = 0;
+  friend bool operator==(const DocumentKey&, const DocumentKey&) = default;
+};
+
+std::optional<DocumentKey> documentOf(int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return std::nullopt;
+  return DocumentKey{status.st_dev, status.st_ino};
+}
+
+// The drawing processes of every document. A process serves one drawer,
+// and so one document, all its life: one that held a document is never
+// handed another, so that a flaw one hostile file opened reaches no later
+// document or password. One process is kept started with nothing open,
+// for the next document, and started again as one is taken. At most
+// kMaxProcesses hold documents behind the one in front (the document
+// opened last, the one a person looks at); past them, a drawer of those
+// documents ends the longest unused of their processes or waits for one to
+// come back, while the document in front never waits for them. The end of
+// a session ends every process, drawing or not, and refuses the drawers of
+// the documents opened in it. Never destroyed: drawings on other threads
+// may outlast the process's statics.
 class PDFDrawingPool {
  public:
+  using Problem = PDFPageDrawer::StartProblem;
+
   static PDFDrawingPool& shared() {
     static auto* pool = new PDFDrawingPool;
     return *pool;
   }
 
   // A process for the drawer's job, its document open; none when none
-  // could be started.
-  std::unique_ptr<PDFDrawingHelper> lend(PDFPageDrawer& drawer, const PDFPageDrawer::Job& job) {
-    std::unique_ptr<PDFDrawingHelper> helper;
-    {
-      std::unique_lock hold(lock_);
-      for (;;) {
-        if ((helper = takeLocked(drawer, job))) break;
-        // One started ahead is nearly there: sooner than another.
-        if (preparing_ && job.limits.memoryBytes == PDFDrawingLimits{}.memoryBytes) {
-          returned_.wait(hold);
-          continue;
+  // could be started (why in `problem`). `inFront`: the job opens the
+  // document a person is about to look at.
+  PDFDrawingHelper* lend(PDFPageDrawer& drawer, const PDFPageDrawer::Job& job, bool inFront, Problem& problem) {
+    problem = Problem::Failed;
+    const auto document = documentOf(job.documentFd);
+    if (!document) return nullptr;
+    std::vector<std::unique_ptr<PDFDrawingHelper>> ended;
+    std::unique_lock hold(lock_);
+    if (ended_ || (drawer.session_ != 0 && drawer.session_ != session_)) return nullptr;
+    drawer.session_ = session_;
+    if (inFront) front_ = *document;
+    for (;;) {
+      const auto own = std::find_if(holders_.begin(), holders_.end(),
+                                    [&](const Holder& holder) { return holder.drawer == &drawer; });
+      if (own != holders_.end()) {
+        PDFDrawingHelper* helper = own->helper.get();
+        if (helper && helper->alive() && own->document == *document &&
+            helper->memoryBytes() == job.limits.memoryBytes) {
+          own->lent = true;
+          drawer.lent_ = helper;
+          hold.unlock();
+          if (helper->hasOpen(job.documentFd, job.password) || helper->open(job.documentFd, job.password))
+            return helper;
+          hold.lock();
+          helper->kill();
         }
-        if (running_ < kMaxProcesses) {
-          ++running_;  // its place, while it starts
-          break;
-        }
-        // Every process draws: one is back within its drawing's bound.
-        returned_.wait(hold);
+        // Another document, or other limits: never in this process.
+        ended.push_back(retire(own));
       }
+      if (*document == front_ || behindFront() < kMaxProcesses) break;
+      // One unused behind the front goes: its drawer opens its document
+      // again in a fresh process when it draws next.
+      auto unused = holders_.end();
+      for (auto it = holders_.begin(); it != holders_.end(); ++it)
+        if (!it->lent && !(it->document == front_) && (unused == holders_.end() || it->lastUsed < unused->lastUsed))
+          unused = it;
+      if (unused != holders_.end()) {
+        ended.push_back(retire(unused));
+        break;
+      }
+      // Every one draws: one is back within its drawing's bound.
+      returned_.wait(hold);
+      if (ended_ || drawer.session_ != session_) return nullptr;
     }
-    if (helper && helper->memoryBytes() != job.limits.memoryBytes) helper.reset();
-    if (helper && !helper->hasOpen(job.documentFd, job.password) && !helper->open(job.documentFd, job.password))
+    const auto place = holders_.insert(holders_.end(), Holder{nullptr, &drawer, *document, true});
+    const bool usual = job.limits.memoryBytes == PDFDrawingLimits{}.memoryBytes;
+    // The one started ahead is nearly there: sooner than another.
+    returned_.wait(hold, [&] { return !usual || !spares_.empty() || !replenishing_ || ended_; });
+    std::unique_ptr<PDFDrawingHelper> helper;
+    if (usual && !spares_.empty()) {
+      helper = std::move(spares_.back());
+      spares_.pop_back();
+    }
+    if (usual) replenishLocked();
+    hold.unlock();
+    ended.clear();
+    if (!helper) helper = PDFDrawingHelper::start(job.limits.memoryBytes, problem);
+    if (helper && !helper->open(job.documentFd, job.password)) {
       helper.reset();
-    // A process that was spare may have been ended meanwhile: a new one then.
-    if (!helper) {
-      helper = PDFDrawingHelper::start(job.limits.memoryBytes);
-      if (helper && !helper->open(job.documentFd, job.password)) helper.reset();
+      problem = Problem::Failed;
     }
-    std::lock_guard hold(lock_);
-    if (!helper) {
-      --running_;
-      returned_.notify_one();
+    hold.lock();
+    // Its session ended meanwhile: the process goes with it.
+    if (helper && (ended_ || drawer.session_ != session_)) {
+      helper->kill();
+      ended.push_back(std::move(helper));
     }
-    drawer.lent_ = helper.get();
-    return helper;
+    if (!helper) {
+      holders_.erase(place);
+      returned_.notify_all();
+      hold.unlock();
+      return nullptr;
+    }
+    place->helper = std::move(helper);
+    drawer.lent_ = place->helper.get();
+    problem = Problem::None;
+    return drawer.lent_;
   }
 
   // Back from a request: kept for the drawer while it runs and stays
   // small, else ended.
-  void giveBack(PDFPageDrawer& drawer, std::unique_ptr<PDFDrawingHelper> helper) {
+  void giveBack(PDFPageDrawer& drawer, PDFDrawingHelper* helper) {
     std::unique_ptr<PDFDrawingHelper> ended;
     {
       std::lock_guard hold(lock_);
-      // A process that grew large on one page would leave the next less room.
-      if (!ended_ && helper->alive() && helper->residentBytes() <= helper->memoryBytes() / 4) {
-        kept_.push_back({std::move(helper), &drawer});
-      } else {
-        drawer.lent_ = nullptr;
-        ended = std::move(helper);
-        --running_;
-      }
+      const auto it = std::find_if(holders_.begin(), holders_.end(),
+                                   [&](const Holder& holder) { return holder.helper.get() == helper; });
+      if (it == holders_.end()) return;
+      it->lent = false;
+      it->lastUsed = ++clock_;
+      // A process that grew large on one page would leave the next less
+      // room; one of an ended session goes with it.
+      if (ended_ || it->ended || !helper->alive() || helper->residentBytes() > helper->memoryBytes() / 4 ||
+          drawer.session_ != session_)
+        ended = retire(it);
     }
-    returned_.notify_one();
+    returned_.notify_all();
   }
 
-  // The drawer goes: its process forgets the document and is kept spare
-  // (a few at most).
+  // The drawer goes, and its process with it.
   void forget(PDFPageDrawer& drawer) {
     std::vector<std::unique_ptr<PDFDrawingHelper>> ended;
     {
       std::lock_guard hold(lock_);
       drawer.lent_ = nullptr;
-      for (auto& kept : kept_) {
-        if (kept.drawer != &drawer) continue;
-        kept.drawer = nullptr;
-        if (!kept.helper->close()) kept.helper.reset();
-      }
-      const auto spare = [](const Kept& kept) { return kept.drawer == nullptr; };
-      size_t spares = 0;
-      for (auto it = kept_.begin(); it != kept_.end();) {
-        const bool keep = it->helper && (!spare(*it) || ++spares <= kSpareProcesses) && !ended_;
-        if (keep) {
+      for (auto it = holders_.begin(); it != holders_.end();)
+        if (it->drawer == &drawer) {
+          ended.push_back(retire(it++));
+        } else {
           ++it;
-          continue;
         }
-        ended.push_back(std::move(it->helper));
-        it = kept_.erase(it);
-        --running_;
-      }
     }
     returned_.notify_all();
   }
 
   void prepare() {
-    {
-      std::lock_guard hold(lock_);
-      if (ended_ || running_ > 0) return;
-      ++running_;
-      preparing_ = true;
-    }
-    std::thread([this] {
-      auto helper = PDFDrawingHelper::start(PDFDrawingLimits{}.memoryBytes);
-      std::lock_guard hold(lock_);
-      preparing_ = false;
-      if (helper && !ended_) {
-        kept_.push_back({std::move(helper), nullptr});
-      } else {
-        --running_;
-      }
-      returned_.notify_all();
-    }).detach();
+    std::lock_guard hold(lock_);
+    replenishLocked();
   }
 
-  void end() {
-    std::vector<Kept> ending;
+  // Every process ends, those drawing too; what the documents of the
+  // session ask from now on is refused. With `forGood`, at the app's end,
+  // none starts again.
+  void endAll(bool forGood) {
+    std::vector<std::unique_ptr<PDFDrawingHelper>> ended;
     {
       std::lock_guard hold(lock_);
-      ended_ = true;
-      for (auto it = kept_.begin(); it != kept_.end();) {
-        if (it->drawer) it->drawer->lent_ = nullptr;
-        ending.push_back(std::move(*it));
-        it = kept_.erase(it);
-        --running_;
+      ended_ = ended_ || forGood;
+      ++session_;
+      front_.reset();
+      for (auto it = holders_.begin(); it != holders_.end();) {
+        if (!it->lent) {
+          ended.push_back(retire(it++));
+          continue;
+        }
+        // Its drawing sees the process gone, and gives it back to be ended.
+        it->ended = true;
+        if (it->helper) it->helper->kill();
+        ++it;
       }
+      for (auto& spare : spares_) ended.push_back(std::move(spare));
+      spares_.clear();
+      // One for the next user's first document: it has held nothing.
+      if (!ended_) replenishLocked();
     }
     returned_.notify_all();
   }
 
   size_t running() {
     std::lock_guard hold(lock_);
-    return running_;
+    return holders_.size();
+  }
+
+  std::vector<int> spareIds() {
+    std::lock_guard hold(lock_);
+    std::vector<int> ids;
+    for (const auto& spare : spares_)
+      if (spare->alive()) ids.push_back(spare->pid());
+    return ids;
   }
 
   std::optional<int> processOf(const PDFPageDrawer& drawer) {
@@ -633,37 +729,58 @@ class PDFDrawingPool {
   }
 
  private:
-  struct Kept {
-    std::unique_ptr<PDFDrawingHelper> helper;
-    PDFPageDrawer* drawer;  // none: spare
+  struct Holder {
+    std::unique_ptr<PDFDrawingHelper> helper;  // none while it starts
+    PDFPageDrawer* drawer;
+    DocumentKey document;
+    bool lent = false;
+    uint64_t lastUsed = 0;
+    bool ended = false;  // its session ended while it drew
   };
 
-  // The drawer's own process, else a spare one, else the one longest
-  // unused by another drawer (which opens its document again next time).
-  std::unique_ptr<PDFDrawingHelper> takeLocked(PDFPageDrawer& drawer, const PDFPageDrawer::Job& job) {
-    auto pick = kept_.end();
-    for (auto it = kept_.begin(); it != kept_.end(); ++it) {
-      if (it->drawer == &drawer) {
-        pick = it;
-        break;
-      }
-    }
-    // The spare one given back last: its pages are still in the caches.
-    for (auto it = kept_.rbegin(); pick == kept_.end() && it != kept_.rend(); ++it)
-      if (!it->drawer && it->helper->memoryBytes() == job.limits.memoryBytes) pick = std::prev(it.base());
-    if (pick == kept_.end() && running_ >= kMaxProcesses && !kept_.empty()) pick = kept_.begin();
-    if (pick == kept_.end()) return nullptr;
-    if (pick->drawer && pick->drawer != &drawer) pick->drawer->lent_ = nullptr;
-    auto helper = std::move(pick->helper);
-    kept_.erase(pick);
+  // Out of the pool, to be ended outside the lock.
+  std::unique_ptr<PDFDrawingHelper> retire(std::list<Holder>::iterator it) {
+    auto helper = std::move(it->helper);
+    if (it->drawer && it->drawer->lent_ == helper.get()) it->drawer->lent_ = nullptr;
+    holders_.erase(it);
     return helper;
+  }
+
+  // The processes holding documents other than the one in front.
+  size_t behindFront() const {
+    return static_cast<size_t>(
+        std::count_if(holders_.begin(), holders_.end(), [&](const Holder& holder) { return !(holder.document == front_); }));
+  }
+
+  // Starts the process kept ready, unless it is there or on its way.
+  void replenishLocked() {
+    if (ended_ || replenishing_ || spares_.size() >= kSpareProcesses) return;
+    replenishing_ = true;
+    std::thread([this] {
+      Problem problem = Problem::None;
+      auto helper = PDFDrawingHelper::start(PDFDrawingLimits{}.memoryBytes, problem);
+      std::unique_ptr<PDFDrawingHelper> ended;
+      {
+        std::lock_guard hold(lock_);
+        replenishing_ = false;
+        if (helper && !ended_) {
+          spares_.push_back(std::move(helper));
+        } else {
+          ended = std::move(helper);
+        }
+      }
+      returned_.notify_all();
+    }).detach();
   }
 
   std::mutex lock_;
   std::condition_variable returned_;
-  std::vector<Kept> kept_;  // the longest unused first
-  size_t running_ = 0;      // kept, lent or starting
-  bool preparing_ = false;  // one started ahead of the first document
+  std::list<Holder> holders_;  // each holds (or starts for) one drawer's document
+  std::vector<std::unique_ptr<PDFDrawingHelper>> spares_;  // started, nothing open
+  bool replenishing_ = false;
+  std::optional<DocumentKey> front_;
+  uint64_t session_ = 1;
+  uint64_t clock_ = 0;
   bool ended_ = false;
 };
 
@@ -710,8 +827,16 @@ void PDFPageDrawer::prepareProcess() {
   PDFDrawingPool::shared().prepare();
 }
 
-void PDFPageDrawer::endSpareProcesses() {
-  PDFDrawingPool::shared().end();
+void PDFPageDrawer::endProcesses() {
+  PDFDrawingPool::shared().endAll(true);
+}
+
+void PDFPageDrawer::endSessionProcesses() {
+  PDFDrawingPool::shared().endAll(false);
+}
+
+std::vector<int> PDFPageDrawer::spareProcessIds() {
+  return PDFDrawingPool::shared().spareIds();
 }
 
 std::optional<int> PDFPageDrawer::processId() const {
@@ -719,12 +844,12 @@ std::optional<int> PDFPageDrawer::processId() const {
 }
 
 template <class Exchange>
-auto PDFPageDrawer::withProcess(const Job& job, Exchange exchange) {
+auto PDFPageDrawer::withProcess(const Job& job, bool inFront, Exchange exchange, StartProblem& problem) {
   auto& pool = PDFDrawingPool::shared();
-  auto helper = pool.lend(*this, job);
+  PDFDrawingHelper* helper = pool.lend(*this, job, inFront, problem);
   if (!helper) return decltype(exchange(*helper))();
   auto result = exchange(*helper);
-  pool.giveBack(*this, std::move(helper));
+  pool.giveBack(*this, helper);
   return result;
 }
 
@@ -734,7 +859,8 @@ PDFDrawingReport PDFPageDrawer::drawInto(const Job& job, Pixels& pixels) {
     pixels.clear();
     return {};
   }
-  auto report = withProcess(job, [&](PDFDrawingHelper& helper) { return helper.draw(job, pixels); });
+  StartProblem problem = StartProblem::None;
+  auto report = withProcess(job, false, [&](PDFDrawingHelper& helper) { return helper.draw(job, pixels); }, problem);
   if (report.outcome != PDFDrawingOutcome::Drawn) pixels.clear();
   return report;
 }
@@ -749,7 +875,11 @@ PDFDrawingReport PDFPageDrawer::draw(const Job& job, std::vector<uint32_t>& pixe
 
 PDFDocumentFacts PDFPageDrawer::readFacts(const Job& job, uint32_t maxPages) {
   if (job.documentFd < 0) return {};
-  return withProcess(job, [&](PDFDrawingHelper& helper) { return helper.readFacts(job, maxPages); });
+  StartProblem problem = StartProblem::None;
+  auto facts =
+      withProcess(job, true, [&](PDFDrawingHelper& helper) { return helper.readFacts(job, maxPages); }, problem);
+  if (problem == StartProblem::NoSandbox) facts.outcome = PDFDocumentFacts::Outcome::NoSandbox;
+  return facts;
 }
 
 }  // namespace platform

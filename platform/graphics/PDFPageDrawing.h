@@ -53,6 +53,7 @@ struct PDFDocumentFacts {
     OutOfTime,     // its page tree took longer than the time bound
     Failed,        // ended without an answer: out of memory
     NotStarted,    // the drawing process could not be started
+    NoSandbox,     // the system does not let bubblewrap make the sandbox
   };
   struct Page {
     double box[4] = {0, 0, 0, 0};  // x, y, width, height
@@ -89,24 +90,29 @@ using PDFPixels = std::vector<uint32_t, PDFUninitializedAllocator<uint32_t>>;
 class PDFDrawingHelper;
 
 // Draws the pages of one document, page after page, in a drawing process
-// it borrows from a pool kept for all documents (starting one takes
-// longer than drawing most pages). At most maxProcesses() run at once: a
-// drawer whose process was lent to another document meanwhile opens its
-// document again in the next one it gets, and a drawing waits while every
-// process draws. A process that passes a limit is killed, and the next
+// of its own, which never holds another document: a flaw that a hostile
+// file opened reaches no other document, nor any password. The pool of
+// all documents keeps a process started ahead for the next document
+// (starting one takes longer than drawing most pages), and at most
+// maxProcesses() hold documents behind the one opened last: past them, a
+// drawer of those documents ends the longest unused of their processes
+// (its drawer opens its document again in a new one) or waits while they
+// all draw; the document opened last, the one a person looks at, never
+// waits for them. A process that passes a limit is killed, and the next
 // drawing starts another. Each runs in a sandbox (bubblewrap: no network,
-// of the file system only the system's libraries and fonts, read-only,
-// namespaces of its own), ends with the app even when the app is killed,
-// and is found only beside the installed app (or in the build folder, for
-// programs run from there). Not thread-safe: one drawing at a time; a
-// drawing blocks until its process answered or was killed (at most the
-// time bound, and the moment a kill takes).
+// of the file system only the system's libraries and fonts, read-only, a
+// small /tmp its only writable folder, namespaces of its own, a seccomp
+// filter), ends with the app even when the app is killed, and with the
+// user's session, and is found only beside the installed app (or in the
+// build folder, for programs run from there). Not thread-safe: one drawing
+// at a time; a drawing blocks until its process answered or was killed
+// (at most the time bound, and the moment a kill takes).
 class PDFPageDrawer {
  public:
   struct Job {
     // The document's bytes: a descriptor of this process, left open. A
-    // drawer draws one document: another descriptor or password opens it
-    // anew.
+    // drawer draws one document: another file is opened in a new process,
+    // another password anew in the same one.
     int documentFd = -1;
     std::string password;
     size_t pageIndex = 0;  // from 0
@@ -130,23 +136,30 @@ class PDFPageDrawer {
   [[nodiscard]] PDFDrawingReport draw(const Job& job, std::vector<uint32_t>& pixels);
   // Opens the job's document and reads its facts (the page and size of
   // the job are not used): a document of more than maxPages pages is
-  // refused before its page tree is read.
+  // refused before its page tree is read. The document is the one in
+  // front from then on.
   [[nodiscard]] PDFDocumentFacts readFacts(const Job& job, uint32_t maxPages);
 
   // The id of the process drawing for this drawer, if one is running and
   // still holds its document.
   std::optional<int> processId() const;
 
-  // Drawing processes that may run at once, for all documents together.
+  // Drawing processes that may hold documents at once behind the one in
+  // front, for all documents together.
   static size_t maxProcesses();
-  // How many run now, drawing or kept.
+  // How many hold (or start for) a document now.
   static size_t runningProcesses();
-  // Starts a process ahead of the first document, so that its first page
-  // does not wait for the start. Returns at once.
+  // Starts the process kept ready for the next document, so that its
+  // first page does not wait for the start. Returns at once.
   static void prepareProcess();
-  // Ends the spare processes, and every one a drawer gives back from now
-  // on: at the app's end, before its statics go.
-  static void endSpareProcesses();
+  // The ids of the processes kept ready, with nothing open.
+  static std::vector<int> spareProcessIds();
+  // Ends every process, drawing or not, and refuses what the drawers of
+  // the documents opened so far ask from now on: at a user's end (one is
+  // then started ahead for the next user) ...
+  static void endSessionProcesses();
+  // ... and at the app's end, before its statics go, for good.
+  static void endProcesses();
 
   // The drawing process's program: installed beside the app
   // (../lib/vantorhalvex/); a program that runs from the build folder
@@ -159,14 +172,18 @@ class PDFPageDrawer {
 
  private:
   friend class PDFDrawingPool;
+  friend class PDFDrawingHelper;
+  // Why no process was there for a request.
+  enum class StartProblem { None, NoProgram, NoSandbox, Failed };
   template <class Exchange>
-  auto withProcess(const Job& job, Exchange exchange);
+  auto withProcess(const Job& job, bool inFront, Exchange exchange, StartProblem& problem);
   template <class Pixels>
   PDFDrawingReport drawInto(const Job& job, Pixels& pixels);
 
-  // The process last lent to this drawer, while the pool has not lent it
-  // to another; under the pool's lock.
+  // The drawer's process, while it has one; under the pool's lock.
   PDFDrawingHelper* lent_ = nullptr;
+  // The session its document was opened in; 0 before its first request.
+  uint64_t session_ = 0;
 };
 
 }  // namespace platform

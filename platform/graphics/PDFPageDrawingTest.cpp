@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <poll.h>
@@ -18,7 +19,10 @@
 #include <iostream>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
+#include <sstream>
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,8 +70,9 @@ bool running(int pid) {
 }
 
 // Starting a drawing process takes longer than drawing most pages: one
-// draws page after page, document after document, until one runs past a
-// bound; the next drawing has a new one.
+// draws page after page of its document until one runs past a bound; the
+// next drawing has a new one. A process that held a document is never
+// handed another: a flaw one hostile file opened would read every later one.
 TEST(PDFPageDrawerTest, OneProcessDrawsPageAfterPageUntilOneRunsPastItsBounds) {
   const DocumentFile pages(asText(qktest::makeImagePdf(100, 612)));
   const DocumentFile strokes(qktest::makeStrokesPdf(1'000'000));
@@ -94,11 +99,21 @@ TEST(PDFPageDrawerTest, OneProcessDrawsPageAfterPageUntilOneRunsPastItsBounds) {
     ASSERT_TRUE(drawer.processId());
     first = *drawer.processId();
     EXPECT_EQ(pixels[40 * 61 + 30], 0xFF000000u);
+
+    // Another document for the same drawer: in another process.
+    const DocumentFile other(asText(qktest::makeImagePdf(120, 612)));
+    ASSERT_EQ(drawer.draw(jobOf(other, std::chrono::seconds(10)), pixels).outcome, PDFDrawingOutcome::Drawn);
+    ASSERT_TRUE(drawer.processId());
+    EXPECT_NE(*drawer.processId(), first);
+    EXPECT_FALSE(running(first));
+    first = *drawer.processId();
   }
-  // Its document closed, the process is kept for the next one.
+  // Its document closed, the process ends: the next document has another.
+  EXPECT_FALSE(running(first));
   PDFPageDrawer next;
   ASSERT_EQ(next.draw(jobOf(pages, std::chrono::seconds(10)), pixels).outcome, PDFDrawingOutcome::Drawn);
-  EXPECT_EQ(next.processId(), first);
+  ASSERT_TRUE(next.processId());
+  EXPECT_NE(*next.processId(), first);
 }
 
 namespace fs = std::filesystem;
@@ -175,6 +190,138 @@ TEST(PDFPageDrawerTest, TheDrawingProcessRunsInASandbox) {
     EXPECT_FALSE(fs::exists(process + "/root" + ours, error) && !fs::is_empty(process + "/root" + ours, error));
   }
   EXPECT_TRUE(fs::exists(process + "/root/usr/lib"));
+  // A seccomp filter holds it (2: a filter).
+  std::ifstream status(process + "/status");
+  std::string seccomp;
+  while (std::getline(status, line))
+    if (line.rfind("Seccomp:", 0) == 0) seccomp = line.substr(line.find_first_not_of(" \t", 8));
+  EXPECT_EQ(seccomp, "2");
+  // What it may write is a small /tmp: its memory outside the process's
+  // own limit. bubblewrap's root and /dev are memory too, read-only.
+  std::ifstream mounts(process + "/mountinfo");
+  size_t writable = 0;
+  while (std::getline(mounts, line)) {
+    std::istringstream fields(line);
+    std::string id, parent, device, root, point, options, field;
+    fields >> id >> parent >> device >> root >> point >> options;
+    while (fields >> field && field != "-") {
+    }
+    std::string type, source, superOptions;
+    fields >> type >> source >> superOptions;
+    if (options.rfind("rw", 0) != 0 || type != "tmpfs") continue;
+    SCOPED_TRACE(line);
+    ++writable;
+    EXPECT_EQ(point, "/tmp");
+    const auto size = superOptions.find("size=");
+    ASSERT_NE(size, std::string::npos);
+    EXPECT_LE(std::stoull(superOptions.substr(size + 5)), 1024u);  // KiB
+  }
+  EXPECT_EQ(writable, 1u);
+}
+
+// Each process holds one document all its life, and the end of a session
+// ends every process, the one drawing too: none that held a document of
+// one user draws for the next, nor is handed its passwords.
+TEST(PDFPageDrawerTest, NoProcessOutlivesItsSessionOrHoldsASecondDocument) {
+  const DocumentFile first(asText(qktest::makeImagePdf(100, 612)));
+  const DocumentFile hostile(qktest::makeStrokesPdf(1'000'000));
+  const DocumentFile locked(qktest::makePdfFixture({.userPassword = std::string("secret")}));
+  std::vector<uint32_t> pixels;
+  PDFPageDrawer before;
+  ASSERT_EQ(before.readFacts(jobOf(first, std::chrono::seconds(10)), 10).outcome, PDFDocumentFacts::Outcome::Opened);
+  ASSERT_TRUE(before.processId());
+  std::set<int> earlier = {*before.processId()};
+  PDFPageDrawer drawing;
+  std::atomic<bool> drawn = false;
+  PDFDrawingOutcome outcome = PDFDrawingOutcome::Drawn;
+  std::thread drawer([&] {
+    outcome = drawing.draw(jobOf(hostile, std::chrono::seconds(60)), pixels).outcome;
+    drawn = true;
+  });
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!drawing.processId() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(drawing.processId());
+  earlier.insert(*drawing.processId());
+  for (const int spare : PDFPageDrawer::spareProcessIds()) earlier.insert(spare);
+
+  PDFPageDrawer::endSessionProcesses();
+  for (const int pid : earlier) EXPECT_FALSE(running(pid)) << pid;
+  drawer.join();
+  EXPECT_NE(outcome, PDFDrawingOutcome::Drawn);
+  // What the session's documents ask afterwards is refused.
+  EXPECT_EQ(before.draw(jobOf(first, std::chrono::seconds(10)), pixels).outcome, PDFDrawingOutcome::NotStarted);
+  EXPECT_FALSE(before.processId());
+
+  // The next user's document, and its password, go to a process that
+  // started after the end.
+  PDFPageDrawer after;
+  auto job = jobOf(locked, std::chrono::seconds(10));
+  job.password = "secret";
+  ASSERT_EQ(after.readFacts(job, 10).outcome, PDFDocumentFacts::Outcome::Opened);
+  ASSERT_TRUE(after.processId());
+  EXPECT_FALSE(earlier.count(*after.processId()));
+}
+
+// The next document finds a process started ahead: its first page does not
+// wait for a start.
+TEST(PDFPageDrawerTest, TheNextDocumentFindsAProcessStartedAhead) {
+  const DocumentFile first(asText(qktest::makeImagePdf(100, 612)));
+  const DocumentFile second(asText(qktest::makeImagePdf(101, 612)));
+  PDFPageDrawer::prepareProcess();
+  PDFPageDrawer one;
+  auto job = jobOf(first, std::chrono::seconds(10));
+  job.limits.memoryBytes = PDFDrawingLimits{}.memoryBytes;
+  ASSERT_EQ(one.readFacts(job, 10).outcome, PDFDocumentFacts::Outcome::Opened);
+  std::vector<int> ready;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while ((ready = PDFPageDrawer::spareProcessIds()).empty() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_EQ(ready.size(), 1u);
+  PDFPageDrawer two;
+  job.documentFd = second.fd();
+  ASSERT_EQ(two.readFacts(job, 10).outcome, PDFDocumentFacts::Outcome::Opened);
+  EXPECT_EQ(two.processId(), ready.front());
+  EXPECT_NE(one.processId(), two.processId());
+}
+
+// Four pages that draw to their bound hold four processes; the document
+// opened meanwhile (the one a person looks at) opens and draws its first
+// page while they still draw.
+TEST(PDFPageDrawerTest, TheDocumentInFrontDoesNotWaitBehindHostilePages) {
+  const DocumentFile hostile(qktest::makeStrokesPdf(1'000'000));
+  const DocumentFile harmless(asText(qktest::makeImagePdf(100, 612)));
+  std::vector<std::unique_ptr<PDFPageDrawer>> drawers;
+  std::vector<std::thread> threads;
+  std::atomic<int> ended = 0;
+  for (size_t at = 0; at < PDFPageDrawer::maxProcesses(); ++at) {
+    drawers.push_back(std::make_unique<PDFPageDrawer>());
+    threads.emplace_back([&, drawer = drawers.back().get()] {
+      std::vector<uint32_t> pixels;
+      (void)drawer->draw(jobOf(hostile, std::chrono::seconds(30)), pixels);
+      ++ended;
+    });
+  }
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto allDraw = [&] {
+    for (const auto& drawer : drawers)
+      if (!drawer->processId()) return false;
+    return true;
+  };
+  while (!allDraw() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(allDraw());
+  PDFPageDrawer front;
+  auto job = jobOf(harmless, std::chrono::seconds(10));
+  job.limits.memoryBytes = PDFDrawingLimits{}.memoryBytes;
+  const auto opened = front.readFacts(job, 10).outcome;
+  std::vector<uint32_t> pixels;
+  const auto drawn = front.draw(job, pixels).outcome;
+  EXPECT_EQ(ended.load(), 0);
+  EXPECT_EQ(opened, PDFDocumentFacts::Outcome::Opened);
+  EXPECT_EQ(drawn, PDFDrawingOutcome::Drawn);
+  PDFPageDrawer::endSessionProcesses();
+  for (auto& thread : threads) thread.join();
 }
 
 // Twenty open documents share a few drawing processes.
@@ -195,10 +342,10 @@ TEST(PDFPageDrawerTest, ManyDocumentsShareABoundedNumberOfProcesses) {
       most = std::max(most, drawingProcessesOfOurs().size());
     }
   }
-  // Four, as the README says.
+  // Four hold documents, as the README says, and one is kept ready.
   EXPECT_EQ(PDFPageDrawer::maxProcesses(), 4u);
   EXPECT_LE(PDFPageDrawer::runningProcesses(), 4u);
-  EXPECT_LE(most, 4u);
+  EXPECT_LE(most, 5u);
   EXPECT_GE(most, 1u);
 }
 
@@ -248,6 +395,9 @@ TEST(PDFPageDrawerTest, TheDrawingProcessEndsWithAKilledApp) {
   // Mid-drawing.
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   ASSERT_FALSE(gone(drawing));
+  // Stopped, it cannot end itself as the app's end of its socket goes:
+  // only the sandbox's tie to the app ends it.
+  ASSERT_EQ(::kill(drawing, SIGSTOP), 0);
   ASSERT_EQ(::kill(child, SIGKILL), 0);
   const auto killed = std::chrono::steady_clock::now();
   ASSERT_EQ(::waitpid(child, nullptr, 0), child);
@@ -258,6 +408,153 @@ TEST(PDFPageDrawerTest, TheDrawingProcessEndsWithAKilledApp) {
             << " ms after the app's kill\n";
   EXPECT_LT(took, std::chrono::seconds(1));
   if (!gone(drawing)) ::kill(drawing, SIGKILL);
+}
+
+// The drawing process ends itself the moment the app's end of its socket
+// goes, mid-drawing: a sandbox started as the app was killed (before
+// bubblewrap tied itself to it) ends so. Driven here directly, with a
+// drawing of minutes and a CPU bound past them.
+TEST(PDFPageDrawerTest, TheDrawingProcessEndsItselfWhenTheAppsEndGoes) {
+  const auto program = PDFPageDrawer::program();
+  ASSERT_TRUE(program);
+  const DocumentFile strokes(qktest::makeStrokesPdf(1'000'000));
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pair[1], pdfprotocol::kSocketFd);
+  std::vector<std::string> argv = {*program, std::to_string(uint64_t(768) << 20)};
+  std::vector<char*> args;
+  for (auto& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  ASSERT_EQ(::posix_spawn(&pid, program->c_str(), &actions, nullptr, args.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pair[1]);
+  pdfprotocol::Request open;
+  open.kind = pdfprotocol::kOpen;
+  ASSERT_TRUE(pdfprotocol::sendWithDescriptor(pair[0], open, strokes.fd()));
+  pdfprotocol::Request draw;
+  draw.kind = pdfprotocol::kDraw;
+  draw.width = 612;
+  draw.height = 792;
+  draw.cpuSeconds = 600;
+  ASSERT_EQ(::send(pair[0], &draw, sizeof draw, 0), static_cast<ssize_t>(sizeof draw));
+  // Mid-drawing.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ::close(pair[0]);
+  const auto start = std::chrono::steady_clock::now();
+  int status = 0;
+  bool ended = false;
+  while (!(ended = ::waitpid(pid, &status, WNOHANG) == pid) &&
+         std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  if (!ended) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  }
+  EXPECT_TRUE(ended);
+}
+
+// The child below opens document after document (each in a process of its
+// own, one started ahead) until it is killed.
+TEST(PDFPageDrawerTest, DISABLED_ChildOpensDocumentsUntilKilled) {
+  const DocumentFile pages(asText(qktest::makeImagePdf(100, 612)));
+  for (;;) {
+    PDFPageDrawer::prepareProcess();
+    PDFPageDrawer drawer;
+    auto job = jobOf(pages, std::chrono::seconds(10));
+    job.limits.memoryBytes = PDFDrawingLimits{}.memoryBytes;
+    (void)drawer.readFacts(job, 10);
+    std::vector<uint32_t> pixels;
+    (void)drawer.draw(job, pixels);
+  }
+}
+
+// The processes under this one (the orphans it reaps included) that run
+// bubblewrap or the drawing process.
+std::set<int> sandboxesOfOurs() {
+  std::set<int> found;
+  const auto parentOf = [](int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) return 0;
+    char state = 0;
+    int parent = 0;
+    std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent);
+    return state == 'Z' ? 0 : parent;
+  };
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream comm(entry.path() / "comm");
+    std::string command;
+    std::getline(comm, command);
+    if (command != "bwrap" && command.rfind("vantorhalvex-pd", 0) != 0) continue;
+    const int pid = std::stoi(name);
+    for (int at = parentOf(pid); at > 1; at = parentOf(at)) {
+      if (at != ::getpid()) continue;
+      found.insert(pid);
+      break;
+    }
+  }
+  return found;
+}
+
+// Killed at any moment (starting, opening, drawing, starting one ahead),
+// an app leaves no sandbox behind. Not yet: killed the moment bubblewrap
+// forks into its namespaces, its child waits for ever on a word its
+// parent never sends (a few in 50 here).
+TEST(PDFPageDrawerTest, DISABLED_NoSandboxOutlivesAnAppKilledAtAnyMoment) {
+  // What the killed app leaves comes to this process, to be seen and reaped.
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  std::string self = fs::read_symlink("/proc/self/exe").string();
+  std::vector<std::string> argv = {self, "--gtest_also_run_disabled_tests",
+                                   "--gtest_filter=PDFPageDrawerTest.DISABLED_ChildOpensDocumentsUntilKilled"};
+  std::vector<char*> args;
+  for (auto& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  std::vector<std::string> environment;
+  for (char** variable = environ; *variable; ++variable)
+    if (std::strncmp(*variable, "GTEST_", 6) != 0) environment.push_back(*variable);
+  std::vector<char*> envp;
+  for (auto& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  // This process's own, started by earlier tests, stay.
+  const std::set<int> ours = sandboxesOfOurs();
+  const auto leftOfTheApp = [&] {
+    std::set<int> left;
+    for (const int pid : sandboxesOfOurs())
+      if (!ours.count(pid)) left.insert(pid);
+    return left;
+  };
+  std::mt19937 random(20240611);
+  std::uniform_int_distribution<int> moment(0, 800);
+  size_t left = 0;
+  for (int start = 0; start < 50; ++start) {
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawn(&child, self.c_str(), nullptr, nullptr, args.data(), envp.data()), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(moment(random)));
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const auto killed = std::chrono::steady_clock::now();
+    std::set<int> remaining;
+    do {
+      while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+      }
+      remaining = leftOfTheApp();
+      if (!remaining.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while (!remaining.empty() && std::chrono::steady_clock::now() - killed < std::chrono::seconds(3));
+    left += remaining.size();
+    for (const int pid : remaining) ::kill(pid, SIGKILL);
+    while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+  }
+  ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+  EXPECT_EQ(left, 0u);
 }
 
 // Each bound of a drawing ends a drawing that only it would end.

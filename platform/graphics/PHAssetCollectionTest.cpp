@@ -11,10 +11,13 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSTimeZone.h"
 #include "platform/graphics/ALAsset.h"
+#include "platform/graphics/ImageCodecs.h"
 #include "platform/graphics/PHImageManager.h"
 #include "platform/graphics/PHPhotoLibrary.h"
 #include "testing/ExifImages.h"
 #include "testing/Files.h"
+#include "testing/Images.h"
+#include "testing/OrientedImages.h"
 #include "testing/PictureFolder.h"
 #include "testing/refserver/RefDemoMedia.h"
 #include "testing/refserver/RefPictures.h"
@@ -209,6 +212,40 @@ TEST_F(PHAssetCollectionTest, ImagesDecodeAtTheAskedSizeAndACancelledRequestNeve
       [&](std::shared_ptr<UIImage> answer, const Dictionary&) { frame = answer; });
   ASSERT_NE(frame, nullptr);
   EXPECT_LE(frame->size().width, 80);
+}
+
+TEST_F(PHAssetCollectionTest, TurnedPicturesDecodeUprightAtTheAskedSize) {
+  // Stored 91 x 69, shown 69 x 91: turned by a PNG's eXIf and by a HEIC's irot.
+  const auto heic = qktest::heicOf(*qktest::storedMarkers(69, 91, 6), 6);
+  ASSERT_FALSE(heic.empty()) << "no HEVC encoder to make the file";
+  qktest::writeFile(root_ / "turned.heic", qktest::asText(heic));
+  qktest::writeFile(
+      root_ / "turned.png",
+      qktest::asText(qktest::pngWithChunk(imagecodecs::encodePNG(*qktest::storedMarkers(69, 91, 6)),
+                                          "eXIf", qktest::tiffWithExif(6))));
+  struct Case {
+    const char* file;
+    PHImageContentMode mode;
+    CGSize expected;
+  };
+  const Case cases[] = {
+      {"turned.heic", PHImageContentMode::kAspectFit, {30, 40}},
+      {"turned.heic", PHImageContentMode::kAspectFill, {40, 53}},
+      {"turned.png", PHImageContentMode::kAspectFit, {30, 40}},
+      {"turned.png", PHImageContentMode::kAspectFill, {40, 53}},
+  };
+  PHImageRequestOptions sync;
+  sync.synchronous = true;
+  for (const auto& c : cases) {
+    auto asset = PHAsset::fetchAssetsWithLocalIdentifiers({c.file}).at(0);
+    std::shared_ptr<UIImage> image;
+    PHImageManager::defaultManager().requestImageForAsset(
+        asset, {40, 40}, c.mode, sync,
+        [&](std::shared_ptr<UIImage> answer, const Dictionary&) { image = answer; });
+    ASSERT_NE(image, nullptr) << c.file;
+    EXPECT_NEAR(image->size().width, c.expected.width, 1) << c.file;
+    EXPECT_NEAR(image->size().height, c.expected.height, 1) << c.file;
+  }
 }
 
 class CountingObserver : public PHPhotoLibraryChangeObserver {

@@ -47,8 +47,9 @@ class UIImage : public Object {
       std::shared_ptr<CGImage> cgImage,
       CGFloat scale = 1,
       UIImageOrientation orientation = UIImageOrientation::kUp);
-  // A PNG, JPEG or GIF (its first frame) file's bytes; nothing when they are
-  // none of these or cannot be decoded.
+  // A PNG, JPEG, HEIC, HEIF or GIF (its first frame) file's bytes, with the
+  // orientation the file keeps; nothing when they are none of these or cannot
+  // be decoded.
   static std::shared_ptr<UIImage> imageWithData(const std::vector<uint8_t>& data,
                                                 CGFloat scale = 1);
   // The file's bytes, its scale taken from an "@2x" or "@3x" before the

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <numbers>
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/graphics/CGContext.h"
@@ -46,10 +47,100 @@ constexpr const char* kNetworkProtocols = "protocol_whitelist=[http,https,tcp,tl
 constexpr const char* kFileProtocols = "protocol_whitelist=[file]";
 
 enum Observed : uint64_t { kTimePos = 1, kDuration, kPausedForCache, kCacheTime, kEofReached };
+// The hook that runs once a file's tracks are known, before its decoders start.
+constexpr uint64_t kTracksKnownHook = 1;
+
+// The largest side, in pixels, a frame is rendered at; a larger view shows
+// the frame scaled up.
+constexpr double kLargestFrameSide = 8192;
 
 bool allowedScheme(const NSURL& url) {
   const std::string scheme = url.scheme();
   return scheme == "http" || scheme == "https" || scheme == "file";
+}
+
+// The filter that shows a picture stored turned by `degrees` clockwise
+// upright; none for 0.
+std::string uprightFilter(int64_t degrees) {
+  switch (((degrees % 360) + 360) % 360) {
+    case 0:
+      return {};
+    case 90:
+      return "lavfi=[transpose=clock]";
+    case 180:
+      return "lavfi=[hflip,vflip]";
+    case 270:
+      return "lavfi=[transpose=cclock]";
+    default: {
+      const std::string angle = std::to_string(static_cast<double>(degrees) * std::numbers::pi / 180.0);
+      return "lavfi=[rotate=a=" + angle + ":ow=rotw(" + angle + "):oh=roth(" + angle + ")]";
+    }
+  }
+}
+
+int64_t int64Property(mpv_handle* mpv, const std::string& name, int64_t fallback) {
+  int64_t value = fallback;
+  return mpv_get_property(mpv, name.c_str(), MPV_FORMAT_INT64, &value) >= 0 ? value : fallback;
+}
+
+bool flagProperty(mpv_handle* mpv, const std::string& name) {
+  int value = 0;
+  return mpv_get_property(mpv, name.c_str(), MPV_FORMAT_FLAG, &value) >= 0 && value;
+}
+
+std::string stringProperty(mpv_handle* mpv, const std::string& name) {
+  char* value = mpv_get_property_string(mpv, name.c_str());
+  std::string text = value ? value : "";
+  mpv_free(value);
+  return text;
+}
+
+// A side of the frame rendered for a view's side of `points`: at least one
+// pixel, at most the largest side.
+int frameSide(CGFloat points, CGFloat scale) {
+  const double pixels = std::round(static_cast<double>(points) * static_cast<double>(scale));
+  if (!(pixels >= 1)) return 0;
+  return static_cast<int>(std::min(pixels, kLargestFrameSide));
+}
+
+// Once a file's tracks are known, before its decoders start: the filter that
+// turns its picture upright, by the turn its video track's display matrix
+// asks for.
+void showUpright(mpv_handle* mpv) {
+  // mpv's own choice of the video track comes after this hook: the track
+  // is chosen here as it would choose it (forced, then default, then not a
+  // cover picture, then the first), so that the turn is that track's.
+  const int64_t count = int64Property(mpv, "track-list/count", 0);
+  int64_t chosen = -1;
+  int chosenRank = -1;
+  int64_t degrees = 0;
+  bool turnsDiffer = false;
+  std::optional<int64_t> firstTurn;
+  for (int64_t i = 0; i < count; ++i) {
+    const std::string track = "track-list/" + std::to_string(i) + "/";
+    if (stringProperty(mpv, track + "type") != "video") continue;
+    const bool cover = flagProperty(mpv, track + "albumart");
+    // Listed only for a turned track.
+    const int64_t turn = int64Property(mpv, track + "demux-rotation", 0);
+    if (!cover) {
+      if (firstTurn && *firstTurn != turn) turnsDiffer = true;
+      if (!firstTurn) firstTurn = turn;
+    }
+    const int rank = (flagProperty(mpv, track + "forced") ? 4 : 0) + (flagProperty(mpv, track + "default") ? 2 : 0) +
+                     (cover ? 0 : 1);
+    if (rank <= chosenRank) continue;
+    chosenRank = rank;
+    chosen = int64Property(mpv, track + "id", -1);
+    degrees = turn;
+  }
+  // Only where the tracks are turned differently is mpv's choice (among
+  // streams of several bit rates, the best) replaced by this one.
+  if (turnsDiffer && chosen >= 0) {
+    mpv_set_property(mpv, "vid", MPV_FORMAT_INT64, &chosen);
+  } else {
+    mpv_set_property_string(mpv, "vid", "auto");
+  }
+  mpv_set_property_string(mpv, "vf", uprightFilter(degrees).c_str());
 }
 
 // The local path of a file address, the address itself otherwise.
@@ -123,6 +214,11 @@ void MediaPlaybackManager::create() {
       {"stream-lavf-o", kProtocols},
       {"demuxer-lavf-o", kProtocols},
       {"hwdec", "no"},
+      // The software renderer draws the picture as stored but places it as
+      // turned, and reads beyond a turned picture's rows (the process
+      // aborts): mpv leaves the file's turn alone, and a filter turns the
+      // picture upright before it reaches the renderer (showUpright).
+      {"video-rotate", "no"},
       {"vo", "libmpv"},
       // Frames are rendered on the main queue: handed over when due, never
       // ahead of time with a wait for it there, which kept the queue busy
@@ -147,6 +243,7 @@ void MediaPlaybackManager::create() {
   mpv_observe_property(mpv_, kPausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
   mpv_observe_property(mpv_, kCacheTime, "demuxer-cache-time", MPV_FORMAT_DOUBLE);
   mpv_observe_property(mpv_, kEofReached, "eof-reached", MPV_FORMAT_FLAG);
+  mpv_hook_add(mpv_, kTracksKnownHook, "on_preloaded", 0);
   mpv_set_wakeup_callback(mpv_, &Wakeup::events, wakeup_.get());
 
   char sw[] = MPV_RENDER_API_TYPE_SW;
@@ -404,6 +501,12 @@ void MediaPlaybackManager::drainEvents() {
         }
         break;
       }
+      case MPV_EVENT_HOOK: {
+        const auto* hook = static_cast<mpv_event_hook*>(event->data);
+        if (event->reply_userdata == kTracksKnownHook) showUpright(mpv_);
+        mpv_hook_continue(mpv_, hook->id);
+        break;
+      }
       case MPV_EVENT_COMMAND_REPLY:
         for (auto it = seeks_.begin(); it != seeks_.end(); ++it) {
           if (it->first != event->reply_userdata) continue;
@@ -484,8 +587,7 @@ void MediaPlaybackManager::renderFrame(bool always) {
   const uint64_t flags = mpv_render_context_update(render_);
   if (!(flags & MPV_RENDER_UPDATE_FRAME) && !(always && prepared_)) return;
   const CGFloat scale = UIScreen::mainScreen().scale();
-  int size[2] = {static_cast<int>(std::lround(view_->bounds().size.width * scale)),
-                 static_cast<int>(std::lround(view_->bounds().size.height * scale))};
+  int size[2] = {frameSide(view_->bounds().size.width, scale), frameSide(view_->bounds().size.height, scale)};
   if (size[0] <= 0 || size[1] <= 0) {
     // Nothing to draw into; mpv still wants its frame taken.
     size[0] = size[1] = 16;

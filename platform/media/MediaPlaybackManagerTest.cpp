@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -11,6 +13,7 @@
 #include "platform/media/MediaPlayerController.h"
 #include "platform/media/MediaTimeFormatter.h"
 #include "platform/ui/UIScreen.h"
+#include "testing/PictureBetweenBars.h"
 #include "testing/RunLoop.h"
 #include "testing/refserver/RefDemoMedia.h"
 
@@ -153,6 +156,114 @@ TEST_F(MediaPlaybackManagerTest, ASoundPlaysOnWhereTheSoundDeviceDoesNotOpen) {
   }));
   EXPECT_EQ(manager->playState(), MediaPlaybackState::Playing) << states;
   EXPECT_NEAR(manager->totalTime(), 2.0, 0.2);
+}
+
+// A display matrix with rows (a b), (c d), as a track header stores it.
+qktest::RefDisplayMatrix displayMatrix(int a, int b, int c, int d) {
+  return {a << 16, b << 16, 0, c << 16, d << 16, 0, 0, 0, 1 << 30};
+}
+
+struct Turn {
+  const char* name;
+  qktest::RefDisplayMatrix matrix;
+  // What the probe reads from the file: its rotation (counterclockwise,
+  // 0 to 360) and its pixels' aspect.
+  double rotation;
+  double pixelAspect;
+  // The stored picture's quarter (0 top left, 1 top right, 2 bottom left,
+  // 3 bottom right) shown top left, top right, bottom left, bottom right.
+  int shown[4];
+  // The shown picture's width over its height.
+  double aspect;
+};
+
+// Every turn a phone writes; the stored picture is 320x240.
+const Turn kTurns[] = {
+    {"as stored", displayMatrix(1, 0, 0, 1), 0, 1, {0, 1, 2, 3}, 4.0 / 3},
+    {"a quarter clockwise (a phone held upright)", displayMatrix(0, 1, -1, 0), 270, 1, {2, 0, 3, 1}, 3.0 / 4},
+    {"half a turn", displayMatrix(-1, 0, 0, -1), 180, 1, {3, 2, 1, 0}, 4.0 / 3},
+    {"a quarter counterclockwise", displayMatrix(0, -1, 1, 0), 90, 1, {1, 3, 0, 2}, 3.0 / 4},
+    // Of a mirrored matrix the player reads the turn only: upright as the
+    // probe's rotation says, not mirrored.
+    {"a quarter clockwise, mirrored (a front camera)", displayMatrix(0, 1, 1, 0), 270, 1, {2, 0, 3, 1}, 3.0 / 4},
+    // The scale makes the pixels half as wide, then the picture turns.
+    {"a quarter clockwise, scaled", displayMatrix(0, 2, -1, 0), 270, 0.5, {2, 0, 3, 1}, 3.0 / 2},
+};
+
+std::string turnedVideoPath(size_t index) {
+  const std::string file = ::testing::TempDir() + "/qk-media-turned-" + std::to_string(index) + ".mp4";
+  std::ofstream(file, std::ios::binary) << qktest::refTurnedVideo(kTurns[index].matrix, 2);
+  return file;
+}
+
+// A video whose display matrix turns it plays, its picture upright as the
+// probe's rotation says, fitted by its turned size. (The renderer was handed
+// the turned size over the picture as stored and aborted the process.)
+TEST_F(MediaPlaybackManagerTest, TurnedVideosPlayUpright) {
+  manager_->view()->setFrame({0, 0, 200, 200});
+  for (size_t i = 0; i < std::size(kTurns); ++i) {
+    const Turn& turn = kTurns[i];
+    SCOPED_TRACE(turn.name);
+    const std::string file = turnedVideoPath(i);
+    const qktest::RefVideoProbe probe = qktest::refProbeVideo(file);
+    ASSERT_EQ(probe.width, 320);
+    EXPECT_NEAR(std::fmod(probe.rotation + 360, 360), turn.rotation, 0.01);
+    EXPECT_NEAR(probe.pixelAspect, turn.pixelAspect, 0.01);
+
+    const long before = manager_->renderedFrames();
+    manager_->setAssetURL(platform::NSURL::fileURLWithPath(file));
+    ASSERT_TRUE(qktest::pumpUntil([&] {
+      const auto& image = manager_->view()->frameImage();
+      if (manager_->renderedFrames() == before || !image) return false;
+      const auto at = qktest::pictureBetweenBars(*image);
+      return at.width() > 0 && at.height() > 0;
+    }));
+    manager_->pause();
+    const auto image = manager_->view()->frameImage();
+    const auto at = qktest::pictureBetweenBars(*image);
+    EXPECT_NEAR(static_cast<double>(at.width()) / at.height(), turn.aspect, turn.aspect * 0.05)
+        << at.width() << "x" << at.height();
+    // Fitted: the longer side fills the frame.
+    EXPECT_EQ(std::max(at.width(), at.height()), image->width());
+    for (int corner = 0; corner < 4; ++corner) {
+      const uint32_t colour = at.quarterColour(*image, corner);
+      EXPECT_TRUE(near(colour, qktest::refQuarterColour(turn.shown[corner])))
+          << "corner " << corner << ": " << std::hex << colour;
+    }
+    manager_->stop();
+  }
+}
+
+// Whatever size the view has (none, a point, a line, odd, larger than any
+// screen), every turned picture renders at a size the renderer takes, fitted
+// or filling the view; the process goes on.
+TEST_F(MediaPlaybackManagerTest, EveryViewSizeRendersTurnedPictures) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const platform::CGSize sizes[] = {{0, 0},   {0.2, 0.2}, {1, 1},      {1, 700}, {700, 1},        {3, 5},
+                                    {161, 121}, {375, 667}, {1000000, 2}, {inf, 2}, {std::nan(""), 50}};
+  for (size_t i = 0; i < std::size(kTurns); ++i) {
+    SCOPED_TRACE(kTurns[i].name);
+    manager_->view()->setFrame({0, 0, 160, 120});
+    manager_->setAssetURL(platform::NSURL::fileURLWithPath(turnedVideoPath(i)));
+    ASSERT_TRUE(qktest::pumpUntil([&] { return manager_->isPreparedToPlay() && manager_->renderedFrames() > 0; }));
+    manager_->pause();
+    for (auto mode : {platform::MediaScalingMode::AspectFit, platform::MediaScalingMode::AspectFill}) {
+      manager_->setScalingMode(mode);
+      for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        manager_->view()->setFrame({0, 0, size.width, size.height});
+        const long before = manager_->renderedFrames();
+        manager_->redraw();
+        EXPECT_EQ(manager_->renderedFrames(), before + 1);
+        const auto& image = manager_->view()->frameImage();
+        ASSERT_TRUE(image);
+        EXPECT_GE(image->width(), 1);
+        EXPECT_LE(image->width(), 8192);
+        EXPECT_LE(image->height(), 8192);
+      }
+    }
+    manager_->stop();
+  }
 }
 
 TEST(MediaTimeFormatterTest, SecondsAsThePlayerShowsThem) {

@@ -34,10 +34,12 @@ CGSize PDFPage::displaySize() const {
 PDFDocument::PDFDocument(std::shared_ptr<NSURL> url, std::shared_ptr<CGPDFDocument> document)
     : url_(std::move(url)), document_(std::move(document)) {}
 
-std::shared_ptr<PDFDocument> PDFDocument::initWithURL(const std::shared_ptr<NSURL>& url) {
-  auto document = CGPDFDocument::createWithURL(url.get());
-  if (!document) return nullptr;
-  return std::make_shared<PDFDocument>(url, std::move(document));
+std::shared_ptr<PDFDocument> PDFDocument::initWithURL(const std::shared_ptr<NSURL>& url,
+                                                      PDFDocumentFacts::Outcome* why) {
+  auto opening = CGPDFDocument::openWithURL(url.get());
+  if (why) *why = opening.outcome;
+  if (!opening.document) return nullptr;
+  return std::make_shared<PDFDocument>(url, std::move(opening.document));
 }
 
 bool PDFDocument::isEncrypted() const {

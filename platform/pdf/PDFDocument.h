@@ -8,6 +8,7 @@
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/Object.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/graphics/PDFPageDrawing.h"
 
 namespace platform {
 
@@ -51,8 +52,10 @@ class PDFDocument : public Object {
  public:
   PDFDocument(std::shared_ptr<NSURL> url, std::shared_ptr<CGPDFDocument> document);
 
-  // None when the file is no PDF, is damaged or is not local.
-  static std::shared_ptr<PDFDocument> initWithURL(const std::shared_ptr<NSURL>& url);
+  // None when the file is no PDF, is damaged or is not local; `why`, when
+  // given, says what the opening came to.
+  static std::shared_ptr<PDFDocument> initWithURL(const std::shared_ptr<NSURL>& url,
+                                                  PDFDocumentFacts::Outcome* why = nullptr);
 
   const std::shared_ptr<NSURL>& documentURL() const { return url_; }
   bool isEncrypted() const;

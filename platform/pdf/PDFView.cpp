@@ -215,7 +215,9 @@ double PDFView::scaleFactorForSizeToFit() const {
   const CGSize size = page ? page->displaySize() : CGSize{};
   if (size.width <= 0 || size.height <= 0 || bounds().width() <= 0 || bounds().height() <= 0)
     return 1;
-  return std::min(bounds().width() / size.width, bounds().height() / size.height);
+  // A scale of 0 or infinity would lay the page out at NaN.
+  const double fit = std::min(bounds().width() / size.width, bounds().height() / size.height);
+  return std::isfinite(fit) && fit > 0 ? fit : 1;
 }
 
 std::shared_ptr<PDFPage> PDFView::currentPage() const {

@@ -15,6 +15,7 @@
 #include "platform/graphics/CGPDFPage.h"
 #include "platform/ui/UIInputRouter.h"
 #include "platform/ui/UIScreen.h"
+#include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
 #include "testing/Files.h"
 #include "testing/PDFFixtures.h"
@@ -22,6 +23,7 @@
 #include "testing/PixelTestSupport.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
+#include "testing/ViewFrames.h"
 
 namespace platform {
 namespace {
@@ -169,6 +171,46 @@ TEST_F(PDFViewTest, ScaleFitsThePageAndStaysWithinItsLimits) {
   view_->setNeedsLayout();
   view_->layoutIfNeeded();
   EXPECT_DOUBLE_EQ(view_->scaleFactor(), 8);
+}
+
+// Each page of the box grid, swiped to in turn in a window, is laid out at
+// finite frames and drawn; a page without a size to draw at shows as a
+// page that could not be shown.
+TEST_F(PDFViewTest, EveryBoxSizeIsLaidOutAndDrawnOrShownAsNotShown) {
+  auto window = show(controller("viewer"));
+  view_->setFrame(window->bounds());
+  window->rootViewController()->view()->addSubview(view_);
+  const auto grid = qktest::pdfBoxGrid();
+  const std::string path = ::testing::TempDir() + "/box-grid.pdf";
+  qktest::writeFile(path, qktest::makeBoxGridPdf());
+  auto document = PDFDocument::initWithURL(NSURL::fileURLWithPath(path));
+  ASSERT_TRUE(document);
+  ASSERT_EQ(document->pageCount(), grid.size());
+  view_->usePageViewController(true);
+  view_->setAutoScales(true);
+  view_->setDocument(document);
+  for (size_t at = 0; at < grid.size(); ++at) {
+    SCOPED_TRACE(grid[at].name);
+    if (at > 0)
+      ASSERT_TRUE(qktest::fireSwipe(*view_->nextPageSwipe(), UISwipeGestureRecognizerDirectionLeft));
+    window->layoutIfNeeded();
+    ASSERT_EQ(view_->currentPage()->index(), at);
+    ASSERT_EQ(qktest::viewWithNonFiniteFrame(*window), std::nullopt);
+    EXPECT_TRUE(std::isfinite(view_->scaleFactor()) && view_->scaleFactor() > 0);
+    // The first picture asks for the tiles, the second shows them.
+    ASSERT_TRUE(snapshotView(*window));
+    ASSERT_TRUE(qktest::pumpUntil([&] { return view_->pageView()->tiledLayer()->pendingTiles() == 0; }));
+    auto shot = snapshotView(*window);
+    ASSERT_TRUE(shot && shot->cgImage());
+    if (grid[at].hasSize()) {
+      EXPECT_TRUE(view_->pageView()->notShownLabel()->isHidden());
+    } else {
+      ASSERT_TRUE(qktest::pumpUntil([&] { return !view_->pageView()->notShownLabel()->isHidden(); }));
+      // A letter page, fitted.
+      const CGSize shown = view_->pageView()->frame().size;
+      EXPECT_NEAR(shown.width / shown.height, 612.0 / 792, 1e-9);
+    }
+  }
 }
 
 TEST_F(PDFViewTest, APagesTilesShowItAndDrawNothingOnceItsDocumentHasGone) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -123,11 +124,36 @@ class ClassBuilder {
   ClassInfo take() && { return std::move(info_); }
 
  private:
-  static ClassInfo::Factory factory() {
-    if constexpr (std::is_abstract_v<Cls> || !std::is_default_constructible_v<Cls>) {
-      return nullptr;
+  static constexpr bool takesArgument() {
+    return requires {
+      typename Cls::MadeWith;
+    };
+  }
+  static constexpr bool madeWithArgument() {
+    if constexpr (takesArgument()) {
+      return std::is_constructible_v<Cls, const typename Cls::MadeWith&>;
     } else {
-      return []() -> ObjectPtr { return std::make_shared<Cls>(); };
+      return false;
+    }
+  }
+
+  static ClassInfo::Factory factory() {
+    if constexpr (std::is_abstract_v<Cls>) {
+      return nullptr;
+    } else if constexpr (madeWithArgument()) {
+      return [](const std::any& madeWith) -> ObjectPtr {
+        const auto* argument = std::any_cast<typename Cls::MadeWith>(&madeWith);
+        if (!argument) {
+          programmingError(std::string(Cls::kClassName) +
+                           " was made by name without the argument its constructor takes");
+          return nullptr;
+        }
+        return std::make_shared<Cls>(*argument);
+      };
+    } else if constexpr (!takesArgument() && std::is_default_constructible_v<Cls>) {
+      return [](const std::any&) -> ObjectPtr { return std::make_shared<Cls>(); };
+    } else {
+      return nullptr;
     }
   }
 

@@ -23,8 +23,10 @@ struct Registry {
 Registry& registry() {
   static Registry* r = [] {
     auto* made = new Registry();
-    made->classes.emplace(Object::kClassName, ClassInfo(Object::kClassName, "", {},
-                                                        [] { return std::make_shared<Object>(); }));
+    made->classes.emplace(Object::kClassName,
+                          ClassInfo(Object::kClassName, "", {}, [](const std::any&) -> ObjectPtr {
+                            return std::make_shared<Object>();
+                          }));
     return made;
   }();
   return *r;

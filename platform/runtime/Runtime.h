@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -86,7 +87,10 @@ class ProtocolInfo {
 
 class ClassInfo {
  public:
-  using Factory = ObjectPtr (*)();
+  // Makes an object from what its maker hands it: nothing for a class made
+  // with the plain initialiser, else the one argument its constructor takes
+  // (the type the class names as MadeWith).
+  using Factory = ObjectPtr (*)(const std::any& madeWith);
 
   ClassInfo(std::string name,
             std::string superclassName,
@@ -110,8 +114,12 @@ class ClassInfo {
   // order they were added: for checks of what a class answers by name.
   std::vector<std::string> ownSelectors(bool classSide) const;
 
-  // A new object made with the plain initialiser; none for abstract classes.
-  ObjectPtr instantiate() const { return factory_ ? factory_() : nullptr; }
+  // A new object; none for abstract classes. A class whose constructor takes
+  // an argument (it names its type MadeWith) is given `madeWith`: one made
+  // without it, or with another type, is a programming error and none.
+  ObjectPtr instantiate(const std::any& madeWith = {}) const {
+    return factory_ ? factory_(madeWith) : nullptr;
+  }
 
   // For describing a class before it is registered; a registered class
   // changes through Runtime's method-table operations.

@@ -1,6 +1,7 @@
 #include "platform/ui/CALayer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/graphics/CGContext.h"
@@ -13,6 +14,19 @@ namespace platform {
 
 namespace {
 
+// A frame, bounds or transform of a NaN or an endless value (a layout that
+// divided by nothing) has nowhere to draw: that view and what it holds are
+// left out of the picture, the rest is drawn.
+bool drawable(const CGRect& rect) {
+  return std::isfinite(rect.origin.x) && std::isfinite(rect.origin.y) && std::isfinite(rect.size.width) &&
+         std::isfinite(rect.size.height);
+}
+
+bool drawable(const CGAffineTransform& t) {
+  return std::isfinite(t.a) && std::isfinite(t.b) && std::isfinite(t.c) && std::isfinite(t.d) &&
+         std::isfinite(t.tx) && std::isfinite(t.ty);
+}
+
 void addBoundsPath(CGContext& context, const CGRect& rect, CGFloat radius) {
   context.beginPath();
   if (radius > 0) {
@@ -23,8 +37,9 @@ void addBoundsPath(CGContext& context, const CGRect& rect, CGFloat radius) {
 }
 
 void renderLayer(const CALayer& layer, CGContext& context) {
-  context.saveGState();
   CGRect frame = layer.frame();
+  if (!drawable(frame)) return;
+  context.saveGState();
   context.translateCTM(frame.origin.x, frame.origin.y);
   layer.drawInContext(context);
   for (const auto& sublayer : layer.sublayers()) renderLayer(*sublayer, context);
@@ -52,9 +67,10 @@ bool clipToMask(const CALayer& mask, CGContext& context) {
 
 void render(const UIView& view, CGContext& context, CGFloat alpha) {
   if (view.isHidden() || view.alpha() <= 0) return;
+  CGRect bounds = view.bounds();
+  if (!drawable(bounds)) return;
   alpha *= view.alpha();
   const CALayer& layer = view.layer();
-  CGRect bounds = view.bounds();
   context.saveGState();
   context.setAlpha(alpha);
   if (layer.mask() && !clipToMask(*layer.mask(), context)) {
@@ -93,8 +109,9 @@ void render(const UIView& view, CGContext& context, CGFloat alpha) {
     context.clip();
   }
   for (const auto& subview : view.subviews()) {
-    context.saveGState();
     const CGAffineTransform place = subview->transformToSuperview();
+    if (!drawable(place)) continue;
+    context.saveGState();
     if (subview->transform().isIdentity())
       context.translateCTM(place.tx, place.ty);
     else

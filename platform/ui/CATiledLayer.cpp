@@ -141,7 +141,10 @@ int CATiledLayer::levelForScale(double pixelsPerPoint) const {
 }
 
 bool CATiledLayer::drawInContext(CGContext& context, const CGRect& visible, double pixelsPerPoint) {
-  if (!drawer_ || visible.width() <= 0 || visible.height() <= 0) return true;
+  // A clip of NaN or endless sides (a view laid out from no size) shows no tile.
+  if (!drawer_ || !(visible.width() > 0) || !(visible.height() > 0) || !std::isfinite(visible.maxX()) ||
+      !std::isfinite(visible.maxY()) || !std::isfinite(visible.minX()) || !std::isfinite(visible.minY()))
+    return true;
   const int level = levelForScale(pixelsPerPoint);
   const double scale = UIScreen::mainScreen().scale() * std::ldexp(1.0, level);  // pixels per point
   const double side = tileSide_ / scale;                                         // points

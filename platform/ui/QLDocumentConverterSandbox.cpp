@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,15 +31,6 @@ constexpr std::chrono::seconds kSandboxTeardown{10};
 constexpr size_t kMaxSandboxMessage = 4096;
 // bubblewrap reports on this descriptor that the command started.
 constexpr int kSandboxStatusFd = 3;
-
-std::mutex& sandboxMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-std::optional<std::string>& chosenSandbox() {
-  static std::optional<std::string> program;
-  return program;
-}
 
 // Reads what is there; closes the descriptor at its end.
 void drainInto(int& fd, std::string& into) {
@@ -130,16 +120,11 @@ QLDocumentConverterSandbox::StallWatch QLDocumentConverterSandbox::Process::stal
 }
 
 std::optional<std::string> QLDocumentConverterSandbox::program() {
-  {
-    std::lock_guard lock(sandboxMutex());
-    if (chosenSandbox()) return chosenSandbox()->empty() ? std::nullopt : chosenSandbox();
-  }
-  return Subprocess::findProgram("bwrap");
+  return sandboxProgram();
 }
 
 void QLDocumentConverterSandbox::setProgram(std::optional<std::string> program) {
-  std::lock_guard lock(sandboxMutex());
-  chosenSandbox() = std::move(program);
+  setSandboxProgram(std::move(program));
 }
 
 std::optional<std::string> QLDocumentConverterSandbox::limiter() {
@@ -209,44 +194,21 @@ SandboxSpawn spawnSandbox(const std::string& bwrap,
     ::close(errors[1]);
     return spawn;
   }
-  const std::vector<std::string> argv =
-      QLDocumentConverterSandbox::arguments(bwrap, prlimit, layout, command);
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
+  SandboxLaunch launch;
+  launch.arguments = QLDocumentConverterSandbox::arguments(bwrap, prlimit, layout, command);
   // Nothing of our environment (tokens, proxies, the display) goes in.
-  std::vector<std::string> environment = {"PATH=/usr/bin:/bin"};
+  launch.environment = {"PATH=/usr/bin:/bin"};
   for (const char* name : {"LANG", "LC_ALL"}) {
     if (const char* value = std::getenv(name))
-      environment.push_back(std::string(name) + "=" + value);
+      launch.environment.push_back(std::string(name) + "=" + value);
   }
-  std::vector<char*> envp;
-  for (const auto& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-
+  launch.io = io;
   // Every process in the sandbox inherits the standard error pipe: its end
   // of file says that none of them is left.
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (io >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, io, STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, io, STDOUT_FILENO);
-  } else {
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  }
-  posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, status[1], kSandboxStatusFd);
-  // None of the app's other descriptors (its connections) goes in.
-  posix_spawn_file_actions_addclosefrom_np(&actions, kSandboxStatusFd + 1);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  launch.errors = errors[1];
+  launch.passed = {{status[1], kSandboxStatusFd}};
   pid_t child = 0;
-  const int spawned =
-      ::posix_spawn(&child, argv[0].c_str(), &actions, &attributes, args.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
+  const int spawned = startSandbox(launch, child);
   ::close(errors[1]);
   ::close(status[1]);
   ::fcntl(errors[0], F_SETFL, O_NONBLOCK);

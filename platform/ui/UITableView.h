@@ -168,6 +168,14 @@ class UITableView : public UIScrollView {
       return std::make_shared<Cell>(UITableViewCellStyle::Default, id);
     });
   }
+  // Cells whose constructor takes an argument first: made with (it, default
+  // style, identifier).
+  template <class Cell, class MadeWith>
+  void registerClassForCellReuseIdentifier(const std::string& identifier, MadeWith madeWith) {
+    registerCellFactory(identifier, [madeWith = std::move(madeWith)](const std::string& id) {
+      return std::make_shared<Cell>(madeWith, UITableViewCellStyle::Default, id);
+    });
+  }
 
   // Section header and footer views, kept for reuse by identifier once a
   // reload lets them go: a kept one made ready by prepareForReuse, else a

@@ -39,6 +39,7 @@
 #include "testing/ServiceBinding.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/refserver/RefPreviewPages.h"
 #include "testing/transfers/TransferServiceDouble.h"
@@ -141,7 +142,8 @@ class QKPreviewFloatManagerTest : public qktest::FacadeWireTest {
     auto request = QKPreviewRequest::previewRequestWithPreviewFileModel(file);
     request->previewMode = mode;
     request->parentFileModel = folder;
-    auto screen = std::make_shared<QKPreviewOnlineViewControllerVersionPrivate>();
+    auto screen =
+        std::make_shared<QKPreviewOnlineViewControllerVersionPrivate>(qktest::processUser());
     screen->setPreviewRequest(request);
     navigation_->pushViewController(screen, false);
     qktest::pumpUntilIdle();
@@ -437,7 +439,8 @@ TEST_P(QKPreviewFloatManagerTest, AReopenedItemAsksTheRouterAgain) {
 TEST_P(QKPreviewFloatManagerTest, ATopScreenOutsideAStackGetsThePushNotAReplacement) {
   ASSERT_TRUE(park(*openNote(1)));
   // A parked viewer shown on its own, presented outside any stack.
-  auto presented = std::make_shared<QKPreviewOnlineViewControllerVersionPrivate>();
+  auto presented =
+      std::make_shared<QKPreviewOnlineViewControllerVersionPrivate>(qktest::processUser());
   presented->setPreviewRequest(QKPreviewRequest::previewRequestWithPreviewFileModel(fileRecord("/docs/note1.docx", "n1")));
   root_->presentViewController(presented, false);
   qktest::pumpUntilIdle();

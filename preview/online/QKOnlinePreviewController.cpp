@@ -19,8 +19,11 @@
 
 QK_CLASS(QKOnlinePreviewController, QKBaseBackViewController);
 
-QKOnlinePreviewController::QKOnlinePreviewController(std::string filename, std::string urlString,
-                                                     std::string previewType) {
+QKOnlinePreviewController::QKOnlinePreviewController(std::shared_ptr<const QKUserContext> context,
+                                                     std::string filename,
+                                                     std::string urlString,
+                                                     std::string previewType)
+    : QKUserContextClient(std::move(context)) {
   initWithFileName(std::move(filename), std::move(urlString), std::move(previewType));
 }
 

@@ -22,8 +22,12 @@ class QKOnlinePreviewController : public QKBaseBackViewController,
  public:
   static constexpr const char* kStreamPreviewType = "stream";
 
-  QKOnlinePreviewController() = default;
-  QKOnlinePreviewController(std::string filename, std::string urlString, std::string previewType);
+  explicit QKOnlinePreviewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(std::move(context)) {}
+  explicit QKOnlinePreviewController(std::shared_ptr<const QKUserContext> context,
+                                     std::string filename,
+                                     std::string urlString,
+                                     std::string previewType);
   // initWithFileName:urlString:previewType:
   void initWithFileName(std::string filename, std::string urlString, std::string previewType);
   ~QKOnlinePreviewController() override;

@@ -58,4 +58,7 @@ class QKPPTViewControllerVersionPublic : public QKBaseBackViewController,
   std::shared_ptr<platform::UIWebView> pptWebView_;
   std::shared_ptr<platform::UITapGestureRecognizer> tapGesture_;
   std::shared_ptr<platform::UIActivityIndicatorView> indicatorView_;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };

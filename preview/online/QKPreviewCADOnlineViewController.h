@@ -25,4 +25,8 @@ class QKPreviewCADOnlineViewController : public QKPreviewOnlineViewController,
   void reloadURL();
   void didReloadData() override;
   void didPreviewReload() override;
+
+ public:
+  explicit QKPreviewCADOnlineViewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKPreviewOnlineViewController(context) {}
 };

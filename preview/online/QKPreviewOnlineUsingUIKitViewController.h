@@ -60,6 +60,10 @@ class QKPreviewOnlineUsingUIKitViewController : public QKBasePreviewViewControll
   std::shared_ptr<platform::WebViewProgress> progress_;
   std::shared_ptr<platform::WebViewProgressView> progressView_;
   std::shared_ptr<platform::NSURL> shownURL_;
+
+ public:
+  explicit QKPreviewOnlineUsingUIKitViewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKBasePreviewViewController(context) {}
 };
 
 // The same page registered as the 3D viewer; a failed load leaves what
@@ -74,4 +78,8 @@ class QKPreviewThreeDViewController : public QKPreviewOnlineUsingUIKitViewContro
   }
   using QKPreviewOnlineUsingUIKitViewController::webView;
   void webView(platform::UIWebView& view, const platform::Error& error) override;
+
+ public:
+  explicit QKPreviewThreeDViewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKPreviewOnlineUsingUIKitViewController(context) {}
 };

@@ -96,6 +96,10 @@ class QKPreviewOnlineViewController : public QKBasePreviewViewController,
   std::shared_ptr<platform::WKWebView> webView_;
   std::shared_ptr<platform::WebViewProgressView> progressView_;
   std::shared_ptr<platform::NSURL> shownURL_;
+
+ public:
+  explicit QKPreviewOnlineViewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKBasePreviewViewController(context) {}
 };
 
 class QKPreviewOnlineViewControllerVersionPublic : public QKPreviewOnlineViewController {
@@ -104,6 +108,10 @@ class QKPreviewOnlineViewControllerVersionPublic : public QKPreviewOnlineViewCon
  public:
   std::string currentVersion() const override { return "VersionPublic"; }
   bool shouldSendPreviewLog() override { return true; }
+
+ public:
+  explicit QKPreviewOnlineViewControllerVersionPublic(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKPreviewOnlineViewController(context) {}
 };
 
 class QKPreviewOnlineViewControllerVersionPrivate : public QKPreviewOnlineViewController {
@@ -112,4 +120,8 @@ class QKPreviewOnlineViewControllerVersionPrivate : public QKPreviewOnlineViewCo
  public:
   std::string currentVersion() const override { return "VersionPrivate"; }
   bool shouldSendPreviewLog() override { return false; }
+
+ public:
+  explicit QKPreviewOnlineViewControllerVersionPrivate(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKPreviewOnlineViewController(context) {}
 };

@@ -29,6 +29,7 @@
 #include "testing/Edition.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/previews/PreviewServiceDouble.h"
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/refserver/RefEndpointsMedia.h"
@@ -98,7 +99,7 @@ class QKPreviewOnlineViewControllerTest : public qktest::FacadeWireTest {
 
   template <class Screen = QKPreviewOnlineViewController>
   std::shared_ptr<Screen> open(const std::shared_ptr<QKPreviewRequest>& request, bool editing = false) {
-    auto screen = std::make_shared<Screen>();
+    auto screen = std::make_shared<Screen>(qktest::processUser());
     screen->setPreviewRequest(request);
     if constexpr (std::is_base_of_v<QKPreviewOnlineViewController, Screen>) screen->setEditingMode(editing ? 1 : 0);
     navigation_->pushViewController(screen, false);
@@ -388,7 +389,7 @@ TEST_P(QKPreviewOnlineViewControllerTest, TheProgressBarHidesAndEmptiesAtExactly
 
 TEST_P(QKPreviewOnlineViewControllerTest, TheParkRecordByModeAndForDrawings) {
   QKLoginModel::shardStance().canPreviewCADView = true;
-  auto plain = std::make_shared<QKPreviewOnlineViewController>();
+  auto plain = std::make_shared<QKPreviewOnlineViewController>(qktest::processUser());
   auto file = record("/docs/report.docx", "n1");
   file->nsid = std::nullopt;
   plain->setPreviewRequest(requestFor(file));
@@ -408,7 +409,7 @@ TEST_P(QKPreviewOnlineViewControllerTest, TheParkRecordByModeAndForDrawings) {
     EXPECT_TRUE(plain->previewFloatConfig().empty());
     EXPECT_TRUE(plain->shouldHideDefaultAddButton());
   }
-  auto drawing = std::make_shared<QKPreviewCADOnlineViewController>();
+  auto drawing = std::make_shared<QKPreviewCADOnlineViewController>(qktest::processUser());
   drawing->setPreviewRequest(requestFor(record("/docs/plan.dwg", "n3")));
   EXPECT_TRUE(drawing->previewFloatConfig().empty());
 }
@@ -455,12 +456,14 @@ TEST_P(QKPreviewOnlineViewControllerTest, TheArchiveEntryPageChoosesItsAddressAn
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + c.type);
     QKLoginModel::shardStance().canPreviewCADView = c.cadSwitch;
-    QKOnlinePreviewController entry(c.name, stream, c.type);
+    QKOnlinePreviewController entry(qktest::processUser(), c.name, stream, c.type);
     EXPECT_EQ(entry.previewAddress(), c.address);
   }
   QKLoginModel::shardStance().canPreviewCADView = false;
 
-  auto shown = std::make_shared<QKOnlinePreviewController>("minutes.txt", server().url("/v/preview/view/" + minutesNeid_), "html");
+  auto shown = std::make_shared<QKOnlinePreviewController>(
+      qktest::processUser(), "minutes.txt", server().url("/v/preview/view/" + minutesNeid_),
+      "html");
   navigation_->pushViewController(shown, false);
   ASSERT_TRUE(qktest::pumpUntil([&] { return shown->webView() && !shown->webView()->isLoading(); }));
   EXPECT_EQ(shown->navigationItem()->title(), "minutes.txt");
@@ -473,7 +476,8 @@ TEST_P(QKPreviewOnlineViewControllerTest, TheArchiveEntryPageChoosesItsAddressAn
   ASSERT_TRUE(untrusted.start());
   qktest::servePreviewPages(untrusted);
   QKHUDHelper::resetToastRecordForTesting();
-  auto refused = std::make_shared<QKOnlinePreviewController>("minutes.txt", untrusted.url("/v/preview/other"), "html");
+  auto refused = std::make_shared<QKOnlinePreviewController>(
+      qktest::processUser(), "minutes.txt", untrusted.url("/v/preview/other"), "html");
   navigation_->pushViewController(refused, false);
   ASSERT_TRUE(qktest::pumpUntil([&] { return QKHUDHelper::lastToastMessage().has_value(); }));
   EXPECT_TRUE(refused->webView()->visibleText().empty()) << "no page from an untrusted server";

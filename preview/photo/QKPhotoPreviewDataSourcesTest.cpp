@@ -11,8 +11,8 @@
 #include "app/framework/QKMServiceManager.h"
 #include "app/framework/QKMediatorObject.h"
 #include "commonuse/model/QKRecentServiceProtocol.h"
-#include "files/model/QKFileServiceProtocol.h"
 #include "files/model/QKFileListModel.h"
+#include "files/model/QKFileServiceProtocol.h"
 #include "foundation/util/QKUtil.h"
 #include "platform/foundation/AppDirectories.h"
 #include "platform/graphics/ImageCodecs.h"
@@ -35,10 +35,13 @@
 #include "preview/photo/QKPreviewImageDataSource.h"
 #include "preview/photo/QKPreviewOfflineImageDataSource.h"
 #include "testing/Files.h"
+#include "testing/Images.h"
+#include "testing/OrientedImages.h"
 #include "testing/PixelTestSupport.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/refserver/RefDemoTree.h"
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/refserver/RefPictures.h"
@@ -213,7 +216,8 @@ class QKPhotoPreviewDataSourcesTest : public qktest::FacadeWireTest {
 };
 
 TEST_P(QKPhotoPreviewDataSourcesTest, AServerPictureIsFetchedAtThePagesPixelSizeAndNeverLarger) {
-  auto photo = QKPreviewImageDataSource::imageFileModelWithFileModel(record("Lighthouse.jpg"));
+  auto photo = QKPreviewImageDataSource::imageFileModelWithFileModel(qktest::processUser(),
+                                                                     record("Lighthouse.jpg"));
   photo->setDisplayPixelSize(750, 1334);
   Loaded loaded = load(*photo);
   ASSERT_TRUE(loaded.image) << (loaded.error ? loaded.error->message : "");
@@ -241,7 +245,8 @@ TEST_P(QKPhotoPreviewDataSourcesTest, AFailedOrDamagedPreviewAnswersNoPicture) {
                {"Broken.jpg", std::nullopt, true}};
   for (const auto& c : cases) {
     if (c.fault) server().injectFault("/v2/preview_router", *c.fault);
-    auto photo = QKPreviewImageDataSource::imageFileModelWithFileModel(record(c.name));
+    auto photo = QKPreviewImageDataSource::imageFileModelWithFileModel(qktest::processUser(),
+                                                                       record(c.name));
     Loaded loaded = load(*photo);
     EXPECT_FALSE(loaded.image) << c.name;
     EXPECT_EQ(loaded.error.has_value(), c.error) << c.name;
@@ -261,18 +266,20 @@ TEST_P(QKPhotoPreviewDataSourcesTest, TheBottomBarFollowsTheRightsAndTheLocalCop
   for (const auto& c : cases) {
     auto file = record("Lighthouse.jpg", c.rights);
     if (c.copy) giveCopy(file, qktest::refDemoJPEG(64, 48, 0, 0xFFFFFF));
-    auto photo = QKPreviewImageDataSource::imageFileModelWithFileModel(file);
+    auto photo = QKPreviewImageDataSource::imageFileModelWithFileModel(qktest::processUser(), file);
     ASSERT_TRUE(qktest::pumpUntil([&] { return photo->localCopyChecked(); }));
     EXPECT_EQ(enabled(photo->functionItems()), c.enabled) << c.rights << (c.copy ? " with copy" : "");
     EXPECT_EQ(photo->canPreviewOrignImage(), !c.copy && (c.rights & 0x004));
   }
   // Disabled for the exchange space, then back: the favourite too.
-  auto photo = QKPreviewImageDataSource::imageFileModelWithFileModel(record("Lighthouse.jpg", 0x001));
+  auto photo = QKPreviewImageDataSource::imageFileModelWithFileModel(
+      qktest::processUser(), record("Lighthouse.jpg", 0x001));
   EXPECT_EQ(enabled(photo->unableFunctionItems()), (std::vector<bool>(5, false)));
   EXPECT_EQ(enabled(photo->functionItems()), (std::vector<bool>{false, true, false, false, false}));
   EXPECT_EQ(photo->functionItems().front(), photo->downloadItem()) << "the same items, changed in place";
 
-  auto revision = QKPreviewHistoryImageDataSource::imageFileModelWithFileModel(record("Lighthouse.jpg", 0x001));
+  auto revision = QKPreviewHistoryImageDataSource::imageFileModelWithFileModel(
+      qktest::processUser(), record("Lighthouse.jpg", 0x001));
   EXPECT_EQ(enabled(revision->functionItems()), (std::vector<bool>{false, true}));
   auto offline = QKPreviewOfflineImageDataSource::imageFileModelWithFileModel(record("Lighthouse.jpg", 0x001));
   EXPECT_EQ(enabled(offline->functionItems()), (std::vector<bool>{false, false}));
@@ -286,10 +293,12 @@ TEST_P(QKPhotoPreviewDataSourcesTest, TheBottomBarsActionsReachTheirServicesByNa
   services.rebindServiceForTesting(platform::Runtime::protocolNamed("QKFileServiceProtocol"),
                                    platform::Runtime::classNamed("FilesDouble"));
   FilesDouble::heard().clear();
-  auto previewer = std::make_shared<QKPhotoPreviewViewController>();
-  auto server_photo = QKPreviewImageDataSource::imageFileModelWithFileModel(record("Lighthouse.jpg"));
+  auto previewer = std::make_shared<QKPhotoPreviewViewController>(qktest::processUser());
+  auto server_photo = QKPreviewImageDataSource::imageFileModelWithFileModel(
+      qktest::processUser(), record("Lighthouse.jpg"));
   auto offline = QKPreviewOfflineImageDataSource::imageFileModelWithFileModel(record("Broken.jpg"));
-  auto revision = QKPreviewHistoryImageDataSource::imageFileModelWithFileModel(record("Lighthouse.jpg"));
+  auto revision = QKPreviewHistoryImageDataSource::imageFileModelWithFileModel(
+      qktest::processUser(), record("Lighthouse.jpg"));
   server_photo->photoPreviewController(*previewer, server_photo->downloadItem(), 0);
   server_photo->photoPreviewController(*previewer, server_photo->saveItem(), 4);
   server_photo->photoPreviewController(*previewer, nullptr, 9);  // nothing
@@ -305,7 +314,7 @@ TEST_P(QKPhotoPreviewDataSourcesTest, TheBottomBarsActionsReachTheirServicesByNa
 
 TEST_P(QKPhotoPreviewDataSourcesTest, OneFullSizeTransferAtATimeAndItsFlagWhileItRuns) {
   auto file = record("Lighthouse.jpg");
-  auto photo = QKPreviewImageDataSource::imageFileModelWithFileModel(file);
+  auto photo = QKPreviewImageDataSource::imageFileModelWithFileModel(qktest::processUser(), file);
   Loaded loaded;
   photo->requestOrignImageWithProgress(
       [&](const QKPhotoPreviewProgress& p) { loaded.progress.emplace_back(p.completedUnitCount, p.totalUnitCount); },
@@ -335,7 +344,8 @@ TEST_P(QKPhotoPreviewDataSourcesTest, OneFullSizeTransferAtATimeAndItsFlagWhileI
   EXPECT_EQ(photo->filePath(), path.string());
 
   // A failure reports code 400 and lets the user try again.
-  auto other = QKPreviewImageDataSource::imageFileModelWithFileModel(record("Broken.jpg"));
+  auto other = QKPreviewImageDataSource::imageFileModelWithFileModel(qktest::processUser(),
+                                                                     record("Broken.jpg"));
   std::optional<platform::Error> failed;
   other->requestOrignImageWithProgress(nullptr, [&](const Image&, const std::optional<platform::Error>& error) { failed = error; });
   ASSERT_TRUE(qktest::pumpUntil([&] { return PhotoTransfers::heard().size() == 2; }));
@@ -393,7 +403,8 @@ TEST_P(QKPhotoPreviewDataSourcesTest, ALocalCopyLoadsOnceAtFullLengthAChangedOne
   EXPECT_FALSE(stale->canPreviewOrignImage()) << "no download right";
 }
 
-TEST_P(QKPhotoPreviewDataSourcesTest, AHeifCopyWithoutADecoderFallsBackToTheServerInModeZeroOnly) {
+TEST_P(QKPhotoPreviewDataSourcesTest,
+       AHeifCopyThatDoesNotDecodeFallsBackToTheServerInModeZeroOnly) {
   server().setState("files", {{"/Photos", {{"is_dir", true}, {"neid", "d1"}}}});
   // The server keeps a JPEG preview of its HEIF files.
   ASSERT_TRUE(qktest::refStoreFile(server(), "/Photos/Snow.heic", "ftypheic"));
@@ -402,9 +413,35 @@ TEST_P(QKPhotoPreviewDataSourcesTest, AHeifCopyWithoutADecoderFallsBackToTheServ
   auto offline = QKPreviewOfflineImageDataSource::imageFileModelWithFileModel(file);
   Loaded local = load(*offline);
   EXPECT_FALSE(local.image) << "mode 1: the error image";
-  auto server_photo = QKPreviewImageDataSource::imageFileModelWithFileModel(file);
+  auto server_photo =
+      QKPreviewImageDataSource::imageFileModelWithFileModel(qktest::processUser(), file);
   (void)load(*server_photo);
   EXPECT_EQ(server().requestsTo("/v2/preview_router").size(), 1u) << "mode 0 asks the server's preview";
+}
+
+TEST_P(QKPhotoPreviewDataSourcesTest, AHeifCopyIsShownUprightFromTheCopyInEveryMode) {
+  server().setState("files", {{"/Photos", {{"is_dir", true}, {"neid", "d1"}}}});
+  const auto heic = qktest::heicOf(*qktest::storedMarkers(69, 91, 6), 6);
+  ASSERT_FALSE(heic.empty()) << "no HEVC encoder to make the file";
+  for (const char* name : {"Snow.heic", "Snow.HEIF"}) {
+    auto file = record(name);
+    giveCopy(file, qktest::asText(heic));
+    auto offline = QKPreviewOfflineImageDataSource::imageFileModelWithFileModel(file);
+    auto server_photo = QKPreviewImageDataSource::imageFileModelWithFileModel(qktest::processUser(), file);
+    for (const auto& [what, photo] :
+         {std::pair{"mode 1", std::static_pointer_cast<QKPhotoPreviewPhoto>(offline)},
+          std::pair{"mode 0", std::static_pointer_cast<QKPhotoPreviewPhoto>(server_photo)}}) {
+      Loaded loaded = load(*photo);
+      ASSERT_TRUE(loaded.image) << name << ", " << what;
+      const auto size = loaded.image->size();
+      EXPECT_EQ(size.width * loaded.image->scale(), 69) << name << ", " << what;
+      EXPECT_EQ(size.height * loaded.image->scale(), 91) << name << ", " << what;
+    }
+    Loaded original = load(*server_photo, true);
+    ASSERT_TRUE(original.image) << name << ": the full-size picture from the copy";
+    EXPECT_EQ(original.image->size().height * original.image->scale(), 91) << name;
+  }
+  EXPECT_TRUE(server().requestsTo("/v2/preview_router").empty()) << "the copy is enough";
 }
 
 TEST_P(QKPhotoPreviewDataSourcesTest, TheHandlerRecordsServerPicturesInOrderAndAsksForTheRowByTheListsPosition) {
@@ -423,7 +460,7 @@ TEST_P(QKPhotoPreviewDataSourcesTest, TheHandlerRecordsServerPicturesInOrderAndA
     asked.push_back(index);
     reply(row);
   };
-  auto previewer = std::make_shared<QKPhotoPreviewViewController>();
+  auto previewer = std::make_shared<QKPhotoPreviewViewController>(qktest::processUser());
   auto list = std::make_shared<platform::UIViewController>();
   auto window = std::make_shared<platform::UIWindow>();
   window->setRootViewController(list);
@@ -452,7 +489,8 @@ TEST_P(QKPhotoPreviewDataSourcesTest, TheHandlerRecordsServerPicturesInOrderAndA
   EXPECT_EQ(RecentDouble::recorded().front(), (std::vector<std::string>{"Harbour.png", "Lighthouse.jpg"}));
 
   QKPhotoPreviewViewController::Photos onlyLocal{copy};
-  auto local = QKPhotoPreviewViewController::photoPreviewerViewControllerWithDefaultPhoto(copy, onlyLocal);
+  auto local = QKPhotoPreviewViewController::photoPreviewerViewControllerWithDefaultPhoto(
+      qktest::processUser(), copy, onlyLocal);
   local->setDelegate(QKPreviewHandler::sharedInstance());
   local->showFromViewController(list);
   qktest::pumpUntilIdle();
@@ -519,7 +557,7 @@ TEST_P(QKPhotoPreviewDataSourcesTest,
   auto open = [&](size_t first) {
     auto request = QKPreviewRequest::previewRequestWithPreviewFileModel(files[first]);
     request->fileModels = files;
-    auto previewer = std::make_shared<QKPhotoPreviewViewController>();
+    auto previewer = std::make_shared<QKPhotoPreviewViewController>(qktest::processUser());
     previewer->showPhotosWithPreviewRequest(request, list);
     return previewer;
   };

@@ -33,9 +33,12 @@ QKPhotoPreviewViewController::~QKPhotoPreviewViewController() {
   if (observing_) NSNotificationCenter::defaultCenter().removeObserver(this);
 }
 
-std::shared_ptr<QKPhotoPreviewViewController> QKPhotoPreviewViewController::photoPreviewerViewControllerWithDefaultPhoto(
-    Photo defaultPhoto, Photos photos) {
-  auto previewer = std::make_shared<QKPhotoPreviewViewController>();
+std::shared_ptr<QKPhotoPreviewViewController>
+QKPhotoPreviewViewController::photoPreviewerViewControllerWithDefaultPhoto(
+    std::shared_ptr<const QKUserContext> context,
+    Photo defaultPhoto,
+    Photos photos) {
+  auto previewer = std::make_shared<QKPhotoPreviewViewController>(context);
   previewer->initWithDefaultPhoto(std::move(defaultPhoto), std::move(photos));
   return previewer;
 }
@@ -193,12 +196,11 @@ void QKPhotoPreviewViewController::showPhotosWithPreviewRequest(const std::share
     if (!file || !QKPreviewHelper::isOneTypeOfImageWithFileModel(file)) continue;
     std::shared_ptr<QKPhotoPreviewFileSource> photo;
     if (request->previewMode == QKPreviewRequest::kRevisionMode)
-      photo = QKPreviewHistoryImageDataSource::imageFileModelWithFileModel(file);
+      photo = QKPreviewHistoryImageDataSource::imageFileModelWithFileModel(userContext(), file);
     else if (request->previewMode == QKPreviewRequest::kLocalFileMode)
       photo = QKPreviewOfflineImageDataSource::imageFileModelWithFileModel(file);
     else
-      photo = QKPreviewImageDataSource::imageFileModelWithFileModel(file);
-    if (auto client = std::dynamic_pointer_cast<QKUserContextClient>(photo)) client->setUserContext(userContext());
+      photo = QKPreviewImageDataSource::imageFileModelWithFileModel(userContext(), file);
     if (!first && request->fileModel && file->isEqualToFileModel(request->fileModel)) {
       first = photo;
       photo->setDefaultImage(request->defaultReferenceImage);

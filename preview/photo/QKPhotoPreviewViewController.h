@@ -46,11 +46,14 @@ class QKPhotoPreviewViewController : public platform::UIViewController,
   static constexpr unsigned long kNotFound = ~0UL;
   static constexpr double kPageSpacing = 16;
 
-  QKPhotoPreviewViewController() = default;
+  explicit QKPhotoPreviewViewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(std::move(context)) {}
   std::string currentVersion() const override { return "Default"; }
   ~QKPhotoPreviewViewController() override;
-  static std::shared_ptr<QKPhotoPreviewViewController> photoPreviewerViewControllerWithDefaultPhoto(Photo defaultPhoto,
-                                                                                                   Photos photos);
+  static std::shared_ptr<QKPhotoPreviewViewController> photoPreviewerViewControllerWithDefaultPhoto(
+      std::shared_ptr<const QKUserContext> context,
+      Photo defaultPhoto,
+      Photos photos);
   void initWithDefaultPhoto(Photo defaultPhoto, Photos photos);
 
   const Photo& defaultPhoto() const { return defaultPhoto_; }

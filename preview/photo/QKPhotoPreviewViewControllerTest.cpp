@@ -31,6 +31,7 @@
 #include "testing/PixelTestSupport.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
+#include "testing/facade/HandedUser.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ class QKPhotoPreviewViewControllerTest : public qktest::UITest {
                                                      bool fromExchange = false) {
     QKPhotoPreviewViewController::Photos list(shown.begin(), shown.end());
     auto previewer = QKPhotoPreviewViewController::photoPreviewerViewControllerWithDefaultPhoto(
-        first < 0 ? nullptr : list[static_cast<size_t>(first)], list);
+        qktest::processUser(), first < 0 ? nullptr : list[static_cast<size_t>(first)], list);
     auto request = QKPreviewRequest::previewRequestWithPreviewFileModel(nullptr);
     request->fromExchange = fromExchange;
     previewer->setPreviewRequest(request);
@@ -293,7 +294,8 @@ TEST_F(QKPhotoPreviewViewControllerTest, AnEmptyListShowsNoPageAndAStrayDefaultO
   auto shown = photos(2);
   QKPhotoPreviewViewController::Photos list(shown.begin(), shown.end());
   auto stray = std::make_shared<FakePhoto>(platform::CGSize{10, 10}, UIColor::blackColor());
-  auto previewer = QKPhotoPreviewViewController::photoPreviewerViewControllerWithDefaultPhoto(stray, list);
+  auto previewer = QKPhotoPreviewViewController::photoPreviewerViewControllerWithDefaultPhoto(
+      qktest::processUser(), stray, list);
   previewer->showFromViewController(list_);
   qktest::pumpUntilIdle();
   EXPECT_EQ(previewer->currentDisplayPhoto(), list[0]);

@@ -27,8 +27,9 @@
 #include "testing/ProgrammingErrors.h"
 #include "testing/RunLoop.h"
 #include "testing/ScopedOverride.h"
-#include "testing/refserver/RefPictures.h"
 #include "testing/UITestSupport.h"
+#include "testing/facade/HandedUser.h"
+#include "testing/refserver/RefPictures.h"
 #include "ui/screens/QKBaseLoadingViewController.h"
 
 namespace {
@@ -100,7 +101,8 @@ TEST_F(QKPreviewCopyCheckOffMainTest, EveryScreenChecksItsCopyOffTheMainThreadAn
       {"PDF viewer",
        [&](QKPreviewCopyCheckOffMainTest& t, std::shared_ptr<platform::Object>& keep) {
          platform::UIDevice::currentDevice().setSystemVersion("10.3");
-         auto screen = t.push(std::make_shared<QKPreviewPDFViewController>(), withCopy("Projects", "Old.pdf", pdf));
+         auto screen = t.push(std::make_shared<QKPreviewPDFViewController>(qktest::processUser()),
+                              withCopy("Projects", "Old.pdf", pdf));
          keep = screen;
          std::weak_ptr<QKPreviewPDFViewController> weak = screen;
          return Opened{screen,
@@ -111,7 +113,8 @@ TEST_F(QKPreviewCopyCheckOffMainTest, EveryScreenChecksItsCopyOffTheMainThreadAn
       {"PDFKit viewer",
        [&](QKPreviewCopyCheckOffMainTest& t, std::shared_ptr<platform::Object>& keep) {
          platform::UIDevice::currentDevice().setSystemVersion("15.0");
-         auto screen = std::make_shared<QKPreviewPDFWithPDFKitViewController>();
+         auto screen =
+             std::make_shared<QKPreviewPDFWithPDFKitViewController>(qktest::processUser());
          screen->initWithParams({});
          t.push(screen, withCopy("Projects", "Kit.pdf", pdf));
          keep = screen;

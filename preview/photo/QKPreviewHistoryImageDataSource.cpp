@@ -19,8 +19,11 @@ using namespace platform;
 
 QK_CLASS(QKPreviewHistoryImageDataSource, QKPhotoPreviewFileSource);
 
-std::shared_ptr<QKPreviewHistoryImageDataSource> QKPreviewHistoryImageDataSource::imageFileModelWithFileModel(File file) {
-  auto source = std::make_shared<QKPreviewHistoryImageDataSource>(std::move(file));
+std::shared_ptr<QKPreviewHistoryImageDataSource>
+QKPreviewHistoryImageDataSource::imageFileModelWithFileModel(
+    std::shared_ptr<const QKUserContext> context,
+    File file) {
+  auto source = std::make_shared<QKPreviewHistoryImageDataSource>(context, std::move(file));
   source->checkLocalCopyInBackground();
   return source;
 }
@@ -39,8 +42,7 @@ void QKPreviewHistoryImageDataSource::requestPreviewImageWithProgress(Progress p
     return;
   }
   // Downloaded like a server picture's, every picture through the general decoder.
-  auto server = std::make_shared<QKPreviewImageDataSource>(fileModel_);
-  server->setUserContext(userContext());
+  auto server = std::make_shared<QKPreviewImageDataSource>(userContext(), fileModel_);
   server->setDisplayPixelSize(decodeBox().first, decodeBox().second);
   server->requestPreviewImageWithProgress(std::move(progress),
                                           [server, completion](const Image& image, const std::optional<Error>& error) {

@@ -12,7 +12,9 @@ class QKPreviewHistoryImageDataSource : public QKPhotoPreviewFileSource, public 
 
  public:
   using QKPhotoPreviewFileSource::QKPhotoPreviewFileSource;
-  static std::shared_ptr<QKPreviewHistoryImageDataSource> imageFileModelWithFileModel(File file);
+  static std::shared_ptr<QKPreviewHistoryImageDataSource> imageFileModelWithFileModel(
+      std::shared_ptr<const QKUserContext> context,
+      File file);
 
   void requestPreviewImageWithProgress(Progress progress, Completion completion) override;
   void requestOrignImageWithProgress(Progress progress, Completion completion) override;
@@ -26,4 +28,8 @@ class QKPreviewHistoryImageDataSource : public QKPhotoPreviewFileSource, public 
 
  private:
   std::shared_ptr<QKPhotoPreviewBottomItem> downloadItem_, setToLatestVersionItem_;
+
+ public:
+  QKPreviewHistoryImageDataSource(std::shared_ptr<const QKUserContext> context, File file)
+      : QKUserContextClient(std::move(context)), QKPhotoPreviewFileSource(std::move(file)) {}
 };

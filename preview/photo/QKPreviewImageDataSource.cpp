@@ -30,9 +30,10 @@ using namespace platform;
 
 QK_CLASS(QKPreviewImageDataSource, QKPhotoPreviewFileSource);
 
-
-std::shared_ptr<QKPreviewImageDataSource> QKPreviewImageDataSource::imageFileModelWithFileModel(File file) {
-  auto source = std::make_shared<QKPreviewImageDataSource>(std::move(file));
+std::shared_ptr<QKPreviewImageDataSource> QKPreviewImageDataSource::imageFileModelWithFileModel(
+    std::shared_ptr<const QKUserContext> context,
+    File file) {
+  auto source = std::make_shared<QKPreviewImageDataSource>(context, std::move(file));
   source->checkLocalCopyInBackground();
   return source;
 }
@@ -42,8 +43,8 @@ QKPhotoPreviewPhoto::Image QKPreviewImageDataSource::limitErrorImage() const {
 }
 
 void QKPreviewImageDataSource::requestPreviewImageWithProgress(Progress progress, Completion completion) {
-  // A HEIF picture with a valid copy is read from it; no decoder here for
-  // that format falls back to the server's preview image.
+  // A HEIF picture with a valid copy is read from it; a copy that does not
+  // decode falls back to the server's preview image.
   if (QKPreviewHelper::isOneTypeOfHeicImageSupportOfflineWithFileModel(fileModel_)) {
     if (deferUntilLocalCopyChecked([progress, completion](QKPhotoPreviewFileSource& self) {
           self.requestPreviewImageWithProgress(progress, completion);

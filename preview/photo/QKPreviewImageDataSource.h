@@ -14,7 +14,9 @@ class QKPreviewImageDataSource : public QKPhotoPreviewFileSource,
 
  public:
   using QKPhotoPreviewFileSource::QKPhotoPreviewFileSource;
-  static std::shared_ptr<QKPreviewImageDataSource> imageFileModelWithFileModel(File file);
+  static std::shared_ptr<QKPreviewImageDataSource> imageFileModelWithFileModel(
+      std::shared_ptr<const QKUserContext> context,
+      File file);
 
   Image limitErrorImage() const override;
   void requestPreviewImageWithProgress(Progress progress, Completion completion) override;
@@ -35,4 +37,8 @@ class QKPreviewImageDataSource : public QKPhotoPreviewFileSource,
   void downloadPreview(Progress progress, Completion completion);
 
   std::shared_ptr<QKPhotoPreviewBottomItem> downloadItem_, collectItem_, commentItem_, shareItem_, saveItem_;
+
+ public:
+  QKPreviewImageDataSource(std::shared_ptr<const QKUserContext> context, File file)
+      : QKUserContextClient(std::move(context)), QKPhotoPreviewFileSource(std::move(file)) {}
 };

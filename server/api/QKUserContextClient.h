@@ -11,26 +11,30 @@ class QKSession;
 class QKSettingsStore;
 
 // A screen or service that reads the signed-in user's facade, session and
-// preferences from the context it is handed. The context comes with the
-// making: the constructor takes the one of the making under way
-// (QKUserContext::Making), which the service container opens around each
-// object it makes, and an object around what it makes to read its user
-// (makeWithUserContext). An object made before the user's context
-// existed (a module made as the program loads) is handed it after.
+// preferences from the context it is handed with its making: the context is
+// its constructor's argument, so that one made without it does not compile.
+// The service container passes the app root's context to what it makes by
+// name (the registry's maker hands a class its MadeWith); an object passes
+// its own to what it makes to read its user.
 //
-// Once the app's root has made the user's context, a read by an object
-// handed none is a mistake of the program: it stops a debug build and the
-// tests; a release build logs it and reads the process's own through the
-// doors (QKNetWork::shardstance, QKSettingsStore::shared), the same objects
-// in the app. Where no user's context was ever made (a test that makes one
-// screen by itself, a tool), the doors are the only user there is.
+// The context is none where no user's context was ever made (a test that
+// makes one screen by itself, a tool): there the doors (QKNetWork::shardstance,
+// QKSettingsStore::shared) are the only user. Once the app's root has made
+// the user's context, a read by an object handed none stops a debug build and
+// the tests; a release build logs it and reads the process's own through the
+// doors, the same objects in the app.
 class QKUserContextClient {
  public:
-  QKUserContextClient() : userContext_(QKUserContext::Making::current()) {}
+  using MadeWith = std::shared_ptr<const QKUserContext>;
+
+  explicit QKUserContextClient(std::shared_ptr<const QKUserContext> context)
+      : userContext_(std::move(context)) {}
+  QKUserContextClient() = delete;
   virtual ~QKUserContextClient() = default;
 
-  // None until handed.
   const std::shared_ptr<const QKUserContext>& userContext() const { return userContext_; }
+  // Only for what the program made as it loaded, before the user's context
+  // existed (the modules, the process's helpers).
   void setUserContext(std::shared_ptr<const QKUserContext> context) {
     userContext_ = std::move(context);
   }
@@ -42,19 +46,16 @@ class QKUserContextClient {
   // The signed-in user's login record, kept on the session.
   QKLoginModel& userLoginRecord() const;
 
-  // A new T (std::make_shared) that reads the same user as this object:
-  // handed this object's context with its making.
+  // A new T (std::make_shared) that reads the same user as this object.
   template <class T, class... Args>
   std::shared_ptr<T> makeWithUserContext(Args&&... args) const {
-    const QKUserContext::Making making(userContext_);
-    return std::make_shared<T>(std::forward<Args>(args)...);
+    return std::make_shared<T>(userContext_, std::forward<Args>(args)...);
   }
   // The process's one T (a helper made on first use and kept): handed the
   // user's context the app's root gave the container, when there is one.
   template <class T>
   static std::shared_ptr<T> makeForTheProcess() {
-    const QKUserContext::Making making(appsContext());
-    return std::make_shared<T>();
+    return std::make_shared<T>(appsContext());
   }
 
  private:

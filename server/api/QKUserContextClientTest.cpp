@@ -24,6 +24,7 @@ class TSContextReader : public platform::Object, public virtual QKUserContextCli
   QK_OBJECT(TSContextReader)
 
  public:
+  using QKUserContextClient::QKUserContextClient;
   using QKUserContextClient::userFacade;
   using QKUserContextClient::userLoginRecord;
   using QKUserContextClient::userSession;
@@ -38,7 +39,10 @@ class TSContextMaker : public platform::Object, public virtual QKUserContextClie
   QK_OBJECT(TSContextMaker)
 
  public:
-  TSContextMaker() : contextWhenMade(userContext()), madeInItsMaking(std::make_shared<TSContextReader>()) {}
+  explicit TSContextMaker(MadeWith context)
+      : QKUserContextClient(std::move(context)),
+        contextWhenMade(userContext()),
+        madeInItsMaking(makeWithUserContext<TSContextReader>()) {}
 
   using QKUserContextClient::userFacade;
   std::shared_ptr<TSContextReader> makeReader() const { return makeWithUserContext<TSContextReader>(); }
@@ -61,23 +65,23 @@ using qktest::RootContext;
 TEST(QKUserContextClientTest, ReadsTheHandedUserElseTheProcesss) {
   ASSERT_FALSE(QKMServiceManager::sharedManager().userContext());
   HandedUser user;
-  TSContextReader handed;
-  handed.setUserContext(user.context);
+  TSContextReader handed(user.context);
   EXPECT_EQ(handed.userFacade(), user.facade);
   EXPECT_EQ(&handed.userSession(), user.session.get());
   EXPECT_EQ(&handed.userLoginRecord(), &QKLoginModel::of(*user.session));
   EXPECT_EQ(&handed.userSettings(), &HandedUser::settings());
 
-  TSContextReader unhanded;
+  TSContextReader unhanded(nullptr);
   EXPECT_EQ(unhanded.userFacade(), QKNetWork::shardstance());
   EXPECT_EQ(&unhanded.userSession(), &QKNetWork::shardstance()->session());
   EXPECT_EQ(&unhanded.userLoginRecord(), &QKLoginModel::shardStance());
   EXPECT_EQ(&unhanded.userSettings(), &QKSettingsStore::shared());
 }
 
-// The container hands the root's context to each object it makes as it
-// makes it: the constructor has it, and so has what the object makes in
-// its own making or for its user; what was made before keeps what it has.
+// The container hands the root's context to the constructor of each object
+// it makes by name, and so has what the object makes in its own making or
+// for its user; what was made before keeps what it has. A class that takes
+// the context, made by name without one, is a programming error.
 TEST(QKUserContextClientTest, TheContextComesWithTheMaking) {
   const auto cls = platform::Runtime::classNamed("TSContextMaker");
   ASSERT_TRUE(cls);
@@ -94,7 +98,9 @@ TEST(QKUserContextClientTest, TheContextComesWithTheMaking) {
   EXPECT_EQ(made->madeInItsMaking->userContext(), user.context);
   EXPECT_EQ(made->makeReader()->userFacade(), user.facade);
   EXPECT_FALSE(before->userContext());
-  EXPECT_FALSE(TSContextReader().userContext()) << "outside a making, nothing is handed";
+  QK_EXPECT_PROGRAMMING_ERROR(
+      (void)cls->instantiate(),
+      "TSContextMaker was made by name without the argument its constructor takes");
 }
 
 // Once the user's context is made, an object that was to be handed it and
@@ -103,7 +109,7 @@ TEST(QKUserContextClientTest, TheContextComesWithTheMaking) {
 TEST(QKUserContextClientTest, AReadWithoutTheHandedContextIsAProgrammingError) {
   HandedUser user;
   const RootContext root(user.context);
-  TSContextReader unhanded;
+  TSContextReader unhanded(nullptr);
   QK_EXPECT_PROGRAMMING_ERROR((void)unhanded.userFacade(), "TSContextReader read the user's facade without");
   QK_EXPECT_PROGRAMMING_ERROR((void)unhanded.userSession(), "read the user's session without");
   QK_EXPECT_PROGRAMMING_ERROR((void)unhanded.userSettings(), "read the user's preferences without");

@@ -75,4 +75,7 @@ class QKShareHelper : public platform::Object, public virtual QKUserContextClien
                 platform::ShareResponseState state);
 
   std::vector<PlatformType> platforems_;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };

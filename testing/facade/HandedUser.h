@@ -30,6 +30,15 @@ struct HandedUser {
       std::make_shared<const QKUserContext>(session, facade, settings(), nullptr);
 };
 
+// The process's user (the doors' facade, its session, the shared
+// preferences) as a context: for a test that makes a screen or service for
+// the user the process has, as the app hands its one user down.
+inline std::shared_ptr<const QKUserContext> processUser() {
+  const std::shared_ptr<QKNetWork> facade = QKNetWork::shardstance();
+  return std::make_shared<const QKUserContext>(facade->signedIn(), facade,
+                                               QKSettingsStore::shared(), nullptr);
+}
+
 // The user's context the app's root gives the container, for a test: what
 // the container makes is handed it, and whatever was to be handed it and
 // reads without it stops the test.

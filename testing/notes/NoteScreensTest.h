@@ -34,6 +34,7 @@
 #include "testing/ScopedOverride.h"
 #include "testing/ServiceBinding.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/transfers/TransferServiceDouble.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "ui/screens/QKHUDHelper.h"
@@ -160,7 +161,8 @@ class NoteScreensTest : public FacadeWireTest {
 
   // From the plus button's form: the note form, a name, create.
   std::shared_ptr<QKCreateNoteViewController> openNewNote(const std::string& name) {
-    auto form = QKCreateItemViewController::createItemViewControllerWithItemType(1, documentsFolder());
+    auto form = QKCreateItemViewController::createItemViewControllerWithItemType(
+        qktest::processUser(), 1, documentsFolder());
     QKMediator::sharedInstance().navigator().presentServiceWithAnimated(form, false);
     settle();
     auto source = std::dynamic_pointer_cast<QKCreateDocumentDataSource>(form->dataSource());

@@ -4,6 +4,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/display.h>
 #include <libavutil/log.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
@@ -14,6 +15,7 @@ extern "C" {
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -27,6 +29,11 @@ constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 constexpr int kFramesPerSecond = 25;
 constexpr uint32_t kColours[] = {0xD03030, 0x30A040, 0x3050D0, 0xD0B020, 0xA030B0, 0x20A0B0};
+constexpr uint32_t kQuarterColours[] = {0xE02020, 0x20C040, 0x2040E0, 0xE0D020};
+
+void setSource(cairo_t* cr, uint32_t colour) {
+  cairo_set_source_rgb(cr, ((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, (colour & 0xFF) / 255.0);
+}
 
 // One encoder feeding one stream of the muxer.
 struct Encoder {
@@ -106,7 +113,7 @@ bool writeTone(Encoder& audio, AVFormatContext* output, int seconds) {
   return audio.send(output, nullptr);
 }
 
-bool openVideo(Encoder& video, AVFormatContext* output) {
+bool openVideo(Encoder& video, AVFormatContext* output, const RefDisplayMatrix* matrix) {
   const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_H264);
   if (!codec) return false;
   video.codec = avcodec_alloc_context3(codec);
@@ -123,6 +130,12 @@ bool openVideo(Encoder& video, AVFormatContext* output) {
   video.stream = avformat_new_stream(output, nullptr);
   avcodec_parameters_from_context(video.stream->codecpar, video.codec);
   video.stream->time_base = video.codec->time_base;
+  if (matrix) {
+    // The muxer writes it into the track header as it is.
+    uint8_t* data = av_stream_new_side_data(video.stream, AV_PKT_DATA_DISPLAYMATRIX, sizeof *matrix);
+    if (!data) return false;
+    std::memcpy(data, matrix->data(), sizeof *matrix);
+  }
   video.frame = av_frame_alloc();
   video.frame->format = video.codec->pix_fmt;
   video.frame->width = kWidth;
@@ -131,11 +144,12 @@ bool openVideo(Encoder& video, AVFormatContext* output) {
   return av_frame_get_buffer(video.frame, 0) >= 0;
 }
 
+using Painter = void (*)(cairo_surface_t* surface, int second);
+
 // The picture of a second: its colour, its number in white.
 void drawSecond(cairo_surface_t* surface, int second) {
   cairo_t* cr = cairo_create(surface);
-  const uint32_t colour = refDemoVideoColour(second);
-  cairo_set_source_rgb(cr, ((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, (colour & 0xFF) / 255.0);
+  setSource(cr, refDemoVideoColour(second));
   cairo_paint(cr);
   cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
   cairo_set_font_size(cr, 140);
@@ -149,13 +163,25 @@ void drawSecond(cairo_surface_t* surface, int second) {
   cairo_surface_flush(surface);
 }
 
-bool writePictures(Encoder& video, AVFormatContext* output, int seconds) {
+// Four quarters of their own colours, the same every second.
+void drawQuarters(cairo_surface_t* surface, int) {
+  cairo_t* cr = cairo_create(surface);
+  for (int quarter = 0; quarter < 4; ++quarter) {
+    setSource(cr, refQuarterColour(quarter));
+    cairo_rectangle(cr, quarter % 2 * kWidth / 2, quarter / 2 * kHeight / 2, kWidth / 2, kHeight / 2);
+    cairo_fill(cr);
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+}
+
+bool writePictures(Encoder& video, AVFormatContext* output, int seconds, Painter paint) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
   SwsContext* scale = sws_getContext(kWidth, kHeight, AV_PIX_FMT_BGRA, kWidth, kHeight, AV_PIX_FMT_YUV420P,
                                      SWS_BILINEAR, nullptr, nullptr, nullptr);
   bool ok = scale != nullptr;
   for (int second = 0; ok && second < seconds; ++second) {
-    drawSecond(surface, second);
+    paint(surface, second);
     const uint8_t* planes[] = {cairo_image_surface_get_data(surface)};
     const int strides[] = {cairo_image_surface_get_stride(surface)};
     for (int i = 0; ok && i < kFramesPerSecond; ++i) {
@@ -173,7 +199,16 @@ bool writePictures(Encoder& video, AVFormatContext* output, int seconds) {
 
 // Muxes into a temporary file (the MP4 muxer goes back to its index) and
 // answers its bytes.
-std::string encode(const char* format, const char* extension, int seconds, bool withVideo) {
+// What is encoded: a sound only when no painter is given.
+struct MediaPlan {
+  int seconds = 0;
+  Painter paint = nullptr;
+  const RefDisplayMatrix* matrix = nullptr;
+};
+
+std::string encode(const char* format, const char* extension, const MediaPlan& plan) {
+  const int seconds = plan.seconds;
+  const bool withVideo = plan.paint != nullptr;
   // The encoders' statistics are of no use in a test's output.
   av_log_set_level(AV_LOG_ERROR);
   char path[] = "/tmp/qk-demo-media-XXXXXX";
@@ -188,14 +223,14 @@ std::string encode(const char* format, const char* extension, int seconds, bool 
   {
     Encoder video;
     Encoder audio;
-    if (withVideo) ok = openVideo(video, output);
+    if (withVideo) ok = openVideo(video, output, plan.matrix);
     ok = ok && openAudio(audio, output, withVideo ? AV_CODEC_ID_AAC : AV_CODEC_ID_MP3, withVideo ? 96000 : 64000);
     AVDictionary* options = nullptr;
     if (withVideo) av_dict_set(&options, "movflags", "+faststart", 0);
     ok = ok && avio_open(&output->pb, file.c_str(), AVIO_FLAG_WRITE) >= 0;
     ok = ok && avformat_write_header(output, &options) >= 0;
     av_dict_free(&options);
-    if (ok && withVideo) ok = writePictures(video, output, seconds);
+    if (ok && withVideo) ok = writePictures(video, output, seconds, plan.paint);
     if (ok) ok = writeTone(audio, output, seconds);
     if (ok) ok = av_write_trailer(output) >= 0;
     if (output->pb) avio_closep(&output->pb);
@@ -216,8 +251,36 @@ uint32_t refDemoVideoColour(int second) {
   return kColours[static_cast<size_t>(second) % (sizeof kColours / sizeof kColours[0])];
 }
 
-std::string refDemoVideo(int seconds) { return encode("mp4", ".mp4", seconds, true); }
+uint32_t refQuarterColour(int quarter) { return kQuarterColours[quarter & 3]; }
 
-std::string refDemoSound(int seconds) { return encode("mp3", ".mp3", seconds, false); }
+std::string refDemoVideo(int seconds) { return encode("mp4", ".mp4", {.seconds = seconds, .paint = drawSecond}); }
+
+std::string refTurnedVideo(const RefDisplayMatrix& matrix, int seconds) {
+  return encode("mp4", ".mp4", {.seconds = seconds, .paint = drawQuarters, .matrix = &matrix});
+}
+
+std::string refDemoSound(int seconds) { return encode("mp3", ".mp3", {.seconds = seconds}); }
+
+RefVideoProbe refProbeVideo(const std::string& file) {
+  RefVideoProbe probe;
+  AVFormatContext* input = nullptr;
+  if (avformat_open_input(&input, file.c_str(), nullptr, nullptr) < 0) return probe;
+  if (avformat_find_stream_info(input, nullptr) >= 0) {
+    const int index = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (index >= 0) {
+      const AVStream* stream = input->streams[index];
+      probe.width = stream->codecpar->width;
+      probe.height = stream->codecpar->height;
+      if (stream->sample_aspect_ratio.num > 0) probe.pixelAspect = av_q2d(stream->sample_aspect_ratio);
+      size_t size = 0;
+      const uint8_t* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+      if (matrix && size >= sizeof(RefDisplayMatrix)) {
+        probe.rotation = av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
+      }
+    }
+  }
+  avformat_close_input(&input);
+  return probe;
+}
 
 }  // namespace qktest

@@ -99,7 +99,7 @@ std::string pdfString(const std::string& text) {
 struct DemoEntry {
   const char* path;
   const char* space;
-  enum Kind { Folder, Text, Picture, Document, WordDocument, Video, Sound } kind;
+  enum Kind { Folder, Text, Picture, Document, WordDocument, Video, PortraitVideo, Sound } kind;
   const char* content;  // the text, the PDF's line, or nothing
   int pages = 1;        // of a PDF
 };
@@ -117,6 +117,10 @@ constexpr DemoEntry kDemoEntries[] = {
      "Meeting notes\n\n- Plan the release\n- Review the budget\n"},
     {"/Team", "ent", DemoEntry::Folder, nullptr},
     {"/Team/Contacts.txt", "ent", DemoEntry::Text, "Reception: 100\nSupport: 200\n"},
+    {"/Team/Portrait video.mp4", "ent", DemoEntry::PortraitVideo, nullptr},
+    // Minutes written on a Russian Windows, in its code page (Windows-1251).
+    {"/Team/Russian minutes.txt", "ent", DemoEntry::Text,
+     "\xcf\xf0\xee\xf2\xee\xea\xee\xeb \xf1\xee\xe2\xe5\xf9\xe0\xed\xe8\xff\n\n\xcf\xf0\xe8\xf1\xf3\xf2\xf1\xf2\xe2\xee\xe2\xe0\xeb\xe8: \xe4\xe8\xf0\xe5\xea\xf2\xee\xf0, \xe1\xf3\xf5\xe3\xe0\xeb\xf2\xe5\xf0, \xec\xe5\xed\xe5\xe4\xe6\xe5\xf0 \xef\xee \xef\xf0\xee\xe4\xe0\xe6\xe0\xec.\n\xce\xe1\xf1\xf3\xe6\xe4\xe0\xeb\xe8 \xe1\xfe\xe4\xe6\xe5\xf2 \xed\xe0 \xf1\xeb\xe5\xe4\xf3\xfe\xf9\xe8\xe9 \xea\xe2\xe0\xf0\xf2\xe0\xeb \xe8 \xef\xeb\xe0\xed\xfb \xef\xee \xf0\xe0\xf1\xf8\xe8\xf0\xe5\xed\xe8\xfe \xee\xf4\xe8\xf1\xe0.\n\xd0\xe5\xf8\xe8\xeb\xe8 \xe7\xe0\xea\xf3\xef\xe8\xf2\xfc \xed\xee\xe2\xee\xe5 \xee\xe1\xee\xf0\xf3\xe4\xee\xe2\xe0\xed\xe8\xe5 \xe4\xeb\xff \xee\xf2\xe4\xe5\xeb\xe0 \xf0\xe0\xe7\xf0\xe0\xe1\xee\xf2\xea\xe8.\n\xd1\xeb\xe5\xe4\xf3\xfe\xf9\xe5\xe5 \xf1\xee\xe2\xe5\xf9\xe0\xed\xe8\xe5 \xf1\xee\xf1\xf2\xee\xe8\xf2\xf1\xff \xe2 \xef\xff\xf2\xed\xe8\xf6\xf3 \xe2 \xe4\xe5\xf1\xff\xf2\xfc \xf7\xe0\xf1\xee\xe2 \xf3\xf2\xf0\xe0.\n"},
     {"/Welcome.txt", "ent", DemoEntry::Text, "Welcome to the demo server.\n"},
     {"/Demo video.mp4", "ent", DemoEntry::Video, nullptr},
     {"/Demo sound.mp3", "ent", DemoEntry::Sound, nullptr},
@@ -456,6 +460,10 @@ void refSeedDemoTree(RefServer& server) {
       // Made once per process: every server of a test run shows the same.
       if (entry.kind == DemoEntry::Video) {
         static const std::string video = refDemoVideo();
+        content = video;
+      }
+      if (entry.kind == DemoEntry::PortraitVideo) {
+        static const std::string video = refTurnedVideo(kRefPortraitMatrix, 6);
         content = video;
       }
       if (entry.kind == DemoEntry::Sound) {

@@ -14,6 +14,7 @@
 #include "testing/refserver/RefEndpointsMedia.h"
 #include "testing/refserver/RefPreviewContent.h"
 #include "testing/refserver/RefServer.h"
+#include "testing/refserver/RefText.h"
 #include "testing/refserver/RefWebPages.h"
 
 namespace qktest {
@@ -136,11 +137,12 @@ std::string demoPreviewBody(const std::string& key, const DemoViewedFile& file, 
   if (demoIsText(extension)) {
     // A line a paragraph, as the fixture pages write theirs.
     std::string body = heading + "<div id=\"text\">";
+    const std::string text = refTextAsUTF8(file.bytes);
     size_t start = 0;
-    while (start < file.bytes.size()) {
-      size_t end = file.bytes.find('\n', start);
-      if (end == std::string::npos) end = file.bytes.size();
-      const std::string line = file.bytes.substr(start, end - start);
+    while (start < text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      const std::string line = text.substr(start, end - start);
       if (!line.empty()) body += "<p>" + refHTMLEscaped(line) + "</p>";
       start = end + 1;
     }

@@ -10,6 +10,7 @@
 
 #include "account/session/QKLoginModel.h"
 #include "comments/QKCommentSelectUserViewController.h"
+#include "comments/model/QKComment.h"
 #include "details/grants/QKAuthoriseController.h"
 #include "files/browse/QKFullTextSearchDataSource.h"
 #include "files/browse/QKFullTextSearchViewController.h"
@@ -19,17 +20,19 @@
 #include "files/model/QKFileListModel.h"
 #include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKLocalizedString.h"
+#include "links/model/QKDelivery.h"
 #include "platform/foundation/AppDirectories.h"
 #include "server/api/QKNetWork.h"
-#include "links/model/QKDelivery.h"
 #include "server/requests/QKSessionResponses.h"
 #include "storage/QKDBHelper.h"
 #include "testing/Files.h"
 #include "testing/RunLoop.h"
+#include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/login/LoginScreenTest.h"
-#include "testing/refserver/RefEndpointsMedia.h"
 #include "testing/refserver/RefEndpointsFiles.h"
+#include "testing/refserver/RefEndpointsMedia.h"
 #include "testing/refserver/RefReplyForms.h"
 #include "testing/wiring/AppSources.h"
 #include "transfer/engine/QKDownloadTableOperation.h"
@@ -38,7 +41,6 @@
 #include "transfer/engine/QKTransferOperation.h"
 #include "transport/QKCommentUser.h"
 #include "transport/QKTypedResponses.h"
-#include "testing/UITestSupport.h"
 #include "ui/screens/QKHUDHelper.h"
 #include "ui/screens/QKNavSearchBar.h"
 
@@ -321,7 +323,8 @@ class QKRoadsTest : public qktest::FacadeWireTest {
     file->neid = std::string("7");
     file->nsid = std::string("ns1");
     file->access_mode = Json(4095);
-    auto picker = std::make_shared<QKCommentSelectUserViewControllerVersionPrivate>();
+    auto picker =
+        std::make_shared<QKCommentSelectUserViewControllerVersionPrivate>(qktest::processUser());
     picker->setFileModel(file);
     bool picked = false;
     picker->setDidSelectUserBlock([&](const platform::ObjectPtr&) { picked = true; });
@@ -456,7 +459,8 @@ TEST_P(QKRoadsScreensTest, TheScreensReadEachFormOfNone) {
     {
       SCOPED_TRACE("a search without hits");
       auto base = showBase();
-      auto search = std::make_shared<QKFullTextSearchViewControllerVersionPrivate>();
+      auto search =
+          std::make_shared<QKFullTextSearchViewControllerVersionPrivate>(qktest::processUser());
       search->setCurrentFileModel(docs());
       search->presentFromViewController(base, false);
       qktest::pumpUntilIdle();
@@ -477,7 +481,7 @@ TEST_P(QKRoadsScreensTest, TheScreensReadEachFormOfNone) {
       SCOPED_TRACE("the first grant of a folder without grants");
       server().setState(qktest::kRefGrantsKey, {{"/Docs", Json::array()}, {"next_id", 2}});
       auto base = showBase();
-      auto grants = std::make_shared<QKAuthoriseController>();
+      auto grants = std::make_shared<QKAuthoriseController>(qktest::processUser());
       grants->setFileModel(docs());
       base->presentViewController(std::make_shared<platform::UINavigationController>(grants), false);
       QKHUDHelper::resetToastRecordForTesting();

@@ -75,8 +75,8 @@ void QKDownloadTransmission::addToTransmissionWithFileModels(const Models& model
   for (const auto& model : models) {
     if (model && addOne(model)) added = true;
   }
-  // Said only when something was added.
-  if (needToast && added) QKTransmissionNotification::toastWithMessage(QKUnity::getLocalizedString(kAddedKey));
+  // Says what happened: a file downloaded or listed before is not added again.
+  if (needToast) QKTransmissionNotification::toastWithMessage(QKUnity::getLocalizedString(added ? kAddedKey : kAlreadyListedKey));
   refreshStatus(false);
 }
 

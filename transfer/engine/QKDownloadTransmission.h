@@ -10,6 +10,8 @@ class QKDownloadTransmission : public QKTransmissionList {
  public:
   static constexpr const char* kNotEnoughSpaceKey = "Not enough disk space to download";
   static constexpr const char* kAddedKey = "It has been added to the transfer list";
+  // Said instead when every model was listed already.
+  static constexpr const char* kAlreadyListedKey = "It is already in the transfer list";
 
   static std::shared_ptr<QKDownloadTransmission> make();
   QKDownloadTransmission() : QKTransmissionList(1) {}

@@ -74,6 +74,26 @@ void QKTaskOperationQueue::setOperationFinish(Finish finish) {
   operationFinish_ = std::move(finish);
 }
 
+void QKTaskOperationQueue::setJournal(Journal journal) {
+  std::lock_guard hold(mutex_);
+  journal_ = std::move(journal);
+}
+
+void QKTaskOperationQueue::afterJournal(uint64_t pass, std::function<void(QKTaskOperationQueue&)> then) {
+  Journal journal;
+  {
+    std::lock_guard hold(mutex_);
+    journal = journal_;
+  }
+  std::weak_ptr<QKTaskOperationQueue> weak = sharedAs<QKTaskOperationQueue>();
+  auto next = [weak, pass, then = std::move(then)] {
+    auto self = weak.lock();
+    if (self && self->isCurrent(pass)) then(*self);
+  };
+  if (journal) journal(taskInfo_, std::move(next));
+  else next();
+}
+
 int32_t QKTaskOperationQueue::commitRetryTimes() const {
   std::lock_guard hold(mutex_);
   return commitRetryTimes_;
@@ -279,10 +299,14 @@ void QKTaskOperationQueue::finishPass() {
   // so that nothing stores or shows it done over bytes not yet checked.
   taskInfo_->update([](QKTaskInfoFields& f) { f.task_state = kQKTaskStateRunning; });
   const uint64_t pass = pass_.load();
-  auto self = sharedAs<QKTaskOperationQueue>();
-  // Hashing the whole file takes a while: never on the main queue, where
-  // download blocks end.
-  platform::DispatchQueue::global().async([self, pass] { self->landDownload(pass); });
+  // Landed only over a stored bitmap of every block: a stop after the move
+  // into place then finds the file there rather than fetching it again.
+  afterJournal(pass, [pass](QKTaskOperationQueue& self) {
+    // Hashing the whole file takes a while: never on the main queue, where
+    // download blocks end.
+    platform::DispatchQueue::global().async(
+        [scheduler = self.sharedAs<QKTaskOperationQueue>(), pass] { scheduler->landDownload(pass); });
+  });
 }
 
 QKTaskOperationQueue::Content QKTaskOperationQueue::compareWithServer(const QKTaskInfoFields& fields,
@@ -442,7 +466,11 @@ void QKTaskOperationQueue::blockEnded(const std::optional<platform::Error>& erro
     std::lock_guard hold(mutex_);
     more = !waitingArray_.empty();
   }
-  if (more && queueTaskState_ == 1) startNextTask();
+  if (!more || queueTaskState_ != 1) return;
+  // An upload's journal is the server's word on each block, asked again at
+  // every start.
+  if (taskInfo_->read([](const QKTaskInfoFields& f) { return f.isUpload(); })) startNextTask();
+  else afterJournal(pass, [](QKTaskOperationQueue& self) { self.startNextTask(); });
 }
 
 void QKTaskOperationQueue::dropUnresumableFile() {

@@ -26,6 +26,10 @@
 // content hash on a global queue, is in place; a file that does not match
 // fails the record and stays aside in the engine's folder.
 //
+// A download hands a block's slot on, and lands its file, only once the
+// blocks done so far are stored (the journal): a kill costs at most the
+// blocks in flight, however far the store's writes lag behind.
+//
 // Each start is a pass. The completion check and the commit run at most
 // once per pass; a block end of an earlier pass, or one after a pause, is
 // dropped. Every change of the record goes to operationFinish, which the
@@ -35,6 +39,9 @@ class QKTaskOperationQueue : public platform::Object, public QKOperationDelegate
 
  public:
   using Finish = std::function<void(const std::shared_ptr<QKTaskInfo>&)>;
+  // Stores the record and runs the continuation on the main queue once it
+  // is written; without one, the continuation runs at once.
+  using Journal = std::function<void(const std::shared_ptr<QKTaskInfo>&, std::function<void()>)>;
   // Tells the scheduler how the source looked when the file was split, so
   // that a file changed since then is not committed with mixed blocks.
   struct SourceStamp {
@@ -72,6 +79,7 @@ class QKTaskOperationQueue : public platform::Object, public QKOperationDelegate
 
   Finish operationFinish() const;
   void setOperationFinish(Finish finish);
+  void setJournal(Journal journal);
   const std::shared_ptr<QKTaskInfo>& taskInfo() const { return taskInfo_; }
   int32_t queueTaskState() const { return queueTaskState_.load(); }
   int32_t maxConcurrenceCount() const { return maxConcurrenceCount_; }
@@ -107,6 +115,9 @@ class QKTaskOperationQueue : public platform::Object, public QKOperationDelegate
                   bool isUpload);
   // The last block is in: commit, or land the download and report it.
   void finishPass();
+  // Runs `then` once the journal has the record as it stands, if the pass
+  // is still the current one.
+  void afterJournal(uint64_t pass, std::function<void(QKTaskOperationQueue&)> then);
   void completionCheck();
   // On a global queue: checks the downloaded file against the record's
   // content hash and moves it into place, or fails the record and keeps
@@ -144,6 +155,7 @@ class QKTaskOperationQueue : public platform::Object, public QKOperationDelegate
 
   mutable std::mutex mutex_;
   Finish operationFinish_;
+  Journal journal_;
   int32_t commitRetryTimes_ = 0;
   // The pass's end is under way: an upload's commit, a download's landing.
   bool committed_ = false;

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <set>
 #include <string>
@@ -128,13 +130,28 @@ class TransferManagerTest : public qktest::FacadeWireTest {
     EXPECT_TRUE(qktest::pumpUntil([&] { return drained; }));
   }
 
+  // The records as the store has them once every write handed to it so far
+  // is done: read on the store's queue of writes, before any write due
+  // later (a progress write waiting out its second), however long the
+  // writes before it took on a busy disk.
   static std::vector<std::shared_ptr<QKTaskInfo>> storedRecords() {
-    drainStore();
-    QKDBOperationParams all;
-    all.method = QKDBOperationParams::kMethodAll;
-    return QKDownloadTableOperation::shardDownloadTable()
-        ->queryTaskData(all, QKTransferOperation::storeOwner())
-        .value_or(std::vector<std::shared_ptr<QKTaskInfo>>{});
+    struct Read {
+      std::vector<std::shared_ptr<QKTaskInfo>> records;
+      bool done = false;
+    };
+    auto read = std::make_shared<Read>();
+    auto table = QKDownloadTableOperation::shardDownloadTable();
+    table->queue()->async([table, read, owner = QKTransferOperation::storeOwner()] {
+      QKDBOperationParams all;
+      all.method = QKDBOperationParams::kMethodAll;
+      auto records = table->queryTaskData(all, owner).value_or(std::vector<std::shared_ptr<QKTaskInfo>>{});
+      platform::DispatchQueue::main().async([read, records = std::move(records)] {
+        read->records = records;
+        read->done = true;
+      });
+    });
+    EXPECT_TRUE(qktest::pumpUntil([&] { return read->done; }));
+    return read->records;
   }
 
   std::string upload(const std::string& serverPath, const std::string& content) {
@@ -406,7 +423,82 @@ TEST_P(TransferManagerTest, AfterARestartRecordsComeBackPausedAndResumeOnlyWhatI
   }
 }
 
-TEST_P(TransferManagerTest, TheBlocksOfATransferGoOutOnKeptConnections) {
+// Holds the store's queue of writes while it lives: the store lags behind
+// the transfers, as on a busy disk.
+class StoreWritesHeld {
+ public:
+  StoreWritesHeld() {
+    QKDownloadTableOperation::shardDownloadTable()->queue()->async([state = state_] {
+      std::unique_lock lock(state->mutex);
+      state->released.wait(lock, [&] { return state->gone; });
+    });
+  }
+  ~StoreWritesHeld() {
+    {
+      std::lock_guard lock(state_->mutex);
+      state_->gone = true;
+    }
+    state_->released.notify_all();
+  }
+  StoreWritesHeld(const StoreWritesHeld&) = delete;
+  StoreWritesHeld& operator=(const StoreWritesHeld&) = delete;
+
+ private:
+  struct State {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool gone = false;
+  };
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+// A download's block hands its slot on, and the file lands, only once the
+// store has the blocks done: a kill, however far the store lags, costs no
+// more than the blocks in flight, and never a landed file fetched again.
+TEST_P(TransferManagerTest, ADownloadGoesOnOnlyOverStoredBlocks) {
+  const EngineConfig& config = EngineConfig::enginConfig();
+  const int64_t bs = config.downloadNormalBlockSize();
+  const int64_t inFlight = config.maxBlockCount();
+  const int64_t cases[] = {inFlight + 2, 2};
+  for (const int64_t blocks : cases) {
+    SCOPED_TRACE(std::to_string(blocks) + " blocks");
+    const std::string path = "/Documents/journal-" + std::to_string(blocks) + ".bin";
+    const std::string content = randomText(static_cast<size_t>(blocks * bs - 1), static_cast<unsigned>(blocks));
+    ASSERT_TRUE(qktest::refStoreFile(server(), path, content));
+    const int64_t first = std::min(blocks, inFlight);
+    std::string id;
+    {
+      const StoreWritesHeld held;
+      id = download(path);
+      auto task = QKTransferManager::manager(kQKTransferDirectionDownload)->getTransferOperation(id)->task();
+      ASSERT_TRUE(qktest::pumpUntil([&] {
+        return task->taskInfo()->read([](const QKTaskInfoFields& f) {
+          return f.fileBits ? std::count(f.fileBits->begin(), f.fileBits->end(), true) : 0;
+        }) >= first;
+      }));
+      qktest::pumpFor(std::chrono::milliseconds(300));
+      EXPECT_EQ(rangesSentFor(path).size(), static_cast<size_t>(first));
+      EXPECT_FALSE(fs::exists(landed(path)));
+    }
+    ASSERT_EQ(waitForEnd(id), kQKTaskStateFinished);
+    EXPECT_EQ(qktest::readFile(landed(path)), content);
+    EXPECT_EQ(rangesSentFor(path).size(), static_cast<size_t>(blocks));
+  }
+}
+
+// The server keeps an idle connection for as long as a loaded machine may
+// leave a block's slot idle (a busy core, a slow disk under the store's
+// write): the connections opened are then the engine's count alone.
+class TransferManagerKeptConnectionsTest : public TransferManagerTest {
+ protected:
+  qktest::RefServer::Options serverOptions() const override {
+    qktest::RefServer::Options options = TransferManagerTest::serverOptions();
+    options.idleTimeout = std::chrono::seconds(30);
+    return options;
+  }
+};
+
+TEST_P(TransferManagerKeptConnectionsTest, TheBlocksOfATransferGoOutOnKeptConnections) {
   const EngineConfig& config = EngineConfig::enginConfig();
   const auto blocksIn = [](int64_t size, int64_t block) {
     return static_cast<size_t>((size + block - 1) / block);
@@ -717,8 +809,11 @@ TEST_P(TransferManagerTest, ProgressAloneIsStoredAtMostOnceASecondStatesAtOnce) 
     info->update([bytes](QKTaskInfoFields& f) { f.total_transferred_bytes = bytes; });
     operation->updateTaskInfoToDb(info);
   }
-  EXPECT_EQ(stored().task_state, kQKTaskStateRunning);
-  EXPECT_EQ(stored().total_transferred_bytes, 0) << "progress waits";
+  // One read: a second one, after the first waited for the disk, might
+  // come after the waiting write.
+  const QKTaskInfoFields first = stored();
+  EXPECT_EQ(first.task_state, kQKTaskStateRunning);
+  EXPECT_EQ(first.total_transferred_bytes, 0) << "progress waits";
   // The one waiting write carries the latest bytes.
   EXPECT_TRUE(qktest::pumpUntil([&] { return stored().total_transferred_bytes == 50; },
                                 std::chrono::seconds(5)));
@@ -1280,10 +1375,13 @@ TEST_P(TransferManagerTest, TemporaryFilesNoRecordNamesAreClearedAtStart) {
   EXPECT_TRUE(table->deleteData(all, "another-user"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Editions, TransferManagerTest,
-                         ::testing::Values(RefEdition::Private, RefEdition::Public),
-                         [](const auto& info) {
-                           return info.param == RefEdition::Private ? "Private" : "Public";
-                         });
+const auto editionName = [](const auto& info) {
+  return info.param == RefEdition::Private ? "Private" : "Public";
+};
+
+INSTANTIATE_TEST_SUITE_P(Editions, TransferManagerTest, ::testing::Values(RefEdition::Private, RefEdition::Public),
+                         editionName);
+INSTANTIATE_TEST_SUITE_P(Editions, TransferManagerKeptConnectionsTest,
+                         ::testing::Values(RefEdition::Private, RefEdition::Public), editionName);
 
 }  // namespace transfer_manager_test

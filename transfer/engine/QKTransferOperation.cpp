@@ -150,6 +150,15 @@ void QKTransferOperation::downloadTaskProgress(const std::shared_ptr<QKTaskInfo>
   if (state == kQKTaskStateFailed || state == kQKTaskStateFinished) cancel();
 }
 
+void QKTransferOperation::downloadTaskKeepBlocks(const std::shared_ptr<QKTaskInfo>& info,
+                                                 std::function<void()> then) {
+  // A stopped operation's record is its successor's to write.
+  if (info && !isCanceled()) write(info);
+  // The queue runs in order: past this, the write is done.
+  QKDownloadTableOperation::shardDownloadTable()->queue()->async(
+      [then = std::move(then)] { platform::DispatchQueue::main().async(then); });
+}
+
 void QKTransferOperation::transferProgressChanged(const std::shared_ptr<QKTaskInfo>& info) {
   if (!info) return;
   updateTaskInfoToDb(info);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -19,6 +20,7 @@
 // Store writes run on the store's serial queue with a copy of the record.
 // State and bitmap changes are written at once; a change of the byte counts
 // alone is written at most once a second, with at most one write waiting.
+// The task's journal writes go the same way and answer once written.
 class QKTransferOperation : public BLOperation, public DownloadTaskDelegate {
   QK_OBJECT(QKTransferOperation)
 
@@ -46,6 +48,7 @@ class QKTransferOperation : public BLOperation, public DownloadTaskDelegate {
   void removeWithDeleteFile(bool deleteFile, bool deleteFromDataBase, bool autoRunNext);
 
   void downloadTaskProgress(const std::shared_ptr<QKTaskInfo>& info) override;
+  void downloadTaskKeepBlocks(const std::shared_ptr<QKTaskInfo>& info, std::function<void()> then) override;
   void transferProgressChanged(const std::shared_ptr<QKTaskInfo>& info);
   static void transferChangedCallBack(const std::shared_ptr<QKTaskInfo>& info);
   // Ends a folder's transfer once its walk is over and none of its files

@@ -514,6 +514,13 @@ void QKTransferTask::run(uint64_t pass) {
         self->operationQueue_->setOperationFinish([weak](const std::shared_ptr<QKTaskInfo>&) {
           if (auto task = weak.lock()) task->report();
         });
+        self->operationQueue_->setJournal(
+            [weak](const std::shared_ptr<QKTaskInfo>& info, std::function<void()> then) {
+              auto task = weak.lock();
+              auto delegate = task ? task->downloadTaskDelegate() : nullptr;
+              if (delegate) delegate->downloadTaskKeepBlocks(info, std::move(then));
+              else then();
+            });
       }
       scheduler = self->operationQueue_;
     }

@@ -20,11 +20,16 @@ class QKNetWork;
 class QKTransferInfo;
 class QKTransmissionError;
 
-// Receives every report of a transfer task's record.
+// Receives every report of a transfer task's record, and keeps a
+// download's bitmap where a restart finds it.
 class DownloadTaskDelegate {
  public:
   virtual ~DownloadTaskDelegate();
   virtual void downloadTaskProgress(const std::shared_ptr<QKTaskInfo>& info) = 0;
+  // Stores the record as it stands and runs `then` on the main queue once
+  // it is written.
+  virtual void downloadTaskKeepBlocks(const std::shared_ptr<QKTaskInfo>& info,
+                                      std::function<void()> then) = 0;
 };
 
 // Carries out one transfer record for its transfer operation: picks the

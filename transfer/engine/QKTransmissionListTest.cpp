@@ -437,8 +437,9 @@ TEST_F(TransmissionListTest, TheDuplicateRuleComparesTheSpaceAndTheWholePathOrTh
     c.added(*second);
     list->addToTransmissionWithFileModels({second});
     EXPECT_EQ(list->transmissingItems().size(), c.listed ? 1u : 2u);
-    // The toast tells of an addition only when there was one.
-    EXPECT_EQ(QKHUDHelper::lastToastMessage().has_value(), !c.listed);
+    // The toast tells what happened.
+    EXPECT_EQ(QKHUDHelper::lastToastMessage(),
+              c.listed ? "It is already in the transfer list" : "It has been added to the transfer list");
     EXPECT_FALSE(second->fileTaskId) << "the caller's model is not changed";
   }
 }

@@ -125,6 +125,9 @@ class QKTransmissionService : public QKMediatorObject,
   // The upload model of a local file in the target folder; none when none
   // can be made.
   virtual Model uploadFileModelOfPath(const std::optional<std::string>& path, const Model& target);
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };
 
 class QKTransmissionServiceVersionPrivate : public QKTransmissionService {
@@ -132,6 +135,10 @@ class QKTransmissionServiceVersionPrivate : public QKTransmissionService {
 
  public:
   std::string currentVersion() const override { return "VersionPrivate"; }
+
+ public:
+  explicit QKTransmissionServiceVersionPrivate(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKTransmissionService(context) {}
 };
 
 class QKTransmissionServiceVersionPublic : public QKTransmissionService {
@@ -179,4 +186,8 @@ class QKTransmissionServiceVersionPublic : public QKTransmissionService {
   // the single-model privilege, then the copies, through the
   // data-loss-prevention check when the login of the facade has it on.
   static void _downloadFileModels(QKNetWork& facade, const Models& models);
+
+ public:
+  explicit QKTransmissionServiceVersionPublic(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKTransmissionService(context) {}
 };

@@ -32,6 +32,7 @@
 #include "testing/Files.h"
 #include "testing/RunLoop.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/refserver/RefEndpointsMedia.h"
 #include "transfer/engine/QKDownloadTransmission.h"
@@ -322,7 +323,7 @@ TEST_P(TransmissionServiceTest, TheSingleUploadChecksTheSpaceAndTheApprovalAndCa
     server().setState(qktest::kRefUploadQuotaKey, row.quota);
     ApprovalScript::current() = row.script;
     Heard heard;
-    auto service = std::make_shared<QKTransmissionServiceVersionPrivate>();
+    auto service = std::make_shared<QKTransmissionServiceVersionPrivate>(qktest::processUser());
     const auto path = row.path == std::optional<std::string>("source")
                           ? std::optional(source_.string())
                           : row.path;
@@ -415,8 +416,8 @@ TEST_P(TransmissionServiceTest, PicturesWithoutASourceStopBeforeTheSpaceCheck) {
   auto missing = std::make_shared<QKImagePickerResult>();
   QKHUDHelper::resetToastRecordForTesting();
   const auto before = server().requests().size();
-  QKTransmissionServiceVersionPrivate().addUploadImagePickerResults({present, missing}, 12,
-                                                                    folder("/docs"));
+  QKTransmissionServiceVersionPrivate(qktest::processUser())
+      .addUploadImagePickerResults({present, missing}, 12, folder("/docs"));
   EXPECT_EQ(toast(), text(QKTransmissionService::kPictureMissingKey));
   EXPECT_EQ(server().requests().size(), before);
 }
@@ -462,7 +463,7 @@ TEST_P(TransmissionServiceTest, APreviewUsesTheLocalCopyOrAsksBeforeItDownloads)
     ApprovalScript::current() = row.script;
     QKHUDHelper::resetToastRecordForTesting();
     Heard heard;
-    auto service = std::make_shared<QKTransmissionServiceVersionPrivate>();
+    auto service = std::make_shared<QKTransmissionServiceVersionPrivate>(qktest::processUser());
     service->addPreviewTransmissionWithFileModel(row.model, heard.callBack());
     // The local copy is compared off the main queue; the answer comes back
     // to it.
@@ -473,8 +474,8 @@ TEST_P(TransmissionServiceTest, APreviewUsesTheLocalCopyOrAsksBeforeItDownloads)
     EXPECT_EQ(toast(), row.toast);
     if (row.previewed) {
       EXPECT_TRUE(QKTransmissionCallBackProxy::sharedInstance()->containsFileModel(row.model));
-      QKTransmissionServiceVersionPrivate().cancelPreviewTransmissionWithFileModel(
-          previews->transmissingItems().front());
+      QKTransmissionServiceVersionPrivate(qktest::processUser())
+          .cancelPreviewTransmissionWithFileModel(previews->transmissingItems().front());
       EXPECT_EQ(listed(previews), 0u);
     }
   }
@@ -482,7 +483,7 @@ TEST_P(TransmissionServiceTest, APreviewUsesTheLocalCopyOrAsksBeforeItDownloads)
 }
 
 TEST_P(TransmissionServiceTest, TheChecksBeforeAPickerAndAPreviewAnswerWhatTheApprovalSaid) {
-  QKTransmissionServiceVersionPrivate service;
+  QKTransmissionServiceVersionPrivate service(qktest::processUser());
   std::vector<std::string> said;
   ApprovalScript::current() = {
       .succeeded = false,
@@ -503,10 +504,11 @@ TEST_P(TransmissionServiceTest, TheChecksBeforeAPickerAndAPreviewAnswerWhatTheAp
       file("/docs/a.txt"), [&](bool checked, const std::shared_ptr<ErrorInfo>&, bool may) {
         said.push_back(std::string(checked ? "checked" : "unchecked") + (may ? " may" : ""));
       });
-  QKTransmissionServiceVersionPublic().checkApprovalBeforeAddUploadTransmissionWithTargetFileModel(
-      folder("/review"), [&](bool ok, const std::shared_ptr<ErrorInfo>&) {
-        said.push_back(ok ? "public YES" : "NO");
-      });
+  QKTransmissionServiceVersionPublic(qktest::processUser())
+      .checkApprovalBeforeAddUploadTransmissionWithTargetFileModel(
+          folder("/review"), [&](bool ok, const std::shared_ptr<ErrorInfo>&) {
+            said.push_back(ok ? "public YES" : "NO");
+          });
   EXPECT_EQ(said, (std::vector<std::string>{"NO approval Error", "checked error", "checked may",
                                             "public YES"}));
   EXPECT_EQ(ApprovalScript::current().asked, (std::vector<std::string>{"preview"}));
@@ -535,7 +537,8 @@ TEST_P(TransmissionServiceTest, TheSessionAndTheCellularPolicyReachTheFacade) {
            facade.localFileManager()->loginUserId() == "u-login";
   }));
 
-  QKTransmissionServiceVersionPrivate().addDownloadTransmissionWithFileModel(file("/docs/a.txt"));
+  QKTransmissionServiceVersionPrivate(qktest::processUser())
+      .addDownloadTransmissionWithFileModel(file("/docs/a.txt"));
   ASSERT_EQ(listed(facade.downloadTransmission()), 1u);
   // As the login code sends it.
   platform::Runtime::perform(service(), "userLogouted", platform::Value());
@@ -586,7 +589,8 @@ TEST_P(TransmissionServicePublicTest, DownloadsFollowTheManagedFileRuleAndUpload
     downloads->deleteAllTransmissingItems();
     server().setState(qktest::kRefODCManagedKey, row.managed);
     QKHUDHelper::resetToastRecordForTesting();
-    QKTransmissionServiceVersionPublic().addDownloadTransmissionsWithFileModels(row.models);
+    QKTransmissionServiceVersionPublic(qktest::processUser())
+        .addDownloadTransmissionsWithFileModels(row.models);
     ASSERT_TRUE(qktest::pumpUntil([&] { return !toast().empty(); }));
     EXPECT_EQ(toast(), row.toast);
     ASSERT_EQ(listed(downloads), row.added);
@@ -603,8 +607,8 @@ TEST_P(TransmissionServicePublicTest, DownloadsFollowTheManagedFileRuleAndUpload
                       room ? nlohmann::json(nullptr) : nlohmann::json(5));
     Heard heard;
     QKHUDHelper::resetToastRecordForTesting();
-    std::make_shared<QKTransmissionServiceVersionPublic>()->addUploadFileWithPath(
-        source_.string(), folder("/docs"), heard.callBack());
+    std::make_shared<QKTransmissionServiceVersionPublic>(qktest::processUser())
+        ->addUploadFileWithPath(source_.string(), folder("/docs"), heard.callBack());
     if (!room) {
       ASSERT_TRUE(qktest::pumpUntil([&] { return !heard.calls.empty(); }));
       EXPECT_EQ(heard.calls, (std::vector<std::string>{"NO error 12"}));
@@ -671,8 +675,8 @@ TEST_P(TransmissionServicePublicTest, DownloadsPassTheLeakCheckWhenTheLoginHasIt
     server().clearRequests();
     if (row.fault) server().injectFault("/v2/dlp/check", *row.fault, 5);
     QKHUDHelper::resetToastRecordForTesting();
-    QKTransmissionServiceVersionPublic().addDownloadTransmissionsWithFileModels(
-        {file("/docs/a.txt"), file("/docs/b.txt")});
+    QKTransmissionServiceVersionPublic(qktest::processUser())
+        .addDownloadTransmissionsWithFileModels({file("/docs/a.txt"), file("/docs/b.txt")});
     ASSERT_TRUE(qktest::pumpUntil([&] { return !toast().empty(); }));
     if (row.toast == "*") {
       EXPECT_NE(toast(), added);
@@ -719,8 +723,8 @@ TEST_P(TransmissionServicePublicTest, AWindowWarningLetsTheUserCarryOnOrCancel) 
     auto& downloads = QKTransmission::sharedInstance().downloadTransmission();
     downloads->deleteAllTransmissingItems();
     QKHUDHelper::resetToastRecordForTesting();
-    QKTransmissionServiceVersionPublic().addDownloadTransmissionsWithFileModels(
-        {file("/docs/a.txt"), file("/docs/b.txt")});
+    QKTransmissionServiceVersionPublic(qktest::processUser())
+        .addDownloadTransmissionsWithFileModels({file("/docs/a.txt"), file("/docs/b.txt")});
     ASSERT_TRUE(qktest::pumpUntil([] { return qktest::presentedAlertController() != nullptr; }));
     auto alert = qktest::presentedAlertController();
     std::vector<std::string> shown = {alert->title(), alert->message()};
@@ -805,8 +809,9 @@ TEST_P(TransmissionServicePublicTest, APickerUploadIsCountedByItsFirstResultsKin
     server().setState(qktest::kRefUploadQuotaKey, row.quota);
     QKTransmission::sharedInstance().uploadTransmission()->deleteAllTransmissingItems();
     QKHUDHelper::resetToastRecordForTesting();
-    std::make_shared<QKTransmissionServiceVersionPublic>()->addUploadImagePickerResults(
-        {result(row.firstType), result(row.secondType)}, 24, folder("/docs"));
+    std::make_shared<QKTransmissionServiceVersionPublic>(qktest::processUser())
+        ->addUploadImagePickerResults({result(row.firstType), result(row.secondType)}, 24,
+                                      folder("/docs"));
     // The list's "added" toast, or the server's refusal.
     ASSERT_TRUE(qktest::pumpUntil([&] { return !toast().empty(); }));
     EXPECT_EQ(uploadEvents(), row.events);
@@ -843,9 +848,9 @@ TEST_P(TransmissionServicePublicTransferTest, ALocalFileUploadsAndItsCallbackHea
   qktest::writeFile(source_, content);
   const std::string total = std::to_string(content.size());
   Heard heard;
-  std::make_shared<QKTransmissionServiceVersionPublic>()->addUploadFileWithPath(
-      source_.string(), folder("/docs"), QKTransmissionService::kEditUploadOption,
-      heard.callBack());
+  std::make_shared<QKTransmissionServiceVersionPublic>(qktest::processUser())
+      ->addUploadFileWithPath(source_.string(), folder("/docs"),
+                              QKTransmissionService::kEditUploadOption, heard.callBack());
   ASSERT_TRUE(qktest::pumpUntil(
       [&] { return !heard.calls.empty() && heard.calls.back().find("finished") != std::string::npos; },
       std::chrono::seconds(30)))

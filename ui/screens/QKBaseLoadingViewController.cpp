@@ -73,6 +73,11 @@ void QKBaseLoadingViewController::showPreviewLoadingViewWithProgress(double prog
   qk_reloadEmptySet(*this);
 }
 void QKBaseLoadingViewController::showPreviewFailedView() {
+  previewFailureReason_.reset();
+  setStateAndReload(kPreviewFailed);
+}
+void QKBaseLoadingViewController::showPreviewFailedView(const std::string& reason) {
+  previewFailureReason_ = reason;
   setStateAndReload(kPreviewFailed);
 }
 void QKBaseLoadingViewController::showPreviewNotSupportView() {
@@ -297,7 +302,8 @@ std::shared_ptr<platform::UIView> QKBaseLoadingViewController::customViewForEmpt
     case kPreviewProgress:
       return previewProgressView();
     case kPreviewFailed: {
-      auto view = std::make_shared<QKLoadingPreviewErrorView>();
+      auto view = previewFailureReason_ ? std::make_shared<QKLoadingPreviewErrorView>(*previewFailureReason_)
+                                        : std::make_shared<QKLoadingPreviewErrorView>();
       view->setReloadButtonTapedBlock(onLoadingScreen(self, [](auto& s) { s.didPreviewReload(); }));
       return view;
     }

@@ -51,6 +51,9 @@ class QKBaseLoadingViewController : public QKBaseBackViewController,
   void showPreviewLoadingView();
   void showPreviewLoadingViewWithProgress(double progress);
   void showPreviewFailedView();
+  // The failed state, with what stopped the preview in place of the usual
+  // advice.
+  void showPreviewFailedView(const std::string& reason);
   void showPreviewNotSupportView();
   void showOnlineEditFailedView(const std::optional<std::string>& message);
 
@@ -154,4 +157,5 @@ class QKBaseLoadingViewController : public QKBaseBackViewController,
   std::shared_ptr<QKLoadingPreviewView> previewLoadinView_;
   std::shared_ptr<QKLoadingPreviewView> previewProgressView_;
   std::optional<std::string> onlineEditingErrorMessage_;
+  std::optional<std::string> previewFailureReason_;
 };

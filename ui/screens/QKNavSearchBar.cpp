@@ -249,8 +249,9 @@ bool QKNavSearchBar::textFieldShouldClear(platform::UITextField&) {
   return true;
 }
 
+// The field keeps the keyboard: a person refines the words and searches
+// again; a screen that wants it gone says so in its delegate call.
 bool QKNavSearchBar::textFieldShouldReturn(platform::UITextField&) {
-  resignFirstResponder();
   if (auto* d = delegate()) d->searchBarSearchButtonClicked(*this);
   return true;
 }

@@ -154,15 +154,16 @@ TEST_F(QKNavSearchBarTest, ARefusedBeginLeavesEverythingAsItWas) {
   EXPECT_EQ(screen_->log, (Log{"shouldBegin"}));
 }
 
-TEST_F(QKNavSearchBarTest, TheReturnKeySearchesAfterTheKeyboardHasGone) {
+// The words can be refined and searched again at once.
+TEST_F(QKNavSearchBarTest, TheReturnKeySearchesAndTheFieldKeepsTheKeyboard) {
   auto search = bar();
   ASSERT_TRUE(search->becomeFirstResponder());
   EXPECT_FALSE(search->textField()->pressReturn());  // disabled while empty
   ASSERT_TRUE(search->textField()->insertText("report"));
   screen_->log.clear();
   EXPECT_TRUE(search->textField()->pressReturn());
-  EXPECT_FALSE(search->isFirstResponder());
-  EXPECT_EQ(screen_->log, (Log{"shouldEnd", "didEnd", "search"}));
+  EXPECT_TRUE(search->isFirstResponder());
+  EXPECT_EQ(screen_->log, (Log{"search editing"}));
 }
 
 TEST_F(QKNavSearchBarTest, ClearAndCancel) {

@@ -219,6 +219,12 @@ void QKProgressView::blackBackgroundViewTaped() {
   if (canTouchToDismiss_) dismiss();
 }
 
+bool QKProgressView::accessibilityPerformEscape() {
+  if (!shown_) return false;
+  blackBackgroundViewTaped();
+  return true;
+}
+
 void QKProgressView::layoutSubviews() {
   placeSubViews();
 }

@@ -55,6 +55,9 @@ class QKProgressView : public platform::UIView {
   double progress();
 
   void blackBackgroundViewTaped();
+  // Escape is a tap on the backdrop; the screens under the panel stay, as
+  // they do under a tap.
+  bool accessibilityPerformEscape() override;
   void layoutSubviews() override;
 
  private:

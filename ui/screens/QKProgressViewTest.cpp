@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/ui/UIInputRouter.h"
+#include "platform/ui/UINavigationController.h"
 #include "testing/UITestSupport.h"
 #include "ui/screens/QKHUDHelper.h"
 
@@ -119,6 +121,27 @@ TEST_F(QKProgressViewTest, DismissingAHiddenPanelRunsNoCompletionAndTheBackdropO
   panel->setCanTouchToDismiss(true);
   qktest::fireGesture(taps.front());
   EXPECT_FALSE(panel->isShown());
+}
+
+// Escape is a tap on the backdrop; either way the screen under the panel stays.
+TEST_F(QKProgressViewTest, EscapeObeysTheBackdropsFlagAndNeverGoesBack) {
+  platform::ManualClock clock;
+  auto navigation = std::make_shared<platform::UINavigationController>(controller("files"));
+  auto window = show(navigation);
+  navigation->pushViewController(controller("folder"), false);
+  clock.advanceSeconds(0.5);
+  auto panel = QKProgressView::progressViewWithTitle("t");
+  panel->show();
+  platform::UIInputRouter router;
+  router.key(platform::UIInputRouter::Key::Escape);
+  clock.advanceSeconds(0.5);
+  EXPECT_TRUE(panel->isShown());
+  EXPECT_EQ(navigation->viewControllers().size(), 2u);
+  panel->setCanTouchToDismiss(true);
+  router.key(platform::UIInputRouter::Key::Escape);
+  clock.advanceSeconds(0.5);
+  EXPECT_FALSE(panel->isShown());
+  EXPECT_EQ(navigation->viewControllers().size(), 2u);
 }
 
 TEST_F(QKProgressViewTest, HidingBeforeAnyPanelRunsTheCompletionAtOnce) {

@@ -299,9 +299,12 @@ CGFloat QKPreviewErrorBaseView::placeStack(CGFloat gap, platform::CGSize below) 
 }
 
 QKLoadingPreviewErrorView::QKLoadingPreviewErrorView()
-    : QKPreviewErrorBaseView(noticeText(
+    : QKLoadingPreviewErrorView(noticeText(
           "A connection issue or file corruption can cause the preview to fail to load. Try again "
-          "after \n5 minutes, or contact customer service")) {
+          "after \n5 minutes, or contact customer service")) {}
+
+QKLoadingPreviewErrorView::QKLoadingPreviewErrorView(const std::string& reason)
+    : QKPreviewErrorBaseView(reason) {
   reloadButton_ = platform::UIButton::buttonWithType(platform::UIButtonType::Custom);
   reloadButton_->setBackgroundColor(platform::UIColor::clearColor());
   reloadButton_->setBackgroundImage(qk_imageWithColor(rgb(238, 238, 238)),

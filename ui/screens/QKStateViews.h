@@ -183,6 +183,9 @@ class QKLoadingPreviewErrorView : public QKPreviewErrorBaseView {
  public:
   using TapBlock = std::function<void()>;
   QKLoadingPreviewErrorView();
+  // Why the preview did not load, where that is known and no retry in a
+  // few minutes would help.
+  explicit QKLoadingPreviewErrorView(const std::string& reason);
   const std::shared_ptr<platform::UIButton>& reloadButton() const { return reloadButton_; }
   void setReloadButtonTapedBlock(TapBlock block) { reloadButtonTapedBlock_ = std::move(block); }
 

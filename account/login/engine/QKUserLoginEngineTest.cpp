@@ -7,6 +7,7 @@
 #include <httplib.h>
 
 #include "server/api/QKNetWork.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/login/engine/LoginScreenEngineTest.h"
 #include "testing/refserver/RefSignOnPage.h"
 
@@ -30,7 +31,8 @@ class QKUserLoginEngineTest : public LoginScreenEngineTest {
     if (!login) return nullptr;
     auto web = std::make_shared<WebStandIn>();
     web->setRequestURL(platform::NSURL::URLWithString(address));
-    web->addHandler(std::make_shared<QKUserLoginWebViewHandler>(login->signIn()));
+    web->addHandler(
+        std::make_shared<QKUserLoginWebViewHandler>(qktest::processUser(), login->signIn()));
     login->navigationController()->pushViewController(web, false);
     window()->layoutIfNeeded();
     return web;

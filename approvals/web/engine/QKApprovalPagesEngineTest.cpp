@@ -44,6 +44,7 @@
 #include "testing/ServiceBinding.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/refserver/RefEndpointsFiles.h"
 #include "testing/refserver/RefServer.h"
 #include "testing/refserver/RefWebPages.h"
@@ -190,7 +191,7 @@ class QKApprovalPagesEngineTest : public qktest::FacadeWireTest {
     settle();
   }
   std::shared_ptr<QKSettingViewControllerVersionPrivate> showSettings() {
-    auto screen = std::make_shared<QKSettingViewControllerVersionPrivate>();
+    auto screen = std::make_shared<QKSettingViewControllerVersionPrivate>(qktest::processUser());
     screen->initWithParams({});
     showInWindow(screen);
     return screen;
@@ -391,7 +392,7 @@ TEST_P(QKApprovalPagesEngineTest, TheFeedsApprovalEntryOpensThePageThatActs) {
                                               {"user_name", "Alice"}, {"action", "create_approve"},
                                               {"ctime", 1767225600000LL}, {"content", "Alice asked you to approve"},
                                               {"operand", json::object()}, {"meta_data", json::object()}}}));
-  auto feed = std::make_shared<QKDynamicsViewController>();
+  auto feed = std::make_shared<QKDynamicsViewController>(qktest::processUser());
   showInWindow(feed);
   ASSERT_TRUE(runUntil([&] { return feed->dynamics().size() == 1; }));
   window_->layoutIfNeeded();

@@ -48,7 +48,8 @@ constexpr double kSearchTop = 12;
 
 }  // namespace
 
-QKFileListViewController::QKFileListViewController() = default;
+QKFileListViewController::QKFileListViewController(std::shared_ptr<const QKUserContext> context)
+    : QKUserContextClient(context), QKFilesViewController(context) {}
 
 QKFileListViewController::~QKFileListViewController() {
   NSNotificationCenter::defaultCenter().removeObserver(this);

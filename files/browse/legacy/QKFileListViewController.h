@@ -33,7 +33,7 @@ class QKFileListViewController : public QKFilesViewController,
   static constexpr long kRenameFieldTagPrivate = 100;
   static constexpr long kRenameFieldTagPublic = 101;
 
-  QKFileListViewController();
+  explicit QKFileListViewController(std::shared_ptr<const QKUserContext> context);
   ~QKFileListViewController() override;
   // The lookup's factory: the creation parameters, then the observers.
   void initWithParams(const platform::Dictionary& params);

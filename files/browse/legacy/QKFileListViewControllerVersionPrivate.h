@@ -66,4 +66,8 @@ class QKFileListViewControllerVersionPrivate : public QKFileListViewController {
   std::shared_ptr<QKNavDropDownButton> dropDownButton_;
   // The entries were just rebuilt for this opening.
   bool menuItemsFresh_ = false;
+
+ public:
+  explicit QKFileListViewControllerVersionPrivate(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKFileListViewController(context) {}
 };

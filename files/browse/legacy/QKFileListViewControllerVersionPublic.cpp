@@ -328,7 +328,7 @@ void PublicList::_renameFileModel(const FileRecord& file, const std::string& nam
 
 const std::shared_ptr<QKFileRenameRequest>& PublicList::renameRequest() {
   if (!renameRequest_) {
-    renameRequest_ = std::make_shared<QKFileRenameRequest>();
+    renameRequest_ = std::make_shared<QKFileRenameRequest>(userContext());
     renameRequest_->setOwner(sharedAs<platform::Object>());
     std::weak_ptr<PublicList> weak = sharedAs<PublicList>();
     auto complete = [weak](const std::shared_ptr<QKFileOperationResponse>& response) {
@@ -418,7 +418,8 @@ void PublicList::_handleCreateFolderStructure() {
   web->setNavBarStyle(1);
   web->setShareUserCookies(true);
   if (auto handlerClass = platform::Runtime::classNamed(kDeliveryWebViewHandlerClass)) {
-    if (auto handler = std::dynamic_pointer_cast<QKBaseWebViewHandler>(handlerClass->instantiate())) {
+    if (auto handler = std::dynamic_pointer_cast<QKBaseWebViewHandler>(
+            handlerClass->instantiate(userContext()))) {
       web->addHandler(handler);
     }
   }

@@ -110,4 +110,8 @@ class QKFileListViewControllerVersionPublic : public QKFileListViewController,
   std::shared_ptr<QKSegmentedControl> navSegmentControl_;
   std::shared_ptr<QKGuestLoginView> guestLoginView_;
   std::shared_ptr<QKFileRenameRequest> renameRequest_;
+
+ public:
+  explicit QKFileListViewControllerVersionPublic(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKFileListViewController(context) {}
 };

@@ -36,9 +36,10 @@
 #include "share/panel/QKShareMenu.h"
 #include "testing/Edition.h"
 #include "testing/facade/FacadeWireTest.h"
-#include "testing/transfers/TransferServiceDouble.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/refserver/RefServer.h"
 #include "testing/refserver/RefWebPages.h"
+#include "testing/transfers/TransferServiceDouble.h"
 #include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "transport/QKShareCookie.h"
 
@@ -224,11 +225,11 @@ class QKDeliveryWebViewHandlerEngineTest : public qktest::FacadeWireTest {
   // The link's page with a new handler, as the app opens a received link,
   // once the engine has drawn it.
   std::shared_ptr<QKWebViewControllerVersionPrivate> open() {
-    page_ = std::make_shared<QKWebViewControllerVersionPrivate>();
+    page_ = std::make_shared<QKWebViewControllerVersionPrivate>(qktest::processUser());
     page_->setNavBarStyle(0);
     page_->setShareUserCookies(true);
     page_->setRequestURL(platform::NSURL::URLWithString(server().url(kLinkPagePath)));
-    auto handler = std::make_shared<QKDeliveryWebViewHandler>();
+    auto handler = std::make_shared<QKDeliveryWebViewHandler>(qktest::processUser());
     handler->setDeliveryPassword("k4tz");
     handler->setDeliveryToken("tok-1");
     page_->addHandler(handler);

@@ -100,9 +100,6 @@ void QKWebViewController::addSessionCookies() {
 
 void QKWebViewController::addHandler(const std::shared_ptr<QKBaseWebViewHandler>& handler) {
   if (!handler) return;
-  // A handler made by name, or by a helper, reads the user the page was
-  // made for.
-  if (!handler->userContext()) handler->setUserContext(userContext());
   handler->setWebViewController(sharedAs<QKWebViewController>());
   handler->addJsListnerWithUserContentController(*webView()->userContentController());
   handler->injectCookies();

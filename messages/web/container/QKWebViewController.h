@@ -91,6 +91,9 @@ class QKWebViewController : public QKBaseLoadingViewController,
   std::shared_ptr<platform::NSURLRequest> request_;
   std::shared_ptr<platform::NSURL> requestURL_;
   bool shareUserCookies_ = false;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };
 
 // "is_login", "isMacEquipment", "user_role"; a guest gets nothing.
@@ -103,6 +106,10 @@ class QKWebViewControllerVersionPublic : public QKWebViewController {
  protected:
   std::vector<std::pair<std::string, std::string>> editionCookies() const override;
   bool sharesCookiesNow() const override;
+
+ public:
+  explicit QKWebViewControllerVersionPublic(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKWebViewController(context) {}
 };
 
 // "uid" when there is one, "isMacEquipment".
@@ -114,4 +121,8 @@ class QKWebViewControllerVersionPrivate : public QKWebViewController {
 
  protected:
   std::vector<std::pair<std::string, std::string>> editionCookies() const override;
+
+ public:
+  explicit QKWebViewControllerVersionPrivate(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKWebViewController(context) {}
 };

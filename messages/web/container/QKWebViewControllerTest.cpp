@@ -26,6 +26,7 @@
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
 #include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/refserver/RefWebPages.h"
 #include "transport/QKShareCookie.h"
 #include "ui/screens/QKEmptySet.h"
@@ -47,6 +48,10 @@ class QKWebContainerTestHandler : public QKBaseWebViewHandler {
   std::vector<std::shared_ptr<platform::NSHTTPCookie>> cookies;
   std::optional<std::vector<std::shared_ptr<platform::UIBarButtonItem>>> items;
   std::vector<std::string> received;
+
+ public:
+  explicit QKWebContainerTestHandler(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKBaseWebViewHandler(context) {}
 };
 QK_CLASS(QKWebContainerTestHandler, QKBaseWebViewHandler);
 
@@ -88,7 +93,7 @@ class QKWebViewControllerTest : public qktest::FacadeWireTest {
 
   template <class Screen = QKWebViewControllerVersionPrivate>
   std::shared_ptr<Screen> make(const std::string& address, bool share = true) {
-    auto screen = std::make_shared<Screen>();
+    auto screen = std::make_shared<Screen>(qktest::processUser());
     screen->setNavBarStyle(0);
     screen->setShareUserCookies(share);
     screen->setRequestURL(platform::NSURL::URLWithString(address));
@@ -194,7 +199,7 @@ TEST_P(QKWebViewControllerTest, OnlyTheSessionHostsMainFrameGetsCookiesAndSpeaks
                          "text/html; charset=utf-8");
   });
   auto screen = make(server().url("/linking"));
-  auto handler = std::make_shared<QKWebContainerTestHandler>();
+  auto handler = std::make_shared<QKWebContainerTestHandler>(qktest::processUser());
   screen->addHandler(handler);
   show(screen);
   auto& view = *screen->webView();
@@ -240,7 +245,7 @@ TEST_P(QKWebViewControllerTest, AHandlersCookiesGoToASessionPageOnly) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     auto screen = make(row.address, false);
-    auto handler = std::make_shared<QKWebContainerTestHandler>();
+    auto handler = std::make_shared<QKWebContainerTestHandler>(qktest::processUser());
     platform::NSHTTPCookieProperties token;
     token.name = "delivery_token";
     token.value = "t1";
@@ -269,7 +274,7 @@ TEST_P(QKWebViewControllerTest, ParamsBaseAddressAndBarItems) {
       {"https://files.example.com", "https://files.example.com"},
   };
   for (const auto& row : rows) {
-    auto screen = std::make_shared<QKWebViewControllerVersionPrivate>();
+    auto screen = std::make_shared<QKWebViewControllerVersionPrivate>(qktest::processUser());
     screen->initWithParams({{"requestURL", platform::ObjectPtr(platform::NSURL::URLWithString(row.address))},
                             {"navBarStyle", 1L}});
     EXPECT_EQ(screen->baseURLString(), row.base);
@@ -282,7 +287,7 @@ TEST_P(QKWebViewControllerTest, ParamsBaseAddressAndBarItems) {
   EXPECT_EQ(screen->baseURLString(), "https://files.example.com/two");
 
   // The first bar item shows; no list leaves it, an empty list clears it.
-  auto handler = std::make_shared<QKWebContainerTestHandler>();
+  auto handler = std::make_shared<QKWebContainerTestHandler>(qktest::processUser());
   auto item = std::make_shared<platform::UIBarButtonItem>("Set up", platform::UIBarButtonItemStyle::Plain);
   handler->items = std::vector<std::shared_ptr<platform::UIBarButtonItem>>{
       item, std::make_shared<platform::UIBarButtonItem>("Other", platform::UIBarButtonItemStyle::Plain)};
@@ -290,10 +295,10 @@ TEST_P(QKWebViewControllerTest, ParamsBaseAddressAndBarItems) {
   screen->addHandler(handler);
   EXPECT_EQ(screen->navigationItem()->rightBarButtonItem(), item);
   EXPECT_EQ(screen->handlers().size(), 1u);
-  auto bare = std::make_shared<QKWebContainerTestHandler>();
+  auto bare = std::make_shared<QKWebContainerTestHandler>(qktest::processUser());
   screen->addHandler(bare);
   EXPECT_EQ(screen->navigationItem()->rightBarButtonItem(), item);
-  auto empty = std::make_shared<QKWebContainerTestHandler>();
+  auto empty = std::make_shared<QKWebContainerTestHandler>(qktest::processUser());
   empty->items.emplace();
   screen->addHandler(empty);
   EXPECT_EQ(screen->navigationItem()->rightBarButtonItem(), nullptr);
@@ -357,7 +362,7 @@ TEST_P(QKWebViewControllerTest, AFailedLoadShowsReloadAndReloadLoads) {
 
 // A released container leaves no handler behind in its page.
 TEST_P(QKWebViewControllerTest, TearDownUnregistersTheHandlers) {
-  auto handler = std::make_shared<QKWebContainerTestHandler>();
+  auto handler = std::make_shared<QKWebContainerTestHandler>(qktest::processUser());
   std::shared_ptr<platform::WKUserContentController> contents;
   {
     auto screen = make(server().url("/privacy.html"));

@@ -30,7 +30,8 @@ std::vector<PixelRect> changedRects(const uint8_t* before,
                                     int height,
                                     int grid) {
   std::vector<PixelRect> bands;
-  if (width <= 0 || height <= 0) return bands;
+  if (width <= 0 || height <= 0 || !after) return bands;
+  if (!before) return {{0, 0, width, height}};
   grid = std::max(1, grid);
   const size_t rowBytes = static_cast<size_t>(width) * 4;
   int top = -1, bottom = 0, left = 0, right = 0;

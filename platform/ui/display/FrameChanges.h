@@ -22,7 +22,9 @@ struct PixelRect {
 // `grid` pixels (within the picture), so that a band scaled down by `grid`
 // covers whole pixels. Rows that differ with fewer than kFrameChangeGap equal
 // rows between them share a band; past kMostFrameChanges bands, one
-// rectangle around them all. None when the pictures are equal.
+// rectangle around them all. None when the pictures are equal. A picture
+// that could not be made (nullptr): before, all of after changed; after,
+// nothing to show.
 inline constexpr int kFrameChangeGap = 32;
 inline constexpr size_t kMostFrameChanges = 8;
 std::vector<PixelRect> changedRects(const uint8_t* before,

@@ -72,4 +72,15 @@ TEST(FrameChangesTest, ManyBandsBecomeOneRectangleAroundThem) {
             platform::kMostFrameChanges);
 }
 
+// A picture that could not be made: with none on the window, all of the
+// new one changed; with no new one, there is nothing to send.
+TEST(FrameChangesTest, APictureThatCouldNotBeMadeIsReadAsNoneAndNeverTouched) {
+  FramePicture picture(20, 10);
+  EXPECT_EQ(platform::changedRects(nullptr, picture.pixels.data(), picture.stride(), 20, 10, 2),
+            (std::vector<PixelRect>{{0, 0, 20, 10}}));
+  EXPECT_TRUE(
+      platform::changedRects(picture.pixels.data(), nullptr, picture.stride(), 20, 10, 2).empty());
+  EXPECT_TRUE(platform::changedRects(nullptr, nullptr, 0, 20, 10, 2).empty());
+}
+
 }  // namespace

@@ -433,9 +433,27 @@ void SDLDisplay::captureFrame(SDL_Surface* pixels, UIWindow& window) {
   }
 }
 
+bool SDLDisplay::picturesHavePixels() {
+  const auto lost = [](const std::shared_ptr<CGContext>& picture) { return !picture || !picture->bitmapData(); };
+  if (!lost(canvas_) && !lost(shown_)) return true;
+  if (lost(canvas_)) canvas_ = CGBitmapContextCreate(pixelWidth_, pixelHeight_);
+  if (lost(shown_)) shown_ = CGBitmapContextCreate(pixelWidth_, pixelHeight_);
+  // Nothing is known of what the window shows.
+  presentAll_ = true;
+  return !lost(canvas_) && !lost(shown_);
+}
+
 void SDLDisplay::present() {
-  drawPicture();
-  if (SDL_Surface* pixels = windowPixels()) {
+  // A picture without pixels (its Cairo context broke in a drawing, or a
+  // new one could not be allocated) is made anew; until one is, the
+  // window keeps what it shows.
+  bool drawn = picturesHavePixels();
+  if (drawn) {
+    drawPicture();
+    drawn = canvas_->bitmapData() != nullptr;
+    if (!drawn) (void)picturesHavePixels();
+  }
+  if (SDL_Surface* pixels = drawn ? windowPixels() : nullptr) {
     const int grid = shownWidth_ > 0 ? std::max(1, pixelWidth_ / shownWidth_) : 1;
     std::vector<PixelRect> changes;
     if (!presentAll_) {

@@ -147,6 +147,9 @@ class SDLDisplay {
   void writeWindowFile() const;
   bool dispatchGLib();
   void drawPicture();
+  // Whether canvas_ and shown_ have pixels, after making anew any that
+  // lost them.
+  bool picturesHavePixels();
   // The window's pixels, taken again when the desktop replaced them;
   // nullptr when SDL has none.
   SDL_Surface* windowPixels();

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -224,6 +225,36 @@ TEST_F(SDLDisplayTest, AFrameSendsOnlyWhatChangedAndTheWindowKeepsTheRest) {
   const auto frames = display_->framesPresented();
   ASSERT_TRUE(display_->runUntil([&] { return display_->framesPresented() > frames; }, 10s));
   EXPECT_EQ(display_->lastPresentedRects(), std::vector<platform::PixelRect>{whole});
+}
+
+// A view laid out at NaN (a page fitted at a scale of 0), at infinity or
+// out past what a picture holds, is left out of the picture with what it
+// holds; the rest of the window is drawn, frame after frame.
+TEST_F(SDLDisplayTest, ViewsOfNoFiniteFrameAreLeftOutAndTheRestIsDrawn) {
+  auto window = showScreen();
+  auto square = window->rootViewController()->view()->subviews().front();
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  for (const CGRect frame : {CGRect{nan, 287, nan, 0}, CGRect{0, 0, inf, inf}, CGRect{-inf, 0, 10, 10},
+                             CGRect{1e300, 1e300, 10, 10}, CGRect{1e308, 1e308, 1e308, 1e308}}) {
+    auto view = std::make_shared<platform::UIView>(frame);
+    view->setBackgroundColor(platform::UIColor::colorWithRed(0, 1, 0));
+    auto inner = std::make_shared<platform::UILabel>(CGRect{0, 0, 100, 30});
+    inner->setText("inside");
+    view->addSubview(inner);
+    window->rootViewController()->view()->addSubview(view);
+  }
+  display_->present();
+  for (const auto& [colour, pixel] : {std::pair{platform::UIColor::colorWithRed(0, 0, 1), qktest::pixel::kBlue},
+                                      std::pair{platform::UIColor::colorWithRed(1, 0, 0), qktest::pixel::kRed}}) {
+    square->setBackgroundColor(colour);
+    display_->requestCapture();
+    display_->present();
+    auto frame = display_->lastCapturedFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(qktest::pixelIs(*frame, 30, 40, pixel, 8));
+    EXPECT_TRUE(qktest::pixelIs(*frame, 300, 40, qktest::pixel::kWhite, 8));
+    EXPECT_GT(qktest::darkPixels(*frame, 10, 100, 210, 130, 80), 10) << "the label is shown";
+  }
 }
 
 TEST_F(SDLDisplayTest, ASpinningIndicatorKeepsFramesComing) {

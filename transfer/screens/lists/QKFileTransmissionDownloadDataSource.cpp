@@ -98,7 +98,7 @@ const std::shared_ptr<QKActionSheet>& QKFileTransmissionDownloadDataSource::more
 void QKFileTransmissionDownloadDataSource::registerCellClassWithTableView(platform::UITableView& table) {
   QKFileTransmissionListDataSource::registerCellClassWithTableView(table);
   table.registerClassForCellReuseIdentifier<QKTransmissionDownloadedTableViewCell>(
-      QKTransmissionDownloadedTableViewCell::reuseIdentifier());
+      QKTransmissionDownloadedTableViewCell::reuseIdentifier(), userContext());
 }
 
 std::shared_ptr<QKSelectableTableViewCell> QKFileTransmissionDownloadDataSource::completedCell(

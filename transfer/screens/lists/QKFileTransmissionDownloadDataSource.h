@@ -22,7 +22,8 @@ class QKFileTransmissionDownloadDataSource : public QKFileTransmissionListDataSo
   QK_OBJECT(QKFileTransmissionDownloadDataSource)
 
  public:
-  QKFileTransmissionDownloadDataSource() : QKFileTransmissionListDataSource(false) {}
+  explicit QKFileTransmissionDownloadDataSource(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKFileTransmissionListDataSource(context, false) {}
 
   const std::shared_ptr<QKBottomToolBarItem>& downloadItem();
   const std::shared_ptr<QKBottomToolBarItem>& deleteItem();
@@ -96,8 +97,18 @@ class QKFileTransmissionDownloadDataSource : public QKFileTransmissionListDataSo
 
 class QKFileTransmissionDownloadDataSourceVersionPublic : public QKFileTransmissionDownloadDataSource {
   QK_OBJECT(QKFileTransmissionDownloadDataSourceVersionPublic)
+
+ public:
+  explicit QKFileTransmissionDownloadDataSourceVersionPublic(
+      std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKFileTransmissionDownloadDataSource(context) {}
 };
 
 class QKFileTransmissionDownloadDataSourceVersionPrivate : public QKFileTransmissionDownloadDataSource {
   QK_OBJECT(QKFileTransmissionDownloadDataSourceVersionPrivate)
+
+ public:
+  explicit QKFileTransmissionDownloadDataSourceVersionPrivate(
+      std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKFileTransmissionDownloadDataSource(context) {}
 };

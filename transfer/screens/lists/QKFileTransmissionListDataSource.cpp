@@ -106,7 +106,7 @@ std::shared_ptr<platform::UIView> QKFileTransmissionListDataSource::screenView()
 
 void QKFileTransmissionListDataSource::registerCellClassWithTableView(platform::UITableView& table) {
   table.registerClassForCellReuseIdentifier<QKTransmissionLoadingTableViewCell>(
-      QKTransmissionLoadingTableViewCell::reuseIdentifier());
+      QKTransmissionLoadingTableViewCell::reuseIdentifier(), userContext());
 }
 
 std::shared_ptr<platform::UIImage> QKFileTransmissionListDataSource::imageWhenNoData() {

@@ -84,7 +84,9 @@ class QKFileTransmissionListDataSource : public QKBaseEditableTableViewControlle
   static std::shared_ptr<platform::UIButton> swipeButton(const std::string& titleKey, uint32_t rgb);
 
  protected:
-  explicit QKFileTransmissionListDataSource(bool upload) : upload_(upload) {}
+  explicit QKFileTransmissionListDataSource(std::shared_ptr<const QKUserContext> context,
+                                            bool upload)
+      : QKUserContextClient(std::move(context)), upload_(upload) {}
 
   bool isUpload() const { return upload_; }
   // Where the list shows: the editable screen by default; a page of its own

@@ -27,7 +27,7 @@ const std::shared_ptr<QKBottomToolBarItem>& QKFileTransmissionUploadDataSource::
 void QKFileTransmissionUploadDataSource::registerCellClassWithTableView(platform::UITableView& table) {
   QKFileTransmissionListDataSource::registerCellClassWithTableView(table);
   table.registerClassForCellReuseIdentifier<QKTransmissionUploadedTableViewCell>(
-      QKTransmissionUploadedTableViewCell::reuseIdentifier());
+      QKTransmissionUploadedTableViewCell::reuseIdentifier(), userContext());
 }
 
 std::shared_ptr<QKSelectableTableViewCell> QKFileTransmissionUploadDataSource::completedCell(

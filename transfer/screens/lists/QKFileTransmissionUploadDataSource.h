@@ -14,7 +14,8 @@ class QKFileTransmissionUploadDataSource : public QKFileTransmissionListDataSour
   QK_OBJECT(QKFileTransmissionUploadDataSource)
 
  public:
-  QKFileTransmissionUploadDataSource() : QKFileTransmissionListDataSource(true) {}
+  explicit QKFileTransmissionUploadDataSource(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKFileTransmissionListDataSource(context, true) {}
 
   const std::shared_ptr<QKBottomToolBarItem>& deleteItem();
 
@@ -49,8 +50,18 @@ class QKFileTransmissionUploadDataSource : public QKFileTransmissionListDataSour
 
 class QKFileTransmissionUploadDataSourceVersionPublic : public QKFileTransmissionUploadDataSource {
   QK_OBJECT(QKFileTransmissionUploadDataSourceVersionPublic)
+
+ public:
+  explicit QKFileTransmissionUploadDataSourceVersionPublic(
+      std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKFileTransmissionUploadDataSource(context) {}
 };
 
 class QKFileTransmissionUploadDataSourceVersionPrivate : public QKFileTransmissionUploadDataSource {
   QK_OBJECT(QKFileTransmissionUploadDataSourceVersionPrivate)
+
+ public:
+  explicit QKFileTransmissionUploadDataSourceVersionPrivate(
+      std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKFileTransmissionUploadDataSource(context) {}
 };

@@ -31,7 +31,9 @@ QK_CLASS(QKFileTransmissionViewControllerVersionPrivate, QKFileTransmissionViewC
          QKFileTransmissionViewControllerProtocol)
     .method("initWithParams:", &QKFileTransmissionViewControllerVersionPrivate::initWithParams);
 
-QKFileTransmissionViewController::QKFileTransmissionViewController() = default;
+QKFileTransmissionViewController::QKFileTransmissionViewController(
+    std::shared_ptr<const QKUserContext> context)
+    : QKUserContextClient(std::move(context)) {}
 
 QKFileTransmissionViewController::~QKFileTransmissionViewController() {
   platform::NSNotificationCenter::defaultCenter().removeObserver(this);

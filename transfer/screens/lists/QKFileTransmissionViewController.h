@@ -36,7 +36,7 @@ class QKFileTransmissionViewController : public QKBaseEditableTableViewControlle
       "kQKNotificationLocalNotificationWindowTaped";
   static constexpr double kSegmentedBarHeight = 44;
 
-  QKFileTransmissionViewController();
+  explicit QKFileTransmissionViewController(std::shared_ptr<const QKUserContext> context);
   ~QKFileTransmissionViewController() override;
 
   virtual void initWithParams(const platform::Dictionary& params);
@@ -96,6 +96,11 @@ class QKFileTransmissionViewControllerVersionPublic : public QKFileTransmissionV
   std::string currentVersion() const override { return "VersionPublic"; }
   std::shared_ptr<QKFileTransmissionDownloadDataSource> downloadDataSource() override;
   std::shared_ptr<QKFileTransmissionUploadDataSource> uploadDataSoure() override;
+
+ public:
+  explicit QKFileTransmissionViewControllerVersionPublic(
+      std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKFileTransmissionViewController(context) {}
 };
 
 class QKFileTransmissionViewControllerVersionPrivate : public QKFileTransmissionViewController {
@@ -105,4 +110,9 @@ class QKFileTransmissionViewControllerVersionPrivate : public QKFileTransmission
   std::string currentVersion() const override { return "VersionPrivate"; }
   std::shared_ptr<QKFileTransmissionDownloadDataSource> downloadDataSource() override;
   std::shared_ptr<QKFileTransmissionUploadDataSource> uploadDataSoure() override;
+
+ public:
+  explicit QKFileTransmissionViewControllerVersionPrivate(
+      std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKFileTransmissionViewController(context) {}
 };

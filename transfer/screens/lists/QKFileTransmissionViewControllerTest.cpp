@@ -69,6 +69,10 @@ class TransfersFileServiceDouble : public QKFileService {
   void addLocalEditMonitorWithFileModel(const FileRecord& file) override {
     heard().push_back("monitor " + FakeTransmissionList::nameOf(file));
   }
+
+ public:
+  explicit TransfersFileServiceDouble(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKFileService(context) {}
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "foundation/ui/QKColorHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "platform/ui/UIButton.h"
+#include "testing/facade/HandedUser.h"
 #include "transfer/engine/QKTransmissionError.h"
 #include "transfer/screens/lists/QKTransmissionCompletedTableViewCells.h"
 #include "transfer/screens/lists/QKTransmissionListLook.h"
@@ -19,7 +20,7 @@ using namespace qktransferlists;
 using QKTransmissionListLook::localized;
 
 std::shared_ptr<QKTransmissionLoadingTableViewCell> loadingRow() {
-  auto cell = std::make_shared<QKTransmissionLoadingTableViewCell>();
+  auto cell = std::make_shared<QKTransmissionLoadingTableViewCell>(qktest::processUser());
   cell->setFrame({0, 0, 375, 67});
   return cell;
 }
@@ -186,7 +187,7 @@ TEST(QKTransmissionCompletedRowsTest, TheUploadRowNamesTheReceivingFolder) {
     EXPECT_EQ(target->string(), localized("upload to:") + c.place);
   }
 
-  auto cell = std::make_shared<QKTransmissionUploadedTableViewCell>();
+  auto cell = std::make_shared<QKTransmissionUploadedTableViewCell>(qktest::processUser());
   cell->setFrame({0, 0, 375, 67});
   Model model = item("a.pdf", 6, 1);
   cell->updateCellWithObj(model);
@@ -200,7 +201,7 @@ TEST(QKTransmissionCompletedRowsTest, TheUploadRowNamesTheReceivingFolder) {
 }
 
 TEST(QKTransmissionCompletedRowsTest, TheDownloadRowShowsDateSizeAndMore) {
-  auto cell = std::make_shared<QKTransmissionDownloadedTableViewCell>();
+  auto cell = std::make_shared<QKTransmissionDownloadedTableViewCell>(qktest::processUser());
   cell->setFrame({0, 0, 375, 67});
   struct Case {
     std::optional<std::string> size;

@@ -54,9 +54,12 @@ double labelHeight(const platform::UILabel& label) { return label.sizeThatFits({
 
 }  // namespace
 
-QKTransmissionUploadedTableViewCell::QKTransmissionUploadedTableViewCell(platform::UITableViewCellStyle style,
-                                                                         std::string identifier)
-    : QKSelectableTableViewCell(style, std::move(identifier)) {
+QKTransmissionUploadedTableViewCell::QKTransmissionUploadedTableViewCell(
+    std::shared_ptr<const QKUserContext> context,
+    platform::UITableViewCellStyle style,
+    std::string identifier)
+    : QKUserContextClient(std::move(context)),
+      QKSelectableTableViewCell(style, std::move(identifier)) {
   iconImageView_ = makeIconView();
   nameLabel_ = makeNameLabel();
   targetLabel_ = std::make_shared<QKTapRangeLabel>();
@@ -116,9 +119,11 @@ void QKTransmissionUploadedTableViewCell::placeSubViews() {
 }
 
 QKTransmissionDownloadedTableViewCell::QKTransmissionDownloadedTableViewCell(
+    std::shared_ptr<const QKUserContext> context,
     platform::UITableViewCellStyle style,
     std::string identifier)
-    : QKSelectableTableViewCell(style, std::move(identifier)) {
+    : QKUserContextClient(std::move(context)),
+      QKSelectableTableViewCell(style, std::move(identifier)) {
   iconImageView_ = makeIconView();
   nameLabel_ = makeNameLabel();
   createDateLabel_ = makeSmallLabel();

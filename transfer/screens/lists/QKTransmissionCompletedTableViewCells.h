@@ -22,6 +22,7 @@ class QKTransmissionUploadedTableViewCell : public QKSelectableTableViewCell,
 
  public:
   explicit QKTransmissionUploadedTableViewCell(
+      std::shared_ptr<const QKUserContext> context,
       platform::UITableViewCellStyle style = platform::UITableViewCellStyle::Default,
       std::string identifier = reuseIdentifier());
   static std::string reuseIdentifier() { return std::string(kClassName) + "ReuseIdentifier"; }
@@ -60,6 +61,7 @@ class QKTransmissionDownloadedTableViewCell : public QKSelectableTableViewCell,
 
  public:
   explicit QKTransmissionDownloadedTableViewCell(
+      std::shared_ptr<const QKUserContext> context,
       platform::UITableViewCellStyle style = platform::UITableViewCellStyle::Default,
       std::string identifier = reuseIdentifier());
   static std::string reuseIdentifier() { return std::string(kClassName) + "ReuseIdentifier"; }

@@ -14,7 +14,9 @@ namespace {
 template <class Source>
 class QKTransmissionPageListSource : public Source {
  public:
-  explicit QKTransmissionPageListSource(const std::shared_ptr<QKTransmissionListPage>& page) : page_(page) {}
+  QKTransmissionPageListSource(std::shared_ptr<const QKUserContext> context,
+                               const std::shared_ptr<QKTransmissionListPage>& page)
+      : QKUserContextClient(context), Source(context), page_(page) {}
 
   bool isCurrent() const override { return !page_.expired(); }
   std::shared_ptr<QKBaseLoadingViewController> hostScreen() const override { return page_.lock(); }
@@ -44,7 +46,9 @@ class QKTransmissionPageListSource : public Source {
 
 class QKTransmissionDownloadPageListSource : public QKTransmissionPageListSource<QKFileTransmissionDownloadDataSource> {
  public:
-  using QKTransmissionPageListSource::QKTransmissionPageListSource;
+  QKTransmissionDownloadPageListSource(std::shared_ptr<const QKUserContext> context,
+                                       const std::shared_ptr<QKTransmissionListPage>& page)
+      : QKUserContextClient(context), QKTransmissionPageListSource(context, page) {}
 
  protected:
   bool offersOpenIn() const override { return false; }

@@ -134,6 +134,9 @@ class QKTransmissionListPage : public QKBaseTableViewController,
  private:
   std::weak_ptr<QKTransmissionViewControllerDelegate> delegate_;
   bool editable_ = false;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };
 
 // The older download page: the download list without "Third party opens".
@@ -148,6 +151,10 @@ class QKTransmissionDownloadViewController : public QKTransmissionListPage {
 
  private:
   std::shared_ptr<QKFileTransmissionListDataSource> source_;
+
+ public:
+  explicit QKTransmissionDownloadViewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKTransmissionListPage(context) {}
 };
 
 // The older upload page.
@@ -162,4 +169,8 @@ class QKTransmissionUploadViewController : public QKTransmissionListPage {
 
  private:
   std::shared_ptr<QKFileTransmissionListDataSource> source_;
+
+ public:
+  explicit QKTransmissionUploadViewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKTransmissionListPage(context) {}
 };

@@ -43,9 +43,12 @@ std::optional<double> byteCount(const std::optional<std::string>& text) {
 
 }  // namespace
 
-QKTransmissionLoadingTableViewCell::QKTransmissionLoadingTableViewCell(platform::UITableViewCellStyle style,
-                                                                       std::string identifier)
-    : QKSelectableTableViewCell(style, std::move(identifier)) {
+QKTransmissionLoadingTableViewCell::QKTransmissionLoadingTableViewCell(
+    std::shared_ptr<const QKUserContext> context,
+    platform::UITableViewCellStyle style,
+    std::string identifier)
+    : QKUserContextClient(std::move(context)),
+      QKSelectableTableViewCell(style, std::move(identifier)) {
   progressView_ = std::make_shared<platform::StripedProgressBar>();
   progressView_->setType(platform::StripedProgressBar::Type::flat);
   progressView_->setTrackTintColor(platform::UIColor::clearColor());

@@ -22,6 +22,7 @@ class QKTransmissionLoadingTableViewCell : public QKSelectableTableViewCell,
 
  public:
   explicit QKTransmissionLoadingTableViewCell(
+      std::shared_ptr<const QKUserContext> context,
       platform::UITableViewCellStyle style = platform::UITableViewCellStyle::Default,
       std::string identifier = reuseIdentifier());
   static std::string reuseIdentifier() { return std::string(kClassName) + "ReuseIdentifier"; }

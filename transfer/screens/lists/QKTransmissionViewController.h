@@ -117,6 +117,9 @@ class QKTransmissionViewController : public QKBaseLoadingViewController,
   std::shared_ptr<QKTransmissionDownloadViewController> downloadViewController_;
   std::shared_ptr<QKTransmissionUploadViewController> uploadViewController_;
   std::shared_ptr<QKTransmissionListPage> currentSubViewController_;
+
+ public:
+  using QKUserContextClient::QKUserContextClient;
 };
 
 class QKTransmissionViewControllerVersionPublic : public QKTransmissionViewController {
@@ -124,6 +127,10 @@ class QKTransmissionViewControllerVersionPublic : public QKTransmissionViewContr
 
  public:
   std::string currentVersion() const override { return "VersionPublic"; }
+
+ public:
+  explicit QKTransmissionViewControllerVersionPublic(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKTransmissionViewController(context) {}
 };
 
 class QKTransmissionViewControllerVersionPrivate : public QKTransmissionViewController {
@@ -131,4 +138,8 @@ class QKTransmissionViewControllerVersionPrivate : public QKTransmissionViewCont
 
  public:
   std::string currentVersion() const override { return "VersionPrivate"; }
+
+ public:
+  explicit QKTransmissionViewControllerVersionPrivate(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(context), QKTransmissionViewController(context) {}
 };

@@ -33,12 +33,16 @@ class QKImagePickerController : public platform::Object, public virtual QKUserCo
   static constexpr const char* kAppNameKey = "CFBundleDisplayName";
 
   explicit QKImagePickerController(
+      std::shared_ptr<const QKUserContext> context,
       QKImagePickerConfig::Ptr config = QKImagePickerConfig::defaultConfig())
-      : config_(std::move(config)) {}
+      : QKUserContextClient(std::move(context)), config_(std::move(config)) {}
 
   // Both hand the settings to the library manager at once.
-  static std::shared_ptr<QKImagePickerController> imagePickerControllerWithConfig(QKImagePickerConfig::Ptr config);
+  static std::shared_ptr<QKImagePickerController> imagePickerControllerWithConfig(
+      std::shared_ptr<const QKUserContext> context,
+      QKImagePickerConfig::Ptr config);
   static std::shared_ptr<QKImagePickerController> imagePickerControllerUseConfigBlock(
+      std::shared_ptr<const QKUserContext> context,
       const std::function<void(QKImagePickerConfig&)>& block);
 
   const QKImagePickerConfig::Ptr& config() const { return config_; }

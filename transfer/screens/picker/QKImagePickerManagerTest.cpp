@@ -16,6 +16,7 @@
 #include "platform/ui/UIApplicationDriver.h"
 #include "testing/Files.h"
 #include "testing/PictureFolder.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/refserver/RefDemoMedia.h"
 #include "testing/refserver/RefPictures.h"
 #include "transfer/engine/QKImagePickerResult.h"
@@ -195,7 +196,7 @@ TEST_F(QKImagePickerManagerTest, TheOlderLibraryListsEmptyGroupsWhenAskedLargest
 }
 
 TEST_F(QKImagePickerManagerTest, RefusedAccessReachesTheHeldPickersErrorBlockOnly) {
-  auto picker = std::make_shared<QKImagePickerController>();
+  auto picker = std::make_shared<QKImagePickerController>(qktest::processUser());
   std::vector<int64_t> codes;
   picker->setPickAssetsErrorBlock([&](int64_t code) { codes.push_back(code); });
   manager_->setImagePickerController(picker);

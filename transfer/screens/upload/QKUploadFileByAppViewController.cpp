@@ -346,7 +346,7 @@ void QKUploadFileByAppViewController::tableViewDidSelectRowAtIndexPath(platform:
   if (path.row < 0 || static_cast<size_t>(path.row) >= folders_.size()) return;
   if (auto cell = table.cellForRowAtIndexPath(path)) cell->setSelectionStyle(platform::UITableViewCellSelectionStyle::None);
   const auto& folder = folders_[static_cast<size_t>(path.row)];
-  auto next = std::make_shared<QKUploadFileByAppViewController>();
+  auto next = std::make_shared<QKUploadFileByAppViewController>(userContext());
   next->setTypeIndex(typeIndex_);
   next->setFileSourcePath(fileSourcePath_);
   next->setSelectPathController(selectPathController_);

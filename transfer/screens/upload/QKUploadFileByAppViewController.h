@@ -80,7 +80,8 @@ class QKUploadFileByAppViewController : public QKBaseBackViewController,
   static constexpr double kUploadCloseDelay = 0.5;
   static constexpr double kSelectPathCloseDelay = 0.2;
 
-  QKUploadFileByAppViewController() = default;
+  explicit QKUploadFileByAppViewController(std::shared_ptr<const QKUserContext> context)
+      : QKUserContextClient(std::move(context)) {}
   virtual void initWithParams(const platform::Dictionary& params);
   std::string currentVersion() const override { return "Default"; }
 

@@ -4,25 +4,26 @@
 
 #include "app/framework/QKMediatorObject.h"
 #include "files/model/QKFileListModel.h"
-#include "platform/foundation/NSUserDefaults.h"
-#include "platform/runtime/Runtime.h"
-#include "platform/ui/UITabBarController.h"
-#include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "files/picker/QKCreateItemDataSource.h"
 #include "files/picker/QKCreateItemViewControllerProtocol.h"
 #include "foundation/ui/QKColorHelper.h"
 #include "foundation/values/QKLocalizedString.h"
-#include "platform/ui/UIApplication.h"
-#include "platform/ui/UIWindow.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/ui/UIAlertView.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UINavigationController.h"
+#include "platform/ui/UITabBarController.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UIViewSnapshot.h"
-#include "testing/facade/FacadeWireTest.h"
+#include "platform/ui/UIWindow.h"
 #include "testing/RunLoop.h"
 #include "testing/UITestSupport.h"
+#include "testing/facade/FacadeWireTest.h"
+#include "testing/facade/HandedUser.h"
 #include "testing/transfers/TransferServiceDouble.h"
+#include "transfer/engine/QKTransmissionServiceProtocol.h"
 #include "ui/screens/QKHUDHelper.h"
 
 namespace upload_chooser_test {
@@ -59,7 +60,7 @@ class QKUploadFileByAppViewControllerTest : public qktest::FacadeWireTest {
     FacadeWireTest::TearDown();
   }
   std::shared_ptr<QKUploadFileByAppViewController> open(bool selectPath) {
-    auto chooser = std::make_shared<QKUploadFileByAppViewController>();
+    auto chooser = std::make_shared<QKUploadFileByAppViewController>(qktest::processUser());
     chooser->initWithParams({});
     chooser->setTypeIndex(0);
     chooser->setSelectPathController(selectPath);
@@ -199,7 +200,8 @@ TEST_P(QKUploadFileByAppViewControllerTest, NewFolderNamesAreCheckedInOrderAndAS
 }
 
 TEST_P(QKUploadFileByAppViewControllerTest, SelectPathRetargetsAnOpenFormOrSaysThePathCannotTakeUploads) {
-  auto form = QKCreateItemDataSource::createItemDataSourceWithType(QKCreateItemViewControllerProtocol::kFolderForm);
+  auto form = QKCreateItemDataSource::createItemDataSourceWithType(
+      qktest::processUser(), QKCreateItemViewControllerProtocol::kFolderForm);
   ASSERT_TRUE(form);
   auto chooser = open(true);
   EXPECT_EQ(chooser->buttonUpload()->titleForState(platform::UIControlStateNormal), text("determine"));
@@ -246,7 +248,7 @@ TEST_P(QKUploadFileByAppViewControllerTest, AnEditedFilesFolderIsWhereUploadMode
   transfers.expect(qktest::TransferCall::Kind::addUploadFileWithPath, [&](const qktest::TransferCall& call) {
     handedOver.push_back(call.path.value_or("") + " to " + (call.target ? call.target->fileName.value_or("?") : "none"));
   });
-  auto chooser = std::make_shared<QKUploadFileByAppViewController>();
+  auto chooser = std::make_shared<QKUploadFileByAppViewController>(qktest::processUser());
   chooser->setTypeIndex(0);
   chooser->setFileSourcePath("/tmp/edit-v9/Plan.docx");
   navigation_ = std::make_shared<platform::UINavigationController>(chooser);

@@ -66,18 +66,21 @@ struct QKImagePickerController::Delegates : public platform::Object,
 };
 
 std::shared_ptr<QKImagePickerController> QKImagePickerController::imagePickerControllerWithConfig(
+    std::shared_ptr<const QKUserContext> context,
     QKImagePickerConfig::Ptr config) {
   if (!config) config = QKImagePickerConfig::defaultConfig();
-  auto picker = std::make_shared<QKImagePickerController>(config);
+  auto picker = std::make_shared<QKImagePickerController>(context, config);
   QKImagePickerManager::defaultManager().setConfig(config);
   return picker;
 }
 
-std::shared_ptr<QKImagePickerController> QKImagePickerController::imagePickerControllerUseConfigBlock(
+std::shared_ptr<QKImagePickerController>
+QKImagePickerController::imagePickerControllerUseConfigBlock(
+    std::shared_ptr<const QKUserContext> context,
     const std::function<void(QKImagePickerConfig&)>& block) {
   auto config = QKImagePickerConfig::defaultConfig();
   if (block) block(*config);
-  return imagePickerControllerWithConfig(config);
+  return imagePickerControllerWithConfig(std::move(context), config);
 }
 
 void QKImagePickerController::setUploadDataSource(std::shared_ptr<QKImagePickerUploadDataSource> target) {
@@ -174,8 +177,8 @@ void QKImagePickerController::_presentRenameScreen(const platform::ObjectPtr& ph
   auto from = fromViewController();
   if (!from) return;
   delegates();
-  auto rename = QKImagePickerPhotoRenameViewController::photoRenameViewControllerWithConfig(config_);
-  rename->setUserContext(userContext());
+  auto rename = QKImagePickerPhotoRenameViewController::photoRenameViewControllerWithConfig(
+      userContext(), config_);
   rename->setPhoto(std::dynamic_pointer_cast<QKImagePickerCameraPhoto>(photo));
   rename->setPickAssetsFinishBlock(pickAssetsFinishBlock_);
   rename->setPickAssetsErrorBlock(pickAssetsErrorBlock_);

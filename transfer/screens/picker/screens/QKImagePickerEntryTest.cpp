@@ -24,6 +24,7 @@
 #include "testing/RunLoop.h"
 #include "testing/ScopedOverride.h"
 #include "testing/UITestSupport.h"
+#include "testing/facade/HandedUser.h"
 #include "transfer/engine/QKImagePickerResult.h"
 #include "transfer/screens/picker/QKImagePickerConfig.h"
 #include "transfer/screens/picker/QKImagePickerManager.h"
@@ -78,10 +79,11 @@ class QKImagePickerEntryTest : public ::testing::Test {
     fs::remove_all(cache_);
   }
   std::shared_ptr<QKImagePickerController> picker(int64_t sourceType) {
-    auto made = QKImagePickerController::imagePickerControllerUseConfigBlock([&](QKImagePickerConfig& config) {
-      config.setSourceType()(sourceType);
-      config.setDefaultCachePath()(cache_.string());
-    });
+    auto made = QKImagePickerController::imagePickerControllerUseConfigBlock(
+        qktest::processUser(), [&](QKImagePickerConfig& config) {
+          config.setSourceType()(sourceType);
+          config.setDefaultCachePath()(cache_.string());
+        });
     made->setPickAssetsFinishBlock([this](const auto& results, int64_t total) {
       for (const auto& result : results) results_.push_back(result);
       totals_.push_back(total);

@@ -102,8 +102,9 @@ void QKImagePickerInputToolBar::setPhotoName(const std::optional<std::string>& n
 // --- naming screen -----------------------------------------------------------
 
 QKImagePickerPhotoRenameViewController::QKImagePickerPhotoRenameViewController(
+    std::shared_ptr<const QKUserContext> context,
     std::shared_ptr<QKImagePickerConfig> config)
-    : config_(std::move(config)) {
+    : QKUserContextClient(std::move(context)), config_(std::move(config)) {
   _addNotifications();
 }
 
@@ -112,8 +113,10 @@ QKImagePickerPhotoRenameViewController::~QKImagePickerPhotoRenameViewController(
 }
 
 std::shared_ptr<QKImagePickerPhotoRenameViewController>
-QKImagePickerPhotoRenameViewController::photoRenameViewControllerWithConfig(std::shared_ptr<QKImagePickerConfig> config) {
-  return std::make_shared<QKImagePickerPhotoRenameViewController>(std::move(config));
+QKImagePickerPhotoRenameViewController::photoRenameViewControllerWithConfig(
+    std::shared_ptr<const QKUserContext> context,
+    std::shared_ptr<QKImagePickerConfig> config) {
+  return std::make_shared<QKImagePickerPhotoRenameViewController>(context, std::move(config));
 }
 
 void QKImagePickerPhotoRenameViewController::_addNotifications() {

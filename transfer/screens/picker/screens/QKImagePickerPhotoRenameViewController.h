@@ -72,10 +72,12 @@ class QKImagePickerPhotoRenameViewController : public platform::UIViewController
   static constexpr const char* kTooLongKey = "Character can not be longer than 255 bytes.";
   static constexpr const char* kWriteFailedKey = "The photo could not be saved";
 
-  explicit QKImagePickerPhotoRenameViewController(std::shared_ptr<QKImagePickerConfig> config);
+  explicit QKImagePickerPhotoRenameViewController(std::shared_ptr<const QKUserContext> context,
+                                                  std::shared_ptr<QKImagePickerConfig> config);
   ~QKImagePickerPhotoRenameViewController() override;
-  static std::shared_ptr<QKImagePickerPhotoRenameViewController> photoRenameViewControllerWithConfig(
-      std::shared_ptr<QKImagePickerConfig> config);
+  static std::shared_ptr<QKImagePickerPhotoRenameViewController>
+  photoRenameViewControllerWithConfig(std::shared_ptr<const QKUserContext> context,
+                                      std::shared_ptr<QKImagePickerConfig> config);
 
   const std::shared_ptr<QKImagePickerCameraPhoto>& photo() const { return photo_; }
   void setPhoto(std::shared_ptr<QKImagePickerCameraPhoto> photo) { photo_ = std::move(photo); }
