@@ -410,14 +410,16 @@ TEST(PDFPageDrawerTest, TheDrawingProcessEndsWithAKilledApp) {
   if (!gone(drawing)) ::kill(drawing, SIGKILL);
 }
 
-// The drawing process ends itself the moment the app's end of its socket
-// goes, mid-drawing: a sandbox started as the app was killed (before
-// bubblewrap tied itself to it) ends so. Driven here directly, with a
-// drawing of minutes and a CPU bound past them.
-TEST(PDFPageDrawerTest, TheDrawingProcessEndsItselfWhenTheAppsEndGoes) {
+// The drawing process started by hand, outside the sandbox and the pool,
+// and asked to draw a page of a million strokes under a CPU bound of its own.
+struct DirectDrawing {
+  pid_t pid = 0;
+  int socket = -1;
+};
+
+void startDrawingDirectly(const DocumentFile& document, uint32_t cpuSeconds, DirectDrawing& started) {
   const auto program = PDFPageDrawer::program();
   ASSERT_TRUE(program);
-  const DocumentFile strokes(qktest::makeStrokesPdf(1'000'000));
   int pair[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
   posix_spawn_file_actions_t actions;
@@ -427,22 +429,33 @@ TEST(PDFPageDrawerTest, TheDrawingProcessEndsItselfWhenTheAppsEndGoes) {
   std::vector<char*> args;
   for (auto& a : argv) args.push_back(a.data());
   args.push_back(nullptr);
-  pid_t pid = 0;
-  ASSERT_EQ(::posix_spawn(&pid, program->c_str(), &actions, nullptr, args.data(), environ), 0);
+  ASSERT_EQ(::posix_spawn(&started.pid, program->c_str(), &actions, nullptr, args.data(), environ), 0);
   posix_spawn_file_actions_destroy(&actions);
   ::close(pair[1]);
+  started.socket = pair[0];
   pdfprotocol::Request open;
   open.kind = pdfprotocol::kOpen;
-  ASSERT_TRUE(pdfprotocol::sendWithDescriptor(pair[0], open, strokes.fd()));
+  ASSERT_TRUE(pdfprotocol::sendWithDescriptor(started.socket, open, document.fd()));
   pdfprotocol::Request draw;
   draw.kind = pdfprotocol::kDraw;
   draw.width = 612;
   draw.height = 792;
-  draw.cpuSeconds = 600;
-  ASSERT_EQ(::send(pair[0], &draw, sizeof draw, 0), static_cast<ssize_t>(sizeof draw));
+  draw.cpuSeconds = cpuSeconds;
+  ASSERT_EQ(::send(started.socket, &draw, sizeof draw, 0), static_cast<ssize_t>(sizeof draw));
+}
+
+// The drawing process ends itself the moment the app's end of its socket
+// goes, mid-drawing: a sandbox started as the app was killed (before
+// bubblewrap tied itself to it) ends so. Driven here directly, with a
+// drawing of minutes and a CPU bound past them.
+TEST(PDFPageDrawerTest, TheDrawingProcessEndsItselfWhenTheAppsEndGoes) {
+  const DocumentFile strokes(qktest::makeStrokesPdf(1'000'000));
+  DirectDrawing started;
+  ASSERT_NO_FATAL_FAILURE(startDrawingDirectly(strokes, 600, started));
+  const pid_t pid = started.pid;
   // Mid-drawing.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  ::close(pair[0]);
+  ::close(started.socket);
   const auto start = std::chrono::steady_clock::now();
   int status = 0;
   bool ended = false;
@@ -606,31 +619,10 @@ TEST(PDFPageDrawerTest, EachBoundEndsADrawingOfItsOwn) {
 // the app's would end the drawing (an app stopped, or gone): the process
 // is driven here directly, with a request of one CPU second.
 TEST(PDFPageDrawerTest, TheDrawingProcessEndsItselfAtItsCPUTime) {
-  const auto program = PDFPageDrawer::program();
-  ASSERT_TRUE(program);
   const DocumentFile strokes(qktest::makeStrokesPdf(1'000'000));
-  int pair[2];
-  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pair[1], pdfprotocol::kSocketFd);
-  std::vector<std::string> argv = {*program, std::to_string(uint64_t(768) << 20)};
-  std::vector<char*> args;
-  for (auto& a : argv) args.push_back(a.data());
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  ASSERT_EQ(::posix_spawn(&pid, program->c_str(), &actions, nullptr, args.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(pair[1]);
-  pdfprotocol::Request open;
-  open.kind = pdfprotocol::kOpen;
-  ASSERT_TRUE(pdfprotocol::sendWithDescriptor(pair[0], open, strokes.fd()));
-  pdfprotocol::Request draw;
-  draw.kind = pdfprotocol::kDraw;
-  draw.width = 612;
-  draw.height = 792;
-  draw.cpuSeconds = 1;
-  ASSERT_EQ(::send(pair[0], &draw, sizeof draw, 0), static_cast<ssize_t>(sizeof draw));
+  DirectDrawing started;
+  ASSERT_NO_FATAL_FAILURE(startDrawingDirectly(strokes, 1, started));
+  const pid_t pid = started.pid;
   const auto start = std::chrono::steady_clock::now();
   int status = 0;
   bool ended = false;
@@ -641,7 +633,7 @@ TEST(PDFPageDrawerTest, TheDrawingProcessEndsItselfAtItsCPUTime) {
     ::kill(pid, SIGKILL);
     ::waitpid(pid, &status, 0);
   }
-  ::close(pair[0]);
+  ::close(started.socket);
   EXPECT_TRUE(ended);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU);
 }
