@@ -39,6 +39,12 @@ std::string percentEncoded(const std::string& text) {
   return out;
 }
 
+// Whether the state's list under the key names the user.
+bool stateLists(const RefServer& server, const char* key, const std::string& user) {
+  const json listed = server.state(key);
+  return listed.is_array() && std::find(listed.begin(), listed.end(), user) != listed.end();
+}
+
 json userJSON(const RefServer& server, const RefAccount& account, const RefSession& session) {
   json user = {{"X-VANTOR-SESS-ID", session.id},
                {"user_id", account.userId},
@@ -47,6 +53,8 @@ json userJSON(const RefServer& server, const RefAccount& account, const RefSessi
                {"user_slug", account.user},
                {"role", "user"},
                {"email", ""},
+               // Whether the account's address is verified: the console lists them.
+               {"email_chk", stateLists(server, "email_checked_users", account.user)},
                {"mobile", ""},
                {"ctime", "2024-01-01 00:00:00"}};
   user.update(refUserSpace(server));
@@ -56,9 +64,7 @@ json userJSON(const RefServer& server, const RefAccount& account, const RefSessi
 RefReply loggedIn(RefCall& call, const std::string& user) {
   auto account = call.server.account(user);
   // An account that must pass a second verification first gets no session.
-  const nlohmann::json secondFactor = call.server.state("need_auth_users");
-  if (secondFactor.is_array() &&
-      std::find(secondFactor.begin(), secondFactor.end(), user) != secondFactor.end()) {
+  if (stateLists(call.server, "need_auth_users", user)) {
     RefReply reply;
     reply.body = userJSON(call.server, *account, RefSession{});
     reply.body["need_auth"] = "true";
@@ -121,8 +127,7 @@ RefReply login(RefCall& call) {
   auto account = call.server.account(user);
   if (!account || account->password != password) return refusedLogin();
   // An account the console holds to a second verification: no session yet.
-  const json captcha = call.server.state("captcha_users");
-  if (captcha.is_array() && std::find(captcha.begin(), captcha.end(), user) != captcha.end()) {
+  if (stateLists(call.server, "captcha_users", user)) {
     // The token the second verification's first send must carry.
     json token = call.server.state("vantor_token");
     if (!token.is_string()) {

@@ -21,6 +21,12 @@
 #include "foundation/values/QKDictionaryHelper.h"
 #include "foundation/values/QKLocalizedString.h"
 #include "links/model/QKDelivery.h"
+#include "links/select/QKDeliverySelectViewController.h"
+#include "platform/ui/UIScreen.h"
+#include "app/config/server/QKServerConfig.h"
+#include "account/manager/QKAuthorizeService.h"
+#include "account/manager/QKLoginUserManager.h"
+#include "account/manager/QKUserContextLoginManager.h"
 #include "platform/foundation/AppDirectories.h"
 #include "server/api/QKNetWork.h"
 #include "server/requests/QKSessionResponses.h"
@@ -521,7 +527,7 @@ TEST_P(QKRoadsScreensTest, ThePictureGroupShowsTheFavouriteForEachFormOfItsFlag)
     server().setReplyForm(form);
     for (long picture : {0, 1}) {
       SCOPED_TRACE("picture " + std::to_string(picture));
-      auto screen = std::make_shared<QKCommonUsePictureListViewControllerVersionPrivate>();
+      auto screen = std::make_shared<QKCommonUsePictureListViewControllerVersionPrivate>(qktest::processUser());
       screen->setRecentInfo(QKCommonUseRecentInfo::recentInfoWithDictionary(
           {{"fileType", 4}, {"recent_id", "grp"}, {"count", 2}, {"recent_createtime", "2026-01-05T09:30:00+0000"}}));
       window()->setRootViewController(std::make_shared<platform::UINavigationController>(screen));
@@ -534,6 +540,59 @@ TEST_P(QKRoadsScreensTest, ThePictureGroupShowsTheFavouriteForEachFormOfItsFlag)
       ASSERT_TRUE(grid->selectItemByTouch(platform::NSIndexPath::indexPathForItem(picture, 0)));
       EXPECT_EQ(screen->collectItem()->selected, picture == 0);
       window()->setRootViewController(nullptr);
+      qktest::pumpUntilIdle();
+    }
+  }
+}
+
+// The smart share is chosen only by a user whose address the server says
+// is verified, in whichever form it writes the flag.
+TEST_P(QKRoadsScreensTest, TheSmartShareFollowsTheVerifiedAddressForEachFormOfItsFlag) {
+  auto report = std::make_shared<QKFileListModel>();
+  report->fileName = "report.pdf";
+  report->filePath = "/Docs/report.pdf";
+  report->pathType = "ent";
+  report->neid = "501";
+  const auto keptConfig = qktest::userConfigKept();
+  for (RefReplyForm form : qktest::allRefReplyForms()) {
+    for (bool verified : {true, false}) {
+      SCOPED_TRACE(std::string("replies ") + qktest::refReplyFormName(form) +
+                   (verified ? ", a verified address" : ", an address not verified"));
+      server().setReplyForm(form);
+      server().setState("email_checked_users",
+                        verified ? Json::array({server().options().demo.user}) : Json::array());
+      // The sign-in that keeps the signed-in user's facts, as the service does.
+      auto& manager = qk_userLoginManager(qktest::processUser());
+      manager.currentLoginUserInfo = nullptr;
+      bool answered = false;
+      QKAuthorizeServiceVersionPublic(qktest::processUser())
+          .loginWithLoginKey(server().options().demo.user, server().options().demo.password,
+                             QKNetWork::kLoginTypeAccount,
+                             [&](bool, const std::optional<std::string>&, const std::optional<std::string>&, long,
+                                 const std::shared_ptr<SessionResponse>&) { answered = true; });
+      ASSERT_TRUE(qktest::pumpUntil([&] { return answered; }));
+      ASSERT_TRUE(manager.currentLoginUserInfo) << "the sign-in kept no user";
+      auto config = std::make_shared<QKServerConfig>();
+      config->redazEvudeDeliveryEnabled = true;
+      manager.setUserConfig(config);
+
+      auto base = showBase();
+      auto chooser = QKDeliverySelectViewController::selectDeliveryViewControllerWithFileModel(
+          qktest::processUser(), report);
+      chooser->showFromViewController(base);
+      ASSERT_TRUE(qktest::pumpUntil([&] { return chooser->dataMuArr().size() > 1; }));
+      long row = -1;
+      for (size_t i = 0; i < chooser->dataMuArr().size(); ++i) {
+        if (chooser->dataMuArr()[i]->tag() == QKDelivery::kRedazEvudeKind) row = static_cast<long>(i);
+      }
+      ASSERT_GE(row, 0) << "no smart share row";
+      chooser->tableViewDidSelectRowAtIndexPath(*chooser->tableView(), platform::NSIndexPath::indexPathForRow(row, 0));
+      // A chosen row starts the closing at once: the table goes below the screen.
+      const bool closing =
+          chooser->tableView()->frame().origin.y >= platform::UIScreen::mainScreen().bounds().size.height;
+      EXPECT_EQ(closing, verified) << (verified ? "the smart share was not taken"
+                                                : "an unverified address chose the smart share");
+      base->dismissViewControllerAnimated(false);
       qktest::pumpUntilIdle();
     }
   }
