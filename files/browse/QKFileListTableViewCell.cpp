@@ -143,6 +143,14 @@ void QKFileListTableViewCell::moreButtonTaped(UIButton& button) {
   if (moreButtonTapedBlock_) moreButtonTapedBlock_(button);
 }
 
+bool QKFileListTableViewCell::performSecondaryClick() {
+  if (!moreButtonTapedBlock_ || !moreButton_ || !moreButton_->superview() || moreButton_->isHidden() ||
+      !moreButton_->isEnabled())
+    return false;
+  moreButtonTaped(*moreButton_);
+  return true;
+}
+
 // Filling -------------------------------------------------------------------------------
 
 void QKFileListTableViewCell::updateCellWithObj(const ObjectPtr& object) {

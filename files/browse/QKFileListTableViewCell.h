@@ -8,6 +8,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
+#include "platform/ui/UISecondaryClickTarget.h"
 #include "server/api/QKUserContextClient.h"
 #include "ui/screens/QKBorderLabel.h"
 #include "ui/widgets/QKSelectableTableViewCell.h"
@@ -21,6 +22,7 @@ class QKFileListModel;
 // edition; the plain operations call the configured edition's twin. Heights are
 // cached on the record, so a new listing measures again. Main thread only.
 class QKFileListTableViewCell : public QKSelectableTableViewCell,
+                                public platform::UISecondaryClickTarget,
                                 public virtual QKUserContextClient {
   QK_OBJECT(QKFileListTableViewCell)
 
@@ -67,6 +69,9 @@ class QKFileListTableViewCell : public QKSelectableTableViewCell,
   static platform::CGFloat heightForCellWithObj(const platform::ObjectPtr& object);
   void prepareForReuse() override;
   void moreButtonTaped(platform::UIButton& button);
+  // The desktop's right click on the row: what its more button does, while
+  // the button shows and may be pressed.
+  bool performSecondaryClick() override;
 
   // The edition twins.
   static void prepareVersionPublic(QKFileListTableViewCell& cell);

@@ -714,6 +714,28 @@ TEST_P(QKFilesViewControllerTest, DeletingAsksFirstAndOnlyDetermineDeletes) {
   EXPECT_FALSE(server().state("files").contains("/Projects/plan.docx"));
 }
 
+// The desktop's right click on a row, on its name as on its "..." button,
+// opens the sheet the button opens for that row.
+TEST_P(QKFilesViewControllerTest, ARightClickOnARowOpensItsMoreSheet) {
+  auto screen = showFolder("/Projects", "p");
+  ASSERT_TRUE(listed(*screen, 1));
+  window_->layoutIfNeeded();
+  auto cell = rowCell(*screen, 0);
+  ASSERT_TRUE(cell);
+  for (const auto& spot : {std::static_pointer_cast<platform::UIView>(cell->nameLabel()),
+                           std::static_pointer_cast<platform::UIView>(cell->moreButton())}) {
+    SCOPED_TRACE(spot->className());
+    editionCalls().clear();
+    const auto frame = spot->convertRectToView(spot->bounds(), window_.get());
+    platform::UIInputRouter router;
+    router.secondaryClick({frame.midX(), frame.midY()});
+    ASSERT_TRUE(qktest::pumpUntil([&] { return screen->moreActionSheet()->isShown(); }));
+    EXPECT_EQ(editionCalls(), (std::vector<std::string>{"sheet /Projects/plan.docx"}));
+    screen->moreActionSheet()->dismiss();
+    ASSERT_TRUE(qktest::pumpUntil([&] { return !screen->moreActionSheet()->superview(); }));
+  }
+}
+
 TEST_P(QKFilesViewControllerTest, RenameOffersTheNameWithoutItsExtensionAndKeepsIt) {
   server().updateState("files", [](Json& files) {
     files["/Projects/v1.2 drafts"] = dir("vd", "ent");
@@ -1182,6 +1204,28 @@ TEST(QKFileListTableViewCellTest, AnythingButARecordLeavesTheRowAndTheMoreButton
   cell->setSelecting(false);
   cell->layoutIfNeeded();
   EXPECT_TRUE(cell->moreButton()->isEnabled());
+}
+
+// A right click does what the more button does, while the button shows
+// and may be pressed; else the row leaves it (the list beneath may take it).
+TEST(QKFileListTableViewCellTest, ARightClickOnTheRowIsAPressOfItsMoreButton) {
+  qktest::EditionScope edition{std::string("VersionPublic")};
+  auto cell = std::make_shared<QKFileListTableViewCell>(qktest::processUser());
+  cell->updateCellWithObj(rowRecord("/docs/a.pdf", false));
+  cell->layoutIfNeeded();
+  EXPECT_FALSE(cell->performSecondaryClick()) << "no block";
+  int taps = 0;
+  cell->setMoreButtonTapedBlock([&](platform::UIButton&) { ++taps; });
+  EXPECT_TRUE(cell->performSecondaryClick());
+  EXPECT_EQ(taps, 1);
+  cell->setSelecting(true);
+  cell->layoutIfNeeded();
+  EXPECT_FALSE(cell->performSecondaryClick()) << "the button rests while rows are selected";
+  cell->setSelecting(false);
+  cell->layoutIfNeeded();
+  cell->moreButton()->setHidden(true);
+  EXPECT_FALSE(cell->performSecondaryClick()) << "no button shown";
+  EXPECT_EQ(taps, 1);
 }
 
 // Paths of a rename --------------------------------------------------------------------------------

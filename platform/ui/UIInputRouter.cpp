@@ -19,6 +19,7 @@
 #include "platform/ui/UIEvent.h"
 #include "platform/ui/UIRawInputTarget.h"
 #include "platform/ui/UILongPressGestureRecognizer.h"
+#include "platform/ui/UISecondaryClickTarget.h"
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIPanGestureRecognizer.h"
@@ -648,7 +649,11 @@ void UIInputRouter::secondaryClick(const CGPoint& point) {
   if (!hit || rawTargetOf(hit).second) return;
   for (const auto& view : chainOf(hit)) {
     auto longPress = recognizerOf<UILongPressGestureRecognizer>(*view);
-    if (!longPress) continue;
+    if (!longPress) {
+      auto* target = dynamic_cast<UISecondaryClickTarget*>(view.get());
+      if (target && target->performSecondaryClick()) return;
+      continue;
+    }
     longPress->setLocation(inView(*view, point));
     if (!longPress->canBegin()) return;
     longPress->setState(UIGestureRecognizerState::Began);

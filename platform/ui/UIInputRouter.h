@@ -92,7 +92,9 @@ class UIInputRouter {
 
   // The desktop's right click: what a long press does there. The nearest
   // long-press recogniser under the pointer that may begin begins and
-  // ends; where there is none, nothing happens (no tap).
+  // ends, or a nearer view that answers the click itself
+  // (UISecondaryClickTarget) takes it; where there is none, nothing happens
+  // (no tap).
   void secondaryClick(const CGPoint& point);
 
   // Whether a finger is down.

@@ -16,6 +16,7 @@
 #include "platform/ui/UIStatusBar.h"
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/UIWindow.h"
+#include "platform/ui/UIWindowCapture.h"
 #include "preview/float/QKFloatTools.h"
 
 QK_CLASS(QKFloatBall, platform::UIView);
@@ -200,27 +201,48 @@ void QKFloatBall::handleBallPanGestureRecognizer(platform::UIPanGestureRecognize
   });
 }
 
-bool QKFloatBall::_coversControl(const platform::CGRect& frame) const {
+std::vector<platform::CGRect> QKFloatBall::_controlsAndTextsBehind() const {
+  std::vector<platform::CGRect> places;
   auto window = this->window();
-  if (!window) return false;
-  const auto covered = [&](const auto& self, const platform::UIView& view) -> bool {
-    if (&view == this || view.isHidden() || view.alpha() < 0.01 || !view.isUserInteractionEnabled()) return false;
+  if (!window) return places;
+  const auto controls = [&](const auto& self, const platform::UIView& view) -> void {
+    if (view.isHidden() || view.alpha() < 0.01 || !view.isUserInteractionEnabled()) return;
     if (auto* control = dynamic_cast<const platform::UIControl*>(&view); control && control->isEnabled()) {
       const platform::CGRect at = view.convertRectToView(view.bounds(), window.get());
-      if (at.width() > 0 && at.height() > 0 && at.minX() < frame.maxX() && frame.minX() < at.maxX() &&
-          at.minY() < frame.maxY() && frame.minY() < at.maxY())
-        return true;
+      if (at.width() > 0 && at.height() > 0) places.push_back(at);
     }
     for (const auto& sub : view.subviews()) {
-      if (sub && self(self, *sub)) return true;
+      if (sub) self(self, *sub);
     }
-    return false;
   };
-  return covered(covered, *window);
+  for (const auto& behind : window->subviews()) {
+    if (!behind) continue;
+    if (behind.get() == this) break;
+    controls(controls, *behind);
+    for (const auto& text : platform::visibleTexts(*behind)) {
+      if (text.visible.width() > 0 && text.visible.height() > 0) places.push_back(text.visible);
+    }
+  }
+  return places;
+}
+
+namespace {
+
+bool overlapsAny(const platform::CGRect& frame, const std::vector<platform::CGRect>& places) {
+  return std::any_of(places.begin(), places.end(), [&](const platform::CGRect& at) {
+    return at.minX() < frame.maxX() && frame.minX() < at.maxX() && at.minY() < frame.maxY() && frame.minY() < at.maxY();
+  });
+}
+
+}  // namespace
+
+bool QKFloatBall::_coversControlOrText(const platform::CGRect& frame) const {
+  return overlapsAny(frame, _controlsAndTextsBehind());
 }
 
 platform::CGRect QKFloatBall::_frameClearOfControls(const platform::CGRect& docked) const {
-  if (!_coversControl(docked)) return docked;
+  const std::vector<platform::CGRect> places = _controlsAndTextsBehind();
+  if (!overlapsAny(docked, places)) return docked;
   const platform::CGRect screen = platform::UIScreen::mainScreen().bounds();
   const auto [top, bottom] = floatTravel(docked.height());
   const bool right = docked.origin.x > 0;
@@ -233,7 +255,7 @@ platform::CGRect QKFloatBall::_frameClearOfControls(const platform::CGRect& dock
   for (const bool side : {right, !right}) {
     for (const platform::CGFloat y : heights) {
       const platform::CGRect place{side ? screen.width() - docked.width() : 0, y, docked.width(), docked.height()};
-      if (!_coversControl(place)) return place;
+      if (!overlapsAny(place, places)) return place;
     }
   }
   return docked;

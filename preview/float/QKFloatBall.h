@@ -75,14 +75,19 @@ class QKFloatBall : public platform::UIView,
   void updateBall(const Entries& entries, const std::vector<std::string>& keys);
   void handleEffectTap();
   void handleBallPanGestureRecognizer(platform::UIPanGestureRecognizer& pan);
-  // Where the ball rests: at the side edges, covering no control of the
-  // window beneath it (a row's tick box or "..." button, a bar's button).
-  // Its own side and the nearest height first; where every place covers
-  // one, it stays. While in a window it looks again every half second, so
-  // that it moves aside from controls that came under it.
+  // Where the ball rests: at the side edges, covering no control and no
+  // text of the views behind it (a row's tick box or "..." button, a bar's
+  // button or title, a tab strip's titles, a page's lines). Its own side and
+  // the nearest height first; where every place covers one, it stays. While
+  // in a window it looks again every half second, so that it moves aside
+  // from what came under it.
   void restClearOfControls();
   platform::CGRect _frameClearOfControls(const platform::CGRect& docked) const;
-  bool _coversControl(const platform::CGRect& frame) const;
+  bool _coversControlOrText(const platform::CGRect& frame) const;
+  // In the window's coordinates: the enabled controls and the visible texts
+  // of the window's views behind the ball (what lies in front of it, a
+  // sheet or the drop area, it does not cover).
+  std::vector<platform::CGRect> _controlsAndTextsBehind() const;
   void didMoveToSuperview() override;
   // Keeps the ball at its edge and at its share of the free travel, and
   // places an open list again.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UIImpactFeedbackGenerator.h"
 #include "platform/ui/UIInputRouter.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UINavigationBar.h"
+#include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIStatusBar.h"
 #include "platform/ui/UIViewSnapshot.h"
@@ -124,14 +128,14 @@ TEST_F(QKFloatBallTest, TheBallRestsWhereItCoversNoRowsControls) {
   // Every height of the right edge covers a "..." button; the left edge is free.
   EXPECT_DOUBLE_EQ(ball->frame().minX(), 0);
   EXPECT_NEAR(ball->frame().minY(), 667.0 / 3, 0.01) << "at its own height";
-  EXPECT_FALSE(ball->_coversControl(ball->frame()));
+  EXPECT_FALSE(ball->_coversControlOrText(ball->frame()));
   EXPECT_EQ(backdropOf(*ball)->rectCorner(), 10u) << "rounded towards the middle";
   writePNG("float-ball-clear-of-rows");
 
   // Selection mode shows the tick boxes, closer than the ball is high: it
   // moves aside, above the first row, the nearest free place.
   for (const auto& tick : ticks) tick->setHidden(false);
-  ASSERT_TRUE(qktest::pumpUntil([&] { return !ball->_coversControl(ball->frame()); }));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !ball->_coversControlOrText(ball->frame()); }));
   EXPECT_DOUBLE_EQ(ball->frame().minX(), 0);
   EXPECT_LE(ball->frame().maxY(), 64 + 23);
   EXPECT_GE(ball->frame().minY(), 20) << "below the status bar";
@@ -145,6 +149,118 @@ TEST_F(QKFloatBallTest, TheBallRestsWhereItCoversNoRowsControls) {
   ball->restClearOfControls();
   qktest::pumpUntilIdle();
   EXPECT_EQ(ball->frame(), before);
+}
+
+bool overlap(const CGRect& a, const CGRect& b) {
+  return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+}
+
+// A page as a web view lays it out: lines of text drawn by the view itself.
+class DrawnPage : public platform::UIView {
+ public:
+  std::vector<DrawnText> lines;
+  std::vector<DrawnText> drawnTexts() const override { return lines; }
+};
+
+std::shared_ptr<platform::UILabel> labelAt(platform::UIView& parent, const std::string& text, const CGRect& frame) {
+  auto label = std::make_shared<platform::UILabel>(frame);
+  label->setText(text);
+  parent.addSubview(label);
+  return label;
+}
+
+// Screens whose texts take no tap of the ball's (a tab strip's titles, a
+// bar's title, a page's lines) but that a person reads or clicks: the ball,
+// docked over one of them, moves to an edge place that covers no text and
+// no control, within its top and bottom limits.
+TEST_F(QKFloatBallTest, TheBallRestsOffTextsTabStripsAndTitles) {
+  struct Case {
+    const char* name;
+    CGRect docked;  // where it docks first, over a text
+    std::function<std::vector<CGRect>(platform::UIView& screen)> build;  // the rects to keep clear
+  };
+  const auto frameIn = [this](const platform::UIView& view) {
+    return view.convertRectToView(view.bounds(), window_.get());
+  };
+  // The Files tab: a large title, the space tabs (the last cut off by the
+  // strip), the rows' names and their "..." buttons.
+  const auto filesTab = [&](platform::UIView& screen) {
+    std::vector<CGRect> clear;
+    auto bar = std::make_shared<platform::UINavigationBar>();
+    bar->setFrame({0, 20, 375, 96});
+    auto item = std::make_shared<platform::UINavigationItem>();
+    item->setTitle("Files");
+    bar->setItems({item});
+    screen.addSubview(bar);
+    auto strip = std::make_shared<platform::UIView>();
+    strip->setFrame({0, 116, 375, 44});
+    strip->setClipsToBounds(true);
+    screen.addSubview(strip);
+    for (const auto& [title, x] : std::vector<std::pair<std::string, double>>{
+             {"Company space", 15}, {"Personal documents", 135}, {"My shares", 283}})
+      clear.push_back(frameIn(*labelAt(*strip, title, {x, 10, 130, 24})));
+    clear.back().size.width = 375 - clear.back().minX();
+    for (int row = 0; row < 7; ++row) {
+      auto more = platform::UIButton::buttonWithType(platform::UIButtonType::Custom);
+      more->setFrame({330, 220 + row * 67.0, 45, 67});
+      screen.addSubview(more);
+      clear.push_back(frameIn(*more));
+      clear.push_back(frameIn(*labelAt(screen, "Report " + std::to_string(row), {65, 230 + row * 67.0, 250, 24})));
+    }
+    clear.push_back(frameIn(*bar));
+    return clear;
+  };
+  // An online text preview: the page's heading and first line at its top left.
+  const auto textPage = [&](platform::UIView& screen) {
+    auto page = std::make_shared<DrawnPage>();
+    page->setFrame({0, 64, 375, 553});
+    page->lines = {{"Welcome.txt", {8, 10, 124, 22}}, {"Welcome to the demo server.", {8, 45, 236, 20}}};
+    screen.addSubview(page);
+    return std::vector<CGRect>{{8, 74, 124, 22}, {8, 109, 236, 20}};
+  };
+  // An approvals page under its bar: the bar's title and the page's heading.
+  const auto approvals = [&](platform::UIView& screen) {
+    auto bar = std::make_shared<platform::UINavigationBar>();
+    bar->setFrame({0, 20, 375, 44});
+    auto item = std::make_shared<platform::UINavigationItem>();
+    item->setTitle("My approvals");
+    bar->setItems({item});
+    screen.addSubview(bar);
+    auto page = std::make_shared<DrawnPage>();
+    page->setFrame({0, 64, 375, 553});
+    page->lines = {{"My approvals", {8, 8, 150, 30}}, {"There is no such request to answer.", {8, 50, 300, 20}}};
+    screen.addSubview(page);
+    return std::vector<CGRect>{frameIn(*bar), {8, 72, 150, 30}, {8, 114, 300, 20}};
+  };
+  const std::vector<Case> cases = {
+      {"the space tabs at the left edge", {0, 112, 54, 54}, filesTab},
+      {"the space tabs at the right edge", {321, 116, 54, 54}, filesTab},
+      {"a text preview's first letters", {0, 70, 54, 54}, textPage},
+      {"a page's title under its bar", {0, 30, 54, 54}, approvals},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    useScreen({375, 667}, 2);
+    auto screen = std::make_shared<platform::UIView>();
+    screen->setFrame({0, 0, 375, 667});
+    window_->addSubview(screen);
+    const std::vector<CGRect> clear = c.build(*screen);
+    auto ball = std::make_shared<QKFloatBall>();
+    ball->setFrame(c.docked);
+    window_->addSubview(ball);
+    qktest::pumpUntilIdle();
+    const CGRect rest = ball->frame();
+    EXPECT_TRUE(rest.minX() == 0 || rest.minX() == 321) << rest.minX();
+    EXPECT_GE(rest.minY(), 20);
+    EXPECT_LE(rest.maxY(), 667);
+    for (const auto& text : clear)
+      EXPECT_FALSE(overlap(rest, text)) << "the ball at " << rest.minX() << "," << rest.minY() << " covers "
+                                          << text.minX() << "," << text.minY() << " " << text.width() << "x"
+                                          << text.height();
+    EXPECT_FALSE(ball->_coversControlOrText(rest));
+    writePNG(std::string("float-ball-off-texts-") + (c.docked.minX() == 0 ? "left-" : "right-") +
+             std::to_string(static_cast<int>(c.docked.minY())));
+  }
 }
 
 // The person drags the ball and lets go: it docks at the nearer edge,

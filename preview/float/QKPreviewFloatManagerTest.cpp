@@ -200,7 +200,7 @@ TEST_P(QKPreviewFloatManagerTest, ParkedTheBallRestsOffTheControlsOfTheScreenBen
   qktest::pumpUntilIdle();
   ASSERT_TRUE(ballShown());
   auto ball = manager().floatBall();
-  EXPECT_FALSE(ball->_coversControl(ball->frame())) << ball->frame().minX() << "," << ball->frame().minY();
+  EXPECT_FALSE(ball->_coversControlOrText(ball->frame())) << ball->frame().minX() << "," << ball->frame().minY();
   writePNG("float-parked-off-the-rows");
 }
 
