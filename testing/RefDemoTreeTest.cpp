@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -323,6 +324,7 @@ std::string demoNowText() {
 
 // A new folder, a rename and an upload carry the time they were made.
 TEST_F(DemoTreeTest, ChangedEntriesCarryTheTimeOfTheChange) {
+  const std::string planModified = entryIn("ent", "/Projects/Plan.docx").value("modified", "");
   const std::string before = demoNowText();
   auto [made, folder] = send("POST", "/v2/fileops/create_folder/datahalvex/Plans",
                              {{"path_type", "ent"}, {"is_update", "false"}});
@@ -351,7 +353,33 @@ TEST_F(DemoTreeTest, ChangedEntriesCarryTheTimeOfTheChange) {
     EXPECT_LE(modified, after) << path;
   }
   // An entry nobody changed keeps its date.
-  EXPECT_EQ(entryIn("ent", "/Projects/Plan.docx").value("modified", ""), "2024-01-01 00:00:00");
+  EXPECT_EQ(entryIn("ent", "/Projects/Plan.docx").value("modified", ""), planModified);
+}
+
+// A folder listed by time comes in the order of its entries' times, which
+// is not the order of their names: a list said to be by date shows so.
+TEST_F(DemoTreeTest, AListingByTimeFollowsTheEntriesTimes) {
+  for (const char* sort : {"asc", "desc"}) {
+    SCOPED_TRACE(sort);
+    Pairs pairs = listingPairs("ent", true);
+    pairs.insert(pairs.end(), {{"orderby", "mtime"}, {"sort", sort}});
+    auto [status, body] = send("GET", "/v2/metadata/datahalvex", pairs);
+    ASSERT_EQ(status, 200) << body.dump();
+    std::vector<std::string> times;
+    std::vector<std::string> names;
+    for (const auto& entry : body["content"]) {
+      times.push_back(entry.value("modified", ""));
+      names.push_back(entry.value("path", ""));
+    }
+    ASSERT_GE(times.size(), 3u);
+    std::vector<std::string> byTime = times;
+    std::stable_sort(byTime.begin(), byTime.end());
+    if (std::string(sort) == "desc") std::reverse(byTime.begin(), byTime.end());
+    EXPECT_EQ(times, byTime);
+    EXPECT_FALSE(std::is_sorted(names.begin(), names.end()) ||
+                 std::is_sorted(names.rbegin(), names.rend()))
+        << "the entries' times follow their names";
+  }
 }
 
 // The demo archive unzipped into its folder: each file is an entry of the
@@ -710,8 +738,9 @@ TEST_F(PublicDemoSearchTest, FindsTitlesAndWordsBelowTheSpaceRoot) {
     SCOPED_TRACE(std::string(c.space) + " " + c.query + (c.content ? " in contents" : ""));
     EXPECT_EQ(hits(c.space, c.query, c.content), c.paths);
   }
-  // A hit carries the date its file's listing gives (an untouched demo file's).
-  EXPECT_EQ(hitDates("ent", "Roadmap"), std::vector<std::string>{"2024-01-01 00:00:00"});
+  // A hit carries the date its file's listing gives (an untouched demo file's:
+  // the tree's second entry, an hour after the first).
+  EXPECT_EQ(hitDates("ent", "Roadmap"), std::vector<std::string>{"2024-02-01 01:00:00"});
 }
 
 }  // namespace refdemo_test

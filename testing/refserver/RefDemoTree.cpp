@@ -414,6 +414,13 @@ void refSeedDemoArchives(RefServer& server) {
   server.setState(kRefPackagesKey, packages);
 }
 
+// "2024-02-01 00:00:00" for the first entry, an hour later for each next.
+std::string demoModified(int index) {
+  char text[32];
+  std::snprintf(text, sizeof text, "2024-02-%02d %02d:00:00", 1 + index / 24, index % 24);
+  return text;
+}
+
 }  // namespace
 
 void refSeedDemoTree(RefServer& server) {
@@ -431,8 +438,12 @@ void refSeedDemoTree(RefServer& server) {
                   {{"/", {{"neid", "1"}, {"is_dir", true}, {"bytes", 0}, {"access_mode", kAllRights}}}});
   size_t picture = 0;
   int folders = 0;
+  int made = 0;
   for (const DemoEntry& entry : demoEntries()) {
     const std::string path = entry.path;
+    // Each entry changed at a time of its own, an hour after the one before
+    // it in the table, so that an order by time is not the order by name.
+    const std::string modified = demoModified(made++);
     if (entry.kind == DemoEntry::Folder) {
       const std::string neid = std::to_string(200 + folders++);
       server.updateState("files", [&](json& files) {
@@ -481,6 +492,7 @@ void refSeedDemoTree(RefServer& server) {
     server.updateState("files", [&](json& files) {
       if (!files.contains(path)) return json();
       files[path]["path_type"] = entry.space;
+      files[path]["modified"] = modified;
       // What the server's index holds of a file's words: the text, or the
       // PDF's line; the content searches look there.
       if (entry.content && entry.kind != DemoEntry::Folder) files[path]["content"] = entry.content;

@@ -133,7 +133,8 @@ RefReply listing(RefCall& call) {
   const std::string order = param(call, "orderby");
   std::stable_sort(children.begin(), children.end(), [&](const auto& a, const auto& b) {
     if (order == "size") return files[a].value("bytes", 0LL) < files[b].value("bytes", 0LL);
-    if (order == "mtime") return files[a].value("mtime", 0LL) < files[b].value("mtime", 0LL);
+    // The stamp is written "YYYY-MM-DD HH:MM:SS": its text sorts as its time.
+    if (order == "mtime") return files[a].value("modified", "") < files[b].value("modified", "");
     return lower(baseName(a)) < lower(baseName(b));
   });
   if (param(call, "sort") == "desc") std::reverse(children.begin(), children.end());
