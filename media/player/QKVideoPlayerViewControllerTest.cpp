@@ -436,6 +436,25 @@ TEST_P(QKVideoPlayerViewControllerTest, TheSoundNamesItsFileAndAClickOnItsBarSee
       << player->currentTime() << " of " << player->totalTime();
   EXPECT_LT(player->currentTime(), player->totalTime() * 0.9);
   EXPECT_EQ(platform::writeViewPNG(*playerWindow_, pictureNamed("audio-named")), std::nullopt);
+
+  // Once the sound has ended and its layer hid itself, a click shows the
+  // layer, and a click on the bar then seeks there and plays on.
+  auto& manager = *player->currentPlayerManager();
+  ASSERT_TRUE(qktest::pumpUntil(
+      [&] { return manager.playState() == platform::MediaPlaybackState::Stopped && !control->controlViewAppeared(); },
+      std::chrono::seconds(15)));
+  playerWindow_->layoutIfNeeded();
+  router.press(at);
+  router.release(at);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return control->controlViewAppeared(); }));
+  playerWindow_->layoutIfNeeded();
+  const platform::CGPoint quarter{frame.minX() + frame.width() * 0.25, frame.midY()};
+  router.press(quarter);
+  router.release(quarter);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return manager.playState() == platform::MediaPlaybackState::Playing; }))
+      << "state " << static_cast<int>(manager.playState()) << " at " << player->currentTime();
+  EXPECT_LT(player->currentTime(), player->totalTime() * 0.6) << player->currentTime() << " of " << player->totalTime();
+  EXPECT_FALSE(bar.isdragging());
 }
 
 // Leaving while the server transcodes ends the retries.

@@ -163,7 +163,7 @@ TEST_P(QKNoteEditorEngineTest, ANewNoteIsTypedFormattedIllustratedAndSavedInTheW
     ++keys;
   };
   auto taken = [&] { return runUntil([&] { return evaluated(page, "String(window.keysTaken)") == std::to_string(keys); }); };
-  click(*page.pageView(), {100, 40});
+  // The page opened for writing has the keyboard: no click first.
   type("Shopping list");
   press(Key::Return);
   type("milkk");
@@ -243,6 +243,13 @@ TEST_P(QKNoteEditorEngineTest, ANewNoteIsTypedFormattedIllustratedAndSavedInTheW
   bool shown = false;
   for (const auto& drawn : screen->webView()->pageView()->drawnTexts()) shown = shown || drawn.text == "Shopping list";
   EXPECT_TRUE(shown) << window_->describeTree();
+  // Editable, it takes typing at once too, after its last word.
+  display_->input().text("!");
+  EXPECT_TRUE(runUntil([&] {
+    return evaluated(*screen->webView(),
+                     "document.getElementById('editor').innerText.trim().replace(/\\n+/g, '|').replace(/\\u00a0/g, ' ')") ==
+           "Shopping list|milk fresh!";
+  })) << evaluated(*screen->webView(), "document.getElementById('editor').innerText");
   writePicture("note-engine-reopened");
 }
 

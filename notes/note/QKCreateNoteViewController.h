@@ -36,6 +36,8 @@ class QKCreateNoteViewController : public QKBaseBackViewController,
   void keyboardWillShow(const platform::NSNotification& notification);
   void keyboardWillHide(const platform::NSNotification& notification);
   void naviPopBack() override;
+  // A new note opens for writing.
+  void webViewDidFinishLoad(platform::UIWebView&) override { startWriting(); }
 
  protected:
   std::shared_ptr<platform::UIViewController> noteController() override { return sharedAs<platform::UIViewController>(); }

@@ -36,6 +36,8 @@ class QKNoteDocument {
   static constexpr const char* kNextImageSuffixScript = "RE.getNextImageSuffix()";
   static constexpr const char* kImageMetasScript = "RE.getImageMetas()";
   static constexpr const char* kDisableEditableScript = "RE.disableEditable()";
+  // The caret into the writing area, after the note's last word.
+  static constexpr const char* kFocusScript = "RE.focus()";
   static constexpr const char* kInnerHTMLScript = "document.documentElement.innerHTML";
   // Schemes of the page's callbacks.
   static constexpr const char* kKeyUpScheme = "keyup";

@@ -450,6 +450,12 @@ void QKNoteEditorHost::_setNoteMenuEnable(bool enable) {
   openButton()->setHidden(true);
 }
 
+void QKNoteEditorHost::startWriting() {
+  // The caret first: the page's view then tells whether its text has the keyboard.
+  webView()->evaluateJavaScript(QKNoteDocument::kFocusScript);
+  (void)webView()->pageView()->becomeFirstResponder();
+}
+
 void QKNoteEditorHost::_showPopoverWithContentView(const std::shared_ptr<platform::UIView>& content,
                                                    const Button& target) {
   auto controller = noteController();

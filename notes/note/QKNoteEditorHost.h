@@ -122,6 +122,9 @@ class QKNoteEditorHost : public platform::UIWebViewDelegate,
   void _resetToclosed();
   void _showPopoverWithContentView(const std::shared_ptr<platform::UIView>& content, const Button& target);
   void _setNoteMenuEnable(bool enable);
+  // The page opened for writing: its writing area has the keyboard, as a
+  // click into it would give it.
+  void startWriting();
   std::optional<platform::UIModalPresentationStyle> adaptivePresentationStyleForPresentationController(
       platform::UIPopoverPresentationController&) override {
     return platform::UIModalPresentationStyle::None;

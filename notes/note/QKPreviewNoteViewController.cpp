@@ -121,6 +121,8 @@ void QKPreviewNoteViewController::_noteFileLoaded() {
     webView()->evaluateJavaScript(QKNoteDocument::kDisableEditableScript);
     _setNoteMenuEnable(false);
     navigationItem()->setRightBarButtonItem(nullptr);
+  } else {
+    startWriting();
   }
   // What leaving compares with: the page as loaded.
   std::weak_ptr<QKPreviewNoteViewController> weak = sharedAs<QKPreviewNoteViewController>();

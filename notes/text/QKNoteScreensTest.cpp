@@ -257,7 +257,9 @@ TEST_P(QKNoteScreensTest, ANewNoteIsWrittenFormattedAndSavedThenReplaced) {
                                                          editor->alignmentRightButton()}) {
     ASSERT_TRUE(qktest::tap(button));
   }
-  EXPECT_EQ(page.commands(), (std::vector<std::string>{"document.execCommand('Bold','true',null)",
+  // Opened for writing, the page first put its caret into the writing area.
+  EXPECT_EQ(page.commands(), (std::vector<std::string>{"RE.focus()",
+                                                       "document.execCommand('Bold','true',null)",
                                                        "document.execCommand('Bold','false',null)",
                                                        "document.execCommand('FontSize',true,5)",
                                                        "document.execCommand('ForeColor',false,'#FF0000')",

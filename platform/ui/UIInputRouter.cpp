@@ -294,6 +294,13 @@ UIRawInputTarget* rawTargetIn(const std::weak_ptr<UIView>& weak, ViewPtr& keep) 
   return target && target->takesRawInput() ? target : nullptr;
 }
 
+// The page that has the keyboard: the one given it in code (the first
+// responder), else the one pressed last.
+UIRawInputTarget* keyboardPageIn(const std::weak_ptr<UIView>& pressed, ViewPtr& keep) {
+  if (auto* given = rawTargetIn(UIView::currentFirstResponder(), keep)) return given;
+  return rawTargetIn(pressed, keep);
+}
+
 }  // namespace
 
 bool UIInputRouter::isPressed() const {
@@ -302,7 +309,7 @@ bool UIInputRouter::isPressed() const {
 
 bool UIInputRouter::wantsRawText() const {
   ViewPtr keep;
-  return rawTargetIn(rawFocus_, keep) != nullptr;
+  return keyboardPageIn(rawFocus_, keep) != nullptr;
 }
 
 bool UIInputRouter::continuesFirstClick(UIWindow& window, const ViewPtr& hit) const {
@@ -346,7 +353,9 @@ void UIInputRouter::press(const CGPoint& point, unsigned clicks) {
     return;
   }
   // The page keeps the keyboard while the person works its bars and
-  // buttons, as a phone's page does; a text field pressed takes it.
+  // buttons, as a phone's page does (a page given it in code too, though
+  // the touch may end the editing); a text field pressed takes it.
+  if (ViewPtr given; rawTargetIn(UIView::currentFirstResponder(), given)) rawFocus_ = given;
   for (ViewPtr view = hit; view; view = view->superview()) {
     if (std::dynamic_pointer_cast<UITextField>(view) || std::dynamic_pointer_cast<UITextView>(view)) {
       rawFocus_.reset();
@@ -745,7 +754,7 @@ void UIInputRouter::text(const std::string& utf8) {
   auto responder = UIView::currentFirstResponder();
   // A field that took the keyboard since the page was pressed keeps it.
   const bool field = std::dynamic_pointer_cast<UITextField>(responder) || std::dynamic_pointer_cast<UITextView>(responder);
-  if (auto* target = field ? nullptr : rawTargetIn(rawFocus_, raw)) return target->rawText(utf8);
+  if (auto* target = field ? nullptr : keyboardPageIn(rawFocus_, raw)) return target->rawText(utf8);
   if (auto field = std::dynamic_pointer_cast<UITextField>(responder)) {
     (void)field->insertText(utf8);
   } else if (auto textView = std::dynamic_pointer_cast<UITextView>(responder)) {
@@ -889,7 +898,7 @@ void UIInputRouter::moveFocus(bool forward) {
 void UIInputRouter::shortcut(Shortcut shortcut) {
   ViewPtr raw;
   auto [field, textView] = textBeingEdited();
-  if (auto* target = field || textView ? nullptr : rawTargetIn(rawFocus_, raw)) {
+  if (auto* target = field || textView ? nullptr : keyboardPageIn(rawFocus_, raw)) {
     switch (shortcut) {
       case Shortcut::NextField:
         return target->rawKey(Key::Tab);
@@ -954,7 +963,7 @@ void UIInputRouter::shortcut(Shortcut shortcut) {
 void UIInputRouter::key(Key key) {
   ViewPtr raw;
   auto [field, textView] = textBeingEdited();
-  if (auto* target = field || textView ? nullptr : rawTargetIn(rawFocus_, raw)) {
+  if (auto* target = field || textView ? nullptr : keyboardPageIn(rawFocus_, raw)) {
     target->rawKey(key);
     if (key != Key::Escape) return;
   }

@@ -76,9 +76,10 @@ class UIInputRouter {
   // An input method's composition so far (UTF-8): shown marked in the text
   // view being edited until the committed text comes.
   void composition(const std::string& utf8);
-  // Keys that are not text. A page that takes raw input and was pressed
-  // last gets them; Escape then still goes back as everywhere else, and
-  // the arrows reach nothing but such a page.
+  // Keys that are not text. A page that takes raw input and was given the
+  // keyboard in code (the first responder), else the one pressed last, gets
+  // them, as it gets typed text; Escape then still goes back as everywhere
+  // else, and the arrows reach nothing but such a page.
   using Key = UIRawInputTarget::Key;
   void key(Key key);
   // The desktop's own keys: Tab and Shift+Tab move between the text fields

@@ -784,6 +784,61 @@ TEST_F(UIInputRouterTest, KeysGoToThePagePressedLastAndEscapeStillGoesBack) {
   EXPECT_EQ(page->typed.size(), 3u);
 }
 
+// A page that can take the keyboard in code, as a screen gives it to the
+// page it opens for writing.
+class FocusableRawKeysView : public RawKeysView {
+ public:
+  using RawKeysView::RawKeysView;
+  bool canBecomeFirstResponder() const override { return true; }
+};
+
+// A bar whose touch ends the editing, as a screen that closes the keyboard
+// on a touch hears the touches of its bar's buttons.
+class EndsEditingOnTouchView : public platform::UIView {
+ public:
+  using UIView::UIView;
+  void touchesBegan(const platform::UIEvent*) override {
+    if (auto window = this->window()) (void)window->endEditing(true);
+  }
+};
+
+TEST_F(UIInputRouterTest, APageGivenTheKeyboardInCodeTakesTypingWithoutAPress) {
+  auto screen = controller("writing");
+  auto window = show(screen);
+  auto pressedBefore = std::make_shared<RawKeysView>(CGRect{0, 80, 375, 100});
+  auto page = std::make_shared<FocusableRawKeysView>(CGRect{0, 200, 375, 400});
+  auto field = std::make_shared<platform::UITextField>(CGRect{20, 20, 200, 40});
+  for (const auto& view : std::vector<std::shared_ptr<platform::UIView>>{pressedBefore, page, field})
+    screen->view()->addSubview(view);
+  window->layoutIfNeeded();
+  tapAt({100, 120});
+  ASSERT_TRUE(page->becomeFirstResponder());
+  router_.text("a");
+  router_.key(UIInputRouter::Key::Return);
+  router_.shortcut(UIInputRouter::Shortcut::Paste);
+  EXPECT_EQ(page->typed, std::vector<std::string>{"a"});
+  EXPECT_EQ(page->keys, (std::vector<UIInputRouter::Key>{UIInputRouter::Key::Return, UIInputRouter::Key::Paste}));
+  EXPECT_TRUE(pressedBefore->typed.empty()) << "the page given the keyboard has it, not the one pressed before";
+  EXPECT_TRUE(router_.wantsRawText());
+  // Working the bar leaves it the keyboard.
+  auto bar = std::make_shared<EndsEditingOnTouchView>(CGRect{0, 620, 375, 40});
+  screen->view()->addSubview(bar);
+  window->layoutIfNeeded();
+  tapAt({100, 640});
+  router_.text("b");
+  EXPECT_EQ(page->typed, (std::vector<std::string>{"a", "b"}));
+  // A field pressed takes it, as from a pressed page.
+  tapAt(field->convertPointToView({10, 10}, nullptr));
+  router_.text("c");
+  EXPECT_EQ(field->text(), "c");
+  EXPECT_EQ(page->typed.size(), 2u);
+  // Given again, then off screen: it gets nothing more.
+  ASSERT_TRUE(page->becomeFirstResponder());
+  page->removeFromSuperview();
+  router_.text("d");
+  EXPECT_EQ(page->typed.size(), 2u);
+}
+
 TEST_F(UIInputRouterTest, EscapeLeavesWhatIsPresentedBeforeTheScreensBelow) {
   auto navigation = std::make_shared<platform::UINavigationController>(controller("first"));
   auto window = show(navigation);

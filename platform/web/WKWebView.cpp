@@ -619,7 +619,16 @@ void WKWebView::layoutSubviews() {
 void WKWebView::rawPointer(Phase phase, const CGPoint& point) {
   if (!engine_) return;
   engine_->pointer(phase, point);
-  if (phase != Phase::Release) return;
+  if (phase == Phase::Release) followPageKeyboard();
+}
+
+bool WKWebView::becomeFirstResponder() {
+  if (!UIView::becomeFirstResponder()) return false;
+  followPageKeyboard();
+  return true;
+}
+
+void WKWebView::followPageKeyboard() {
   // The desktop's keyboard is always there and covers nothing; screens that
   // wait for the keyboard to show their bars over a page hear it come as a
   // click puts the caret into the page's text, and go as one takes it out.

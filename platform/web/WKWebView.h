@@ -457,6 +457,11 @@ class WKWebView : public UIView, public UIRawInputTarget {
   void rawWheel(const CGPoint& point, CGFloat notchesX, CGFloat notchesY) override;
   void rawText(const std::string& utf8) override;
   void rawKey(Key key) override;
+  // A page the engine draws can be given the keyboard in code, as a click
+  // into it gives it: typing then goes to the page's element in focus, and
+  // the keyboard's notifications follow as they do for a click.
+  bool canBecomeFirstResponder() const override { return takesRawInput(); }
+  bool becomeFirstResponder() override;
 
   // What the engine reports (the engine's calls only).
   void engineDecideNavigationAction(const WKNavigationAction& action,
@@ -525,6 +530,9 @@ class WKWebView : public UIView, public UIRawInputTarget {
   bool engineLoading_ = false;
   // Whether the page's text has the (desktop's) keyboard.
   bool keyboardShown_ = false;
+  // Posts the keyboard's notifications when the page's element in focus
+  // starts or stops taking text.
+  void followPageKeyboard();
 
   WKWebViewEngine* engine();
 };

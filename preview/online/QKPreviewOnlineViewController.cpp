@@ -64,6 +64,8 @@ const std::shared_ptr<platform::WKWebView>& QKPreviewOnlineViewController::webVi
   webView_->setNavigationDelegate(std::static_pointer_cast<platform::WKNavigationDelegate>(self));
   webView_->setUIDelegate(std::static_pointer_cast<platform::WKUIDelegate>(self));
   webView_->setBackgroundColor(platform::UIColor::whiteColor());
+  // Its edges are the content view's, which grows when the bars hide.
+  webView_->setAutoresizingMask(platform::UIViewAutoresizingFlexibleWidth | platform::UIViewAutoresizingFlexibleHeight);
   webView_->setAllowsBackForwardNavigationGestures(false);
   webView_->scrollView()->setDelegate(std::static_pointer_cast<platform::UIScrollViewDelegate>(self));
   webView_->scrollView()->setContentInset({});
@@ -199,6 +201,9 @@ void QKPreviewOnlineViewController::webViewDidFailNavigation(platform::WKWebView
 }
 
 void QKPreviewOnlineViewController::scrollViewDidScroll(platform::UIScrollView& scrollView) {
+  // A fling is a finger's: the desktop's wheel and keys scroll the page
+  // without a drag, and leave the bars where they are.
+  if (!scrollView.isDragging()) return;
   const double velocity = scrollView.panGestureRecognizer()->velocityInView(&scrollView).y;
   if (velocity < -kBarsFlingVelocity) {
     setMenuBarHidden(true, true);

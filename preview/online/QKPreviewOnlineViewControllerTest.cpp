@@ -355,7 +355,7 @@ TEST_P(QKPreviewOnlineViewControllerTest, AnUntrustedCertificateFailsTheLoad) {
   EXPECT_TRUE(untrusted.requestsTo("/office/edit/n1").empty()) << "nothing sent past the handshake";
 }
 
-TEST_P(QKPreviewOnlineViewControllerTest, FlingsBeyond500MovePointsPerSecondHideOrShowTheBars) {
+TEST_P(QKPreviewOnlineViewControllerTest, FlingsBeyond500MovePointsPerSecondHideOrShowTheBarsAndTheWheelLeavesThem) {
   auto screen = open(requestFor(record("/docs/minutes.txt", minutesNeid_)));
   ASSERT_TRUE(settled(*screen));
   auto& scroll = *screen->webView()->scrollView();
@@ -364,13 +364,29 @@ TEST_P(QKPreviewOnlineViewControllerTest, FlingsBeyond500MovePointsPerSecondHide
     bool hiddenBefore;
     bool hiddenAfter;
   };
+  scroll.setContentSize({scroll.bounds().width(), scroll.bounds().height() * 10});
+  scroll.setContentOffset({0, scroll.bounds().height() * 5});
   const Case cases[] = {{-500, false, false}, {-501, false, true}, {500, true, true}, {501, true, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.velocity);
     screen->setMenuBarHidden(c.hiddenBefore, false);
     scroll.panGestureRecognizer()->setVelocity({0, c.velocity});
-    screen->scrollViewDidScroll(scroll);
+    scroll.dragBy({0, c.velocity < 0 ? 20.0 : -20.0});
     EXPECT_EQ(screen->isMenuBarHidden(), c.hiddenAfter);
+    // The page fills what the bars leave: no band without it.
+    qktest::pumpFor(std::chrono::milliseconds(400));
+    screenWindow_->layoutIfNeeded();
+    EXPECT_EQ(screen->webView()->frame(), screen->contentView()->bounds());
+  }
+  // The wheel scrolls the page as fast, without a finger: the bars stay.
+  for (const bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden ? "bars hidden" : "bars shown");
+    screen->setMenuBarHidden(hidden, false);
+    for (const double velocity : {-3000.0, 3000.0}) {
+      const platform::CGPoint offset = scroll.contentOffset();
+      screen->webView()->engineScrolled({0, offset.y - velocity / 20}, scroll.contentSize(), {0, velocity});
+      EXPECT_EQ(screen->isMenuBarHidden(), hidden) << velocity;
+    }
   }
   // A tap on the page leaves the bars.
   EXPECT_FALSE(screen->shouldTapToggleMenu());

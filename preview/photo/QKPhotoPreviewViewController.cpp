@@ -1,15 +1,20 @@
 #include "preview/photo/QKPhotoPreviewViewController.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <numbers>
+#include <optional>
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/AnimatedImageView.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIPanGestureRecognizer.h"
+#include "platform/ui/UIScreen.h"
 #include "files/model/QKFileListModel.h"
 #include "preview/QKPreviewHelper.h"
 #include "preview/QKPreviewRequest.h"
@@ -24,6 +29,35 @@
 using namespace platform;
 
 QK_CLASS(QKPhotoPreviewViewController, platform::UIViewController, QKPhotoPreviewViewControllerProtocol);
+
+namespace {
+
+// The previewer's own view, under both the pages and the overlay's bars, so
+// that the wheel turns wherever the pointer is.
+class WheelTurnedView : public UIView {
+ public:
+  using Turn = std::function<void(UIPageViewControllerNavigationDirection)>;
+  WheelTurnedView(const CGRect& frame, Turn turn) : UIView(frame), turn_(std::move(turn)) {}
+
+  bool scrollWheel(const CGPoint&, CGFloat notchesX, CGFloat notchesY) override {
+    const CGFloat notches = std::abs(notchesY) >= std::abs(notchesX) ? notchesY : notchesX;
+    if (notches == 0) return false;
+    const Clock::time_point now = mainQueueNow();
+    const auto spinGap = std::chrono::duration<double>(QKPhotoPreviewViewController::kWheelGestureSeconds);
+    const bool sameSpin = lastNotch_ && now - *lastNotch_ < spinGap;
+    lastNotch_ = now;
+    if (!sameSpin)
+      turn_(notches < 0 ? UIPageViewControllerNavigationDirection::Forward
+                        : UIPageViewControllerNavigationDirection::Reverse);
+    return true;
+  }
+
+ private:
+  Turn turn_;
+  std::optional<Clock::time_point> lastNotch_;
+};
+
+}  // namespace
 
 QKPhotoPreviewViewController::~QKPhotoPreviewViewController() {
   if (pageViewController_) {
@@ -132,6 +166,14 @@ std::shared_ptr<UIView> QKPhotoPreviewViewController::currentImageView() const {
   auto photo = page ? page->photo() : nullptr;
   if (!photo || (!photo->hasImage() && !photo->placeholderImage())) return nullptr;
   return page->scalingImageView()->imageView();
+}
+
+void QKPhotoPreviewViewController::loadView() {
+  std::weak_ptr<QKPhotoPreviewViewController> weak = sharedAs<QKPhotoPreviewViewController>();
+  auto turn = [weak](UIPageViewControllerNavigationDirection direction) {
+    if (auto self = weak.lock()) (void)self->pageViewController()->turnPage(direction);
+  };
+  setView(std::make_shared<WheelTurnedView>(UIScreen::mainScreen().bounds(), std::move(turn)));
 }
 
 void QKPhotoPreviewViewController::viewDidLoad() {

@@ -89,6 +89,13 @@ class QKPhotoPreviewViewController : public platform::UIViewController,
   void handlePanGestureRecognizer(platform::UIPanGestureRecognizer& pan);
   void applyDeviceOrientation(platform::UIDeviceOrientation orientation, bool animated);
 
+  // The wheel anywhere over the previewer turns as Left and Right do: down
+  // (or right) to the next picture, up (or left) to the one before; a
+  // zoomed picture under the pointer scrolls first. Notches that follow
+  // one another within kWheelGestureSeconds are one spin of the wheel and
+  // turn one picture.
+  static constexpr double kWheelGestureSeconds = 0.12;
+  void loadView() override;
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/graphics/UIColor.h"
 #include "platform/ui/AnimatedImageView.h"
 #include "platform/ui/UIButton.h"
@@ -226,6 +227,51 @@ TEST_F(QKPhotoPreviewViewControllerTest, OpensOnTheTappedPictureSwipesThroughThe
   previewer->setCurrentPhoto(shown[0], false);
   EXPECT_EQ(title(previewer), "1 of 5");
   EXPECT_FALSE(swipe(previewer, false));
+}
+
+// The wheel turns as Left and Right do, over the picture or over a bar: a
+// notch down to the next picture, up to the one before; a spin of the wheel
+// (notches close together, or one event of several) turns only one.
+TEST_F(QKPhotoPreviewViewControllerTest, TheWheelTurnsOnePicturePerNotchOrSpinAsTheArrowKeysDo) {
+  auto previewer = open(photos(4), 0);
+  platform::ManualClock clock;
+  platform::UIInputRouter router;
+  const platform::CGPoint middle{187, 333};
+  auto& bar = *previewer->overlayView()->bottomBar();
+  const platform::CGRect barFrame = bar.convertRectToView(bar.bounds(), nullptr);
+  const platform::CGPoint overBar{barFrame.midX(), barFrame.midY()};
+  const double apart = QKPhotoPreviewViewController::kWheelGestureSeconds * 2;
+  struct Step {
+    const char* what;
+    bool arrow;
+    platform::CGPoint at;
+    platform::CGFloat notchesX, notchesY;
+    double after;  // seconds since the step before
+    const char* title;
+  };
+  const Step steps[] = {
+      {"Right", true, {}, 0, 0, 0, "2 of 4"},
+      {"Left", true, {}, 0, 0, 0, "1 of 4"},
+      {"a notch down", false, middle, 0, -1, apart, "2 of 4"},
+      {"the same spin", false, middle, 0, -1, apart / 10, "2 of 4"},
+      {"a spin of three notches in one", false, middle, 0, -3, apart, "3 of 4"},
+      {"a notch up over the bar", false, overBar, 0, 1, apart, "2 of 4"},
+      {"a notch to the right", false, middle, -1, 0, apart, "3 of 4"},
+      {"down to the last", false, middle, 0, -1, apart, "4 of 4"},
+      {"down past the last", false, middle, 0, -1, apart, "4 of 4"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    clock.advanceSeconds(step.after);
+    if (step.arrow) {
+      router.key(std::string(step.what) == "Right" ? platform::UIInputRouter::Key::Right
+                                                   : platform::UIInputRouter::Key::Left);
+    } else {
+      router.wheel(step.at, step.notchesX, step.notchesY);
+    }
+    EXPECT_EQ(title(previewer), step.title);
+  }
+  EXPECT_EQ(recorder_->slid, (std::vector<unsigned long>{0, 1, 0, 1, 2, 1, 2, 3}));
 }
 
 TEST_F(QKPhotoPreviewViewControllerTest, ATapTogglesTheOverlayAndABottomItemReachesThePhotoThenTheDelegate) {

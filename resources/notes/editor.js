@@ -58,6 +58,19 @@
 
   RE.disableEditable = function () { editor().setAttribute('contenteditable', 'false'); };
 
+  // The writing area takes the keyboard, the caret after its last word.
+  RE.focus = function () {
+    var area = editor();
+    if (!area || area.getAttribute('contenteditable') === 'false') return;
+    area.focus();
+    var range = document.createRange();
+    range.selectNodeContents(area);
+    range.collapse(false);
+    var selection = window.getSelection();
+    selection.removeAllRanges();
+    selection.addRange(range);
+  };
+
   document.addEventListener('DOMContentLoaded', function () {
     var area = editor();
     area.addEventListener('keyup', function () { tell('keyup://key'); });
