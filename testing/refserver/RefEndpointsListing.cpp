@@ -133,8 +133,13 @@ RefReply listing(RefCall& call) {
   const std::string order = param(call, "orderby");
   std::stable_sort(children.begin(), children.end(), [&](const auto& a, const auto& b) {
     if (order == "size") return files[a].value("bytes", 0LL) < files[b].value("bytes", 0LL);
-    // The stamp is written "YYYY-MM-DD HH:MM:SS": its text sorts as its time.
-    if (order == "mtime") return files[a].value("modified", "") < files[b].value("modified", "");
+    if (order == "mtime") {
+      // A test's state may give the time as a number; the demo's entries
+      // carry their stamp, "YYYY-MM-DD HH:MM:SS", whose text sorts as its time.
+      if (files[a].contains("mtime") || files[b].contains("mtime"))
+        return files[a].value("mtime", 0LL) < files[b].value("mtime", 0LL);
+      return files[a].value("modified", "") < files[b].value("modified", "");
+    }
     return lower(baseName(a)) < lower(baseName(b));
   });
   if (param(call, "sort") == "desc") std::reverse(children.begin(), children.end());
