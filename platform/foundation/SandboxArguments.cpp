@@ -1,7 +1,10 @@
 #include "platform/foundation/SandboxArguments.h"
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +13,7 @@
 #include <initializer_list>
 #include <mutex>
 
+#include "platform/foundation/SandboxSyscallFilter.h"
 #include "platform/foundation/Subprocess.h"
 
 namespace platform {
@@ -80,14 +84,118 @@ bool sandboxCanStart(const std::string& bwrap) {
   return result.started && result.exitCode == 0;
 }
 
+namespace {
+
+// The read end of a pipe whose write end this process holds open all its
+// life: every guard sees its end of file the moment the process is gone,
+// killed or not, and whichever of its threads started the guard.
+int lifeline() {
+  static const int end = [] {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return -1;
+    return ends[0];  // ends[1] stays open, for good
+  }();
+  return end;
+}
+
+void unblockSignals() {
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+// In the forked child, where only system calls are safe: bubblewrap gets
+// its descriptors at their numbers, and nothing else of ours.
+[[noreturn]] void execSandbox(char* const* args,
+                              char* const* envp,
+                              const std::vector<std::pair<int, int>>& moves,
+                              int highest) {
+  unblockSignals();
+  const auto place = [](int copy, int at, int flags) {
+    const int opened = copy < 0 ? ::open("/dev/null", flags) : -1;
+    if (opened >= 0) copy = opened;
+    if (copy < 0 || ::dup2(copy, at) < 0) ::_exit(127);
+    if (opened >= 0 && opened != at) ::close(opened);
+  };
+  place(moves[0].first, STDIN_FILENO, O_RDONLY);
+  place(moves[0].first, STDOUT_FILENO, O_WRONLY);
+  place(moves[1].first, STDERR_FILENO, O_WRONLY);
+  for (size_t at = 2; at < moves.size(); ++at) place(moves[at].first, moves[at].second, O_RDONLY);
+  ::close_range(static_cast<unsigned>(highest) + 1, ~0U, 0);
+  ::execve(args[0], args, envp);
+  ::_exit(127);
+}
+
+// The guard, in the forked child: leads a session of its own, starts
+// bubblewrap in it, and waits for the first of bubblewrap's end (then
+// exits as it did) and this process's (then kills the whole session, the
+// guard with it). bubblewrap's --die-with-parent cannot do the second
+// alone: killed before it let its sandbox's first process go on, it would
+// leave that one waiting for ever, as the first of its namespace, deaf to
+// all but SIGKILL.
+[[noreturn]] void guardSandbox(char* const* args,
+                               char* const* envp,
+                               const std::vector<std::pair<int, int>>& moves,
+                               int highest,
+                               int watched) {
+  if (::setsid() < 0) ::_exit(127);
+  const pid_t bwrap = ::fork();
+  if (bwrap < 0) ::_exit(127);
+  if (bwrap == 0) execSandbox(args, envp, moves, highest);
+  unblockSignals();
+  const int quiet = ::open("/dev/null", O_RDWR);
+  for (const int standard : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+    if (quiet >= 0) ::dup2(quiet, standard);
+  // Of ours only the lifeline: no copy of its write end, or of anything the
+  // app's peers wait to see closed.
+  if (::dup2(watched, 3) < 0) ::kill(0, SIGKILL);
+  ::close_range(4, ~0U, 0);
+  const int ended = static_cast<int>(::syscall(SYS_pidfd_open, bwrap, 0));
+  for (;;) {
+    pollfd fds[2] = {{3, POLLIN, 0}, {ended, POLLIN, 0}};
+    // Without pidfds (before Linux 5.3) bubblewrap's end is looked for
+    // every 50 ms.
+    const int ready = ::poll(fds, ended >= 0 ? 2 : 1, ended >= 0 ? -1 : 50);
+    if (ready > 0 && fds[0].revents != 0) ::kill(0, SIGKILL);
+    int status = 0;
+    const pid_t reaped = ::waitpid(bwrap, &status, WNOHANG);
+    if (reaped == bwrap) {
+      if (WIFSIGNALED(status)) {
+        ::signal(WTERMSIG(status), SIG_DFL);
+        ::kill(::getpid(), WTERMSIG(status));
+      }
+      ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
+    }
+    if (reaped < 0 && errno != EINTR) ::kill(0, SIGKILL);
+  }
+}
+
+}  // namespace
+
 int startSandbox(const SandboxLaunch& launch, pid_t& pid) {
+  if (launch.arguments.empty() || launch.command.empty()) return EINVAL;
+  const int watched = lifeline();
+  if (watched < 0) return EMFILE;
+  // No sandbox without its filter of system calls.
+  const int filter = SandboxSyscallFilter::programFile();
+  if (filter < 0) return ENOSYS;
+  int highest = STDERR_FILENO;
+  for (const auto& [ours, theirs] : launch.passed) highest = std::max(highest, theirs);
+  const int filterAt = highest + 1;
+  highest = filterAt;
+
+  std::vector<std::string> arguments = launch.arguments;
+  // After the caller's folders: bubblewrap's own root and /dev are memory,
+  // made read-only once all is in place.
+  arguments.insert(arguments.end(), {"--remount-ro", "/dev", "--remount-ro", "/", "--seccomp",
+                                     std::to_string(filterAt), "--"});
+  arguments.insert(arguments.end(), launch.command.begin(), launch.command.end());
   std::vector<char*> args;
-  for (const auto& a : launch.arguments) args.push_back(const_cast<char*>(a.c_str()));
+  for (const auto& a : arguments) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   std::vector<char*> envp;
   for (const auto& e : launch.environment) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
-  if (launch.arguments.empty()) return EINVAL;
 
   // Copies above every target, closed again below: a descriptor of ours
   // may have the number another one is to get.
@@ -99,37 +207,19 @@ int startSandbox(const SandboxLaunch& launch, pid_t& pid) {
   };
   bool copied = aside(launch.io, STDIN_FILENO) && aside(launch.errors, STDERR_FILENO);
   for (const auto& [ours, theirs] : launch.passed) copied = copied && aside(ours, theirs);
-  int highest = STDERR_FILENO;
-  for (const auto& [ours, theirs] : launch.passed) highest = std::max(highest, theirs);
+  copied = copied && aside(filter, filterAt);
+  ::close(filter);
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  const int io = moves[0].first;
-  const int errors = moves[1].first;
-  if (io >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, io, STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, io, STDOUT_FILENO);
-  } else {
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  int started = EMFILE;
+  if (copied) {
+    const pid_t guard = ::fork();
+    if (guard == 0) guardSandbox(args.data(), envp.data(), moves, highest, watched);
+    started = guard < 0 ? errno : 0;
+    if (guard > 0) pid = guard;
   }
-  if (errors >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
-  } else {
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  }
-  for (size_t at = 2; at < moves.size(); ++at)
-    posix_spawn_file_actions_adddup2(&actions, moves[at].first, moves[at].second);
-  posix_spawn_file_actions_addclosefrom_np(&actions, highest + 1);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-  const int spawned = copied ? ::posix_spawn(&pid, args[0], &actions, &attributes, args.data(), envp.data()) : EMFILE;
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
   for (const auto& [copy, theirs] : moves)
     if (copy >= 0) ::close(copy);
-  return spawned;
+  return started;
 }
 
 }  // namespace platform

@@ -12,7 +12,7 @@ namespace platform {
 // What each of our helpers that reads untrusted content runs in, as
 // bubblewrap's arguments: namespaces of its own (an empty network one, not
 // even the host's loopback; its own processes, IPC and host name), gone
-// with the thread that started it and with no way to type into our
+// with the process that started it and with no way to type into our
 // terminal, no capabilities, and of the file system only the system's
 // programs and libraries, read-only, with a /dev and /proc of its own.
 // The caller adds what its helper needs besides, then "--" and the command.
@@ -28,11 +28,12 @@ void setSandboxProgram(std::optional<std::string> program);
 // Runs it once, for a few milliseconds; blocks.
 bool sandboxCanStart(const std::string& bwrap);
 
-// How a sandbox is started: bubblewrap's whole argument vector (the
-// command's included), the only environment it gets, and the descriptors
-// it is handed.
+// How a sandbox is started: bubblewrap's options (sandboxSystemArguments'
+// and the caller's), the command, the only environment it gets, and the
+// descriptors it is handed.
 struct SandboxLaunch {
   std::vector<std::string> arguments;
+  std::vector<std::string> command;
   std::vector<std::string> environment;
   // The command's standard input and output, and its standard error; -1:
   // /dev/null.
@@ -43,8 +44,16 @@ struct SandboxLaunch {
   std::vector<std::pair<int, int>> passed;
 };
 
-// Starts bubblewrap as the leader of a session of its own, so that one
-// kill of its group ends everything it started. 0, or posix_spawn's error.
+// Starts the sandbox: bubblewrap with the launch's options, then, once the
+// caller's folders are in place, a read-only root and /dev and the seccomp
+// filter (SandboxSyscallFilter), and the command. bubblewrap runs under a
+// small guard process of ours (forked, it runs no code but system calls),
+// the leader of a session of its own, so that one kill of its group
+// (-pid) ends everything it started, bubblewrap's processes that are not
+// yet tied to it included. The guard ends that group the moment this
+// process ends, by a kill too, and otherwise exits as bubblewrap does,
+// with its status: `pid` is the guard's. 0, or the error that kept it from
+// starting.
 [[nodiscard]] int startSandbox(const SandboxLaunch& launch, pid_t& pid);
 
 }  // namespace platform
