@@ -1,9 +1,8 @@
 #include "platform/foundation/SandboxArguments.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/syscall.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,79 +97,50 @@ int lifeline() {
   return end;
 }
 
-void unblockSignals() {
-  sigset_t none;
-  sigemptyset(&none);
-  ::sigprocmask(SIG_SETMASK, &none, nullptr);
-}
+// Where the guard sees the lifeline, and keeps the command's standard
+// input while it starts bubblewrap: above every descriptor a sandbox is
+// given (the shell names descriptors by one digit).
+constexpr int kLifelineFd = 9;
+constexpr int kInputFd = 8;
 
-// In the forked child, where only system calls are safe: bubblewrap gets
-// its descriptors at their numbers, and nothing else of ours.
-[[noreturn]] void execSandbox(char* const* args,
-                              char* const* envp,
-                              const std::vector<std::pair<int, int>>& moves,
-                              int highest) {
-  unblockSignals();
-  const auto place = [](int copy, int at, int flags) {
-    const int opened = copy < 0 ? ::open("/dev/null", flags) : -1;
-    if (opened >= 0) copy = opened;
-    if (copy < 0 || ::dup2(copy, at) < 0) ::_exit(127);
-    if (opened >= 0 && opened != at) ::close(opened);
-  };
-  place(moves[0].first, STDIN_FILENO, O_RDONLY);
-  place(moves[0].first, STDOUT_FILENO, O_WRONLY);
-  place(moves[1].first, STDERR_FILENO, O_WRONLY);
-  for (size_t at = 2; at < moves.size(); ++at) place(moves[at].first, moves[at].second, O_RDONLY);
-  ::close_range(static_cast<unsigned>(highest) + 1, ~0U, 0);
-  ::execve(args[0], args, envp);
-  ::_exit(127);
-}
-
-// The guard, in the forked child: leads a session of its own, starts
-// bubblewrap in it, and waits for the first of bubblewrap's end (then
-// exits as it did) and this process's (then kills the whole session, the
-// guard with it). bubblewrap's --die-with-parent cannot do the second
-// alone: killed before it let its sandbox's first process go on, it would
-// leave that one waiting for ever, as the first of its namespace, deaf to
-// all but SIGKILL.
-[[noreturn]] void guardSandbox(char* const* args,
-                               char* const* envp,
-                               const std::vector<std::pair<int, int>>& moves,
-                               int highest,
-                               int watched) {
-  if (::setsid() < 0) ::_exit(127);
-  const pid_t bwrap = ::fork();
-  if (bwrap < 0) ::_exit(127);
-  if (bwrap == 0) execSandbox(args, envp, moves, highest);
-  unblockSignals();
-  const int quiet = ::open("/dev/null", O_RDWR);
-  for (const int standard : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
-    if (quiet >= 0) ::dup2(quiet, standard);
-  // Of ours only the lifeline: no copy of its write end, or of anything the
-  // app's peers wait to see closed.
-  if (::dup2(watched, 3) < 0) ::kill(0, SIGKILL);
-  ::close_range(4, ~0U, 0);
-  const int ended = static_cast<int>(::syscall(SYS_pidfd_open, bwrap, 0));
-  for (;;) {
-    pollfd fds[2] = {{3, POLLIN, 0}, {ended, POLLIN, 0}};
-    // Without pidfds (before Linux 5.3) bubblewrap's end is looked for
-    // every 50 ms.
-    const int ready = ::poll(fds, ended >= 0 ? 2 : 1, ended >= 0 ? -1 : 50);
-    if (ready > 0 && fds[0].revents != 0) ::kill(0, SIGKILL);
-    int status = 0;
-    const pid_t reaped = ::waitpid(bwrap, &status, WNOHANG);
-    if (reaped == bwrap) {
-      if (WIFSIGNALED(status)) {
-        ::signal(WTERMSIG(status), SIG_DFL);
-        ::kill(::getpid(), WTERMSIG(status));
-      }
-      ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
-    }
-    if (reaped < 0 && errno != EINTR) ::kill(0, SIGKILL);
-  }
-}
+// The guard: a shell that leads the session, starts bubblewrap in it and
+// exits as bubblewrap does, while a reader of the lifeline kills the whole
+// session, the guard with it, the moment this process is gone (and
+// reapSandbox() kills what is left once the guard ended). bubblewrap's
+// --die-with-parent cannot do that alone: ended before it let its
+// sandbox's first process go on (killed, or its status unread), it leaves
+// that one waiting for ever, as the first of its namespace, deaf to all
+// but SIGKILL. A
+// program, not a fork of ours: forking this process would copy its page
+// tables, and hold up every thread of it meanwhile.
+constexpr const char* kGuard =
+    "\"$@\" 0<&8 8<&- 9<&- &\n"
+    "sandbox=$!\n"
+    "exec 0</dev/null 1>/dev/null 2>/dev/null 3<&- 4<&- 5<&- 6<&- 7<&- 8<&-\n"
+    "(read -r line <&9; kill -KILL 0) &\n"
+    "reader=$!\n"
+    "exec 9<&-\n"
+    "wait \"$sandbox\"\n";
 
 }  // namespace
+
+pid_t reapSandbox(pid_t pid, int& status, bool block) {
+  siginfo_t info{};
+  for (;;) {
+    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT | (block ? 0 : WNOHANG)) ==
+        0)
+      break;
+    if (errno != EINTR) return -1;
+  }
+  if (info.si_pid != pid) return 0;
+  // Its number stays reserved while it is not reaped: the kill reaches only
+  // its session.
+  ::kill(-pid, SIGKILL);
+  for (;;) {
+    const pid_t reaped = ::waitpid(pid, &status, 0);
+    if (reaped >= 0 || errno != EINTR) return reaped;
+  }
+}
 
 int startSandbox(const SandboxLaunch& launch, pid_t& pid) {
   if (launch.arguments.empty() || launch.command.empty()) return EINVAL;
@@ -182,7 +152,10 @@ int startSandbox(const SandboxLaunch& launch, pid_t& pid) {
   int highest = STDERR_FILENO;
   for (const auto& [ours, theirs] : launch.passed) highest = std::max(highest, theirs);
   const int filterAt = highest + 1;
-  highest = filterAt;
+  if (filterAt >= kInputFd) {
+    ::close(filter);
+    return EINVAL;
+  }
 
   std::vector<std::string> arguments = launch.arguments;
   // After the caller's folders: bubblewrap's own root and /dev are memory,
@@ -207,16 +180,43 @@ int startSandbox(const SandboxLaunch& launch, pid_t& pid) {
   };
   bool copied = aside(launch.io, STDIN_FILENO) && aside(launch.errors, STDERR_FILENO);
   for (const auto& [ours, theirs] : launch.passed) copied = copied && aside(ours, theirs);
-  copied = copied && aside(filter, filterAt);
+  copied = copied && aside(filter, filterAt) && aside(watched, kLifelineFd);
   ::close(filter);
 
-  int started = EMFILE;
-  if (copied) {
-    const pid_t guard = ::fork();
-    if (guard == 0) guardSandbox(args.data(), envp.data(), moves, highest, watched);
-    started = guard < 0 ? errno : 0;
-    if (guard > 0) pid = guard;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  const int io = moves[0].first;
+  const int errors = moves[1].first;
+  if (io >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, io, kInputFd);
+    posix_spawn_file_actions_adddup2(&actions, io, STDOUT_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, kInputFd, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   }
+  if (errors >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  }
+  for (size_t at = 2; at < moves.size(); ++at)
+    posix_spawn_file_actions_adddup2(&actions, moves[at].first, moves[at].second);
+  posix_spawn_file_actions_addclosefrom_np(&actions, kLifelineFd + 1);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
+  std::vector<char*> guarded = {const_cast<char*>("sh"), const_cast<char*>("-c"),
+                                const_cast<char*>(kGuard), const_cast<char*>("sh")};
+  guarded.insert(guarded.end(), args.begin(), args.end());
+  const int started =
+      copied ? ::posix_spawn(&pid, "/bin/sh", &actions, &attributes, guarded.data(), envp.data())
+             : EMFILE;
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
   for (const auto& [copy, theirs] : moves)
     if (copy >= 0) ::close(copy);
   return started;

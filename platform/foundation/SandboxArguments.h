@@ -47,13 +47,18 @@ struct SandboxLaunch {
 // Starts the sandbox: bubblewrap with the launch's options, then, once the
 // caller's folders are in place, a read-only root and /dev and the seccomp
 // filter (SandboxSyscallFilter), and the command. bubblewrap runs under a
-// small guard process of ours (forked, it runs no code but system calls),
-// the leader of a session of its own, so that one kill of its group
-// (-pid) ends everything it started, bubblewrap's processes that are not
-// yet tied to it included. The guard ends that group the moment this
-// process ends, by a kill too, and otherwise exits as bubblewrap does,
-// with its status: `pid` is the guard's. 0, or the error that kept it from
-// starting.
+// small guard (a shell), the leader of a session of its own, so that one
+// kill of its group (-pid) ends everything it started; bubblewrap ties the
+// rest to it. The guard ends that group the moment this process ends, by
+// a kill too, and otherwise exits as bubblewrap does: `pid` is the
+// guard's, to be reaped by reapSandbox(). The sandbox's descriptors are below 8. 0, or the error
+// that kept it from starting.
 [[nodiscard]] int startSandbox(const SandboxLaunch& launch, pid_t& pid);
+
+// Reaps the guard once it ended (waiting for that with `block`), and
+// before that kills whatever of its session is left: the lifeline's
+// reader, and what a bubblewrap that failed may have left waiting. The
+// pid, with its status; 0 while it runs; -1 for no such child.
+[[nodiscard]] pid_t reapSandbox(pid_t pid, int& status, bool block);
 
 }  // namespace platform

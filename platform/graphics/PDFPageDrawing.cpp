@@ -285,8 +285,8 @@ class PDFDrawingHelper {
     if (!pid) {
       ::close(pair[0]);
       ::kill(-sandbox, SIGKILL);
-      while (::waitpid(sandbox, nullptr, 0) < 0 && errno == EINTR) {
-      }
+      int status = 0;
+      (void)reapSandbox(sandbox, status, true);
       if (refused) problem = Problem::NoSandbox;
       return nullptr;
     }
@@ -432,8 +432,8 @@ class PDFDrawingHelper {
     for (;;) {
       {
         std::lock_guard hold(reaping_);
-        const pid_t ended = ::waitpid(sandbox_, &status, WNOHANG);
-        if (ended == sandbox_ || (ended < 0 && errno != EINTR)) {
+        const pid_t ended = reapSandbox(sandbox_, status, false);
+        if (ended != 0) {
           alive_ = false;
           break;
         }
@@ -441,8 +441,7 @@ class PDFDrawingHelper {
       if (std::chrono::steady_clock::now() >= deadline) {
         std::lock_guard hold(reaping_);
         ::kill(-sandbox_, SIGKILL);
-        while (::waitpid(sandbox_, &status, 0) < 0 && errno == EINTR) {
-        }
+        (void)reapSandbox(sandbox_, status, true);
         alive_ = false;
         break;
       }

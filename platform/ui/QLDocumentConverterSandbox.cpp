@@ -265,7 +265,7 @@ QLDocumentConverterSandbox::Result QLDocumentConverterSandbox::run(
   bool reaped = false;
   int waitStatus = 0;
   while (!(reaped && errorsFd < 0 && statusFd < 0)) {
-    if (!reaped && ::waitpid(child, &waitStatus, WNOHANG) == child) reaped = true;
+    if (!reaped && reapSandbox(child, waitStatus, false) == child) reaped = true;
     const auto now = std::chrono::steady_clock::now();
     const bool stalled = !killed && !reaped && watch.stalled();
     if (now >= deadline || stalled) {
@@ -292,7 +292,7 @@ QLDocumentConverterSandbox::Result QLDocumentConverterSandbox::run(
   if (statusFd >= 0) ::close(statusFd);
   if (!reaped) {
     ::kill(-child, SIGKILL);
-    ::waitpid(child, &waitStatus, 0);
+    (void)reapSandbox(child, waitStatus, true);
   }
   result.started = statusText.find("\"child-pid\"") != std::string::npos;
   if (!result.started) {
@@ -386,7 +386,7 @@ void QLDocumentConverterSandbox::Process::kill() {
     drainErrors();
   }
   int waitStatus = 0;
-  ::waitpid(pid_, &waitStatus, 0);
+  (void)reapSandbox(pid_, waitStatus, true);
   for (int* fd : {&errors_, &status_}) {
     if (*fd >= 0) ::close(*fd);
     *fd = -1;
