@@ -12,7 +12,7 @@ namespace platform {
 // What each of our helpers that reads untrusted content runs in, as
 // bubblewrap's arguments: namespaces of its own (an empty network one, not
 // even the host's loopback; its own processes, IPC and host name), gone
-// with the thread that started it and with no way to type into our
+// with the process that started it and with no way to type into our
 // terminal, no capabilities, and of the file system only the system's
 // programs and libraries, read-only, with a /dev and /proc of its own.
 // The caller adds what its helper needs besides, then "--" and the command.
@@ -28,11 +28,12 @@ void setSandboxProgram(std::optional<std::string> program);
 // Runs it once, for a few milliseconds; blocks.
 bool sandboxCanStart(const std::string& bwrap);
 
-// How a sandbox is started: bubblewrap's whole argument vector (the
-// command's included), the only environment it gets, and the descriptors
-// it is handed.
+// How a sandbox is started: bubblewrap's options (sandboxSystemArguments'
+// and the caller's), the command, the only environment it gets, and the
+// descriptors it is handed.
 struct SandboxLaunch {
   std::vector<std::string> arguments;
+  std::vector<std::string> command;
   std::vector<std::string> environment;
   // The command's standard input and output, and its standard error; -1:
   // /dev/null.
@@ -43,8 +44,21 @@ struct SandboxLaunch {
   std::vector<std::pair<int, int>> passed;
 };
 
-// Starts bubblewrap as the leader of a session of its own, so that one
-// kill of its group ends everything it started. 0, or posix_spawn's error.
+// Starts the sandbox: bubblewrap with the launch's options, then, once the
+// caller's folders are in place, a read-only root and /dev and the seccomp
+// filter (SandboxSyscallFilter), and the command. bubblewrap runs under a
+// small guard (a shell), the leader of a session of its own, so that one
+// kill of its group (-pid) ends everything it started; bubblewrap ties the
+// rest to it. The guard ends that group the moment this process ends, by
+// a kill too, and otherwise exits as bubblewrap does: `pid` is the
+// guard's, to be reaped by reapSandbox(). The sandbox's descriptors are below 8. 0, or the error
+// that kept it from starting.
 [[nodiscard]] int startSandbox(const SandboxLaunch& launch, pid_t& pid);
+
+// Reaps the guard once it ended (waiting for that with `block`), and
+// before that kills whatever of its session is left: the lifeline's
+// reader, and what a bubblewrap that failed may have left waiting. The
+// pid, with its status; 0 while it runs; -1 for no such child.
+[[nodiscard]] pid_t reapSandbox(pid_t pid, int& status, bool block);
 
 }  // namespace platform

@@ -73,8 +73,10 @@ std::vector<uint8_t> makeProgram() {
 }  // namespace
 
 const std::vector<uint8_t>& SandboxSyscallFilter::program() {
-  static const std::vector<uint8_t> program = makeProgram();
-  return program;
+  // Never destroyed: sandboxes may start on other threads while the
+  // process's statics go.
+  static const auto* program = new std::vector<uint8_t>(makeProgram());
+  return *program;
 }
 
 int SandboxSyscallFilter::programFile() {

@@ -21,6 +21,7 @@
 #include "platform/graphics/CGContext.h"
 #include "platform/graphics/CGPDFPage.h"
 #include "testing/Files.h"
+#include "testing/MainQueueHeartbeat.h"
 #include "testing/PDFFixtures.h"
 #include "testing/PDFTestSupport.h"
 #include "testing/RunLoop.h"
@@ -505,36 +506,30 @@ TEST(CGPDFDocumentTest, DocumentsWithHostilePageTreesOpenOrAreRefusedWithinBound
     CGPDFDocument::Opening opening;
     uint64_t growth = 0;
     std::chrono::steady_clock::duration took{};
+    qktest::MainQueueHeartbeat heartbeat;
     DispatchQueue::global().async([&] {
       const auto start = std::chrono::steady_clock::now();
       growth = qktest::residentGrowth([&] { opening = CGPDFDocument::openWithData(data, limits); });
       took = std::chrono::steady_clock::now() - start;
       opened = true;
     });
-    // The main queue answers a tick every 10 ms all along.
-    auto last = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::duration longest{};
-    bool ticking = true;
-    std::function<void()> tick = [&] {
-      const auto now = std::chrono::steady_clock::now();
-      longest = std::max(longest, now - last);
-      last = now;
-      ticking = !opened;
-      if (ticking) DispatchQueue::main().after(std::chrono::milliseconds(10), tick);
-    };
-    DispatchQueue::main().after(std::chrono::milliseconds(10), tick);
-    ASSERT_TRUE(qktest::pumpUntil([&] { return opened && !ticking; }));
-    std::cout << c.name << ": " << bytes.size() / 1024 << " KiB file, " << std::chrono::duration<double>(took).count()
-              << " s, drawing process's peak " << opening.report.peakBytes / kMiB << " MiB, this process +"
-              << growth / kMiB << " MiB, the main queue's longest wait "
-              << std::chrono::duration<double, std::milli>(longest).count() << " ms\n";
+    // The main queue answers a beat every 10 ms all along: it is never held
+    // up for longer than a person notices (the time its thread waited for
+    // a processor on a loaded machine not counted).
+    ASSERT_TRUE(qktest::pumpUntil([&] { return bool(opened); }));
+    const auto longest = heartbeat.longestStall();
+    std::cout << c.name << ": " << bytes.size() / 1024 << " KiB file, "
+              << std::chrono::duration<double>(took).count() << " s, drawing process's peak "
+              << opening.report.peakBytes / kMiB << " MiB, this process +" << growth / kMiB
+              << " MiB, the main queue's longest stall " << longest.count() << " ms (longest gap "
+              << heartbeat.longestGap().count() << " ms)\n";
     EXPECT_EQ(opening.outcome, c.outcome);
     EXPECT_EQ(bool(opening.document), c.outcome == Outcome::Opened);
     if (opening.document) EXPECT_EQ(opening.document->numberOfPages(), c.pages);
     EXPECT_LT(took, limits.time + slack);
     EXPECT_LE(opening.report.peakBytes, limits.memoryBytes);
     EXPECT_LT(growth, 64 * kMiB);
-    EXPECT_LT(longest, std::chrono::milliseconds(100));
+    EXPECT_LT(longest, qktest::kStillWindow);
   }
 }
 

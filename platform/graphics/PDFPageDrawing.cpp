@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,16 +16,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
-#include <list>
 #include <filesystem>
 #include <functional>
-#include <future>
+#include <list>
 #include <mutex>
 #include <thread>
 
 #include "platform/foundation/SandboxArguments.h"
-#include "platform/foundation/SandboxSyscallFilter.h"
 #include "platform/foundation/Subprocess.h"
 #include "platform/graphics/PDFDrawingProtocol.h"
 
@@ -48,8 +44,6 @@ constexpr size_t kSpareProcesses = 1;
 
 // bubblewrap says on this descriptor of its own that the process started.
 constexpr int kSandboxStatusFd = protocol::kSocketFd + 1;
-// bubblewrap reads the seccomp program from this one.
-constexpr int kSandboxFilterFd = protocol::kSocketFd + 2;
 // The sandbox's /tmp: the drawing writes nothing there.
 constexpr uint64_t kTemporaryBytes = uint64_t(1) << 20;
 // Where the sandbox shows the drawing process's program.
@@ -85,49 +79,6 @@ std::optional<pid_t> childOf(pid_t parent) {
   return std::nullopt;
 }
 
-// bubblewrap's --die-with-parent ties the sandbox to the thread that
-// started it: processes are started on one thread that lives as long as
-// the app.
-class Launcher {
- public:
-  static Launcher& shared() {
-    static auto* launcher = new Launcher;
-    return *launcher;
-  }
-
-  template <class Start>
-  auto run(Start start) -> decltype(start()) {
-    std::packaged_task<decltype(start())()> task(std::move(start));
-    auto result = task.get_future();
-    {
-      std::lock_guard hold(lock_);
-      tasks_.push_back([&task] { task(); });
-    }
-    ready_.notify_one();
-    return result.get();
-  }
-
- private:
-  Launcher() {
-    std::thread([this] {
-      for (;;) {
-        std::function<void()> task;
-        {
-          std::unique_lock hold(lock_);
-          ready_.wait(hold, [this] { return !tasks_.empty(); });
-          task = std::move(tasks_.front());
-          tasks_.pop_front();
-        }
-        task();
-      }
-    }).detach();
-  }
-
-  std::mutex lock_;
-  std::condition_variable ready_;
-  std::deque<std::function<void()>> tasks_;
-};
-
 std::optional<std::string> buildFolder() {
 #ifdef QK_BUILD_FOLDER
   return std::string(QK_BUILD_FOLDER);
@@ -158,9 +109,7 @@ class PDFDrawingHelper {
       problem = Problem::NoProgram;
       return nullptr;
     }
-    return Launcher::shared().run([&]() -> std::unique_ptr<PDFDrawingHelper> {
-      return spawn(*bwrap, *worker, memoryBytes, problem);
-    });
+    return spawn(*bwrap, *worker, memoryBytes, problem);
   }
 
   // A process still running is killed: it holds nothing to keep.
@@ -178,7 +127,7 @@ class PDFDrawingHelper {
   // process gone.
   void kill() {
     std::lock_guard hold(reaping_);
-    if (alive_) ::kill(sandbox_, SIGKILL);
+    if (alive_) ::kill(-sandbox_, SIGKILL);
   }
   uint64_t memoryBytes() const { return memoryBytes_; }
   uint64_t residentBytes() const { return residentBytes_; }
@@ -294,17 +243,10 @@ class PDFDrawingHelper {
   static std::unique_ptr<PDFDrawingHelper> spawn(const std::string& bwrap, const std::string& worker,
                                                  uint64_t memoryBytes, Problem& problem) {
     problem = Problem::Failed;
-    // No sandbox without its filter of system calls.
-    const int filter = SandboxSyscallFilter::programFile();
-    if (filter < 0) return nullptr;
     int pair[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
-      ::close(filter);
-      return nullptr;
-    }
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return nullptr;
     int status[2];
     if (::pipe2(status, O_CLOEXEC) != 0) {
-      ::close(filter);
       ::close(pair[0]);
       ::close(pair[1]);
       return nullptr;
@@ -321,18 +263,14 @@ class PDFDrawingHelper {
     // around it.
     argv.insert(argv.end(), {"--size", std::to_string(kTemporaryBytes), "--tmpfs", "/tmp", "--ro-bind", worker,
                              kSandboxedProgram, "--chdir", "/"});
-    // bubblewrap's own root and /dev are memory too: read-only, once all
-    // is in place.
-    argv.insert(argv.end(), {"--remount-ro", "/dev", "--remount-ro", "/"});
-    argv.insert(argv.end(), {"--seccomp", std::to_string(kSandboxFilterFd), "--json-status-fd",
-                             std::to_string(kSandboxStatusFd), "--", kSandboxedProgram, std::to_string(memoryBytes)});
+    argv.insert(argv.end(), {"--json-status-fd", std::to_string(kSandboxStatusFd)});
+    launch.command = {kSandboxedProgram, std::to_string(memoryBytes)};
     launch.environment = {"PATH=/usr/bin:/bin"};
-    launch.passed = {{pair[1], protocol::kSocketFd}, {status[1], kSandboxStatusFd}, {filter, kSandboxFilterFd}};
+    launch.passed = {{pair[1], protocol::kSocketFd}, {status[1], kSandboxStatusFd}};
     pid_t sandbox = 0;
     const int spawned = startSandbox(launch, sandbox);
     ::close(pair[1]);
     ::close(status[1]);
-    ::close(filter);
     if (spawned != 0) {
       ::close(pair[0]);
       ::close(status[0]);
@@ -347,8 +285,8 @@ class PDFDrawingHelper {
     if (!pid) {
       ::close(pair[0]);
       ::kill(-sandbox, SIGKILL);
-      while (::waitpid(sandbox, nullptr, 0) < 0 && errno == EINTR) {
-      }
+      int status = 0;
+      (void)reapSandbox(sandbox, status, true);
       if (refused) problem = Problem::NoSandbox;
       return nullptr;
     }
@@ -494,8 +432,8 @@ class PDFDrawingHelper {
     for (;;) {
       {
         std::lock_guard hold(reaping_);
-        const pid_t ended = ::waitpid(sandbox_, &status, WNOHANG);
-        if (ended == sandbox_ || (ended < 0 && errno != EINTR)) {
+        const pid_t ended = reapSandbox(sandbox_, status, false);
+        if (ended != 0) {
           alive_ = false;
           break;
         }
@@ -503,8 +441,7 @@ class PDFDrawingHelper {
       if (std::chrono::steady_clock::now() >= deadline) {
         std::lock_guard hold(reaping_);
         ::kill(-sandbox_, SIGKILL);
-        while (::waitpid(sandbox_, &status, 0) < 0 && errno == EINTR) {
-        }
+        (void)reapSandbox(sandbox_, status, true);
         alive_ = false;
         break;
       }
@@ -514,7 +451,7 @@ class PDFDrawingHelper {
     return status;
   }
 
-  pid_t sandbox_;  // bubblewrap, our child
+  pid_t sandbox_;  // its guard, our child, leading the group of bubblewrap's processes
   pid_t pid_;      // the drawing process in it
   int socket_;
   uint64_t memoryBytes_;

@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/SandboxArguments.h"
 #include "platform/graphics/PDFDrawingProtocol.h"
 #include "testing/PDFFixtures.h"
 #include "testing/PDFTestSupport.h"
@@ -118,22 +119,24 @@ TEST(PDFPageDrawerTest, OneProcessDrawsPageAfterPageUntilOneRunsPastItsBounds) {
 
 namespace fs = std::filesystem;
 
+// A running process's parent; 0 for one gone (or a zombie).
+int parentOf(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const auto close = line.rfind(')');
+  if (close == std::string::npos) return 0;
+  char state = 0;
+  int parent = 0;
+  std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent);
+  return state == 'Z' ? 0 : parent;
+}
+
 // The processes under this one whose program is the drawing process's.
 std::set<int> drawingProcessesOfOurs() {
   std::set<int> found;
   const auto program = PDFPageDrawer::program();
   if (!program) return found;
-  const auto parentOf = [](int pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const auto close = line.rfind(')');
-    if (close == std::string::npos) return 0;
-    char state = 0;
-    int parent = 0;
-    std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent);
-    return state == 'Z' ? 0 : parent;
-  };
   std::error_code error;
   for (const auto& entry : fs::directory_iterator("/proc", error)) {
     const std::string name = entry.path().filename().string();
@@ -470,97 +473,156 @@ TEST(PDFPageDrawerTest, TheDrawingProcessEndsItselfWhenTheAppsEndGoes) {
 }
 
 // The child below opens document after document (each in a process of its
-// own, one started ahead) until it is killed.
-TEST(PDFPageDrawerTest, DISABLED_ChildOpensDocumentsUntilKilled) {
-  const DocumentFile pages(asText(qktest::makeImagePdf(100, 612)));
-  for (;;) {
-    PDFPageDrawer::prepareProcess();
-    PDFPageDrawer drawer;
-    auto job = jobOf(pages, std::chrono::seconds(10));
-    job.limits.memoryBytes = PDFDrawingLimits{}.memoryBytes;
-    (void)drawer.readFacts(job, 10);
-    std::vector<uint32_t> pixels;
-    (void)drawer.draw(job, pixels);
-  }
+// own, one started ahead), on four threads, until it is killed, or until a word on its
+// standard input ends it as a program ends, from wherever it is. Its
+// sandboxes run bubblewrap by the name it is given.
+TEST(PDFPageDrawerTest, DISABLED_ChildOpensDocumentsUntilEnded) {
+  const char* sandbox = std::getenv("QK_PDF_CHILD_SANDBOX");
+  ASSERT_TRUE(sandbox);
+  setSandboxProgram(std::string(sandbox));
+  std::thread([] {
+    char word = 0;
+    if (::read(STDIN_FILENO, &word, 1) == 1) std::exit(0);
+  }).detach();
+  // Documents on several threads at once: more starts under way at any
+  // moment.
+  const auto openAfterAnother = [] {
+    const DocumentFile pages(asText(qktest::makeImagePdf(100, 612)));
+    for (;;) {
+      PDFPageDrawer::prepareProcess();
+      PDFPageDrawer drawer;
+      auto job = jobOf(pages, std::chrono::seconds(10));
+      job.limits.memoryBytes = PDFDrawingLimits{}.memoryBytes;
+      (void)drawer.readFacts(job, 10);
+      std::vector<uint32_t> pixels;
+      (void)drawer.draw(job, pixels);
+    }
+  };
+  for (int thread = 1; thread < 4; ++thread) std::thread(openAfterAnother).detach();
+  openAfterAnother();
 }
 
-// The processes under this one (the orphans it reaps included) that run
-// bubblewrap or the drawing process.
-std::set<int> sandboxesOfOurs() {
+// The first word of a process's command line; empty for one gone.
+std::string programOf(int pid) {
+  std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
+  std::string first;
+  std::getline(cmdline, first, '\0');
+  return first;
+}
+
+// The processes of the sandboxes whose bubblewrap ran as `bwrap` (a name
+// no other run has): bubblewrap's own, and the drawing processes under
+// them.
+std::set<int> sandboxProcessesOf(const std::string& bwrap) {
   std::set<int> found;
-  const auto parentOf = [](int pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const auto close = line.rfind(')');
-    if (close == std::string::npos) return 0;
-    char state = 0;
-    int parent = 0;
-    std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent);
-    return state == 'Z' ? 0 : parent;
-  };
   std::error_code error;
   for (const auto& entry : fs::directory_iterator("/proc", error)) {
     const std::string name = entry.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream comm(entry.path() / "comm");
-    std::string command;
-    std::getline(comm, command);
-    if (command != "bwrap" && command.rfind("vantorhalvex-pd", 0) != 0) continue;
     const int pid = std::stoi(name);
-    for (int at = parentOf(pid); at > 1; at = parentOf(at)) {
-      if (at != ::getpid()) continue;
-      found.insert(pid);
-      break;
-    }
+    if (programOf(pid) == bwrap || programOf(parentOf(pid)) == bwrap) found.insert(pid);
   }
   return found;
 }
 
-// Killed at any moment (starting, opening, drawing, starting one ahead),
-// an app leaves no sandbox behind. Not yet: killed the moment bubblewrap
-// forks into its namespaces, its child waits for ever on a word its
-// parent never sends (a few in 50 here).
-TEST(PDFPageDrawerTest, DISABLED_NoSandboxOutlivesAnAppKilledAtAnyMoment) {
-  // What the killed app leaves comes to this process, to be seen and reaped.
+// The processes a process started (from any of its threads) that still run.
+std::set<int> childrenOf(int pid) {
+  std::set<int> children;
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream list(task.path() / "children");
+    for (int child = 0; list >> child;) children.insert(child);
+  }
+  return children;
+}
+
+// Ended at any moment (starting, opening, drawing, starting one ahead), by
+// a kill or as a program ends, an app leaves no sandbox behind: not one
+// that bubblewrap left waiting as the app went while it made its
+// namespaces. Half the ends come within a few milliseconds of a start,
+// where that window is.
+TEST(PDFPageDrawerTest, NoSandboxOutlivesAnAppEndedAtAnyMoment) {
+  const auto bwrap = sandboxProgram();
+  ASSERT_TRUE(bwrap);
+  std::mt19937 random(std::random_device{}());
+  const fs::path folder =
+      fs::path(::testing::TempDir()) /
+      ("sandbox-run-" + std::to_string(::getpid()) + "-" + std::to_string(random()));
+  fs::create_directories(folder);
+  const std::string marked = (folder / "bwrap").string();
+  fs::create_symlink(fs::canonical(*bwrap), marked);
+  // What the ended app leaves comes to this process, to be reaped.
   ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
   std::string self = fs::read_symlink("/proc/self/exe").string();
-  std::vector<std::string> argv = {self, "--gtest_also_run_disabled_tests",
-                                   "--gtest_filter=PDFPageDrawerTest.DISABLED_ChildOpensDocumentsUntilKilled"};
+  std::vector<std::string> argv = {
+      self, "--gtest_also_run_disabled_tests",
+      "--gtest_filter=PDFPageDrawerTest.DISABLED_ChildOpensDocumentsUntilEnded"};
   std::vector<char*> args;
   for (auto& a : argv) args.push_back(a.data());
   args.push_back(nullptr);
-  std::vector<std::string> environment;
+  std::vector<std::string> environment = {"QK_PDF_CHILD_SANDBOX=" + marked};
   for (char** variable = environ; *variable; ++variable)
     if (std::strncmp(*variable, "GTEST_", 6) != 0) environment.push_back(*variable);
   std::vector<char*> envp;
   for (auto& e : environment) envp.push_back(e.data());
   envp.push_back(nullptr);
-  // This process's own, started by earlier tests, stay.
-  const std::set<int> ours = sandboxesOfOurs();
-  const auto leftOfTheApp = [&] {
-    std::set<int> left;
-    for (const int pid : sandboxesOfOurs())
-      if (!ours.count(pid)) left.insert(pid);
-    return left;
-  };
-  std::mt19937 random(20240611);
   std::uniform_int_distribution<int> moment(0, 800);
+  std::uniform_int_distribution<int> startsIn(1, 4);
+  std::uniform_int_distribution<int> intoAStart(0, 4000);  // microseconds
   size_t left = 0;
   for (int start = 0; start < 50; ++start) {
+    const bool killed = start % 2 == 0;
+    const bool atAStart = start % 4 >= 2;
+    SCOPED_TRACE(std::string(killed ? "killed" : "ended") +
+                 (atAStart ? " as a sandbox starts" : ""));
+    int word[2];
+    ASSERT_EQ(::pipe2(word, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, word[0], STDIN_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t child = 0;
-    ASSERT_EQ(::posix_spawn(&child, self.c_str(), nullptr, nullptr, args.data(), envp.data()), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(moment(random)));
-    ASSERT_EQ(::kill(child, SIGKILL), 0);
-    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
-    const auto killed = std::chrono::steady_clock::now();
+    const int spawned =
+        ::posix_spawn(&child, self.c_str(), &actions, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(word[0]);
+    ASSERT_EQ(spawned, 0);
+    if (atAStart) {
+      // The n-th process the app starts, a moment after it appears.
+      std::set<int> seen;
+      const int nth = startsIn(random);
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (seen.size() < static_cast<size_t>(nth) && std::chrono::steady_clock::now() < until) {
+        const auto now = childrenOf(child);
+        seen.insert(now.begin(), now.end());
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(intoAStart(random)));
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(moment(random)));
+    }
+    if (killed) {
+      ASSERT_EQ(::kill(child, SIGKILL), 0);
+    } else {
+      ASSERT_EQ(::write(word[1], "x", 1), 1);
+    }
+    // A program that hangs at its end is killed after a while.
+    const auto asked = std::chrono::steady_clock::now();
+    while (::waitpid(child, nullptr, WNOHANG) != child) {
+      if (std::chrono::steady_clock::now() - asked > std::chrono::seconds(20))
+        ::kill(child, SIGKILL);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ::close(word[1]);
+    const auto ended = std::chrono::steady_clock::now();
     std::set<int> remaining;
     do {
       while (::waitpid(-1, nullptr, WNOHANG) > 0) {
       }
-      remaining = leftOfTheApp();
+      remaining = sandboxProcessesOf(marked);
       if (!remaining.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    } while (!remaining.empty() && std::chrono::steady_clock::now() - killed < std::chrono::seconds(3));
+    } while (!remaining.empty() &&
+             std::chrono::steady_clock::now() - ended < std::chrono::seconds(3));
+    for (const int pid : remaining) ADD_FAILURE() << "left: " << pid << " " << programOf(pid);
     left += remaining.size();
     for (const int pid : remaining) ::kill(pid, SIGKILL);
     while (::waitpid(-1, nullptr, WNOHANG) > 0) {
@@ -568,6 +630,37 @@ TEST(PDFPageDrawerTest, DISABLED_NoSandboxOutlivesAnAppKilledAtAnyMoment) {
   }
   ::prctl(PR_SET_CHILD_SUBREAPER, 0);
   EXPECT_EQ(left, 0u);
+  fs::remove_all(folder);
+}
+
+// The sandbox ends with the process that started it (its guard) too, even
+// while that process's app lives on and the drawing cannot end itself
+// (stopped): bubblewrap is tied to it.
+TEST(PDFPageDrawerTest, TheSandboxEndsWithTheProcessThatStartedIt) {
+  const DocumentFile strokes(qktest::makeStrokesPdf(1'000'000));
+  PDFPageDrawer drawer;
+  std::vector<uint32_t> pixels;
+  PDFDrawingOutcome outcome = PDFDrawingOutcome::Drawn;
+  std::thread drawing(
+      [&] { outcome = drawer.draw(jobOf(strokes, std::chrono::seconds(60)), pixels).outcome; });
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!drawer.processId() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(drawer.processId());
+  const int worker = *drawer.processId();
+  int starter = worker;
+  while (starter > 1 && parentOf(starter) != ::getpid()) starter = parentOf(starter);
+  ASSERT_GT(starter, 1);
+  ASSERT_NE(starter, worker);
+  ASSERT_EQ(::kill(worker, SIGSTOP), 0);
+  ASSERT_EQ(::kill(starter, SIGKILL), 0);
+  const auto killed = std::chrono::steady_clock::now();
+  while (!gone(worker) && std::chrono::steady_clock::now() - killed < std::chrono::seconds(5))
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(gone(worker));
+  if (!gone(worker)) ::kill(worker, SIGKILL);
+  drawing.join();
+  EXPECT_NE(outcome, PDFDrawingOutcome::Drawn);
 }
 
 // Each bound of a drawing ends a drawing that only it would end.

@@ -131,11 +131,8 @@ std::optional<std::string> QLDocumentConverterSandbox::limiter() {
   return Subprocess::findProgram("prlimit");
 }
 
-std::vector<std::string> QLDocumentConverterSandbox::arguments(
-    const std::string& bwrap,
-    const std::string& prlimit,
-    const Layout& layout,
-    const std::vector<std::string>& command) {
+std::vector<std::string> QLDocumentConverterSandbox::arguments(const std::string& bwrap,
+                                                               const Layout& layout) {
   std::vector<std::string> args = sandboxSystemArguments(bwrap);
   const auto add = [&args](std::initializer_list<std::string> more) {
     args.insert(args.end(), more.begin(), more.end());
@@ -156,17 +153,25 @@ std::vector<std::string> QLDocumentConverterSandbox::arguments(
   for (const auto& [real, seen] : layout.readOnly) add({"--ro-bind", real.string(), seen});
   for (const auto& [name, value] : layout.environment) add({"--setenv", name, value});
   add({"--chdir", kHome, "--setenv", "HOME", kHome, "--setenv", "TMPDIR", "/tmp"});
-  add({"--json-status-fd", std::to_string(kSandboxStatusFd), "--"});
+  add({"--json-status-fd", std::to_string(kSandboxStatusFd)});
+  return args;
+}
+
+std::vector<std::string> QLDocumentConverterSandbox::limitedCommand(
+    const std::string& prlimit,
+    const Layout& layout,
+    const std::vector<std::string>& command) {
   // The limit holds from the command's first instruction, and every
   // process it starts inherits it.
-  add({prlimit, "--as=" + std::to_string(layout.memoryLimit), "--"});
-  args.insert(args.end(), command.begin(), command.end());
-  return args;
+  std::vector<std::string> limited = {prlimit, "--as=" + std::to_string(layout.memoryLimit), "--"};
+  limited.insert(limited.end(), command.begin(), command.end());
+  return limited;
 }
 
 namespace {
 
-// bubblewrap started on the command, as the leader of a session of its own.
+// The sandbox started on the command (its guard leading a session of its
+// own).
 struct SandboxSpawn {
   pid_t pid = -1;
   // Read ends, not blocking: everything's standard error, bubblewrap's status.
@@ -195,7 +200,8 @@ SandboxSpawn spawnSandbox(const std::string& bwrap,
     return spawn;
   }
   SandboxLaunch launch;
-  launch.arguments = QLDocumentConverterSandbox::arguments(bwrap, prlimit, layout, command);
+  launch.arguments = QLDocumentConverterSandbox::arguments(bwrap, layout);
+  launch.command = QLDocumentConverterSandbox::limitedCommand(prlimit, layout, command);
   // Nothing of our environment (tokens, proxies, the display) goes in.
   launch.environment = {"PATH=/usr/bin:/bin"};
   for (const char* name : {"LANG", "LC_ALL"}) {
@@ -216,7 +222,7 @@ SandboxSpawn spawnSandbox(const std::string& bwrap,
   if (spawned != 0) {
     ::close(errors[0]);
     ::close(status[0]);
-    spawn.problem = "bubblewrap could not be started: " + std::string(std::strerror(spawned));
+    spawn.problem = "the sandbox could not be started: " + std::string(std::strerror(spawned));
     return spawn;
   }
   spawn.pid = child;
@@ -259,7 +265,7 @@ QLDocumentConverterSandbox::Result QLDocumentConverterSandbox::run(
   bool reaped = false;
   int waitStatus = 0;
   while (!(reaped && errorsFd < 0 && statusFd < 0)) {
-    if (!reaped && ::waitpid(child, &waitStatus, WNOHANG) == child) reaped = true;
+    if (!reaped && reapSandbox(child, waitStatus, false) == child) reaped = true;
     const auto now = std::chrono::steady_clock::now();
     const bool stalled = !killed && !reaped && watch.stalled();
     if (now >= deadline || stalled) {
@@ -286,7 +292,7 @@ QLDocumentConverterSandbox::Result QLDocumentConverterSandbox::run(
   if (statusFd >= 0) ::close(statusFd);
   if (!reaped) {
     ::kill(-child, SIGKILL);
-    ::waitpid(child, &waitStatus, 0);
+    (void)reapSandbox(child, waitStatus, true);
   }
   result.started = statusText.find("\"child-pid\"") != std::string::npos;
   if (!result.started) {
@@ -380,7 +386,7 @@ void QLDocumentConverterSandbox::Process::kill() {
     drainErrors();
   }
   int waitStatus = 0;
-  ::waitpid(pid_, &waitStatus, 0);
+  (void)reapSandbox(pid_, waitStatus, true);
   for (int* fd : {&errors_, &status_}) {
     if (*fd >= 0) ::close(*fd);
     *fd = -1;

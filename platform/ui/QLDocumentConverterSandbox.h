@@ -16,7 +16,8 @@ namespace platform {
 // Where the office converter runs: documents are untrusted, so it gets a
 // network namespace of its own with nothing in it (a linked picture or a
 // WebDAV look-up reaches no address), its own process, IPC and host-name
-// namespaces, the system read-only, and only the folders it is given
+// namespaces, the system and its own root read-only, a seccomp filter
+// (what every sandbox of ours refuses), and only the folders it is given
 // writable; its /tmp (where the suite keeps its IPC socket) is one of them.
 // bubblewrap makes it; where bubblewrap is missing or cannot make the
 // namespaces, nothing runs: there is no conversion without the sandbox.
@@ -72,12 +73,14 @@ class QLDocumentConverterSandbox {
   // Tests point it at a program of their own; none goes back to PATH.
   static void setProgram(std::optional<std::string> program);
 
-  // bubblewrap's arguments that run the command (argv) in the sandbox:
-  // the one place that says what a sandboxed converter sees.
-  static std::vector<std::string> arguments(const std::string& bwrap,
-                                            const std::string& prlimit,
-                                            const Layout& layout,
-                                            const std::vector<std::string>& command);
+  // bubblewrap's options that make the sandbox, besides the read-only
+  // root and the seccomp filter every sandbox of ours gets: the one place
+  // that says what a sandboxed converter sees.
+  static std::vector<std::string> arguments(const std::string& bwrap, const Layout& layout);
+  // The command as it runs there: under its memory limit.
+  static std::vector<std::string> limitedCommand(const std::string& prlimit,
+                                                 const Layout& layout,
+                                                 const std::vector<std::string>& command);
 
   // Whether the processes of a sandbox still work: each check reads the
   // processor time they used (at most twice a second), and the watch
@@ -104,9 +107,8 @@ class QLDocumentConverterSandbox {
                                   std::chrono::milliseconds limit);
 
   // A command that runs on in the sandbox, spoken to through one socket
-  // that is its standard input and output. The sandbox dies with the thread
-  // that started it (and with this process), so that thread must outlive
-  // the object; ending the object kills everything in the sandbox and waits
+  // that is its standard input and output. The sandbox dies with this
+  // process; ending the object kills everything in the sandbox and waits
   // until nothing of it runs.
   class Process {
    public:

@@ -86,8 +86,7 @@ class QLDocumentConverterWarm {
   };
   enum class State { Stopped, Starting, Ready, Busy };
 
-  // The keeper thread: starts the suite (the sandbox dies with the thread
-  // that made it), watches it, and ends it.
+  // The keeper thread: starts the suite, watches it, and ends it.
   void keep();
   Launch launch(const Config& config);
   // Ends the running suite and waits for it; the lock is held on entry and
