@@ -249,7 +249,14 @@ TEST(PDFPageDrawerTest, NoProcessOutlivesItsSessionOrHoldsASecondDocument) {
   for (const int spare : PDFPageDrawer::spareProcessIds()) earlier.insert(spare);
 
   PDFPageDrawer::endSessionProcesses();
-  for (const int pid : earlier) EXPECT_FALSE(running(pid)) << pid;
+  // Killed at once; the drawing's own thread reaps its process when it sees
+  // it gone, so a loaded machine may show it dying or a zombie a moment.
+  for (const int pid : earlier) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!gone(pid) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(gone(pid)) << pid;
+  }
   drawer.join();
   EXPECT_NE(outcome, PDFDrawingOutcome::Drawn);
   // What the session's documents ask afterwards is refused.

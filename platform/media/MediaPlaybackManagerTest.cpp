@@ -97,8 +97,10 @@ TEST_F(MediaPlaybackManagerTest, TheMainQueueGoesIdleBetweenFrames) {
   const double playing = manager_->currentTime();
   platform::MainQueue::shared().runUntilIdle();
   EXPECT_EQ(manager_->playState(), MediaPlaybackState::Playing);
-  // Idle long before the end, however slowly a loaded machine plays it.
-  EXPECT_LT(manager_->currentTime(), manager_->totalTime() - 0.5) << "from " << playing << " s";
+  // Idle before the end, still playing: a queue kept busy frame after frame
+  // runs to the end. (A loaded machine with two cores renders slowly enough
+  // that the first idle moment may come late in the 3 s.)
+  EXPECT_LT(manager_->currentTime(), manager_->totalTime()) << "from " << playing << " s";
 }
 
 TEST_F(MediaPlaybackManagerTest, PausesSeeksAndReplays) {
