@@ -12,9 +12,12 @@
 
 #include "files/model/QKFileListModel.h"
 #include "files/model/QKFileServiceProtocol.h"
-#include "preview/QKPreviewServiceProtocol.h"
+#include "foundation/util/QKUtil.h"
+#include "notes/text/QKPreviewTextViewController.h"
 #include "platform/ui/UIApplicationDriver.h"
 #include "platform/ui/UITabBarController.h"
+#include "preview/QKPreviewRequest.h"
+#include "preview/QKPreviewServiceProtocol.h"
 #include "testing/Edition.h"
 #include "testing/Files.h"
 #include "testing/RunLoop.h"
@@ -212,6 +215,74 @@ TEST_P(TransfersTabTest, AnUploadFinishesAndItsPlaceOpensTheFilesTabAtItsFolder)
     auto top = std::dynamic_pointer_cast<QKFilesViewController>(files->topViewController());
     return top && top->currentFileModel() && top->currentFileModel()->filePath == "/Projects";
   }));
+  std::filesystem::remove(local);
+}
+
+// A text saved in its editor goes up through the upload list, which leaves
+// the word to the editor; an upload the person started is still announced.
+TEST_P(TransfersTabTest, ATextSavedInItsEditorSaysSavedAndAnUploadStillSaysAllFinished) {
+  const std::string before = "minutes, first draft";
+  ASSERT_TRUE(qktest::refStoreFile(server(), "/Projects/minutes.txt", before));
+  server().updateState("files", [](Json& files) {
+    files["/Projects/minutes.txt"]["access_mode"] = kEveryRight;
+    return Json();
+  });
+  showTheTab();
+  tab_->segmentedView()->setSelectedIndex(1, false);
+  auto& uploads = QKTransmission::sharedInstance().uploadTransmission();
+
+  // The editor, opened on the file's copy on the device.
+  auto file = std::make_shared<QKFileListModel>();
+  file->filePath = "/Projects/minutes.txt";
+  file->fileName = "minutes.txt";
+  file->pathType = "ent";
+  file->neid = "m1";
+  file->access_mode = Json(kEveryRight);
+  const auto copy =
+      platform::AppDirectories::documents() / "File" / "ent" / "Projects" / "minutes.txt";
+  qktest::writeFile(copy, before);
+  file->filehash = QKUtil::createFileHash(copy.string());
+  auto request = QKPreviewRequest::previewRequestWithPreviewFileModel(file);
+  request->parentFileModel = folderRecord();
+  request->editable = true;
+  bind("QKPreviewTextViewControllerProtocol", "QKPreviewTextViewController");
+  auto editor = std::dynamic_pointer_cast<QKPreviewTextViewController>(
+      QKMediator::sharedInstance().serviceWithProtocolString(
+          "QKPreviewTextViewControllerProtocol"));
+  ASSERT_TRUE(editor);
+  editor->setPreviewRequest(request);
+  tabNavigation_->pushViewController(editor, false);
+  ASSERT_TRUE(
+      qktest::pumpUntil([&] { return editor->textView()->isEditable(); }, std::chrono::seconds(30)))
+      << "toast: " << toast();
+  EXPECT_EQ(editor->textView()->text(), before);
+  editor->textView()->setText("minutes, as agreed");
+
+  QKHUDHelper::resetToastRecordForTesting();
+  editor->saveButtonTaped();
+  ASSERT_TRUE(qktest::pumpUntil(
+      [&] { return uploads->transmissingItems().empty() && uploads->completedItems().size() == 1; },
+      std::chrono::seconds(60)))
+      << "toast: " << toast();
+  ASSERT_TRUE(qktest::pumpUntil([&] { return !editor->saveButton()->isEnabled(); }))
+      << "toast: " << toast();
+  qktest::pumpUntilIdle();
+  EXPECT_EQ(toast(), text("Saved successfully"));
+  EXPECT_EQ(qktest::refFileContent(server(), "/Projects/minutes.txt"), "minutes, as agreed");
+  tabNavigation_->popViewControllerAnimated(false);
+  qktest::pumpUntilIdle();
+
+  // An upload of the person's own.
+  const auto local = platform::AppDirectories::home() / "Documents" / "agenda.txt";
+  qktest::writeFile(local, randomBytes(64 * 1024, 9));
+  auto upload =
+      QKTransmissionHelper::uploadFileModelWithFileLocalPath(local.string(), folderRecord());
+  ASSERT_TRUE(upload);
+  QKHUDHelper::resetToastRecordForTesting();
+  uploads->addToTransmissionWithFileModels({upload});
+  ASSERT_TRUE(qktest::pumpUntil([&] { return toast() == text("upload completed"); },
+                                std::chrono::seconds(60)))
+      << "toast: " << toast();
   std::filesystem::remove(local);
 }
 

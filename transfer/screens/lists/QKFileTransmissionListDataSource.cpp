@@ -1,5 +1,7 @@
 #include "transfer/screens/lists/QKFileTransmissionListDataSource.h"
 
+#include <set>
+
 #include "files/model/QKFileListModel.h"
 #include "foundation/ui/QKAlertHelper.h"
 #include "foundation/ui/QKAttributedStringHelper.h"
@@ -9,11 +11,12 @@
 #include "platform/graphics/UIFont.h"
 #include "platform/graphics/UIImage.h"
 #include "platform/runtime/ClassBuilder.h"
-#include "transfer/screens/lists/QKTransmissionListLook.h"
 #include "platform/ui/UIAlertController.h"
 #include "transfer/engine/QKFileListModelTransmission.h"
 #include "transfer/engine/QKTransmission.h"
 #include "transfer/engine/QKTransmissionNotification.h"
+#include "transfer/engine/QKTransmissionService.h"
+#include "transfer/screens/lists/QKTransmissionListLook.h"
 #include "transfer/screens/lists/QKTransmissionLoadingTableViewCell.h"
 
 QK_CLASS(QKFileTransmissionListDataSource, QKBaseEditableTableViewControllerDataSource);
@@ -42,6 +45,10 @@ const std::shared_ptr<QKTransmissionTableViewSource>& QKFileTransmissionListData
   if (!dataSource_) {
     dataSource_ = QKTransmissionTableViewSource::initWithTransmission(transmission());
     dataSource_->setDelegate(sharedAs<QKFileTransmissionListDataSource>());
+    // What finished before the list was heard is no part of its next end.
+    if (const auto list = transmission()) {
+      for (const auto& done : list->completedItems()) completedAtLastEnd_.push_back(done);
+    }
   }
   return dataSource_;
 }
@@ -314,6 +321,26 @@ void QKFileTransmissionListDataSource::_reloadTableViewCellAtIndexPath(const pla
   if (cell) cell->updateCellWithObj(model);
 }
 
+bool QKFileTransmissionListDataSource::onlySavesCompletedSinceLastEnd(
+    const Models& completed) const {
+  std::set<const QKFileListModel*> before;
+  for (const auto& weak : completedAtLastEnd_) {
+    if (auto alive = weak.lock()) before.insert(alive.get());
+  }
+  bool any = false;
+  for (const auto& item : completed) {
+    if (!item || before.contains(item.get())) continue;
+    // The text and note editors alone give an upload these options.
+    const std::string option = qk_transmissionOption(*item).value_or("");
+    if (option != QKTransmissionService::kCreateUploadOption &&
+        option != QKTransmissionService::kEditUploadOption) {
+      return false;
+    }
+    any = true;
+  }
+  return any;
+}
+
 void QKFileTransmissionListDataSource::tableViewDataSourceDidTransmissingStatusChanged(
     QKTransmissionTableViewSource& source,
     int64_t status,
@@ -323,6 +350,12 @@ void QKFileTransmissionListDataSource::tableViewDataSourceDidTransmissingStatusC
   const std::string action = upload_ ? "upload" : "download";
   const auto list = source.transmission();
   if (!list) return;
+  const Models completed = list->completedItems();
+  const bool onlySaves = onlySavesCompletedSinceLastEnd(completed);
+  completedAtLastEnd_.assign(completed.begin(), completed.end());
+  // An editor's save has said "saved"; "all uploads have finished" over it
+  // would take its place on the screen.
+  if (upload_ && onlySaves) return;
   list->notification()->postAppNotificatoinWithMessage(
       localized(upload_ ? "upload completed" : "download completed"),
       {{QKTransmissionNotification::kModuleKey, QKTransmissionNotification::kModuleValue},

@@ -116,8 +116,15 @@ class QKFileTransmissionListDataSource : public QKBaseEditableTableViewControlle
   void confirmClear(const std::string& messageKey, std::function<void()> clear);
 
  private:
+  // Whether every item the list completed since its last end is a save of
+  // an editor, which tells its user "saved" itself; none: no.
+  bool onlySavesCompletedSinceLastEnd(const Models& completed) const;
+
   const bool upload_;
   List transmission_;
+  // The list's completed items at its last end (or when this data source
+  // began to hear it), held weakly: an item gone is no longer matched.
+  std::vector<std::weak_ptr<QKFileListModel>> completedAtLastEnd_;
   std::shared_ptr<QKTransmissionTableViewSource> dataSource_;
   std::shared_ptr<QKTransmissionLoadingSectionView> loadingSectionView_;
   std::shared_ptr<QKTransmissionCompletedSectionView> completedSectionView_;

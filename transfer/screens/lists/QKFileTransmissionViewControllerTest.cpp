@@ -531,6 +531,54 @@ TEST_P(QKFileTransmissionViewControllerTest, FinishedListsSayItAlsoWhenHidden) {
   EXPECT_EQ(toast(), "");
 }
 
+// An editor's save says "saved" itself: an end of the upload list made only
+// of such saves is not announced over it, any other end is.
+TEST_P(QKFileTransmissionViewControllerTest, AnUploadEndOfEditorSavesOnlyIsLeftToTheEditors) {
+  struct Finished {
+    const char* name;
+    const char* option;
+  };
+  struct Step {
+    const char* what;
+    std::vector<Finished> finished;
+    bool inBackground;
+    bool announced;
+  };
+  const std::vector<Step> steps = {
+      {"a new text's first save", {{"N.txt", "create_upload"}}, false, false},
+      {"its next save", {{"N.txt", "edit_upload"}}, false, false},
+      {"a save in the background", {{"note.vanhalnote", "edit_upload"}}, true, false},
+      {"an upload", {{"photo.jpg", ""}}, false, true},
+      {"an upload in the background", {{"scan.pdf", ""}}, true, true},
+      {"a save beside an upload", {{"N.txt", "edit_upload"}, {"plan.pdf", ""}}, false, true},
+      {"an end with nothing new", {}, false, true},
+  };
+  const auto poster = std::make_shared<qktest::LocalNotificationPosterDouble>();
+  uploads_->notifier->setLocalNotificationPoster(poster);
+  // Finished before the list was shown: no part of the first end.
+  uploads_->completed = {item("yesterday.txt", kQKTransmissionStateFinished, 1)};
+  showScreen();
+  screen_->segmentedView()->setSelectedIndex(1, false);
+  for (const auto& step : steps) {
+    QKHUDHelper::resetToastRecordForTesting();
+    poster->posted.clear();
+    if (step.inBackground) platform::UIApplicationDriver::enterBackground();
+    uploads_->statusChanged(kQKTransmissionStatusTransferring);
+    for (const auto& done : step.finished) {
+      auto model = item(done.name, kQKTransmissionStateFinished, 1);
+      setQk_transmissionOption(*model, std::string(done.option));
+      uploads_->completed.insert(uploads_->completed.begin(), model);
+    }
+    uploads_->itemsChanged();
+    uploads_->statusChanged(kQKTransmissionStatusFinished);
+    platform::UIApplicationDriver::becomeActive();
+    const bool toasted = toast() == localized("upload completed");
+    const bool posted = !poster->posted.empty();
+    EXPECT_EQ(step.inBackground ? posted : toasted, step.announced) << step.what;
+    EXPECT_FALSE(step.inBackground ? toasted : posted) << step.what;
+  }
+}
+
 TEST_P(QKFileTransmissionViewControllerTest,
        AFinishedTransferInTheBackgroundIsPostedThroughItsListOnly) {
   const auto downloadPoster = std::make_shared<qktest::LocalNotificationPosterDouble>();
