@@ -84,17 +84,6 @@ class HomeScanTest : public qktest::FilesTabTransfersTest {
       return nlohmann::json();
     });
   }
-
-  static std::shared_ptr<QKFileListModel> projects() {
-    auto folder = std::make_shared<QKFileListModel>();
-    folder->fileName = "/Projects";
-    folder->filePath = "/Projects";
-    folder->pathType = "ent";
-    folder->isDir = true;
-    folder->neid = "p1";
-    folder->access_mode = nlohmann::json(kEveryRight);
-    return folder;
-  }
 };
 
 TEST_P(HomeScanTest, AfterALoginADownloadAndALogoutTheHomeIsPrivateAndHoldsNoSecret) {
@@ -112,7 +101,7 @@ TEST_P(HomeScanTest, AfterALoginADownloadAndALogoutTheHomeIsPrivateAndHoldsNoSec
   const std::string pattern = "0,3,6,7,8,5";
   QKGesturePasswordStore::setGesturePassword(QKSettingsStore::shared(), pattern);
 
-  openFolder(projects(), "VersionPrivate");
+  openFolder(projectsFolder(), "VersionPrivate");
   ASSERT_TRUE(qktest::pumpUntil([&] { return !server().requestsTo("/v2/preview_router").empty(); }));
   tapSheetItemOf("notes.txt", "Download");
   auto& downloads = QKTransmission::sharedInstance().downloadTransmission();

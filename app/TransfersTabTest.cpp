@@ -37,7 +37,6 @@
 namespace transfers_tab_test {
 
 using Json = nlohmann::json;
-using Record = std::shared_ptr<QKFileListModel>;
 
 class TransfersTabTest : public qktest::FilesTabTransfersTest {
  protected:
@@ -69,17 +68,6 @@ class TransfersTabTest : public qktest::FilesTabTransfersTest {
     tab_.reset();
     tabNavigation_.reset();
     FilesTabTransfersTest::TearDown();
-  }
-
-  static Record folderRecord() {
-    auto folder = std::make_shared<QKFileListModel>();
-    folder->fileName = "/Projects";
-    folder->filePath = "/Projects";
-    folder->pathType = "ent";
-    folder->isDir = true;
-    folder->neid = "p1";
-    folder->access_mode = Json(kEveryRight);
-    return folder;
   }
 
   // The third tab, as the home screen makes it, now in the window.
@@ -115,7 +103,7 @@ class TransfersTabTest : public qktest::FilesTabTransfersTest {
 };
 
 TEST_P(TransfersTabTest, ADownloadFromTheFilesTabRunsPausesAndFinishesInTheTransfersTab) {
-  openFolder(folderRecord(), "VersionPrivate");
+  openFolder(projectsFolder(), "VersionPrivate");
   // Every block waits at the server, so that the running download can be
   // seen and tapped however fast the machine.
   server().injectFault("/v2/dl_router/datahalvex/Projects/plan.bin",
@@ -168,7 +156,7 @@ TEST_P(TransfersTabTest, ADownloadFromTheFilesTabRunsPausesAndFinishesInTheTrans
 
 // A finished upload's place opens the Files tab at the folder that took it.
 TEST_P(TransfersTabTest, AnUploadFinishesAndItsPlaceOpensTheFilesTabAtItsFolder) {
-  openFolder(folderRecord(), "VersionPrivate");
+  openFolder(projectsFolder(), "VersionPrivate");
   // The home screen's tabs: the Files tab second, the Transfers tab third.
   auto files = navigation_;
   delegate_->window()->setRootViewController(nullptr);
@@ -187,7 +175,7 @@ TEST_P(TransfersTabTest, AnUploadFinishesAndItsPlaceOpensTheFilesTabAtItsFolder)
 
   const auto local = platform::AppDirectories::home() / "Documents" / "minutes.txt";
   qktest::writeFile(local, randomBytes(300 * 1024, 3));
-  auto upload = QKTransmissionHelper::uploadFileModelWithFileLocalPath(local.string(), folderRecord());
+  auto upload = QKTransmissionHelper::uploadFileModelWithFileLocalPath(local.string(), projectsFolder());
   ASSERT_TRUE(upload);
   QKHUDHelper::resetToastRecordForTesting();
   QKTransmission::sharedInstance().uploadTransmission()->addToTransmissionWithFileModels({upload});

@@ -130,6 +130,19 @@ class FilesTabTransfersTest : public FacadeWireTest {
     }
   }
 
+  // The record of the company space's /Projects folder, every right given,
+  // as its parent's listing hands it to the Files screen.
+  static std::shared_ptr<QKFileListModel> projectsFolder() {
+    auto folder = std::make_shared<QKFileListModel>();
+    folder->fileName = "/Projects";
+    folder->filePath = "/Projects";
+    folder->pathType = "ent";
+    folder->isDir = true;
+    folder->neid = "p1";
+    folder->access_mode = Json(kEveryRight);
+    return folder;
+  }
+
   // The Files screen the app makes, on the folder, shown in the app's window
   // once it lists the folder's entries; the screen must be of the edition.
   void openFolder(const std::shared_ptr<QKFileListModel>& folder, const char* edition) {

@@ -11,7 +11,11 @@ using platform::CGFloat;
 
 QKToast::QKToast(std::shared_ptr<platform::UIView> view, QKToastConfig::Ptr config)
     : parentView_(std::move(view)),
-      config_(config ? std::move(config) : QKToastConfig::defaultConfig()) {}
+      config_(config ? std::move(config) : QKToastConfig::defaultConfig()) {
+  // A message to read, not to touch: taps and the wheel reach the list or
+  // button under it.
+  setUserInteractionEnabled(false);
+}
 
 std::shared_ptr<QKToast> QKToast::toastWithView(std::shared_ptr<platform::UIView> view,
                                                 QKToastConfig::Ptr config) {

@@ -12,7 +12,8 @@
 // A short message over a view: a rounded dark box around one centred label,
 // sized to its text within a share of the parent's size, at the top, centre
 // or bottom of the parent (clear of the parent's safe-area margins). It
-// fades in, stays for the alive time, fades out and removes itself. All
+// fades in, stays for the alive time, fades out and removes itself; it
+// takes no touches, so what lies under it stays in reach. All
 // times run on the main queue's clock. Main thread only.
 class QKToast : public platform::UIView {
   QK_OBJECT(QKToast)
