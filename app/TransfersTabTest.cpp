@@ -231,7 +231,7 @@ TEST_P(TransfersTabTest, ATextSavedInItsEditorSaysSavedAndAnUploadStillSaysAllFi
   qktest::writeFile(copy, before);
   file->filehash = QKUtil::createFileHash(copy.string());
   auto request = QKPreviewRequest::previewRequestWithPreviewFileModel(file);
-  request->parentFileModel = folderRecord();
+  request->parentFileModel = projectsFolder();
   request->editable = true;
   bind("QKPreviewTextViewControllerProtocol", "QKPreviewTextViewController");
   auto editor = std::dynamic_pointer_cast<QKPreviewTextViewController>(
@@ -264,7 +264,7 @@ TEST_P(TransfersTabTest, ATextSavedInItsEditorSaysSavedAndAnUploadStillSaysAllFi
   const auto local = platform::AppDirectories::home() / "Documents" / "agenda.txt";
   qktest::writeFile(local, randomBytes(64 * 1024, 9));
   auto upload =
-      QKTransmissionHelper::uploadFileModelWithFileLocalPath(local.string(), folderRecord());
+      QKTransmissionHelper::uploadFileModelWithFileLocalPath(local.string(), projectsFolder());
   ASSERT_TRUE(upload);
   QKHUDHelper::resetToastRecordForTesting();
   uploads->addToTransmissionWithFileModels({upload});
