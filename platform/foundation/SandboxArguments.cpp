@@ -110,9 +110,8 @@ constexpr int kInputFd = 8;
 // --die-with-parent cannot do that alone: ended before it let its
 // sandbox's first process go on (killed, or its status unread), it leaves
 // that one waiting for ever, as the first of its namespace, deaf to all
-// but SIGKILL. A
-// program, not a fork of ours: forking this process would copy its page
-// tables, and hold up every thread of it meanwhile.
+// but SIGKILL. A program, not a fork of ours: forking this process would
+// copy its page tables, and hold up every thread of it meanwhile.
 constexpr const char* kGuard =
     "\"$@\" 0<&8 8<&- 9<&- &\n"
     "sandbox=$!\n"

@@ -51,8 +51,8 @@ struct SandboxLaunch {
 // kill of its group (-pid) ends everything it started; bubblewrap ties the
 // rest to it. The guard ends that group the moment this process ends, by
 // a kill too, and otherwise exits as bubblewrap does: `pid` is the
-// guard's, to be reaped by reapSandbox(). The sandbox's descriptors are below 8. 0, or the error
-// that kept it from starting.
+// guard's, to be reaped by reapSandbox(). The sandbox's descriptors are
+// below 8. 0, or the error that kept it from starting.
 [[nodiscard]] int startSandbox(const SandboxLaunch& launch, pid_t& pid);
 
 // Reaps the guard once it ended (waiting for that with `block`), and
