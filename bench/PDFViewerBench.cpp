@@ -14,10 +14,20 @@
 //           process's peak resident size beside pdftoppm's (and beside
 //           pdftocairo's, poppler's cairo output, which would decode the
 //           image whole).
+//  manuals  two real manuals of Debian's texlive-latex-base-doc (scripts/setup
+//           installs it): babel.pdf (224 pages) and l3kernel's source3.pdf
+//           (1,611 pages), each (a) opened to its first page's tiles shown,
+//           beside pdftoppm's whole process for page 1; (b) page after page,
+//           the first 50 each turned to until its tiles show, beside
+//           pdftoppm drawing them in one process (each page's time from the
+//           end of the one before, its pictures read from a pipe and
+//           dropped): median and slowest; (c) opened while the other manual
+//           stays open in a viewer of its own, to its first page shown.
 // The documents are made in a temporary folder unless one is given; `first`
-// opens the first of them.
+// opens the first of them. pdftoppm writes no file: its pictures go to
+// /dev/null (or to the pipe of `manuals`).
 //
-//   bench_pdf_viewer [--runs N] [pages|first|picture ...] [--document FILE.pdf]
+//   bench_pdf_viewer [--runs N] [pages|first|picture|manuals ...] [--document FILE.pdf]
 
 #include <signal.h>
 #include <spawn.h>
@@ -126,8 +136,10 @@ class Viewer {
   }
 
   // Opens the file and shows its first page; then `pages` - 1 more, each
-  // turned to as a swipe turns it.
-  void show(const std::string& path, int pages) {
+  // turned to as a swipe turns it. `times`, when given, gets each page's
+  // seconds, the first's from the opening.
+  void show(const std::string& path, int pages, std::vector<double>* times = nullptr) {
+    auto start = std::chrono::steady_clock::now();
     auto document = platform::PDFDocument::initWithURL(platform::NSURL::fileURLWithPath(path));
     if (!document || int(document->pageCount()) < pages) {
       std::fprintf(stderr, "%s: no PDF of %d pages\n", path.c_str(), pages);
@@ -146,6 +158,9 @@ class Viewer {
         std::exit(1);
       }
       frame();
+      const auto now = std::chrono::steady_clock::now();
+      if (times) times->push_back(std::chrono::duration<double>(now - start).count());
+      start = now;
     }
   }
 
@@ -173,9 +188,54 @@ class Viewer {
   std::shared_ptr<platform::CGContext> canvas_;
 };
 
-std::vector<std::string> pdftoppm(const std::string& path, int pages, long wide, long high, const std::string& out) {
-  return {"pdftoppm", "-f", "1", "-l", std::to_string(pages), "-scale-to-x", std::to_string(wide),
-          "-scale-to-y", std::to_string(high), path, out};
+// Without `out`, the pictures go to its standard output.
+std::vector<std::string> pdftoppm(const std::string& path, int pages, long wide, long high,
+                                  const std::string& out = {}) {
+  std::vector<std::string> arguments = {"pdftoppm", "-f", "1", "-l", std::to_string(pages), "-scale-to-x",
+                                        std::to_string(wide), "-scale-to-y", std::to_string(high), path};
+  if (!out.empty()) arguments.push_back(out);
+  return arguments;
+}
+
+// pdftoppm drawing pages 1 ... `pages` to a pipe read here and dropped:
+// the seconds of each page, to the end of its picture, from the end of
+// the one before (the first's from the start).
+std::vector<double> pdftoppmPageTimes(const std::string& path, int pages, long wide, long high) {
+  auto arguments = pdftoppm(path, pages, wide, high);
+  std::vector<char*> argv;
+  for (auto& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) std::exit(1);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "pdftoppm", &actions, nullptr, argv.data(), environ) != 0) std::exit(1);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeEnds[1]);
+  FILE* in = ::fdopen(pipeEnds[0], "r");
+  std::vector<double> times;
+  std::vector<char> row(size_t(wide) * 3);
+  for (int page = 0; page < pages; ++page) {
+    int width = 0, height = 0, most = 0;
+    if (std::fscanf(in, "P6 %d %d %d", &width, &height, &most) != 3 || std::fgetc(in) == EOF) break;
+    for (int y = 0; y < height; ++y)
+      if (std::fread(row.data(), 3, size_t(width), in) != size_t(width)) break;
+    const auto now = std::chrono::steady_clock::now();
+    times.push_back(std::chrono::duration<double>(now - start).count());
+    start = now;
+  }
+  std::fclose(in);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (status != 0 || int(times.size()) != pages) {
+    std::fprintf(stderr, "pdftoppm did not draw %d pages of %s\n", pages, path.c_str());
+    std::exit(1);
+  }
+  return times;
 }
 
 // The largest VmHWM of the process, read every millisecond until it ends;
@@ -203,12 +263,11 @@ double median(std::vector<double> values) {
   return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-void pagesPart(int runs, const std::string& document, const std::string& name, const fs::path& folder) {
+void pagesPart(int runs, const std::string& document, const std::string& name) {
   Viewer viewer;
   viewer.show(document, kPages);  // the sizes for the anchor; fonts loaded once
   const long wide = viewer.pixelsWide(), high = viewer.pixelsHigh();
   viewer.close();
-  const std::string out = (folder / "page").string();
   auto pair = qkbench::alternate(
       runs,
       [&] {
@@ -216,7 +275,7 @@ void pagesPart(int runs, const std::string& document, const std::string& name, c
         viewer.close();
         return seconds / kPages;
       },
-      [&] { return qkbench::runProcess(pdftoppm(document, kPages, wide, high, out)) / kPages; });
+      [&] { return qkbench::runProcess(pdftoppm(document, kPages, wide, high)) / kPages; });
   qkbench::print("page after page of " + std::to_string(kPages) + " " + name + ", " + std::to_string(wide) + " x " +
                      std::to_string(high) + " pixels, a run's time over its pages",
                  qkbench::Reading::time(), "PDF view, opened, each page turned to until its tiles show",
@@ -237,7 +296,6 @@ int firstPageChild(const std::string& document, const std::string& into) {
 void firstPart(int runs, const std::string& document, const fs::path& folder) {
   const std::string self = fs::read_symlink("/proc/self/exe").string();
   const std::string figure = (folder / "first.txt").string();
-  const std::string out = (folder / "first").string();
   long wide = 0, high = 0;
   const auto child = [&] {
     (void)qkbench::runProcess({self, "--first-page-child", document, figure});
@@ -248,7 +306,7 @@ void firstPart(int runs, const std::string& document, const fs::path& folder) {
   (void)child();  // the sizes for the anchor
   auto pair = qkbench::alternate(
       runs, [&] { return child(); },
-      [&] { return qkbench::runProcess(pdftoppm(document, 1, wide, high, out)); });
+      [&] { return qkbench::runProcess(pdftoppm(document, 1, wide, high)); });
   qkbench::print("the first page of a session's first document, " + std::to_string(wide) + " x " +
                      std::to_string(high) + " pixels",
                  qkbench::Reading::time(), "a fresh process, launched 0.3 s before: opened to its tiles shown",
@@ -262,7 +320,6 @@ void picturePart(int runs, const fs::path& folder) {
   viewer.show(document, 1);
   const long wide = viewer.pixelsWide(), high = viewer.pixelsHigh();
   viewer.close();
-  const std::string out = (folder / "picture").string();
   std::vector<double> ourPeaks, theirPeaks, cairoPeaks, drawings;
   qkbench::Samples cairoTimes;
   auto pair = qkbench::alternate(
@@ -276,11 +333,11 @@ void picturePart(int runs, const fs::path& folder) {
         return seconds;
       },
       [&] {
-        const Measured measured = measureProcess(pdftoppm(document, 1, wide, high, out));
+        const Measured measured = measureProcess(pdftoppm(document, 1, wide, high));
         theirPeaks.push_back(measured.peakMiB);
         const Measured cairo = measureProcess({"pdftocairo", "-png", "-singlefile", "-f", "1", "-l", "1",
                                                "-scale-to-x", std::to_string(wide), "-scale-to-y",
-                                               std::to_string(high), document, out});
+                                               std::to_string(high), document, "-"});
         cairoPeaks.push_back(cairo.peakMiB);
         cairoTimes.seconds.push_back(cairo.seconds);
         return measured.seconds;
@@ -299,6 +356,88 @@ void picturePart(int runs, const fs::path& folder) {
   std::fflush(stdout);
 }
 
+// The two manuals: a Debian package's, named by it.
+struct Manual {
+  std::string name;
+  std::string path;
+};
+
+std::vector<Manual> manuals() {
+  const std::vector<Manual> all = {
+      {"babel.pdf of texlive-latex-base-doc", "/usr/share/doc/texlive-doc/latex/babel/babel.pdf"},
+      {"source3.pdf of texlive-latex-base-doc", "/usr/share/doc/texlive-doc/latex/l3kernel/source3.pdf"},
+  };
+  for (const auto& manual : all)
+    if (!fs::exists(manual.path)) {
+      std::fprintf(stderr, "%s: not there (scripts/setup installs texlive-latex-base-doc)\n", manual.path.c_str());
+      std::exit(1);
+    }
+  return all;
+}
+
+void printSlowest(const qkbench::Samples& ours, const qkbench::Samples& anchor) {
+  const double slowest = *std::max_element(ours.seconds.begin(), ours.seconds.end());
+  const double theirs = *std::max_element(anchor.seconds.begin(), anchor.seconds.end());
+  std::printf("  slowest page: ours %.3f ms, anchor %.3f ms, time ratio %.2f (ours/anchor, lower is better)\n",
+              slowest * 1000, theirs * 1000, slowest / theirs);
+  std::printf("  goal: medians at most 1.0, the slowest page at most 1.5\n");
+  std::fflush(stdout);
+}
+
+void manualsPart(int runs) {
+  const auto both = manuals();
+  for (size_t which = 0; which < both.size(); ++which) {
+    const Manual& manual = both[which];
+    const Manual& other = both[1 - which];
+    Viewer viewer;
+    viewer.show(manual.path, 1);  // the sizes for the anchor; fonts loaded once
+    const long wide = viewer.pixelsWide(), high = viewer.pixelsHigh();
+    viewer.close();
+    const std::string pixels = std::to_string(wide) + " x " + std::to_string(high) + " pixels";
+
+    // (a) The first page from opening.
+    const auto firstPage = [&] {
+      return qkbench::alternate(
+          runs,
+          [&] {
+            const double seconds = qkbench::timed([&] { viewer.show(manual.path, 1); });
+            viewer.close();
+            return seconds;
+          },
+          [&] { return qkbench::runProcess(pdftoppm(manual.path, 1, wide, high)); });
+    };
+    const auto first = firstPage();
+    qkbench::print("the first page of " + manual.name + ", " + pixels, qkbench::Reading::time(),
+                   "PDF view, opened to its tiles shown", "pdftoppm -f 1 -l 1, its whole process", first,
+                   "at most 1.0");
+
+    // (b) Page after page: each page's time, of every run.
+    qkbench::Pair pages;
+    for (int run = 0; run < runs; ++run) {
+      std::vector<double> times;
+      viewer.show(manual.path, kPages, &times);
+      viewer.close();
+      pages.ours.seconds.insert(pages.ours.seconds.end(), times.begin() + 1, times.end());
+      const auto theirs = pdftoppmPageTimes(manual.path, kPages, wide, high);
+      pages.anchor.seconds.insert(pages.anchor.seconds.end(), theirs.begin() + 1, theirs.end());
+    }
+    qkbench::print("pages 2 to " + std::to_string(kPages) + " of " + manual.name + " one after another, " +
+                       pixels + ", each page's time",
+                   qkbench::Reading::time(), "PDF view, each page turned to until its tiles show",
+                   "pdftoppm -f 1 -l " + std::to_string(kPages) + " to a pipe", pages);
+    printSlowest(pages.ours, pages.anchor);
+
+    // (c) Opened while the other manual stays open.
+    Viewer behind;
+    behind.show(other.path, 1);
+    const auto second = firstPage();
+    behind.close();
+    qkbench::print("the first page of " + manual.name + " while " + other.name + " stays open, " + pixels,
+                   qkbench::Reading::time(), "PDF view, opened to its tiles shown",
+                   "pdftoppm -f 1 -l 1, its whole process", second, "at most 1.0");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -310,14 +449,15 @@ int main(int argc, char** argv) {
     const std::string argument = argv[i];
     if (argument == "--document" && i + 1 < argc) {
       document = argv[++i];
-    } else if (argument == "pages" || argument == "first" || argument == "picture") {
+    } else if (argument == "pages" || argument == "first" || argument == "picture" || argument == "manuals") {
       parts.insert(argument);
     } else {
-      std::fprintf(stderr, "usage: %s [--runs N] [pages|first|picture ...] [--document FILE.pdf]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--runs N] [pages|first|picture|manuals ...] [--document FILE.pdf]\n",
+                   argv[0]);
       return 2;
     }
   }
-  if (parts.empty()) parts = {"pages", "first", "picture"};
+  if (parts.empty()) parts = {"pages", "first", "picture", "manuals"};
   const fs::path folder = fs::temp_directory_path() / ("bench_pdf_viewer." + std::to_string(getpid()));
   fs::create_directories(folder);
   std::vector<std::pair<std::string, std::string>> documents;  // name, path
@@ -331,9 +471,10 @@ int main(int argc, char** argv) {
     documents = {{"pages of " + document, document}};
   }
   if (parts.count("pages"))
-    for (const auto& [name, path] : documents) pagesPart(runs, path, name, folder);
+    for (const auto& [name, path] : documents) pagesPart(runs, path, name);
   if (parts.count("first")) firstPart(runs, document, folder);
   if (parts.count("picture")) picturePart(runs, folder);
+  if (parts.count("manuals")) manualsPart(runs);
   platform::PDFPageDrawer::endProcesses();
   fs::remove_all(folder);
   return 0;
