@@ -40,7 +40,8 @@ std::string QKPDFHelper::GUID() {
 
 bool QKPDFHelper::isEncryptedWithURL(const std::shared_ptr<platform::NSURL>& url) {
   if (!url) return true;
-  auto document = platform::CGPDFDocument::createWithURL(url.get());
+  auto document =
+      platform::CGPDFDocument::openWithURL(url.get(), platform::CGPDFDocument::FactsReading::FirstPageFirst).document;
   if (!document) return false;
   if (!document->isEncrypted()) return false;
   return !document->unlockWithPassword("");
@@ -52,7 +53,7 @@ std::shared_ptr<platform::CGPDFDocument> QKPDFHelper::documentRefWithURL(
     platform::PDFDocumentFacts::Outcome* why) {
   if (!url) return nullptr;
   const std::string given = password.value_or("");
-  auto opening = platform::CGPDFDocument::openWithURL(url.get());
+  auto opening = platform::CGPDFDocument::openWithURL(url.get(), platform::CGPDFDocument::FactsReading::FirstPageFirst);
   if (why) *why = opening.outcome;
   auto document = std::move(opening.document);
   if (!document) return nullptr;

@@ -136,7 +136,9 @@ std::shared_ptr<platform::CGPDFDocument> QKPDFViewController::createPDFFromExist
     const std::string& path) {
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) return nullptr;
-  auto pdf = platform::CGPDFDocument::createWithURL(platform::NSURL::fileURLWithPath(path).get());
+  auto pdf = platform::CGPDFDocument::openWithURL(platform::NSURL::fileURLWithPath(path).get(),
+                                                  platform::CGPDFDocument::FactsReading::FirstPageFirst)
+                 .document;
   if (!pdf || pdf->numberOfPages() == 0) return nullptr;
   return pdf;
 }

@@ -17,6 +17,7 @@
 // Only for the values of the permission flags.
 #include <poppler.h>
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/graphics/CGPDFPage.h"
 
@@ -81,7 +82,7 @@ CGPDFDocument::~CGPDFDocument() {
 }
 
 CGPDFDocument::Opening CGPDFDocument::openWithData(const std::vector<uint8_t>& data,
-                                                   const PDFDrawingLimits& limits) {
+                                                   const PDFDrawingLimits& limits, FactsReading reading) {
   using Outcome = PDFDocumentFacts::Outcome;
   Opening opening;
   opening.outcome = Outcome::DoesNotOpen;
@@ -94,6 +95,7 @@ CGPDFDocument::Opening CGPDFDocument::openWithData(const std::vector<uint8_t>& d
   }
   auto document =
       std::make_shared<CGPDFDocument>(Passkey{}, fd, namesEncryption({bytes, data.size()}), limits);
+  document->reading_ = reading;
   PDFDocumentFacts facts = document->readFacts("");
   opening.outcome = facts.outcome;
   opening.report = facts.report;
@@ -120,38 +122,120 @@ PDFDocumentFacts CGPDFDocument::readFacts(const std::string& password) {
   // The page tree is read where the pages are drawn: the process keeps the
   // document open for the first drawing.
   std::lock_guard drawing(drawingLock_);
-  return drawer_.readFacts(job, maxPages());
+  return drawer_.readFacts(job, maxPages(), reading_ == FactsReading::FirstPageFirst ? 1 : 0);
 }
 
+namespace {
+
+// What a page is shown as, from what the drawing process read of it; its
+// state says when it is never drawn.
+CGPDFDocument::PageFacts shownFacts(PDFDocumentFacts::Page& page, bool& drawable) {
+  drawable = hasDrawableSize(page);
+  if (drawable)
+    return {.box = {page.box[0], page.box[1], page.box[2], page.box[3]},
+            .rotatedSize = {page.size[0], page.size[1]},
+            .label = std::move(page.label)};
+  // A box of no area or of an endless side (a number past a double's range
+  // reads as infinity) has nothing to draw, and a view fitting it would get
+  // frames of no size or NaN; one of astronomic sides would be cut into
+  // more tiles than there is time for: the page stands in the size poppler
+  // gives a page without a box, as one that could not be shown.
+  return {.box = {0, 0, CGPDFDocument::kStandInSize.width, CGPDFDocument::kStandInSize.height},
+          .rotatedSize = CGPDFDocument::kStandInSize,
+          .label = std::move(page.label)};
+}
+
+}  // namespace
+
 void CGPDFDocument::keepFactsLocked(PDFDocumentFacts&& facts, const std::string& password) {
-  facts_.clear();
-  facts_.reserve(facts.pages.size());
-  std::vector<PageState> states(facts.pages.size());
-  for (size_t at = 0; at < facts.pages.size(); ++at) {
-    auto& page = facts.pages[at];
-    if (hasDrawableSize(page)) {
-      facts_.push_back({.box = {page.box[0], page.box[1], page.box[2], page.box[3]},
-                        .rotatedSize = {page.size[0], page.size[1]},
-                        .label = std::move(page.label)});
-      continue;
-    }
-    // A box of no area or of an endless side (a number past a double's
-    // range reads as infinity) has nothing to draw, and a view fitting it
-    // would get frames of no size or NaN; one of astronomic sides would be
-    // cut into more tiles than there is time for: the page stands in the
-    // size poppler gives a page without a box, as one that could not be
-    // shown.
-    facts_.push_back({.box = {0, 0, kStandInSize.width, kStandInSize.height},
-                      .rotatedSize = kStandInSize,
-                      .label = std::move(page.label)});
+  // The first page first: the others as the document declares them, read
+  // later; none when its tree does not hold even the first.
+  const size_t count =
+      reading_ == FactsReading::FirstPageFirst && !facts.pages.empty() ? facts.declaredPages : facts.pages.size();
+  facts_.assign(count, {});
+  std::vector<PageState> states(count);
+  for (size_t at = 0; at < facts.pages.size() && at < count; ++at) {
+    bool drawable = true;
+    facts_[at] = shownFacts(facts.pages[at], drawable);
+    if (drawable) continue;
     states[at].withinBounds = false;
     states[at].last.outcome = PDFDrawingOutcome::Failed;
   }
+  factsRead_ = std::min(count, facts.pages.size());
   permissions_ = facts.permissions;
   password_ = password;
   unlocked_ = true;
   std::lock_guard state(stateLock_);
   states_ = std::move(states);
+}
+
+void CGPDFDocument::readFactsUpTo(size_t pages) const {
+  std::lock_guard reading(readingLock_);
+  PDFPageDrawer::Job job;
+  size_t count = 0;
+  {
+    std::lock_guard hold(lock_);
+    if (!unlocked_ || factsRead_ >= std::min(pages, facts_.size())) return;
+    job.pageIndex = factsRead_;
+    job.password = password_;
+    count = facts_.size();
+  }
+  // A few pages past the one asked for: the next turns find theirs read.
+  const size_t asked = std::min(count, std::max(pages, job.pageIndex + kFactsAtOnce)) - job.pageIndex;
+  job.documentFd = bytesFd_;
+  job.limits = drawingLimits();
+  PDFDocumentFacts facts;
+  {
+    std::lock_guard drawing(drawingLock_);
+    facts = drawer_.readFacts(job, maxPages(), static_cast<uint32_t>(asked));
+  }
+  if (facts.outcome != PDFDocumentFacts::Outcome::Opened) facts.pages.clear();
+  // Fewer than asked: the tree holds no more (or the reading passed the
+  // bounds), and every page from there on stands in, never drawn.
+  const size_t end = facts.pages.size() < asked ? count : job.pageIndex + asked;
+  std::vector<size_t> undrawable;
+  {
+    std::lock_guard hold(lock_);
+    for (size_t at = job.pageIndex; at < end; ++at) {
+      const size_t read = at - job.pageIndex;
+      PDFDocumentFacts::Page none;
+      bool drawable = false;
+      facts_[at] = shownFacts(read < facts.pages.size() ? facts.pages[read] : none, drawable);
+      if (!drawable) undrawable.push_back(at);
+    }
+    factsRead_ = end;
+  }
+  std::lock_guard state(stateLock_);
+  for (const size_t at : undrawable) {
+    if (at >= states_.size()) continue;
+    states_[at].withinBounds = false;
+    states_[at].last.outcome = PDFDrawingOutcome::Failed;
+  }
+}
+
+void CGPDFDocument::readFactsAhead() const {
+  {
+    std::lock_guard hold(lock_);
+    if (readingAhead_ || factsRead_ >= facts_.size()) return;
+    readingAhead_ = true;
+  }
+  DispatchQueue::global().async([weak = std::weak_ptr<const CGPDFDocument>(sharedAs<CGPDFDocument>())] {
+    const auto document = weak.lock();
+    if (!document) return;
+    size_t next = 0;
+    {
+      std::lock_guard hold(document->lock_);
+      next = document->factsRead_ + 1;
+    }
+    document->readFactsUpTo(next);
+    std::lock_guard hold(document->lock_);
+    document->readingAhead_ = false;
+  });
+}
+
+size_t CGPDFDocument::pagesWithFacts() const {
+  std::lock_guard hold(lock_);
+  return factsRead_;
 }
 
 std::shared_ptr<CGPDFDocument> CGPDFDocument::createWithData(const std::vector<uint8_t>& data) {
@@ -162,7 +246,7 @@ std::shared_ptr<CGPDFDocument> CGPDFDocument::createWithURL(const NSURL* url) {
   return openWithURL(url).document;
 }
 
-CGPDFDocument::Opening CGPDFDocument::openWithURL(const NSURL* url) {
+CGPDFDocument::Opening CGPDFDocument::openWithURL(const NSURL* url, FactsReading reading) {
   Opening unread;
   unread.outcome = PDFDocumentFacts::Outcome::DoesNotOpen;
   // Nothing is fetched from the network: a remote document would block the
@@ -179,7 +263,7 @@ CGPDFDocument::Opening CGPDFDocument::openWithURL(const NSURL* url) {
   char chunk[65536];
   while (in.read(chunk, sizeof chunk) || in.gcount() > 0) data.insert(data.end(), chunk, chunk + in.gcount());
   if (data.empty() || in.bad()) return unread;
-  return openWithData(data);
+  return openWithData(data, {}, reading);
 }
 
 bool CGPDFDocument::isUnlocked() const {
@@ -218,6 +302,15 @@ size_t CGPDFDocument::numberOfPages() const {
 
 std::shared_ptr<CGPDFPage> CGPDFDocument::page(size_t pageNumber) {
   PageFacts facts;
+  bool readAheadWanted = false;
+  readFactsUpTo(pageNumber);
+  {
+    std::lock_guard hold(lock_);
+    // Near the end of what is read: the next pages' facts, off the caller.
+    if (pageNumber + kFactsAtOnce / 2 > factsRead_ && factsRead_ < facts_.size() && pageNumber <= facts_.size())
+      readAheadWanted = true;
+  }
+  if (readAheadWanted) readFactsAhead();
   {
     std::lock_guard hold(lock_);
     if (pageNumber < 1 || pageNumber > facts_.size()) return nullptr;
@@ -314,6 +407,7 @@ PDFDrawingReport CGPDFDocument::drawPage(size_t pageNumber, int width, int heigh
   auto pixels = std::make_shared<PDFPixels>();
   const PDFDrawingReport report = drawer_.draw(job, *pixels);
   record(pageNumber, report, true);
+  if (pageNumber == 1) readFactsAhead();
   if (report.outcome != PDFDrawingOutcome::Drawn) return report;
   picture = pixels;
   if (pixels->size() <= kKeptPicturePixels / 3) {

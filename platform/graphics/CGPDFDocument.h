@@ -23,11 +23,15 @@ class NSURL;
 // the same, locked: it has no pages until unlockWithPassword() succeeds.
 // A document is untrusted content from anyone: this process never parses
 // it. The drawing process (PDFPageDrawer) opens it and reads its pages'
-// boxes, sizes and labels once, when it opens (or unlocks), under the same
-// PDFDrawingLimits as a drawing and for at most maxPages() pages; one past
-// them does not open. Opening blocks the caller up to those limits: open
-// off the main queue. Pages are drawn by the same processes, one drawing
-// and one count of a page's images at a time per document.
+// boxes, sizes and labels, under the same PDFDrawingLimits as a drawing and
+// for at most maxPages() pages; one past them does not open. Opening reads
+// every page's facts, or (FactsReading::FirstPageFirst, for a viewer) only
+// the first page's and the count the document declares, the others a few
+// at a time, ahead of the pages asked for (the first after the first
+// page's first drawing). Opening
+// blocks the caller up to those limits: open off the main queue. Pages are
+// drawn by the same processes, one drawing and one count of a page's
+// images at a time per document.
 class CGPDFDocument : public Object {
   QK_OBJECT(CGPDFDocument)
 
@@ -46,8 +50,20 @@ class CGPDFDocument : public Object {
     PDFDocumentFacts::Outcome outcome = PDFDocumentFacts::Outcome::NotStarted;
     PDFDrawingReport report;
   };
+  // How much of the page tree opening (or unlocking) reads.
+  enum class FactsReading {
+    // Every page's facts: a tree past the bounds does not open, and the
+    // count is of the pages the tree holds.
+    EveryPage,
+    // The first page's, so that it shows at once: numberOfPages() is the
+    // count the document declares, and a page its tree turns out not to
+    // hold (or a reading of the other pages past the bounds) leaves the
+    // page in kStandInSize, never drawn.
+    FirstPageFirst,
+  };
   // Opens the bytes (copied) under `limits`, which its drawings keep.
-  static Opening openWithData(const std::vector<uint8_t>& data, const PDFDrawingLimits& limits = {});
+  static Opening openWithData(const std::vector<uint8_t>& data, const PDFDrawingLimits& limits = {},
+                              FactsReading reading = FactsReading::EveryPage);
 
   // None when the bytes are not a PDF that opens, or a damaged one, or one
   // past the bounds of time, memory or pages. The bytes are copied.
@@ -56,7 +72,7 @@ class CGPDFDocument : public Object {
   // gives none, as does a file that does not open.
   static std::shared_ptr<CGPDFDocument> createWithURL(const NSURL* url);
   // The same, with what the opening came to.
-  static Opening openWithURL(const NSURL* url);
+  static Opening openWithURL(const NSURL* url, FactsReading reading = FactsReading::EveryPage);
 
   // The file carries an encryption dictionary, whether or not the empty
   // password opens it (a file with only an owner password is encrypted and
@@ -71,8 +87,12 @@ class CGPDFDocument : public Object {
 
   // 0 while locked.
   size_t numberOfPages() const;
-  // None outside 1 ... numberOfPages(). Pages are made on each call.
+  // None outside 1 ... numberOfPages(). Pages are made on each call; a
+  // page whose facts are not read yet waits for them.
   std::shared_ptr<CGPDFPage> page(size_t pageNumber);
+  // The pages, from the first on, whose facts are read: all of them but
+  // for FirstPageFirst.
+  size_t pagesWithFacts() const;
 
   // What each drawing of a page may take; imagePixels 0 stands for
   // CGPDFPage::maxImagePixels().
@@ -109,9 +129,16 @@ class CGPDFDocument : public Object {
   PDFDrawingReport lastReport(size_t pageNumber) const;
 
  private:
-  // Reads the facts with the password; false when it does not open.
+  // Reads the facts with the password, as `reading_` says.
   PDFDocumentFacts readFacts(const std::string& password);
   void keepFactsLocked(PDFDocumentFacts&& facts, const std::string& password);
+  // The facts of the pages up to `pages` (from 1), and of a few after
+  // them, unless read already; blocks up to the drawing limits.
+  void readFactsUpTo(size_t pages) const;
+  // The next pages' facts, off the caller: after the first page's first
+  // drawing, and as the pages asked for near the end of what is read.
+  void readFactsAhead() const;
+  static constexpr size_t kFactsAtOnce = 64;
   PDFPageDrawer::Job jobFor(size_t pageNumber) const;
   void record(size_t pageNumber, const PDFDrawingReport& report, bool counted) const;
 
@@ -119,10 +146,15 @@ class CGPDFDocument : public Object {
   int bytesFd_ = -1;
   std::string password_;  // under lock_
   bool encrypted_;
-  bool unlocked_ = false;         // under lock_
-  uint32_t permissions_ = 0;      // under lock_
-  std::vector<PageFacts> facts_;  // under lock_
+  FactsReading reading_ = FactsReading::EveryPage;
+  bool unlocked_ = false;                 // under lock_
+  uint32_t permissions_ = 0;              // under lock_
+  mutable std::vector<PageFacts> facts_;  // under lock_
+  mutable size_t factsRead_ = 0;          // under lock_: facts_ from the first page on
+  mutable bool readingAhead_ = false;     // under lock_
   mutable std::mutex lock_;
+  // One reading of the remaining facts at a time.
+  mutable std::mutex readingLock_;
 
   struct PageState {
     std::optional<bool> withinBounds;

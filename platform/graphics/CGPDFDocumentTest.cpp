@@ -533,6 +533,44 @@ TEST(CGPDFDocumentTest, DocumentsWithHostilePageTreesOpenOrAreRefusedWithinBound
   }
 }
 
+// Read first page first, a document opens with the count it declares and
+// its first page's facts; the others are read as they are asked for, and a
+// page its tree does not hold stands in, never drawn.
+TEST(CGPDFDocumentTest, ADocumentReadFirstPageFirstReadsTheOthersAsTheyAreAskedFor) {
+  using Reading = CGPDFDocument::FactsReading;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    size_t pages;
+    size_t held;  // the pages the tree holds
+  };
+  const std::vector<Case> cases = {
+      {"99,856 pages, one node repeated", qktest::makeRepeatedPageTreePdf(316, 200'000), 99'856, 99'856},
+      {"a /Count of 90,000 over one page", qktest::makeLyingCountPdf(90'000, 5'000'000), 90'000, 1},
+      {"four pages", qktest::makePdfFixture(qktest::pdfFixtureOfPages(4)), 4, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> data(c.bytes.begin(), c.bytes.end());
+    const auto opening = CGPDFDocument::openWithData(data, {}, Reading::FirstPageFirst);
+    ASSERT_EQ(opening.outcome, PDFDocumentFacts::Outcome::Opened);
+    const auto& document = opening.document;
+    EXPECT_EQ(document->numberOfPages(), c.pages);
+    EXPECT_EQ(document->pagesWithFacts(), 1u);
+    std::vector<uint32_t> pixels;
+    EXPECT_EQ(document->drawPage(1, 10, 10, {1, 0, 0, 1, 0, 0}, pixels).outcome, PDFDrawingOutcome::Drawn);
+    const auto second = document->page(2);
+    ASSERT_TRUE(second);
+    EXPECT_GE(document->pagesWithFacts(), 2u);
+    EXPECT_EQ(document->isPageWithinBounds(2), c.held >= 2);
+    if (c.held < 2) EXPECT_EQ(second->rotatedSize(), CGPDFDocument::kStandInSize);
+    const auto last = document->page(c.pages);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(document->pagesWithFacts(), c.pages);
+    EXPECT_FALSE(document->page(c.pages + 1));
+  }
+}
+
 // Reading a page tree is bounded as a drawing is: by its time, and by the
 // drawing process's memory, each alone.
 TEST(CGPDFDocumentTest, APageTreePastTheTimeOrMemoryBoundDoesNotOpen) {

@@ -24,22 +24,23 @@ enum Kind : uint32_t {
   // Forget the open document; no reply.
   kClose = 3,
   // The open document's facts, read under the request's CPU time: a
-  // FactsReply, then pageCount PageRecords, then their labels one after
-  // the other (labelLength bytes each).
+  // FactsReply, then pageCount PageRecords of the pages from `page` on (at
+  // most `pages` of them, 0: all), then their labels one after the other
+  // (labelLength bytes each).
   kFacts = 4,
 };
 
 struct Request {
   uint32_t kind = 0;
   uint32_t passwordLength = 0;
-  int32_t page = 0;  // from 0
+  int32_t page = 0;  // from 0; kFacts: the first page read
   int32_t width = 0;
   int32_t height = 0;
   uint32_t cpuSeconds = 0;
   double matrix[6] = {1, 0, 0, 1, 0, 0};
   uint64_t maxPixels = 0;  // 0: counted already
   uint32_t maxPages = 0;   // kFacts: a document of more pages is refused
-  uint32_t reserved = 0;
+  uint32_t pages = 0;      // kFacts: the most pages read, 0: all from `page` on
 };
 
 // The codes of a Reply (and of the process's exit, for a bad start).
@@ -89,8 +90,10 @@ struct FactsReply {
   int32_t code = kDoesNotOpen;  // kDrawn when the facts follow
   // poppler's permission flags of the document.
   uint32_t permissions = 0;
-  uint32_t pageCount = 0;
-  uint32_t reserved = 0;
+  uint32_t pageCount = 0;  // the records that follow
+  // The pages the document says it has: fewer follow when its tree holds
+  // fewer.
+  uint32_t declaredPages = 0;
   uint64_t peakBytes = 0;
   uint64_t residentBytes = 0;
 };

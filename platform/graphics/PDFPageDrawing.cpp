@@ -187,17 +187,22 @@ class PDFDrawingHelper {
     return report;
   }
 
-  PDFDocumentFacts readFacts(const PDFPageDrawer::Job& job, uint32_t maxPages) {
+  PDFDocumentFacts readFacts(const PDFPageDrawer::Job& job, uint32_t maxPages, uint32_t pages) {
     using Outcome = PDFDocumentFacts::Outcome;
     Exchange exchange(*this, job.limits);
     protocol::Request request = requestOf(protocol::kFacts, job.limits);
     request.maxPages = maxPages;
+    request.page = static_cast<int32_t>(job.pageIndex);
+    request.pages = pages;
     protocol::FactsReply reply;
     PDFDocumentFacts facts;
     bool answered = send(&request, sizeof request) && exchange.receive(&reply, sizeof reply);
     std::vector<protocol::PageRecord> records;
     if (answered && reply.code == protocol::kDrawn) {
-      if (reply.pageCount > maxPages) {
+      // The process reads untrusted bytes: no more pages than were asked
+      // for, nor than the document may have.
+      const uint64_t asked = pages == 0 ? maxPages : std::min<uint64_t>(pages, maxPages);
+      if (reply.pageCount > asked || reply.declaredPages > maxPages) {
         answered = false;
       } else {
         records.resize(reply.pageCount);
@@ -221,6 +226,7 @@ class PDFDrawingHelper {
       facts.report.peakBytes = reply.peakBytes;
       residentBytes_ = reply.residentBytes;
       facts.permissions = reply.permissions;
+      facts.declaredPages = reply.declaredPages;
       facts.outcome = reply.code == protocol::kDrawn           ? Outcome::Opened
                       : reply.code == protocol::kLocked        ? Outcome::Locked
                       : reply.code == protocol::kTooManyPages  ? Outcome::TooManyPages
@@ -810,11 +816,12 @@ PDFDrawingReport PDFPageDrawer::draw(const Job& job, std::vector<uint32_t>& pixe
   return drawInto(job, pixels);
 }
 
-PDFDocumentFacts PDFPageDrawer::readFacts(const Job& job, uint32_t maxPages) {
-  if (job.documentFd < 0) return {};
+PDFDocumentFacts PDFPageDrawer::readFacts(const Job& job, uint32_t maxPages, uint32_t pages) {
+  if (job.documentFd < 0 || job.pageIndex > maxPages) return {};
   StartProblem problem = StartProblem::None;
-  auto facts =
-      withProcess(job, true, [&](PDFDrawingHelper& helper) { return helper.readFacts(job, maxPages); }, problem);
+  auto facts = withProcess(
+      job, job.pageIndex == 0, [&](PDFDrawingHelper& helper) { return helper.readFacts(job, maxPages, pages); },
+      problem);
   if (problem == StartProblem::NoSandbox) facts.outcome = PDFDocumentFacts::Outcome::NoSandbox;
   return facts;
 }

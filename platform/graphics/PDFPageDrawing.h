@@ -62,6 +62,9 @@ struct PDFDocumentFacts {
   };
   Outcome outcome = Outcome::NotStarted;
   uint32_t permissions = 0;  // poppler's flags
+  // The pages the document says it has (its tree may hold fewer).
+  uint32_t declaredPages = 0;
+  // From the job's page on, up to the first the tree does not hold.
   std::vector<Page> pages;
   PDFDrawingReport report;
 };
@@ -134,11 +137,12 @@ class PDFPageDrawer {
   // row by row.
   [[nodiscard]] PDFDrawingReport draw(const Job& job, PDFPixels& pixels);
   [[nodiscard]] PDFDrawingReport draw(const Job& job, std::vector<uint32_t>& pixels);
-  // Opens the job's document and reads its facts (the page and size of
-  // the job are not used): a document of more than maxPages pages is
-  // refused before its page tree is read. The document is the one in
-  // front from then on.
-  [[nodiscard]] PDFDocumentFacts readFacts(const Job& job, uint32_t maxPages);
+  // Opens the job's document and reads the facts of its pages from the
+  // job's page on, at most `pages` of them (0: all; the size of the job is
+  // not used): a document of more than maxPages pages is refused before
+  // its page tree is read. A reading from the first page puts the
+  // document in front.
+  [[nodiscard]] PDFDocumentFacts readFacts(const Job& job, uint32_t maxPages, uint32_t pages = 0);
 
   // The id of the process drawing for this drawer, if one is running and
   // still holds its document.

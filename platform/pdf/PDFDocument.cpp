@@ -36,7 +36,8 @@ PDFDocument::PDFDocument(std::shared_ptr<NSURL> url, std::shared_ptr<CGPDFDocume
 
 std::shared_ptr<PDFDocument> PDFDocument::initWithURL(const std::shared_ptr<NSURL>& url,
                                                       PDFDocumentFacts::Outcome* why) {
-  auto opening = CGPDFDocument::openWithURL(url.get());
+  // Shown from its first page: the others' facts come after it.
+  auto opening = CGPDFDocument::openWithURL(url.get(), CGPDFDocument::FactsReading::FirstPageFirst);
   if (why) *why = opening.outcome;
   if (!opening.document) return nullptr;
   return std::make_shared<PDFDocument>(url, std::move(opening.document));

@@ -213,6 +213,34 @@ TEST_F(PDFViewTest, EveryBoxSizeIsLaidOutAndDrawnOrShownAsNotShown) {
   }
 }
 
+// The viewer shows a document's first page once that page's facts are
+// read: the others' come after it, a few at a time, ahead of the pages
+// turned to, and never all of a long document's before its first page.
+TEST_F(PDFViewTest, TheFirstPageShowsBeforeTheOtherPagesFactsAreRead) {
+  const std::string path = ::testing::TempDir() + "/long-tree.pdf";
+  qktest::writeFile(path, qktest::makeRepeatedPageTreePdf(316, 200'000));  // 99,856 pages
+  auto document = PDFDocument::initWithURL(NSURL::fileURLWithPath(path));
+  ASSERT_TRUE(document);
+  const auto& pdf = document->documentRef();
+  EXPECT_EQ(document->pageCount(), 99'856u);
+  EXPECT_EQ(pdf->pagesWithFacts(), 1u);
+  view_->setDocument(document);
+  view_->layoutIfNeeded();
+  auto context = CGBitmapContextCreate(300, 600);
+  auto tiles = view_->pageView()->tiledLayer();
+  (void)tiles->drawInContext(*context, view_->pageView()->bounds(), 1);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return tiles->pendingTiles() == 0; }));
+  EXPECT_EQ(view_->currentPage()->pageRef()->lastDrawingReport().outcome, PDFDrawingOutcome::Drawn);
+  EXPECT_LT(pdf->pagesWithFacts(), 1'000u);
+  view_->goToNextPage();
+  ASSERT_EQ(view_->currentPage()->index(), 1u);
+  EXPECT_GE(pdf->pagesWithFacts(), 2u);
+  EXPECT_LT(pdf->pagesWithFacts(), 1'000u);
+  // A page far on waits for the facts up to it.
+  EXPECT_TRUE(document->pageAtIndex(99'855));
+  EXPECT_EQ(pdf->pagesWithFacts(), 99'856u);
+}
+
 TEST_F(PDFViewTest, APagesTilesShowItAndDrawNothingOnceItsDocumentHasGone) {
   for (bool closed : {false, true}) {
     SCOPED_TRACE(closed);

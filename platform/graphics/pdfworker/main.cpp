@@ -146,15 +146,21 @@ class OpenDocument {
     return made;
   }
 
-  // The pages' facts, up to the first page the tree does not hold (a
-  // /Count may say more than there are); kTooManyPages past maxPages,
-  // before one page is read.
-  int32_t facts(uint32_t maxPages, FactsReply& reply, std::vector<PageRecord>& pages, std::string& labels) {
+  // The facts of the pages from `first` on (at most `most`, 0: all), up
+  // to the first page the tree does not hold (a /Count may say more than
+  // there are); kTooManyPages past maxPages, before one page is read.
+  // poppler walks the tree only as far as the last page asked for.
+  int32_t facts(uint32_t maxPages, uint32_t first, uint32_t most, FactsReply& reply, std::vector<PageRecord>& pages,
+                std::string& labels) {
     reply.permissions = static_cast<uint32_t>(poppler_document_get_permissions(document_));
-    const int count = poppler_document_get_n_pages(document_);
-    if (count < 0 || static_cast<uint64_t>(count) > maxPages) return kTooManyPages;
-    pages.reserve(static_cast<size_t>(count));
-    for (int index = 0; index < count; ++index) {
+    const int declared = poppler_document_get_n_pages(document_);
+    if (declared < 0 || static_cast<uint64_t>(declared) > maxPages) return kTooManyPages;
+    reply.declaredPages = static_cast<uint32_t>(declared);
+    const uint64_t end = most == 0 ? declared : std::min<uint64_t>(declared, uint64_t(first) + most);
+    if (first >= end) return kDrawn;
+    const int count = static_cast<int>(end);
+    pages.reserve(static_cast<size_t>(count) - first);
+    for (int index = static_cast<int>(first); index < count; ++index) {
       PopplerPage* page = poppler_document_get_page(document_, index);
       if (!page) break;
       PageRecord record;
@@ -305,12 +311,14 @@ bool answer(std::unique_ptr<OpenDocument>& document, const Request& request) {
 }
 
 bool answerFacts(std::unique_ptr<OpenDocument>& document, int32_t openCode, const Request& request) {
-  if (request.cpuSeconds == 0) return false;
+  if (request.cpuSeconds == 0 || request.page < 0) return false;
   if (!limitCpu(request.cpuSeconds)) return false;
   FactsReply reply;
   std::vector<PageRecord> pages;
   std::string labels;
-  reply.code = document ? document->facts(request.maxPages, reply, pages, labels) : openCode;
+  reply.code = document ? document->facts(request.maxPages, static_cast<uint32_t>(request.page), request.pages, reply,
+                                           pages, labels)
+                       : openCode;
   if (reply.code != kDrawn) pages.clear();
   reply.pageCount = static_cast<uint32_t>(pages.size());
   reply.peakBytes = statusBytes("VmHWM:");
