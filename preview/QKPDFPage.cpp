@@ -12,6 +12,9 @@ QKPDFPage::QKPDFPage(const std::shared_ptr<QKPDFDocument>& document, int64_t pag
       document_(document),
       pageIndex_(pageIndex) {
   if (!document || !document->documentRef()) return;
+  // These viewers lay a page out as it is made: its facts first (read with
+  // the next few pages').
+  document->documentRef()->waitForFactsOfPage(static_cast<size_t>(pageIndex) + 1);
   if (QKPDFDocument::platformOffersPDFKit()) {
     if (!document->internalPDFDocument) return;
     internalPDFPage_ = document->internalPDFDocument->pageAtIndex(static_cast<size_t>(pageIndex));

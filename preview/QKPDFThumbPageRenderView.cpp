@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/graphics/CGContext.h"
+#include "platform/graphics/CGPDFDocument.h"
 #include "platform/graphics/UIGraphics.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/UIScreen.h"
@@ -26,6 +27,8 @@ void qk_drawPDFPageFitted(const platform::CGPDFPage& page,
                           platform::CGContext& context,
                           const platform::CGRect& rect,
                           bool white) {
+  // The drawing waits for the page's facts anyway: fitted to its own size.
+  page.document()->waitForFactsOfPage(page.pageNumber());
   context.saveGState();
   // The context may hold more than this view: only its own part is painted.
   context.clipToRect(rect);

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,13 +13,13 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
-#include <fstream>
 #include <string_view>
 
 // Only for the values of the permission flags.
 #include <poppler.h>
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/graphics/CGPDFPage.h"
 
@@ -41,13 +43,25 @@ bool namesEncryption(const std::string_view text) {
 // The pictures a document keeps, all together.
 constexpr size_t kKeptPicturePixels = size_t(12) << 20;
 
-// A sealed memory file holding the bytes, above the standard descriptors
-// and closed on exec: the drawing process gets it as its own descriptor.
-int memoryFileOf(const char* data, size_t size) {
+// A memory file above the standard descriptors and closed on exec: the
+// drawing process gets it as its own descriptor.
+int unsealedMemoryFile() {
   const int made = ::memfd_create("pdf", MFD_CLOEXEC | MFD_ALLOW_SEALING);
   if (made < 0) return -1;
   const int fd = ::fcntl(made, F_DUPFD_CLOEXEC, 10);
   ::close(made);
+  return fd;
+}
+
+// The bytes change no more: every drawing of the document reads the same.
+int sealed(int fd) {
+  ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
+  return fd;
+}
+
+// A sealed memory file holding the bytes.
+int memoryFileOf(const char* data, size_t size) {
+  const int fd = unsealedMemoryFile();
   if (fd < 0) return -1;
   for (size_t written = 0; written < size;) {
     const ssize_t put = ::write(fd, data + written, size - written);
@@ -58,8 +72,45 @@ int memoryFileOf(const char* data, size_t size) {
     }
     written += static_cast<size_t>(put);
   }
-  ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
-  return fd;
+  return sealed(fd);
+}
+
+// The same, of a whole file, copied by the kernel (no copy passes through
+// this process); -1 when it cannot be read or is empty.
+int memoryFileOfFile(const char* path) {
+  const int file = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (file < 0) return -1;
+  struct stat status {};
+  if (::fstat(file, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0) {
+    ::close(file);
+    return -1;
+  }
+  const int fd = unsealedMemoryFile();
+  bool copied = fd >= 0;
+  for (off_t at = 0; copied && at < status.st_size;) {
+    const ssize_t put = ::sendfile(fd, file, &at, static_cast<size_t>(status.st_size - at));
+    if (put < 0 && errno == EINTR) continue;
+    copied = put > 0;
+  }
+  ::close(file);
+  if (!copied) {
+    if (fd >= 0) ::close(fd);
+    return -1;
+  }
+  return sealed(fd);
+}
+
+// Whether the memory file's bytes name an encryption dictionary; false
+// when they cannot be mapped.
+bool memoryFileNamesEncryption(int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || status.st_size <= 0) return false;
+  const size_t size = static_cast<size_t>(status.st_size);
+  void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+  if (mapped == MAP_FAILED) return false;
+  const bool names = namesEncryption({static_cast<const char*>(mapped), size});
+  ::munmap(mapped, size);
+  return names;
 }
 
 // Whether the drawing process read the page with a finite box of some area
@@ -93,8 +144,15 @@ CGPDFDocument::Opening CGPDFDocument::openWithData(const std::vector<uint8_t>& d
     opening.outcome = Outcome::Failed;
     return opening;
   }
-  auto document =
-      std::make_shared<CGPDFDocument>(Passkey{}, fd, namesEncryption({bytes, data.size()}), limits);
+  return openMemoryFile(fd, namesEncryption({bytes, data.size()}), limits, reading);
+}
+
+CGPDFDocument::Opening CGPDFDocument::openMemoryFile(int fd, bool encrypted, const PDFDrawingLimits& limits,
+                                                     FactsReading reading) {
+  using Outcome = PDFDocumentFacts::Outcome;
+  Opening opening;
+  opening.outcome = Outcome::DoesNotOpen;
+  auto document = std::make_shared<CGPDFDocument>(Passkey{}, fd, encrypted, limits);
   document->reading_ = reading;
   PDFDocumentFacts facts = document->readFacts("");
   opening.outcome = facts.outcome;
@@ -169,13 +227,13 @@ void CGPDFDocument::keepFactsLocked(PDFDocumentFacts&& facts, const std::string&
   states_ = std::move(states);
 }
 
-void CGPDFDocument::readFactsUpTo(size_t pages) const {
+bool CGPDFDocument::readFactsUpTo(size_t pages) const {
   std::lock_guard reading(readingLock_);
   PDFPageDrawer::Job job;
   size_t count = 0;
   {
     std::lock_guard hold(lock_);
-    if (!unlocked_ || factsRead_ >= std::min(pages, facts_.size())) return;
+    if (!unlocked_ || factsRead_ >= std::min(pages, facts_.size())) return false;
     job.pageIndex = factsRead_;
     job.password = password_;
     count = facts_.size();
@@ -189,48 +247,89 @@ void CGPDFDocument::readFactsUpTo(size_t pages) const {
     std::lock_guard drawing(drawingLock_);
     facts = drawer_.readFacts(job, maxPages(), static_cast<uint32_t>(asked));
   }
-  if (facts.outcome != PDFDocumentFacts::Outcome::Opened) facts.pages.clear();
-  // Fewer than asked: the tree holds no more (or the reading passed the
-  // bounds), and every page from there on stands in, never drawn.
-  const size_t end = facts.pages.size() < asked ? count : job.pageIndex + asked;
+  const bool opened = facts.outcome == PDFDocumentFacts::Outcome::Opened;
+  if (!opened) facts.pages.clear();
+  // Fewer than asked: the tree holds no more, and the document has only
+  // the pages read (its /Count said more); a reading past the bounds
+  // leaves every page from there on standing in, never drawn.
+  const bool treeEnds = opened && facts.pages.size() < asked;
+  const size_t end = treeEnds ? job.pageIndex + facts.pages.size() : !opened ? count : job.pageIndex + asked;
+  // Made outside the lock, which the main queue's layout takes.
   std::vector<size_t> undrawable;
+  std::vector<PageFacts> shown;
+  shown.reserve(end - job.pageIndex);
+  for (size_t at = job.pageIndex; at < end; ++at) {
+    const size_t read = at - job.pageIndex;
+    PDFDocumentFacts::Page none;
+    bool drawable = false;
+    shown.push_back(shownFacts(read < facts.pages.size() ? facts.pages[read] : none, drawable));
+    if (!drawable) undrawable.push_back(at);
+  }
   {
     std::lock_guard hold(lock_);
-    for (size_t at = job.pageIndex; at < end; ++at) {
-      const size_t read = at - job.pageIndex;
-      PDFDocumentFacts::Page none;
-      bool drawable = false;
-      facts_[at] = shownFacts(read < facts.pages.size() ? facts.pages[read] : none, drawable);
-      if (!drawable) undrawable.push_back(at);
-    }
+    std::move(shown.begin(), shown.end(), facts_.begin() + static_cast<std::ptrdiff_t>(job.pageIndex));
+    if (treeEnds) facts_.resize(end);
     factsRead_ = end;
   }
-  std::lock_guard state(stateLock_);
-  for (const size_t at : undrawable) {
-    if (at >= states_.size()) continue;
-    states_[at].withinBounds = false;
-    states_[at].last.outcome = PDFDrawingOutcome::Failed;
+  {
+    std::lock_guard state(stateLock_);
+    if (treeEnds) {
+      if (states_.size() > end) states_.resize(end);
+      std::erase_if(pictures_, [end](const Picture& picture) { return picture.pageNumber > end; });
+    }
+    for (const size_t at : undrawable) {
+      if (at >= states_.size()) continue;
+      states_[at].withinBounds = false;
+      states_[at].last.outcome = PDFDrawingOutcome::Failed;
+    }
   }
+  DispatchQueue::main().async([weak = std::weak_ptr<const CGPDFDocument>(sharedAs<CGPDFDocument>())] {
+    if (auto document = std::const_pointer_cast<CGPDFDocument>(weak.lock()))
+      NSNotificationCenter::defaultCenter().postNotificationName(CGPDFDocumentPagesReadNotification, document);
+  });
+  return true;
 }
 
-void CGPDFDocument::readFactsAhead() const {
+void CGPDFDocument::readFactsAhead(size_t pages) const {
   {
     std::lock_guard hold(lock_);
+    factsWanted_ = std::max(factsWanted_, pages);
     if (readingAhead_ || factsRead_ >= facts_.size()) return;
     readingAhead_ = true;
   }
   DispatchQueue::global().async([weak = std::weak_ptr<const CGPDFDocument>(sharedAs<CGPDFDocument>())] {
-    const auto document = weak.lock();
-    if (!document) return;
-    size_t next = 0;
-    {
+    for (;;) {
+      const auto document = weak.lock();
+      if (!document) return;
+      size_t wanted = 0;
+      {
+        std::lock_guard hold(document->lock_);
+        wanted = std::max(document->factsWanted_, document->factsRead_ + 1);
+      }
+      const bool read = document->readFactsUpTo(wanted);
       std::lock_guard hold(document->lock_);
-      next = document->factsRead_ + 1;
+      // Asked for further meanwhile: on, unless nothing more can be read.
+      if (!read || document->factsRead_ >= std::min(document->factsWanted_, document->facts_.size())) {
+        document->readingAhead_ = false;
+        return;
+      }
     }
-    document->readFactsUpTo(next);
-    std::lock_guard hold(document->lock_);
-    document->readingAhead_ = false;
   });
+}
+
+CGPDFDocument::PageFacts CGPDFDocument::factsOfPage(size_t pageNumber) const {
+  std::lock_guard hold(lock_);
+  if (pageNumber >= 1 && pageNumber <= factsRead_) return facts_[pageNumber - 1];
+  return {.box = {0, 0, kStandInSize.width, kStandInSize.height}, .rotatedSize = kStandInSize, .label = {}};
+}
+
+bool CGPDFDocument::hasFactsOfPage(size_t pageNumber) const {
+  std::lock_guard hold(lock_);
+  return pageNumber >= 1 && pageNumber <= factsRead_;
+}
+
+void CGPDFDocument::waitForFactsOfPage(size_t pageNumber) const {
+  (void)readFactsUpTo(pageNumber);
 }
 
 size_t CGPDFDocument::pagesWithFacts() const {
@@ -257,13 +356,9 @@ CGPDFDocument::Opening CGPDFDocument::openWithURL(const NSURL* url, FactsReading
   // A folder opens as a stream whose first read throws.
   std::error_code error;
   if (!std::filesystem::is_regular_file(*path, error)) return unread;
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) return unread;
-  std::vector<uint8_t> data;
-  char chunk[65536];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) data.insert(data.end(), chunk, chunk + in.gcount());
-  if (data.empty() || in.bad()) return unread;
-  return openWithData(data, {}, reading);
+  const int fd = memoryFileOfFile(path->c_str());
+  if (fd < 0) return unread;
+  return openMemoryFile(fd, memoryFileNamesEncryption(fd), {}, reading);
 }
 
 bool CGPDFDocument::isUnlocked() const {
@@ -301,23 +396,18 @@ size_t CGPDFDocument::numberOfPages() const {
 }
 
 std::shared_ptr<CGPDFPage> CGPDFDocument::page(size_t pageNumber) {
-  PageFacts facts;
   bool readAheadWanted = false;
-  readFactsUpTo(pageNumber);
-  {
-    std::lock_guard hold(lock_);
-    // Near the end of what is read: the next pages' facts, off the caller.
-    if (pageNumber + kFactsAtOnce / 2 > factsRead_ && factsRead_ < facts_.size() && pageNumber <= facts_.size())
-      readAheadWanted = true;
-  }
-  if (readAheadWanted) readFactsAhead();
   {
     std::lock_guard hold(lock_);
     if (pageNumber < 1 || pageNumber > facts_.size()) return nullptr;
-    facts = facts_[pageNumber - 1];
+    // Not read, or near the end of what is read: the facts up to it and a
+    // few after, off the caller. The first page's first drawing comes
+    // before any such reading (which would hold the drawing process).
+    readAheadWanted =
+        pageNumber > 1 && pageNumber + kFactsAtOnce / 2 > factsRead_ && factsRead_ < facts_.size();
   }
-  return std::make_shared<CGPDFPage>(CGPDFPage::Passkey{}, sharedAs<CGPDFDocument>(), std::move(facts),
-                                     pageNumber);
+  if (readAheadWanted) readFactsAhead(pageNumber);
+  return std::make_shared<CGPDFPage>(CGPDFPage::Passkey{}, sharedAs<CGPDFDocument>(), pageNumber);
 }
 
 PDFDrawingLimits CGPDFDocument::drawingLimits() const {
@@ -407,7 +497,7 @@ PDFDrawingReport CGPDFDocument::drawPage(size_t pageNumber, int width, int heigh
   auto pixels = std::make_shared<PDFPixels>();
   const PDFDrawingReport report = drawer_.draw(job, *pixels);
   record(pageNumber, report, true);
-  if (pageNumber == 1) readFactsAhead();
+  if (pageNumber == 1) readFactsAhead(1);
   if (report.outcome != PDFDrawingOutcome::Drawn) return report;
   picture = pixels;
   if (pixels->size() <= kKeptPicturePixels / 3) {
@@ -436,13 +526,14 @@ bool CGPDFDocument::isPageWithinBounds(size_t pageNumber) const {
   std::lock_guard counting(countingLock_);
   {
     std::lock_guard state(stateLock_);
+    if (pageNumber > states_.size()) return false;
     if (auto within = states_[pageNumber - 1].withinBounds) return *within;
   }
   std::vector<uint32_t> none;
   const PDFDrawingReport report = counter_.draw(jobFor(pageNumber), none);
   record(pageNumber, report, true);
   std::lock_guard state(stateLock_);
-  return states_[pageNumber - 1].withinBounds.value_or(false);
+  return pageNumber <= states_.size() && states_[pageNumber - 1].withinBounds.value_or(false);
 }
 
 PDFDrawingReport CGPDFDocument::lastReport(size_t pageNumber) const {

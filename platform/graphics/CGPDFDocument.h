@@ -17,6 +17,11 @@ namespace platform {
 class CGPDFPage;
 class NSURL;
 
+// Posted on the main queue, with the document as its object, when more of
+// its pages' facts were read (its page count may have dropped to the pages
+// its tree holds).
+inline constexpr const char* CGPDFDocumentPagesReadNotification = "CGPDFDocumentPagesReadNotification";
+
 // An opened PDF document (on poppler). Pages are numbered from 1.
 //
 // An encrypted document that the empty password does not open is made all
@@ -56,9 +61,9 @@ class CGPDFDocument : public Object {
     // count is of the pages the tree holds.
     EveryPage,
     // The first page's, so that it shows at once: numberOfPages() is the
-    // count the document declares, and a page its tree turns out not to
-    // hold (or a reading of the other pages past the bounds) leaves the
-    // page in kStandInSize, never drawn.
+    // count the document declares until the tree turns out to hold fewer
+    // pages, then the pages it holds; a reading of the other pages past
+    // the bounds leaves them in kStandInSize, never drawn.
     FirstPageFirst,
   };
   // Opens the bytes (copied) under `limits`, which its drawings keep.
@@ -85,20 +90,6 @@ class CGPDFDocument : public Object {
   bool allowsPrinting() const;
   bool allowsCopying() const;
 
-  // 0 while locked.
-  size_t numberOfPages() const;
-  // None outside 1 ... numberOfPages(). Pages are made on each call; a
-  // page whose facts are not read yet waits for them.
-  std::shared_ptr<CGPDFPage> page(size_t pageNumber);
-  // The pages, from the first on, whose facts are read: all of them but
-  // for FirstPageFirst.
-  size_t pagesWithFacts() const;
-
-  // What each drawing of a page may take; imagePixels 0 stands for
-  // CGPDFPage::maxImagePixels().
-  PDFDrawingLimits drawingLimits() const;
-  void setDrawingLimits(const PDFDrawingLimits& limits);
-
   // What a page (from 1) is read as when the document opens. A page whose
   // box has no area or a side that is not finite or past kLargestPageSide
   // is kept in kStandInSize, never drawn (isPageWithinBounds() is false,
@@ -108,6 +99,28 @@ class CGPDFDocument : public Object {
     CGSize rotatedSize;
     std::string label;
   };
+
+  // 0 while locked; for FirstPageFirst, the count the document declares
+  // until its tree turns out to hold fewer pages.
+  size_t numberOfPages() const;
+  // None outside 1 ... numberOfPages(). Pages are made on each call and
+  // never wait: a page whose facts are not read yet has them read off the
+  // caller (CGPDFDocumentPagesReadNotification says when).
+  std::shared_ptr<CGPDFPage> page(size_t pageNumber);
+  // The pages, from the first on, whose facts are read: all of them but
+  // for FirstPageFirst.
+  size_t pagesWithFacts() const;
+  // A page's facts; a page in kStandInSize, with no label, until read.
+  PageFacts factsOfPage(size_t pageNumber) const;
+  bool hasFactsOfPage(size_t pageNumber) const;
+  // Reads the facts up to the page unless read; blocks up to the drawing
+  // limits: off the main queue.
+  void waitForFactsOfPage(size_t pageNumber) const;
+
+  // What each drawing of a page may take; imagePixels 0 stands for
+  // CGPDFPage::maxImagePixels().
+  PDFDrawingLimits drawingLimits() const;
+  void setDrawingLimits(const PDFDrawingLimits& limits);
   static constexpr CGSize kStandInSize{612, 792};
   // Ten times the largest page the format itself describes (200 inches).
   static constexpr double kLargestPageSide = 144'000;
@@ -129,15 +142,21 @@ class CGPDFDocument : public Object {
   PDFDrawingReport lastReport(size_t pageNumber) const;
 
  private:
+  // Opens the sealed memory file `fd` (kept by the document, closed when
+  // it does not open).
+  static Opening openMemoryFile(int fd, bool encrypted, const PDFDrawingLimits& limits, FactsReading reading);
   // Reads the facts with the password, as `reading_` says.
   PDFDocumentFacts readFacts(const std::string& password);
   void keepFactsLocked(PDFDocumentFacts&& facts, const std::string& password);
   // The facts of the pages up to `pages` (from 1), and of a few after
-  // them, unless read already; blocks up to the drawing limits.
-  void readFactsUpTo(size_t pages) const;
-  // The next pages' facts, off the caller: after the first page's first
-  // drawing, and as the pages asked for near the end of what is read.
-  void readFactsAhead() const;
+  // them, unless read already (false then); blocks up to the drawing
+  // limits. A tree that ends before the count it declares leaves the
+  // document with the pages it holds.
+  bool readFactsUpTo(size_t pages) const;
+  // The facts up to `pages` and the next pages', off the caller: after the
+  // first page's first drawing, and as pages not read or near the end of
+  // what is read are asked for.
+  void readFactsAhead(size_t pages) const;
   static constexpr size_t kFactsAtOnce = 64;
   PDFPageDrawer::Job jobFor(size_t pageNumber) const;
   void record(size_t pageNumber, const PDFDrawingReport& report, bool counted) const;
@@ -152,6 +171,7 @@ class CGPDFDocument : public Object {
   mutable std::vector<PageFacts> facts_;  // under lock_
   mutable size_t factsRead_ = 0;          // under lock_: facts_ from the first page on
   mutable bool readingAhead_ = false;     // under lock_
+  mutable size_t factsWanted_ = 0;        // under lock_: the pages readFactsAhead() reads up to
   mutable std::mutex lock_;
   // One reading of the remaining facts at a time.
   mutable std::mutex readingLock_;

@@ -534,8 +534,9 @@ TEST(CGPDFDocumentTest, DocumentsWithHostilePageTreesOpenOrAreRefusedWithinBound
 }
 
 // Read first page first, a document opens with the count it declares and
-// its first page's facts; the others are read as they are asked for, and a
-// page its tree does not hold stands in, never drawn.
+// its first page's facts; the others are read off the caller, as they are
+// asked for, and a /Count past the pages its tree holds gives way to the
+// pages it holds.
 TEST(CGPDFDocumentTest, ADocumentReadFirstPageFirstReadsTheOthersAsTheyAreAskedFor) {
   using Reading = CGPDFDocument::FactsReading;
   struct Case {
@@ -559,16 +560,36 @@ TEST(CGPDFDocumentTest, ADocumentReadFirstPageFirstReadsTheOthersAsTheyAreAskedF
     EXPECT_EQ(document->pagesWithFacts(), 1u);
     std::vector<uint32_t> pixels;
     EXPECT_EQ(document->drawPage(1, 10, 10, {1, 0, 0, 1, 0, 0}, pixels).outcome, PDFDrawingOutcome::Drawn);
+    // The first drawing sets the next pages' reading off.
+    ASSERT_TRUE(qktest::pumpUntil([&] { return document->pagesWithFacts() >= std::min<size_t>(c.held, 2); }));
+    ASSERT_TRUE(qktest::pumpUntil([&] { return c.held >= 2 || document->numberOfPages() == c.held; }));
     const auto second = document->page(2);
-    ASSERT_TRUE(second);
-    EXPECT_GE(document->pagesWithFacts(), 2u);
-    EXPECT_EQ(document->isPageWithinBounds(2), c.held >= 2);
-    if (c.held < 2) EXPECT_EQ(second->rotatedSize(), CGPDFDocument::kStandInSize);
-    const auto last = document->page(c.pages);
-    ASSERT_TRUE(last);
-    EXPECT_EQ(document->pagesWithFacts(), c.pages);
-    EXPECT_FALSE(document->page(c.pages + 1));
+    EXPECT_EQ(bool(second), c.held >= 2);
+    if (second) EXPECT_TRUE(second->hasFacts());
+    if (second) EXPECT_TRUE(document->isPageWithinBounds(2));
+    document->waitForFactsOfPage(c.pages);
+    EXPECT_EQ(document->pagesWithFacts(), c.held);
+    EXPECT_EQ(document->numberOfPages(), c.held);
+    EXPECT_TRUE(document->page(c.held));
+    EXPECT_FALSE(document->page(c.held + 1));
   }
+}
+
+// Asking for a page far on does not wait for the tree's walk up to it: the
+// page stands in, and its facts come off the caller.
+TEST(CGPDFDocumentTest, AFarPageOfALongTreeIsGivenAtOnceAndItsFactsComeLater) {
+  const std::string bytes = qktest::makeRepeatedPageTreePdf(316, 200'000);  // 99,856 pages
+  const std::vector<uint8_t> data(bytes.begin(), bytes.end());
+  const auto opening = CGPDFDocument::openWithData(data, {}, CGPDFDocument::FactsReading::FirstPageFirst);
+  ASSERT_TRUE(opening.document);
+  const auto& document = opening.document;
+  const auto last = document->page(99'856);
+  ASSERT_TRUE(last);
+  EXPECT_LT(document->pagesWithFacts(), 1'000u);
+  EXPECT_FALSE(last->hasFacts());
+  EXPECT_EQ(last->rotatedSize(), CGPDFDocument::kStandInSize);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return last->hasFacts(); }, std::chrono::seconds(60)));
+  EXPECT_EQ(document->pagesWithFacts(), 99'856u);
 }
 
 // Reading a page tree is bounded as a drawing is: by its time, and by the

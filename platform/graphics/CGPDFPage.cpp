@@ -14,16 +14,19 @@
 
 namespace platform {
 
-CGPDFPage::CGPDFPage(Passkey, std::shared_ptr<CGPDFDocument> document, CGPDFDocument::PageFacts facts,
-                     size_t pageNumber)
-    : document_(std::move(document)), facts_(std::move(facts)), pageNumber_(pageNumber) {}
+CGPDFPage::CGPDFPage(Passkey, std::shared_ptr<CGPDFDocument> document, size_t pageNumber)
+    : document_(std::move(document)), pageNumber_(pageNumber) {}
 
 CGRect CGPDFPage::mediaBox() const {
-  return facts_.box;
+  return document_->factsOfPage(pageNumber_).box;
 }
 
 CGSize CGPDFPage::rotatedSize() const {
-  return facts_.rotatedSize;
+  return document_->factsOfPage(pageNumber_).rotatedSize;
+}
+
+bool CGPDFPage::hasFacts() const {
+  return document_->hasFactsOfPage(pageNumber_);
 }
 
 long CGPDFPage::rotationAngle() const {
@@ -35,7 +38,7 @@ long CGPDFPage::rotationAngle() const {
 }
 
 std::string CGPDFPage::label() const {
-  return facts_.label;
+  return document_->factsOfPage(pageNumber_).label;
 }
 
 CGAffineTransform CGPDFPage::drawingTransform(CGPDFBox box, const CGRect& rect, long rotate,
@@ -148,6 +151,8 @@ void CGPDFPage::paintPage(cairo_t* cr) const {
 }
 
 void CGPDFPage::drawPDFPage(CGContext& context) const {
+  // A drawing waits on the drawing process anyway.
+  document_->waitForFactsOfPage(pageNumber_);
   const CGRect box = mediaBox();
   const CGSize size = rotatedSize();
   cairo_t* cr = context.cairo();
@@ -160,6 +165,7 @@ void CGPDFPage::drawPDFPage(CGContext& context) const {
 }
 
 void CGPDFPage::drawInContext(CGContext& context) const {
+  document_->waitForFactsOfPage(pageNumber_);
   // poppler paints the box with its top left corner at the origin.
   const CGRect box = mediaBox();
   cairo_t* cr = context.cairo();

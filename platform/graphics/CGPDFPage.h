@@ -20,8 +20,9 @@ class CGPDFDocument;
 enum class CGPDFBox { MediaBox = 0, CropBox = 1 };
 
 // One page of a CGPDFDocument; it keeps its document open. Its boxes, size
-// and label were read when the document opened: asking for them never
-// waits on a drawing. Safe to draw from any thread; a drawing blocks the
+// and label are the document's facts of it: asking for them never waits
+// on a drawing, and until they are read (hasFacts()) the page stands in
+// CGPDFDocument::kStandInSize; a drawing waits for them. Safe to draw from any thread; a drawing blocks the
 // calling thread until the drawing process is done (PDFDrawingLimits).
 class CGPDFPage : public Object {
   QK_OBJECT(CGPDFPage)
@@ -29,8 +30,7 @@ class CGPDFPage : public Object {
   struct Passkey {};
 
  public:
-  CGPDFPage(Passkey, std::shared_ptr<CGPDFDocument> document, CGPDFDocument::PageFacts facts,
-            size_t pageNumber);
+  CGPDFPage(Passkey, std::shared_ptr<CGPDFDocument> document, size_t pageNumber);
 
   size_t pageNumber() const { return pageNumber_; }
   // The page's boxes in PDF units (1/72 inch). poppler clips the crop box to
@@ -45,6 +45,8 @@ class CGPDFPage : public Object {
   CGSize rotatedSize() const;
   // The file's own label of the page ("iv", "A-3"); empty when it has none.
   std::string label() const;
+  // Whether the boxes, size and label above are the page's own.
+  bool hasFacts() const;
   const std::shared_ptr<CGPDFDocument>& document() const { return document_; }
 
   // The transform that puts the box, turned upright, into `rect` of a y-up
@@ -82,7 +84,6 @@ class CGPDFPage : public Object {
   void paintPage(cairo_t* cr) const;
 
   std::shared_ptr<CGPDFDocument> document_;
-  CGPDFDocument::PageFacts facts_;
   size_t pageNumber_;
 };
 

@@ -37,6 +37,7 @@ PDFPageView::PDFPageView()
 void PDFPageView::setPage(const std::shared_ptr<PDFPage>& page) {
   if (page == page_.lock()) return;
   page_ = page;
+  factsPending_ = page && !page->pageRef()->hasFacts();
   resetTiles();
   notShownLabel_->setHidden(true);
   std::weak_ptr<CGPDFPage> ref = page ? page->pageRef() : nullptr;
@@ -50,6 +51,14 @@ void PDFPageView::setPage(const std::shared_ptr<PDFPage>& page) {
     if (!drawn || drawn->isWithinDrawingBounds()) return;
     showNotShownLabel(weak, counted);
   });
+}
+
+bool PDFPageView::pageFactsRead() {
+  auto page = page_.lock();
+  if (!factsPending_ || !page || !page->pageRef()->hasFacts()) return false;
+  factsPending_ = false;
+  resetTiles();
+  return true;
 }
 
 void PDFPageView::showNotShownLabel(const std::weak_ptr<PDFPageView>& weak, const std::weak_ptr<PDFPage>& shown) {
@@ -85,7 +94,8 @@ void PDFPageView::resetTiles() {
   const CGSize shown = bounds().size;
   tiles_->setDrawer([weak, view, shown](CGContext& context) {
     auto page = weak.lock();
-    if (!page) return;
+    // Standing in until its facts are read: drawn once they are.
+    if (!page || !page->pageRef()->hasFacts()) return;
     const CGSize size = page->displaySize();
     if (size.width <= 0 || size.height <= 0) return;
     const CGRect box = page->boundsForBox(PDFDisplayBox::CropBox);
@@ -122,6 +132,10 @@ std::string PDFPageView::describeSelf() const {
 
 PDFView::PDFView() {
   build();
+}
+
+PDFView::~PDFView() {
+  NSNotificationCenter::defaultCenter().removeObserver(this);
 }
 
 PDFView::PDFView(const CGRect& frame) : UIView(frame) {
@@ -185,10 +199,35 @@ PDFViewDelegate* PDFView::delegate() const {
 }
 
 void PDFView::setDocument(std::shared_ptr<PDFDocument> document) {
+  auto& center = NSNotificationCenter::defaultCenter();
+  center.removeObserver(this, CGPDFDocumentPagesReadNotification);
   document_ = std::move(document);
+  if (auto self = std::dynamic_pointer_cast<PDFView>(weak_from_this().lock()); self && document_) {
+    std::weak_ptr<PDFView> weak = self;
+    center.addObserver(
+        this, CGPDFDocumentPagesReadNotification,
+        [weak](const NSNotification&) {
+          if (auto view = weak.lock()) view->pagesRead();
+        },
+        document_->documentRef());
+  }
   current_ = 0;
   showPage(0, false);
   if (autoScales_) scaleFactor_ = scaleFactorForSizeToFit();
+  layoutDocumentView();
+}
+
+void PDFView::pagesRead() {
+  if (!document_) return;
+  // A /Count that said more than the tree holds: the last page it holds.
+  const size_t count = document_->pageCount();
+  if (count > 0 && current_ >= count) {
+    showPage(count - 1, true);
+    return;
+  }
+  if (!pageView_->pageFactsRead()) return;
+  if (autoScales_) scaleFactor_ = scaleFactorForSizeToFit();
+  laidPage_.reset();
   layoutDocumentView();
 }
 

@@ -59,6 +59,9 @@ class PDFPageView : public UIView {
   void setFrame(const CGRect& frame) override;
   void drawRect(const CGRect& rect) const override;
   void layoutSubviews() override;
+  // Draws the page anew once its facts, not read when it was set, are
+  // read; true then.
+  bool pageFactsRead();
 
  protected:
   std::string describeSelf() const override;
@@ -72,6 +75,8 @@ class PDFPageView : public UIView {
   std::weak_ptr<PDFPage> page_;
   std::shared_ptr<CATiledLayer> tiles_;
   std::shared_ptr<UILabel> notShownLabel_;
+  // Set while the page stands in for facts not read yet.
+  bool factsPending_ = false;
 };
 
 // Shows a PDF document one page at a time. With the page-view-controller
@@ -84,6 +89,7 @@ class PDFView : public UIView {
  public:
   PDFView();
   explicit PDFView(const CGRect& frame);
+  ~PDFView() override;
 
   const std::shared_ptr<PDFDocument>& document() const { return document_; }
   // Shows the document's first page.
@@ -153,6 +159,10 @@ class PDFView : public UIView {
 
  private:
   void build();
+  // More of the document's pages' facts were read: the current page laid
+  // out at its own size, or the last page when the document turned out
+  // shorter.
+  void pagesRead();
   void showPage(size_t index, bool notify);
   // Lays the page out at the scale; the point of the page shown at `about`
   // (in the view) stays there, unless the page is new: then its middle shows.

@@ -18,6 +18,7 @@
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
 #include "testing/Files.h"
+#include "testing/MainQueueHeartbeat.h"
 #include "testing/PDFFixtures.h"
 #include "testing/PDFTestSupport.h"
 #include "testing/PixelTestSupport.h"
@@ -30,7 +31,10 @@ namespace {
 
 std::shared_ptr<PDFDocument> documentOf(const std::string& name,
                                         const qktest::PdfFixture& fixture) {
-  return PDFDocument::initWithURL(NSURL::fileURLWithPath(qktest::writePdfFixture(name, fixture)));
+  auto document = PDFDocument::initWithURL(NSURL::fileURLWithPath(qktest::writePdfFixture(name, fixture)));
+  // These cases look at every page at once: their facts are read first.
+  if (document) document->documentRef()->waitForFactsOfPage(document->pageCount());
+  return document;
 }
 
 class PDFViewTest : public qktest::UITest {
@@ -236,9 +240,38 @@ TEST_F(PDFViewTest, TheFirstPageShowsBeforeTheOtherPagesFactsAreRead) {
   ASSERT_EQ(view_->currentPage()->index(), 1u);
   EXPECT_GE(pdf->pagesWithFacts(), 2u);
   EXPECT_LT(pdf->pagesWithFacts(), 1'000u);
-  // A page far on waits for the facts up to it.
-  EXPECT_TRUE(document->pageAtIndex(99'855));
-  EXPECT_EQ(pdf->pagesWithFacts(), 99'856u);
+  // A jump far on does not wait for the tree's walk up to the page: it
+  // stands in, and is laid out at its own size and drawn once read.
+  qktest::MainQueueHeartbeat heartbeat;
+  view_->goToPage(document->pageAtIndex(99'855));
+  ASSERT_EQ(view_->currentPage()->index(), 99'855u);
+  EXPECT_LT(pdf->pagesWithFacts(), 1'000u);
+  EXPECT_FALSE(view_->currentPage()->pageRef()->hasFacts());
+  ASSERT_TRUE(qktest::pumpUntil([&] { return pdf->pagesWithFacts() == 99'856u; }, std::chrono::seconds(60)));
+  qktest::pumpUntilIdle();
+  EXPECT_LT(heartbeat.longestGap(), qktest::kStillWindow);
+  (void)tiles->drawInContext(*context, view_->pageView()->bounds(), 1);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return tiles->pendingTiles() == 0; }));
+  EXPECT_EQ(view_->currentPage()->pageRef()->lastDrawingReport().outcome, PDFDrawingOutcome::Drawn);
+}
+
+// A document whose /Count says more pages than its tree holds shows, once
+// its tree is read, the pages it holds, and a view on a page past them
+// comes back to the last.
+TEST_F(PDFViewTest, ADocumentCountingMorePagesThanItHoldsShowsThePagesItHolds) {
+  const std::string path = ::testing::TempDir() + "/lying-count.pdf";
+  qktest::writeFile(path, qktest::makeLyingCountPdf(90'000, 5'000'000));
+  auto document = PDFDocument::initWithURL(NSURL::fileURLWithPath(path));
+  ASSERT_TRUE(document);
+  EXPECT_EQ(document->pageCount(), 90'000u);
+  view_->setDocument(document);
+  view_->layoutIfNeeded();
+  view_->goToPage(document->pageAtIndex(4));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return document->pageCount() == 1 && view_->currentPage(); }));
+  EXPECT_EQ(view_->currentPage()->index(), 0u);
+  EXPECT_FALSE(view_->canGoToNextPage());
+  EXPECT_FALSE(view_->pageView()->isHidden());
+  EXPECT_FALSE(document->pageAtIndex(1));
 }
 
 TEST_F(PDFViewTest, APagesTilesShowItAndDrawNothingOnceItsDocumentHasGone) {
