@@ -208,18 +208,22 @@ class PDFDrawingHelper {
         records.resize(reply.pageCount);
         answered = exchange.receive(records.data(), records.size() * sizeof(protocol::PageRecord));
       }
-      facts.pages.resize(records.size());
+      // The labels follow one another: read at once, not one read a page.
+      size_t labelBytes = 0;
       for (size_t at = 0; answered && at < records.size(); ++at) {
+        answered = records[at].labelLength <= protocol::kMaxLabelBytes;
+        labelBytes += records[at].labelLength;
+      }
+      std::string labels(answered ? labelBytes : 0, '\0');
+      if (answered && labelBytes > 0) answered = exchange.receive(labels.data(), labels.size());
+      facts.pages.resize(records.size());
+      for (size_t at = 0, from = 0; answered && at < records.size(); ++at) {
         const protocol::PageRecord& record = records[at];
         PDFDocumentFacts::Page& page = facts.pages[at];
         std::copy(std::begin(record.box), std::end(record.box), page.box);
         std::copy(std::begin(record.size), std::end(record.size), page.size);
-        if (record.labelLength > protocol::kMaxLabelBytes) {
-          answered = false;
-          break;
-        }
-        page.label.resize(record.labelLength);
-        answered = exchange.receive(page.label.data(), page.label.size());
+        page.label.assign(labels, from, record.labelLength);
+        from += record.labelLength;
       }
     }
     if (answered) {
