@@ -148,6 +148,14 @@ class Viewer {
     view_->setDocument(document);
     for (int page = 0; page < pages; ++page) {
       if (page > 0) view_->goToNextPage();
+      // A page whose facts are read later stands in until then: it counts
+      // once it is laid out at its own size and drawn.
+      auto ref = view_->currentPage()->pageRef();
+      if (!platform::MainQueue::shared().runUntil([&] { return ref->hasFacts(); }, std::chrono::seconds(60))) {
+        std::fprintf(stderr, "the facts of page %d did not come\n", page + 1);
+        std::exit(1);
+      }
+      platform::MainQueue::shared().runUntilIdle();
       view_->layoutIfNeeded();
       // The first frame asks for the visible tiles, the last shows them all.
       frame();
