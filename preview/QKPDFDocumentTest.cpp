@@ -8,6 +8,7 @@
 #include "preview/QKPDFPage.h"
 #include "testing/Files.h"
 #include "testing/PDFFixtures.h"
+#include "testing/previews/PDFViewerOpening.h"
 #include "testing/ScopedOverride.h"
 
 namespace {
@@ -128,6 +129,7 @@ TEST_P(QKPDFDocumentTest, PagesAreDrawnAtEvenWholeSizes) {
   fixture.labelStyle = "r";
   auto document = open(fixture);
   ASSERT_EQ(document->pageCount, 3u);
+  ASSERT_TRUE(qktest::pumpUntilFactsRead(*document, 3));
   auto upright = document->pageAtIndex(0), turned = document->pageAtIndex(1),
        cropped = document->pageAtIndex(2);
   EXPECT_EQ(upright->rotation(), 0);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/graphics/CGPDFDocument.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "preview/QKPDFDocument.h"
 
@@ -11,24 +12,44 @@ QKPDFPage::QKPDFPage(const std::shared_ptr<QKPDFDocument>& document, int64_t pag
     : isUsingPDFKit_(document && document->isUsingPDFKit),
       document_(document),
       pageIndex_(pageIndex) {
+  label_ = std::to_string(pageIndex + 1);
   if (!document || !document->documentRef()) return;
-  // These viewers lay a page out as it is made: its facts first (read with
-  // the next few pages').
-  document->documentRef()->waitForFactsOfPage(static_cast<size_t>(pageIndex) + 1);
+  // The page asks for its facts, read off the main queue, unless read.
   if (QKPDFDocument::platformOffersPDFKit()) {
     if (!document->internalPDFDocument) return;
     internalPDFPage_ = document->internalPDFDocument->pageAtIndex(static_cast<size_t>(pageIndex));
-    if (!internalPDFPage_) return;
+  } else {
+    const uint64_t number =
+        std::min<uint64_t>(static_cast<uint64_t>(pageIndex) + 1, document->pageCount);
+    pageRef_ = document->documentRef()->page(number);
+  }
+  takeFacts();
+}
+
+bool QKPDFPage::hasFacts() const {
+  auto ref = pageRef();
+  return !ref || ref->hasFacts();
+}
+
+void QKPDFPage::takeFacts() const {
+  if (factsTaken_ || !hasFacts()) return;
+  factsTaken_ = true;
+  if (internalPDFPage_) {
     label_ = internalPDFPage_->label();
     rotation_ = internalPDFPage_->rotation();
-    return;
+  } else if (pageRef_) {
+    rotation_ = pageRef_->rotationAngle();
   }
-  auto ref = document->documentRef();
-  label_ = std::to_string(pageIndex + 1);
-  const uint64_t number =
-      std::min<uint64_t>(static_cast<uint64_t>(pageIndex) + 1, document->pageCount);
-  pageRef_ = ref->page(number);
-  if (pageRef_) rotation_ = pageRef_->rotationAngle();
+}
+
+const std::string& QKPDFPage::label() const {
+  takeFacts();
+  return label_;
+}
+
+int64_t QKPDFPage::rotation() const {
+  takeFacts();
+  return rotation_;
 }
 
 std::shared_ptr<platform::CGPDFPage> QKPDFPage::pageRef() const {
@@ -39,9 +60,14 @@ std::shared_ptr<platform::CGPDFPage> QKPDFPage::pageRef() const {
 
 platform::CGRect QKPDFPage::viewBounds() {
   if (boundsKnown_) return viewBounds_;
-  boundsKnown_ = true;
   auto ref = pageRef();
-  if (!ref) return viewBounds_ = {};
+  if (!ref) {
+    boundsKnown_ = true;
+    return viewBounds_ = {};
+  }
+  takeFacts();
+  if (!factsTaken_) return {0, 0, platform::CGPDFDocument::kStandInSize.width, platform::CGPDFDocument::kStandInSize.height};
+  boundsKnown_ = true;
   if (QKPDFDocument::platformOffersPDFKit() && internalPDFPage_)
     return viewBounds_ = internalPDFPage_->boundsForBox(platform::PDFDisplayBox::MediaBox);
   platform::CGRect box = ref->cropBox();  // already within the media box

@@ -12,7 +12,10 @@
 class QKPDFDocument;
 
 // One page of a QKPDFDocument, made on demand and kept by the document.
-// Main thread only, except pageRef(), which tiles draw from.
+// Made at once: until its facts are read (hasFacts(), read off the main
+// queue, CGPDFDocumentPagesReadNotification says when) it stands in
+// CGPDFDocument::kStandInSize with its number for a label. Main thread
+// only, except pageRef(), which tiles draw from.
 class QKPDFPage : public platform::Object {
   QK_OBJECT(QKPDFPage)
 
@@ -23,22 +26,28 @@ class QKPDFPage : public platform::Object {
   void setSelected(bool selected) { selected_ = selected; }
   bool isUsingPDFKit() const { return isUsingPDFKit_; }
   std::shared_ptr<QKPDFDocument> document() const { return document_.lock(); }
-  const std::string& label() const { return label_; }
+  const std::string& label() const;
   int64_t pageIndex() const { return pageIndex_; }
-  int64_t rotation() const { return rotation_; }
+  int64_t rotation() const;
+  // Whether its size, label and rotation are the page's own.
+  bool hasFacts() const;
   const std::shared_ptr<platform::PDFPage>& internalPDFPage() const { return internalPDFPage_; }
   // The PDFKit page's own on that path.
   std::shared_ptr<platform::CGPDFPage> pageRef() const;
-  // The size the page is drawn at, worked out once.
+  // The size the page is drawn at, worked out once its facts are read.
   platform::CGRect viewBounds();
 
  private:
+  // Takes the label and rotation from the facts once they are read.
+  void takeFacts() const;
+
   bool selected_ = false;
   bool isUsingPDFKit_ = false;
   std::weak_ptr<QKPDFDocument> document_;
-  std::string label_;
+  mutable std::string label_;
   int64_t pageIndex_;
-  int64_t rotation_ = 0;
+  mutable int64_t rotation_ = 0;
+  mutable bool factsTaken_ = false;
   std::shared_ptr<platform::PDFPage> internalPDFPage_;
   std::shared_ptr<platform::CGPDFPage> pageRef_;
   bool boundsKnown_ = false;

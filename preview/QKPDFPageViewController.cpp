@@ -206,7 +206,8 @@ void QKPDFPageRenderView::reloadDataWithPDFPage(const std::shared_ptr<QKPDFPage>
         content, size.size, context,
         [&](platform::CGContext& picture) {
           auto drawn = ref.lock();
-          if (!drawn) return;
+          // Standing in for its facts: drawn once they come, at its size.
+          if (!drawn || !drawn->hasFacts()) return;
           qk_drawPDFPageFitted(*drawn, picture, size);
           // A drawing that ran out of time or memory: the page says so.
           if (!drawn->isWithinDrawingBounds()) showNotShownLabel(self, content);
@@ -269,6 +270,7 @@ void QKPDFContentScrollView::reloadDataWithPDFPage(const std::shared_ptr<QKPDFPa
     (void)pinchGestureRecognizer();
   }
   PDFPage_ = page;
+  factsWatch_.watch(page);
   // The page comes in at its own size: zoom 1.
   setZoomScale(1);
   if (page) setContentSize(page->viewBounds().size);

@@ -16,6 +16,7 @@
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "platform/ui/UIView.h"
 #include "platform/ui/UIViewController.h"
+#include "preview/QKPDFPageFactsWatch.h"
 
 class QKPDFPage;
 class QKPDFPageViewController;
@@ -91,7 +92,7 @@ class _QKTiledLayer : public platform::CATiledLayer {
 };
 
 // Draws one page into its bounds: white first, then the page's crop box
-// fitted, upright. A page without a page reference, or whose document has
+// fitted, upright; a page that stands in for its facts is left white. A page without a page reference, or whose document has
 // gone, leaves the black background. A page beyond what one drawing may
 // decode or take (CGPDFPage::isWithinDrawingBounds) is not drawn, and a
 // text over it says so. The tiles are cut from pictures of the
@@ -158,6 +159,11 @@ class QKPDFContentScrollView : public platform::UIScrollView,
  private:
   std::weak_ptr<QKPDFPage> PDFPage_;
   std::shared_ptr<QKPDFPageRenderView> pageRenderView_;
+  // A page that stands in for its facts is laid out anew once they come.
+  QKPDFPageFactsWatch factsWatch_{[this] {
+    reloadDataWithPDFPage(PDFPage());
+    setNeedsLayout();
+  }};
 };
 
 class QKPDFPageViewControllerDelegate {

@@ -247,6 +247,7 @@ TEST(QKPDFContentScrollViewTest, APageFitsWholeZoomsSixteenTimesAndSpringsBack) 
   fixture.pages = {{.width = 600, .height = 400}, {.width = 100, .height = 50}};
   auto document = QKPDFDocument::documentWithURL(
       platform::NSURL::fileURLWithPath(qktest::writePdfFixture("zoom.pdf", fixture)));
+  ASSERT_TRUE(qktest::pumpUntilFactsRead(*document, 2));
   struct Case {
     uint64_t page;
     double fit;

@@ -9,6 +9,8 @@
 #include "files/model/QKFileListModel.h"
 #include "foundation/util/QKUtil.h"
 #include "platform/foundation/AppDirectories.h"
+#include "platform/graphics/CGContext.h"
+#include "platform/graphics/CGPDFPage.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIBarButtonItem.h"
@@ -221,6 +223,30 @@ TEST_F(QKPreviewPDFWithPDFKitViewControllerTest,
       platform::NSIndexPath::indexPathForItem(3, 0)));
   EXPECT_EQ(counter(screen), "4 / 4");
   EXPECT_EQ(selectedInStrip(screen), 3);
+}
+
+// A jump far into a long document does not wait for the facts: the page stands in
+// until the facts up to it are read off the main queue, then is laid out
+// and drawn.
+TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, AJumpFarOnDoesNotWaitForTheFactsAndThePageDrawsOnceTheyCome) {
+  auto screen = open("Long tree.pdf", {}, qktest::makeRepeatedPageTreePdf(316, 200'000));  // 99,856 pages
+  ASSERT_TRUE(qktest::pumpUntil([&] { return screen->pdfDocument() && screen->pdfView()->document(); }));
+  window_->layoutIfNeeded();
+  ASSERT_EQ(screen->pdfDocument()->pageCount, 99'856u);
+  screen->thumbImageBarDidSelectedImageAtIndex(*screen->bottomThumbBar(), 99'855);
+  auto page = screen->pdfDocument()->pageAtIndex(99'855);
+  ASSERT_TRUE(page);
+  EXPECT_FALSE(page->hasFacts());
+  ASSERT_EQ(screen->pdfView()->currentPage()->index(), 99'855u);
+  EXPECT_EQ(counter(screen), "99856 / 99856");
+  ASSERT_TRUE(qktest::pumpUntil([&] { return page->hasFacts(); }, std::chrono::seconds(60)));
+  qktest::pumpUntilIdle();
+  window_->layoutIfNeeded();
+  auto tiles = screen->pdfView()->pageView()->tiledLayer();
+  auto context = platform::CGBitmapContextCreate(300, 600);
+  (void)tiles->drawInContext(*context, screen->pdfView()->pageView()->bounds(), 1);
+  ASSERT_TRUE(qktest::pumpUntil([&] { return tiles->pendingTiles() == 0; }));
+  EXPECT_EQ(page->pageRef()->lastDrawingReport().outcome, platform::PDFDrawingOutcome::Drawn);
 }
 
 TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, AHugeNumberAsLabelLeavesCounterAndStrip) {

@@ -52,6 +52,7 @@ void QKThumbImageView::setSelected(bool selected) {
 
 void QKThumbImageView::reloadDataWithPDFPage(const std::shared_ptr<QKPDFPage>& page) {
   PDFPage_ = page;
+  factsWatch_.watch(page);
   pageRenderView_->reloadDataWithPDFPage(page);
   pageNumberLabel_->setText(page ? page->label() : std::string());
 }

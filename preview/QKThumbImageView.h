@@ -4,6 +4,7 @@
 
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIView.h"
+#include "preview/QKPDFPageFactsWatch.h"
 #include "preview/QKPDFThumbPageRenderView.h"
 
 class QKPDFPage;
@@ -35,4 +36,6 @@ class QKThumbImageView : public platform::UIView {
   std::weak_ptr<QKPDFPage> PDFPage_;
   std::shared_ptr<QKPDFThumbPageRenderView> pageRenderView_;
   std::shared_ptr<platform::UILabel> pageNumberLabel_;
+  // A page that stands in for its facts gets its own label once they come.
+  QKPDFPageFactsWatch factsWatch_{[this] { reloadDataWithPDFPage(PDFPage()); }};
 };

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "preview/QKPDFDocument.h"
+#include "preview/QKPDFPage.h"
 #include "testing/MainQueueHeartbeat.h"
 #include "testing/PDFOpening.h"
 #include "testing/RunLoop.h"
@@ -43,6 +45,18 @@ auto pushWatchingTheMainQueue(Push push) {
   EXPECT_TRUE(pumpUntil([&] { return screen->state() != Screen::kPreviewLoading; }));
   EXPECT_LT(heartbeat.longestGap(), kStillWindow);
   return screen;
+}
+
+// The viewers make a page at once, standing in until its facts are read
+// off the main queue: pumps until the facts of the pages up to `count` are.
+inline bool pumpUntilFactsRead(QKPDFDocument& document, uint64_t count) {
+  return pumpUntil([&] {
+    for (uint64_t index = 0; index < count; ++index) {
+      auto page = document.pageAtIndex(index);
+      if (page && !page->hasFacts()) return false;
+    }
+    return true;
+  });
 }
 
 }  // namespace qktest
