@@ -228,12 +228,17 @@ void CGPDFDocument::keepFactsLocked(PDFDocumentFacts&& facts, const std::string&
 }
 
 bool CGPDFDocument::readFactsUpTo(size_t pages) const {
+  // Read already: no wait for a reading of later pages under way.
+  {
+    std::lock_guard hold(lock_);
+    if (nothingToReadLocked(pages)) return false;
+  }
   std::lock_guard reading(readingLock_);
   PDFPageDrawer::Job job;
   size_t count = 0;
   {
     std::lock_guard hold(lock_);
-    if (!unlocked_ || factsRead_ >= std::min(pages, facts_.size())) return false;
+    if (nothingToReadLocked(pages)) return false;
     job.pageIndex = factsRead_;
     job.password = password_;
     count = facts_.size();
@@ -275,7 +280,8 @@ bool CGPDFDocument::readFactsUpTo(size_t pages) const {
     std::lock_guard state(stateLock_);
     if (treeEnds) {
       if (states_.size() > end) states_.resize(end);
-      std::erase_if(pictures_, [end](const Picture& picture) { return picture.pageNumber > end; });
+      std::erase_if(pictures_,
+                    [end](const Picture& picture) { return picture.key.pageNumber > end; });
     }
     for (const size_t at : undrawable) {
       if (at >= states_.size()) continue;
@@ -288,6 +294,10 @@ bool CGPDFDocument::readFactsUpTo(size_t pages) const {
       NSNotificationCenter::defaultCenter().postNotificationName(CGPDFDocumentPagesReadNotification, document);
   });
   return true;
+}
+
+bool CGPDFDocument::nothingToReadLocked(size_t pages) const {
+  return !unlocked_ || factsRead_ >= std::min(pages, facts_.size());
 }
 
 void CGPDFDocument::readFactsAhead(size_t pages) const {
@@ -466,21 +476,28 @@ PDFDrawingReport CGPDFDocument::drawPage(size_t pageNumber, int width, int heigh
                                          const std::array<double, 6>& matrix,
                                          std::shared_ptr<const PDFPixels>& picture) const {
   picture.reset();
-  const auto kept = [&] {
-    std::lock_guard state(stateLock_);
-    for (auto it = pictures_.begin(); it != pictures_.end(); ++it) {
-      if (it->pageNumber != pageNumber || it->width != width || it->height != height || it->matrix != matrix)
-        continue;
-      picture = it->pixels;
-      std::rotate(pictures_.begin(), it, it + 1);
-      return true;
+  const PictureKey key{pageNumber, width, height, matrix};
+  {
+    std::unique_lock state(stateLock_);
+    pictureDrawn_.wait(
+        state, [&] { return std::find(drawing_.begin(), drawing_.end(), key) == drawing_.end(); });
+    picture = keptPictureLocked(key);
+    if (picture) return {.outcome = PDFDrawingOutcome::Drawn};
+    drawing_.push_back(key);
+  }
+  // Until it is kept, or not drawn.
+  struct Claim {
+    const CGPDFDocument& document;
+    const PictureKey& key;
+    ~Claim() {
+      {
+        std::lock_guard state(document.stateLock_);
+        std::erase(document.drawing_, key);
+      }
+      document.pictureDrawn_.notify_all();
     }
-    return false;
-  };
-  if (kept()) return {.outcome = PDFDrawingOutcome::Drawn};
+  } claimed{*this, key};
   std::lock_guard drawing(drawingLock_);
-  // Drawn meanwhile by another thread.
-  if (kept()) return {.outcome = PDFDrawingOutcome::Drawn};
   std::optional<bool> within;
   {
     std::lock_guard state(stateLock_);
@@ -502,7 +519,7 @@ PDFDrawingReport CGPDFDocument::drawPage(size_t pageNumber, int width, int heigh
   picture = pixels;
   if (pixels->size() <= kKeptPicturePixels / 3) {
     std::lock_guard state(stateLock_);
-    pictures_.insert(pictures_.begin(), Picture{pageNumber, width, height, matrix, std::move(pixels)});
+    pictures_.insert(pictures_.begin(), Picture{key, std::move(pixels)});
     size_t total = 0;
     for (auto it = pictures_.begin(); it != pictures_.end(); ++it) {
       total += it->pixels->size();
@@ -515,22 +532,31 @@ PDFDrawingReport CGPDFDocument::drawPage(size_t pageNumber, int width, int heigh
   return report;
 }
 
+std::shared_ptr<const PDFPixels> CGPDFDocument::keptPictureLocked(const PictureKey& key) const {
+  const auto it = std::find_if(pictures_.begin(), pictures_.end(),
+                               [&](const Picture& kept) { return kept.key == key; });
+  if (it == pictures_.end()) return nullptr;
+  std::rotate(pictures_.begin(), it, it + 1);
+  return pictures_.front().pixels;
+}
+
 bool CGPDFDocument::isPageWithinBounds(size_t pageNumber) const {
   {
     std::lock_guard state(stateLock_);
     if (pageNumber < 1 || pageNumber > states_.size()) return false;
     if (auto within = states_[pageNumber - 1].withinBounds) return *within;
   }
-  // Beside a drawing, not after it: the first picture of a page does not
-  // wait for its count.
-  std::lock_guard counting(countingLock_);
+  // In the process that draws the document, which has it open already and
+  // keeps the count for the page's drawing: a second process would read
+  // the whole document again, beside the drawing, for the same answer.
+  std::lock_guard drawing(drawingLock_);
   {
     std::lock_guard state(stateLock_);
     if (pageNumber > states_.size()) return false;
     if (auto within = states_[pageNumber - 1].withinBounds) return *within;
   }
   std::vector<uint32_t> none;
-  const PDFDrawingReport report = counter_.draw(jobFor(pageNumber), none);
+  const PDFDrawingReport report = drawer_.draw(jobFor(pageNumber), none);
   record(pageNumber, report, true);
   std::lock_guard state(stateLock_);
   return pageNumber <= states_.size() && states_[pageNumber - 1].withinBounds.value_or(false);

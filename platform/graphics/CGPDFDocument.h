@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -35,8 +36,8 @@ inline constexpr const char* CGPDFDocumentPagesReadNotification = "CGPDFDocument
 // at a time, ahead of the pages asked for (the first after the first
 // page's first drawing). Opening
 // blocks the caller up to those limits: open off the main queue. Pages are
-// drawn by the same processes, one drawing and one count of a page's
-// images at a time per document.
+// drawn, and their images counted, by the same process, one request at a
+// time per document.
 class CGPDFDocument : public Object {
   QK_OBJECT(CGPDFDocument)
 
@@ -153,6 +154,8 @@ class CGPDFDocument : public Object {
   // limits. A tree that ends before the count it declares leaves the
   // document with the pages it holds.
   bool readFactsUpTo(size_t pages) const;
+  // Under lock_: the facts up to `pages` are read, or none can be.
+  bool nothingToReadLocked(size_t pages) const;
   // The facts up to `pages` and the next pages', off the caller: after the
   // first page's first drawing, and as pages not read or near the end of
   // what is read are asked for.
@@ -180,23 +183,32 @@ class CGPDFDocument : public Object {
     std::optional<bool> withinBounds;
     PDFDrawingReport last;
   };
-  struct Picture {
+  struct PictureKey {
     size_t pageNumber;
     int width;
     int height;
     std::array<double, 6> matrix;
+    friend bool operator==(const PictureKey&, const PictureKey&) = default;
+  };
+  struct Picture {
+    PictureKey key;
     std::shared_ptr<const PDFPixels> pixels;
   };
+  // The kept picture of `key`, made the last used; under stateLock_.
+  std::shared_ptr<const PDFPixels> keptPictureLocked(const PictureKey& key) const;
   mutable std::mutex stateLock_;
   mutable std::vector<PageState> states_;  // under stateLock_
   mutable std::vector<Picture> pictures_;  // under stateLock_, the last drawn first
+  // The pictures being drawn, under stateLock_: a thread asking for one
+  // of them waits for it (the tiles of a page drawn whole ask at once),
+  // not behind the requests that take the process next.
+  mutable std::vector<PictureKey> drawing_;
+  mutable std::condition_variable pictureDrawn_;
   PDFDrawingLimits limits_;                // under stateLock_
-  // One drawing at a time per document, and one count beside it, each in
-  // a process kept for the document.
+  // One drawing or count at a time per document, in a process kept for
+  // the document.
   mutable std::mutex drawingLock_;
   mutable PDFPageDrawer drawer_;  // under drawingLock_
-  mutable std::mutex countingLock_;
-  mutable PDFPageDrawer counter_;  // under countingLock_
 };
 
 }  // namespace platform

@@ -311,6 +311,21 @@ std::vector<uint8_t> inlineImagePdf(int side) {
   return {file.begin(), file.end()};
 }
 
+// A page's images are counted by the process that draws its document,
+// which has it open: no second process reads the document for the count.
+TEST(CGPDFDocumentTest, APagesImagesAreCountedByTheProcessThatDrawsIt) {
+  auto document = CGPDFDocument::createWithData(makePdf(true));
+  ASSERT_TRUE(document);
+  const size_t running = PDFPageDrawer::runningProcesses();
+  EXPECT_TRUE(document->isPageWithinBounds(1));
+  EXPECT_EQ(PDFPageDrawer::runningProcesses(), running);
+  std::vector<uint32_t> pixels;
+  EXPECT_EQ(document->drawPage(1, 10, 10, {1, 0, 0, 1, 0, 0}, pixels).outcome,
+            PDFDrawingOutcome::Drawn);
+  EXPECT_TRUE(document->isPageWithinBounds(2));
+  EXPECT_EQ(PDFPageDrawer::runningProcesses(), running);
+}
+
 // poppler decodes a page's images whole, whatever size they are shown at:
 // a small file can hold an image of gigabytes.
 TEST(CGPDFDocumentTest, PagesWhoseImagesDecodePastTheBoundAreNotDrawn) {
