@@ -177,6 +177,10 @@ PDFDocumentFacts CGPDFDocument::readFacts(const std::string& password) {
   job.documentFd = bytesFd_;
   job.password = password;
   job.limits = drawingLimits();
+  // A viewer draws the first page next.
+  if (reading_ == FactsReading::FirstPageFirst)
+    job.firstPageImagePixels =
+        job.limits.imagePixels ? job.limits.imagePixels : CGPDFPage::maxImagePixels();
   // The page tree is read where the pages are drawn: the process keeps the
   // document open for the first drawing.
   std::lock_guard drawing(drawingLock_);

@@ -16,7 +16,9 @@ constexpr int kSocketFd = 3;
 
 enum Kind : uint32_t {
   // A document to draw, its descriptor passed with the message and its
-  // password (passwordLength bytes) after it; no reply.
+  // password (passwordLength bytes) after it; no reply. With maxPixels,
+  // its first page's images are counted up to it meanwhile, under
+  // cpuSeconds, ahead of that page's drawing.
   kOpen = 1,
   // Draw (or count) a page of the open document: a Reply, then on kDrawn
   // width x height ARGB32 values, rows of width * 4 bytes.

@@ -133,13 +133,15 @@ class PDFDrawingHelper {
   uint64_t residentBytes() const { return residentBytes_; }
   bool hasOpen(int fd, const std::string& password) const { return openFd_ == fd && openPassword_ == password; }
 
-  bool open(int fd, const std::string& password) {
-    protocol::Request request;
-    request.kind = protocol::kOpen;
-    request.passwordLength = static_cast<uint32_t>(password.size());
-    if (!protocol::sendWithDescriptor(socket_, request, fd) || !send(password.data(), password.size())) return false;
-    openFd_ = fd;
-    openPassword_ = password;
+  bool open(const PDFPageDrawer::Job& job) {
+    protocol::Request request = requestOf(protocol::kOpen, job.limits);
+    request.passwordLength = static_cast<uint32_t>(job.password.size());
+    request.maxPixels = job.firstPageImagePixels;
+    if (!protocol::sendWithDescriptor(socket_, request, job.documentFd) ||
+        !send(job.password.data(), job.password.size()))
+      return false;
+    openFd_ = job.documentFd;
+    openPassword_ = job.password;
     return true;
   }
 
@@ -529,8 +531,7 @@ class PDFDrawingPool {
           own->lent = true;
           drawer.lent_ = helper;
           hold.unlock();
-          if (helper->hasOpen(job.documentFd, job.password) || helper->open(job.documentFd, job.password))
-            return helper;
+          if (helper->hasOpen(job.documentFd, job.password) || helper->open(job)) return helper;
           hold.lock();
           helper->kill();
         }
@@ -565,7 +566,7 @@ class PDFDrawingPool {
     hold.unlock();
     ended.clear();
     if (!helper) helper = PDFDrawingHelper::start(job.limits.memoryBytes, problem);
-    if (helper && !helper->open(job.documentFd, job.password)) {
+    if (helper && !helper->open(job)) {
       helper.reset();
       problem = Problem::Failed;
     }

@@ -126,6 +126,10 @@ class PDFPageDrawer {
     // xx, yx, xy, yy, x0, y0 as cairo has them.
     std::array<double, 6> matrix{1, 0, 0, 1, 0, 0};
     PDFDrawingLimits limits;
+    // Where the job opens the document: its first page's images are
+    // counted up to this beside the opening, under the job's limits, for
+    // the drawing of that page that comes next (0: not).
+    uint64_t firstPageImagePixels = 0;
   };
 
   PDFPageDrawer();

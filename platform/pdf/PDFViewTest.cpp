@@ -238,7 +238,8 @@ TEST_F(PDFViewTest, TheFirstPageShowsBeforeTheOtherPagesFactsAreRead) {
   EXPECT_LT(pdf->pagesWithFacts(), 1'000u);
   view_->goToNextPage();
   ASSERT_EQ(view_->currentPage()->index(), 1u);
-  EXPECT_GE(pdf->pagesWithFacts(), 2u);
+  // Read after the first page's drawing, off the caller.
+  EXPECT_TRUE(qktest::pumpUntil([&] { return pdf->pagesWithFacts() >= 2u; }));
   EXPECT_LT(pdf->pagesWithFacts(), 1'000u);
   // A jump far on does not wait for the tree's walk up to the page: it
   // stands in, and is laid out at its own size and drawn once read.

@@ -22,17 +22,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <GlobalParams.h>
 #include <cairo.h>
 #include <gio/gio.h>
 #include <poppler.h>
@@ -125,7 +128,13 @@ class OpenDocument {
  public:
   // None when the document does not open; `locked` says when the password
   // was what kept it shut.
-  static std::unique_ptr<OpenDocument> open(int fd, const std::string& password, bool& locked) {
+  // With `firstPageImagePixels`, the core's reading is made and the first
+  // page's images counted up to it on a thread of their own, beside
+  // poppler-glib's reading: each reads the whole cross-reference table.
+  static std::unique_ptr<OpenDocument> open(int fd,
+                                            const std::string& password,
+                                            uint64_t firstPageImagePixels,
+                                            bool& locked) {
     locked = false;
     struct stat status {};
     if (::fstat(fd, &status) != 0 || status.st_size <= 0) return nullptr;
@@ -133,6 +142,7 @@ class OpenDocument {
     void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (data == MAP_FAILED) return nullptr;
     auto made = std::unique_ptr<OpenDocument>(new OpenDocument(data, size, password));
+    if (firstPageImagePixels > 0) made->readAhead(firstPageImagePixels);
     // From a stream: opening from bytes with a password that fails crashes
     // this poppler (it tries again on a stream it has already freed).
     GInputStream* stream = g_memory_input_stream_new_from_bytes(made->bytes_);
@@ -186,7 +196,11 @@ class OpenDocument {
     return kDrawn;
   }
 
+  // Whether the reading ahead still runs.
+  bool readingAhead() const { return readingAhead_; }
+
   ~OpenDocument() {
+    awaitReadingAhead();
     census_.reset();
     if (document_) g_object_unref(document_);
     g_bytes_unref(bytes_);
@@ -206,7 +220,21 @@ class OpenDocument {
   OpenDocument(void* data, size_t size, std::string password)
       : data_(data), size_(size), password_(std::move(password)), bytes_(g_bytes_new_static(data, size)) {}
 
+  void readAhead(uint64_t firstPageImagePixels) {
+    readingAhead_ = true;
+    ahead_ = std::thread([this, firstPageImagePixels] {
+      census_ = platform::PDFImageCensus::open(bytes_, password_);
+      if (census_) (void)imagePixels(0, firstPageImagePixels);
+      readingAhead_ = false;
+    });
+  }
+
+  void awaitReadingAhead() {
+    if (ahead_.joinable()) ahead_.join();
+  }
+
   int32_t drawPage(PopplerPage* shown, const Request& request, cairo_surface_t** surface) {
+    awaitReadingAhead();
     // The census reads the document through poppler's core, whose settings
     // poppler-glib made as it opened it; the core's rasteriser draws from
     // the same reading.
@@ -262,6 +290,10 @@ class OpenDocument {
   std::map<int, std::pair<uint64_t, uint64_t>> counted_;  // page: pixels, and where counting stopped
   PopplerDocument* document_ = nullptr;
   std::unique_ptr<platform::PDFImageCensus> census_;
+  // Makes census_ and the first page's count while poppler-glib reads the
+  // document; the two are touched by the others only once it is joined.
+  std::thread ahead_;
+  std::atomic<bool> readingAhead_ = false;
 };
 
 // The rows of a picture: at once when they lie end to end (ARGB32 rows
@@ -290,8 +322,9 @@ bool limitCpu(uint32_t seconds) {
   return limit(RLIMIT_CPU, cpuSpent() + seconds, RLIM_INFINITY);
 }
 
-void endRequest() {
-  limit(RLIMIT_CPU, RLIM_INFINITY, RLIM_INFINITY);
+// The CPU time stays bounded while a document's reading ahead runs.
+void endRequest(const std::unique_ptr<OpenDocument>& document) {
+  if (!document || !document->readingAhead()) limit(RLIMIT_CPU, RLIM_INFINITY, RLIM_INFINITY);
   resetPeak();
 }
 
@@ -306,7 +339,7 @@ bool answer(std::unique_ptr<OpenDocument>& document, const Request& request) {
   bool sent = writeAll(&reply, sizeof reply);
   if (sent && surface && reply.code == kDrawn) sent = writePicture(surface, request.width, request.height);
   if (surface) cairo_surface_destroy(surface);
-  endRequest();
+  endRequest(document);
   return sent;
 }
 
@@ -326,7 +359,7 @@ bool answerFacts(std::unique_ptr<OpenDocument>& document, int32_t openCode, cons
   bool sent = writeAll(&reply, sizeof reply);
   if (sent && !pages.empty()) sent = writeAll(pages.data(), pages.size() * sizeof(PageRecord));
   if (sent && reply.code == kDrawn && !labels.empty()) sent = writeAll(labels.data(), labels.size());
-  endRequest();
+  endRequest(document);
   return sent;
 }
 
@@ -362,6 +395,10 @@ int main(int argc, char** argv) {
   if (!limit(RLIMIT_CORE, 0, 0) || !limit(RLIMIT_AS, static_cast<rlim_t>(memory), static_cast<rlim_t>(memory)))
     return kUsage;
   if (!startWatching()) return kUsage;
+  // poppler's settings, made before any document: the core's reading ahead
+  // may start before poppler-glib's, which would make them. Its messages
+  // go nowhere, as poppler-glib's do.
+  const GlobalParamsIniter settings([](ErrorCategory, Goffset, const char*) {});
   std::unique_ptr<OpenDocument> document;
   int32_t openCode = kDoesNotOpen;
   for (;;) {
@@ -375,7 +412,11 @@ int main(int argc, char** argv) {
         std::string password(request.passwordLength, '\0');
         if (!readAll(password.data(), password.size())) return kUsage;
         bool locked = false;
-        if (passed >= 0) document = OpenDocument::open(passed, password, locked);
+        // The reading ahead runs under the CPU time of the request, until
+        // the first request after it ended.
+        const uint64_t ahead =
+            request.cpuSeconds > 0 && limitCpu(request.cpuSeconds) ? request.maxPixels : 0;
+        if (passed >= 0) document = OpenDocument::open(passed, password, ahead, locked);
         openCode = document ? kDrawn : locked ? kLocked : kDoesNotOpen;
         std::fill(password.begin(), password.end(), '\0');
         break;
