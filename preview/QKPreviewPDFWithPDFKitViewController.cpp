@@ -283,7 +283,7 @@ void QKPreviewPDFWithPDFKitViewController::_selectPDFPageAtIndex(uint64_t index,
     if (auto page = pdfDocument_->pageAtIndex(index)) pdfView()->goToPage(page->internalPDFPage());
   }
   if (updateBottomThumbBar) bottomThumbBar()->selectImageAtIndex(index);
-  thumbListView()->reloadData();
+  thumbListView()->showSelection();
 }
 
 void QKPreviewPDFWithPDFKitViewController::thumbImageBarDidSelectedImageAtIndex(QKThumbImageBar&,

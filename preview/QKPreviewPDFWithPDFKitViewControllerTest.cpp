@@ -24,6 +24,7 @@
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
+#include "preview/PDFViewerJumpTesting.h"
 #include "preview/PDFViewerTurnTesting.h"
 #include "preview/QKPDFPage.h"
 #include "preview/QKPreviewRequest.h"
@@ -272,6 +273,20 @@ TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, AJumpFarOnDoesNotWaitForTheFact
   (void)tiles->drawInContext(*context, screen->pdfView()->pageView()->bounds(), 1);
   ASSERT_TRUE(qktest::pumpUntil([&] { return tiles->pendingTiles() == 0; }));
   EXPECT_EQ(page->pageRef()->lastDrawingReport().outcome, platform::PDFDrawingOutcome::Drawn);
+}
+
+TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, AJumpInALongDocumentCostsTheTilesOnShow) {
+  auto screen = open("Long tree.pdf", {}, qktest::makeRepeatedPageTreePdf(316, 200'000));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return screen->pdfDocument() && screen->pdfView()->document(); }));
+  window_->layoutIfNeeded();
+  ASSERT_EQ(screen->pdfDocument()->pageCount, uint64_t(kPDFViewerLongDocumentPages));
+  expectPDFViewerJumpsCostTheTilesOnShow(*window_, *screen->bottomThumbBar(), *screen->thumbListView(),
+                                         [&](uint64_t index) {
+                                           turnWaitingForTheFacts(screen, index, [&] {
+                                             screen->thumbListViewDidSelectItemAtIndex(*screen->thumbListView(), index);
+                                           });
+                                         });
+  EXPECT_EQ(counter(screen), "2 / 99856");
 }
 
 TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, AHugeNumberAsLabelLeavesCounterAndStrip) {
