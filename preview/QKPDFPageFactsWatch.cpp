@@ -17,10 +17,10 @@ void QKPDFPageFactsWatch::stop() {
   state_->page.reset();
 }
 
-void QKPDFPageFactsWatch::watch(const std::shared_ptr<QKPDFPage>& page) {
+bool QKPDFPageFactsWatch::watch(const std::shared_ptr<QKPDFPage>& page) {
   stop();
   auto document = page ? page->document() : nullptr;
-  if (!document || !document->documentRef() || page->hasFacts()) return;
+  if (!document || !document->documentRef() || page->hasFacts()) return false;
   state_->page = page;
   std::weak_ptr<State> weak = state_;
   platform::NSNotificationCenter::defaultCenter().addObserver(
@@ -35,4 +35,5 @@ void QKPDFPageFactsWatch::watch(const std::shared_ptr<QKPDFPage>& page) {
         state->read();
       },
       document->documentRef());
+  return true;
 }

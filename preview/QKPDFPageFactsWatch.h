@@ -16,7 +16,9 @@ class QKPDFPageFactsWatch {
   QKPDFPageFactsWatch(const QKPDFPageFactsWatch&) = delete;
   QKPDFPageFactsWatch& operator=(const QKPDFPageFactsWatch&) = delete;
 
-  void watch(const std::shared_ptr<QKPDFPage>& page);
+  // Stops watching any earlier page; true while it waits for this one's
+  // facts, false when the page has them already (or none to wait for).
+  bool watch(const std::shared_ptr<QKPDFPage>& page);
 
  private:
   void stop();

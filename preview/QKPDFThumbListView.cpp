@@ -40,6 +40,10 @@ void QKPDFThumbListView::reloadData() {
   collectionView()->reloadData();
 }
 
+void QKPDFThumbListView::showSelection() {
+  QKThumbImageCollectionViewCell::showSelectionOfCellsIn(*collectionView());
+}
+
 long QKPDFThumbListView::collectionViewNumberOfItemsInSection(platform::UICollectionView&, long) {
   return QKThumbImageCollectionViewCell::numberOfPages(document_.lock());
 }

@@ -34,6 +34,9 @@ class QKPDFThumbListView : public platform::UIView,
   const std::shared_ptr<platform::UICollectionView>& collectionView();
   const std::shared_ptr<platform::UICollectionViewFlowLayout>& collectionViewLayout();
   void reloadData();
+  // The tiles on show take the strip's choice of page; a reload would lay
+  // every page of the grid out again.
+  void showSelection();
 
   long collectionViewNumberOfItemsInSection(platform::UICollectionView&, long section) override;
   std::shared_ptr<platform::UICollectionViewCell> collectionViewCellForItemAtIndexPath(

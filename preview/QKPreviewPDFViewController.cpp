@@ -171,7 +171,7 @@ void QKPreviewPDFViewController::_selectPDFPageAtIndex(int64_t index,
   _setTitleWithSelectedIndex(static_cast<uint64_t>(index));
   if (updatePageController) _showPageControllerWithPageAtIndex(index, false);
   if (updateBottomThumbBar) bottomThumbBar()->selectImageAtIndex(static_cast<uint64_t>(index));
-  thumbListView()->reloadData();
+  thumbListView()->showSelection();
 }
 
 std::shared_ptr<platform::UIViewController>

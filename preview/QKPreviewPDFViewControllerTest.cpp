@@ -19,6 +19,7 @@
 #include "platform/ui/UIPinchGestureRecognizer.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
+#include "preview/PDFViewerJumpTesting.h"
 #include "preview/PDFViewerTurnTesting.h"
 #include "preview/QKPDFPage.h"
 #include "preview/QKPreviewRequest.h"
@@ -290,6 +291,25 @@ TEST(QKPDFContentScrollViewTest, APageFitsWholeZoomsSixteenTimesAndSpringsBack) 
 }  // namespace
 
 namespace {
+
+TEST_F(QKPreviewPDFViewControllerTest, AJumpInALongDocumentCostsTheTilesOnShow) {
+  auto screen = push(placeCopy("Long tree.pdf", qktest::makeRepeatedPageTreePdf(316, 200'000)));
+  ASSERT_TRUE(qktest::pumpUntil(
+      [&] { return screen->state() != QKBaseLoadingViewController::kPreviewLoading; }));
+  window_->layoutIfNeeded();
+  ASSERT_EQ(screen->PDFDocument()->pageCount, uint64_t(kPDFViewerLongDocumentPages));
+  expectPDFViewerJumpsCostTheTilesOnShow(*window_, *screen->bottomThumbBar(), *screen->thumbListView(),
+                                         [&](uint64_t index) {
+                                           screen->thumbListViewDidSelectItemAtIndex(*screen->thumbListView(), index);
+                                           auto page = screen->PDFDocument()->pageAtIndex(index);
+                                           ASSERT_TRUE(qktest::pumpUntil([&] { return page->hasFacts(); },
+                                                                         std::chrono::seconds(60)));
+                                           qktest::pumpUntilIdle();
+                                         });
+  ASSERT_TRUE(shownPage(screen));
+  EXPECT_EQ(shownPage(screen)->pageIndex(), 1);
+  EXPECT_EQ(screen->titleLabel()->text(), "2 / 99856");
+}
 
 TEST_F(QKPreviewPDFViewControllerTest, ATurnOfTheDeviceKeepsOnePageAndLaysTheStripOutAgain) {
   auto screen = open("Turned.pdf", qktest::pdfFixtureOfPages(3));

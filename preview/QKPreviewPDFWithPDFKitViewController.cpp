@@ -283,7 +283,7 @@ void QKPreviewPDFWithPDFKitViewController::_selectPDFPageAtIndex(uint64_t index,
     if (auto page = pdfDocument_->pageAtIndex(index)) pdfView()->goToPage(page->internalPDFPage());
   }
   if (updateBottomThumbBar) bottomThumbBar()->selectImageAtIndex(index);
-  thumbListView()->reloadData();
+  thumbListView()->showSelection();
 }
 
 void QKPreviewPDFWithPDFKitViewController::thumbImageBarDidSelectedImageAtIndex(QKThumbImageBar&,
@@ -300,8 +300,13 @@ void QKPreviewPDFWithPDFKitViewController::thumbListViewDidSelectItemAtIndex(QKP
 void QKPreviewPDFWithPDFKitViewController::handlePDFViewPageChangedNotificationRecieved(
     const platform::NSNotification& notification) {
   if (!pdfView_ || notification.object.get() != pdfView_.get()) return;
-  auto page = pdfView_->currentPage();
+  _followCurrentPageLabel();
+}
+
+void QKPreviewPDFWithPDFKitViewController::_followCurrentPageLabel() {
+  auto page = pdfView_ ? pdfView_->currentPage() : nullptr;
   if (!page) return;
+  if (labelWatch_.watch(pdfDocument_ ? pdfDocument_->pageAtIndex(page->index()) : nullptr)) return;
   const std::string label = page->label();
   if (!qk_isPureInt(label)) return;
   // The label is the file's own text: a number too large for any page

@@ -11,6 +11,7 @@
 #include "platform/ui/UITapGestureRecognizer.h"
 #include "preview/QKPDFDocument.h"
 #include "preview/QKPDFOpening.h"
+#include "preview/QKPDFPageFactsWatch.h"
 #include "preview/QKPDFThumbListView.h"
 #include "preview/QKPreviewOfflineViewController.h"
 #include "preview/QKThumbImageBar.h"
@@ -87,6 +88,9 @@ class QKPreviewPDFWithPDFKitViewController
  private:
   // Shows the document opened off the main queue, or the failed state.
   void _showOpenedDocument(std::shared_ptr<QKPDFDocument> document);
+  // Counter and strip follow the current page's label when it is a whole
+  // number: at once, or once the page's facts are read.
+  void _followCurrentPageLabel();
 
   std::shared_ptr<platform::PDFView> pdfView_;
   std::shared_ptr<QKPDFDocument> pdfDocument_;
@@ -97,6 +101,8 @@ class QKPreviewPDFWithPDFKitViewController
   std::shared_ptr<platform::UITapGestureRecognizer> singleTapedGesture_;
   std::shared_ptr<platform::UITapGestureRecognizer> doubleTapedGesture_;
   QKPDFOpening opening_;
+  // Until its facts are read a page's label is its number, not the file's.
+  QKPDFPageFactsWatch labelWatch_{[this] { _followCurrentPageLabel(); }};
 
  public:
   explicit QKPreviewPDFWithPDFKitViewController(std::shared_ptr<const QKUserContext> context)

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include <string>
 
 #include "files/model/QKFileListModel.h"
 #include "foundation/util/QKUtil.h"
 #include "platform/foundation/AppDirectories.h"
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/graphics/CGContext.h"
+#include "platform/graphics/CGPDFDocument.h"
 #include "platform/graphics/CGPDFPage.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
@@ -21,6 +24,7 @@
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UIViewSnapshot.h"
 #include "platform/ui/UIWindow.h"
+#include "preview/PDFViewerJumpTesting.h"
 #include "preview/PDFViewerTurnTesting.h"
 #include "preview/QKPDFPage.h"
 #include "preview/QKPreviewRequest.h"
@@ -106,6 +110,28 @@ class QKPreviewPDFWithPDFKitViewControllerTest : public qktest::UITest {
     ASSERT_TRUE(qktest::pumpUntil(
         [&] { return screen->pdfView()->pageView()->tiledLayer()->pendingTiles() == 0; }));
     EXPECT_EQ(platform::writeViewPNG(*window_, pdfPicture(name)), std::nullopt);
+  }
+  // Turns the screen to the page at `index` by `turn`. Pages' facts are
+  // read off the main queue: this waits until the page has its own, and,
+  // when they came after the turn, until the screen has been told.
+  static void turnWaitingForTheFacts(const std::shared_ptr<Screen>& screen, uint64_t index,
+                                     const std::function<void()>& turn) {
+    auto document = screen->pdfDocument()->documentRef();
+    const size_t number = index + 1;
+    bool told = false;
+    auto& center = platform::NSNotificationCenter::defaultCenter();
+    center.addObserver(
+        &told, platform::CGPDFDocumentPagesReadNotification,
+        [&](const platform::NSNotification&) { told = told || document->hasFactsOfPage(number); }, document);
+    const bool readBefore = document->hasFactsOfPage(number);
+    turn();
+    EXPECT_TRUE(qktest::pumpUntil([&] { return readBefore || told; }, std::chrono::seconds(60)));
+    center.removeObserver(&told);
+    EXPECT_EQ(screen->pdfView()->currentPage()->index(), index);
+  }
+  void swipeWaitingForTheFacts(const std::shared_ptr<Screen>& screen) {
+    const uint64_t next = screen->pdfView()->currentPage()->index() + 1;
+    turnWaitingForTheFacts(screen, next, [&] { swipe(screen); });
   }
   void swipe(const std::shared_ptr<Screen>& screen, int times = 1) {
     for (int i = 0; i < times; ++i)
@@ -215,7 +241,7 @@ TEST_F(QKPreviewPDFWithPDFKitViewControllerTest,
   fixture.labelStyle = "r";
   auto screen = openShown("Roman.pdf", fixture);
   EXPECT_EQ(counter(screen), "1 / 4");
-  swipe(screen);
+  swipeWaitingForTheFacts(screen);
   EXPECT_EQ(screen->pdfView()->currentPage()->label(), "ii");
   EXPECT_EQ(counter(screen), "1 / 4");
   EXPECT_EQ(selectedInStrip(screen), 0);
@@ -249,15 +275,45 @@ TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, AJumpFarOnDoesNotWaitForTheFact
   EXPECT_EQ(page->pageRef()->lastDrawingReport().outcome, platform::PDFDrawingOutcome::Drawn);
 }
 
+TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, AJumpInALongDocumentCostsTheTilesOnShow) {
+  auto screen = open("Long tree.pdf", {}, qktest::makeRepeatedPageTreePdf(316, 200'000));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return screen->pdfDocument() && screen->pdfView()->document(); }));
+  window_->layoutIfNeeded();
+  ASSERT_EQ(screen->pdfDocument()->pageCount, uint64_t(kPDFViewerLongDocumentPages));
+  expectPDFViewerJumpsCostTheTilesOnShow(*window_, *screen->bottomThumbBar(), *screen->thumbListView(),
+                                         [&](uint64_t index) {
+                                           turnWaitingForTheFacts(screen, index, [&] {
+                                             screen->thumbListViewDidSelectItemAtIndex(*screen->thumbListView(), index);
+                                           });
+                                         });
+  EXPECT_EQ(counter(screen), "2 / 99856");
+}
+
 TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, AHugeNumberAsLabelLeavesCounterAndStrip) {
   auto fixture = qktest::pdfFixtureOfPages(3);
   // Decimal labels after a prefix of digits: "999...991", "999...992".
   fixture.labelStyle = "D /P (99999999999999999999)";
   auto screen = openShown("Huge labels.pdf", fixture);
-  swipe(screen);
+  swipeWaitingForTheFacts(screen);
   EXPECT_EQ(screen->pdfView()->currentPage()->label(), "999999999999999999992");
   EXPECT_EQ(counter(screen), "1 / 3");
   EXPECT_EQ(selectedInStrip(screen), 0);
+}
+
+// A page shown before its label is read (a jump far past the pages read
+// ahead): counter and strip follow the label once it comes, as they would
+// have had it been read in time.
+TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, ALabelReadAfterItsPageShowsMovesCounterAndStrip) {
+  auto fixture = qktest::pdfFixtureOfPages(2000);
+  fixture.labelStyle = "D /St 10";  // "10", "11", ...
+  auto screen = openShown("From ten.pdf", fixture);
+  EXPECT_EQ(counter(screen), "1 / 2000");
+  turnWaitingForTheFacts(screen, 1900, [&] { screen->thumbListViewDidSelectItemAtIndex(*screen->thumbListView(), 1900); });
+  auto page = screen->pdfView()->currentPage();
+  EXPECT_EQ(page->label(), "1910");
+  EXPECT_EQ(counter(screen), "1910 / 2000");
+  EXPECT_EQ(selectedInStrip(screen), 1909);
+  EXPECT_EQ(screen->pdfView()->currentPage(), page);
 }
 
 TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, TapsZoomAndFadeTheBars) {

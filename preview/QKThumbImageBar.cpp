@@ -36,10 +36,9 @@ void QKThumbImageBar::setContentInsets(const platform::UIEdgeInsets& insets) {
   _placeSubViews();
 }
 
-const std::shared_ptr<QKCollectionViewHorizotalFlowLayout>&
-QKThumbImageBar::collectionViewLayout() {
+const std::shared_ptr<QKThumbImageBarLayout>& QKThumbImageBar::collectionViewLayout() {
   if (!collectionViewLayout_) {
-    collectionViewLayout_ = std::make_shared<QKCollectionViewHorizotalFlowLayout>();
+    collectionViewLayout_ = std::make_shared<QKThumbImageBarLayout>();
     collectionViewLayout_->itemSize = {38, 62};
     collectionViewLayout_->minimumLineSpacing = 10;
     collectionViewLayout_->minimumInteritemSpacing = 0;
@@ -72,7 +71,9 @@ void QKThumbImageBar::reloadData() {
 bool QKThumbImageBar::markSelected(uint64_t index) {
   auto document = document_.lock();
   if (!document || !document->setPageSelectedAtIndex(index)) return false;
-  collectionView()->reloadData();
+  // The tiles on show take the choice; a reload would lay every page of the
+  // strip out again.
+  QKThumbImageCollectionViewCell::showSelectionOfCellsIn(*collectionView());
   return true;
 }
 

@@ -5,7 +5,7 @@
 
 #include "platform/ui/UICollectionView.h"
 #include "platform/ui/UIToolbar.h"
-#include "ui/widgets/QKCollectionViewHorizotalFlowLayout.h"
+#include "preview/QKThumbImageBarLayout.h"
 
 class QKPDFDocument;
 class QKThumbImageBar;
@@ -36,7 +36,7 @@ class QKThumbImageBar : public platform::UIToolbar,
   const platform::UIEdgeInsets& contentInsets() const { return contentInsets_; }
   void setContentInsets(const platform::UIEdgeInsets& insets);
   const std::shared_ptr<platform::UICollectionView>& collectionView();
-  const std::shared_ptr<QKCollectionViewHorizotalFlowLayout>& collectionViewLayout();
+  const std::shared_ptr<QKThumbImageBarLayout>& collectionViewLayout();
 
   // Reloads and selects selectedIndex(), telling the delegate.
   void reloadData();
@@ -56,13 +56,14 @@ class QKThumbImageBar : public platform::UIToolbar,
  private:
   void _prepare();
   void _placeSubViews();
-  // Marks the page and redraws the tiles; false when there is no such page.
+  // Marks the page and shows it on the tiles; false when there is no such
+  // page.
   bool markSelected(uint64_t index);
 
   std::weak_ptr<QKPDFDocument> document_;
   std::weak_ptr<QKThumbImageBarDelegate> delegate_;
   uint64_t selectedIndex_ = 0;
   std::shared_ptr<platform::UICollectionView> collectionView_;
-  std::shared_ptr<QKCollectionViewHorizotalFlowLayout> collectionViewLayout_;
+  std::shared_ptr<QKThumbImageBarLayout> collectionViewLayout_;
   platform::UIEdgeInsets contentInsets_;
 };

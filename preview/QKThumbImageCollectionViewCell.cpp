@@ -46,3 +46,11 @@ std::shared_ptr<platform::UICollectionViewCell> QKThumbImageCollectionViewCell::
     cell->updateCellWithObj(document->pageAtIndex(static_cast<uint64_t>(path.item())));
   return cell;
 }
+
+void QKThumbImageCollectionViewCell::showSelectionOfCellsIn(platform::UICollectionView& view) {
+  for (const auto& shown : view.visibleCells()) {
+    auto cell = std::dynamic_pointer_cast<QKThumbImageCollectionViewCell>(shown);
+    auto page = cell ? cell->PDFPage() : nullptr;
+    if (page) cell->thumbView()->setSelected(page->isSelected());
+  }
+}

@@ -24,6 +24,9 @@ class QKThumbImageCollectionViewCell : public QKBaseCollectionViewCell {
       platform::UICollectionView& view,
       const platform::NSIndexPath& path,
       const std::shared_ptr<QKPDFDocument>& document);
+  // The tiles on show take their pages' selected look, as a reload would
+  // show them.
+  static void showSelectionOfCellsIn(platform::UICollectionView& view);
 
   const std::shared_ptr<QKThumbImageView>& thumbView();
   std::shared_ptr<QKPDFPage> PDFPage() const { return PDFPage_.lock(); }
