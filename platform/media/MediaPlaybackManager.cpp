@@ -4,6 +4,7 @@
 #include <mpv/render.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -161,11 +162,33 @@ struct MediaPlaybackManager::Wakeup {
       if (auto self = weak.lock()) self->drainEvents();
     });
   }
+  // One render queued at a time, and none sooner after the last one than that
+  // one took: a machine that renders slower than the video's frame rate still
+  // leaves the main queue idle between frames, so that the window takes its
+  // events and draws; mpv drops the frames that were not taken. Measured on
+  // the main queue's clock, which a test's stepped clock holds still.
+  std::atomic<bool> frameQueued{false};
+  std::atomic<Clock::rep> nextFrameNotBefore{0};
+
   static void frames(void* data) {
-    auto weak = static_cast<Wakeup*>(data)->manager;
-    DispatchQueue::main().async([weak] {
-      if (auto self = weak.lock()) self->renderFrame();
-    });
+    auto* wakeup = static_cast<Wakeup*>(data);
+    if (wakeup->frameQueued.exchange(true)) return;
+    auto weak = wakeup->manager;
+    auto render = [weak] {
+      auto self = weak.lock();
+      if (!self || !self->wakeup_) return;
+      self->wakeup_->frameQueued = false;
+      const auto began = mainQueueNow();
+      self->renderFrame();
+      const auto now = mainQueueNow();
+      self->wakeup_->nextFrameNotBefore = (now + (now - began)).time_since_epoch().count();
+    };
+    const auto wait = Clock::time_point(Clock::duration(wakeup->nextFrameNotBefore.load())) - mainQueueNow();
+    if (wait > Clock::duration::zero()) {
+      DispatchQueue::main().after(wait, std::move(render));
+    } else {
+      DispatchQueue::main().async(std::move(render));
+    }
   }
 };
 
