@@ -38,7 +38,8 @@ void QKPhotoPreviewUtil::setHiddenForView(bool hidden, const std::shared_ptr<UIV
         duration, [view] { view->setAlpha(0); },
         [weak, completion = std::move(completion)](bool finished) {
           auto shown = weak.lock();
-          if (finished && shown) shown->setHidden(true);
+          // A show since (alpha back at 1) keeps the view.
+          if (finished && shown && shown->alpha() == 0) shown->setHidden(true);
           if (completion) completion(finished);
         });
     return;

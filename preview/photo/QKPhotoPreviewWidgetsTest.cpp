@@ -238,6 +238,19 @@ TEST_F(QKPhotoPreviewWidgetsTest, TheRingFillsClampsOpensOnceAndSpinsWithOneRota
   QKPhotoPreviewUtil::setHiddenForView(true, nullptr, 0.3, [&](bool) { called = true; });
   qktest::pumpUntilIdle();
   EXPECT_FALSE(called) << "no view: no completion";
+
+  // A show during a hide's fade keeps the view (the full-size button, hidden
+  // as a swipe begins and shown as it ends): the fade's end hides nothing.
+  auto button = std::make_shared<platform::UIView>(platform::CGRect{0, 0, 140, 40});
+  int ended = 0;
+  QKPhotoPreviewUtil::setHiddenForView(true, button, 0.3, [&](bool) { ++ended; });
+  QKPhotoPreviewUtil::setHiddenForView(false, button, 0.3, [&](bool) { ++ended; });
+  ASSERT_TRUE(qktest::pumpUntil([&] { return ended == 2; }));
+  EXPECT_FALSE(button->isHidden());
+  EXPECT_EQ(button->alpha(), 1);
+  QKPhotoPreviewUtil::setHiddenForView(true, button, 0.3, [&](bool) { ++ended; });
+  ASSERT_TRUE(qktest::pumpUntil([&] { return ended == 3; }));
+  EXPECT_TRUE(button->isHidden()) << "a hide alone still hides";
 }
 
 TEST_F(QKPhotoPreviewWidgetsTest, ThePullDecidesByDistanceAndTimesItsRelease) {
