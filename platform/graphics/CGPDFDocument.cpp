@@ -466,7 +466,7 @@ void CGPDFDocument::record(size_t pageNumber, const PDFDrawingReport& report, bo
 PDFDrawingReport CGPDFDocument::drawPage(size_t pageNumber, int width, int height,
                                          const std::array<double, 6>& matrix,
                                          std::vector<uint32_t>& pixels) const {
-  std::shared_ptr<const PDFPixels> picture;
+  std::shared_ptr<const PDFPicture> picture;
   const PDFDrawingReport report = drawPage(pageNumber, width, height, matrix, picture);
   if (picture) {
     pixels.assign(picture->begin(), picture->end());
@@ -478,7 +478,7 @@ PDFDrawingReport CGPDFDocument::drawPage(size_t pageNumber, int width, int heigh
 
 PDFDrawingReport CGPDFDocument::drawPage(size_t pageNumber, int width, int height,
                                          const std::array<double, 6>& matrix,
-                                         std::shared_ptr<const PDFPixels>& picture) const {
+                                         std::shared_ptr<const PDFPicture>& picture) const {
   picture.reset();
   const PictureKey key{pageNumber, width, height, matrix};
   {
@@ -515,11 +515,11 @@ PDFDrawingReport CGPDFDocument::drawPage(size_t pageNumber, int width, int heigh
   job.matrix = matrix;
   // Counted already: not again.
   if (within == true) job.limits.imagePixels = 0;
-  auto pixels = std::make_shared<PDFPixels>();
-  const PDFDrawingReport report = drawer_.draw(job, *pixels);
+  std::shared_ptr<const PDFPicture> pixels;
+  const PDFDrawingReport report = drawer_.draw(job, pixels);
   record(pageNumber, report, true);
   if (pageNumber == 1) readFactsAhead(1);
-  if (report.outcome != PDFDrawingOutcome::Drawn) return report;
+  if (report.outcome != PDFDrawingOutcome::Drawn || !pixels) return report;
   picture = pixels;
   if (pixels->size() <= kKeptPicturePixels / 3) {
     std::lock_guard state(stateLock_);
@@ -536,7 +536,7 @@ PDFDrawingReport CGPDFDocument::drawPage(size_t pageNumber, int width, int heigh
   return report;
 }
 
-std::shared_ptr<const PDFPixels> CGPDFDocument::keptPictureLocked(const PictureKey& key) const {
+std::shared_ptr<const PDFPicture> CGPDFDocument::keptPictureLocked(const PictureKey& key) const {
   const auto it = std::find_if(pictures_.begin(), pictures_.end(),
                                [&](const Picture& kept) { return kept.key == key; });
   if (it == pictures_.end()) return nullptr;

@@ -12,6 +12,7 @@
 #include "platform/foundation/Object.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/PDFPageDrawing.h"
+#include "platform/graphics/PDFPicture.h"
 
 namespace platform {
 
@@ -133,7 +134,7 @@ class CGPDFDocument : public Object {
   // frame, and each tile of a page drawn whole takes the same picture,
   // shared (not copied) where it is asked for so. Any thread.
   PDFDrawingReport drawPage(size_t pageNumber, int width, int height, const std::array<double, 6>& matrix,
-                            std::shared_ptr<const PDFPixels>& picture) const;
+                            std::shared_ptr<const PDFPicture>& picture) const;
   PDFDrawingReport drawPage(size_t pageNumber, int width, int height, const std::array<double, 6>& matrix,
                             std::vector<uint32_t>& pixels) const;
   // Whether the page draws within its bounds: false once a drawing ran past
@@ -192,10 +193,10 @@ class CGPDFDocument : public Object {
   };
   struct Picture {
     PictureKey key;
-    std::shared_ptr<const PDFPixels> pixels;
+    std::shared_ptr<const PDFPicture> pixels;
   };
   // The kept picture of `key`, made the last used; under stateLock_.
-  std::shared_ptr<const PDFPixels> keptPictureLocked(const PictureKey& key) const;
+  std::shared_ptr<const PDFPicture> keptPictureLocked(const PictureKey& key) const;
   mutable std::mutex stateLock_;
   mutable std::vector<PageState> states_;  // under stateLock_
   mutable std::vector<Picture> pictures_;  // under stateLock_, the last drawn first
