@@ -374,6 +374,54 @@ bool answerFacts(std::unique_ptr<OpenDocument>& document, int32_t openCode, cons
   return sent;
 }
 
+// A page of a few words in a font it does not carry, made here: no
+// document of anyone's.
+std::string fontsPage() {
+  const char* objects[] = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 72 72] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
+      "<< /Length 32 >>\nstream\nBT /F1 12 Tf 4 30 Td (Aa1) Tj ET\nendstream",
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+  };
+  std::string page = "%PDF-1.4\n";
+  std::vector<size_t> offsets;
+  for (size_t at = 0; at < std::size(objects); ++at) {
+    offsets.push_back(page.size());
+    page += std::to_string(at + 1) + " 0 obj\n" + objects[at] + "\nendobj\n";
+  }
+  const size_t table = page.size();
+  page += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
+  for (const size_t offset : offsets) {
+    char entry[32];
+    std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+    page += entry;
+  }
+  page += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+          std::to_string(table) + "\n%%EOF\n";
+  return page;
+}
+
+// A first drawing sets up fontconfig, FreeType and cairo's glyphs, which
+// takes it tens of milliseconds: done while the process waits for its
+// document, on a page of its own.
+void prepareFonts() {
+  const std::string page = fontsPage();
+  GBytes* bytes = g_bytes_new_static(page.data(), page.size());
+  PopplerDocument* document = poppler_document_new_from_bytes(bytes, nullptr, nullptr);
+  g_bytes_unref(bytes);
+  if (!document) return;
+  if (PopplerPage* shown = poppler_document_get_page(document, 0)) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 72, 72);
+    cairo_t* cr = cairo_create(surface);
+    poppler_page_render(shown, cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    g_object_unref(shown);
+  }
+  g_object_unref(document);
+}
+
 // Ends the process when the app's end of the socket goes, whatever the
 // main thread is doing: a drawing has nobody left to give its picture to.
 void* watchTheApp(void*) {
@@ -410,6 +458,7 @@ int main(int argc, char** argv) {
   // may start before poppler-glib's, which would make them. Its messages
   // go nowhere, as poppler-glib's do.
   const GlobalParamsIniter settings([](ErrorCategory, Goffset, const char*) {});
+  prepareFonts();
   std::unique_ptr<OpenDocument> document;
   int32_t openCode = kDoesNotOpen;
   for (;;) {
