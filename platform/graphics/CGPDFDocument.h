@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/foundation/Object.h"
@@ -145,8 +146,8 @@ class CGPDFDocument : public Object {
 
  private:
   // Opens the sealed memory file `fd` (kept by the document, closed when
-  // it does not open).
-  static Opening openMemoryFile(int fd, bool encrypted, const PDFDrawingLimits& limits, FactsReading reading);
+  // it does not open) that holds `bytes`.
+  static Opening openMemoryFile(int fd, std::string_view bytes, const PDFDrawingLimits& limits, FactsReading reading);
   // Reads the facts with the password, as `reading_` says.
   PDFDocumentFacts readFacts(const std::string& password);
   void keepFactsLocked(PDFDocumentFacts&& facts, const std::string& password);
