@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <list>
 #include <mutex>
 #include <thread>
@@ -169,8 +170,7 @@ class PDFDrawingHelper {
     const size_t expected = static_cast<size_t>(job.width) * static_cast<size_t>(job.height);
     // The process draws straight into memory of ours, sized and sealed
     // here: no copy through the socket.
-    std::unique_ptr<PDFPictureFile> file;
-    if (expected > 0) file = PDFPictureFile::make(expected);
+    std::unique_ptr<PDFPictureFile> file = expected > 0 ? nextPictureFile(expected) : nullptr;
     bool answered = (expected > 0 ? file && protocol::sendWithDescriptor(socket_, request, file->fd())
                                   : send(&request, sizeof request)) &&
                     exchange.receive(&reply, sizeof reply);
@@ -193,6 +193,10 @@ class PDFDrawingHelper {
     }
     exchange.finish(report);
     if (report.outcome != PDFDrawingOutcome::Drawn) picture.reset();
+    // The next page is most often drawn at the same size: its file's memory
+    // is taken meanwhile, off the drawing's path.
+    if (picture && alive_)
+      nextFile_ = std::async(std::launch::async, [expected] { return PDFPictureFile::make(expected, true); });
     return report;
   }
 
@@ -258,6 +262,15 @@ class PDFDrawingHelper {
  private:
   PDFDrawingHelper(pid_t sandbox, pid_t pid, int socket, uint64_t memoryBytes)
       : sandbox_(sandbox), pid_(pid), socket_(socket), memoryBytes_(memoryBytes) {}
+
+  // The file made ahead when it has the size, else a new one.
+  std::unique_ptr<PDFPictureFile> nextPictureFile(size_t pixels) {
+    if (nextFile_.valid()) {
+      auto ahead = nextFile_.get();
+      if (ahead && ahead->pixels() == pixels) return ahead;
+    }
+    return PDFPictureFile::make(pixels);
+  }
 
   static std::unique_ptr<PDFDrawingHelper> spawn(const std::string& bwrap, const std::string& worker,
                                                  uint64_t memoryBytes, Problem& problem) {
@@ -479,6 +492,7 @@ class PDFDrawingHelper {
   uint64_t residentBytes_ = 0;
   int openFd_ = -1;
   std::string openPassword_;
+  std::future<std::unique_ptr<PDFPictureFile>> nextFile_;
 };
 
 // Which document a descriptor holds: the same file under any descriptor

@@ -35,8 +35,11 @@ class PDFPicture {
 // refused. One picture per file. Not thread-safe.
 class PDFPictureFile {
  public:
-  // None when the system gives no memory file of that size.
-  static std::unique_ptr<PDFPictureFile> make(size_t pixels);
+  // None when the system gives no memory file of that size. `filled`: its
+  // memory is taken now, not as the drawing first touches it, for a file
+  // made ahead of its drawing.
+  static std::unique_ptr<PDFPictureFile> make(size_t pixels, bool filled = false);
+  size_t pixels() const { return pixels_; }
   ~PDFPictureFile();
   PDFPictureFile(const PDFPictureFile&) = delete;
   PDFPictureFile& operator=(const PDFPictureFile&) = delete;

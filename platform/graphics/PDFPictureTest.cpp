@@ -38,28 +38,34 @@ struct Drawer {
 };
 
 // What the drawing process drew is what is shown, and nothing it does after
-// it handed the picture over changes that or the picture's size.
+// it handed the picture over changes that or the picture's size: a file
+// whose memory was taken ahead too.
 TEST(PDFPictureFileTest, APictureHandedOverStaysAsItWasDrawn) {
-  auto file = PDFPictureFile::make(kPixels);
-  ASSERT_TRUE(file);
-  Drawer drawer(*file);
-  ASSERT_TRUE(drawer.pixels);
-  std::fill(drawer.pixels, drawer.pixels + kPixels, 0xff336699u);
-  drawer.unmap();
-  const auto picture = file->take();
-  ASSERT_TRUE(picture);
-  ASSERT_EQ(picture->size(), kPixels);
+  for (const bool filled : {false, true}) {
+    SCOPED_TRACE(filled ? "filled ahead" : "filled as drawn");
+    auto file = PDFPictureFile::make(kPixels, filled);
+    ASSERT_TRUE(file);
+    Drawer drawer(*file);
+    ASSERT_TRUE(drawer.pixels);
+    std::fill(drawer.pixels, drawer.pixels + kPixels, 0xff336699u);
+    drawer.unmap();
+    const auto picture = file->take();
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->size(), kPixels);
 
-  const uint32_t other = 0xffffffffu;
-  EXPECT_EQ(::pwrite(drawer.fd, &other, sizeof other, 0), -1);
-  EXPECT_EQ(::mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_SHARED, drawer.fd, 0), MAP_FAILED);
-  EXPECT_NE(::ftruncate(drawer.fd, 0), 0);
-  EXPECT_NE(::ftruncate(drawer.fd, 2 * kBytes), 0);
-  EXPECT_NE(::fallocate(drawer.fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0, kBytes), 0);
-  struct stat status {};
-  ASSERT_EQ(::fstat(drawer.fd, &status), 0);
-  EXPECT_EQ(static_cast<size_t>(status.st_size), kBytes);
-  EXPECT_TRUE(std::all_of(picture->begin(), picture->end(), [](uint32_t value) { return value == 0xff336699u; }));
+    const uint32_t other = 0xffffffffu;
+    EXPECT_EQ(::pwrite(drawer.fd, &other, sizeof other, 0), -1);
+    EXPECT_EQ(::mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_SHARED, drawer.fd, 0),
+              MAP_FAILED);
+    EXPECT_NE(::ftruncate(drawer.fd, 0), 0);
+    EXPECT_NE(::ftruncate(drawer.fd, 2 * kBytes), 0);
+    EXPECT_NE(::fallocate(drawer.fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0, kBytes), 0);
+    struct stat status {};
+    ASSERT_EQ(::fstat(drawer.fd, &status), 0);
+    EXPECT_EQ(static_cast<size_t>(status.st_size), kBytes);
+    EXPECT_TRUE(std::all_of(picture->begin(), picture->end(),
+                            [](uint32_t value) { return value == 0xff336699u; }));
+  }
 }
 
 // A drawing process that could still write its picture, or that shrank its
