@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string_view>
+#include <thread>
 
 // Only for the values of the permission flags.
 #include <poppler.h>
@@ -100,18 +101,27 @@ int memoryFileOfFile(const char* path) {
   return sealed(fd);
 }
 
-// Whether the memory file's bytes name an encryption dictionary; false
+// The memory file's bytes, mapped read-only while it is in view; none
 // when they cannot be mapped.
-bool memoryFileNamesEncryption(int fd) {
-  struct stat status {};
-  if (::fstat(fd, &status) != 0 || status.st_size <= 0) return false;
-  const size_t size = static_cast<size_t>(status.st_size);
-  void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
-  if (mapped == MAP_FAILED) return false;
-  const bool names = namesEncryption({static_cast<const char*>(mapped), size});
-  ::munmap(mapped, size);
-  return names;
-}
+class MemoryFileView {
+ public:
+  explicit MemoryFileView(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || status.st_size <= 0) return;
+    void* mapped = ::mmap(nullptr, static_cast<size_t>(status.st_size), PROT_READ, MAP_SHARED, fd, 0);
+    if (mapped == MAP_FAILED) return;
+    bytes_ = {static_cast<const char*>(mapped), static_cast<size_t>(status.st_size)};
+  }
+  ~MemoryFileView() {
+    if (!bytes_.empty()) ::munmap(const_cast<char*>(bytes_.data()), bytes_.size());
+  }
+  MemoryFileView(const MemoryFileView&) = delete;
+  MemoryFileView& operator=(const MemoryFileView&) = delete;
+  std::string_view bytes() const { return bytes_; }
+
+ private:
+  std::string_view bytes_;
+};
 
 // Whether the drawing process read the page with a finite box of some area
 // and no side past CGPDFDocument::kLargestPageSide. The process reads
@@ -144,17 +154,23 @@ CGPDFDocument::Opening CGPDFDocument::openWithData(const std::vector<uint8_t>& d
     opening.outcome = Outcome::Failed;
     return opening;
   }
-  return openMemoryFile(fd, namesEncryption({bytes, data.size()}), limits, reading);
+  return openMemoryFile(fd, {bytes, data.size()}, limits, reading);
 }
 
-CGPDFDocument::Opening CGPDFDocument::openMemoryFile(int fd, bool encrypted, const PDFDrawingLimits& limits,
+CGPDFDocument::Opening CGPDFDocument::openMemoryFile(int fd, std::string_view bytes, const PDFDrawingLimits& limits,
                                                      FactsReading reading) {
   using Outcome = PDFDocumentFacts::Outcome;
   Opening opening;
   opening.outcome = Outcome::DoesNotOpen;
-  auto document = std::make_shared<CGPDFDocument>(Passkey{}, fd, encrypted, limits);
+  // The bytes are looked through beside the drawing process's reading of
+  // them, which takes longer: a large file's look no longer comes first.
+  bool encrypted = false;
+  std::thread looking([&] { encrypted = namesEncryption(bytes); });
+  auto document = std::make_shared<CGPDFDocument>(Passkey{}, fd, false, limits);
   document->reading_ = reading;
   PDFDocumentFacts facts = document->readFacts("");
+  looking.join();
+  document->encrypted_ = encrypted;
   opening.outcome = facts.outcome;
   opening.report = facts.report;
   if (facts.outcome == Outcome::Opened) {
@@ -372,7 +388,8 @@ CGPDFDocument::Opening CGPDFDocument::openWithURL(const NSURL* url, FactsReading
   if (!std::filesystem::is_regular_file(*path, error)) return unread;
   const int fd = memoryFileOfFile(path->c_str());
   if (fd < 0) return unread;
-  return openMemoryFile(fd, memoryFileNamesEncryption(fd), {}, reading);
+  const MemoryFileView view(fd);
+  return openMemoryFile(fd, view.bytes(), {}, reading);
 }
 
 bool CGPDFDocument::isUnlocked() const {
@@ -466,7 +483,7 @@ void CGPDFDocument::record(size_t pageNumber, const PDFDrawingReport& report, bo
 PDFDrawingReport CGPDFDocument::drawPage(size_t pageNumber, int width, int height,
                                          const std::array<double, 6>& matrix,
                                          std::vector<uint32_t>& pixels) const {
-  std::shared_ptr<const PDFPixels> picture;
+  std::shared_ptr<const PDFPicture> picture;
   const PDFDrawingReport report = drawPage(pageNumber, width, height, matrix, picture);
   if (picture) {
     pixels.assign(picture->begin(), picture->end());
@@ -478,7 +495,7 @@ PDFDrawingReport CGPDFDocument::drawPage(size_t pageNumber, int width, int heigh
 
 PDFDrawingReport CGPDFDocument::drawPage(size_t pageNumber, int width, int height,
                                          const std::array<double, 6>& matrix,
-                                         std::shared_ptr<const PDFPixels>& picture) const {
+                                         std::shared_ptr<const PDFPicture>& picture) const {
   picture.reset();
   const PictureKey key{pageNumber, width, height, matrix};
   {
@@ -515,11 +532,11 @@ PDFDrawingReport CGPDFDocument::drawPage(size_t pageNumber, int width, int heigh
   job.matrix = matrix;
   // Counted already: not again.
   if (within == true) job.limits.imagePixels = 0;
-  auto pixels = std::make_shared<PDFPixels>();
-  const PDFDrawingReport report = drawer_.draw(job, *pixels);
+  std::shared_ptr<const PDFPicture> pixels;
+  const PDFDrawingReport report = drawer_.draw(job, pixels);
   record(pageNumber, report, true);
   if (pageNumber == 1) readFactsAhead(1);
-  if (report.outcome != PDFDrawingOutcome::Drawn) return report;
+  if (report.outcome != PDFDrawingOutcome::Drawn || !pixels) return report;
   picture = pixels;
   if (pixels->size() <= kKeptPicturePixels / 3) {
     std::lock_guard state(stateLock_);
@@ -536,7 +553,7 @@ PDFDrawingReport CGPDFDocument::drawPage(size_t pageNumber, int width, int heigh
   return report;
 }
 
-std::shared_ptr<const PDFPixels> CGPDFDocument::keptPictureLocked(const PictureKey& key) const {
+std::shared_ptr<const PDFPicture> CGPDFDocument::keptPictureLocked(const PictureKey& key) const {
   const auto it = std::find_if(pictures_.begin(), pictures_.end(),
                                [&](const Picture& kept) { return kept.key == key; });
   if (it == pictures_.end()) return nullptr;

@@ -7,11 +7,13 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/foundation/Object.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/PDFPageDrawing.h"
+#include "platform/graphics/PDFPicture.h"
 
 namespace platform {
 
@@ -133,7 +135,7 @@ class CGPDFDocument : public Object {
   // frame, and each tile of a page drawn whole takes the same picture,
   // shared (not copied) where it is asked for so. Any thread.
   PDFDrawingReport drawPage(size_t pageNumber, int width, int height, const std::array<double, 6>& matrix,
-                            std::shared_ptr<const PDFPixels>& picture) const;
+                            std::shared_ptr<const PDFPicture>& picture) const;
   PDFDrawingReport drawPage(size_t pageNumber, int width, int height, const std::array<double, 6>& matrix,
                             std::vector<uint32_t>& pixels) const;
   // Whether the page draws within its bounds: false once a drawing ran past
@@ -144,8 +146,8 @@ class CGPDFDocument : public Object {
 
  private:
   // Opens the sealed memory file `fd` (kept by the document, closed when
-  // it does not open).
-  static Opening openMemoryFile(int fd, bool encrypted, const PDFDrawingLimits& limits, FactsReading reading);
+  // it does not open) that holds `bytes`.
+  static Opening openMemoryFile(int fd, std::string_view bytes, const PDFDrawingLimits& limits, FactsReading reading);
   // Reads the facts with the password, as `reading_` says.
   PDFDocumentFacts readFacts(const std::string& password);
   void keepFactsLocked(PDFDocumentFacts&& facts, const std::string& password);
@@ -192,10 +194,10 @@ class CGPDFDocument : public Object {
   };
   struct Picture {
     PictureKey key;
-    std::shared_ptr<const PDFPixels> pixels;
+    std::shared_ptr<const PDFPicture> pixels;
   };
   // The kept picture of `key`, made the last used; under stateLock_.
-  std::shared_ptr<const PDFPixels> keptPictureLocked(const PictureKey& key) const;
+  std::shared_ptr<const PDFPicture> keptPictureLocked(const PictureKey& key) const;
   mutable std::mutex stateLock_;
   mutable std::vector<PageState> states_;  // under stateLock_
   mutable std::vector<Picture> pictures_;  // under stateLock_, the last drawn first

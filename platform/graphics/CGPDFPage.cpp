@@ -133,7 +133,7 @@ void CGPDFPage::paintPage(cairo_t* cr) const {
   const int width = static_cast<int>(right - left);
   const int height = static_cast<int>(bottom - top);
   // The document's kept picture itself, shared by the tiles and only read.
-  std::shared_ptr<const PDFPixels> pixels;
+  std::shared_ptr<const PDFPicture> pixels;
   const PDFDrawingReport report = document_->drawPage(
       pageNumber_, width, height, {ctm.xx, ctm.yx, ctm.xy, ctm.yy, fractionX - left, fractionY - top}, pixels);
   if (report.outcome != PDFDrawingOutcome::Drawn || !pixels ||

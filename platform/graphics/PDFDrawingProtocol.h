@@ -20,8 +20,10 @@ enum Kind : uint32_t {
   // its first page's images are counted up to it meanwhile, under
   // cpuSeconds, ahead of that page's drawing.
   kOpen = 1,
-  // Draw (or count) a page of the open document: a Reply, then on kDrawn
-  // width x height ARGB32 values, rows of width * 4 bytes.
+  // Draw (or count) a page of the open document: a Reply. To draw, a
+  // memory file of width x height ARGB32 values (rows of width * 4 bytes)
+  // is passed with the request, sized and sealed at that size by the app:
+  // the page is drawn into it, and it is unmapped before the Reply.
   kDraw = 2,
   // Forget the open document; no reply.
   kClose = 3,
@@ -65,7 +67,8 @@ struct Reply {
   uint64_t residentBytes = 0;
 };
 
-// Sends a request whole with a descriptor beside it (kOpen's document).
+// Sends a request whole with a descriptor beside it (kOpen's document,
+// kDraw's picture).
 inline bool sendWithDescriptor(int socket, const Request& request, int fd) {
   char control[CMSG_SPACE(sizeof(int))] = {};
   iovec part{const_cast<Request*>(&request), sizeof request};

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <list>
 #include <mutex>
 #include <thread>
@@ -25,6 +26,7 @@
 #include "platform/foundation/SandboxArguments.h"
 #include "platform/foundation/Subprocess.h"
 #include "platform/graphics/PDFDrawingProtocol.h"
+#include "platform/graphics/PDFPicture.h"
 
 namespace platform {
 
@@ -155,8 +157,8 @@ class PDFDrawingHelper {
     return send(&request, sizeof request);
   }
 
-  template <class Pixels>
-  PDFDrawingReport draw(const PDFPageDrawer::Job& job, Pixels& pixels) {
+  PDFDrawingReport draw(const PDFPageDrawer::Job& job, std::shared_ptr<const PDFPicture>& picture) {
+    picture.reset();
     Exchange exchange(*this, job.limits);
     protocol::Request request = requestOf(protocol::kDraw, job.limits);
     request.page = static_cast<int32_t>(job.pageIndex);
@@ -166,13 +168,12 @@ class PDFDrawingHelper {
     request.maxPixels = job.limits.imagePixels;
     protocol::Reply reply;
     const size_t expected = static_cast<size_t>(job.width) * static_cast<size_t>(job.height);
-    bool answered = send(&request, sizeof request) && exchange.receive(&reply, sizeof reply);
-    if (answered && reply.code == protocol::kDrawn && expected > 0) {
-      // Every value is written by the read: the buffer is not cleared first
-      // when it has the size already.
-      if (pixels.size() != expected) pixels.resize(expected);
-      answered = exchange.receive(pixels.data(), expected * sizeof(uint32_t));
-    }
+    // The process draws straight into memory of ours, sized and sealed
+    // here: no copy through the socket.
+    std::unique_ptr<PDFPictureFile> file = expected > 0 ? nextPictureFile(expected) : nullptr;
+    bool answered = (expected > 0 ? file && protocol::sendWithDescriptor(socket_, request, file->fd())
+                                  : send(&request, sizeof request)) &&
+                    exchange.receive(&reply, sizeof reply);
     PDFDrawingReport report;
     if (answered) {
       report.peakBytes = reply.peakBytes;
@@ -180,12 +181,22 @@ class PDFDrawingHelper {
       report.outcome = reply.code == protocol::kDrawn           ? PDFDrawingOutcome::Drawn
                        : reply.code == protocol::kImagesTooLarge ? PDFDrawingOutcome::ImagesTooLarge
                                                                  : PDFDrawingOutcome::Failed;
+      // A process that still holds its picture writable is not to be
+      // trusted with another page.
+      if (report.outcome == PDFDrawingOutcome::Drawn && file && !(picture = file->take())) {
+        report.outcome = PDFDrawingOutcome::Failed;
+        kill();
+      }
     } else {
       report.outcome = exchange.ended() == Exchange::End::OutOfTime ? PDFDrawingOutcome::OutOfTime
                                                                     : PDFDrawingOutcome::Failed;
     }
     exchange.finish(report);
-    if (report.outcome != PDFDrawingOutcome::Drawn) pixels.clear();
+    if (report.outcome != PDFDrawingOutcome::Drawn) picture.reset();
+    // The next page is most often drawn at the same size: its file's memory
+    // is taken meanwhile, off the drawing's path.
+    if (picture && alive_)
+      nextFile_ = std::async(std::launch::async, [expected] { return PDFPictureFile::make(expected, true); });
     return report;
   }
 
@@ -251,6 +262,15 @@ class PDFDrawingHelper {
  private:
   PDFDrawingHelper(pid_t sandbox, pid_t pid, int socket, uint64_t memoryBytes)
       : sandbox_(sandbox), pid_(pid), socket_(socket), memoryBytes_(memoryBytes) {}
+
+  // The file made ahead when it has the size, else a new one.
+  std::unique_ptr<PDFPictureFile> nextPictureFile(size_t pixels) {
+    if (nextFile_.valid()) {
+      auto ahead = nextFile_.get();
+      if (ahead && ahead->pixels() == pixels) return ahead;
+    }
+    return PDFPictureFile::make(pixels);
+  }
 
   static std::unique_ptr<PDFDrawingHelper> spawn(const std::string& bwrap, const std::string& worker,
                                                  uint64_t memoryBytes, Problem& problem) {
@@ -472,6 +492,7 @@ class PDFDrawingHelper {
   uint64_t residentBytes_ = 0;
   int openFd_ = -1;
   std::string openPassword_;
+  std::future<std::unique_ptr<PDFPictureFile>> nextFile_;
 };
 
 // Which document a descriptor holds: the same file under any descriptor
@@ -801,24 +822,24 @@ auto PDFPageDrawer::withProcess(const Job& job, bool inFront, Exchange exchange,
   return result;
 }
 
-template <class Pixels>
-PDFDrawingReport PDFPageDrawer::drawInto(const Job& job, Pixels& pixels) {
-  if (job.documentFd < 0 || job.width < 0 || job.height < 0) {
-    pixels.clear();
-    return {};
-  }
+PDFDrawingReport PDFPageDrawer::draw(const Job& job, std::shared_ptr<const PDFPicture>& picture) {
+  picture.reset();
+  if (job.documentFd < 0 || job.width < 0 || job.height < 0) return {};
   StartProblem problem = StartProblem::None;
-  auto report = withProcess(job, false, [&](PDFDrawingHelper& helper) { return helper.draw(job, pixels); }, problem);
-  if (report.outcome != PDFDrawingOutcome::Drawn) pixels.clear();
+  auto report = withProcess(job, false, [&](PDFDrawingHelper& helper) { return helper.draw(job, picture); }, problem);
+  if (report.outcome != PDFDrawingOutcome::Drawn) picture.reset();
   return report;
 }
 
-PDFDrawingReport PDFPageDrawer::draw(const Job& job, PDFPixels& pixels) {
-  return drawInto(job, pixels);
-}
-
 PDFDrawingReport PDFPageDrawer::draw(const Job& job, std::vector<uint32_t>& pixels) {
-  return drawInto(job, pixels);
+  std::shared_ptr<const PDFPicture> picture;
+  const PDFDrawingReport report = draw(job, picture);
+  if (picture) {
+    pixels.assign(picture->begin(), picture->end());
+  } else {
+    pixels.clear();
+  }
+  return report;
 }
 
 PDFDocumentFacts PDFPageDrawer::readFacts(const Job& job, uint32_t maxPages, uint32_t pages) {

@@ -69,27 +69,7 @@ struct PDFDocumentFacts {
   PDFDrawingReport report;
 };
 
-// Pixels a drawing writes whole: made without being cleared first.
-template <class T>
-struct PDFUninitializedAllocator : std::allocator<T> {
-  template <class U>
-  struct rebind {
-    using other = PDFUninitializedAllocator<U>;
-  };
-  PDFUninitializedAllocator() = default;
-  template <class U>
-  PDFUninitializedAllocator(const PDFUninitializedAllocator<U>&) noexcept {}
-  template <class U>
-  void construct(U* at) noexcept {
-    ::new (static_cast<void*>(at)) U;
-  }
-  template <class U, class... Arguments>
-  void construct(U* at, Arguments&&... arguments) {
-    ::new (static_cast<void*>(at)) U(std::forward<Arguments>(arguments)...);
-  }
-};
-using PDFPixels = std::vector<uint32_t, PDFUninitializedAllocator<uint32_t>>;
-
+class PDFPicture;
 class PDFDrawingHelper;
 
 // Draws the pages of one document, page after page, in a drawing process
@@ -137,9 +117,9 @@ class PDFPageDrawer {
   PDFPageDrawer(const PDFPageDrawer&) = delete;
   PDFPageDrawer& operator=(const PDFPageDrawer&) = delete;
 
-  // On Drawn, `pixels` holds width x height ARGB32 values (premultiplied),
-  // row by row.
-  [[nodiscard]] PDFDrawingReport draw(const Job& job, PDFPixels& pixels);
+  // On Drawn with a size, `picture` holds the page; a count gives none.
+  [[nodiscard]] PDFDrawingReport draw(const Job& job, std::shared_ptr<const PDFPicture>& picture);
+  // The same, its pixels copied.
   [[nodiscard]] PDFDrawingReport draw(const Job& job, std::vector<uint32_t>& pixels);
   // Opens the job's document and reads the facts of its pages from the
   // job's page on, at most `pages` of them (0: all; the size of the job is
@@ -185,8 +165,6 @@ class PDFPageDrawer {
   enum class StartProblem { None, NoProgram, NoSandbox, Failed };
   template <class Exchange>
   auto withProcess(const Job& job, bool inFront, Exchange exchange, StartProblem& problem);
-  template <class Pixels>
-  PDFDrawingReport drawInto(const Job& job, Pixels& pixels);
 
   // The drawer's process, while it has one; under the pool's lock.
   PDFDrawingHelper* lent_ = nullptr;

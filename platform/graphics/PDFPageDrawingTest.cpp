@@ -31,6 +31,7 @@
 
 #include "platform/foundation/SandboxArguments.h"
 #include "platform/graphics/PDFDrawingProtocol.h"
+#include "platform/graphics/PDFPicture.h"
 #include "testing/PDFFixtures.h"
 #include "testing/PDFTestSupport.h"
 
@@ -451,7 +452,9 @@ void startDrawingDirectly(const DocumentFile& document, uint32_t cpuSeconds, Dir
   draw.width = 612;
   draw.height = 792;
   draw.cpuSeconds = cpuSeconds;
-  ASSERT_EQ(::send(started.socket, &draw, sizeof draw, 0), static_cast<ssize_t>(sizeof draw));
+  const auto picture = PDFPictureFile::make(size_t(612) * 792);
+  ASSERT_TRUE(picture);
+  ASSERT_TRUE(pdfprotocol::sendWithDescriptor(started.socket, draw, picture->fd()));
 }
 
 // The drawing process ends itself the moment the app's end of its socket

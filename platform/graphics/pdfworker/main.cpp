@@ -207,11 +207,11 @@ class OpenDocument {
     ::munmap(data_, size_);
   }
 
-  // The code of a Reply; on kDrawn with a size, `surface` holds the page.
-  int32_t draw(const Request& request, cairo_surface_t** surface) {
+  // The code of a Reply; with a size, the page is drawn into `picture`.
+  int32_t draw(const Request& request, unsigned char* picture) {
     PopplerPage* shown = poppler_document_get_page(document_, request.page);
     if (!shown) return kDoesNotOpen;
-    const int32_t code = drawPage(shown, request, surface);
+    const int32_t code = drawPage(shown, request, picture);
     g_object_unref(shown);
     return code;
   }
@@ -233,7 +233,7 @@ class OpenDocument {
     if (ahead_.joinable()) ahead_.join();
   }
 
-  int32_t drawPage(PopplerPage* shown, const Request& request, cairo_surface_t** surface) {
+  int32_t drawPage(PopplerPage* shown, const Request& request, unsigned char* picture) {
     awaitReadingAhead();
     // The census reads the document through poppler's core, whose settings
     // poppler-glib made as it opened it; the core's rasteriser draws from
@@ -244,28 +244,32 @@ class OpenDocument {
       if (imagePixels(request.page, request.maxPixels) > request.maxPixels) return kImagesTooLarge;
     }
     if (request.width == 0 || request.height == 0) return kDrawn;
-    *surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, request.width, request.height);
-    if (cairo_surface_status(*surface) != CAIRO_STATUS_SUCCESS) return kNoPicture;
+    if (!picture) return kNoPicture;
+    const int stride = request.width * 4;
     // The cairo output draws text and paths faster; poppler's rasteriser,
     // images larger than they are shown (the cairo output decodes them
     // whole first).
-    const uint64_t picture = 2 * uint64_t(request.width) * uint64_t(request.height);
-    if (census_ && imagePixels(request.page, picture) > picture) {
-      cairo_surface_flush(*surface);
-      if (platform::drawWithSplash(census_->document(), request.page, request.matrix, request.width, request.height,
-                                   cairo_image_surface_get_data(*surface), cairo_image_surface_get_stride(*surface))) {
-        cairo_surface_mark_dirty(*surface);
-        return kDrawn;
-      }
+    const uint64_t pixels = 2 * uint64_t(request.width) * uint64_t(request.height);
+    if (census_ && imagePixels(request.page, pixels) > pixels &&
+        platform::drawWithSplash(census_->document(), request.page, request.matrix, request.width, request.height,
+                                 picture, stride))
+      return kDrawn;
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(picture, CAIRO_FORMAT_ARGB32, request.width, request.height, stride);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(surface);
+      return kNoPicture;
     }
+    // The memory file comes zeroed: transparent, as a new surface is.
     cairo_matrix_t matrix;
     cairo_matrix_init(&matrix, request.matrix[0], request.matrix[1], request.matrix[2], request.matrix[3],
                       request.matrix[4], request.matrix[5]);
-    cairo_t* cr = cairo_create(*surface);
+    cairo_t* cr = cairo_create(surface);
     cairo_set_matrix(cr, &matrix);
     poppler_page_render(shown, cr);
     cairo_destroy(cr);
-    cairo_surface_flush(*surface);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
     return kDrawn;
   }
 
@@ -296,25 +300,33 @@ class OpenDocument {
   std::atomic<bool> readingAhead_ = false;
 };
 
-// The rows of a picture: at once when they lie end to end (ARGB32 rows
-// do), else copied together a few hundred kilobytes at a time.
-bool writePicture(cairo_surface_t* surface, int width, int height) {
-  const unsigned char* pixels = cairo_image_surface_get_data(surface);
-  const size_t stride = static_cast<size_t>(cairo_image_surface_get_stride(surface));
-  const size_t row = static_cast<size_t>(width) * 4;
-  if (stride == row) return writeAll(pixels, row * static_cast<size_t>(height));
-  const size_t rowsAtOnce = std::max<size_t>(1, (size_t(256) << 10) / std::max<size_t>(row, 1));
-  std::vector<unsigned char> batch;
-  batch.reserve(rowsAtOnce * row);
-  for (int at = 0; at < height; ++at) {
-    const unsigned char* from = pixels + static_cast<size_t>(at) * stride;
-    batch.insert(batch.end(), from, from + row);
-    if (batch.size() / row < rowsAtOnce && at + 1 < height) continue;
-    if (!writeAll(batch.data(), batch.size())) return false;
-    batch.clear();
+// The app's memory file of a picture, mapped for the drawing; unmapped
+// before the reply, since the app then seals it against writing.
+class PictureMapping {
+ public:
+  PictureMapping(int fd, const Request& request) {
+    if (fd < 0 || request.width <= 0 || request.height <= 0 || request.width > INT32_MAX / 4) return;
+    const uint64_t bytes = uint64_t(request.width) * uint64_t(request.height) * 4;
+    struct stat status {};
+    if (bytes > SIZE_MAX || ::fstat(fd, &status) != 0 || static_cast<uint64_t>(status.st_size) != bytes) return;
+    void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
+    if (mapped == MAP_FAILED) return;
+    data_ = static_cast<unsigned char*>(mapped);
+    size_ = static_cast<size_t>(bytes);
   }
-  return true;
-}
+  ~PictureMapping() { release(); }
+  PictureMapping(const PictureMapping&) = delete;
+  PictureMapping& operator=(const PictureMapping&) = delete;
+  unsigned char* data() const { return data_; }
+  void release() {
+    if (data_) ::munmap(data_, size_);
+    data_ = nullptr;
+  }
+
+ private:
+  unsigned char* data_ = nullptr;
+  size_t size_ = 0;
+};
 
 // A drawing (or a reading of facts) that passes its CPU time is ended by
 // SIGXCPU; the limit is lifted after it.
@@ -328,17 +340,16 @@ void endRequest(const std::unique_ptr<OpenDocument>& document) {
   resetPeak();
 }
 
-bool answer(std::unique_ptr<OpenDocument>& document, const Request& request) {
+bool answer(std::unique_ptr<OpenDocument>& document, const Request& request, int pictureFd) {
   if (request.page < 0 || request.width < 0 || request.height < 0 || request.cpuSeconds == 0) return false;
   if (!limitCpu(request.cpuSeconds)) return false;
-  cairo_surface_t* surface = nullptr;
+  PictureMapping picture(pictureFd, request);
   Reply reply;
-  reply.code = document ? document->draw(request, &surface) : kDoesNotOpen;
+  reply.code = document ? document->draw(request, picture.data()) : kDoesNotOpen;
+  picture.release();
   reply.peakBytes = statusBytes("VmHWM:");
   reply.residentBytes = statusBytes("VmRSS:");
-  bool sent = writeAll(&reply, sizeof reply);
-  if (sent && surface && reply.code == kDrawn) sent = writePicture(surface, request.width, request.height);
-  if (surface) cairo_surface_destroy(surface);
+  const bool sent = writeAll(&reply, sizeof reply);
   endRequest(document);
   return sent;
 }
@@ -361,6 +372,54 @@ bool answerFacts(std::unique_ptr<OpenDocument>& document, int32_t openCode, cons
   if (sent && reply.code == kDrawn && !labels.empty()) sent = writeAll(labels.data(), labels.size());
   endRequest(document);
   return sent;
+}
+
+// A page of a few words in a font it does not carry, made here: no
+// document of anyone's.
+std::string fontsPage() {
+  const char* objects[] = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 72 72] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
+      "<< /Length 32 >>\nstream\nBT /F1 12 Tf 4 30 Td (Aa1) Tj ET\nendstream",
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+  };
+  std::string page = "%PDF-1.4\n";
+  std::vector<size_t> offsets;
+  for (size_t at = 0; at < std::size(objects); ++at) {
+    offsets.push_back(page.size());
+    page += std::to_string(at + 1) + " 0 obj\n" + objects[at] + "\nendobj\n";
+  }
+  const size_t table = page.size();
+  page += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
+  for (const size_t offset : offsets) {
+    char entry[32];
+    std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+    page += entry;
+  }
+  page += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+          std::to_string(table) + "\n%%EOF\n";
+  return page;
+}
+
+// A first drawing sets up fontconfig, FreeType and cairo's glyphs, which
+// takes it tens of milliseconds: done while the process waits for its
+// document, on a page of its own.
+void prepareFonts() {
+  const std::string page = fontsPage();
+  GBytes* bytes = g_bytes_new_static(page.data(), page.size());
+  PopplerDocument* document = poppler_document_new_from_bytes(bytes, nullptr, nullptr);
+  g_bytes_unref(bytes);
+  if (!document) return;
+  if (PopplerPage* shown = poppler_document_get_page(document, 0)) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 72, 72);
+    cairo_t* cr = cairo_create(surface);
+    poppler_page_render(shown, cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    g_object_unref(shown);
+  }
+  g_object_unref(document);
 }
 
 // Ends the process when the app's end of the socket goes, whatever the
@@ -399,6 +458,7 @@ int main(int argc, char** argv) {
   // may start before poppler-glib's, which would make them. Its messages
   // go nowhere, as poppler-glib's do.
   const GlobalParamsIniter settings([](ErrorCategory, Goffset, const char*) {});
+  prepareFonts();
   std::unique_ptr<OpenDocument> document;
   int32_t openCode = kDoesNotOpen;
   for (;;) {
@@ -425,7 +485,7 @@ int main(int argc, char** argv) {
         if (!answerFacts(document, openCode, request)) return kNoPicture;
         break;
       case kDraw:
-        if (!answer(document, request)) return kNoPicture;
+        if (!answer(document, request, passed)) return kNoPicture;
         break;
       case kClose:
         document.reset();
