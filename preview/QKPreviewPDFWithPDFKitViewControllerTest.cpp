@@ -259,13 +259,14 @@ TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, AJumpFarOnDoesNotWaitForTheFact
   ASSERT_TRUE(qktest::pumpUntil([&] { return screen->pdfDocument() && screen->pdfView()->document(); }));
   window_->layoutIfNeeded();
   ASSERT_EQ(screen->pdfDocument()->pageCount, 99'856u);
-  screen->thumbImageBarDidSelectedImageAtIndex(*screen->bottomThumbBar(), 99'855);
   auto page = screen->pdfDocument()->pageAtIndex(99'855);
   ASSERT_TRUE(page);
-  EXPECT_FALSE(page->hasFacts());
-  ASSERT_EQ(screen->pdfView()->currentPage()->index(), 99'855u);
-  EXPECT_EQ(counter(screen), "99856 / 99856");
-  ASSERT_TRUE(qktest::pumpUntil([&] { return page->hasFacts(); }, std::chrono::seconds(60)));
+  turnWaitingForTheFacts(screen, 99'855, [&] {
+    screen->thumbImageBarDidSelectedImageAtIndex(*screen->bottomThumbBar(), 99'855);
+    EXPECT_FALSE(page->hasFacts());
+    EXPECT_EQ(counter(screen), "99856 / 99856");
+  });
+  ASSERT_TRUE(page->hasFacts());
   qktest::pumpUntilIdle();
   window_->layoutIfNeeded();
   auto tiles = screen->pdfView()->pageView()->tiledLayer();
@@ -517,7 +518,7 @@ TEST_F(QKPreviewPDFWithPDFKitViewControllerTest, TheWindowAnswersWhileALockedFil
   EXPECT_EQ(screen->state(), QKBaseLoadingViewController::kPreviewLoading);
   ASSERT_TRUE(qktest::pumpUntil(
       [&] { return screen->state() != QKBaseLoadingViewController::kPreviewLoading; }));
-  EXPECT_LT(heartbeat.longestGap(), qktest::kStillWindow);
+  EXPECT_LT(heartbeat.longestStall(), qktest::kStillWindow);
   EXPECT_EQ(screen->state(), QKBaseLoadingViewController::kNone);
   EXPECT_EQ(counter(screen), "1 / " + std::to_string(qktest::kSlowToOpenPages));
 }

@@ -40,6 +40,14 @@ void PDFPageView::setPage(const std::shared_ptr<PDFPage>& page) {
   factsPending_ = page && !page->pageRef()->hasFacts();
   resetTiles();
   notShownLabel_->setHidden(true);
+  checkDrawingBounds();
+}
+
+// A page beyond the drawing's bounds (its images, or no size) says so. Asked
+// again once a page's facts are read: a page that stood in for them was
+// within bounds as far as anyone knew.
+void PDFPageView::checkDrawingBounds() {
+  auto page = page_.lock();
   std::weak_ptr<CGPDFPage> ref = page ? page->pageRef() : nullptr;
   auto self = std::dynamic_pointer_cast<PDFPageView>(weak_from_this().lock());
   if (!self || ref.expired()) return;
@@ -58,6 +66,7 @@ bool PDFPageView::pageFactsRead() {
   if (!factsPending_ || !page || !page->pageRef()->hasFacts()) return false;
   factsPending_ = false;
   resetTiles();
+  checkDrawingBounds();
   return true;
 }
 

@@ -68,6 +68,7 @@ class PDFPageView : public UIView {
 
  private:
   void resetTiles();
+  void checkDrawingBounds();
   // From any thread: shows the view's label if `page` is still the one it
   // shows.
   static void showNotShownLabel(const std::weak_ptr<PDFPageView>& view, const std::weak_ptr<PDFPage>& page);

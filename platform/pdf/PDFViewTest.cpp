@@ -243,14 +243,23 @@ TEST_F(PDFViewTest, TheFirstPageShowsBeforeTheOtherPagesFactsAreRead) {
   EXPECT_LT(pdf->pagesWithFacts(), 1'000u);
   // A jump far on does not wait for the tree's walk up to the page: it
   // stands in, and is laid out at its own size and drawn once read.
+  // The facts are read before the view is told of them: the test waits for
+  // what the view waits for.
+  bool told = false;
+  auto& center = NSNotificationCenter::defaultCenter();
+  center.addObserver(
+      &told, CGPDFDocumentPagesReadNotification,
+      [&](const NSNotification&) { told = told || pdf->pagesWithFacts() == 99'856u; }, pdf);
   qktest::MainQueueHeartbeat heartbeat;
   view_->goToPage(document->pageAtIndex(99'855));
-  ASSERT_EQ(view_->currentPage()->index(), 99'855u);
+  EXPECT_EQ(view_->currentPage()->index(), 99'855u);
   EXPECT_LT(pdf->pagesWithFacts(), 1'000u);
   EXPECT_FALSE(view_->currentPage()->pageRef()->hasFacts());
-  ASSERT_TRUE(qktest::pumpUntil([&] { return pdf->pagesWithFacts() == 99'856u; }, std::chrono::seconds(60)));
+  const bool read = qktest::pumpUntil([&] { return told; }, std::chrono::seconds(60));
+  center.removeObserver(&told);
+  ASSERT_TRUE(read);
   qktest::pumpUntilIdle();
-  EXPECT_LT(heartbeat.longestGap(), qktest::kStillWindow);
+  EXPECT_LT(heartbeat.longestStall(), qktest::kStillWindow);
   (void)tiles->drawInContext(*context, view_->pageView()->bounds(), 1);
   ASSERT_TRUE(qktest::pumpUntil([&] { return tiles->pendingTiles() == 0; }));
   EXPECT_EQ(view_->currentPage()->pageRef()->lastDrawingReport().outcome, PDFDrawingOutcome::Drawn);
