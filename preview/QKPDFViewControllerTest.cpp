@@ -393,7 +393,7 @@ TEST_F(QKPDFViewControllerTest, TheWindowAnswersWhileTheViewerOpensItsFile) {
     });
     EXPECT_FALSE(answer->came);
     ASSERT_TRUE(qktest::pumpUntil([&] { return answer->came; }));
-    EXPECT_LT(heartbeat.longestGap(), qktest::kStillWindow);
+    EXPECT_LT(heartbeat.longestStall(), qktest::kStillWindow);
     ASSERT_EQ(answer->viewer != nullptr, c.opens);
     if (!c.opens) continue;
     auto viewer = embed(std::move(answer->viewer));

@@ -96,7 +96,7 @@ TEST_F(ThumbTableViewTest, TheWindowAnswersWhileTheStripOpensItsFile) {
   auto strip = ThumbTableView::initWithFilePath(path, frame);
   EXPECT_EQ(strip->numberOfRowsInSection(0), 0) << "no rows before the document";
   ASSERT_TRUE(qktest::pumpUntil([&] { return strip->pdfPageCount() > 0; }));
-  EXPECT_LT(heartbeat.longestGap(), qktest::kStillWindow);
+  EXPECT_LT(heartbeat.longestStall(), qktest::kStillWindow);
   EXPECT_EQ(strip->numberOfRowsInSection(0), static_cast<long>(qktest::kSlowToOpenPages));
   auto first = thumbOfRow(*strip, 0);
   ASSERT_TRUE(first);

@@ -62,7 +62,7 @@ TEST_F(QLPreviewControllerTest, TheWindowAnswersWhileAFileOpens) {
     EXPECT_EQ(controller->state(), QLPreviewController::State::converting);
     ASSERT_TRUE(qktest::pumpUntil(
         [&] { return controller->state() != QLPreviewController::State::converting; }));
-    EXPECT_LT(heartbeat.longestGap(), qktest::kStillWindow);
+    EXPECT_LT(heartbeat.longestStall(), qktest::kStillWindow);
     EXPECT_EQ(file->heard, std::vector<bool>{c.shown});
     if (!c.shown) {
       EXPECT_EQ(controller->state(), QLPreviewController::State::failed);
