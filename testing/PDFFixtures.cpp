@@ -315,16 +315,11 @@ std::string makeMeshShadingPdf(int triangles) {
   return onePagePdf("/Sh0 sh\n", "/Shading << /Sh0 5 0 R >>", shading);
 }
 
-std::string makeStrokesPdf(int strokes) {
-  Bytes content = "0 0 0 RG 2 w\n";
-  for (int i = 0; i < strokes; ++i) {
-    const int x = (i * 37) % 612;
-    content += std::to_string(x) + " 0 m " + std::to_string(612 - x) + " 792 l S\n";
-  }
-  return onePagePdf(content, "", "<< >>");
-}
+namespace {
 
-std::string makeLyingJpegPdf(int statedSide, int realSide) {
+// A grey JPEG image object of a 16 x 16 scan whose dictionary says
+// statedSide x statedSide and whose frame header says realSide x realSide.
+Bytes lyingJpegImage(int statedSide, int realSide) {
   jpeg_compress_struct encoder{};
   jpeg_error_mgr errors{};
   encoder.err = jpeg_std_error(&errors);
@@ -355,11 +350,45 @@ std::string makeLyingJpegPdf(int statedSide, int realSide) {
     jpeg[frame + 7] = static_cast<char>(realSide >> 8);
     jpeg[frame + 8] = static_cast<char>(realSide & 0xFF);
   }
-  const Bytes image = streamObject("/Type /XObject /Subtype /Image /Width " + std::to_string(statedSide) +
-                                       " /Height " + std::to_string(statedSide) +
-                                       " /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /DCTDecode",
-                                   jpeg);
-  return onePagePdf("q 612 0 0 792 0 0 cm /Im0 Do Q\n", "/XObject << /Im0 5 0 R >>", image);
+  return streamObject("/Type /XObject /Subtype /Image /Width " + std::to_string(statedSide) +
+                          " /Height " + std::to_string(statedSide) +
+                          " /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /DCTDecode",
+                      jpeg);
+}
+
+Bytes strokes(int count) {
+  Bytes content = "0 0 0 RG 2 w\n";
+  for (int i = 0; i < count; ++i) {
+    const int x = (i * 37) % 612;
+    content += std::to_string(x) + " 0 m " + std::to_string(612 - x) + " 792 l S\n";
+  }
+  return content;
+}
+
+}  // namespace
+
+std::string makeStrokesPdf(int count) {
+  return onePagePdf(strokes(count), "", "<< >>");
+}
+
+std::string makeLyingJpegPdf(int statedSide, int realSide) {
+  return onePagePdf("q 612 0 0 792 0 0 cm /Im0 Do Q\n", "/XObject << /Im0 5 0 R >>",
+                    lyingJpegImage(statedSide, realSide));
+}
+
+std::string makeSlowImagePagePdf(int strokeCount, int imageSide) {
+  const Bytes page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /XObject << /Im0 6 0 R >> >> ";
+  std::vector<Bytes> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>",
+      page + "/Contents 7 0 R >>",
+      page + "/Contents 8 0 R >>",
+      page + "/Contents 7 0 R >>",
+      lyingJpegImage(imageSide, 16),
+      streamObject("/Filter /FlateDecode", deflated("0 0 1 rg 0 0 100 100 re f\n")),
+      streamObject("/Filter /FlateDecode", deflated(strokes(strokeCount) + "q 612 0 0 792 0 0 cm /Im0 Do Q\n")),
+  };
+  return refPDFWithObjects(objects);
 }
 
 namespace {

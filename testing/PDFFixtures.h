@@ -77,6 +77,10 @@ std::string makeStrokesPdf(int strokes);
 // while its frame header says realSide x realSide (its scan is of 16 x 16:
 // the decoder makes up the rest);
 std::string makeLyingJpegPdf(int statedSide, int realSide);
+// Three pages; the second draws `strokes` strokes and then an image whose
+// dictionary says imageSide x imageSide pixels (a JPEG of 16 x 16): its
+// images are known only once the strokes are read.
+std::string makeSlowImagePagePdf(int strokes, int imageSide);
 
 // Documents whose page tree costs more to read than their size says, each
 // of 612 x 792 pages:

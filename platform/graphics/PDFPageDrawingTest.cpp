@@ -335,6 +335,36 @@ TEST(PDFPageDrawerTest, TheDocumentInFrontDoesNotWaitBehindHostilePages) {
   for (auto& thread : threads) thread.join();
 }
 
+// Once a page is drawn, its process counts the next page's images while it
+// waits for the next request. A drawing of another page stops that count
+// rather than wait for it, and a count stopped halfway is not taken for the
+// page's: asked later, the page is counted whole.
+TEST(PDFPageDrawerTest, TheNextPagesCountGivesWayAndIsNotKeptHalfDone) {
+  // Page 2: strokes, then an image of 400 M pixels; pages 1 and 3 a square.
+  const DocumentFile document(qktest::makeSlowImagePagePdf(800'000, 20'000));
+  auto counted = jobOf(document, std::chrono::seconds(60));
+  counted.pageIndex = 1;
+  counted.width = counted.height = 0;
+  std::vector<uint32_t> none;
+  // How long the count of page 2 takes in a process of its own.
+  PDFPageDrawer alone;
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(alone.draw(counted, none).outcome, PDFDrawingOutcome::ImagesTooLarge);
+  const auto counting = std::chrono::steady_clock::now() - start;
+  // The jump to page 3 is bounded well below that: it ends out of time if
+  // it waits for the count of page 2 that the drawing of page 1 started.
+  const auto bound = std::chrono::duration_cast<std::chrono::milliseconds>(counting / 3);
+  ASSERT_GE(bound, std::chrono::milliseconds(200)) << "the count of page 2 is too quick to tell";
+  PDFPageDrawer drawer;
+  std::vector<uint32_t> pixels;
+  ASSERT_EQ(drawer.draw(jobOf(document, std::chrono::seconds(60)), pixels).outcome, PDFDrawingOutcome::Drawn);
+  auto jump = jobOf(document, bound);
+  jump.pageIndex = 2;
+  EXPECT_EQ(drawer.draw(jump, pixels).outcome, PDFDrawingOutcome::Drawn);
+  EXPECT_EQ(drawer.draw(counted, none).outcome, PDFDrawingOutcome::ImagesTooLarge);
+  PDFPageDrawer::endSessionProcesses();
+}
+
 // Twenty open documents share a few drawing processes.
 TEST(PDFPageDrawerTest, ManyDocumentsShareABoundedNumberOfProcesses) {
   std::vector<std::unique_ptr<DocumentFile>> files;

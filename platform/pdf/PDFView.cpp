@@ -125,11 +125,16 @@ void PDFPageView::drawRect(const CGRect&) const {
   const CGRect bounds = this->bounds();
   context->saveGState();
   context->clipToRect(bounds);
-  context->setFillColor(UIColor::whiteColor());
-  context->fillRect(bounds);
   const CGRect shown = context->getClipBoundingBox();
   const CGAffineTransform ctm = context->getCTM();
   const double pixelsPerPoint = std::sqrt(std::abs(ctm.a * ctm.d - ctm.b * ctm.c));
+  // The missing tiles first: they are drawn while the rest of the frame is.
+  tiles_->requestTiles(shown, pixelsPerPoint);
+  // Paper until the tiles come; they are paper themselves.
+  if (!tiles_->coversOpaquely(shown, pixelsPerPoint)) {
+    context->setFillColor(UIColor::whiteColor());
+    context->fillRect(bounds);
+  }
   (void)tiles_->drawInContext(*context, shown, pixelsPerPoint);
   context->restoreGState();
 }

@@ -18,8 +18,11 @@ QK_CLASS(CATiledLayer, Object);
 namespace {
 
 // The bitmaps of tiles that went, for the next tiles of any layer: those
-// of a page shown whole, two by two tiles at most. Never destroyed: tiles
-// may be drawn on other threads while the process's statics go.
+// of a page shown whole, two by two tiles at most. A bitmap is filled with
+// its layer's background (or cleared) on a queue of its own as it comes
+// back, so that the next tile of that background, whose drawing waits on
+// it, starts at once. Never destroyed: tiles may be drawn on other threads
+// while the process's statics go.
 class SpareBitmaps {
  public:
   static SpareBitmaps& shared() {
@@ -27,8 +30,9 @@ class SpareBitmaps {
     return *spares;
   }
 
-  // Keeps the tile's bitmap when nothing else holds it.
-  void recycle(std::shared_ptr<CGImage> tile) {
+  // Keeps the tile's bitmap when nothing else holds it, for a tile of
+  // `background`.
+  void recycle(std::shared_ptr<CGImage> tile, const std::optional<UIColor>& background) {
     if (!tile || tile.use_count() != 1) return;
     cairo_surface_t* bitmap = cairo_surface_reference(tile->surface());
     tile.reset();
@@ -37,54 +41,72 @@ class SpareBitmaps {
       cairo_surface_destroy(bitmap);
       return;
     }
-    std::lock_guard hold(lock_);
-    if (spare_.size() >= kKept) {
-      cairo_surface_destroy(spare_.front());
-      spare_.erase(spare_.begin());
-    }
-    spare_.push_back(bitmap);
+    filling_->async([this, bitmap, background] {
+      fill(bitmap, background);
+      std::lock_guard hold(lock_);
+      if (spare_.size() >= kKept) {
+        cairo_surface_destroy(spare_.front().bitmap);
+        spare_.erase(spare_.begin());
+      }
+      spare_.push_back({bitmap, background});
+    });
   }
 
-  // A spare bitmap of side x side pixels or a new one, filled with the
-  // background or cleared; none when it cannot be made.
+  // A bitmap of side x side pixels filled with the background, or
+  // transparent: a spare one, filled already if one of that background is
+  // there, or a new one; none when it cannot be made.
   cairo_surface_t* bitmap(int side, const std::optional<UIColor>& background) {
-    cairo_surface_t* bitmap = nullptr;
+    std::optional<Spare> found;
     {
       std::lock_guard hold(lock_);
-      const auto found = std::find_if(spare_.rbegin(), spare_.rend(), [side](cairo_surface_t* spare) {
-        return cairo_image_surface_get_width(spare) == side && cairo_image_surface_get_height(spare) == side;
-      });
-      if (found != spare_.rend()) {
-        bitmap = *found;
-        spare_.erase(std::next(found).base());
+      const auto sized = [side](const Spare& spare) {
+        return cairo_image_surface_get_width(spare.bitmap) == side &&
+               cairo_image_surface_get_height(spare.bitmap) == side;
+      };
+      auto it = std::find_if(spare_.rbegin(), spare_.rend(),
+                             [&](const Spare& spare) { return sized(spare) && spare.filled == background; });
+      if (it == spare_.rend()) it = std::find_if(spare_.rbegin(), spare_.rend(), sized);
+      if (it != spare_.rend()) {
+        found = *it;
+        spare_.erase(std::next(it).base());
       }
     }
-    const bool reused = bitmap;
-    if (!bitmap) {
-      bitmap = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
-      if (cairo_surface_status(bitmap) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(bitmap);
-        return nullptr;
-      }
+    if (found) {
+      if (found->filled != background) fill(found->bitmap, background);
+      return found->bitmap;
     }
-    // The background, or nothing, over the whole bitmap in one pass; a new
-    // one is transparent already.
-    if (background || reused) {
-      cairo_t* cr = cairo_create(bitmap);
-      cairo_set_operator(cr, background ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_CLEAR);
-      if (background)
-        cairo_set_source_rgba(cr, background->red(), background->green(), background->blue(), background->alpha());
-      cairo_paint(cr);
-      cairo_destroy(cr);
+    cairo_surface_t* bitmap = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
+    if (cairo_surface_status(bitmap) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(bitmap);
+      return nullptr;
     }
+    // A new one is transparent already.
+    if (background) fill(bitmap, background);
     return bitmap;
   }
 
  private:
   static constexpr size_t kKept = 4;
 
+  struct Spare {
+    cairo_surface_t* bitmap;  // a reference of its own
+    std::optional<UIColor> filled;
+  };
+
+  // The background, or nothing, over the whole bitmap in one pass.
+  static void fill(cairo_surface_t* bitmap, const std::optional<UIColor>& background) {
+    cairo_t* cr = cairo_create(bitmap);
+    cairo_set_operator(cr, background ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_CLEAR);
+    if (background)
+      cairo_set_source_rgba(cr, background->red(), background->green(), background->blue(), background->alpha());
+    cairo_paint(cr);
+    cairo_destroy(cr);
+  }
+
+  // A queue of its own: a tile's drawing never waits behind a filling.
+  const std::shared_ptr<DispatchQueue> filling_ = DispatchQueue::serial("tile bitmaps");
   std::mutex lock_;
-  std::vector<cairo_surface_t*> spare_;  // each with a reference of its own, the last kept last
+  std::vector<Spare> spare_;  // the last kept last
 };
 
 }  // namespace
@@ -92,9 +114,13 @@ class SpareBitmaps {
 CATiledLayer::CATiledLayer() : tileSide_(defaultTileSide()) {}
 
 CATiledLayer::~CATiledLayer() {
-  // Tiles still being drawn are dropped when they come back.
+  // Tiles still being drawn are dropped when they come back; the drawn
+  // ones give their bitmaps to the next layer's (the page turned to takes
+  // those of the page turned from).
   std::lock_guard hold(shared_->lock);
   ++shared_->generation;
+  for (auto& [key, tile] : shared_->tiles) SpareBitmaps::shared().recycle(std::move(tile), background_);
+  shared_->tiles.clear();
 }
 
 int CATiledLayer::defaultTileSide() {
@@ -127,7 +153,7 @@ void CATiledLayer::setDrawer(Drawer drawer) {
 void CATiledLayer::setNeedsDisplay() {
   std::lock_guard hold(shared_->lock);
   ++shared_->generation;
-  for (auto& [key, tile] : shared_->tiles) SpareBitmaps::shared().recycle(std::move(tile));
+  for (auto& [key, tile] : shared_->tiles) SpareBitmaps::shared().recycle(std::move(tile), background_);
   shared_->tiles.clear();
   shared_->pending.clear();
 }
@@ -140,18 +166,55 @@ int CATiledLayer::levelForScale(double pixelsPerPoint) const {
   return std::clamp(wanted, coarsest, finest);
 }
 
-bool CATiledLayer::drawInContext(CGContext& context, const CGRect& visible, double pixelsPerPoint) {
+std::optional<CATiledLayer::Grid> CATiledLayer::gridFor(const CGRect& visible, double pixelsPerPoint) const {
   // A clip of NaN or endless sides (a view laid out from no size) shows no tile.
   if (!drawer_ || !(visible.width() > 0) || !(visible.height() > 0) || !std::isfinite(visible.maxX()) ||
       !std::isfinite(visible.maxY()) || !std::isfinite(visible.minX()) || !std::isfinite(visible.minY()))
-    return true;
-  const int level = levelForScale(pixelsPerPoint);
-  const double scale = UIScreen::mainScreen().scale() * std::ldexp(1.0, level);  // pixels per point
-  const double side = tileSide_ / scale;                                         // points
-  const long firstColumn = static_cast<long>(std::floor(visible.minX() / side));
-  const long lastColumn = static_cast<long>(std::ceil(visible.maxX() / side));
-  const long firstRow = static_cast<long>(std::floor(visible.minY() / side));
-  const long lastRow = static_cast<long>(std::ceil(visible.maxY() / side));
+    return std::nullopt;
+  Grid grid;
+  grid.level = levelForScale(pixelsPerPoint);
+  grid.scale = UIScreen::mainScreen().scale() * std::ldexp(1.0, grid.level);
+  grid.side = tileSide_ / grid.scale;
+  grid.firstColumn = static_cast<long>(std::floor(visible.minX() / grid.side));
+  grid.lastColumn = static_cast<long>(std::ceil(visible.maxX() / grid.side));
+  grid.firstRow = static_cast<long>(std::floor(visible.minY() / grid.side));
+  grid.lastRow = static_cast<long>(std::ceil(visible.maxY() / grid.side));
+  return grid;
+}
+
+void CATiledLayer::requestTiles(const CGRect& visible, double pixelsPerPoint) {
+  const auto grid = gridFor(visible, pixelsPerPoint);
+  if (!grid) return;
+  std::vector<Key> missing;
+  {
+    std::lock_guard hold(shared_->lock);
+    for (long row = grid->firstRow; row < grid->lastRow; ++row) {
+      for (long column = grid->firstColumn; column < grid->lastColumn; ++column) {
+        const Key key{grid->level, column, row};
+        if (!shared_->tiles.count(key) && shared_->pending.insert(key).second) missing.push_back(key);
+      }
+    }
+  }
+  draw(missing, *grid);
+}
+
+bool CATiledLayer::coversOpaquely(const CGRect& visible, double pixelsPerPoint) const {
+  const auto grid = gridFor(visible, pixelsPerPoint);
+  if (!grid || !background_ || background_->alpha() < 1) return false;
+  std::lock_guard hold(shared_->lock);
+  for (long row = grid->firstRow; row < grid->lastRow; ++row) {
+    for (long column = grid->firstColumn; column < grid->lastColumn; ++column) {
+      const auto found = shared_->tiles.find(Key{grid->level, column, row});
+      if (found == shared_->tiles.end() || !found->second) return false;
+    }
+  }
+  return true;
+}
+
+bool CATiledLayer::drawInContext(CGContext& context, const CGRect& visible, double pixelsPerPoint) {
+  const auto grid = gridFor(visible, pixelsPerPoint);
+  if (!grid) return true;
+  const double side = grid->side;
   // Tiles meet on whole pixels: a seam between two would show what lies
   // beneath.
   const CGAffineTransform ctm = context.getCTM();
@@ -168,9 +231,9 @@ bool CATiledLayer::drawInContext(CGContext& context, const CGRect& visible, doub
   std::vector<Key> missing;
   {
     std::lock_guard hold(shared_->lock);
-    for (long row = firstRow; row < lastRow; ++row) {
-      for (long column = firstColumn; column < lastColumn; ++column) {
-        const Key key{level, column, row};
+    for (long row = grid->firstRow; row < grid->lastRow; ++row) {
+      for (long column = grid->firstColumn; column < grid->lastColumn; ++column) {
+        const Key key{grid->level, column, row};
         auto found = shared_->tiles.find(key);
         if (found != shared_->tiles.end()) {
           if (found->second)
@@ -182,10 +245,17 @@ bool CATiledLayer::drawInContext(CGContext& context, const CGRect& visible, doub
       }
     }
   }
+  draw(missing, *grid);
+  return complete;
+}
+
+void CATiledLayer::draw(const std::vector<Key>& missing, const Grid& grid) {
+  if (missing.empty()) return;
   const long generation = [&] {
     std::lock_guard hold(shared_->lock);
     return shared_->generation;
   }();
+  const double scale = grid.scale, side = grid.side;
   for (const Key& key : missing) {
     std::weak_ptr<Shared> weakShared = shared_;
     auto drawer = drawer_;
@@ -208,12 +278,12 @@ bool CATiledLayer::drawInContext(CGContext& context, const CGRect& visible, doub
             image = CGImage::imageAdoptingSurface(cairo_surface_reference(bitmap));
           }
           if (bitmap) cairo_surface_destroy(bitmap);
-          DispatchQueue::main().async([weakShared, key, image = std::move(image), generation]() mutable {
+          DispatchQueue::main().async([weakShared, key, image = std::move(image), generation, background]() mutable {
             auto shared = weakShared.lock();
             if (!shared) return;
             std::lock_guard hold(shared->lock);
             if (shared->generation != generation) {
-              SpareBitmaps::shared().recycle(std::move(image));
+              SpareBitmaps::shared().recycle(std::move(image), background);
               return;
             }
             shared->pending.erase(key);
@@ -221,7 +291,6 @@ bool CATiledLayer::drawInContext(CGContext& context, const CGRect& visible, doub
           });
         });
   }
-  return complete;
 }
 
 size_t CATiledLayer::pendingTiles() const {

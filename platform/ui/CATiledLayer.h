@@ -63,18 +63,38 @@ class CATiledLayer : public Object {
   // coordinates) into the context, and asks for the missing ones. Answers
   // whether all of them were there.
   bool drawInContext(CGContext& context, const CGRect& visible, double pixelsPerPoint);
+  // Asks for the missing tiles that meet `visible`, as drawInContext does,
+  // without drawing: a view that paints under its tiles asks first, and
+  // their drawing starts while it paints.
+  void requestTiles(const CGRect& visible, double pixelsPerPoint);
+  // Whether the tiles that meet `visible` are all drawn, on an opaque
+  // background: what lies under them does not show.
+  bool coversOpaquely(const CGRect& visible, double pixelsPerPoint) const;
   // Tiles asked for and not drawn yet.
   size_t pendingTiles() const;
   size_t keptTiles() const;
 
  private:
   using Key = std::tuple<int, long, long>;  // level, column, row
+  // The tiles of a level that meet a rectangle: columns and rows from the
+  // first up to (not with) the last.
+  struct Grid {
+    int level = 0;
+    double scale = 1;  // pixels per point
+    double side = 1;   // of a tile, in points
+    long firstColumn = 0, lastColumn = 0, firstRow = 0, lastRow = 0;
+  };
   struct Shared {
     std::mutex lock;
     std::map<Key, std::shared_ptr<CGImage>> tiles;
     std::set<Key> pending;
     long generation = 0;
   };
+
+  // None when nothing is drawn: no drawer, or a rectangle of no area.
+  std::optional<Grid> gridFor(const CGRect& visible, double pixelsPerPoint) const;
+  // The missing tiles, on the global queue.
+  void draw(const std::vector<Key>& missing, const Grid& grid);
 
   std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
   std::shared_ptr<const Drawer> drawer_;

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +112,79 @@ TEST_F(CATiledLayerTest, NewContentShowsNothingOfTheTilesBefore) {
   layer.setDrawer([](CGContext&) {});
   auto fourth = show();
   for (const auto& [x, y] : {std::pair{0, 0}, {49, 50}, {199, 199}}) EXPECT_EQ(fourth->pixelAt(x, y), 0xFFFFFF00u);
+}
+
+// A layer that went gives its bitmaps to the next layer's tiles, filled
+// meanwhile: the next one shows its own background where it paints
+// nothing, never what the other drew.
+TEST_F(CATiledLayerTest, TheTilesOfALayerThatWentShowNothingOfItInTheNextLayers) {
+  const double screen = UIScreen::mainScreen().scale();
+  const CGRect shown{0, 0, 100 / screen * 2, 100 / screen * 2};
+  const auto show = [&](CATiledLayer& layer) {
+    auto target = CGBitmapContextCreate(200, 200);
+    target->scaleCTM(screen, screen);
+    layer.drawInContext(*target, shown, screen);
+    EXPECT_TRUE(qktest::pumpUntil([&] { return layer.pendingTiles() == 0; }));
+    auto fresh = CGBitmapContextCreate(200, 200);
+    fresh->scaleCTM(screen, screen);
+    EXPECT_TRUE(layer.drawInContext(*fresh, shown, screen));
+    return CGBitmapContextCreateImage(*fresh);
+  };
+  struct Case {
+    std::optional<UIColor> gone, next;
+    uint32_t shows;
+  };
+  const UIColor yellow = UIColor::colorWithRed(1, 1, 0);
+  const UIColor white = UIColor::whiteColor();
+  for (const Case& c : {Case{std::nullopt, std::nullopt, 0}, Case{white, yellow, 0xFFFFFF00u},
+                        Case{yellow, yellow, 0xFFFFFF00u}, Case{yellow, std::nullopt, 0}}) {
+    {
+      CATiledLayer gone;
+      gone.setTileSide(100);
+      gone.setBackgroundColor(c.gone);
+      gone.setDrawer([](CGContext& context) {
+        context.setFillColor(UIColor::colorWithRed(1, 0, 0));
+        context.fillRect({0, 0, 1000, 1000});
+      });
+      EXPECT_EQ(show(gone)->pixelAt(150, 150), 0xFFFF0000u);
+    }
+    CATiledLayer next;
+    next.setTileSide(100);
+    next.setBackgroundColor(c.next);
+    next.setDrawer([](CGContext&) {});
+    const auto picture = show(next);
+    for (const auto& [x, y] : {std::pair{0, 0}, {150, 150}, {199, 199}}) EXPECT_EQ(picture->pixelAt(x, y), c.shows);
+  }
+}
+
+// A view that paints under its tiles asks for the missing ones first; its
+// drawing then asks for none again. The tiles cover what is shown once all
+// are drawn, on an opaque background.
+TEST_F(CATiledLayerTest, TilesAskedForFirstCoverWhatIsShownOnceDrawnOnAnOpaqueBackground) {
+  CATiledLayer layer;
+  layer.setTileSide(100);
+  std::atomic<int> drawn{0};
+  layer.setDrawer([&](CGContext&) { ++drawn; });
+  layer.setBackgroundColor(UIColor::whiteColor());
+  const double screen = UIScreen::mainScreen().scale();
+  const CGRect shown{0, 0, 100 / screen * 2, 100 / screen * 2};
+  EXPECT_FALSE(layer.coversOpaquely(shown, screen));
+  layer.requestTiles(shown, screen);
+  EXPECT_EQ(layer.pendingTiles(), 4u);
+  auto target = CGBitmapContextCreate(200, 200);
+  target->scaleCTM(screen, screen);
+  EXPECT_FALSE(layer.drawInContext(*target, shown, screen));
+  EXPECT_FALSE(layer.coversOpaquely(shown, screen));
+  EXPECT_TRUE(qktest::pumpUntil([&] { return layer.pendingTiles() == 0; }));
+  EXPECT_EQ(drawn, 4);
+  EXPECT_TRUE(layer.coversOpaquely(shown, screen));
+  // A larger rectangle meets tiles not drawn.
+  EXPECT_FALSE(layer.coversOpaquely({0, 0, 100 / screen * 3, 100 / screen * 2}, screen));
+  // A background that lets what lies under show, or none.
+  layer.setBackgroundColor(UIColor::colorWithRed(1, 1, 1, 0.5));
+  EXPECT_FALSE(layer.coversOpaquely(shown, screen));
+  layer.setBackgroundColor(std::nullopt);
+  EXPECT_FALSE(layer.coversOpaquely(shown, screen));
 }
 
 TEST_F(CATiledLayerTest, ATileDrawnForALayerThatWentIsDropped) {

@@ -66,7 +66,8 @@ std::optional<std::pair<int, int>> jpegFrameSize(Stream* encoded) {
 // from their dictionaries; decodes nothing.
 class Counter : public OutputDev {
  public:
-  Counter(PDFDoc* document, uint64_t stopAbove) : document_(document), stopAbove_(stopAbove) {}
+  Counter(PDFDoc* document, uint64_t stopAbove, const std::atomic<bool>* abandoned)
+      : document_(document), stopAbove_(stopAbove), abandoned_(abandoned) {}
 
   uint64_t pixels() const { return pixels_; }
   static bool stop(void* self) { return static_cast<Counter*>(self)->over(); }
@@ -119,7 +120,7 @@ class Counter : public OutputDev {
   }
 
  private:
-  bool over() const { return pixels_ > stopAbove_; }
+  bool over() const { return pixels_ > stopAbove_ || (abandoned_ && *abandoned_); }
 
   void add(int width, int height) {
     if (width <= 0 || height <= 0) return;
@@ -156,6 +157,7 @@ class Counter : public OutputDev {
 
   PDFDoc* document_;
   uint64_t stopAbove_;
+  const std::atomic<bool>* abandoned_;
   uint64_t pixels_ = 0;
 };
 
@@ -187,11 +189,11 @@ std::unique_ptr<PDFImageCensus> PDFImageCensus::open(GBytes* bytes, const std::s
   return std::unique_ptr<PDFImageCensus>(new PDFImageCensus(std::move(document)));
 }
 
-uint64_t PDFImageCensus::imagePixels(int index, uint64_t stopAbove) {
+uint64_t PDFImageCensus::imagePixels(int index, uint64_t stopAbove, const std::atomic<bool>* abandoned) {
   if (index < 0 || index >= document_->getNumPages()) return 0;
   Page* page = document_->getPage(index + 1);
   if (!page) return 0;
-  Counter counter(document_.get(), stopAbove);
+  Counter counter(document_.get(), stopAbove, abandoned);
   page->display(&counter, 72, 72, 0, false, true, false, &Counter::stop, &counter);
   return counter.pixels();
 }

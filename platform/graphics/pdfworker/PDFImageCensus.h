@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,7 +29,9 @@ class PDFImageCensus {
   // (from 0) decodes, added up, each time it is drawn; a JPEG counts at the
   // size its frame header says where that is larger than its dictionary's. Counting stops once
   // the sum passes `stopAbove`: the answer is then above it but not exact.
-  uint64_t imagePixels(int index, uint64_t stopAbove);
+  // Counting also stops once `abandoned` is set (from another thread): the
+  // answer then means nothing.
+  uint64_t imagePixels(int index, uint64_t stopAbove, const std::atomic<bool>* abandoned = nullptr);
 
   // The core's reading of the document, which its own rasteriser draws.
   PDFDoc& document() { return *document_; }

@@ -199,7 +199,26 @@ class OpenDocument {
   // Whether the reading ahead still runs.
   bool readingAhead() const { return readingAhead_; }
 
+  // Once a page is drawn, the next one's images are counted while the
+  // process waits: a turn asks for that page next, and its drawing then
+  // starts at once. Any other drawing asked for stops the count (draw()).
+  void countAfter(const Request& drawn) {
+    const int next = drawn.page + 1;
+    if (countBound_ == 0 || drawn.width == 0 || readingAhead_ || counted_.count(next) ||
+        next >= poppler_document_get_n_pages(document_))
+      return;
+    awaitReadingAhead();
+    aheadPage_ = next;
+    readingAhead_ = true;
+    ahead_ = std::thread([this, next, stopAbove = countBound_] {
+      if (!census_) census_ = platform::PDFImageCensus::open(bytes_, password_);
+      if (census_) (void)imagePixels(next, stopAbove, &abandoned_);
+      readingAhead_ = false;
+    });
+  }
+
   ~OpenDocument() {
+    abandoned_ = true;
     awaitReadingAhead();
     census_.reset();
     if (document_) g_object_unref(document_);
@@ -209,6 +228,14 @@ class OpenDocument {
 
   // The code of a Reply; with a size, the page is drawn into `picture`.
   int32_t draw(const Request& request, unsigned char* picture) {
+    // A count of this page's images under way is what the drawing waits
+    // for anyway; one of another page gives way to it.
+    if (readingAhead_ && aheadPage_ != request.page) abandoned_ = true;
+    awaitReadingAhead();
+    abandoned_ = false;
+    // A page counted already is drawn without a bound; the count ahead
+    // takes the last one asked for.
+    if (request.maxPixels > 0) countBound_ = request.maxPixels;
     PopplerPage* shown = poppler_document_get_page(document_, request.page);
     if (!shown) return kDoesNotOpen;
     const int32_t code = drawPage(shown, request, picture);
@@ -221,10 +248,11 @@ class OpenDocument {
       : data_(data), size_(size), password_(std::move(password)), bytes_(g_bytes_new_static(data, size)) {}
 
   void readAhead(uint64_t firstPageImagePixels) {
+    aheadPage_ = 0;
     readingAhead_ = true;
     ahead_ = std::thread([this, firstPageImagePixels] {
       census_ = platform::PDFImageCensus::open(bytes_, password_);
-      if (census_) (void)imagePixels(0, firstPageImagePixels);
+      if (census_) (void)imagePixels(0, firstPageImagePixels, &abandoned_);
       readingAhead_ = false;
     });
   }
@@ -275,15 +303,16 @@ class OpenDocument {
 
   // The pixels the page's images decode, counted up to `stopAbove` (see
   // PDFImageCensus::imagePixels), once for each question it answers.
-  uint64_t imagePixels(int page, uint64_t stopAbove) {
+  // An abandoned count is not kept.
+  uint64_t imagePixels(int page, uint64_t stopAbove, const std::atomic<bool>* abandoned = nullptr) {
     const auto known = counted_.find(page);
     if (known != counted_.end()) {
       const auto [pixels, stoppedAbove] = known->second;
       // Exact, or more than asked about.
       if (pixels <= stoppedAbove || pixels > stopAbove) return pixels;
     }
-    const uint64_t pixels = census_->imagePixels(page, stopAbove);
-    counted_[page] = {pixels, stopAbove};
+    const uint64_t pixels = census_->imagePixels(page, stopAbove, abandoned);
+    if (!(abandoned && *abandoned)) counted_[page] = {pixels, stopAbove};
     return pixels;
   }
 
@@ -298,6 +327,9 @@ class OpenDocument {
   // document; the two are touched by the others only once it is joined.
   std::thread ahead_;
   std::atomic<bool> readingAhead_ = false;
+  int aheadPage_ = -1;  // the page counted ahead, from 0
+  uint64_t countBound_ = 0;
+  std::atomic<bool> abandoned_ = false;
 };
 
 // The app's memory file of a picture, mapped for the drawing; unmapped
@@ -350,6 +382,8 @@ bool answer(std::unique_ptr<OpenDocument>& document, const Request& request, int
   reply.peakBytes = statusBytes("VmHWM:");
   reply.residentBytes = statusBytes("VmRSS:");
   const bool sent = writeAll(&reply, sizeof reply);
+  // Under this request's CPU time, which stays while it runs.
+  if (sent && reply.code == kDrawn) document->countAfter(request);
   endRequest(document);
   return sent;
 }
