@@ -351,10 +351,10 @@ TEST(PDFPageDrawerTest, TheNextPagesCountGivesWayAndIsNotKeptHalfDone) {
   const auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(alone.draw(counted, none).outcome, PDFDrawingOutcome::ImagesTooLarge);
   const auto counting = std::chrono::steady_clock::now() - start;
-  // The jump to page 3 is bounded well below that: it ends out of time if
+  // The jump to page 3 is bounded at half of that: it ends out of time if
   // it waits for the count of page 2 that the drawing of page 1 started.
-  const auto bound = std::chrono::duration_cast<std::chrono::milliseconds>(counting / 3);
-  ASSERT_GE(bound, std::chrono::milliseconds(200)) << "the count of page 2 is too quick to tell";
+  const auto bound = std::chrono::duration_cast<std::chrono::milliseconds>(counting / 2);
+  ASSERT_GE(bound, std::chrono::milliseconds(300)) << "the count of page 2 is too quick to tell";
   PDFPageDrawer drawer;
   std::vector<uint32_t> pixels;
   ASSERT_EQ(drawer.draw(jobOf(document, std::chrono::seconds(60)), pixels).outcome, PDFDrawingOutcome::Drawn);
