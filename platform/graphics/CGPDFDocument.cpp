@@ -485,11 +485,7 @@ PDFDrawingReport CGPDFDocument::drawPage(size_t pageNumber, int width, int heigh
                                          std::vector<uint32_t>& pixels) const {
   std::shared_ptr<const PDFPicture> picture;
   const PDFDrawingReport report = drawPage(pageNumber, width, height, matrix, picture);
-  if (picture) {
-    pixels.assign(picture->begin(), picture->end());
-  } else {
-    pixels.clear();
-  }
+  copyPixels(picture, pixels);
   return report;
 }
 

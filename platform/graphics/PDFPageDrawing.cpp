@@ -834,11 +834,7 @@ PDFDrawingReport PDFPageDrawer::draw(const Job& job, std::shared_ptr<const PDFPi
 PDFDrawingReport PDFPageDrawer::draw(const Job& job, std::vector<uint32_t>& pixels) {
   std::shared_ptr<const PDFPicture> picture;
   const PDFDrawingReport report = draw(job, picture);
-  if (picture) {
-    pixels.assign(picture->begin(), picture->end());
-  } else {
-    pixels.clear();
-  }
+  copyPixels(picture, pixels);
   return report;
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -26,6 +27,15 @@ class PDFPicture {
   const uint32_t* pixels_;
   size_t count_;
 };
+
+// The picture's pixels copied into `pixels`; none without a picture.
+inline void copyPixels(const std::shared_ptr<const PDFPicture>& picture, std::vector<uint32_t>& pixels) {
+  if (picture) {
+    pixels.assign(picture->begin(), picture->end());
+  } else {
+    pixels.clear();
+  }
+}
 
 // The memory file a drawing process draws one picture into: made here, of
 // the picture's size and sealed at it, so that the other side can neither

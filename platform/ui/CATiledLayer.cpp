@@ -228,24 +228,20 @@ bool CATiledLayer::drawInContext(CGContext& context, const CGRect& visible, doub
     return CGRect{x0, y0, x1 - x0, y1 - y0};
   };
   bool complete = true;
-  std::vector<Key> missing;
   {
     std::lock_guard hold(shared_->lock);
     for (long row = grid->firstRow; row < grid->lastRow; ++row) {
       for (long column = grid->firstColumn; column < grid->lastColumn; ++column) {
-        const Key key{grid->level, column, row};
-        auto found = shared_->tiles.find(key);
-        if (found != shared_->tiles.end()) {
-          if (found->second)
-            context.drawImage(snapped({column * side, row * side, side, side}), *found->second);
-          continue;
+        auto found = shared_->tiles.find(Key{grid->level, column, row});
+        if (found == shared_->tiles.end()) {
+          complete = false;
+        } else if (found->second) {
+          context.drawImage(snapped({column * side, row * side, side, side}), *found->second);
         }
-        complete = false;
-        if (shared_->pending.insert(key).second) missing.push_back(key);
       }
     }
   }
-  draw(missing, *grid);
+  if (!complete) requestTiles(visible, pixelsPerPoint);
   return complete;
 }
 

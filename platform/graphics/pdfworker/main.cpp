@@ -208,13 +208,7 @@ class OpenDocument {
         next >= poppler_document_get_n_pages(document_))
       return;
     awaitReadingAhead();
-    aheadPage_ = next;
-    readingAhead_ = true;
-    ahead_ = std::thread([this, next, stopAbove = countBound_] {
-      if (!census_) census_ = platform::PDFImageCensus::open(bytes_, password_);
-      if (census_) (void)imagePixels(next, stopAbove, &abandoned_);
-      readingAhead_ = false;
-    });
+    countAhead(next, countBound_);
   }
 
   ~OpenDocument() {
@@ -247,12 +241,16 @@ class OpenDocument {
   OpenDocument(void* data, size_t size, std::string password)
       : data_(data), size_(size), password_(std::move(password)), bytes_(g_bytes_new_static(data, size)) {}
 
-  void readAhead(uint64_t firstPageImagePixels) {
-    aheadPage_ = 0;
+  void readAhead(uint64_t firstPageImagePixels) { countAhead(0, firstPageImagePixels); }
+
+  // Counts the page's images on a thread of its own, making the core's
+  // reading first if there is none yet.
+  void countAhead(int page, uint64_t stopAbove) {
+    aheadPage_ = page;
     readingAhead_ = true;
-    ahead_ = std::thread([this, firstPageImagePixels] {
-      census_ = platform::PDFImageCensus::open(bytes_, password_);
-      if (census_) (void)imagePixels(0, firstPageImagePixels, &abandoned_);
+    ahead_ = std::thread([this, page, stopAbove] {
+      if (!census_) census_ = platform::PDFImageCensus::open(bytes_, password_);
+      if (census_) (void)imagePixels(page, stopAbove, &abandoned_);
       readingAhead_ = false;
     });
   }
@@ -261,8 +259,8 @@ class OpenDocument {
     if (ahead_.joinable()) ahead_.join();
   }
 
+  // After any reading ahead (draw()).
   int32_t drawPage(PopplerPage* shown, const Request& request, unsigned char* picture) {
-    awaitReadingAhead();
     // The census reads the document through poppler's core, whose settings
     // poppler-glib made as it opened it; the core's rasteriser draws from
     // the same reading.
