@@ -5,6 +5,8 @@
 
 #include <glib.h>
 
+#include <Annot.h>
+#include <Dict.h>
 #include <Gfx.h>
 #include <GfxState.h>
 #include <OutputDev.h>
@@ -70,6 +72,7 @@ class Counter : public OutputDev {
       : document_(document), stopAbove_(stopAbove), abandoned_(abandoned) {}
 
   uint64_t pixels() const { return pixels_; }
+  bool over() const { return pixels_ > stopAbove_ || (abandoned_ && *abandoned_); }
   static bool stop(void* self) { return static_cast<Counter*>(self)->over(); }
 
   bool upsideDown() override { return true; }
@@ -120,8 +123,6 @@ class Counter : public OutputDev {
   }
 
  private:
-  bool over() const { return pixels_ > stopAbove_ || (abandoned_ && *abandoned_); }
-
   void add(int width, int height) {
     if (width <= 0 || height <= 0) return;
     pixels_ += static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
@@ -161,6 +162,54 @@ class Counter : public OutputDev {
   uint64_t pixels_ = 0;
 };
 
+// A copy of the page's resources in which each of its fonts but the Type 3
+// ones is a standard font without a file. Making a font reads its
+// embedded file whole (most of a text page's count went there), yet only
+// a Type 3 glyph draws images; text in any other font still shows, so
+// that a pattern filling it is counted. The page's forms, patterns and
+// annotations keep their own resources.
+Object countedResources(Page& page, XRef* xref) {
+  Dict* copy = page.getResourceDictCopy(xref);
+  if (!copy) return Object(objNull);
+  Object resources(copy);
+  const Object fonts = copy->lookup("Font");
+  if (!fonts.isDict()) return resources;
+  auto* standard = new Dict(xref);
+  standard->add("Type", Object(objName, "Font"));
+  standard->add("Subtype", Object(objName, "Type1"));
+  standard->add("BaseFont", Object(objName, "Helvetica"));
+  const Object standIn(standard);
+  auto* counted = new Dict(xref);
+  Object countedFonts(counted);
+  Dict* own = fonts.getDict();
+  for (int at = 0; at < own->getLength(); ++at) {
+    const Object font = own->getVal(at);
+    // Not a dictionary: no font, as the drawing finds it.
+    const bool kept = !font.isDict() || font.dictLookup("Subtype").isName("Type3");
+    counted->add(own->getKey(at), kept ? own->getValNF(at).copy() : standIn.copy());
+  }
+  copy->set("Font", std::move(countedFonts));
+  return resources;
+}
+
+// Goes through the page as Page::display does (its content, then its
+// annotations), on the resources above.
+void count(PDFDoc& document, Page& page, Counter& counter) {
+  const int rotate = page.getRotate();
+  PDFRectangle box;
+  bool crop = true;
+  page.makeBox(72, 72, rotate, false, counter.upsideDown(), -1, -1, -1, -1, &box, &crop);
+  if (!crop) crop = box == *page.getCropBox() && counter.needClipToCropBox();
+  const Object resources = countedResources(page, document.getXRef());
+  Gfx gfx(&document, &counter, page.getNum(), resources.isDict() ? resources.getDict() : nullptr, 72, 72, &box,
+          crop ? page.getCropBox() : nullptr, rotate, &Counter::stop, &counter);
+  page.display(&gfx);
+  for (Annot* annot : page.getAnnots()->getAnnots()) {
+    if (counter.over()) break;
+    annot->draw(&gfx, false);
+  }
+}
+
 std::unique_ptr<PDFDoc> openCore(GBytes* bytes, const std::optional<GooString>& password) {
   gsize size = 0;
   const char* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
@@ -194,7 +243,7 @@ uint64_t PDFImageCensus::imagePixels(int index, uint64_t stopAbove, const std::a
   Page* page = document_->getPage(index + 1);
   if (!page) return 0;
   Counter counter(document_.get(), stopAbove, abandoned);
-  page->display(&counter, 72, 72, 0, false, true, false, &Counter::stop, &counter);
+  count(*document_, *page, counter);
   return counter.pixels();
 }
 
