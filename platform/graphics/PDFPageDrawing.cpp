@@ -513,7 +513,8 @@ std::optional<DocumentKey> documentOf(int fd) {
 // and so one document, all its life: one that held a document is never
 // handed another, so that a flaw one hostile file opened reaches no later
 // document or password. One process is kept started with nothing open,
-// for the next document, and started again as one is taken. At most
+// for the next document, and started again as one is taken (for a
+// viewer's document, once its first page is drawn). At most
 // kMaxProcesses hold documents behind the one in front (the document
 // opened last, the one a person looks at); past them, a drawer of those
 // documents ends the longest unused of their processes or waits for one to
@@ -583,7 +584,14 @@ class PDFDrawingPool {
       helper = std::move(spares_.back());
       spares_.pop_back();
     }
-    if (usual) replenishLocked();
+    // The next one starts once this document's first page is drawn, when
+    // the page is shown next: its start (the sandbox, the program, its
+    // fonts: a core's tens of milliseconds) would take from that drawing.
+    if (usual && job.firstPageImagePixels > 0) {
+      place->owesSpare = true;
+    } else if (usual) {
+      replenishLocked();
+    }
     hold.unlock();
     ended.clear();
     if (!helper) helper = PDFDrawingHelper::start(job.limits.memoryBytes, problem);
@@ -610,8 +618,9 @@ class PDFDrawingPool {
   }
 
   // Back from a request: kept for the drawer while it runs and stays
-  // small, else ended.
-  void giveBack(PDFPageDrawer& drawer, PDFDrawingHelper* helper) {
+  // small, else ended. `firstPageDone`: the request drew a page, or found
+  // that the document does not open.
+  void giveBack(PDFPageDrawer& drawer, PDFDrawingHelper* helper, bool firstPageDone) {
     std::unique_ptr<PDFDrawingHelper> ended;
     {
       std::lock_guard hold(lock_);
@@ -620,6 +629,10 @@ class PDFDrawingPool {
       if (it == holders_.end()) return;
       it->lent = false;
       it->lastUsed = ++clock_;
+      if (firstPageDone && it->owesSpare) {
+        it->owesSpare = false;
+        replenishLocked();
+      }
       // A process that grew large on one page would leave the next less
       // room; one of an ended session goes with it.
       if (ended_ || it->ended || !helper->alive() || helper->residentBytes() > helper->memoryBytes() / 4 ||
@@ -705,10 +718,12 @@ class PDFDrawingPool {
     bool lent = false;
     uint64_t lastUsed = 0;
     bool ended = false;  // its session ended while it drew
+    bool owesSpare = false;  // took the start of the next process until its first page
   };
 
   // Out of the pool, to be ended outside the lock.
   std::unique_ptr<PDFDrawingHelper> retire(std::list<Holder>::iterator it) {
+    if (it->owesSpare) replenishLocked();
     auto helper = std::move(it->helper);
     if (it->drawer && it->drawer->lent_ == helper.get()) it->drawer->lent_ = nullptr;
     holders_.erase(it);
@@ -812,13 +827,14 @@ std::optional<int> PDFPageDrawer::processId() const {
   return PDFDrawingPool::shared().processOf(*this);
 }
 
-template <class Exchange>
-auto PDFPageDrawer::withProcess(const Job& job, bool inFront, Exchange exchange, StartProblem& problem) {
+template <class Exchange, class FirstPageDone>
+auto PDFPageDrawer::withProcess(const Job& job, bool inFront, Exchange exchange, FirstPageDone firstPageDone,
+                                StartProblem& problem) {
   auto& pool = PDFDrawingPool::shared();
   PDFDrawingHelper* helper = pool.lend(*this, job, inFront, problem);
   if (!helper) return decltype(exchange(*helper))();
   auto result = exchange(*helper);
-  pool.giveBack(*this, helper);
+  pool.giveBack(*this, helper, firstPageDone(result));
   return result;
 }
 
@@ -826,7 +842,9 @@ PDFDrawingReport PDFPageDrawer::draw(const Job& job, std::shared_ptr<const PDFPi
   picture.reset();
   if (job.documentFd < 0 || job.width < 0 || job.height < 0) return {};
   StartProblem problem = StartProblem::None;
-  auto report = withProcess(job, false, [&](PDFDrawingHelper& helper) { return helper.draw(job, picture); }, problem);
+  auto report = withProcess(
+      job, false, [&](PDFDrawingHelper& helper) { return helper.draw(job, picture); },
+      [&](const PDFDrawingReport&) { return job.width > 0 && job.height > 0; }, problem);
   if (report.outcome != PDFDrawingOutcome::Drawn) picture.reset();
   return report;
 }
@@ -843,7 +861,7 @@ PDFDocumentFacts PDFPageDrawer::readFacts(const Job& job, uint32_t maxPages, uin
   StartProblem problem = StartProblem::None;
   auto facts = withProcess(
       job, job.pageIndex == 0, [&](PDFDrawingHelper& helper) { return helper.readFacts(job, maxPages, pages); },
-      problem);
+      [](const PDFDocumentFacts& read) { return read.outcome != PDFDocumentFacts::Outcome::Opened; }, problem);
   if (problem == StartProblem::NoSandbox) facts.outcome = PDFDocumentFacts::Outcome::NoSandbox;
   return facts;
 }

@@ -163,8 +163,11 @@ class PDFPageDrawer {
   friend class PDFDrawingHelper;
   // Why no process was there for a request.
   enum class StartProblem { None, NoProgram, NoSandbox, Failed };
-  template <class Exchange>
-  auto withProcess(const Job& job, bool inFront, Exchange exchange, StartProblem& problem);
+  // `firstPageDone(result)`: whether the request drew a page, or found
+  // that the document does not open.
+  template <class Exchange, class FirstPageDone>
+  auto withProcess(const Job& job, bool inFront, Exchange exchange, FirstPageDone firstPageDone,
+                   StartProblem& problem);
 
   // The drawer's process, while it has one; under the pool's lock.
   PDFDrawingHelper* lent_ = nullptr;

@@ -296,6 +296,36 @@ TEST(PDFPageDrawerTest, TheNextDocumentFindsAProcessStartedAhead) {
   EXPECT_NE(one.processId(), two.processId());
 }
 
+// A viewer's document that took the process started ahead draws its first
+// page before the next process starts: that start would take from the
+// drawing. The next process is there once the page is drawn.
+TEST(PDFPageDrawerTest, TheNextProcessStartsOnceTheFirstPageIsDrawn) {
+  const DocumentFile viewed(asText(qktest::makeImagePdf(100, 612)));
+  PDFPageDrawer::prepareProcess();
+  const auto spareWithin = [](std::chrono::milliseconds time) {
+    const auto until = std::chrono::steady_clock::now() + time;
+    while (PDFPageDrawer::spareProcessIds().empty() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return !PDFPageDrawer::spareProcessIds().empty();
+  };
+  ASSERT_TRUE(spareWithin(std::chrono::seconds(20)));
+  PDFPageDrawer viewer;
+  auto job = jobOf(viewed, std::chrono::seconds(10));
+  job.limits.memoryBytes = PDFDrawingLimits{}.memoryBytes;
+  job.firstPageImagePixels = job.limits.imagePixels;
+  ASSERT_EQ(viewer.readFacts(job, 10, 1).outcome, PDFDocumentFacts::Outcome::Opened);
+  // A start takes tens of milliseconds, a few hundred in this build.
+  EXPECT_FALSE(spareWithin(std::chrono::seconds(1)));
+  // Its images counted first, as a viewer asks, then drawn.
+  auto count = job;
+  count.width = count.height = 0;
+  std::shared_ptr<const PDFPicture> picture;
+  ASSERT_EQ(viewer.draw(count, picture).outcome, PDFDrawingOutcome::Drawn);
+  EXPECT_FALSE(spareWithin(std::chrono::milliseconds(200)));
+  ASSERT_EQ(viewer.draw(job, picture).outcome, PDFDrawingOutcome::Drawn);
+  EXPECT_TRUE(spareWithin(std::chrono::seconds(20)));
+}
+
 // Four pages that draw to their bound hold four processes; the document
 // opened meanwhile (the one a person looks at) opens and draws its first
 // page while they still draw.
