@@ -448,6 +448,49 @@ std::string makeLyingCountPdf(long long count, int objects) {
                       objects, false);
 }
 
+std::string makeSlowFactsPdf(int pages, int filler) {
+  // Objects: 1 the catalog, 2 the page tree; page i's object 3 + 3i and
+  // its filler 4 + 3i in the object stream 5 + 3i; the cross-reference
+  // stream last.
+  Bytes kids;
+  for (int i = 0; i < pages; ++i) kids += std::to_string(3 + 3 * i) + " 0 R ";
+  Bytes out = "%PDF-1.5\n";
+  std::vector<std::array<long long, 3>> entries(static_cast<size_t>(4 + 3 * pages), {0, 0, 0});  // type, field 2, 3
+  entries[0] = {0, 0, 65535};
+  const auto object = [&](int number, const Bytes& body) {
+    entries[static_cast<size_t>(number)] = {1, static_cast<long long>(out.size()), 0};
+    out += std::to_string(number) + " 0 obj\n" + body + "\nendobj\n";
+  };
+  object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
+  const Bytes zeros = repeated("0 ", filler);
+  for (int i = 0; i < pages; ++i) {
+    const int page = 3 + 3 * i, fill = 4 + 3 * i, stream = 5 + 3 * i;
+    const Bytes pageBody = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>\n";
+    const Bytes objects = pageBody + "[" + zeros + "]";
+    const Bytes header =
+        std::to_string(page) + " 0 " + std::to_string(fill) + " " + std::to_string(pageBody.size()) + " ";
+    object(stream, streamObject("/Type /ObjStm /N 2 /First " + std::to_string(header.size()) + " /Filter /FlateDecode",
+                                deflated(header + objects)));
+    entries[static_cast<size_t>(page)] = {2, stream, 0};
+    entries[static_cast<size_t>(fill)] = {2, stream, 1};
+  }
+  const int xref = 3 + 3 * pages;
+  entries[static_cast<size_t>(xref)] = {1, static_cast<long long>(out.size()), 0};
+  Bytes table;
+  for (const auto& [type, second, third] : entries) {
+    table += static_cast<char>(type);
+    for (int shift = 24; shift >= 0; shift -= 8) table += static_cast<char>((second >> shift) & 0xFF);
+    table += static_cast<char>((third >> 8) & 0xFF);
+    table += static_cast<char>(third & 0xFF);
+  }
+  const size_t at = out.size();
+  out += std::to_string(xref) + " 0 obj\n" +
+         streamObject("/Type /XRef /Size " + std::to_string(entries.size()) + " /W [1 4 2] /Root 1 0 R", table) +
+         "\nendobj\nstartxref\n" + std::to_string(at) + "\n%%EOF\n";
+  return out;
+}
+
 std::string makeBrokenXrefPdf() {
   return pdfOfObjects({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", kLeafPage},
                       4, true);

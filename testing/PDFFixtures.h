@@ -93,6 +93,10 @@ std::string makeRepeatedPageTreePdf(int fanOut, int objects);
 std::string makeNestedPageTreePdf(int depth);
 // one page whose tree says /Count `count`, the trailer /Size `objects`;
 std::string makeLyingCountPdf(long long count, int objects);
+// `pages` pages whose facts are slow to read: each page lies in an object
+// stream of its own beside an array of `filler` numbers, which a reader
+// parses to reach it.
+std::string makeSlowFactsPdf(int pages, int filler);
 // one page whose cross-reference table points at nothing (a reader finds
 // the objects by scanning the file).
 std::string makeBrokenXrefPdf();

@@ -247,13 +247,15 @@ void CGPDFDocument::keepFactsLocked(PDFDocumentFacts&& facts, const std::string&
   states_ = std::move(states);
 }
 
-bool CGPDFDocument::readFactsUpTo(size_t pages) const {
+bool CGPDFDocument::readFactsUpTo(size_t pages, bool givingWay) const {
   // Read already: no wait for a reading of later pages under way.
   {
     std::lock_guard hold(lock_);
     if (nothingToReadLocked(pages)) return false;
   }
-  std::lock_guard reading(readingLock_);
+  // A drawing's own wait for its page's facts goes before a reading ahead.
+  if (givingWay) awaitNoneInFront();
+  const auto reading = givingWay ? std::unique_lock(readingLock_) : lockInFront(readingLock_);
   PDFPageDrawer::Job job;
   size_t count = 0;
   {
@@ -264,11 +266,12 @@ bool CGPDFDocument::readFactsUpTo(size_t pages) const {
     count = facts_.size();
   }
   // A few pages past the one asked for: the next turns find theirs read.
-  const size_t asked = std::min(count, std::max(pages, job.pageIndex + kFactsAtOnce)) - job.pageIndex;
+  const size_t asked = std::min(count, std::max(pages, job.pageIndex + kFactsPerReading)) - job.pageIndex;
   job.documentFd = bytesFd_;
   job.limits = drawingLimits();
   PDFDocumentFacts facts;
   {
+    if (givingWay) awaitNoneInFront();
     std::lock_guard drawing(drawingLock_);
     facts = drawer_.readFacts(job, maxPages(), static_cast<uint32_t>(asked));
   }
@@ -316,6 +319,24 @@ bool CGPDFDocument::readFactsUpTo(size_t pages) const {
   return true;
 }
 
+std::unique_lock<std::mutex> CGPDFDocument::lockInFront(std::mutex& lock) const {
+  {
+    std::lock_guard hold(waitingLock_);
+    ++waitingInFront_;
+  }
+  std::unique_lock taken(lock);
+  {
+    std::lock_guard hold(waitingLock_);
+    if (--waitingInFront_ == 0) noneInFront_.notify_all();
+  }
+  return taken;
+}
+
+void CGPDFDocument::awaitNoneInFront() const {
+  std::unique_lock hold(waitingLock_);
+  noneInFront_.wait(hold, [&] { return waitingInFront_ == 0; });
+}
+
 bool CGPDFDocument::nothingToReadLocked(size_t pages) const {
   return !unlocked_ || factsRead_ >= std::min(pages, facts_.size());
 }
@@ -323,7 +344,8 @@ bool CGPDFDocument::nothingToReadLocked(size_t pages) const {
 void CGPDFDocument::readFactsAhead(size_t pages) const {
   {
     std::lock_guard hold(lock_);
-    factsWanted_ = std::max(factsWanted_, pages);
+    factsAsked_ = std::max(factsAsked_, pages);
+    factsWanted_ = std::max(factsWanted_, pages + kFactsAtOnce - 1);
     if (readingAhead_ || factsRead_ >= facts_.size()) return;
     readingAhead_ = true;
   }
@@ -334,12 +356,18 @@ void CGPDFDocument::readFactsAhead(size_t pages) const {
       size_t wanted = 0;
       {
         std::lock_guard hold(document->lock_);
-        wanted = std::max(document->factsWanted_, document->factsRead_ + 1);
+        // The page asked for at once, then a few pages at a time, each
+        // after the drawings asked for meanwhile.
+        wanted = document->factsRead_ < document->factsAsked_
+                     ? document->factsAsked_
+                     : std::min(document->factsWanted_, document->factsRead_ + kFactsPerReading);
       }
-      const bool read = document->readFactsUpTo(wanted);
+      const bool read = document->readFactsUpTo(wanted, true);
       std::lock_guard hold(document->lock_);
-      // Asked for further meanwhile: on, unless nothing more can be read.
-      if (!read || document->factsRead_ >= std::min(document->factsWanted_, document->facts_.size())) {
+      // Read here or by a drawing's own wait: on to the pages wanted,
+      // unless nothing more can be read.
+      const bool gotThere = read || document->factsRead_ >= std::min(wanted, document->facts_.size());
+      if (!gotThere || document->factsRead_ >= std::min(document->factsWanted_, document->facts_.size())) {
         document->readingAhead_ = false;
         return;
       }
@@ -514,7 +542,7 @@ PDFDrawingReport CGPDFDocument::drawPage(size_t pageNumber, int width, int heigh
       document.pictureDrawn_.notify_all();
     }
   } claimed{*this, key};
-  std::lock_guard drawing(drawingLock_);
+  const auto drawing = lockInFront(drawingLock_);
   std::optional<bool> within;
   {
     std::lock_guard state(stateLock_);
@@ -566,7 +594,7 @@ bool CGPDFDocument::isPageWithinBounds(size_t pageNumber) const {
   // In the process that draws the document, which has it open already and
   // keeps the count for the page's drawing: a second process would read
   // the whole document again, beside the drawing, for the same answer.
-  std::lock_guard drawing(drawingLock_);
+  const auto drawing = lockInFront(drawingLock_);
   {
     std::lock_guard state(stateLock_);
     if (pageNumber > states_.size()) return false;

@@ -154,15 +154,19 @@ class CGPDFDocument : public Object {
   // The facts of the pages up to `pages` (from 1), and of a few after
   // them, unless read already (false then); blocks up to the drawing
   // limits. A tree that ends before the count it declares leaves the
-  // document with the pages it holds.
-  bool readFactsUpTo(size_t pages) const;
+  // document with the pages it holds. `givingWay` (a reading ahead): after
+  // the drawings, counts and readings waiting meanwhile (lockInFront()).
+  bool readFactsUpTo(size_t pages, bool givingWay = false) const;
   // Under lock_: the facts up to `pages` are read, or none can be.
   bool nothingToReadLocked(size_t pages) const;
   // The facts up to `pages` and the next pages', off the caller: after the
   // first page's first drawing, and as pages not read or near the end of
   // what is read are asked for.
   void readFactsAhead(size_t pages) const;
+  // How far the facts are read ahead, and how many pages' one request
+  // reads: a drawing asked for meanwhile waits for no more than that.
   static constexpr size_t kFactsAtOnce = 64;
+  static constexpr size_t kFactsPerReading = 8;
   PDFPageDrawer::Job jobFor(size_t pageNumber) const;
   void record(size_t pageNumber, const PDFDrawingReport& report, bool counted) const;
 
@@ -176,6 +180,7 @@ class CGPDFDocument : public Object {
   mutable std::vector<PageFacts> facts_;  // under lock_
   mutable size_t factsRead_ = 0;          // under lock_: facts_ from the first page on
   mutable bool readingAhead_ = false;     // under lock_
+  mutable size_t factsAsked_ = 0;         // under lock_: the pages readFactsAhead() was asked for
   mutable size_t factsWanted_ = 0;        // under lock_: the pages readFactsAhead() reads up to
   mutable std::mutex lock_;
   // One reading of the remaining facts at a time.
@@ -211,6 +216,14 @@ class CGPDFDocument : public Object {
   // the document.
   mutable std::mutex drawingLock_;
   mutable PDFPageDrawer drawer_;  // under drawingLock_
+  // `lock` (drawingLock_ or readingLock_) for a drawing, a count or a
+  // page's own facts: a reading ahead of facts takes neither while one of
+  // these waits (awaitNoneInFront()).
+  std::unique_lock<std::mutex> lockInFront(std::mutex& lock) const;
+  void awaitNoneInFront() const;
+  mutable std::mutex waitingLock_;
+  mutable std::condition_variable noneInFront_;
+  mutable int waitingInFront_ = 0;  // under waitingLock_
 };
 
 }  // namespace platform

@@ -646,6 +646,26 @@ TEST(CGPDFDocumentTest, ADocumentReadFirstPageFirstReadsTheOthersAsTheyAreAskedF
   }
 }
 
+// The facts of the pages after the first are read a few pages at a time,
+// each reading after the drawings asked for meanwhile: the page turned to
+// as the first is drawn is drawn while the pages after it are still read,
+// not once all of them are.
+TEST(CGPDFDocumentTest, APageTurnedToIsDrawnBeforeTheFactsReadAheadOfIt) {
+  const std::string bytes = qktest::makeSlowFactsPdf(72, 200'000);
+  const std::vector<uint8_t> data(bytes.begin(), bytes.end());
+  const auto opening = CGPDFDocument::openWithData(data, {}, CGPDFDocument::FactsReading::FirstPageFirst);
+  ASSERT_EQ(opening.outcome, PDFDocumentFacts::Outcome::Opened);
+  const auto& document = opening.document;
+  std::vector<uint32_t> pixels;
+  ASSERT_EQ(document->drawPage(1, 10, 10, {1, 0, 0, 1, 0, 0}, pixels).outcome, PDFDrawingOutcome::Drawn);
+  // The next page, as a turn asks for it: its facts, then its drawing.
+  document->waitForFactsOfPage(2);
+  ASSERT_EQ(document->drawPage(2, 10, 10, {1, 0, 0, 1, 0, 0}, pixels).outcome, PDFDrawingOutcome::Drawn);
+  EXPECT_LT(document->pagesWithFacts(), 40u);
+  // The reading goes on after it.
+  EXPECT_TRUE(qktest::pumpUntil([&] { return document->pagesWithFacts() >= 64; }, std::chrono::seconds(60)));
+}
+
 // Asking for a page far on does not wait for the tree's walk up to it: the
 // page stands in, and its facts come off the caller.
 TEST(CGPDFDocumentTest, AFarPageOfALongTreeIsGivenAtOnceAndItsFactsComeLater) {
