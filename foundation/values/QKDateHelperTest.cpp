@@ -438,8 +438,9 @@ TEST_F(QKDateHelperTest, ReadableFormOfDatesRelativeToTheRealNow) {
           {"start of yesterday", today - hours(24) + minutes(5), "Yesterday 00:05"},
           {"this year", nearNewYear ? newYearsEve : newYear,
            nearNewYear ? "12-31 23:55" : "01-01 00:05"},
-          {"last year", local(thisYear - 1, 12, 31, 9, 5),
-           std::to_string(thisYear - 1) + "-12-31 09:05"},
+          // Not the last day of last year: on New Year's Day that is yesterday.
+          {"last year", local(thisYear - 1, 12, 30, 9, 5),
+           std::to_string(thisYear - 1) + "-12-30 09:05"},
       };
       for (const auto& c : cases) {
         EXPECT_EQ(qk_readableString(c.date), c.text) << zone << ": " << c.what;
