@@ -491,6 +491,82 @@ std::string makeSlowFactsPdf(int pages, int filler) {
   return out;
 }
 
+namespace {
+
+// A side x side grey image of zeros, compressed a band of rows at a time:
+// whole, its pixels would take side * side bytes.
+Bytes packedGreyImage(int side) {
+  std::vector<uint8_t> zeros(size_t(side) * 4096);
+  Bytes packed;
+  z_stream z{};
+  deflateInit(&z, 9);
+  unsigned char out[65536];
+  for (int rows = 0; rows < side;) {
+    const int now = std::min(4096, side - rows);
+    rows += now;
+    z.next_in = zeros.data();
+    z.avail_in = uInt(size_t(side) * size_t(now));
+    const int flush = rows == side ? Z_FINISH : Z_NO_FLUSH;
+    do {
+      z.next_out = out;
+      z.avail_out = sizeof out;
+      deflate(&z, flush);
+      packed.append(reinterpret_cast<const char*>(out), sizeof out - z.avail_out);
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  return packed;
+}
+
+std::string greyImagePdf(const std::vector<Bytes>& objects) {
+  return pdfOfObjects(objects, static_cast<long long>(objects.size()) + 1, false);
+}
+
+}  // namespace
+
+std::string makeInlineImagePdf(int side) {
+  const Bytes content = "q 200 0 0 200 0 0 cm BI /W " + std::to_string(side) + " /H " + std::to_string(side) +
+                        " /CS /G /BPC 8 /F /Fl ID\n" + packedGreyImage(side) + "\nEI Q";
+  return greyImagePdf({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Resources << >> >>",
+      streamObject("", content),
+  });
+}
+
+std::string makeImageInTextPdf(ImageInText where, int side) {
+  const Bytes image = streamObject("/Type /XObject /Subtype /Image /Width " + std::to_string(side) + " /Height " +
+                                       std::to_string(side) +
+                                       " /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode",
+                                   packedGreyImage(side));
+  const Bytes catalog = "<< /Type /Catalog /Pages 2 0 R >>", pages = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+  if (where == ImageInText::Type3Glyph)
+    return greyImagePdf({
+        catalog,
+        pages,
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Resources << /Font << /T3 5 0 R >> >> >>",
+        streamObject("", "BT /T3 100 Tf 10 10 Td (a) Tj ET"),
+        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1 1] /FontMatrix [1 0 0 1 0 0] /CharProcs << /a 6 0 R >>"
+        " /Encoding << /Type /Encoding /Differences [97 /a] >> /FirstChar 97 /LastChar 97 /Widths [1]"
+        " /Resources << /XObject << /Im 7 0 R >> >> >>",
+        streamObject("", "1 0 0 0 1 1 d1 /Im Do"),
+        image,
+    });
+  return greyImagePdf({
+      catalog,
+      pages,
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R"
+      " /Resources << /Font << /F1 6 0 R >> /Pattern << /P1 5 0 R >> >> >>",
+      streamObject("", "/Pattern cs /P1 scn BT /F1 100 Tf 10 50 Td (Hi) Tj ET"),
+      streamObject("/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 200 200] /XStep 200 /YStep 200"
+                   " /Resources << /XObject << /Im 7 0 R >> >>",
+                   "200 0 0 200 0 0 cm /Im Do"),
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+      image,
+  });
+}
+
 std::string makeBrokenXrefPdf() {
   return pdfOfObjects({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", kLeafPage},
                       4, true);

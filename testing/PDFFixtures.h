@@ -93,12 +93,22 @@ std::string makeRepeatedPageTreePdf(int fanOut, int objects);
 std::string makeNestedPageTreePdf(int depth);
 // one page whose tree says /Count `count`, the trailer /Size `objects`;
 std::string makeLyingCountPdf(long long count, int objects);
-// `pages` pages whose facts are slow to read: each page lies in an object
-// stream of its own beside an array of `filler` numbers, which a reader
-// parses to reach it.
-std::string makeSlowFactsPdf(int pages, int filler);
 // one page whose cross-reference table points at nothing (a reader finds
 // the objects by scanning the file).
 std::string makeBrokenXrefPdf();
+
+// `pages` pages of 200 points whose facts are slow to read: each page lies
+// in an object stream of its own beside an array of `filler` numbers,
+// which a reader parses to reach it.
+std::string makeSlowFactsPdf(int pages, int filler);
+
+// Pages of 200 points whose drawing decodes a side x side grey image that
+// compresses to little:
+// held inline in the content stream, an image no object of the file names;
+std::string makeInlineImagePdf(int side);
+// drawn by the text the page shows: in a Type 3 font's glyph, or in the
+// tiling pattern that fills text of a standard font.
+enum class ImageInText { Type3Glyph, PatternFill };
+std::string makeImageInTextPdf(ImageInText where, int side);
 
 }  // namespace qktest

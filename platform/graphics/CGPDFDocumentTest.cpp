@@ -13,7 +13,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include "platform/foundation/AppDirectories.h"
 #include "platform/foundation/Dispatch.h"
@@ -262,102 +261,8 @@ TEST(CGPDFDocumentTest, PagesOfOneDocumentDrawFromManyThreads) {
   EXPECT_EQ(drawn, 40);
 }
 
-// A side x side grey image of zeros, compressed.
-std::string packedGreyImage(int side) {
-  std::vector<uint8_t> zeros(size_t(side) * 4096);
-  std::string packed;
-  z_stream z{};
-  deflateInit(&z, 9);
-  unsigned char out[65536];
-  for (int rows = 0; rows < side;) {
-    const int now = std::min(4096, side - rows);
-    rows += now;
-    z.next_in = zeros.data();
-    z.avail_in = uInt(size_t(side) * size_t(now));
-    const int flush = rows == side ? Z_FINISH : Z_NO_FLUSH;
-    do {
-      z.next_out = out;
-      z.avail_out = sizeof out;
-      deflate(&z, flush);
-      packed.append(reinterpret_cast<const char*>(out), sizeof out - z.avail_out);
-    } while (z.avail_out == 0);
-  }
-  deflateEnd(&z);
-  return packed;
-}
-
-// A stream object of a dictionary's entries and its data.
-std::string streamObject(const std::string& entries, const std::string& data) {
-  return "<< " + entries + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
-}
-
-// A file of the objects, numbered from 1: the catalog first.
-std::vector<uint8_t> pdfOfObjects(const std::vector<std::string>& objects) {
-  std::string file = "%PDF-1.4\n";
-  std::vector<size_t> offsets;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(file.size());
-    file += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const size_t xref = file.size();
-  file += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (size_t at : offsets) {
-    char line[21];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", at);
-    file += line;
-  }
-  file += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-          " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+std::vector<uint8_t> bytesOf(const std::string& file) {
   return {file.begin(), file.end()};
-}
-
-// A page of 200 points whose content stream holds a side x side grey
-// image inline, compressed: an image that no object of the file names.
-std::vector<uint8_t> inlineImagePdf(int side) {
-  const std::string content = "q 200 0 0 200 0 0 cm BI /W " + std::to_string(side) + " /H " + std::to_string(side) +
-                              " /CS /G /BPC 8 /F /Fl ID\n" + packedGreyImage(side) + "\nEI Q\n";
-  return pdfOfObjects({
-      "<< /Type /Catalog /Pages 2 0 R >>",
-      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Resources << >> >>",
-      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
-  });
-}
-
-// A page of 200 points showing text whose drawing draws a side x side grey
-// image: in a Type 3 font's glyph, or in the tiling pattern that fills
-// text of a standard font.
-enum class ImageInText { Type3Glyph, PatternFill };
-std::vector<uint8_t> imageInTextPdf(ImageInText where, int side) {
-  const std::string image = streamObject("/Type /XObject /Subtype /Image /Width " + std::to_string(side) +
-                                             " /Height " + std::to_string(side) +
-                                             " /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode",
-                                         packedGreyImage(side));
-  const std::string catalog = "<< /Type /Catalog /Pages 2 0 R >>", pages = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
-  if (where == ImageInText::Type3Glyph)
-    return pdfOfObjects({
-        catalog,
-        pages,
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Resources << /Font << /T3 5 0 R >> >> >>",
-        streamObject("", "BT /T3 100 Tf 10 10 Td (a) Tj ET"),
-        "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1 1] /FontMatrix [1 0 0 1 0 0] /CharProcs << /a 6 0 R >>"
-        " /Encoding << /Type /Encoding /Differences [97 /a] >> /FirstChar 97 /LastChar 97 /Widths [1]"
-        " /Resources << /XObject << /Im 7 0 R >> >> >>",
-        streamObject("", "1 0 0 0 1 1 d1 /Im Do"),
-        image,
-    });
-  return pdfOfObjects({
-      catalog,
-      pages,
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R"
-      " /Resources << /Font << /F1 6 0 R >> /Pattern << /P1 5 0 R >> >> >>",
-      streamObject("", "/Pattern cs /P1 scn BT /F1 100 Tf 10 50 Td (Hi) Tj ET"),
-      streamObject("/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 200 200] /XStep 200 /YStep 200"
-                   " /Resources << /XObject << /Im 7 0 R >> >>",
-                   "200 0 0 200 0 0 cm /Im Do"),
-      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-      image,
-  });
 }
 
 // A page's images are counted by the process that draws its document,
@@ -386,11 +291,11 @@ TEST(CGPDFDocumentTest, PagesWhoseImagesDecodePastTheBoundAreNotDrawn) {
   const std::vector<Case> cases = {
       {"a 1000 x 1000 image", [] { return qktest::makeImagePdf(1000); }, true},
       {"a 20000 x 20000 image", [] { return qktest::makeImagePdf(20000); }, false},
-      {"a 20000 x 20000 image inline", [] { return inlineImagePdf(20000); }, false},
-      {"a 20000 x 20000 image in a Type 3 glyph", [] { return imageInTextPdf(ImageInText::Type3Glyph, 20000); },
-       false},
+      {"a 20000 x 20000 image inline", [] { return bytesOf(qktest::makeInlineImagePdf(20000)); }, false},
+      {"a 20000 x 20000 image in a Type 3 glyph",
+       [] { return bytesOf(qktest::makeImageInTextPdf(qktest::ImageInText::Type3Glyph, 20000)); }, false},
       {"a 20000 x 20000 image in the pattern filling text",
-       [] { return imageInTextPdf(ImageInText::PatternFill, 20000); }, false},
+       [] { return bytesOf(qktest::makeImageInTextPdf(qktest::ImageInText::PatternFill, 20000)); }, false},
   };
   constexpr uint64_t kMiB = 1024 * 1024;
   for (const auto& c : cases) {
