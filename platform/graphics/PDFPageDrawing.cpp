@@ -619,7 +619,7 @@ class PDFDrawingPool {
 
   // Back from a request: kept for the drawer while it runs and stays
   // small, else ended. `firstPageDone`: the request drew a page, or found
-  // that the document does not open.
+  // that the document, or its page, is not drawn.
   void giveBack(PDFPageDrawer& drawer, PDFDrawingHelper* helper, bool firstPageDone) {
     std::unique_ptr<PDFDrawingHelper> ended;
     {
@@ -844,7 +844,11 @@ PDFDrawingReport PDFPageDrawer::draw(const Job& job, std::shared_ptr<const PDFPi
   StartProblem problem = StartProblem::None;
   auto report = withProcess(
       job, false, [&](PDFDrawingHelper& helper) { return helper.draw(job, picture); },
-      [&](const PDFDrawingReport&) { return job.width > 0 && job.height > 0; }, problem);
+      // A page its count refuses is never drawn.
+      [&](const PDFDrawingReport& drawn) {
+        return (job.width > 0 && job.height > 0) || drawn.outcome != PDFDrawingOutcome::Drawn;
+      },
+      problem);
   if (report.outcome != PDFDrawingOutcome::Drawn) picture.reset();
   return report;
 }

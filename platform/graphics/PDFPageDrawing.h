@@ -164,7 +164,7 @@ class PDFPageDrawer {
   // Why no process was there for a request.
   enum class StartProblem { None, NoProgram, NoSandbox, Failed };
   // `firstPageDone(result)`: whether the request drew a page, or found
-  // that the document does not open.
+  // that the document, or its page, is not drawn.
   template <class Exchange, class FirstPageDone>
   auto withProcess(const Job& job, bool inFront, Exchange exchange, FirstPageDone firstPageDone,
                    StartProblem& problem);

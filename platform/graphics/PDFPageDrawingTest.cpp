@@ -324,6 +324,18 @@ TEST(PDFPageDrawerTest, TheNextProcessStartsOnceTheFirstPageIsDrawn) {
   EXPECT_FALSE(spareWithin(std::chrono::milliseconds(200)));
   ASSERT_EQ(viewer.draw(job, picture).outcome, PDFDrawingOutcome::Drawn);
   EXPECT_TRUE(spareWithin(std::chrono::seconds(20)));
+
+  // A first page its count refuses is never drawn: the next process starts
+  // at the refusal.
+  const DocumentFile refused(asText(qktest::makeImagePdf(20000, 612)));
+  PDFPageDrawer other;
+  auto hostile = jobOf(refused, std::chrono::seconds(10));
+  hostile.limits.memoryBytes = PDFDrawingLimits{}.memoryBytes;
+  hostile.firstPageImagePixels = hostile.limits.imagePixels;
+  ASSERT_EQ(other.readFacts(hostile, 10, 1).outcome, PDFDocumentFacts::Outcome::Opened);
+  hostile.width = hostile.height = 0;
+  ASSERT_EQ(other.draw(hostile, picture).outcome, PDFDrawingOutcome::ImagesTooLarge);
+  EXPECT_TRUE(spareWithin(std::chrono::seconds(20)));
 }
 
 // Four pages that draw to their bound hold four processes; the document
