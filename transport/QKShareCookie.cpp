@@ -33,9 +33,12 @@ struct ParsedOrigin {
   std::shared_ptr<platform::NSURL> url;
 };
 
+// What this file keeps for the process is read by requests on other
+// threads, which may still be ending while exit() destroys the statics:
+// never destroyed.
 std::vector<ParsedOrigin>& parsedOrigins() {
-  static std::vector<ParsedOrigin> parsed;
-  return parsed;
+  static auto* parsed = new std::vector<ParsedOrigin>();
+  return *parsed;
 }
 
 bool isCredential(const std::string& name) {
@@ -76,8 +79,8 @@ struct KeptCredentials {
 };
 
 KeptCredentials& keptCredentials() {
-  static KeptCredentials kept;
-  return kept;
+  static auto* kept = new KeptCredentials();
+  return *kept;
 }
 
 // The values kept for this keychain; another folder (a new home) starts
@@ -205,8 +208,8 @@ bool sameOrigin(const platform::NSURL& a, const platform::NSURL& b) {
 }  // namespace
 
 const std::vector<std::string>& QKShareCookie::canShareCookieKeys() {
-  static const std::vector<std::string> keys = {kTwoFactorIdKey, kSessionIdKey, kLanguageKey};
-  return keys;
+  static const auto* keys = new std::vector<std::string>{kTwoFactorIdKey, kSessionIdKey, kLanguageKey};
+  return *keys;
 }
 
 void QKShareCookie::addShareCookieWithValue(const std::optional<std::string>& value,

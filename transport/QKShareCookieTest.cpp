@@ -199,4 +199,30 @@ TEST_F(QKShareCookieTest, ChangesFromManyThreadsAreNotLost) {
   EXPECT_TRUE(cookies.contains("language"));
 }
 
+// A request may still be ending on another thread while the process's
+// statics are destroyed (a domain reload at the end of a test program did):
+// what it reads and keeps of the cookies must still be there. A static made
+// before the first request asks again as the statics made after it go.
+TEST(QKShareCookieAtExitTest, ARequestEndingWhileTheStaticsGoIsSafe) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        struct AsksAtExit {
+          std::shared_ptr<QKSession> session = std::make_shared<QKSession>();
+          std::shared_ptr<platform::NSURL> url = platform::NSURL::URLWithString("https://h/v2/metadata");
+          void ask() const {
+            QKShareCookie::addShareCookieWithCookieKeyValues(Json{{QKShareCookie::kLanguageKey, "en"}});
+            QKShareCookie::addShareCookieWithValue("id-1", QKShareCookie::kSessionIdKey);
+            if (QKShareCookie::shareCookieStringForURL(session.get(), url.get()).empty()) std::_Exit(3);
+          }
+          ~AsksAtExit() { ask(); }
+        };
+        static AsksAtExit asks;
+        asks.session->setServerHost("https://h");
+        asks.ask();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
