@@ -23,6 +23,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/graphics/CGPDFPage.h"
+#include "platform/graphics/MemoryFilePages.h"
 
 namespace platform {
 
@@ -56,6 +57,7 @@ int unsealedMemoryFile() {
 
 // The bytes change no more: every drawing of the document reads the same.
 int sealed(int fd) {
+  releasePageBatches();
   ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
   return fd;
 }

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/graphics/MemoryFilePages.h"
+
 namespace platform {
 
 PDFPicture::~PDFPicture() {
@@ -21,6 +23,7 @@ std::unique_ptr<PDFPictureFile> PDFPictureFile::make(size_t pixels, bool filled)
     ::close(fd);
     return nullptr;
   }
+  if (filled) releasePageBatches();
   return std::unique_ptr<PDFPictureFile>(new PDFPictureFile(fd, pixels));
 }
 

@@ -40,6 +40,7 @@
 #include <gio/gio.h>
 #include <poppler.h>
 
+#include "platform/graphics/MemoryFilePages.h"
 #include "platform/graphics/PDFDrawingProtocol.h"
 #include "platform/graphics/pdfworker/PDFImageCensus.h"
 #include "platform/graphics/pdfworker/PDFSplashDrawing.h"
@@ -341,6 +342,7 @@ class PictureMapping {
     if (bytes > SIZE_MAX || ::fstat(fd, &status) != 0 || static_cast<uint64_t>(status.st_size) != bytes) return;
     void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
     if (mapped == MAP_FAILED) return;
+    platform::releasePageBatches();
     data_ = static_cast<unsigned char*>(mapped);
     size_ = static_cast<size_t>(bytes);
   }
@@ -349,7 +351,10 @@ class PictureMapping {
   PictureMapping& operator=(const PictureMapping&) = delete;
   unsigned char* data() const { return data_; }
   void release() {
-    if (data_) ::munmap(data_, size_);
+    if (data_) {
+      ::munmap(data_, size_);
+      platform::releasePageBatches();
+    }
     data_ = nullptr;
   }
 
