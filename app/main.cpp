@@ -50,6 +50,7 @@
 #include "platform/foundation/SandboxArguments.h"
 #include "platform/graphics/PDFPageDrawing.h"
 #include "platform/graphics/PHPhotoLibrary.h"
+#include "platform/media/MediaPlaybackManager.h"
 #include "platform/ui/QLDocumentConverter.h"
 #include "platform/ui/QLDocumentConverterSandbox.h"
 #include "platform/ui/UIDeviceProfile.h"
@@ -244,9 +245,11 @@ int main(int argc, char** argv) {
   const int status =
       QKAppRun::run(static_cast<int>(arguments.size()) - 1, arguments.data(), settings);
   // What the app's screens still hold (a page shown, one parked in the
-  // floating window) goes with the process's statics: the engines end first,
-  // in the order they were brought up, while their loop and the window live.
+  // floating window, a video playing) goes with the process's statics: the
+  // engines end first, in the order they were brought up, while their loop
+  // and the window live.
   platform::WebKitEngine::end();
+  platform::MediaPlaybackManager::endPlayers();
   // The PDF drawing processes end with the app.
   platform::PDFPageDrawer::endProcesses();
   platform::SDLDisplay::close();

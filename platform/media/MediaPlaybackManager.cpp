@@ -31,6 +31,13 @@ void MediaRenderView::drawRect(const CGRect&) const {
 
 namespace {
 
+// The managers whose player runs, for the app's end (main thread). Never
+// destroyed: the managers the statics hold go after it.
+std::vector<MediaPlaybackManager*>& livePlayers() {
+  static auto* live = new std::vector<MediaPlaybackManager*>;
+  return *live;
+}
+
 std::mutex gAudioOutputMutex;
 std::string& audioOutput() {
   static std::string output = "auto";
@@ -259,6 +266,7 @@ void MediaPlaybackManager::create() {
     mpv_ = nullptr;
     return;
   }
+  livePlayers().push_back(this);
   wakeup_ = std::make_shared<Wakeup>();
   wakeup_->manager = sharedAs<MediaPlaybackManager>();
   mpv_observe_property(mpv_, kTimePos, "time-pos", MPV_FORMAT_DOUBLE);
@@ -276,7 +284,14 @@ void MediaPlaybackManager::create() {
   applyPicture();
 }
 
+void MediaPlaybackManager::endPlayers() {
+  // Each destroy() takes its manager out of the list.
+  for (auto& live = livePlayers(); !live.empty();) live.back()->destroy();
+}
+
 void MediaPlaybackManager::destroy() {
+  auto& live = livePlayers();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
   // The render context goes first: mpv waits for it before it ends.
   if (render_) {
     mpv_render_context_set_update_callback(render_, nullptr, nullptr);

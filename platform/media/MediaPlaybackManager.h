@@ -68,6 +68,10 @@ class MediaPlaybackManager : public Object {
   // default). Where the output cannot open (a machine without a sound
   // device), the media plays on without sound.
   static void setAudioOutput(std::string output, std::string device = {});
+  // Ends every manager's player, and its threads, as the app ends: the
+  // screens that hold the managers outlive the main loop, and a player left
+  // playing would run on through exit(), into what it destroys.
+  static void endPlayers();
 
   MediaPlaybackManager();
   ~MediaPlaybackManager() override;

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/graphics/CGImage.h"
@@ -101,6 +103,34 @@ TEST_F(MediaPlaybackManagerTest, TheMainQueueGoesIdleBetweenFrames) {
   // runs to the end. (A loaded machine with two cores renders slowly enough
   // that the first idle moment may come late in the 3 s.)
   EXPECT_LT(manager_->currentTime(), manager_->totalTime()) << "from " << playing << " s";
+}
+
+// The names of mpv's threads in this process ("mpv/demux", "mpv/vo", ...).
+std::vector<std::string> playerThreads() {
+  std::vector<std::string> names;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::string name;
+    std::getline(std::ifstream(task.path() / "comm"), name);
+    if (name.rfind("mpv/", 0) == 0) names.push_back(name);
+  }
+  return names;
+}
+
+// The app's screens outlive its main loop, their managers with them: a
+// video still playing as the window closed ran its threads on through
+// exit(), into what it destroyed.
+TEST_F(MediaPlaybackManagerTest, EndingThePlayersEndsTheirThreads) {
+  auto second = std::make_shared<MediaPlaybackManager>();
+  manager_->setAssetURL(platform::NSURL::fileURLWithPath(demoVideoPath()));
+  second->setAssetURL(platform::NSURL::fileURLWithPath(demoVideoPath()));
+  ASSERT_TRUE(qktest::pumpUntil([&] { return manager_->renderedFrames() > 0 && second->renderedFrames() > 0; }));
+  ASSERT_FALSE(playerThreads().empty());
+  MediaPlaybackManager::endPlayers();
+  EXPECT_EQ(playerThreads(), std::vector<std::string>{});
+  // A manager ended so plays again when asked to.
+  const long frames = manager_->renderedFrames();
+  manager_->prepareToPlay();
+  EXPECT_TRUE(qktest::pumpUntil([&] { return manager_->renderedFrames() > frames; }));
 }
 
 TEST_F(MediaPlaybackManagerTest, PausesSeeksAndReplays) {
